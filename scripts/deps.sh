@@ -1,0 +1,34 @@
+# Shared by scripts/run, scripts/test and .ci/run: installs the Debian packages
+# the build and the tests need, only when one of them is missing.
+zl_packages="cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
+qt6-serialport-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev \
+fonts-dejavu-core socat xvfb xauth poppler-utils clang libclang-rt-14-dev"
+
+zl_install_deps() {
+    local missing=()
+    local p
+    for p in $zl_packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+zl_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Configures (once) and builds one build folder. $1 = folder, rest = cmake options.
+zl_build() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$zl_root" -B "$dir" -G Ninja "$@"
+    fi
+    cmake --build "$dir" -j "$(zl_jobs)"
+}
+
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"

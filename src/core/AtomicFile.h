@@ -1,0 +1,22 @@
+// Replacing a file so that a crash never leaves half of it: the new bytes go
+// to a temporary file in the same folder, are flushed to the disk, and the
+// temporary file is renamed over the old one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zl {
+
+// False on failure with the system's description in `error`; the old file
+// (if any) is then unchanged and no temporary file is left behind.
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// Reads a whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// Copies a file through a temporary file beside the target (atomic for the
+// target).
+bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+} // namespace zl

@@ -1,0 +1,42 @@
+// The program-wide values, in one object made once by main and handed by
+// reference to every module and window. Members keep the names the program
+// has always used for them, grouped by the part of the program that owns
+// them.
+#pragma once
+
+#include <string>
+
+#include "core/SpecLayout.h"
+#include "core/state/ConfigState.h"
+#include "core/state/CurrentTest.h"
+#include "core/state/Edition.h"
+#include "core/state/Handshake.h"
+#include "core/state/HistoryLog.h"
+#include "core/state/Preferences.h"
+#include "core/state/Results.h"
+#include "core/state/SpecStore.h"
+
+namespace zl {
+
+struct ProgramState {
+    std::string programFolder;     // native path of the program folder
+
+    EditionState edition;
+    SpecLayout layout;
+    SpecStore specs;
+    CurrentTest test;
+    FileRequests files;
+    Preferences prefs;
+    HistoryLog history;
+    ConfigState config;
+    Handshake ui;
+    RequestFlags flags;
+    StartupState startup;
+    Results results;
+    RunsAndLaps runs;
+
+    // A program path ("\TEXT\WARNING.TXT") as a native path.
+    std::string path(std::string_view programPath) const;
+};
+
+} // namespace zl

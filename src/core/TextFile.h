@@ -1,0 +1,87 @@
+// Text files as the program keeps them: Windows-1252 bytes, lines ended by
+// CR LF when written; CR LF, LF or a lone CR accepted when read.
+//
+// TextReader reads item by item, the way settings and spec files are laid out
+// (one value per line, or comma-separated fields). Every read first tests the
+// end of the file: an item that is not there leaves the caller's variable as
+// it was and returns false, so older, shorter files still load.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zl {
+
+class TextReader {
+public:
+    // Reads the whole file; nullopt when it cannot be opened. `error` gets
+    // the system's description of the failure.
+    static std::optional<TextReader> open(const std::string& path, std::string* error = nullptr);
+    // For text already in memory.
+    static TextReader fromBytes(std::string bytes);
+
+    bool eof() const;
+
+    // The rest of the current line (a whole-line item). False at the end.
+    bool readLine(std::string& out);
+    // A delimited field: leading blanks skipped; a field that begins with a
+    // double quote runs to the closing quote; otherwise it ends at the next
+    // comma or the line end (trailing blanks removed). The next field read
+    // continues after the comma on the same line.
+    bool readField(std::string& out);
+    // A field that is the only item of its line: as readField, then the rest
+    // of the line is passed over (a value with a comma comes back cut at the
+    // comma; the following items are not shifted).
+    bool readLineField(std::string& out);
+
+    // Numbers: the field's leading number by Val (blanks around it ignored).
+    // As an item of its own line (the usual layout).
+    bool readNumber(double& out);
+    bool readInt(int16_t& out);   // rounded half to even, kept in range
+    bool readInt(int& out);
+    bool readLong(int32_t& out);
+    bool readSingle(float& out);
+
+    // Position, for readers that look ahead.
+    size_t position() const { return pos_; }
+    void seek(size_t pos) { pos_ = pos < bytes_.size() ? pos : bytes_.size(); }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    explicit TextReader(std::string bytes) : bytes_(std::move(bytes)) {}
+    void skipLineEnd();
+    std::string bytes_;
+    size_t pos_ = 0;
+};
+
+// Collects lines in memory and writes them with CR LF; commit() replaces the
+// file atomically (see AtomicFile.h).
+class TextWriter {
+public:
+    void line(std::string_view text = {});
+    // The print form of a whole number: " 2 " / "-1 " (sign place, digits,
+    // one trailing blank).
+    void integer(long long value);
+    // Num items: the plain print form of a number (Str), " 1.5" / "-3".
+    void number(double value);
+    void numberSingle(float value);
+    const std::string& bytes() const { return bytes_; }
+    size_t lineCount() const { return lines_; }
+    // Writes the collected text to `path` through a temporary file. False on
+    // failure, with the system's description in `error`; the old file is
+    // then untouched.
+    bool commit(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    std::string bytes_;
+    size_t lines_ = 0;
+};
+
+// Splits text into lines (CR LF, LF or CR); no empty last line for a final
+// line end.
+std::vector<std::string> splitLines(std::string_view text);
+
+} // namespace zl

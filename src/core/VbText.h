@@ -1,0 +1,75 @@
+// The number and text rules of the original platform, kept in one place:
+// everything that writes or parses a number, formats a value for the screen
+// or a file, or cuts a text goes through these.
+//
+// Positions are 1-based where the original functions are (Mid, InStr).
+// Texts are Windows-1252 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zl {
+
+// Val: the leading number of a text. Blanks, tabs and line feeds anywhere
+// in the number are passed over; "&H" / "&O" prefixes are read as hex and
+// octal; reading stops at the first character that cannot continue the
+// number ("12abc" gives 12, "abc" gives 0, " 1.5E3x" gives 1500).
+double Val(std::string_view text);
+
+// Str: the plain print form. One leading blank for a value that is not
+// negative, no leading zero before the point (" .5", "-.25"), up to 7
+// significant digits for a Single and 15 for a Double, exponent form
+// ("1E+08", " 1.5E-07") where the original used it.
+std::string Str(double value);        // Double precision (15 digits)
+std::string StrSingle(float value);   // Single precision (7 digits)
+std::string Str(long long value);     // whole numbers: " 2", "-1"
+// The same without the leading blank (CStr / a number "written without
+// blanks").
+std::string CStr(double value);
+std::string CStrSingle(float value);
+
+// Format with a number pattern: '#' optional digit, '0' required digit,
+// '.' decimal point, ',' thousands grouping, literal text elsewhere
+// (a backslash quotes the next character). "####.0#" with 3.14159 gives
+// "3.14", "###,##0" with 1234567 gives "1,234,567", "##.000" with 7/3 gives
+// "2.333". Rounding of the last digit is half away from zero, as the
+// original Format does. A pattern with two sections separated by ';' uses
+// the second for negative values.
+std::string Format(double value, std::string_view pattern);
+
+// Whole-number rounding of CInt/CLng: halves go to the even number.
+double RoundHalfEven(double value);
+// CInt/CLng with the range of the type: out-of-range values are clamped
+// (the original raised an overflow error; callers that care test the range
+// first).
+int16_t CInt(double value);
+int32_t CLng(double value);
+// Int: largest whole number not above the value. Fix: towards zero.
+double Int(double value);
+double Fix(double value);
+
+// Text helpers.
+std::string Mid(std::string_view s, long start, long length = -1);  // 1-based
+std::string Left(std::string_view s, long length);
+std::string Right(std::string_view s, long length);
+std::string Trim(std::string_view s);      // blanks (spaces) only
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string UCase(std::string_view s);     // Windows-1252 letters included
+std::string LCase(std::string_view s);
+// 1-based position of `what` in `s` from `start`, 0 when absent.
+long InStr(std::string_view s, std::string_view what, long start = 1);
+long InStrNoCase(std::string_view s, std::string_view what, long start = 1);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string Replace(std::string_view s, std::string_view what, std::string_view with);
+
+// Dates as the program writes them: "mm-dd-yyyy"; times "hh:mm:ss".
+std::string FormatDate(int year, int month, int day);
+std::string FormatTime(int hour, int minute, int second);
+// Parses "mm-dd-yyyy" (also with '/' and a two-digit year: 70..99 give
+// 19xx, 00..69 give 20xx). False when the text is no valid date.
+bool ParseDate(std::string_view text, int& year, int& month, int& day);
+
+} // namespace zl

@@ -1,0 +1,49 @@
+// Values windows hand to each other (modes, flags) and the request flags
+// that steer a running operation.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zl {
+
+struct Handshake {
+    int CalcMode = 0;
+    int CalcSubMode = 0;
+    int ChildFormOpen = 0;
+    int MessageNumber = 0;
+    std::array<std::string, 6> RunTypeTexts{};
+    int HelpTopic = 0;
+    int HelpPage = 0;
+    int InfoNoteId = 0;
+    std::string InfoNoteText;
+    int HistoryCaller = 0;
+    int HistoryView = 0;
+    int CurrentSpecScreen = 0;
+    int NewTestInProgress = 0;
+    int BoxCommand = 0;
+};
+
+struct RequestFlags {
+    int StopReadings = 0;
+    int RestartReadings = 0;
+    int AbortRequest = 0;
+    int StartRecordingRequest = 0;
+    int LoggerCommandRequest = 0;
+    int UsbStreamState = 0;
+    int StopRequest = 0;
+    int RedrawPending = 0;
+    int DownloadFlagA = 0;
+};
+
+// Per-run state of the main window's activation sequence (not saved).
+struct StartupState {
+    int StartupDone = 0;
+    int ActivationCount = 0;
+    int MainEnteredFresh = 0;
+    int StartMessageShown = 0;
+    int BeginnerMsgShown = 0;
+    int AutoScale = 0;
+};
+
+} // namespace zl

@@ -1,0 +1,19 @@
+// The History Log: 17 parallel columns, row 0 the current test.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zl {
+
+constexpr int kHistoryRows = 100;
+
+struct HistoryLog {
+    template <class T> using Column = std::array<T, kHistoryRows>;
+    Column<std::string> HistFile{}, HistTitle{}, HistDate{}, HistRunNo{}, HistLaps{}, HistEngineNo{},
+        HistBore{}, HistStroke{}, HistCylinders{}, HistDisplacement{}, HistPeak1{}, HistPeak1Rpm{},
+        HistPeak2{}, HistPeak2Rpm{}, HistExtra{};
+    Column<int16_t> HistPicked{}, HistSaveMark{};
+};
+
+} // namespace zl

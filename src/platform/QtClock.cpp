@@ -1,0 +1,48 @@
+#include "platform/QtClock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTime>
+#include <QTimer>
+
+namespace zl {
+
+double QtClock::secondsSinceMidnight()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+Clock::DateTime QtClock::now()
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+void QtClock::yield()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtClock::Delay(double seconds, const std::function<bool()>& stop)
+{
+    // Waits in the event loop, waking at least every 10 ms to test the stop
+    // request; the midnight wrap of the original Timer-based wait also ends
+    // it.
+    const double start = secondsSinceMidnight();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 limitMs = static_cast<qint64>(seconds * 1000.0);
+    while (elapsed.elapsed() < limitMs) {
+        if (stop && stop())
+            return;
+        if (secondsSinceMidnight() < start)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(10, limitMs - elapsed.elapsed()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+} // namespace zl

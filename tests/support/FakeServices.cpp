@@ -1,0 +1,142 @@
+#include "support/FakeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace zl::test {
+
+std::vector<std::string> FakeDialogs::texts() const
+{
+    std::vector<std::string> out;
+    for (const auto& d : shown)
+        out.push_back(d.text);
+    return out;
+}
+
+FakeDialogs::Scripted FakeDialogs::next(const ShownDialog& d)
+{
+    shown.push_back(d);
+    if (answers_.empty()) {
+        if (autoOk && d.kind == "message" && d.buttons == MsgButtons::OK)
+            return {MsgAnswer::OK, {}, false};
+        if (d.kind == "inform")
+            return {MsgAnswer::OK, {}, false};
+        ADD_FAILURE() << "unexpected " << d.kind << " dialog: title \"" << d.title << "\" text \"" << d.text << "\"";
+        return {MsgAnswer::Cancel, {}, true};
+    }
+    Scripted s = answers_.front();
+    answers_.pop_front();
+    return s;
+}
+
+MsgAnswer FakeDialogs::message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                               int)
+{
+    return next({"message", title, text, buttons, icon}).answer;
+}
+
+std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,
+                                              const std::string&)
+{
+    Scripted s = next({"input", title, prompt});
+    if (s.cancel) return std::nullopt;
+    return s.text;
+}
+
+std::optional<std::string> FakeDialogs::openFile(const FileDialogRequest& r)
+{
+    Scripted s = next({"open", r.title, r.startFolder});
+    if (s.cancel) return std::nullopt;
+    return s.text;
+}
+
+std::optional<std::string> FakeDialogs::saveFile(const FileDialogRequest& r)
+{
+    Scripted s = next({"save", r.title, r.startFolder});
+    if (s.cancel) return std::nullopt;
+    return s.text;
+}
+
+std::optional<std::string> FakeDialogs::chooseFolder(const std::string& title, const std::string& start)
+{
+    Scripted s = next({"folder", title, start});
+    if (s.cancel) return std::nullopt;
+    return s.text;
+}
+
+void FakeDialogs::inform(const InfoScreen& screen)
+{
+    std::string body;
+    for (size_t i = 0; i < screen.lines.size(); ++i)
+        body += (i ? "\n" : "") + screen.lines[i];
+    next({"inform", screen.caption, body});
+}
+
+void FakeClock::Delay(double s, const std::function<bool()>& stop)
+{
+    ++yields;
+    if (stop && stop()) return;
+    seconds += s;
+}
+
+bool FakeProcesses::openDocument(const std::string& path)
+{
+    calls.push_back({"document", path, {}});
+    return result;
+}
+
+bool FakeProcesses::openUrl(const std::string& url)
+{
+    calls.push_back({"url", url, {}});
+    return result;
+}
+
+bool FakeProcesses::startProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    calls.push_back({"program", program, args});
+    return result;
+}
+
+TempFolder::TempFolder()
+{
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    std::ostringstream name;
+    name << "zephlog-test-" << ::getpid() << "-" << counter++ << "-" << rd();
+    path_ = (std::filesystem::temp_directory_path() / name.str()).string();
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string sourcePath(const std::string& relative)
+{
+    return std::string(ZL_SOURCE_DIR) + "/" + relative;
+}
+
+} // namespace zl::test
