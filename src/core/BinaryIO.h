@@ -29,8 +29,9 @@ private:
 };
 
 // Reads fields from a byte range. A read past the end returns 0 (or an empty
-// string) and sets failed(); the reader never touches memory outside the
-// range.
+// string) and sets failed(), and leaves the position at the end; the reader
+// never touches memory outside the range. failed() stays set, but reads
+// after a seek back into the range work again.
 class LeReader {
 public:
     LeReader(const void* data, size_t size) : p_(static_cast<const uint8_t*>(data)), size_(size) {}

@@ -21,18 +21,32 @@ std::string programFolderFromEnvironment();
 std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath);
 
 // Native path for an absolute or Windows-style path as stored in files and
-// settings: a path under the program folder written with a drive letter or
-// backslashes is mapped into it; anything else is used as given (separators
-// made native, names matched without regard to case).
+// settings:
+// - a native absolute path ("/...", no backslash) is kept as it is when it
+//   exists, else its names are matched without regard to case;
+// - a path without a drive letter ("\ZGCURDAT.KVO", "zlgdata\X\a.cfg") is
+//   a program path (resolveProgramPath);
+// - a drive path from an older installation ("C:\Zephlog\zlgdata\X\a.cfg")
+//   is mapped into the program folder from its first "zlgdata" component,
+//   else from its first "ENGINE", "VEHICLE", "XEngine", "XVEHICLE" or
+//   "GraphFormats" component; a drive path with none of them becomes the
+//   same path from the root ("/Users/x/a.cfg"), which simply will not be
+//   found.
+// Names on the disk are matched with ASCII letters folded only.
 std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath);
 
 // Seeds the program folder from the shipped data folder: copies every file
-// that is not there yet (never overwrites what the user has). False with a
-// description in `error` when the folder cannot be made.
+// that is not there yet (never overwrites what the user has; names are
+// matched without regard to case, so "TEXT/x.txt" is not copied again
+// beside "text/x.txt"). Each file is copied atomically. False with a
+// description in `error` when the folder cannot be made, the shipped folder
+// cannot be read or a file cannot be copied (the other files are still
+// copied; the first failure is reported).
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error = nullptr);
 
-// The first existing entry of a folder whose name matches `pattern` ("*.cfg",
-// matched without regard to case), in sorted order; empty when none.
+// The first file of a folder whose name matches `pattern` ('*' and '?',
+// "*.cfg", matched without regard to case), in sorted order (without regard
+// to case); its full path (folder + "/" + name), empty when none.
 std::string firstMatchingFile(const std::string& folder, std::string_view pattern);
 
 } // namespace zl

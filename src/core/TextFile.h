@@ -28,9 +28,11 @@ public:
     // The rest of the current line (a whole-line item). False at the end.
     bool readLine(std::string& out);
     // A delimited field: leading blanks skipped; a field that begins with a
-    // double quote runs to the closing quote; otherwise it ends at the next
-    // comma or the line end (trailing blanks removed). The next field read
-    // continues after the comma on the same line.
+    // double quote runs to the closing quote (or the line end when it is
+    // not closed; text after the quote up to the comma is dropped);
+    // otherwise it ends at the next comma or the line end (trailing blanks
+    // removed). The next field read continues after the comma on the same
+    // line.
     bool readField(std::string& out);
     // A field that is the only item of its line: as readField, then the rest
     // of the line is passed over (a value with a comma comes back cut at the
@@ -41,7 +43,7 @@ public:
     // As an item of its own line (the usual layout).
     bool readNumber(double& out);
     bool readInt(int16_t& out);   // rounded half to even, kept in range
-    bool readInt(int& out);
+    bool readInt(int& out);       // rounded half to even, kept in a Long's range
     bool readLong(int32_t& out);
     bool readSingle(float& out);
 

@@ -15,18 +15,31 @@ namespace zl {
 // Val: the leading number of a text. Blanks, tabs and line feeds anywhere
 // in the number are passed over; "&H" / "&O" prefixes are read as hex and
 // octal; reading stops at the first character that cannot continue the
-// number ("12abc" gives 12, "abc" gives 0, " 1.5E3x" gives 1500).
+// number ("12abc" gives 12, "abc" gives 0, " 1.5E3x" gives 1500, "1,5"
+// gives 1, "1 2" gives 12). The exponent may be written E or D. Hex and
+// octal values up to &HFFFF are Integers ("&HFFFF" is -1), up to
+// &HFFFFFFFF Longs. A number too large for a Double gives the largest
+// Double (the original raised an overflow); one too small gives 0.
 double Val(std::string_view text);
+// True when the whole text, blanks around it aside, is one number as Val
+// reads it ("-1.5", " 2 ", "1E3", "&HFF"); false for "", "12abc", "1,5".
+// Decides whether a printed value read back is kept as a number or a text.
+bool IsNumeric(std::string_view text);
 
 // Str: the plain print form. One leading blank for a value that is not
 // negative, no leading zero before the point (" .5", "-.25"), up to 7
 // significant digits for a Single and 15 for a Double, exponent form
-// ("1E+08", " 1.5E-07") where the original used it.
+// ("1E+08", " 1.5E-07") where the original used it: when the decimal
+// exponent is below -4 (" .0001" but " 1E-05") or reaches the number of
+// significant digits (a Double from 1E+15, a Single from 1E+07). The
+// exponent has at least two digits. Trailing zeros are never shown; -0 is
+// " 0". (Infinite and NaN values, which the original never printed, give
+// " Inf", "-Inf", " NaN"; Val reads them back as 0.)
 std::string Str(double value);        // Double precision (15 digits)
 std::string StrSingle(float value);   // Single precision (7 digits)
 std::string Str(long long value);     // whole numbers: " 2", "-1"
 // The same without the leading blank (CStr / a number "written without
-// blanks").
+// blanks"): CStr(0.5) is ".5", CStr(-2) is "-2".
 std::string CStr(double value);
 std::string CStrSingle(float value);
 
@@ -35,8 +48,17 @@ std::string CStrSingle(float value);
 // (a backslash quotes the next character). "####.0#" with 3.14159 gives
 // "3.14", "###,##0" with 1234567 gives "1,234,567", "##.000" with 7/3 gives
 // "2.333". Rounding of the last digit is half away from zero, as the
-// original Format does. A pattern with two sections separated by ';' uses
-// the second for negative values.
+// original Format does, on the value's 15-significant-digit form (so
+// 2.675 with "0.00" gives "2.68"). A '0' place is always shown; '#' places
+// before the point show only digits the value has ("#.00" with .25 gives
+// ".25"); extra whole digits all go to the leftmost place; '#' places
+// after the point drop trailing zeros but the point stays ("####.##" with 3
+// gives "3."). A ',' between digit places groups thousands; commas right
+// after the last whole-number place divide by 1000 each; '%' multiplies by
+// 100; text in double quotes is literal. A negative value gets a leading
+// '-' unless it rounds to zero. Up to three sections separated by ';':
+// positive, negative (shown without a sign), zero. An empty pattern gives
+// CStr.
 std::string Format(double value, std::string_view pattern);
 
 // Whole-number rounding of CInt/CLng: halves go to the even number.

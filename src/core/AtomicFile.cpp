@@ -1,0 +1,155 @@
+#include "core/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zl {
+namespace {
+
+void setError(std::string* error, int err)
+{
+    if (error)
+        *error = std::strerror(err);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Creates a new temporary file beside `path` (same folder, so the rename
+// stays on one file system). Returns the descriptor, or -1 with errno set.
+int createTemporary(const std::string& path, std::string& tempPath)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::random_device rd;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        unsigned r = rd();
+        for (int k = 0; k < 6; ++k, r /= 36)
+            suffix += kDigits[r % 36];
+        // The name is shortened so that the temporary name stays within the
+        // file system's limit even for a target with a very long name.
+        tempPath = dir + "." + name.substr(0, 200) + "." + suffix + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+{
+    if (path.empty()) {
+        setError(error, ENOENT);
+        return false;
+    }
+    // A target that is a folder can never be replaced by a file.
+    struct stat old {};
+    const bool haveOld = ::stat(path.c_str(), &old) == 0;
+    if (haveOld && S_ISDIR(old.st_mode)) {
+        setError(error, EISDIR);
+        return false;
+    }
+
+    std::string tempPath;
+    const int fd = createTemporary(path, tempPath);
+    if (fd < 0) {
+        setError(error, errno);
+        return false;
+    }
+    int err = 0;
+    if (haveOld)
+        (void)::fchmod(fd, old.st_mode & 07777);   // keep the old file's permissions
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(tempPath.c_str());
+        setError(error, err);
+        return false;
+    }
+    // Make the rename itself durable; a failure here does not undo the write.
+    const int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, errno);
+        return false;
+    }
+    std::string data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            setError(error, err);
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(data);
+    return true;
+}
+
+bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error)
+{
+    std::string data;
+    if (!readWholeFile(from, data, error))
+        return false;
+    return writeFileAtomic(to, data, error);
+}
+
+} // namespace zl

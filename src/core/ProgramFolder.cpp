@@ -1,0 +1,284 @@
+#include "core/ProgramFolder.h"
+
+#include "core/AtomicFile.h"
+#include "core/VbText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace zl {
+namespace {
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Names on the disk are compared with ASCII letters folded only: a
+// multi-byte name is never matched by folding one of its bytes.
+bool sameNameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiUpper(a[i]) != asciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+bool lessNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(asciiUpper(a[i]));
+        const auto cb = static_cast<unsigned char>(asciiUpper(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+std::vector<std::string> components(std::string_view path)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = i;
+        while (j < path.size() && path[j] != '\\' && path[j] != '/')
+            ++j;
+        std::string_view c = path.substr(i, j - i);
+        if (!c.empty() && c != ".")
+            out.emplace_back(c);
+        i = j + 1;
+    }
+    return out;
+}
+
+bool entryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// The spelling on the disk of `name` in `folder`: the exact name when it
+// exists, else the first (in sorted order) that differs only in case;
+// empty when there is none.
+std::string matchInFolder(const std::string& folder, const std::string& name)
+{
+    if (name == "..")
+        return name;
+    if (entryExists(join(folder, name)))
+        return name;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+    if (ec)
+        return {};
+    std::vector<std::string> found;
+    for (const auto& entry : it) {
+        std::string n = entry.path().filename().string();
+        if (sameNameNoCase(n, name))
+            found.push_back(std::move(n));
+    }
+    if (found.empty())
+        return {};
+    return *std::min_element(found.begin(), found.end());
+}
+
+// Joins the components to `base`, matching each against the disk while the
+// folders exist.
+std::string resolveComponents(std::string base, const std::vector<std::string>& comps, bool trailingSeparator)
+{
+    bool onDisk = true;
+    for (const auto& c : comps) {
+        std::string name = c;
+        if (onDisk) {
+            const std::string match = matchInFolder(base, c);
+            if (match.empty())
+                onDisk = false;
+            else
+                name = match;
+        }
+        base = join(base, name);
+    }
+    if (trailingSeparator && !comps.empty())
+        base += '/';
+    return base;
+}
+
+std::string withoutTrailingSlash(std::string s)
+{
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+bool isDriveLetter(std::string_view p)
+{
+    return p.size() >= 2 && p[1] == ':'
+           && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern)
+{
+    // Iterative '*' / '?' matching, letters compared without regard to case.
+    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+std::string programFolderFromEnvironment()
+{
+    const char* home = std::getenv("ZEPHLOG_HOME");
+    if (home && *home)
+        return withoutTrailingSlash(home);
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return join(withoutTrailingSlash(xdg), "zephlog");
+    std::string userHome;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        userHome = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        userHome = pw->pw_dir;
+    }
+    if (userHome.empty())
+        userHome = ".";
+    return join(withoutTrailingSlash(userHome), ".local/share/zephlog");
+}
+
+std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath)
+{
+    const bool trailing = !programPath.empty() && (programPath.back() == '\\' || programPath.back() == '/');
+    return resolveComponents(withoutTrailingSlash(programFolder), components(programPath), trailing);
+}
+
+std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath)
+{
+    if (storedPath.empty())
+        return {};
+    const bool trailing = storedPath.back() == '\\' || storedPath.back() == '/';
+    const bool native = storedPath[0] == '/' && storedPath.find('\\') == std::string_view::npos;
+    if (native) {
+        const std::string given(storedPath);
+        if (entryExists(withoutTrailingSlash(given)))
+            return given;
+        return resolveComponents("/", components(storedPath), trailing);
+    }
+    if (!isDriveLetter(storedPath))
+        return resolveProgramPath(programFolder, storedPath);   // "\TEXT\..." or relative
+
+    // A drive path from an older installation: the part from the first
+    // known top folder of the program folder on is mapped into it.
+    const std::vector<std::string> comps = components(storedPath.substr(2));
+    auto findTop = [&](std::initializer_list<std::string_view> names) -> size_t {
+        for (size_t i = 0; i < comps.size(); ++i)
+            for (auto n : names)
+                if (sameNameNoCase(comps[i], n))
+                    return i;
+        return comps.size();
+    };
+    size_t top = findTop({"zlgdata"});
+    if (top == comps.size())
+        top = findTop({"ENGINE", "VEHICLE", "XEngine", "XVEHICLE", "GraphFormats"});
+    if (top < comps.size()) {
+        const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
+        return resolveComponents(withoutTrailingSlash(programFolder), inside, trailing);
+    }
+    return resolveComponents("/", comps, trailing);
+}
+
+bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(programFolder, ec);
+    if (ec || !fs::is_directory(programFolder, ec)) {
+        if (error)
+            *error = (ec ? ec.message() : std::string("Not a directory")) + ": " + programFolder;
+        return false;
+    }
+    fs::recursive_directory_iterator it(shippedData, ec);
+    if (ec) {
+        if (error)
+            *error = ec.message() + ": " + shippedData;
+        return false;
+    }
+    bool ok = true;
+    auto fail = [&](const std::string& message) {
+        if (ok && error)
+            *error = message;
+        ok = false;
+    };
+    const fs::path root(shippedData);
+    for (auto end = fs::recursive_directory_iterator(); it != end; it.increment(ec)) {
+        if (ec) {
+            fail(ec.message() + ": " + shippedData);
+            break;
+        }
+        const fs::path rel = it->path().lexically_relative(root);
+        const std::string target = resolveProgramPath(programFolder, rel.generic_string());
+        std::error_code sec;
+        if (it->is_directory(sec)) {
+            fs::create_directories(target, sec);
+            if (sec)
+                fail(sec.message() + ": " + target);
+        } else if (it->is_regular_file(sec) && !entryExists(target)) {
+            std::string why;
+            if (!copyFileAtomic(it->path().string(), target, &why))
+                fail(why + ": " + target);
+        }
+    }
+    return ok;
+}
+
+std::string firstMatchingFile(const std::string& folder, std::string_view pattern)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return {};
+    std::vector<std::string> names;
+    for (const auto& entry : it) {
+        std::error_code sec;
+        if (!entry.is_regular_file(sec))
+            continue;
+        std::string n = entry.path().filename().string();
+        if (matchesPattern(n, pattern))
+            names.push_back(std::move(n));
+    }
+    if (names.empty())
+        return {};
+    return join(folder, *std::min_element(names.begin(), names.end(), lessNoCase));
+}
+
+} // namespace zl

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/ProgramFolder.h"
+#include "support/FakeServices.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace zl {
+namespace {
+
+using test::TempFolder;
+using test::readFile;
+using test::writeFile;
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ProgramFolder, FromTheEnvironment)
+{
+    {
+        EnvVar a("ZEPHLOG_HOME", "/data/zl/"), b("XDG_DATA_HOME", "/xdg"), c("HOME", "/home/u");
+        EXPECT_EQ(programFolderFromEnvironment(), "/data/zl");
+    }
+    {
+        EnvVar a("ZEPHLOG_HOME", ""), b("XDG_DATA_HOME", "/xdg"), c("HOME", "/home/u");
+        EXPECT_EQ(programFolderFromEnvironment(), "/xdg/zephlog");
+    }
+    {
+        // A relative XDG_DATA_HOME is not valid and is passed over.
+        EnvVar a("ZEPHLOG_HOME", nullptr), b("XDG_DATA_HOME", "rel"), c("HOME", "/home/u");
+        EXPECT_EQ(programFolderFromEnvironment(), "/home/u/.local/share/zephlog");
+    }
+}
+
+class ProgramPaths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(home.file("zlgdata/EXAMPLES"));
+        fs::create_directories(home.file("TEXT"));
+        fs::create_directories(home.file("ENGINE"));
+        writeFile(home.file("zlgdata/EXAMPLES/Demo.CFG"), "x");
+        writeFile(home.file("TEXT/Warning.txt"), "x");
+        writeFile(home.file("ZGConFig.KVO"), "x");
+    }
+    std::string at(const std::string& rel) const { return home.path() + "/" + rel; }
+    TempFolder home;
+};
+
+TEST_F(ProgramPaths, ProgramPathsMatchNamesWithoutRegardToCase)
+{
+    const struct { const char* programPath; const char* native; } cases[] = {
+        {"\\zlgdata\\examples", "zlgdata/EXAMPLES"},
+        {"\\ZLGDATA\\Examples\\demo.cfg", "zlgdata/EXAMPLES/Demo.CFG"},
+        {"text\\WARNING.TXT", "TEXT/Warning.txt"},
+        {"/TEXT//warning.txt", "TEXT/Warning.txt"},
+        {"\\zgconfig.kvo", "ZGConFig.KVO"},
+        {"\\zlgdata\\My-Tests\\New.cfg", "zlgdata/My-Tests/New.cfg"},   // not there: kept as given
+        {"\\zlgdata\\examples\\", "zlgdata/EXAMPLES/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveProgramPath(home.path(), c.programPath), at(c.native)) << c.programPath;
+    EXPECT_EQ(resolveProgramPath(home.path(), ""), home.path());
+    EXPECT_EQ(resolveProgramPath(home.path() + "/", "\\TEXT"), at("TEXT"));
+}
+
+TEST_F(ProgramPaths, StoredPaths)
+{
+    const struct { const char* stored; const char* native; } cases[] = {
+        {"C:\\Zephlog\\zlgdata\\Examples\\DEMO.cfg", "zlgdata/EXAMPLES/Demo.CFG"},
+        {"d:/old/ZLGDATA/x/a.cfg", "zlgdata/x/a.cfg"},
+        {"C:\\Program Files\\Zephlog\\engine\\E1.eng", "ENGINE/E1.eng"},
+        {"C:\\Users\\engine\\zlgdata\\a.cfg", "zlgdata/a.cfg"},   // zlgdata wins
+        {"\\ZGCURDAT.KVO", "ZGCURDAT.KVO"},
+        {"\\zgconfig.kvo", "ZGConFig.KVO"},
+        {"zlgdata\\examples", "zlgdata/EXAMPLES"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveStoredPath(home.path(), c.stored), at(c.native)) << c.stored;
+
+    EXPECT_EQ(resolveStoredPath(home.path(), ""), "");
+    EXPECT_EQ(resolveStoredPath(home.path(), "C:\\Users\\x\\a.cfg"), "/Users/x/a.cfg");
+    // Native absolute paths stay as they are; a missing one is matched
+    // without regard to case.
+    EXPECT_EQ(resolveStoredPath(home.path(), "/no/such/place.cfg"), "/no/such/place.cfg");
+    EXPECT_EQ(resolveStoredPath(home.path(), at("zlgdata/EXAMPLES")), at("zlgdata/EXAMPLES"));
+    EXPECT_EQ(resolveStoredPath(home.path(), at("ZLGDATA/examples/demo.cfg")), at("zlgdata/EXAMPLES/Demo.CFG"));
+}
+
+TEST_F(ProgramPaths, FirstMatchingFileInSortedOrder)
+{
+    const std::string ex = at("zlgdata/EXAMPLES");
+    writeFile(ex + "/b.cfg", "x");
+    writeFile(ex + "/a.dat", "x");
+    writeFile(ex + "/C.cfg", "x");
+    fs::create_directory(ex + "/A.cfg");   // a folder is no file
+    EXPECT_EQ(firstMatchingFile(ex, "*.cfg"), ex + "/b.cfg");
+    EXPECT_EQ(firstMatchingFile(ex, "*.CFG"), ex + "/b.cfg");
+    EXPECT_EQ(firstMatchingFile(ex, "c*"), ex + "/C.cfg");
+    EXPECT_EQ(firstMatchingFile(ex, "?.dat"), ex + "/a.dat");
+    EXPECT_EQ(firstMatchingFile(ex, "*.lap"), "");
+    EXPECT_EQ(firstMatchingFile(at("missing"), "*.cfg"), "");
+    writeFile(ex + "/.cfg", "x");
+    EXPECT_EQ(firstMatchingFile(ex, "*.cfg"), ex + "/.cfg");
+}
+
+TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
+{
+    TempFolder shipped, home;
+    fs::create_directories(shipped.file("TEXT"));
+    fs::create_directories(shipped.file("zlgdata/EXAMPLES"));
+    fs::create_directories(shipped.file("empty"));
+    writeFile(shipped.file("TEXT/help0.txt"), "shipped help");
+    writeFile(shipped.file("TEXT/new.txt"), "shipped new");
+    writeFile(shipped.file("zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+    writeFile(shipped.file("pref"), "shipped pref");
+
+    const std::string target = home.file("zephlog");
+    fs::create_directories(target + "/text");
+    writeFile(target + "/text/HELP0.TXT", "user help");
+    writeFile(target + "/pref", "user pref");
+
+    std::string error;
+    ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+    EXPECT_EQ(readFile(target + "/text/HELP0.TXT"), "user help");
+    EXPECT_EQ(readFile(target + "/pref"), "user pref");
+    EXPECT_EQ(readFile(target + "/text/new.txt"), "shipped new");
+    EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+    EXPECT_TRUE(fs::is_directory(target + "/empty"));
+    EXPECT_FALSE(fs::exists(target + "/TEXT"));   // no second folder beside "text"
+
+    // Seeding again changes nothing the user has edited.
+    writeFile(target + "/zlgdata/EXAMPLES/demo.cfg", "edited");
+    ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+    EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "edited");
+
+    EXPECT_FALSE(seedProgramFolder(target, shipped.file("absent"), &error));
+    EXPECT_FALSE(error.empty());
+    writeFile(home.file("plainfile"), "x");
+    EXPECT_FALSE(seedProgramFolder(home.file("plainfile/sub"), shipped.path(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace zl

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "core/AtomicFile.h"
+#include "core/Cp1252.h"
+#include "core/TextFile.h"
+#include "support/FakeServices.h"
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace zl {
+namespace {
+
+using test::TempFolder;
+using test::readFile;
+using test::writeFile;
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TextReader, ReadsCrLfLfAndLoneCrLines)
+{
+    for (const char* bytes : {"one\r\ntwo\r\n\r\nfour\r\n", "one\ntwo\n\nfour\n", "one\rtwo\r\rfour\r",
+                              "one\r\ntwo\n\rfour"}) {
+        auto r = TextReader::fromBytes(bytes);
+        std::string a, b, c, d;
+        ASSERT_TRUE(r.readLine(a) && r.readLine(b) && r.readLine(c) && r.readLine(d));
+        EXPECT_EQ(a, "one");
+        EXPECT_EQ(b, "two");
+        EXPECT_EQ(c, "");
+        EXPECT_EQ(d, "four");
+        EXPECT_TRUE(r.eof());
+        EXPECT_EQ(splitLines(bytes), (std::vector<std::string>{"one", "two", "", "four"}));
+    }
+    EXPECT_TRUE(splitLines("").empty());
+    EXPECT_EQ(splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+}
+
+TEST(TextReader, EveryItemIsGuardedAgainstTheEnd)
+{
+    // A file cut in the middle of its last line: the partial line is still
+    // an item; after it every read fails and keeps the caller's value.
+    auto r = TextReader::fromBytes(" 5 \r\nHello, world\r\n 1.5\r\npart");
+    int16_t i = 0;
+    std::string line, field;
+    double num = 0;
+    ASSERT_TRUE(r.readInt(i));
+    EXPECT_EQ(i, 5);
+    ASSERT_TRUE(r.readLine(line));
+    EXPECT_EQ(line, "Hello, world");   // whole lines keep their commas
+    ASSERT_TRUE(r.readNumber(num));
+    EXPECT_EQ(num, 1.5);
+    ASSERT_TRUE(r.readLineField(field));
+    EXPECT_EQ(field, "part");
+    EXPECT_TRUE(r.eof());
+
+    std::string keepS = "kept";
+    double keepD = 7;
+    int16_t keepI = 3;
+    int keepInt = 4;
+    int32_t keepL = 5;
+    float keepF = 6;
+    EXPECT_FALSE(r.readLine(keepS));
+    EXPECT_FALSE(r.readField(keepS));
+    EXPECT_FALSE(r.readLineField(keepS));
+    EXPECT_FALSE(r.readNumber(keepD));
+    EXPECT_FALSE(r.readInt(keepI));
+    EXPECT_FALSE(r.readInt(keepInt));
+    EXPECT_FALSE(r.readLong(keepL));
+    EXPECT_FALSE(r.readSingle(keepF));
+    EXPECT_EQ(keepS, "kept");
+    EXPECT_EQ(keepD, 7);
+    EXPECT_EQ(keepI, 3);
+    EXPECT_EQ(keepInt, 4);
+    EXPECT_EQ(keepL, 5);
+    EXPECT_EQ(keepF, 6);
+}
+
+TEST(TextReader, DelimitedFields)
+{
+    auto r = TextReader::fromBytes("  a b  , c,\"x, y\"  junk,last\r\n"
+                                   "\r\n"
+                                   "\"unclosed, quote\r\n"
+                                   "cut, here\r\n"
+                                   "\"q, 1\" tail, rest\n"
+                                   "next\n");
+    std::string f;
+    const char* expected[] = {"a b", "c", "x, y", "last", "", "unclosed, quote"};
+    for (const char* e : expected) {
+        ASSERT_TRUE(r.readField(f));
+        EXPECT_EQ(f, e);
+    }
+    // As the only item of a line, a field with a comma comes back cut and
+    // the next item is still the next line.
+    ASSERT_TRUE(r.readLineField(f));
+    EXPECT_EQ(f, "cut");
+    ASSERT_TRUE(r.readLineField(f));
+    EXPECT_EQ(f, "q, 1");
+    ASSERT_TRUE(r.readLine(f));
+    EXPECT_EQ(f, "next");
+}
+
+TEST(TextReader, NumbersTakeTheLeadingValueAndStayInRange)
+{
+    auto r = TextReader::fromBytes(" 2 \r\n-1 \r\n2.5\r\n 3.5 \r\n99999\r\nabc\r\n\r\n 40000\r\n1E40\r\n12,5\r\n");
+    int16_t a, b, c, d, e, f, g;
+    int big;
+    float single;
+    double num;
+    ASSERT_TRUE(r.readInt(a) && r.readInt(b) && r.readInt(c) && r.readInt(d) && r.readInt(e)
+                && r.readInt(f) && r.readInt(g) && r.readInt(big) && r.readSingle(single) && r.readNumber(num));
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, -1);
+    EXPECT_EQ(c, 2);   // halves to even
+    EXPECT_EQ(d, 4);
+    EXPECT_EQ(e, 32767);
+    EXPECT_EQ(f, 0);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(big, 40000);
+    EXPECT_EQ(single, std::numeric_limits<float>::max());
+    EXPECT_EQ(num, 12);
+    EXPECT_TRUE(r.eof());
+}
+
+TEST(TextReader, MissingFileGivesTheSystemsDescription)
+{
+    TempFolder dir;
+    std::string error;
+    EXPECT_FALSE(TextReader::open(dir.file("nothing.cfg"), &error).has_value());
+    EXPECT_EQ(error, std::strerror(ENOENT));
+    EXPECT_FALSE(TextReader::open(dir.path(), &error).has_value());   // a folder
+    EXPECT_EQ(error, std::strerror(EISDIR));
+}
+
+TEST(TextWriter, WritesCrLfAndThePrintForms)
+{
+    TempFolder dir;
+    TextWriter w;
+    w.integer(2);
+    w.integer(-1);
+    w.number(0.5);
+    w.number(-3);
+    w.numberSingle(0.1f);
+    w.line("text, with comma");
+    w.line();
+    EXPECT_EQ(w.lineCount(), 7u);
+    const std::string expected = " 2 \r\n-1 \r\n .5\r\n-3\r\n .1\r\ntext, with comma\r\n\r\n";
+    EXPECT_EQ(w.bytes(), expected);
+
+    std::string error;
+    ASSERT_TRUE(w.commit(dir.file("out.kvo"), &error)) << error;
+    EXPECT_EQ(readFile(dir.file("out.kvo")), expected);
+
+    auto r = TextReader::open(dir.file("out.kvo"));
+    ASSERT_TRUE(r.has_value());
+    int16_t i = 0;
+    double d = 0;
+    ASSERT_TRUE(r->readInt(i) && r->readInt(i) && r->readNumber(d));
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(d, 0.5);
+}
+
+TEST(Cp1252, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string utf8 = cp1252ToUtf8(all);
+    EXPECT_EQ(utf8ToCp1252(utf8), all);
+
+    EXPECT_EQ(cp1252ToUtf8("\x80\xE9\x81\x9F"), "\u20AC\u00E9\u0081\u0178");
+    EXPECT_EQ(utf8ToCp1252("\u20AC caf\u00E9 \u2014 \u0161"), "\x80 caf\xE9 \x97 \x9A");
+    // No Windows-1252 form: '?'. Malformed UTF-8: the bytes as they stand.
+    EXPECT_EQ(utf8ToCp1252("\u4E2D\U0001F600\u0080"), "???");
+    EXPECT_EQ(utf8ToCp1252("a\xE9z\xC3"), "a\xE9z\xC3");
+    EXPECT_EQ(utf8ToCp1252("\xC0\xAF"), "\xC0\xAF");           // overlong '/'
+    EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "\xED\xA0\x80");   // a surrogate
+}
+
+TEST(AtomicFile, ReplacesAndCopies)
+{
+    TempFolder dir;
+    const std::string path = dir.file("ZGConFig.KVO");
+    writeFile(path, "old contents");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::string error;
+    ASSERT_TRUE(writeFileAtomic(path, "new", &error)) << error;
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(copyFileAtomic(path, dir.file("copy.kvo"), &error)) << error;
+    EXPECT_EQ(readFile(dir.file("copy.kvo")), "new");
+    // A name near the file system's limit still leaves room for the
+    // temporary name.
+    const std::string longName = dir.file(std::string(250, 'n'));
+    ASSERT_TRUE(writeFileAtomic(longName, "x", &error)) << error;
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"ZGConFig.KVO", "copy.kvo", std::string(250, 'n')}));
+
+    std::string out = "unchanged";
+    EXPECT_FALSE(readWholeFile(dir.file("absent"), out, &error));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
+{
+    TempFolder dir;
+    std::string error;
+
+    EXPECT_FALSE(writeFileAtomic(dir.file("no-such-folder/a.cfg"), "x", &error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
+
+    std::filesystem::create_directory(dir.file("target"));
+    EXPECT_FALSE(writeFileAtomic(dir.file("target"), "x", &error));
+    EXPECT_EQ(error, std::strerror(EISDIR));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("target")));
+
+    // The disk fills up half way: writing the new bytes fails, the old file
+    // stays whole. (A file size limit stands in for a full disk.)
+    const std::string path = dir.file("test.cfg");
+    writeFile(path, "old contents");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = writeFileAtomic(path, std::string(4096, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, std::strerror(EFBIG));
+    EXPECT_EQ(readFile(path), "old contents");
+
+    EXPECT_FALSE(copyFileAtomic(dir.file("absent"), path, &error));
+    EXPECT_EQ(readFile(path), "old contents");
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"target", "test.cfg"}));
+}
+
+} // namespace
+} // namespace zl
