@@ -1,0 +1,32 @@
+// The platform services of the running program, made once by main().
+#pragma once
+
+#include <string>
+
+#include "core/Services.h"
+#include "platform/QtClock.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtProcesses.h"
+
+namespace zl {
+
+class QtServices {
+public:
+    // `programTitle` (Windows-1252) is shown by message boxes given no
+    // title. Dialogs are logged and answered as ZEPHLOG_DIALOG_LOG and
+    // ZEPHLOG_DIALOG_ANSWERS say.
+    explicit QtServices(std::string programTitle);
+    QtServices(const QtServices&) = delete;
+    QtServices& operator=(const QtServices&) = delete;
+
+    Services& services() { return services_; }
+    QtDialogs& dialogs() { return dialogs_; }
+
+private:
+    QtDialogs dialogs_;
+    QtClock clock_;
+    QtProcesses processes_;
+    Services services_;
+};
+
+} // namespace zl

@@ -1,0 +1,382 @@
+// The Qt dialogs: unattended answers and the log through QtDialogs, and the
+// windows themselves (built and inspected, or shown and closed by a timer
+// that presses their keys).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "platform/QtDialogs.h"
+#include "platform/QtServices.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+using A = MsgAnswer;
+using B = MsgButtons;
+using namespace qtdialogs;
+
+const std::string programTitle = " Dyno Zephlog v3.7   Vantorell";
+
+std::vector<std::string> logLines(const std::string& path)
+{
+    std::vector<std::string> out;
+    const std::string all = test::readFile(path);
+    size_t start = 0;
+    for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(all.substr(start, end - start));
+    return out;
+}
+
+// Runs `act` on the next modal window once it shows. Should `act` leave it
+// open, the window is closed after a few seconds and the test fails rather
+// than hangs.
+void onModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QDialog> dialog(qobject_cast<QDialog*>(w));
+        QTimer::singleShot(5000, [dialog]() {
+            if (dialog && dialog->isVisible()) {
+                ADD_FAILURE() << "dialog left open";
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        act(w);
+    });
+    timer->start(10);
+}
+
+QAbstractButton* buttonFor(QMessageBox* box, A answer)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->property("zlAnswer").toInt() == static_cast<int>(answer))
+            return b;
+    return nullptr;
+}
+
+class UnattendedDialogs : public ::testing::Test {
+protected:
+    test::TempFolder dir;
+    std::string logPath = dir.file("dialogs.log");
+    std::string answersPath = dir.file("answers.txt");
+    QtDialogs dialogs{programTitle, DialogOptions{logPath, answersPath}};
+};
+
+TEST_F(UnattendedDialogs, MessagesTakeTheFirstMatchingLineOrTheirDefault)
+{
+    test::writeFile(answersPath, "# answers for the exit\n"
+                                 "Quit Zephlog => Yes\n"
+                                 "Zephlog => No\n"
+                                 "\xC2\xB0" "F => Cancel\n");
+    EXPECT_EQ(dialogs.message("Quit Zephlog Data Analyzer ?", B::YesNoCancel, MsgIcon::Question), A::Yes);
+    // The program's title stands in for a missing title, and is matched.
+    EXPECT_EQ(dialogs.message("Save the test?", B::YesNo, MsgIcon::Question), A::No);
+    EXPECT_EQ(dialogs.message("Save the test?", B::YesNoCancel, MsgIcon::Question, "Save", 2), A::Cancel);
+    // Windows-1252 text is matched as the user reads it.
+    EXPECT_EQ(dialogs.message("Air temperature above 140 \xB0" "F ?", B::OKCancel, MsgIcon::None, "Weather"),
+              A::Cancel);
+    EXPECT_EQ(dialogs.message("Option Not Yet available.", B::OK, MsgIcon::None, "Help"), A::OK);
+
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0], "{\"kind\":\"message\",\"title\":\"" + programTitle +
+                          "\",\"text\":\"Quit Zephlog Data Analyzer ?\",\"buttons\":\"Yes/No/Cancel\","
+                          "\"answer\":\"Yes\",\"by\":\"script line 2\"}");
+    EXPECT_NE(log[1].find("\"answer\":\"No\",\"by\":\"script line 3\""), std::string::npos);
+    EXPECT_NE(log[2].find("\"answer\":\"Cancel\",\"by\":\"default (no line matched)\""), std::string::npos);
+    EXPECT_NE(log[3].find("\"text\":\"Air temperature above 140 \xC2\xB0" "F ?\""), std::string::npos);
+    EXPECT_NE(log[4].find("\"buttons\":\"OK\",\"answer\":\"OK\""), std::string::npos);
+}
+
+TEST_F(UnattendedDialogs, LineBreaksReachTheLogAsNewlines)
+{
+    test::writeFile(answersPath, "");
+    dialogs.message("Problem running:\r\r  C:\\x.pdf\r\nWith:", B::OK);
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"text\":\"Problem running:\\n\\n  C:\\\\x.pdf\\nWith:\""), std::string::npos);
+}
+
+TEST_F(UnattendedDialogs, InputBoxesGiveTextInTheProgramsCodePage)
+{
+    test::writeFile(answersPath, "Enter a letter => \" f \"\n"
+                                 "Air temperature => 25 \xC2\xB0" "C\n"
+                                 "Run number => Cancel\n");
+    EXPECT_EQ(dialogs.input("Enter a letter and press <Enter>", "Pick Acrobat File to Use", "R"), " f ");
+    EXPECT_EQ(dialogs.input("Air temperature:"), "25 \xB0" "C");
+    EXPECT_EQ(dialogs.input("Run number:", "New Test", "12"), std::nullopt);
+    EXPECT_EQ(dialogs.input("Engine number:", "New Test", "Caf\xE9"), "Caf\xE9");   // no line: the default text
+
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_NE(log[1].find("\"answer\":\"OK\",\"value\":\"25 \xC2\xB0" "C\""), std::string::npos);
+    EXPECT_NE(log[2].find("\"answer\":\"Cancel\",\"by\""), std::string::npos);
+    EXPECT_EQ(log[2].find("\"value\""), std::string::npos);
+    EXPECT_NE(log[3].find("\"value\":\"Caf\xC3\xA9\""), std::string::npos);
+}
+
+TEST_F(UnattendedDialogs, FileAndFolderChoices)
+{
+    test::writeFile(answersPath, "Open Test => /data/tests/Run 1.cfg\n"
+                                 "Save Test => OK\n"
+                                 "Backup => /media/usb\n");
+    FileDialogRequest open{"Open Test", "/data/tests", "", {{"Test Files (*.cfg)", "*.cfg"}}};
+    EXPECT_EQ(dialogs.openFile(open), "/data/tests/Run 1.cfg");
+    FileDialogRequest save{"Save Test", "/data/tests", "Run 2.cfg", {}};
+    EXPECT_EQ(dialogs.saveFile(save), "/data/tests/Run 2.cfg");
+    EXPECT_EQ(dialogs.chooseFolder("Backup Folder", "/media"), "/media/usb");
+    FileDialogRequest other{"Export", "/data", "x.txt", {}};
+    EXPECT_EQ(dialogs.saveFile(other), std::nullopt);   // no line: cancelled
+
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1], "{\"kind\":\"save\",\"title\":\"Save Test\",\"text\":\"/data/tests/Run 2.cfg\","
+                      "\"buttons\":\"OK/Cancel\",\"answer\":\"OK\",\"value\":\"/data/tests/Run 2.cfg\","
+                      "\"by\":\"script line 2\"}");
+    EXPECT_NE(log[2].find("\"kind\":\"folder\""), std::string::npos);
+    EXPECT_NE(log[3].find("\"answer\":\"Cancel\""), std::string::npos);
+}
+
+TEST_F(UnattendedDialogs, InfoScreenClosesAtOnceAndIsLogged)
+{
+    test::writeFile(answersPath, "");
+    InfoScreen s;
+    s.caption = "Start-up Notes";
+    s.lines = {"Line one", "", "25 \xB0" "C"};
+    s.buttonCaption = "OK  (click here or just press the <space bar> to clear this screen)";
+    dialogs.inform(s);
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "{\"kind\":\"inform\",\"title\":\"Start-up Notes\",\"text\":\"Line one\\n\\n25 \xC2\xB0" "C\","
+                      "\"buttons\":\"OK  (click here or just press the <space bar> to clear this screen)\","
+                      "\"answer\":\"OK\",\"by\":\"script (closed at once)\"}");
+}
+
+TEST_F(UnattendedDialogs, AnswersFileIsReadForEveryDialogAndAMissingOneGivesDefaults)
+{
+    test::writeFile(answersPath, "Quit => No\n");
+    EXPECT_EQ(dialogs.message("Quit ?", B::YesNo), A::No);
+    test::writeFile(answersPath, "Quit => Yes\n");
+    EXPECT_EQ(dialogs.message("Quit ?", B::YesNo, MsgIcon::None, {}, 1), A::Yes);
+
+    std::filesystem::remove(answersPath);
+    EXPECT_EQ(dialogs.message("Quit ?", B::YesNo, MsgIcon::None, {}, 1), A::No);
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[2].find("\"by\":\"default (answers file unreadable: cannot read " + answersPath),
+              std::string::npos);
+}
+
+TEST(QtServicesTest, DialogsFollowTheEnvironment)
+{
+    test::TempFolder dir;
+    test::writeFile(dir.file("answers"), "Quit => No\n");
+    qputenv("ZEPHLOG_DIALOG_ANSWERS", QByteArray::fromStdString(dir.file("answers")));
+    qputenv("ZEPHLOG_DIALOG_LOG", QByteArray::fromStdString(dir.file("log")));
+    QtServices platform(programTitle);
+    qunsetenv("ZEPHLOG_DIALOG_ANSWERS");
+    qunsetenv("ZEPHLOG_DIALOG_LOG");
+
+    EXPECT_EQ(platform.services().dialogs.message("Quit ?", B::YesNoCancel), A::No);
+    const std::vector<std::string> log = logLines(dir.file("log"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"title\":\"" + programTitle + "\""), std::string::npos);
+}
+
+TEST(QtDialogWindows, MessageBoxShowsTextButtonsDefaultAndEscape)
+{
+    struct Case { B buttons; int def; A defaultAnswer; std::optional<A> escape; };
+    const Case cases[] = {
+        {B::OK, 0, A::OK, A::OK},
+        {B::OKCancel, 1, A::Cancel, A::Cancel},
+        {B::YesNo, 1, A::No, std::nullopt},
+        {B::YesNoCancel, 0, A::Yes, A::Cancel},
+        {B::YesNoCancel, 5, A::Yes, A::Cancel},
+        {B::RetryCancel, 0, A::Retry, A::Cancel},
+        {B::AbortRetryIgnore, 2, A::Ignore, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(buttonsName(c.buttons));
+        auto box = buildMessageBox("Title", "x", c.buttons, MsgIcon::None, c.def);
+        std::set<int> shown;
+        for (QAbstractButton* b : box->buttons())
+            shown.insert(b->property("zlAnswer").toInt());
+        std::set<int> wanted;
+        for (A a : buttonsOf(c.buttons))
+            wanted.insert(static_cast<int>(a));
+        EXPECT_EQ(shown, wanted);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->property("zlAnswer").toInt(), static_cast<int>(c.defaultAnswer));
+        if (c.escape) {
+            EXPECT_EQ(box->escapeButton(), buttonFor(box.get(), *c.escape));
+        }
+    }
+
+    // CR and CR LF break lines, Windows-1252 becomes the characters it
+    // means, and angle brackets stay text.
+    auto box = buildMessageBox("Weather", "Air 25 \xB0" "C\r\rPress <space bar>\r\n\x93ok\x94",
+                               B::OK, MsgIcon::Exclamation, 0);
+    EXPECT_EQ(box->windowTitle(), "Weather");
+    EXPECT_EQ(box->text(), QString::fromUtf8("Air 25 \u00B0C\n\nPress <space bar>\n\u201Cok\u201D"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+}
+
+TEST(QtDialogWindows, EscapeAnswersCancelOnlyWhereTheBoxHasCancel)
+{
+    QtDialogs dialogs(programTitle, DialogOptions{});
+
+    onModal([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QString::fromStdString(programTitle));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.message("Quit Zephlog Data Analyzer ?", B::YesNoCancel, MsgIcon::Question), A::Cancel);
+
+    // A Yes/No question ignores Escape and the close button; it waits for a
+    // button.
+    onModal([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(w->isVisible());
+        buttonFor(box, A::Yes)->click();
+    });
+    EXPECT_EQ(dialogs.message("Save the test?", B::YesNo, MsgIcon::Question, "Save", 1), A::Yes);
+
+    onModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.message("Done.", B::OK), A::OK);
+}
+
+TEST(QtDialogWindows, InputBoxReturnsTypedTextInTheProgramsCodePage)
+{
+    auto built = buildInputBox("Pick", "Letter:\r<R> or <F>", "R");
+    EXPECT_EQ(built->textValue(), "R");
+    bool plain = false;
+    for (QLabel* l : built->findChildren<QLabel*>())
+        if (l->text() == "Letter:\n<R> or <F>")
+            plain = l->textFormat() == Qt::PlainText;
+    EXPECT_TRUE(plain);
+
+    test::TempFolder dir;
+    QtDialogs dialogs(programTitle, DialogOptions{dir.file("log"), ""});
+    onModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromUtf8("25 \u00B0C"));
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs.input("Air temperature:", "Weather", "0"), "25 \xB0" "C");
+
+    onModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.input("Air temperature:", "Weather", "0"), std::nullopt);
+
+    const std::vector<std::string> log = logLines(dir.file("log"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("\"answer\":\"OK\",\"value\":\"25 \xC2\xB0" "C\",\"by\":\"user\""), std::string::npos);
+    EXPECT_NE(log[1].find("\"answer\":\"Cancel\",\"by\":\"user\""), std::string::npos);
+}
+
+TEST(QtDialogWindows, InfoScreenLayoutAndSpaceBar)
+{
+    InfoScreen s;
+    s.caption = "Notes";
+    s.lines = {"First", "", "Air 25 \xB0" "C <hot>"};
+    s.buttonCaption = "OK  (click here or just press the <space bar> to clear this screen)";
+    s.topTwips = 420;
+    s.heightTwips = 24 * 160 + 1185;
+
+    auto built = buildInfoScreen(s, "Notes");
+    auto* body = built->findChild<QLabel*>("body");
+    auto* ok = built->findChild<QPushButton*>("ok");
+    ASSERT_TRUE(body && ok);
+    EXPECT_EQ(body->text(), QString::fromUtf8("First\n\nAir 25 \u00B0C <hot>"));
+    EXPECT_EQ(body->textFormat(), Qt::PlainText);
+    EXPECT_EQ(ok->text(), QString::fromStdString(s.buttonCaption));
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    EXPECT_EQ(built->width(), static_cast<int>(7155 * dpi / 1440 + 0.5));
+    // At least the height asked for (taller if the text needs it), never
+    // taller than the screen.
+    const int avail = QGuiApplication::primaryScreen()->availableGeometry().height();
+    EXPECT_GE(built->height(), std::min(avail, static_cast<int>(s.heightTwips * dpi / 1440)));
+    EXPECT_LE(built->height(), avail);
+
+    test::TempFolder dir;
+    QtDialogs dialogs(programTitle, DialogOptions{dir.file("log"), ""});
+    onModal([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Notes");
+        QTest::keyClick(w->findChild<QPushButton*>("ok"), Qt::Key_Space);
+    });
+    dialogs.inform(s);
+    EXPECT_EQ(logLines(dir.file("log")).size(), 1u);
+}
+
+TEST(QtDialogWindows, InfoScreenClosesWhenAnotherWindowIsActivated)
+{
+    InfoScreen s;
+    s.caption = "Notes";
+    s.lines = {"First"};
+    auto screen = buildInfoScreen(s, "Notes");
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isActiveWindow(); }, 2000));
+    EXPECT_TRUE(screen->isVisible());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isVisible(); }, 2000));
+    EXPECT_EQ(screen->result(), QDialog::Accepted);
+}
+
+TEST(QtDialogWindows, FileDialogFiltersAndPaths)
+{
+    struct Case { const char* description; const char* patterns; const char* filter; };
+    const Case cases[] = {
+        {"Test Files (*.cfg)", "*.cfg", "Test Files (*.cfg *.CFG)"},
+        {"Data", "*.dat;*.raw", "Data (*.dat *.DAT *.raw *.RAW)"},
+        {"All Files (*.*)", "*.*", "All Files (*.*)"},
+        {"", "*.Lap", "*.Lap *.lap *.LAP (*.Lap *.lap *.LAP)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nameFilter(c.description, c.patterns), c.filter);
+
+    test::TempFolder dir;
+    FileDialogRequest r{"Save Test", dir.path(), "Run 1.cfg", {{"Test Files", "*.cfg"}, {"All Files", "*.*"}}};
+    auto save = buildFileDialog(FileChoice::Save, r);
+    EXPECT_EQ(save->windowTitle(), "Save Test");
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->nameFilters(), QStringList({"Test Files (*.cfg *.CFG)", "All Files (*.*)"}));
+    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(dir.path()));
+    auto folder = buildFileDialog(FileChoice::Folder, r);
+    EXPECT_EQ(folder->fileMode(), QFileDialog::Directory);
+
+    // Names on the disk: UTF-8 round trips; other bytes read as Windows-1252.
+    const std::string utf8 = "/t/caf\xC3\xA9/Run 1.cfg";
+    EXPECT_EQ(pathBytes(pathText(utf8)), utf8);
+    EXPECT_EQ(pathText("/t/caf\xE9"), QString::fromUtf8("/t/caf\u00E9"));
+}
+
+} // namespace
+} // namespace zl
