@@ -1,19 +1,57 @@
 // The user's preferences (files "pref" and "pref2") and the values derived
-// from them.
+// from them. A new program state holds the default choices and colours, so a
+// program folder without preference files starts with the defaults.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+
+#include "core/GraphColors.h"
 
 namespace zl {
 
+constexpr int kPrefEntries = 60;
+
+// The choices that Restore Defaults sets: entry 3 is 2; entries 7, 9, 10, 11
+// and 38 are 1; every other entry is 0.
+constexpr std::array<int16_t, kPrefEntries> DefaultPrefEntries()
+{
+    std::array<int16_t, kPrefEntries> p{};
+    p[3] = 2;
+    p[7] = p[9] = p[10] = p[11] = p[38] = 1;
+    return p;
+}
+
 struct Preferences {
-    std::array<int16_t, 60> Pref{};
+    // Entry i is the list index chosen in choice list i of the Preferences
+    // window (see PrefFiles.h for the table).
+    std::array<int16_t, kPrefEntries> Pref = DefaultPrefEntries();
+    std::array<std::string, 2> PrintoutHeading{};
+    std::string PrefReservedText;              // kept in "pref" and written back unchanged
+    std::string TestFolderWord = "Customer";   // the word for the test-folder level
+    int UseUserColors = 0;                     // 1 = graphs use LineColor
+    LineColorTable LineColor = DefaultLineColorTable();   // [set 1..50][background column 1..3]
+    // 0 local IP address, 1 SMTP server, 2 sender's address, 3 folder of the
+    // paint program, 4 kept unchanged.
+    std::array<std::string, 5> EmailSettings{"", "", "", "C:\\WINDOWS\\SYSTEM32", ""};
+    std::string LogoFilePath;
+    // 0 vehicle weight, 1 driveline efficiency %, 2 starting RPM, 3 shift
+    // RPM; 4..9 kept unchanged.
+    std::array<std::string, 10> DragEstimateInputs{};
+
     // Derived values.
     int HistoryLogSize = 25;
     std::string TqHpFormat = "######.00";
     std::string TorqueUnit = "Tq", PowerUnit = "HP";
-    std::string TestFolderWord = "Customer";
+    int BackupReminderRuns = 50;
+    // Unit labels, English or metric by entry 36.
+    std::string TempUnit = "F";
+    std::string BaroUnit = "Hg\"";
+    std::string BaroUnitName = "inches of mercury";
+    std::string VolumeUnit = "cid";
+    std::string LengthUnit = "\"";
+    std::string AltitudeUnit = "Feet";
 };
 
 } // namespace zl

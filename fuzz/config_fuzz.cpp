@@ -1,0 +1,66 @@
+// The configuration file and the two preference files on arbitrary bytes:
+// the readers must never crash or read outside their input, and what they
+// read must settle: once written and read back, writing again gives the
+// same text (a value may be cut or trimmed once, never shift or change
+// again on later saves).
+#include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
+#include "core/ProgramState.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void checkConfigSettles(const std::string& bytes)
+{
+    // Reading a whole written file sets every item, so one state serves
+    // every pass.
+    auto s = std::make_unique<zl::ProgramState>();
+    zl::ReadConfigBytes(*s, bytes);
+    std::string text = zl::ConfigFileBytes(*s);
+    // A quoted field can lose its quotes on the first save and its blanks on
+    // the second; from then on the text stays as it is.
+    zl::ReadConfigBytes(*s, text);
+    const std::string second = zl::ConfigFileBytes(*s);
+    zl::ReadConfigBytes(*s, second);
+    if (zl::ConfigFileBytes(*s) != second)
+        std::abort();
+}
+
+template <class Read, class Write>
+void checkPrefSettles(const std::string& bytes, Read read, Write write)
+{
+    zl::Preferences p;
+    read(p, bytes);
+    read(p, write(p));
+    const std::string second = write(p);
+    read(p, second);
+    if (write(p) != second)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    checkConfigSettles(bytes);
+
+    // "pref" and "pref2": the parts before and after the first NUL byte, or
+    // else the two halves.
+    const size_t nul = bytes.find('\0');
+    const size_t half = nul != std::string::npos ? nul : size / 2;
+    const size_t rest = nul != std::string::npos ? nul + 1 : half;
+    checkPrefSettles(bytes.substr(0, half), zl::ReadPrefBytes, zl::PrefFileBytes);
+    checkPrefSettles(bytes.substr(rest), zl::ReadPref2Bytes, zl::Pref2FileBytes);
+    zl::Preferences p;
+    zl::ReadPrefBytes(p, bytes.substr(0, half));
+    zl::ReadPref2Bytes(p, bytes.substr(rest));
+    zl::DerivePrefValues(p);
+    if (p.HistoryLogSize < 25 || p.HistoryLogSize > zl::kHistoryRows)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The default colours of the graph's data sets. Colours are indexes of the
+// 16-colour palette (0 black, 7 light grey, 8 dark grey, 15 white).
+#pragma once
+
+#include <array>
+
+namespace zl {
+
+struct Preferences;
+
+// Data sets 1..50 by graph background column 1..3 (1 black, 2 white,
+// 3 light grey); index 0 of both is unused.
+constexpr int kColorSets = 50;
+constexpr int kPrefColorSets = 48;     // the sets kept in the preference file
+using LineColorTable = std::array<std::array<int, 4>, kColorSets + 1>;
+
+// The default colour of data set `set` (from 1) on the background colour
+// `background` (0 black, 7 grey, 15 white). Consecutive sets step through
+// the palette, passing over the colours that would not show: white, black
+// and light grey on a white or grey background, black and dark grey on
+// black. The result may exceed 15; DefaultLineColorIndex reduces it.
+constexpr int DefaultLineColor(int background, int set)
+{
+    int c = set + 8;
+    if (background != 0) {
+        if (c > 14) c += 2;
+        if (c > 22) c += 1;
+        if (c > 30) c += 2;
+        if (c > 38) c += 1;
+        if (c > 46) c += 2;
+        if (c > 54) c += 1;
+        if (c >= 63) c += 2;
+    } else {
+        if (c > 15) c += 1;
+        if (c > 23) c += 1;
+        if (c > 31) c += 1;
+        if (c > 39) c += 1;
+        if (c > 47) c += 1;
+        if (c >= 56) c += 1;
+    }
+    return c;
+}
+
+// The palette index (0..15) of DefaultLineColor.
+constexpr int DefaultLineColorIndex(int background, int set)
+{
+    int c = DefaultLineColor(background, set);
+    while (c > 15) c -= 16;
+    return c;
+}
+
+constexpr LineColorTable DefaultLineColorTable()
+{
+    LineColorTable t{};
+    for (int set = 1; set <= kColorSets; ++set) {
+        t[set][1] = DefaultLineColorIndex(0, set);
+        t[set][2] = DefaultLineColorIndex(15, set);
+        t[set][3] = DefaultLineColorIndex(7, set);
+    }
+    return t;
+}
+
+// Fills every set of `LineColor` with its default colour.
+void LoadDefaultGraphColors(Preferences& prefs);
+
+} // namespace zl

@@ -1,0 +1,310 @@
+#include "core/PrefFiles.h"
+
+#include "core/AtomicFile.h"
+#include "core/ConfigFile.h"
+#include "core/GraphColors.h"
+#include "core/ProgramState.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "core/state/HistoryLog.h"
+
+namespace zl {
+namespace {
+
+void readEntries(TextReader& in, Preferences& p, int first, int last)
+{
+    for (int i = first; i <= last; ++i) in.readInt(p.Pref[i]);
+}
+
+void writeEntries(TextWriter& w, const Preferences& p, int first, int last)
+{
+    for (int i = first; i <= last; ++i) w.integer(p.Pref[i]);
+}
+
+// Blank-trimmed TestFolderWord, "Customer" when nothing is left.
+void settleTestFolderWord(Preferences& p)
+{
+    p.TestFolderWord = Trim(p.TestFolderWord);
+    if (p.TestFolderWord.empty()) p.TestFolderWord = "Customer";
+}
+
+std::vector<std::string> numbered(int from, int to, int step, const std::string& suffix)
+{
+    std::vector<std::string> v;
+    for (int n = from; n <= to; n += step) v.push_back(std::to_string(n) + suffix);
+    return v;
+}
+
+// "None"/"Std" followed by -0.25 to 0.25 in steps of 0.01 ("-.25" .. ".25").
+std::vector<std::string> borderShifts(const std::string& first)
+{
+    std::vector<std::string> v{first};
+    for (int k = -25; k <= 25; ++k) v.push_back(Format(k / 100.0, "#.00"));
+    return v;
+}
+
+std::array<PrefChoiceList, kPrefEntries> buildTable()
+{
+    const std::vector<std::string> noYes{"No", "Yes"}, yesNo{"Yes", "No"};
+    const std::string op = "Operation", pr = "Printing", ms = "Main Screen", fs = "Filing System",
+                      calc = "Calculations", calc2 = "Calculations (cont)", gr = "Graphing";
+    const std::string newData = "When Getting New Data from Zephlog", usb = "Zephlog III USB";
+
+    std::vector<std::string> drives;
+    for (char c = 'A'; c <= 'Z'; ++c) drives.push_back(std::string(1, c) + ":");
+    std::vector<std::string> graphWidth{"100%"};
+    for (const auto& s : numbered(70, 130, 5, "%")) graphWidth.push_back(s);
+    std::vector<std::string> minimumEt{"Don't Use"};
+    for (const auto& s : numbered(4, 17, 1, " sec")) minimumEt.push_back(s);
+    std::vector<std::string> holdoff;
+    for (int k = 1; k <= 100; ++k) holdoff.push_back(Format(k / 5.0, "###0.0"));
+    std::vector<std::string> reduce{"No"};
+    for (const auto& s : numbered(1, 50, 1, " %")) reduce.push_back(s);
+
+    return {{
+        {fs, "", "Default Floppy Disk Drive", drives, 0, true},
+        {gr, "", "Std Graph Title Created in History Log",
+         {"Use Test File Name", "Use Engine # if Available, else Test File Name"}, 0, true},
+        {fs, "", "# Tests Kept in History Log", {"25", "50", "75", "100"}, 0, true},
+        {calc, "", "Torque/HP # Decimals",
+         {"0 (ex 431 HP)", "1 (ex 431.1 HP)", "2 (ex 431.14 HP)", "3 (ex 31.145 HP)", "4 (ex 1.1452 HP)"}, 2, true},
+        {op, newData, "Automatically Edit Out Noise", noYes, 0, true},
+        {gr, "", "Always Autoscale New Graph", yesNo, 0, true},
+        {pr, "", "Printer Fonts",
+         {"Arial Font", "Typical Dot Matrix", "MSSansSerif Font", "Universal Font", "Times New Roman Font"}, 0, true},
+        {op, "", "Require Engine # for New Test", yesNo, 1, true},
+        {pr, "", "Printed Graph Width, % of Page", graphWidth, 0, true},
+        {ms, "", "Main Screen Graph Lines", {"Thin", "Thick"}, 1, true},
+        {ms, "", "Main Screen RPM Increment", {"100", "200", "250", "400", "500"}, 1, true},
+        {ms, "", "Main Screen Filtering Level", {"None", "Light (some)", "Medium", "Heavy (lots)"}, 1, true},
+        {op, newData, "Display Run Summary", yesNo, 0, true},
+        {gr, "", "Laptop Graph Adjustment", noYes, 0, true},
+        {op, "", "Warn if Changing Run Numbers", yesNo, 0, false},
+        {calc, "", "Torque/HP Output", {"Ft Lbs and HP", "Nm and kW", "Nm and HP", "Oz Ins and HP"}, 0, true},
+        {op, "", "Match Time Slip", {"Don't do correction", "Use E.T.", "Use E.T. and 60 ft times"}, 0, false},
+        {op, "", "Auto. Check Other Com Ports", yesNo, 0, true},
+        {ms, "", "Display in Summary", {"Density Altitude", "Dry Density Altitude"}, 0, false},
+        {calc, "", "Wheelbase for Ackerman Graphs", numbered(40, 200, 5, ""), 0, false},
+        {calc, "", "Allow Correction in Calibration of Selected Recorded Channels", noYes, 0, true},
+        {gr, "", "Specs for RPM Graphs and Reports",
+         {"User Sets Increments/Filtering (50 RPM in Graphs)", "Increments/Filtering match Main Screen"}, 0, true},
+        {calc, "", "Chassis Dyno Calculated Torque Is...",
+         {"Tq at engine flywheel (corr for eng/dyno speed ratio)",
+          "Tq at dyno rollers (not corr for eng/dyno speed ratio)"}, 0, true},
+        {calc, "", "Use Higher Resolution Dyno RPM", noYes, 0, true},
+        {op, "", "Allow Resize of Current Readings", noYes, 0, true},
+        {calc, "", "Engine RPM is Calculated RPM", noYes, 0, true},
+        {calc, "", "Allow Engine RPM up to 60000", noYes, 0, true},
+        {calc, "", "Config Zephlog II for Engine PPR", noYes, 0, true},
+        {op, "", "Warn if Run Type Not Dyno Run", yesNo, 0, true},
+        {op, "", "Approx. Minimum ET", minimumEt, 0, false},
+        {ms, "", "Tq/HP Use Same Graph Scale", yesNo, 0, true},
+        {op, "", "Enable Optical Isolator Power", noYes, 0, true},
+        {ms, "", "Display Test Run Log", noYes, 0, false},
+        {calc, "", "Using 'Divide by 2' IPU", noYes, 0, true},
+        {fs, "", "Use 38.4K NMBII Baud Rate", noYes, 0, false},
+        {fs, "Paths to Suspension Analysis Programs", "Torvasp Version", {"v 2.0", "v 1.1"}, 0, false},
+        {calc2, "Units", "Units for Entire Program", {"English", "Metric"}, 0, true},
+        {calc2, "Units", "Units for Engine Inputs", {"English", "Metric"}, 0, true},
+        {"Emailing", "Email Settings", "My Email Program",
+         {"Other-use specs below", "Outlook Express", "Outlook", "Eudora"}, 1, true},
+        {calc2, usb, "Frequency Signal", {"Trailing Edge", "Leading Edge"}, 0, true},
+        {calc2, usb, "Frequency Holdoff Time, mSec", holdoff, 0, true},
+        {ms, "", "AutoSave Current Data", {"Yes", "No", "Yes,with refresh"}, 0, true},
+        {calc2, usb, "Do Fast Current Readings Calcs", noYes, 0, true},
+        {pr, "", "Use Logo File", noYes, 0, true},
+        {calc2, "", "Absorber Dyno: Allow Correcting for Engine Inertia Effects", noYes, 0, true},
+        {ms, "", "Show Comparison Run Also", noYes, 0, true},
+        {"Performance Est.", "Drag Race Simulation for Main Screen", "Simulate Performance",
+         {"No", "Yes, 1/4 Mile", "Yes, 1/8 Mile"}, 0, true},
+        {calc2, usb, "Turn Fan Off When Shutting Down", noYes, 0, true},
+        {ms, "", "Reduce Height of Graph/Grid", noYes, 0, true},
+        {gr, "", "Dual Cursors, When Doing Max/Min/Avg",
+         {"For X Axis, show difference between cursors", "For X Axis, show values of both cursors"}, 0, true},
+        {calc2, "", "Fuel for BSFC",
+         {"Use 1st fuel channel", "Add 1st and 2nd channels", "Subtract 2nd channel from 1st"}, 0, true},
+        {pr, "", "Reduce Graph Within Printout", reduce, 0, true},
+        {pr, "", "Shift Left Printed Graph Border to Right", borderShifts("None"), 0, true},
+        {pr, "", "Printed Graph Border Double Spacing", borderShifts("Std"), 0, true},
+        {op, "", "Backup Reminder",
+         {"Every 50 new files", "Never", "Every 25 new files", "Every 100 new files", "Every 250 new files",
+          "Every 500 new files", "Every 1000 new files", "Every 2000 new files"}, 0, true},
+        {ms, "", "Show Tq/HP Peaks Large", noYes, 0, true},
+        {op, "", "Use USB Mini Weather Station", noYes, 0, true},
+        {calc2, "", "Use Driveshaft or Drive Wheel RPM for MPH instead of accelerometer", yesNo, 0, false},
+        {op, "", "Use Windows 7 'Bug Fix'", noYes, 0, true},
+        {calc2, "", "Allow a Power Signal for Dyno Tq", noYes, 0, true},
+    }};
+}
+
+} // namespace
+
+const std::array<PrefChoiceList, kPrefEntries>& PreferenceTable()
+{
+    static const std::array<PrefChoiceList, kPrefEntries> table = buildTable();
+    return table;
+}
+
+int ReminderCountForChoice(int choice)
+{
+    switch (choice) {
+    case 1: return 0;
+    case 2: return 25;
+    case 3: return 100;
+    case 4: return 250;
+    case 5: return 500;
+    case 6: return 1000;
+    case 7: return 2000;
+    default: return 50;
+    }
+}
+
+void DerivePrefValues(Preferences& p)
+{
+    // The History Log holds 100 rows: a damaged entry cannot ask for more
+    // (or for none).
+    const int rows = 25 * (p.Pref[2] + 1);
+    p.HistoryLogSize = rows < 25 ? 25 : rows > kHistoryRows ? kHistoryRows : rows;
+
+    switch (p.Pref[3]) {
+    case 0: p.TqHpFormat = "######0"; break;
+    case 1: p.TqHpFormat = "######.0"; break;
+    case 2: p.TqHpFormat = "######.00"; break;
+    case 3: p.TqHpFormat = "######.000"; break;
+    default: p.TqHpFormat = "######.0000"; break;
+    }
+
+    switch (p.Pref[15]) {
+    case 1: p.TorqueUnit = "Nm"; p.PowerUnit = "kW"; break;
+    case 2: p.TorqueUnit = "Nm"; p.PowerUnit = "HP"; break;
+    case 3: p.TorqueUnit = "OzIn"; p.PowerUnit = "HP"; break;
+    default: p.TorqueUnit = "Tq"; p.PowerUnit = "HP"; break;
+    }
+
+    p.BackupReminderRuns = ReminderCountForChoice(p.Pref[54]);
+}
+
+void SetUnitLabels(Preferences& p)
+{
+    if (p.Pref[36] == 1) {
+        p.TempUnit = "C";
+        p.BaroUnit = "MBar";
+        p.BaroUnitName = "millibar";
+        p.VolumeUnit = "cc";
+        p.LengthUnit = "mm";
+        p.AltitudeUnit = "Meter";
+    } else {
+        p.TempUnit = "F";
+        p.BaroUnit = "Hg\"";
+        p.BaroUnitName = "inches of mercury";
+        p.VolumeUnit = "cid";
+        p.LengthUnit = "\"";
+        p.AltitudeUnit = "Feet";
+    }
+}
+
+void RestoreDefaultPrefs(Preferences& p)
+{
+    p.Pref = DefaultPrefEntries();
+}
+
+void ReadPrefFile(Preferences& p, TextReader& in)
+{
+    in.readLine(p.PrintoutHeading[0]);
+    in.readLine(p.PrintoutHeading[1]);
+    readEntries(in, p, 0, 19);
+    in.readLine(p.PrefReservedText);
+    in.readLine(p.TestFolderWord);
+    in.readInt(p.UseUserColors);
+    LineColorTable colors = p.LineColor;
+    bool complete = true;
+    for (int bg = 1; bg <= 3 && complete; ++bg) {
+        for (int set = 1; set <= kPrefColorSets; ++set) {
+            int16_t c;
+            if (!in.readInt(c)) {
+                complete = false;
+                break;
+            }
+            colors[set][bg] = c;
+        }
+    }
+    if (complete)
+        p.LineColor = colors;
+    else
+        LoadDefaultGraphColors(p);
+    settleTestFolderWord(p);
+}
+
+void ReadPref2File(Preferences& p, TextReader& in)
+{
+    readEntries(in, p, 20, 39);
+    for (auto& e : p.EmailSettings) in.readLine(e);
+    readEntries(in, p, 40, 59);
+    in.readLine(p.LogoFilePath);
+    for (auto& d : p.DragEstimateInputs) in.readLine(d);
+}
+
+void ReadPrefBytes(Preferences& p, std::string bytes)
+{
+    TextReader in = TextReader::fromBytes(std::move(bytes));
+    ReadPrefFile(p, in);
+}
+
+void ReadPref2Bytes(Preferences& p, std::string bytes)
+{
+    TextReader in = TextReader::fromBytes(std::move(bytes));
+    ReadPref2File(p, in);
+}
+
+std::string PrefFileBytes(const Preferences& p)
+{
+    TextWriter w;
+    w.line(SingleLineItem(p.PrintoutHeading[0]));
+    w.line(SingleLineItem(p.PrintoutHeading[1]));
+    writeEntries(w, p, 0, 19);
+    w.line(SingleLineItem(p.PrefReservedText));
+    w.line(SingleLineItem(p.TestFolderWord));
+    w.integer(p.UseUserColors);
+    for (int bg = 1; bg <= 3; ++bg)
+        for (int set = 1; set <= kPrefColorSets; ++set) w.integer(p.LineColor[set][bg]);
+    return w.bytes();
+}
+
+std::string Pref2FileBytes(const Preferences& p)
+{
+    TextWriter w;
+    writeEntries(w, p, 20, 39);
+    for (const auto& e : p.EmailSettings) w.line(SingleLineItem(e));
+    writeEntries(w, p, 40, 59);
+    w.line(SingleLineItem(p.LogoFilePath));
+    for (const auto& d : p.DragEstimateInputs) w.line(SingleLineItem(d));
+    return w.bytes();
+}
+
+bool LoadSavePrefs(ProgramState& s, int Mode)
+{
+    Preferences& p = s.prefs;
+    bool ok = true;
+    if (Mode == 1) {
+        if (auto in = TextReader::open(s.path(kPrefFile))) {
+            ReadPrefFile(p, *in);
+        } else {
+            // No preference file at all: the graphs get the default colours.
+            LoadDefaultGraphColors(p);
+            settleTestFolderWord(p);
+            ok = false;
+        }
+        if (auto in = TextReader::open(s.path(kPref2File)))
+            ReadPref2File(p, *in);
+        else
+            ok = false;
+        DerivePrefValues(p);
+    } else {
+        ok = writeFileAtomic(s.path(kPrefFile), PrefFileBytes(p));
+        ok = writeFileAtomic(s.path(kPref2File), Pref2FileBytes(p)) && ok;
+    }
+    SetUnitLabels(p);
+    return ok;
+}
+
+} // namespace zl

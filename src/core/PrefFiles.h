@@ -1,0 +1,69 @@
+// The preference files "pref" (169 lines) and "pref2" (56 lines) of the
+// program folder, the table of the 60 preference choices, and the values
+// derived from the choices.
+//
+// "pref":  the two printout heading lines, entries 0..19, a reserved line,
+//          TestFolderWord, UseUserColors, then the colours of data sets
+//          1..48 for background 1, 2 and 3.
+// "pref2": entries 20..39, the five e-mail settings, entries 40..59,
+//          LogoFilePath and the ten drag-race estimate inputs.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/state/Preferences.h"
+
+namespace zl {
+
+struct ProgramState;
+class TextReader;
+
+constexpr const char* kPrefFile = "\\pref";
+constexpr const char* kPref2File = "\\pref2";
+
+// Mode 1 reads both files and derives HistoryLogSize, TqHpFormat,
+// TorqueUnit, PowerUnit and BackupReminderRuns; any other Mode writes both
+// files whole (each through a temporary file). In both cases the unit
+// labels are then set from entry 36. Failures are passed over silently, as
+// the callers expect (a missing file keeps the values as they were; a
+// missing "pref" loads the default graph colours); the result says whether
+// every file was read or written.
+bool LoadSavePrefs(ProgramState& s, int Mode);
+
+// Readers and writers of the two files, for text in memory. Every item is
+// guarded against the end of the text. A "pref" that ends before the
+// colour table is complete loads the default colours for the whole table.
+void ReadPrefFile(Preferences& p, TextReader& in);
+void ReadPref2File(Preferences& p, TextReader& in);
+void ReadPrefBytes(Preferences& p, std::string bytes);
+void ReadPref2Bytes(Preferences& p, std::string bytes);
+std::string PrefFileBytes(const Preferences& p);
+std::string Pref2FileBytes(const Preferences& p);
+
+// Backup reminder interval (new files) for the choice of entry 54;
+// 0 = never remind.
+int ReminderCountForChoice(int choice);
+// HistoryLogSize, TqHpFormat, TorqueUnit, PowerUnit and BackupReminderRuns
+// from the entries (what reading does, and OK in the Preferences window).
+void DerivePrefValues(Preferences& p);
+// TempUnit, BaroUnit, BaroUnitName, VolumeUnit, LengthUnit, AltitudeUnit
+// from entry 36 (1 = metric).
+void SetUnitLabels(Preferences& p);
+// Restore Defaults: the entries only; texts and colours stay.
+void RestoreDefaultPrefs(Preferences& p);
+
+// One choice list of the Preferences window: entry i of Pref is the list
+// index chosen in list i.
+struct PrefChoiceList {
+    std::string tab;         // the window's tab holding the list
+    std::string frame;       // the frame on that tab, "" for none
+    std::string caption;
+    std::vector<std::string> choices;   // from list index 0 upward
+    int defaultIndex = 0;    // what Restore Defaults sets
+    bool shown = true;       // hidden lists keep their stored value
+};
+const std::array<PrefChoiceList, kPrefEntries>& PreferenceTable();
+
+} // namespace zl
