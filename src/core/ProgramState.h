@@ -7,11 +7,16 @@
 #include <string>
 
 #include "core/SpecLayout.h"
+#include "core/state/CalcState.h"
+#include "core/state/ChannelSetup.h"
 #include "core/state/ConfigState.h"
 #include "core/state/CurrentTest.h"
+#include "core/state/DataHeaders.h"
+#include "core/state/ResultsSummary.h"
 #include "core/state/Edition.h"
 #include "core/state/Handshake.h"
 #include "core/state/HistoryLog.h"
+#include "core/state/OutputState.h"
 #include "core/state/Preferences.h"
 #include "core/state/Results.h"
 #include "core/state/SpecStore.h"
@@ -34,6 +39,11 @@ struct ProgramState {
     StartupState startup;
     Results results;
     RunsAndLaps runs;
+    DataHeaders dat;
+    ResultsSummary summary;
+    CalcState calc;
+    ChannelSetup channels;
+    OutputState output;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -6,6 +6,13 @@
 
 namespace zl {
 
+// Paths: CurrentTestPath, EngineFilePath and VehicleFilePath are native
+// absolute paths (as resolveProgramPath / resolveStoredPath give them).
+// CurrentTestName is the spec file's name with its extension ("run1.cfg"),
+// CurrentTestFolder the name of the folder that holds it ("My-Tests"), both
+// kept in step with CurrentTestPath by SplitPath (library/PathHelpers.h),
+// which splits at '\' and '/'. A path joined from these parts with '\'
+// goes through NativePath (library/PathHelpers.h) before it is used.
 struct CurrentTest {
     std::string CurrentTestPath, CurrentTestName, CurrentTestFolder;
     std::string EngineFilePath, EngineFileName, VehicleFilePath, VehicleFileName;
@@ -16,6 +23,9 @@ struct CurrentTest {
     int TestLoaded = 0;
     int SpecsEdited = 0;
     std::string TestDate, TestTime;
+    // The graph module's track map and friction circle were built for the
+    // current test (cleared by every open of a test).
+    int MapBuilt = 0, FcBuilt = 0;
 };
 
 struct FileRequests {
@@ -32,6 +42,7 @@ struct FileRequests {
     std::string LastDialogFolder;
     std::string ExternalFilePath;
     std::string EnteredName;
+    int ClearSpecsAfterSave = 0;   // 1: SaveFile clears the kind's specs after a good save
 };
 
 } // namespace zl

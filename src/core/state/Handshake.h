@@ -21,6 +21,7 @@ struct Handshake {
     int HistoryView = 0;
     int CurrentSpecScreen = 0;
     int NewTestInProgress = 0;
+    int MasterSpecsState = 0;   // -1 no master logger file found, 1 saved or loaded
     int BoxCommand = 0;
 };
 

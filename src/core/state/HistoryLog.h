@@ -14,6 +14,10 @@ struct HistoryLog {
         HistBore{}, HistStroke{}, HistCylinders{}, HistDisplacement{}, HistPeak1{}, HistPeak1Rpm{},
         HistPeak2{}, HistPeak2Rpm{}, HistExtra{};
     Column<int16_t> HistPicked{}, HistSaveMark{};
+    // Values logging reads and sets: the pick mark of a test opened for a
+    // graph, the splash and vehicle-message flags, and the run finder's
+    // split-in-progress flag (peaks then come from the specs as they stand).
+    int AddTestForGraph = 0, SplashDone = 0, VehicleSpecsMsgShown = 0, OpenConvertFlag = 0;
 };
 
 } // namespace zl

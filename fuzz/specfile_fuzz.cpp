@@ -1,0 +1,83 @@
+// The spec-file reader on arbitrary bytes, as every kind of spec file and in
+// every mode that reads one: it must never crash or read outside its input,
+// and what it reads must settle: written and read back once, writing again
+// gives the same text.
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/SpecLayout.h"
+#include "library/SpecFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Answers every question with No (so no converted test is saved) and
+// cancels every choice.
+class RefusingDialogs : public zl::Dialogs {
+public:
+    zl::MsgAnswer message(const std::string&, zl::MsgButtons buttons, zl::MsgIcon, const std::string&, int) override
+    {
+        return buttons == zl::MsgButtons::OK ? zl::MsgAnswer::OK : zl::MsgAnswer::No;
+    }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void inform(const zl::InfoScreen&) override {}
+};
+
+std::unique_ptr<zl::ProgramState> freshState()
+{
+    auto s = std::make_unique<zl::ProgramState>();
+    s->programFolder = "/nonexistent-zephlog-fuzz";
+    s->layout = zl::dynoEditionSpecLayout();
+    return s;
+}
+
+bool opened(const zl::ProgramState& s)
+{
+    return s.files.FileOpFailed == 0 && s.files.FileFormatCheck >= 0;
+}
+
+void read(zl::ProgramState& s, zl::Dialogs& d, int mode, int kind, const std::string& bytes)
+{
+    s.files.SpecFileKind = kind;
+    s.files.FileOpFailed = 0;
+    zl::OpenSpecFileBytes(s, d, mode, bytes, "/fuzz/zlgdata/Cust/test.cfg");
+}
+
+void checkSettles(zl::Dialogs& d, int kind, const std::string& bytes)
+{
+    auto s = freshState();
+    read(*s, d, 3, kind, bytes);
+    if (!opened(*s))
+        return;
+    const std::string first = zl::SpecFileBytes(*s, kind, 2);
+    read(*s, d, 3, kind, first);
+    if (!opened(*s))
+        std::abort();
+    const std::string second = zl::SpecFileBytes(*s, kind, 2);
+    read(*s, d, 3, kind, second);
+    if (zl::SpecFileBytes(*s, kind, 2) != second)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    RefusingDialogs d;
+    for (int kind : {0, 1, 3})
+        checkSettles(d, kind, bytes);
+    auto s = freshState();
+    for (int mode : {2, 6, 12, 13})
+        read(*s, d, mode, 0, bytes);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The header of the current test's data file and the logger identity taken
+// from it (or from a logger type).
+#pragma once
+
+#include <string>
+
+#include "core/DatHeader.h"
+
+namespace zl {
+
+struct DataHeaders {
+    zl::DatHeader1 DatHeader1;
+    zl::DatHeader2 DatHeader2;     // valid when DatIsV2 is 1
+    int DatIsV2 = 0;               // 1 = the file has the version-2 header
+    int LoggerFamily = 0;          // 0 classic, 1 internal weather, 2 EZ, 3 USB box, 4 USB variant
+    int LoggerSubModel = 0;
+    int LoggerFamily4Flag = 0;
+    std::string DataDelimiter;     // field separator of the logger's text data
+};
+
+} // namespace zl

@@ -1,0 +1,167 @@
+#include "library/ChannelTexts.h"
+
+#include "core/ProgramState.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+
+// The whole number of a text as the program stores it in an Integer.
+int wholeNumber(std::string_view text)
+{
+    return CInt(Val(text));
+}
+
+} // namespace
+
+RpmChannelDesc ParseChannelDesc(std::string_view text)
+{
+    RpmChannelDesc d;
+    d.FilterOff = InStr(UCase(text), "FILTERING OFF") > 0 ? 1 : 0;
+
+    if (const long slash = InStr(text, "/"); slash > 0) {
+        d.Divisor = wholeNumber(Trim(Mid(text, slash + 1)));
+        // A divisor above 4 counts as 1, and so does one below 1 (it would
+        // divide by zero or turn the count negative).
+        if (d.Divisor > 4 || d.Divisor < 1)
+            d.Divisor = 1;
+    }
+
+    if (InStr(text, "Dyno") == 0) {
+        const long cyl = InStr(text, "Cyl");
+        d.Cylinders = cyl > 0 ? wholeNumber(Left(text, cyl - 1)) : 1;
+        const long stroke = InStr(text, "Stroke");
+        d.Stroke = stroke > 0 ? wholeNumber(Mid(text, stroke - 3, 2)) : 4;
+        // A stroke that reads as 0 or less (a damaged text) counts as the
+        // usual 4 rather than dividing by zero.
+        if (d.Stroke < 1)
+            d.Stroke = 4;
+        const long x = InStr(text, "x");
+        d.Ratio = x > 0 ? Val(Mid(text, x + 2)) : 1;
+        d.PulsesPerRev = static_cast<float>(static_cast<double>(d.Cylinders) * 2.0 / d.Stroke / d.Divisor);
+    } else {
+        const long magnet = InStr(text, "Magnet");
+        d.Cylinders = magnet > 0 ? wholeNumber(Trim(Mid(text, magnet - 3, 2))) : 1;
+        d.Stroke = 2;
+        d.PulsesPerRev = static_cast<float>(d.Cylinders);
+        d.Ratio = 1;
+        if (const long open = InStr(text, "("); open > 0 && InStr(text, ")", open + 1) > 0)
+            d.Ratio = Val(Mid(text, open + 1));
+    }
+    return d;
+}
+
+RpmChannelSettings GetRpmChannelSettings(ProgramState& s)
+{
+    RpmChannelSettings r;
+    const std::string& ch1 = s.channels.ChannelType[1];
+    if (InStr(ch1, "Dyno") == 0) {
+        r.PulsesPerRev = ParseChannelDesc(ch1).PulsesPerRev;
+        if (s.prefs.Pref[33] == 1)
+            r.PulsesPerRev /= 2;
+    } else {
+        const long magnet = InStr(ch1, "Magnet");
+        r.PulsesPerRev = magnet > 0 ? static_cast<float>(Val(Trim(Mid(ch1, magnet - 3, 2)))) : 1.0f;
+    }
+    for (int ch = 2; ch <= 5; ++ch) {
+        const std::string& t = s.channels.ChannelType[ch];
+        int16_t divisor = 0;
+        if (const long rpm = InStrNoCase(t, "RPM"); rpm > 0)
+            divisor = CInt(Val(Mid(t, rpm + 4)));
+        r.Divisors[ch - 1] = divisor;
+        s.channels.RpmDivisor[ch - 1] = divisor;
+    }
+    return r;
+}
+
+SensorDesc ParseSensorDesc(std::string_view text)
+{
+    SensorDesc d;
+    const long eq = InStr(text, "=");
+    if (eq == 0)
+        return d;
+
+    long n = 7;
+    const std::string upper = UCase(text);
+    if (Left(upper, 3) == "CST")
+        n = 5;
+    else if (Mid(text, 3, 6) == " Shock" || Left(text, 8) == "Steering" || Left(text, 8) == "Throttle")
+        n = 9;
+    else if (Left(text, 5) == "Brake")
+        n = 6;
+
+    // The dash that ends the signal range, and where the second signal
+    // value begins (just after that dash).
+    const std::string before = Left(text, eq - 1);
+    long dash = 0;
+    if (const long blankDash = InStr(before, " -"); blankDash == 0)
+        dash = InStr(text, "-");
+    else
+        dash = InStr(before, "-", blankDash + 2);
+    const long afterDash = dash > 0 ? dash + 1 : eq;
+
+    d.Signal1 = Val(Mid(text, n, afterDash - n));
+    const std::string signalPart = Mid(text, afterDash, eq - afterDash + 1);
+    d.Signal2 = Val(signalPart);
+    if (const long open = InStr(signalPart, "("); open > 0) {
+        const long close = InStr(signalPart, ")", open + 1);
+        d.Reference = Val(close > 0 ? Mid(signalPart, open + 1, close - open - 1) : Mid(signalPart, open + 1));
+    }
+
+    d.Value1 = Val(Mid(text, eq + 1));
+    const std::string after = Mid(text, eq + 1);
+    const long valueDash = InStr(text, "-", InStr(after, " -") > 0 ? eq + 3 : eq + 1);
+    if (valueDash == 0) {
+        d.UnitStart = static_cast<long>(text.size()) + 1;
+        return d;
+    }
+    const long blank = InStr(text, " ", valueDash + 1);
+    if (blank > 0) {
+        d.Value2 = Val(Mid(text, valueDash + 1, blank - valueDash - 1));
+        d.UnitStart = blank + 1;
+    } else {
+        d.Value2 = Val(Mid(text, valueDash + 1));
+        d.UnitStart = static_cast<long>(text.size()) + 1;
+    }
+    return d;
+}
+
+ThermocoupleSplit SplitThermocoupleType(const ProgramState& s, std::string_view text, double& Offset)
+{
+    ThermocoupleSplit r;
+    r.Base = std::string(text);
+    if (s.prefs.Pref[20] != 1 || text.empty() || text.back() != ')')
+        return r;
+
+    if (const long corr = InStr(text, "(corr: "); corr > 0) {
+        const long start = corr + 7;
+        r.CorrText = Trim(Mid(text, start, static_cast<long>(text.size()) - start));
+        r.Base = Trim(Left(text, corr - 1));
+        r.Position = corr;
+    } else if (Left(text, 8) == "Std Ther" || Left(text, 8) == "Head The") {
+        // The text inside the final parentheses.
+        const long open = static_cast<long>(std::string_view(text).rfind('(')) + 1;
+        if (open > 0) {
+            r.CorrText = Mid(text, open + 1, static_cast<long>(text.size()) - open - 1);
+            r.Base = Trim(Left(text, open - 1));
+            r.Position = open;
+        }
+    }
+    Offset += Val(r.CorrText);
+
+    const long bracket = InStr(r.Base, "[");
+    if (bracket > 0 && InStr(UCase(r.Base), "THERMOCO") > 0) {
+        const long close = InStr(r.Base, "]", bracket + 1);
+        if (close == bracket + 2) {
+            const char letter = UCase(Mid(r.Base, bracket + 1, 1))[0];
+            if (letter >= 'A' && letter <= 'Z') {
+                r.Letter = letter - 'A' + 1;
+                r.Base = Left(r.Base, bracket - 1) + Mid(r.Base, close + 1);
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace zl

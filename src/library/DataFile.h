@@ -1,0 +1,115 @@
+// The binary data file of a test (".dat"): reading its header into the
+// program state, the logger identity, rescaling recorded RPM values when
+// the channel calibration changes, and writing and reading whole files.
+//
+// The layout of the two header versions and the rule for sample counts are
+// in core/DatHeader.h. Every writer of a data file (the downloads, trim and
+// split, test fixtures) builds it with buildDatFileV1 / buildDatFileV2 below,
+// so the layout lives in one place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DatHeader.h"
+#include "library/ChannelTexts.h"
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// ---- the header of the current test ----------------------------------------
+
+// Reads the header of the data file at `path` into the program state
+// (DatHeader1, for a version-2 file also DatHeader2) and sets DatIsV2,
+// LoggerFamily and LoggerSubModel from the product text. A file that cannot
+// be opened sets EngPts to 0 and nothing else, without a message. A file
+// whose product lacks "Zephy-log", or that is shorter than its header, gets
+// the damaged-file message and EngPts 0.
+void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path);
+
+// The same for bytes already in memory; `path` is only used in the message.
+// Returns false when the header is damaged (the message was shown).
+bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view bytes, const std::string& path);
+
+// Sets the logger identity for a logger type (logger spec item 0) and
+// returns how many logger channels the channel lists show first.
+int LoggerFormatChannels(ProgramState& s, int loggerType);
+
+// The data file of a test spec file: the same folder and base name with
+// ".DAT" (a final ".cfg" in any case is replaced; names are matched on the
+// disk without regard to case by the caller's resolver).
+std::string datPathForTest(const std::string& testPath);
+
+// ---- rescaling RPM values ---------------------------------------------------
+
+// Replaces a file's bytes; the default is an atomic replace.
+using DatFileWriter = std::function<bool(const std::string& path, std::string_view bytes, std::string* error)>;
+
+// Brings the RPM values recorded in the current test's data file into line
+// with the calibration now in the channel setup and records the new
+// calibration in the header. The work is done on a copy in memory; the file
+// is replaced (atomically) only when every step succeeded, so a failure
+// leaves it byte for byte as it was. Lists the updated channels in a
+// message; says nothing when nothing needed changing.
+void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs);
+
+// The same with the calibration given (pulses per revolution of channel 1,
+// divisors of channels 2 to 5) and the file writer chosen; the form above
+// takes the calibration from the channel setup (GetRpmChannelSettings).
+void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettings& now,
+                       const DatFileWriter& write);
+
+// ---- whole files ------------------------------------------------------------
+
+// A version-1 file: the header and channel 1 (engine RPM) onwards, every
+// channel the same number of values.
+struct DatFileV1 {
+    DatHeader1 header;
+    std::vector<std::vector<int16_t>> channels;
+};
+
+// A version-2 file: the header and each table's channels by their number in
+// the table (index 0 unused). Timer channels hold Singles.
+struct DatFileV2 {
+    DatHeader2 header;
+    std::array<std::vector<int16_t>, 11> Rpm;
+    std::array<std::vector<int16_t>, 51> Analog;
+    std::array<std::vector<int16_t>, 11> Switch;
+    std::array<std::vector<float>, 11> Timer;
+};
+
+// The bytes of a whole file. The writer fills in the layout fields from the
+// samples: version 1 DataStartByteCh1, Channels and EngPts = AxlePts =
+// WheelPts (the number of values per channel); version 2 every channel's
+// Strt and Pts (channels follow each other in table order: RPM, analog,
+// switch, timer; a channel without values gets Strt 0 and Pts 0). An empty
+// Product or Copyright gets the program's own text. Everything else is
+// written as the caller set it. Refuses (nullopt with `error`) version-1
+// channels of different lengths or more than 5 of them, and files that
+// would outgrow the 32-bit positions.
+std::optional<std::string> buildDatFileV1(DatFileV1 file, std::string* error = nullptr);
+std::optional<std::string> buildDatFileV2(DatFileV2 file, std::string* error = nullptr);
+
+// Builds and writes through a temporary file; false with `error`.
+bool writeDatFile(const std::string& path, const DatFileV1& file, std::string* error = nullptr);
+bool writeDatFile(const std::string& path, const DatFileV2& file, std::string* error = nullptr);
+
+// Reads a whole file back (the inverse of the writers): the version from the
+// product text, then every channel the header lists. A file shorter than its
+// header or than a channel it lists is refused with a clear `error`.
+struct DatFile {
+    bool v2 = false;
+    DatFileV1 v1file;
+    DatFileV2 v2file;
+};
+std::optional<DatFile> parseDatFile(std::string_view bytes, std::string* error = nullptr);
+std::optional<DatFile> loadDatFile(const std::string& path, std::string* error = nullptr);
+
+} // namespace zl

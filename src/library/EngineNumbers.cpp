@@ -1,0 +1,81 @@
+#include "library/EngineNumbers.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr int kEngineSection = 2;
+constexpr int kEngineNumberItem = 41;
+
+bool fileMissing(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::optional<std::vector<EngineNumberRecord>> readRegistry(const std::string& path, size_t limit, std::string* error)
+{
+    std::vector<EngineNumberRecord> records;
+    if (fileMissing(path)) return records;
+    auto in = TextReader::open(path, error);
+    if (!in) return std::nullopt;
+    while (records.size() < limit) {
+        EngineNumberRecord r;
+        if (!in->readLine(r.number)) break;
+        in->readLine(r.path);
+        in->readLine(r.time);
+        in->readLine(r.date);
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+} // namespace
+
+std::optional<std::vector<EngineNumberRecord>> ReadEngineNumbers(const ProgramState& s, std::string* error)
+{
+    return readRegistry(s.path(kEngineNumberFile), kEngineNumberRecords, error);
+}
+
+void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::string& testPath)
+{
+    if (action != 1) return;
+    const std::string path = s.path(kEngineNumberFile);
+    std::string error;
+    auto old = readRegistry(path, kEngineNumberRecords - 1, &error);
+    if (!old) {
+        dialogs.message(std::string("The engine-number registry could not be read and has not been changed:") + CR +
+                        CR + "    " + path + CR + CR + error);
+        return;
+    }
+
+    const std::string number = s.specs.SpecStrings[s.layout.slot(kEngineSection, kEngineNumberItem)];
+    const std::string key = UCase(number);
+    TextWriter w;
+    w.line(number);
+    w.line(LCase(testPath));
+    w.line(s.test.TestTime);
+    w.line(s.test.TestDate);
+    for (const EngineNumberRecord& r : *old) {
+        // A number already registered keeps its earlier record and place.
+        if (UCase(r.number) == key) return;
+        w.line(r.number);
+        w.line(r.path);
+        w.line(r.time);
+        w.line(r.date);
+    }
+    if (!w.commit(path, &error))
+        dialogs.message(std::string("The engine-number registry could not be saved:") + CR + CR + "    " + path + CR +
+                        CR + error);
+}
+
+} // namespace zl

@@ -1,0 +1,196 @@
+#include "library/HistoryLog.h"
+
+#include <algorithm>
+
+#include "core/ConfigFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr const char* kPeakMark = " Pk";
+
+// Test conditions items (section 3) and engine items (section 2).
+constexpr int kConditions = 3, kEngine = 2;
+constexpr int kCorrectionStandard = 12;
+constexpr int kPeak1 = 45, kPeak1Rpm = 46, kPeak2 = 47, kPeak2Rpm = 48;
+constexpr int kBore = 1, kCylinders = 2, kStroke = 3, kEngineNumber = 41;
+
+std::string& item(ProgramState& s, int section, int number)
+{
+    return s.specs.SpecStrings[s.layout.slot(section, number)];
+}
+
+void markOnce(std::string& cell)
+{
+    const size_t n = std::char_traits<char>::length(kPeakMark);
+    if (cell.size() >= n && cell.compare(cell.size() - n, n, kPeakMark) == 0) return;
+    cell += kPeakMark;
+}
+
+void copyRow(HistoryLog& h, int from, int to)
+{
+    h.HistFile[to] = h.HistFile[from];
+    h.HistTitle[to] = h.HistTitle[from];
+    h.HistPicked[to] = h.HistPicked[from];
+    h.HistSaveMark[to] = h.HistSaveMark[from];
+    h.HistDate[to] = h.HistDate[from];
+    h.HistRunNo[to] = h.HistRunNo[from];
+    h.HistLaps[to] = h.HistLaps[from];
+    h.HistEngineNo[to] = h.HistEngineNo[from];
+    h.HistBore[to] = h.HistBore[from];
+    h.HistStroke[to] = h.HistStroke[from];
+    h.HistCylinders[to] = h.HistCylinders[from];
+    h.HistDisplacement[to] = h.HistDisplacement[from];
+    h.HistPeak1[to] = h.HistPeak1[from];
+    h.HistPeak1Rpm[to] = h.HistPeak1Rpm[from];
+    h.HistPeak2[to] = h.HistPeak2[from];
+    h.HistPeak2Rpm[to] = h.HistPeak2Rpm[from];
+    h.HistExtra[to] = h.HistExtra[from];
+}
+
+std::string lapPathForTest(const std::string& testPath)
+{
+    std::string base = Trim(testPath);
+    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
+        base.resize(base.size() - 4);
+    return base + ".LAP";
+}
+
+} // namespace
+
+void FindPeaks(ProgramState& s)
+{
+    ResultsSummary& sum = s.summary;
+    // Peaks are only ever taken from the summary of the test they describe.
+    if (sum.SummaryTestPath.empty() || !EqualsNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
+    const int rows = std::min<int>(sum.SummaryRows, static_cast<int>(sum.SummaryTable.size()) - 1);
+
+    double peak1 = 0, peak2 = 0;
+    std::string rpm1, rpm2;
+    for (int i = 1; i <= rows; ++i) {
+        const auto& row = sum.SummaryTable[i];
+        const double v1 = Val(row[1]), v2 = Val(row[2]);
+        if (v1 > peak1) {
+            peak1 = v1;
+            rpm1 = row[0];
+        }
+        if (v2 > peak2) {
+            peak2 = v2;
+            rpm2 = row[0];
+        }
+    }
+
+    if (s.runs.CurrentRun == 0 || s.history.OpenConvertFlag == 1) {
+        const double standard = Val(item(s, kConditions, kCorrectionStandard));
+        const double factor = standard == 1 ? 1.045 : standard == 2 ? 1.009 : 1.0;
+        const std::string& format = s.prefs.TqHpFormat;
+        item(s, kConditions, kPeak1) = Format(peak1 * factor, format);
+        item(s, kConditions, kPeak1Rpm) = rpm1.empty() ? std::string() : Str(Val(rpm1));
+        item(s, kConditions, kPeak2) = Format(peak2 * factor, format);
+        item(s, kConditions, kPeak2Rpm) = rpm2.empty() ? std::string() : Str(Val(rpm2));
+    }
+
+    for (int i = 1; i <= rows; ++i) {
+        auto& row = sum.SummaryTable[i];
+        const double rpm = Val(row[0]);
+        if (!rpm1.empty() && rpm == Val(rpm1)) markOnce(row[1]);
+        if (!rpm2.empty() && rpm == Val(rpm2)) markOnce(row[2]);
+    }
+}
+
+void StoreSummaryAsPreviousRun(ProgramState& s)
+{
+    auto& table = s.config.PreviousRunTable;
+    const ResultsSummary& sum = s.summary;
+    const int rows = std::min<int>(sum.SummaryRows, static_cast<int>(sum.SummaryTable.size()) - 1);
+    for (int i = 1; i < kPreviousRunRows; ++i)
+        for (int j = 1; j <= 3; ++j)
+            table[i][j] = i <= rows ? Trim(sum.SummaryTable[i][j - 1]) : std::string();
+}
+
+void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count)
+{
+    const std::string path = NativePath(s, lapPathForTest(testPath));
+    auto in = TextReader::open(path);
+    if (!in) {
+        dialogs.message(std::string("Lap File not found for:") + CR + CR + "    " + path);
+        return;
+    }
+    in->readInt(count);
+}
+
+void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
+{
+    HistoryLog& h = s.history;
+    const int size = std::clamp(s.prefs.HistoryLogSize, 25, kHistoryRows);
+    const int t = mode == 0 ? 1 : 0;
+    const std::string& path = s.test.CurrentTestPath;
+
+    const bool row0Empty = mode == 1 && h.HistFile[0].empty();
+    bool refreshOnly = row0Empty;
+    if (!row0Empty) {
+        int f = -1;
+        for (int r = size - 1; r >= t; --r)
+            if (EqualsNoCase(h.HistFile[r], path)) {
+                f = r;
+                break;
+            }
+        // The test already at the target row is refreshed where it is (it
+        // is neither copied into the row below nor does it push a row out).
+        refreshOnly = f == t;
+        if (f < 0)
+            for (int r = size - 1; r >= 1; --r)
+                if (h.HistSaveMark[r] == 0) {
+                    f = r;
+                    break;
+                }
+        if (!refreshOnly) {
+            h.SplashDone = 1;
+            StoreSummaryAsPreviousRun(s);
+            h.VehicleSpecsMsgShown = 0;
+            if (f < t + 1) f = t + 1;
+            for (int r = f; r > t; --r) copyRow(h, r - 1, r);
+        }
+    }
+    const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);
+
+    // Row t describes the current test.
+    const std::string engineNo = item(s, kEngine, kEngineNumber);
+    if (s.prefs.Pref[1] == 1 && !Trim(engineNo).empty()) {
+        h.HistTitle[t] = engineNo;
+    } else {
+        SplitCurrentTestPath(s);
+        h.HistTitle[t] = SplitPath(path).BaseName;
+    }
+    h.HistPicked[t] = static_cast<int16_t>(t == 1 ? h.AddTestForGraph : 0);
+    h.HistSaveMark[t] = 0;
+    h.HistDate[t] = s.test.TestDate;
+    int runs = 0;
+    ReadLapRunCount(s, dialogs, path, runs);
+    h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
+    if (!keepLaps) h.HistLaps[t] = std::string(1, '1');
+    h.HistFile[t] = path;
+    h.HistEngineNo[t] = engineNo;
+    h.HistBore[t] = item(s, kEngine, kBore);
+    h.HistStroke[t] = item(s, kEngine, kStroke);
+    h.HistCylinders[t] = item(s, kEngine, kCylinders);
+    const double bore = Val(h.HistBore[t]);
+    const double displacement = Val(h.HistCylinders[t]) * Val(h.HistStroke[t]) * bore * bore * 0.7854;
+    h.HistDisplacement[t] = displacement > 0 ? Format(displacement, s.prefs.TqHpFormat) : std::string();
+    if (h.OpenConvertFlag != 1) FindPeaks(s);
+    h.HistPeak1[t] = item(s, kConditions, kPeak1);
+    h.HistPeak1Rpm[t] = item(s, kConditions, kPeak1Rpm);
+    h.HistPeak2[t] = item(s, kConditions, kPeak2);
+    h.HistPeak2Rpm[t] = item(s, kConditions, kPeak2Rpm);
+
+    SaveLoadConfig(s, dialogs, 1);
+}
+
+} // namespace zl

@@ -1,0 +1,36 @@
+// The history log: the tests the user worked with most recently, kept in
+// the program state for the run and in the configuration file between runs.
+// Row 0 is the current test, the rows below it earlier tests, newest first;
+// logging a test moves it to the top or pushes out the lowest row that is
+// not marked Save.
+#pragma once
+
+#include <string>
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// Finds the peak torque and power of the current test's results summary
+// and marks each summary row at a peak RPM with " Pk" (once: a cell already
+// marked is not marked again). For the first run (or while the run finder
+// splits a test) the peaks, corrected to the test's correction standard,
+// and their RPMs go into test conditions items 45 to 48. A summary computed
+// for another test is not used: the items then keep the test's own values.
+void FindPeaks(ProgramState& s);
+
+// Logs the current test: mode 1 into row 0 (the current test), mode 0 into
+// row 1 (a test added to a graph). Writes the configuration file afterwards.
+void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode);
+
+// Stores the results summary as the main screen's comparison run
+// (PreviousRunTable rows 1 to 99, trimmed texts; the rest emptied).
+void StoreSummaryAsPreviousRun(ProgramState& s);
+
+// The run count of a test, the first item of its lap file (the test's
+// folder and base name with ".LAP"). When the file cannot be read, says
+// "Lap File not found for:" with the path and leaves `count` as it was.
+void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count);
+
+} // namespace zl

@@ -1,0 +1,37 @@
+// What the file library asks of the windows around it. The windows fill in
+// what they offer; every member may be left empty (tests, and windows that
+// are not there yet), and the library then goes on without it as described
+// at each member.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zl {
+
+struct LibraryWindows {
+    // The main window's comment box: its text, taken into TestNotes before
+    // the working copy is written; and showing TestNotes after an open.
+    // Without them TestNotes is written and kept as it stands.
+    std::function<std::string()> commentText;
+    std::function<void(const std::string& notes)> showComment;
+
+    // Rewrites the main window's caption (SetMainCaption).
+    std::function<void()> setMainCaption;
+
+    // Shows information tip `tip` modally (the caller has already checked
+    // its flag in InfoTipFlags and set InfoNoteText) and returns InfoNoteId
+    // as the tip window leaves it: 4 when "No" was clicked. Without it no
+    // tip is shown and the caller goes on as after "OK".
+    std::function<int(int tip)> showInfoTip;
+
+    // The Open-a-test dialog (open mode 0) and the Save dialog (modal when
+    // `modal`). Without them the request fails with FileOpFailed = 1.
+    std::function<void()> showOpenTestDialog;
+    std::function<void(bool modal)> showSaveDialog;
+
+    // Lets pending window events run.
+    std::function<void()> doEvents;
+};
+
+} // namespace zl

@@ -1,0 +1,333 @@
+#include "library/PathHelpers.h"
+
+#include "core/PrefFiles.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zl {
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+const char* const kInvalidNameMessage =
+    "You have entered an invalid file name.\r\rFile names must be from 1 to 40 characters long.\r\r"
+    "Names must not incluse these characters:\r\r/ \\ : | < > * ? \"";
+
+constexpr int kMaxNameLength = 40;
+
+void showInvalidName(Dialogs& dialogs)
+{
+    dialogs.message(kInvalidNameMessage, MsgButtons::OK, MsgIcon::Exclamation, "Invalid File Name");
+}
+
+void askForDriveLetter(ProgramState& s, Dialogs& dialogs)
+{
+    const std::string& work = s.files.WorkFilePath;
+    const std::string drive = Left(work, 1);
+    const MsgAnswer answer = dialogs.message(
+        "Drive " + drive + " not ready, or an invalid path has been specified.\r\r"
+                           "Would you like to specify a different drive letter?",
+        MsgButtons::YesNoCancel, MsgIcon::Question, "Try a Different Drive?");
+    if (answer != MsgAnswer::Yes)
+        return;
+    const std::string proposed = UCase(drive) == "A" ? "D" : "A";
+    char letter = 0;
+    for (;;) {
+        const std::string reply = UCase(dialogs.input("Enter a Drive Letter for saving this test.",
+                                                      "Enter a Drive Letter", proposed)
+                                            .value_or(std::string()));
+        if (!reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z') {
+            letter = reply[0];
+            break;
+        }
+        dialogs.message("You must enter a letter from A - Z.  Try again.", MsgButtons::OK, MsgIcon::None, "");
+    }
+    s.prefs.Pref[0] = static_cast<int16_t>(letter - 'A');
+    s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
+    LoadSavePrefs(s, 0);
+}
+
+} // namespace
+
+void SplitPath(std::string& Folder, std::string& Path, std::string& FileName, std::string& LastFolder,
+               std::string& BaseName)
+{
+    Path = Trim(Path);
+    if (Path.empty()) {
+        Folder.clear();
+        FileName.clear();
+        LastFolder.clear();
+        return;
+    }
+    size_t p = 0, q = 0;   // 1-based positions of the last two separators, 0 when none
+    for (size_t i = 0; i < Path.size(); ++i) {
+        if (isSeparator(Path[i])) {
+            q = p;
+            p = i + 1;
+        }
+    }
+    FileName = p == 0 ? Path : Path.substr(p);
+    BaseName = Right(UCase(FileName), 4) == ".CFG" ? FileName.substr(0, FileName.size() - 4) : FileName;
+    Folder = p > 1 ? Path.substr(0, p - 1) : std::string();
+    LastFolder = p > q && p > 1 ? Path.substr(q, p - q - 1) : std::string();
+}
+
+PathParts SplitPath(std::string_view path)
+{
+    PathParts parts;
+    std::string p(path);
+    SplitPath(parts.Folder, p, parts.FileName, parts.LastFolder, parts.BaseName);
+    return parts;
+}
+
+void SplitCurrentTestPath(ProgramState& s)
+{
+    std::string folder, base;
+    SplitPath(folder, s.test.CurrentTestPath, s.test.CurrentTestName, s.test.CurrentTestFolder, base);
+}
+
+std::string NativePath(const ProgramState& s, std::string_view path)
+{
+    if (path.empty())
+        return {};
+    if (path[0] == '/') {
+        std::string native(path);
+        for (char& c : native)
+            if (c == '\\')
+                c = '/';
+        return resolveStoredPath(s.programFolder, native);
+    }
+    return resolveStoredPath(s.programFolder, path);
+}
+
+int TryOpenForReading(const std::string& nativePath)
+{
+    if (nativePath.empty() || isSeparator(nativePath.back()) || nativePath.find('\0') != std::string::npos)
+        return 52;
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        return isFile ? 0 : 75;
+    }
+    switch (errno) {
+    case ENOENT: {
+        std::error_code ec;
+        const auto parent = std::filesystem::path(nativePath).parent_path();
+        return parent.empty() || std::filesystem::is_directory(parent, ec) ? 53 : 76;
+    }
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return 76;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return 52;
+    case EACCES:
+    case EPERM:
+        return 70;
+    case EBUSY:
+    case ETXTBSY:
+        return 55;
+    default:
+        return 75;
+    }
+}
+
+void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const LibraryWindows& windows)
+{
+    CheckTargetPath(s, dialogs, Quiet, windows, TryOpenForReading);
+}
+
+void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const LibraryWindows& windows,
+                     const TargetOpenAttempt& attempt)
+{
+    s.files.FileCheckResult = 0;
+    const std::string& work = s.files.WorkFilePath;
+    const std::string path = NativePath(s, work);
+    // A drive letter names a drive of this system only where it leads into
+    // the program folder (a path of an older installation); any other drive
+    // (the external drive given by its letter) is not ready here.
+    const bool driveLetter = work.size() >= 2 && work[1] == ':';
+    const std::string root = s.programFolder.empty() || s.programFolder.back() == '/' ? s.programFolder
+                                                                                       : s.programFolder + "/";
+    const bool otherDrive = driveLetter && (root.empty() || path.compare(0, root.size(), root) != 0);
+    int error = otherDrive ? 76 : attempt(path);
+
+    // A file that another program holds: let events run and try again, up
+    // to three times. One that stays busy can not be checked, so it is
+    // reported as a failure the caller must not write over.
+    for (int retry = 0; error == 55 && retry < 3; ++retry) {
+        if (windows.doEvents)
+            windows.doEvents();
+        error = attempt(path);
+    }
+
+    switch (error) {
+    case 0:
+        return;
+    case 52:
+    case 64:
+    case 76:
+        s.files.FileCheckResult = 1;
+        if (Quiet == 0) {
+            if (error == 76 && s.files.ExternalDriveMode == 1)
+                askForDriveLetter(s, dialogs);
+            else
+                showInvalidName(dialogs);
+        }
+        return;
+    case 55:
+        s.files.FileCheckResult = 1;
+        if (Quiet == 0)
+            dialogs.message("File already open.  You must shut down the program, then restart it to fix this problem.",
+                            MsgButtons::OK, MsgIcon::None, "");
+        return;
+    default:
+        s.files.FileCheckResult = 2;
+        return;
+    }
+}
+
+void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind, int AddCfg,
+                      const LibraryWindows& windows)
+{
+    const bool quiet = Kind == "no response";
+    std::string name = s.files.EnteredName;
+
+    static constexpr char kForbidden[] = {'\\', '/', ':', '|', '>', '<', '*', '?', '"', ','};
+    for (char c : kForbidden) {
+        if (name.find(c) != std::string::npos) {
+            if (!quiet)
+                dialogs.message("The name you entered:\r\r      " + name
+                                    + "\r\rCan not be used because it contains this character:\r\r      "
+                                    + std::string(1, c) + "\r\rEnter a different name.",
+                                MsgButtons::OK, MsgIcon::None, "");
+            s.files.EnteredName = "-~~~999";
+            return;
+        }
+    }
+
+    // Names the file system can not hold as a file or folder of their own:
+    // none at all, "." and "..", and names longer than the 40 characters
+    // the message promises (counted with the ".CFG" that would be added).
+    const bool addsCfg = AddCfg == 1 && Right(UCase(name), 4) != ".CFG";
+    const std::string candidate = addsCfg ? name + ".CFG" : name;
+    if (Trim(name).empty() || name == "." || name == ".." || candidate.size() > kMaxNameLength) {
+        if (!quiet)
+            showInvalidName(dialogs);
+        s.files.EnteredName = "-~~~999";
+        return;
+    }
+
+    if (addsCfg) {
+        if (quiet) {
+            s.files.EnteredName.clear();
+            return;
+        }
+        if (s.config.InfoTipFlags[9] == 0 && windows.showInfoTip) {
+            s.ui.InfoNoteText = "To possibly be a valid " + Kind
+                                + " Name, your entry had to have a '.CFG' extension added, which changed it to:\r\r"
+                                  "        "
+                                + candidate + "\r\rDo you want to use this name?";
+            s.ui.InfoNoteId = 9;
+            s.ui.InfoNoteId = windows.showInfoTip(9);
+            if (s.ui.InfoNoteId == 4) {
+                s.files.EnteredName.clear();
+                return;
+            }
+        }
+    }
+    s.files.EnteredName = candidate;
+}
+
+int CountTrailingDigits(std::string_view text)
+{
+    const std::string t = Trim(text);
+    int count = 0;
+    for (auto it = t.rbegin(); it != t.rend() && *it >= '0' && *it <= '9'; ++it)
+        ++count;
+    return count;
+}
+
+std::string NextTestName(std::string_view name)
+{
+    std::string n(name);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (n.empty() || !isDigit(n.back()))
+        return n + "1";
+    const char d = n.back();
+    if (d < '9') {
+        n.back() = static_cast<char>(d + 1);
+        return n;
+    }
+    if (n.size() == 1)
+        return "10";
+    const char t = n[n.size() - 2];
+    if (!isDigit(t))
+        return n.substr(0, n.size() - 1) + "10";
+    return n.substr(0, n.size() - 2) + (t == '9' ? std::string("0") : std::string(1, static_cast<char>(t + 1))) + "0";
+}
+
+void AskRunNumbers(Dialogs& dialogs, const std::string& Verb, const std::string& MaxRun, const std::string& Default,
+                   std::string& Result)
+{
+    const std::string prompt = "Enter the run #s to be " + Verb + "ed, separated by a comma (up to 5 max).  For example, to "
+                               + Verb + " runs 1 and 3, enter:\r\n\r\n    1, 3";
+    const std::string answer = dialogs.input(prompt, "Enter Run #s", Default).value_or(std::string());
+    if (answer.empty()) {
+        Result.clear();
+        return;
+    }
+    const double maxRun = Val(MaxRun);
+    std::vector<int> kept;
+    auto keep = [&](int run) {
+        if (run >= 1 && run <= maxRun)
+            kept.push_back(run);
+    };
+
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (size_t comma; (comma = answer.find(',', start)) != std::string::npos; start = comma + 1)
+        items.push_back(answer.substr(start, comma - start));
+    const std::string last = answer.substr(start);
+
+    if (items.size() >= 5) {
+        for (size_t i = 0; i < 5; ++i)
+            keep(CInt(Val(items[i])));
+        dialogs.message("Only 5 segments allowed.", MsgButtons::OK, MsgIcon::None, "");
+    } else {
+        for (const auto& item : items)
+            keep(CInt(Val(item)));
+        const int run = CInt(Val(last));
+        if (items.empty() && (run > maxRun || Trim(answer).size() > CStr(static_cast<double>(run)).size())) {
+            dialogs.message("Use a comma (,) to separate the lap numbers, for example:  1, 2, 4.", MsgButtons::OK,
+                            MsgIcon::None, "");
+            return;
+        }
+        keep(run);
+    }
+
+    std::string joined;
+    for (size_t i = 0; i < kept.size(); ++i)
+        joined += (i ? ", " : "") + std::to_string(kept[i]);
+    Result = joined;
+}
+
+} // namespace zl

@@ -1,0 +1,81 @@
+// Small helpers of the file library: splitting paths, checking a target
+// before it is written, checking names the user types, the trailing-number
+// helpers of test names and the prompt for run numbers.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "library/LibraryWindows.h"
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// Splits Path (trimmed in place) at its last separator ('\' or '/'):
+// FileName after it, Folder before it, LastFolder the name between the
+// last two separators (with one separator only: everything before it, such
+// as a drive "C:"), BaseName the file name without a final ".CFG" (any
+// case). An empty Path empties every part but BaseName, which keeps its
+// value.
+void SplitPath(std::string& Folder, std::string& Path, std::string& FileName, std::string& LastFolder,
+               std::string& BaseName);
+
+struct PathParts {
+    std::string Folder, FileName, LastFolder, BaseName;
+};
+PathParts SplitPath(std::string_view path);
+
+// CurrentTestName and CurrentTestFolder from CurrentTestPath (which is
+// trimmed).
+void SplitCurrentTestPath(ProgramState& s);
+
+// A path as stored by the program (native absolute, a program path such as
+// "\zlgdata\X\a.cfg", an older installation's drive path, or a native
+// folder joined with '\') as a native path, names matched on the disk
+// without regard to case.
+std::string NativePath(const ProgramState& s, std::string_view path);
+
+// Checks that WorkFilePath can be opened for reading. FileCheckResult: 0 it
+// can; 1 an invalid name, a missing folder, a drive that is not ready or a
+// file that stays busy (Quiet 0 shows the messages); 2 any other failure,
+// a missing file above all (no message).
+void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const LibraryWindows& windows = {});
+
+// The same with the open attempt given: it returns 0 when the file opened,
+// else the error number (52 or 64 bad name, 76 path not found, 55 file
+// busy, 53 file not found, 70 permission denied, 75 access error).
+using TargetOpenAttempt = std::function<int(const std::string& nativePath)>;
+void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const LibraryWindows& windows,
+                     const TargetOpenAttempt& attempt);
+
+// The error number of opening `nativePath` for reading (0 when it opens).
+int TryOpenForReading(const std::string& nativePath);
+
+// Checks the name in EnteredName and writes the result back: the name
+// (with ".CFG" added when AddCfg is 1 and the user agrees), an empty text
+// when the user refused the added extension, or "-~~~999" for a name that
+// holds a forbidden character, is empty, is "." or "..", or is longer than
+// 40 characters. Kind is the word used in the questions; "no response"
+// shows nothing.
+void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind, int AddCfg,
+                      const LibraryWindows& windows = {});
+
+// The number of digits at the end of the trimmed text.
+int CountTrailingDigits(std::string_view text);
+
+// The name with its trailing number raised by one (a last 9 carries once
+// into the digit before it: "Run19" gives "Run20", "Run99" "Run00"). A name
+// that does not end in a digit gets "1" appended, and a 9 after a
+// character that is no digit becomes "10".
+std::string NextTestName(std::string_view name);
+
+// Asks for up to five run or lap numbers; the valid ones (1 to MaxRun)
+// joined by ", ", an empty text when none was given. An answer that needed
+// commas shows a hint and leaves Result as it was.
+void AskRunNumbers(Dialogs& dialogs, const std::string& Verb, const std::string& MaxRun, const std::string& Default,
+                   std::string& Result);
+
+} // namespace zl

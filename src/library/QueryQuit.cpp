@@ -1,0 +1,27 @@
+#include "library/QueryQuit.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+
+void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel)
+{
+    const MsgAnswer answer =
+        dialogs.message("Quit Zephlog Data Analyzer ?", MsgButtons::YesNoCancel, MsgIcon::Question, "");
+    if (answer != MsgAnswer::Yes) {
+        Cancel = 1;
+        return;
+    }
+    Cancel = 0;
+    if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1) {
+        s.files.SpecFileKind = 0;
+        s.files.UseAdvancedDialog = 0;
+        s.files.ExternalDriveMode = 0;
+        s.files.SaveMode = 2;
+        SaveFile(s, dialogs);
+    }
+}
+
+} // namespace zl

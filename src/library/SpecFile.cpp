@@ -1,0 +1,954 @@
+#include "library/SpecFile.h"
+
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/ClearSpecs.h"
+#include "library/HistoryLog.h"
+#include "library/LegacySpecFile.h"
+#include "library/PathHelpers.h"
+#include "library/SpecUnits.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace zl {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNotThisProgram = "This is not a Zephlog Data Analyzer file, and can not be used by the program";
+const char* const kCorrupted = "The Configuration File for this test has become corrupted and can not be used.";
+const char* const kFloppyProblem =
+    "Problem writing to Floppy Disk.  Be sure a formatted disk with plenty of unused space is installed and the "
+    "disk drive door is closed.";
+const char* const kCompanionProblem = "Problem copying either the '.DAT' and '.LAP' file for this file.";
+const char* const kEndOfBlock = "-9999";
+
+constexpr int kTestTimeItem = 24;
+constexpr int kTestDateItem = 25;
+constexpr int kTestTypeItem = 7;
+constexpr int kFileListLastSlot = 131;
+constexpr int kRepairedChannel = 13;
+
+bool quietMode(int mode) { return mode == 12 || mode == 13; }
+bool otherStoreMode(int mode) { return mode == 2 || mode == 12 || mode == 13; }
+
+void message(Dialogs& d, const std::string& text)
+{
+    d.message(text, MsgButtons::OK, MsgIcon::None, "");
+}
+
+bool isRegularFile(const std::string& path, std::uintmax_t* size = nullptr)
+{
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec))
+        return false;
+    if (size)
+        *size = fs::file_size(path, ec);
+    return !ec;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+struct Version {
+    std::string firstLine;   // without the grave accent and the unit mark
+    bool grave = false;
+    bool metric = false;
+    bool accepted = false;
+    int slots = 0;
+    int channels = 0;
+};
+
+Version decideVersion(std::string line)
+{
+    Version v;
+    if (!line.empty() && line[0] == '`') {
+        v.grave = true;
+        line.erase(0, 1);
+    }
+    if (InStr(UCase(line), "METRIC") > 0) {
+        v.metric = true;
+        long cut = InStrNoCase(line, "-METRIC");
+        if (cut == 0)
+            cut = InStrNoCase(line, "METRIC");
+        line = Left(line, cut - 1);
+    }
+    const std::string head = Left(line, 12);
+    if (head == "ZLG-KVO*2.00" || head == "ZLG-KVO*3.70") {
+        v.accepted = true;
+        v.slots = 286;
+        v.channels = kEditionChannels;
+    } else if (head == "ZLG-KVO*2.01") {
+        v.accepted = true;
+        v.slots = kSpecSlots;
+        v.channels = kMaxChannels;
+    }
+    v.firstLine = std::move(line);
+    return v;
+}
+
+std::string readNotesBlock(TextReader& in)
+{
+    std::string notes, line;
+    while (in.readLine(line)) {
+        if (line == kEndOfBlock)
+            break;
+        if (Trim(line).empty())
+            continue;
+        notes += line;
+        if (!in.eof())
+            notes += "\r\n";
+    }
+    return notes;
+}
+
+void readChannelRecords(ChannelSetup& ch, TextReader& in, int count, bool sevenItems)
+{
+    for (int c = 1; c <= count; ++c) {
+        in.readInt(ch.ChannelKind[c]);
+        in.readInt(ch.ChannelInUse[c]);
+        in.readLine(ch.ChannelName[c]);
+        in.readLine(ch.ChannelType[c]);
+        if (sevenItems) {
+            in.readInt(ch.ChannelFilter[c]);
+            in.readLine(ch.ChannelMaxExpected[c]);
+            in.readInt(ch.ChannelSpare[c]);
+        } else {
+            ch.ChannelFilter[c] = 0;
+            ch.ChannelMaxExpected[c].clear();
+            ch.ChannelSpare[c] = 0;
+        }
+    }
+}
+
+// A file or folder name taken from a path line, or `fallback` when it can
+// not name anything of its own.
+std::string safeName(const std::string& name, const std::string& fallback)
+{
+    if (name.empty() || name == "." || name == ".." || name.find(':') != std::string::npos)
+        return fallback;
+    return name;
+}
+
+// A linked engine or vehicle file named in a path line: only its file name
+// is kept, in the program's own folder (the examples folder when the line
+// named that one).
+std::string linkedFilePath(const ProgramState& s, const std::string& line, const std::string& own,
+                           const std::string& examples)
+{
+    const PathParts p = SplitPath(line);
+    const std::string name = safeName(p.FileName, "Untitled");
+    const std::string& folder = EqualsNoCase(p.LastFolder, examples) ? examples : own;
+    return s.path("\\" + folder + "\\" + name);
+}
+
+// The test path in the working copy's first path line. The working copy is
+// the program's own hand-over file, so a spec file it names on this disk is
+// taken as it is; anything else (a path of another installation) is looked
+// for by its folder and file name in the program's test folder.
+std::string workingCopyTestPath(const ProgramState& s, const std::string& line)
+{
+    const std::string t = Trim(line);
+    if (t.empty())
+        return s.path("\\zlgdata\\Untitled");
+    const std::string native = NativePath(s, t);
+    if (isRegularFile(native) && Right(UCase(native), 4) == ".CFG")
+        return fs::path(native).lexically_normal().string();
+    const PathParts p = SplitPath(t);
+    const std::string folder = safeName(p.LastFolder, "");
+    return s.path("\\zlgdata\\" + (folder.empty() ? std::string() : folder + "\\") + safeName(p.FileName, "Untitled"));
+}
+
+void unitStepForTest(ProgramState& s, Dialogs& dialogs, bool metricFile, const std::string& path)
+{
+    if (s.prefs.Pref[36] != 1) {
+        if (metricFile)
+            ConvertSpecUnits(s, dialogs, 0, 0, path);
+        if (s.prefs.Pref[37] == 1)
+            ConvertSpecUnits(s, dialogs, 1, 1, path);
+    } else if (!metricFile) {
+        ConvertSpecUnits(s, dialogs, 1, 0, path);
+    }
+}
+
+enum class ReadResult { Done, BadFormat, Failed };
+
+struct OpenRequest {
+    int mode;
+    int kind;
+    std::string path;   // native
+};
+
+bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool keepBackup);
+
+ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, const OpenRequest& req,
+                          std::string bytes)
+{
+    auto& f = s.files;
+    const int mode = req.mode;
+    const int kind = req.kind;
+    const bool quiet = quietMode(mode);
+    const std::string& magic = s.edition.TestFileMagic;
+    TextReader in = TextReader::fromBytes(std::move(bytes));
+
+    std::string raw;
+    in.readLine(raw);
+    const Version v = decideVersion(raw);
+    f.FileFormatCheck = 0;
+    bool legacy = false;
+    int converted = 0;       // the edition check turned the test type into Custom
+    int legacyConverted = 0;
+
+    auto refuse = [&]() {
+        if (f.FileFormatCheck >= 0)
+            f.FileFormatCheck = -1;
+        if (quiet)
+            return ReadResult::BadFormat;
+        d.message(kNotThisProgram, MsgButtons::OK, MsgIcon::None, "");
+        f.FileOpFailed = 1;
+        return ReadResult::BadFormat;
+    };
+
+    if (!v.accepted) {
+        if (quiet || kind != 0)
+            return refuse();
+        ReadLegacyTestFile(s, d, in, v.firstLine, mode, legacyConverted);
+        if (f.FileOpFailed == 1)
+            return ReadResult::Failed;
+        legacy = f.FileFormatCheck == 1 || f.FileFormatCheck == 2;
+        if (!legacy)
+            return refuse();
+    } else {
+        if (kind == 0) {
+            if (v.firstLine != magic) {
+                CheckFileEdition(s, d, 0, converted, v.firstLine, quiet ? 1 : 0);
+                if (f.FileOpFailed == 1)
+                    return ReadResult::Failed;
+            }
+        } else if (!(kind == 1 && v.firstLine == magic + "-ENGINE") && !(kind == 3 && v.firstLine == magic + "-VEHICLE")) {
+            return refuse();
+        }
+
+        auto& store = otherStoreMode(mode) ? s.specs.OtherSpecStrings : s.specs.SpecStrings;
+        const auto& base = s.layout.SpecSectionBase;
+        int first = 0, last = v.slots - 1;
+        if (kind == 1) {
+            first = base[2];
+            last = base[3] - 1;
+        } else if (kind == 3) {
+            first = base[4];
+            last = base[5] > 0 ? base[5] - 1 : base[4] - 1;
+        }
+        if (mode == 12 && last > kFileListLastSlot)
+            last = kFileListLastSlot;
+        std::string line;
+        for (int slot = first; slot <= last && in.readLine(line); ++slot)
+            store[slot] = line;
+        if (converted == 1)
+            store[s.layout.slot(3, kTestTypeItem)] = "4";
+        if (mode == 12)
+            return ReadResult::Done;
+
+        auto& notes = s.specs.notes;
+        auto& other = s.specs.otherNotes;
+        if (kind == 0) {
+            if (mode == 2 || mode == 13) {
+                // The channel records are passed over.
+                const int lines = v.channels * (v.grave ? 7 : 4);
+                for (int i = 0; i < lines && in.readLine(line); ++i) {
+                }
+            } else {
+                s.test.TestTime = s.specs.SpecStrings[s.layout.slot(3, kTestTimeItem)];
+                s.test.TestDate = s.specs.SpecStrings[s.layout.slot(3, kTestDateItem)];
+                readChannelRecords(s.channels, in, v.channels, v.grave);
+                std::string& t = s.channels.ChannelType[kRepairedChannel];
+                if (const long twice = InStr(t, "(corr: 0) (corr: 0)"); twice > 0)
+                    t = Trim(Left(t, twice + 8));
+            }
+            s.runs.CurrentRun = 0;
+            if (mode == 13) {
+                other.TestNotes = readNotesBlock(in);
+                other.EngineNotes = readNotesBlock(in);
+                other.VehicleNotes = readNotesBlock(in);
+                std::string skipped;
+                for (int i = 0; i < 3; ++i)
+                    in.readLineField(skipped);
+                other.RecordsNotes = readNotesBlock(in);
+                other.TestNotes5 = readNotesBlock(in);
+                return ReadResult::Done;
+            }
+            auto& into = mode == 2 ? other : notes;
+            into.TestNotes = readNotesBlock(in);
+            into.EngineNotes = readNotesBlock(in);
+            into.VehicleNotes = readNotesBlock(in);
+        } else {
+            std::string& own = kind == 1 ? notes.EngineNotes : notes.VehicleNotes;
+            (mode == 2 ? other.TestNotes : own) = readNotesBlock(in);
+        }
+    }
+
+    std::string testPath = s.test.CurrentTestPath;
+    if (kind == 0 && (mode == 1 || mode == 3)) {
+        ZeroBlankTestConditions(s);
+        auto& notes = s.specs.notes;
+        if (legacy) {
+            // The old format names no linked files and has no other notes.
+            s.test.VehicleFilePath = s.path("\\Vehicle\\Untitled");
+            s.test.EngineFilePath = s.path("\\Engine\\Untitled");
+            notes.EngineNotes.clear();
+            notes.VehicleNotes.clear();
+            notes.RecordsNotes.clear();
+            notes.TestNotes5.clear();
+            if (mode == 3)
+                testPath = req.path;
+        } else {
+            std::string testLine, vehicleLine, engineLine;
+            in.readLineField(testLine);
+            in.readLineField(vehicleLine);
+            in.readLineField(engineLine);
+            notes.RecordsNotes = readNotesBlock(in);
+            notes.TestNotes5 = readNotesBlock(in);
+            testPath = mode == 3 ? req.path : workingCopyTestPath(s, testLine);
+            s.test.VehicleFilePath = linkedFilePath(s, Trim(vehicleLine), "VEHICLE", "XVEHICLE");
+            s.test.EngineFilePath = linkedFilePath(s, Trim(engineLine), "Engine", "XEngine");
+        }
+        s.test.VehicleFileName = SplitPath(s.test.VehicleFilePath).FileName;
+        s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
+        const PathParts tp = SplitPath(testPath);
+        s.test.CurrentTestName = tp.FileName;
+        s.test.CurrentTestFolder = tp.LastFolder;
+        unitStepForTest(s, d, v.metric, testPath);
+    }
+
+    if (kind != 0 && (mode == 1 || mode == 3)) {
+        s.test.TestChanged = 1;
+        const bool metricProgram = s.prefs.Pref[36] == 1;
+        if (kind == 1) {
+            s.test.EngineFilePath = req.path;
+            s.test.EngineFileName = SplitPath(req.path).FileName;
+            s.test.EngineChanged = 0;
+        } else {
+            s.test.VehicleFilePath = req.path;
+            s.test.VehicleFileName = SplitPath(req.path).FileName;
+            s.test.VehicleChanged = 0;
+        }
+        if (!metricProgram && v.metric)
+            ConvertSpecUnits(s, d, 0, kind, req.path);
+        else if (metricProgram && !v.metric)
+            ConvertSpecUnits(s, d, 1, kind, req.path);
+    }
+    if (kind == 0 && mode != 2 && mode != 13 && w.showComment)
+        w.showComment(s.specs.notes.TestNotes);
+    if (kind == 0 && (mode == 1 || mode == 3)) {
+        s.test.CurrentTestPath = testPath;
+        SplitCurrentTestPath(s);
+        s.test.TestChanged = 0;
+        s.test.VehicleChanged = 0;
+        s.test.EngineChanged = 0;
+        if (converted == 1 && f.FileOpFailed == 0) {
+            // The converted test is written in this edition's layout at
+            // once; the original file is kept beside it as a backup first.
+            f.SpecFileKind = 0;
+            f.SaveMode = 2;
+            saveSpecFile(s, d, w, true);
+        }
+    }
+    return ReadResult::Done;
+}
+
+ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, const OpenRequest& req)
+{
+    auto& f = s.files;
+    const bool quiet = quietMode(req.mode);
+    std::uintmax_t size = 0;
+    if (!isRegularFile(req.path, &size)) {
+        f.FileFormatCheck = -1;
+        if (quiet)
+            return ReadResult::BadFormat;
+        message(d, "This file was not found:\r\r    " + req.path);
+        f.FileOpFailed = 1;
+        return ReadResult::Failed;
+    }
+    if (size > kMaxSpecFileBytes) {
+        f.FileFormatCheck = -1;
+        if (quiet)
+            return ReadResult::BadFormat;
+        message(d, kCorrupted);
+        f.FileOpFailed = 1;
+        return ReadResult::Failed;
+    }
+    std::string bytes, error;
+    if (!readWholeFile(req.path, bytes, &error)) {
+        f.FileFormatCheck = -1;
+        if (quiet)
+            return ReadResult::BadFormat;
+        message(d, "This file could not be read:\r\r    " + req.path + "\r\r" + error);
+        f.FileOpFailed = 1;
+        return ReadResult::Failed;
+    }
+    return parseSpecBytes(s, d, w, req, std::move(bytes));
+}
+
+std::string kindFolder(const ProgramState& s, int kind)
+{
+    if (kind == 1)
+        return s.files.UseExampleFolders == 1 ? "\\XEngine\\" : "\\Engine\\";
+    if (kind == 3)
+        return s.files.UseExampleFolders == 1 ? "\\XVEHICLE\\" : "\\VEHICLE\\";
+    return "\\zlgdata\\";
+}
+
+// The kind's current file, or its default when there is none.
+std::string currentFileOfKind(const ProgramState& s, int kind)
+{
+    if (kind == 1)
+        return s.test.EngineFilePath.empty() ? s.path("\\Engine\\untitled") : s.test.EngineFilePath;
+    if (kind == 3)
+        return s.test.VehicleFilePath.empty() ? s.path("\\VEHICLE\\untitled") : s.test.VehicleFilePath;
+    return s.test.CurrentTestPath.empty() ? s.path("\\zlgdata\\EXAMPLES\\untitled") : s.test.CurrentTestPath;
+}
+
+void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode)
+{
+    auto& f = s.files;
+    const int kind = f.SpecFileKind;
+    const bool external = f.ExternalDriveMode == 1;
+    if (f.LastDialogFolder.empty())
+        f.LastDialogFolder = s.path("\\zlgdata");
+    if (f.WorkFilePath.find(':') != std::string::npos || f.WorkFilePath.find('\\') != std::string::npos)
+        f.WorkFilePath.clear();
+
+    FileDialogRequest request;
+    request.title = "Open a File";
+    request.startFolder = external ? NativePath(s, f.ExternalDriveRoot)
+                                   : NativePath(s, SplitPath(currentFileOfKind(s, kind)).Folder);
+    request.defaultName = f.WorkFilePath;
+    request.filters = {{"Config Files (*.cfg)", "*.cfg"}};
+
+    for (;;) {
+        const auto chosen = d.openFile(request);
+        if (!chosen || chosen->empty()) {
+            f.FileOpFailed = 1;
+            return;
+        }
+        f.LastDialogFolder = SplitPath(*chosen).Folder;
+        OpenRequest req{mode, kind, *chosen};
+        if (external) {
+            // The test is first copied into the library under a name the
+            // user gives in the Save dialog; that copy is then read.
+            f.ExternalFilePath = *chosen;
+            f.UseAdvancedDialog = 0;
+            if (!w.showSaveDialog) {
+                // The Save dialog is a window of its own; without it the
+                // external test can not be taken into the library.
+                f.FileOpFailed = 1;
+                f.ExternalDriveMode = 0;
+                return;
+            }
+            w.showSaveDialog(true);
+            if (f.ExternalDriveMode < 0) {
+                f.FileOpFailed = 1;
+                f.ExternalDriveMode = 0;
+                return;
+            }
+            req.mode = 3;
+            req.path = NativePath(s, s.test.CurrentTestPath);
+            readSpecFile(s, d, w, req);
+            return;
+        }
+        if (readSpecFile(s, d, w, req) == ReadResult::BadFormat && !quietMode(mode)) {
+            f.FileOpFailed = 0;   // another file may be chosen
+            continue;
+        }
+        return;
+    }
+}
+
+// ---- writing ---------------------------------------------------------------
+
+void writePathLine(TextWriter& out, const std::string& path)
+{
+    // A path line is read back as one comma-separated field: a path that
+    // holds a comma is quoted so that it comes back whole.
+    if (path.find(',') != std::string::npos && path.find('"') == std::string::npos)
+        out.line("\"" + path + "\"");
+    else
+        out.line(path);
+}
+
+void writeNotes(TextWriter& out, const std::string& notes)
+{
+    out.line(notes);
+    out.line(kEndOfBlock);
+}
+
+// The error number and description of a failed write or copy.
+std::pair<int, std::string> classifyFailure(const std::string& target, const std::string& description)
+{
+    std::error_code ec;
+    const fs::path folder = fs::path(target).parent_path();
+    int number = 75;
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        number = 76;
+    else if (description == std::strerror(EACCES) || description == std::strerror(EPERM))
+        number = 70;
+    else if (description == std::strerror(ENOSPC))
+        number = 61;
+    else if (description == std::strerror(ENOENT))
+        number = 53;
+    return {number, description.empty() ? std::string("Path/File access error") : description};
+}
+
+// Reports the failures of one save: the first with what to check, every one
+// with its error number.
+class FailureReport {
+public:
+    FailureReport(Dialogs& d, bool external) : d_(d), external_(external) {}
+    void failed(const std::string& target, const std::string& description)
+    {
+        const auto [number, text] = classifyFailure(target, description);
+        if (count_++ == 0) {
+            if (external_)
+                message(d_, kFloppyProblem);
+            else
+                message(d_, "Can't find this folder (directory):\r\r" + target + "\r\r" + text);
+        }
+        message(d_, "Error number: " + std::to_string(number) + "\r\r" + text);
+    }
+
+private:
+    Dialogs& d_;
+    bool external_;
+    int count_ = 0;
+};
+
+std::string joinNative(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The same file name in the folder of `path`, found without regard to case.
+std::string besideNative(const ProgramState& s, const std::string& folder, const std::string& name)
+{
+    return NativePath(s, joinNative(folder, name));
+}
+
+// A name for the backup copy of `target` that does not exist yet.
+std::string backupPathFor(const std::string& target)
+{
+    std::string candidate = target + ".bak";
+    for (int n = 2; fs::exists(candidate) && n < 1000; ++n)
+        candidate = target + ".bak" + std::to_string(n);
+    return candidate;
+}
+
+bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, FailureReport& report,
+                    const std::string& sourceTest, const std::string& target, bool withRaw)
+{
+    const PathParts from = SplitPath(sourceTest);
+    const PathParts to = SplitPath(target);
+    std::vector<std::string> extensions{".DAT", ".LAP"};
+    if (withRaw)
+        extensions.push_back(".RAW");
+    bool ok = true;
+    for (const auto& ext : extensions) {
+        // The copy keeps the spelling of the source's extension.
+        const std::string src = besideNative(s, from.Folder, from.BaseName + ext);
+        const std::string srcName = SplitPath(src).FileName;
+        const std::string dst = besideNative(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
+        std::string error;
+        if (copyFileAtomic(src, dst, &error))
+            continue;
+        report.failed(dst, error);
+        // The copy goes through a temporary file, so a failed one leaves
+        // the target as it was; it is tried once more.
+        if (copyFileAtomic(src, dst, &error))
+            continue;
+        report.failed(dst, error);
+        ok = false;
+    }
+    if (!ok) {
+        message(d, kCompanionProblem);
+    } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + from.Folder + "\\" + from.BaseName
+                            + "\r\rTo:\r\r    " + to.Folder + "\\" + to.BaseName
+                            + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
+        s.ui.InfoNoteId = 8;
+        s.ui.InfoNoteId = w.showInfoTip(8);
+    }
+    return ok;
+}
+
+// Chooses the target in the standard save dialog; false when cancelled.
+bool chooseSaveTarget(ProgramState& s, Dialogs& d, const LibraryWindows& w, std::string& target)
+{
+    auto& f = s.files;
+    const int kind = f.SpecFileKind;
+    std::string start;
+    if (kind == 1)
+        start = currentFileOfKind(s, 1);
+    else if (kind == 3)
+        start = currentFileOfKind(s, 3);
+    else
+        start = (f.LastDialogFolder.empty() ? s.path("\\zlgdata\\EXAMPLES") : f.LastDialogFolder) + "\\"
+                + s.test.CurrentTestName;
+    const PathParts startParts = SplitPath(start);
+
+    FileDialogRequest request;
+    request.title = "Save a File";
+    request.startFolder = NativePath(s, startParts.Folder);
+    request.defaultName = startParts.FileName;
+    request.filters = {{"All Zephlog files (*.cfg)", "*.cfg"}};
+    for (;;) {
+        const auto chosen = d.saveFile(request);
+        if (!chosen || chosen->empty())
+            return false;
+        const PathParts p = SplitPath(*chosen);
+        std::string name = p.FileName;
+        const std::string ending = Right(UCase(name), 4);
+        if (ending == ".DAT" || ending == ".LAP")
+            name = Left(name, static_cast<long>(name.size()) - 4) + ".cfg";
+        else if (ending != ".CFG")
+            name += ".cfg";
+        f.EnteredName = name;
+        ValidateFileName(s, d, "Test", 0, w);
+        if (f.EnteredName.empty() || f.EnteredName == "-~~~999") {
+            request.startFolder = p.Folder;
+            continue;
+        }
+        f.LastDialogFolder = p.Folder;
+        target = joinNative(NativePath(s, p.Folder), f.EnteredName);
+        f.WorkFilePath = target;
+        f.SaveMode = 3;
+        return true;
+    }
+}
+
+bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool keepBackup)
+{
+    auto& f = s.files;
+    auto& t = s.test;
+    const int kind = f.SpecFileKind;
+    const bool advanced = f.UseAdvancedDialog == 1;
+    const bool external = f.ExternalDriveMode == 1;
+    const std::string oldTestPath = t.CurrentTestPath;
+    bool externalSave = false;   // a test saved under its own name to the external drive
+    // A test taken in from the external drive (through the Save dialog).
+    bool externalImport = external && f.SaveMode == 3;
+
+    auto finish = [&](bool ok) {
+        if (externalSave) {
+            t.CurrentTestPath = oldTestPath;
+            SplitCurrentTestPath(s);
+        }
+        if (externalSave || externalImport)
+            f.ExternalDriveMode = 0;
+        f.UseAdvancedDialog = 0;
+        if (!ok)
+            f.FileOpFailed = 1;
+        return ok;
+    };
+
+    if (f.SaveMode <= 0 && !advanced) {
+        if (!w.showSaveDialog) {
+            // The Save dialog is a window of its own; without it nothing
+            // can be chosen, and nothing is written.
+            f.FileOpFailed = 1;
+            return false;
+        }
+        w.showSaveDialog(false);
+        return true;
+    }
+
+    std::string target;
+    // The working copy is never chosen in a dialog.
+    if (advanced && f.SaveMode != 2 && f.SaveMode != 1) {
+        if (!chooseSaveTarget(s, d, w, target))
+            return finish(false);
+    } else if (f.SaveMode == 1) {
+        target = s.path(kWorkingCopy);
+        if (kind == 0 && w.commentText)
+            s.specs.notes.TestNotes = w.commentText();
+    } else if (f.SaveMode == 2) {
+        if (advanced) {
+            target = NativePath(s, currentFileOfKind(s, kind));
+        } else if (kind == 0 && external) {
+            externalSave = true;
+            const std::string name = SplitPath(t.CurrentTestPath).FileName;
+            t.CurrentTestPath = f.ExternalDriveRoot + name;
+            f.WorkFilePath = t.CurrentTestPath;
+            CheckTargetPath(s, d, 0, w);
+            if (f.FileCheckResult == 0) {
+                const MsgAnswer answer =
+                    d.message("This file already exists.  Do you want to replace it?", MsgButtons::YesNoCancel,
+                              MsgIcon::Exclamation, "File Already Exists");
+                if (answer != MsgAnswer::Yes)
+                    return finish(false);
+            } else if (f.FileCheckResult == 1) {
+                return finish(false);
+            }
+            target = NativePath(s, t.CurrentTestPath);
+        } else if (kind == 1) {
+            target = s.path("\\Engine\\" + safeName(SplitPath(t.EngineFilePath).FileName, "Untitled"));
+        } else if (kind == 3) {
+            target = s.path("\\VEHICLE\\" + safeName(SplitPath(t.VehicleFilePath).FileName, "Untitled"));
+        } else {
+            const std::string folder = safeName(t.CurrentTestFolder, "");
+            target = s.path("\\zlgdata\\" + (folder.empty() ? std::string() : folder + "\\")
+                            + safeName(SplitPath(t.CurrentTestPath).FileName, "Untitled"));
+        }
+    } else {
+        target = NativePath(s, f.WorkFilePath);
+    }
+
+    // A test of the examples folder is saved into its sibling "My-Tests",
+    // with its data and lap files.
+    bool redirected = false;
+    std::string exampleSource;
+    {
+        const PathParts p = SplitPath(target);
+        std::string folderKey = UCase(p.Folder) + "\\";
+        for (char& c : folderKey)
+            if (c == '/')
+                c = '\\';
+        if (EqualsNoCase(p.LastFolder, "EXAMPLES") && InStr(folderKey, "\\ZLGDATA\\") > 0) {
+            std::error_code ec;
+            fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
+            const std::string parent = SplitPath(p.Folder).Folder;
+            exampleSource = target;
+            target = joinNative(NativePath(s, joinNative(parent, "My-Tests")), p.FileName);
+            redirected = true;
+        }
+    }
+
+    if (kind == 0) {
+        s.specs.SpecStrings[s.layout.slot(3, kTestTimeItem)] = t.TestTime;
+        s.specs.SpecStrings[s.layout.slot(3, kTestDateItem)] = t.TestDate;
+        FindPeaks(s);
+    }
+    const std::string bytes = SpecFileBytes(s, kind, f.SaveMode);
+
+    const bool externalOp = externalSave || externalImport;
+    FailureReport report(d, externalOp);
+    if (keepBackup && fs::exists(target)) {
+        std::string error;
+        const std::string backup = backupPathFor(target);
+        if (!copyFileAtomic(target, backup, &error)) {
+            message(d, "The original file could not be kept as a backup copy:\r\r    " + backup + "\r\r" + error
+                           + "\r\rThe converted test has not been saved.");
+            t.TestChanged = 1;
+            return finish(false);
+        }
+    }
+
+    std::string error;
+    bool written = writeFileAtomic(target, bytes, &error);
+    if (!written && redirected) {
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        written = writeFileAtomic(target, bytes, &error);
+    }
+    if (!written) {
+        report.failed(target, error);
+        return finish(false);
+    }
+
+    // The example's data and lap files go along (a Save As copies the
+    // current test's own below).
+    if (redirected && f.SaveMode != 3)
+        copyCompanions(s, d, w, report, exampleSource, target, false);
+
+    const bool saveAs = kind == 0 && f.SaveMode == 3 && !EqualsNoCase(NativePath(s, t.CurrentTestPath), target);
+    if (kind == 0 && (saveAs || externalOp)) {
+        std::string source = t.CurrentTestPath;
+        if (externalSave)
+            source = oldTestPath;
+        else if (externalImport)
+            source = f.ExternalFilePath;
+        copyCompanions(s, d, w, report, NativePath(s, source), target, externalOp && s.edition.DebugMode == 1);
+    }
+    if (externalImport) {
+        // Taken in from the external drive: the new test is an exact copy
+        // of the external spec file.
+        std::string copyError;
+        if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
+            report.failed(target, copyError);
+    }
+
+    if (!externalOp && (f.SaveMode == 2 || f.SaveMode == 3)) {
+        if (kind == 0) {
+            t.TestChanged = 0;
+            t.EngineChanged = 0;
+            t.VehicleChanged = 0;
+            if (s.flags.DownloadFlagA == 0) {
+                s.history.AddTestForGraph = 0;
+                t.CurrentTestPath = target;
+                SplitCurrentTestPath(s);
+                AddTestToHistory(s, d, 1);
+            }
+        } else if (kind == 1) {
+            t.EngineChanged = 0;
+        } else if (kind == 3) {
+            t.VehicleChanged = 0;
+        }
+        if (advanced && kind == 0) {
+            t.CurrentTestPath = target;
+            SplitCurrentTestPath(s);
+            if (w.setMainCaption)
+                w.setMainCaption();
+        }
+    }
+
+    if (f.ClearSpecsAfterSave == 1) {
+        f.ClearSpecsAfterSave = 0;
+        ClearSpecs(s, w);
+    }
+    return finish(true);
+}
+
+} // namespace
+
+void ZeroBlankTestConditions(ProgramState& s)
+{
+    for (int item : {0, 7, 12, 13}) {
+        std::string& v = s.specs.SpecStrings[s.layout.slot(3, item)];
+        if (Trim(v).empty() || Val(v) < 0)
+            v = "0";
+    }
+}
+
+void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows)
+{
+    auto& f = s.files;
+    s.test.MapBuilt = 0;
+    s.test.FcBuilt = 0;
+    s.calc.WeatherErrorShown = 0;
+    if (f.ExternalDriveMode == 1)
+        f.UseAdvancedDialog = 1;
+
+    const int kind = f.SpecFileKind;
+    auto& notes = s.specs.notes;
+    auto& other = s.specs.otherNotes;
+    if (kind == 1) {
+        other.TestNotes = notes.EngineNotes;
+    } else if (kind == 3) {
+        other.TestNotes = notes.VehicleNotes;
+    } else {
+        other = notes;
+    }
+
+    // The working copy (mode 1) and a graph overlay (mode 6) name their
+    // file exactly; the dialogs serve the other modes.
+    const bool chosenByUser = Mode != 1 && Mode != 6;
+    if (f.UseAdvancedDialog == 1 && chosenByUser) {
+        openThroughStandardDialog(s, dialogs, windows, Mode == 0 ? 3 : Mode);
+        f.UseAdvancedDialog = 0;
+        return;
+    }
+    if (Mode == 0) {
+        if (windows.showOpenTestDialog)
+            windows.showOpenTestDialog();
+        else
+            f.FileOpFailed = 1;   // the Open-a-test dialog is a window of its own
+        return;
+    }
+
+    std::string path;
+    if (Mode == 1)
+        path = s.path(kWorkingCopy);
+    else if (Mode == 6)
+        path = NativePath(s, s.test.CurrentTestFolder);
+    else if (!f.WorkFilePath.empty() && (f.WorkFilePath[0] == '/' || (f.WorkFilePath.size() >= 2 && f.WorkFilePath[1] == ':')))
+        path = NativePath(s, f.WorkFilePath);   // a full path
+    else
+        path = s.path(kindFolder(s, kind) + f.WorkFilePath);
+    readSpecFile(s, dialogs, windows, OpenRequest{Mode, kind, path});
+    f.UseAdvancedDialog = 0;
+}
+
+void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string bytes, const std::string& path,
+                       const LibraryWindows& windows)
+{
+    if (bytes.size() > kMaxSpecFileBytes) {
+        s.files.FileFormatCheck = -1;
+        if (!quietMode(Mode)) {
+            message(dialogs, kCorrupted);
+            s.files.FileOpFailed = 1;
+        }
+        return;
+    }
+    parseSpecBytes(s, dialogs, windows, OpenRequest{Mode, s.files.SpecFileKind, path}, std::move(bytes));
+}
+
+void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+{
+    saveSpecFile(s, dialogs, windows, false);
+}
+
+std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
+{
+    TextWriter out;
+    const std::string metric = s.prefs.Pref[36] == 1 ? "-METRIC" : "";
+    const std::string& magic = s.edition.TestFileMagic;
+    const auto& base = s.layout.SpecSectionBase;
+    const auto& spec = s.specs.SpecStrings;
+    const auto& notes = s.specs.notes;
+    const bool withPaths = SaveMode >= 1 && SaveMode <= 3;
+    auto pathLines = [&]() {
+        writePathLine(out, s.test.CurrentTestPath);
+        writePathLine(out, s.test.VehicleFilePath);
+        writePathLine(out, s.test.EngineFilePath);
+    };
+
+    if (Kind == 1) {
+        out.line(magic + "-ENGINE" + metric);
+        for (int slot = base[2]; slot < base[3]; ++slot)
+            out.line(spec[slot]);
+        writeNotes(out, notes.EngineNotes);
+        if (withPaths)
+            pathLines();
+        return out.bytes();
+    }
+    if (Kind == 3) {
+        out.line(magic + "-VEHICLE" + metric);
+        for (int slot = base[4]; slot < base[5]; ++slot)
+            out.line(spec[slot]);
+        writeNotes(out, notes.VehicleNotes);
+        if (withPaths)
+            pathLines();
+        return out.bytes();
+    }
+
+    out.line("`" + magic + metric);
+    for (int slot = 0; slot <= base[8]; ++slot)
+        out.line(spec[slot]);
+    const auto& ch = s.channels;
+    for (int c = 1; c <= kEditionChannels; ++c) {
+        out.integer(ch.ChannelKind[c]);
+        out.integer(ch.ChannelInUse[c]);
+        out.line(ch.ChannelName[c]);
+        out.line(ch.ChannelType[c]);
+        out.integer(ch.ChannelFilter[c]);
+        out.line(ch.ChannelMaxExpected[c]);
+        out.integer(ch.ChannelSpare[c]);
+    }
+    writeNotes(out, notes.TestNotes);
+    writeNotes(out, notes.EngineNotes);
+    writeNotes(out, notes.VehicleNotes);
+    if (withPaths) {
+        pathLines();
+        writeNotes(out, notes.RecordsNotes);
+        writeNotes(out, notes.TestNotes5);
+    }
+    return out.bytes();
+}
+
+} // namespace zl

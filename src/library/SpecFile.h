@@ -1,0 +1,87 @@
+// The test spec file (".cfg"), its relatives the engine and vehicle spec
+// files, and the working copy "\ZGCURDAT.KVO" through which the current
+// test passes between windows: reading them into the spec store, the
+// channel setup and the notes blocks (OpenFile) and writing them
+// (SaveFile).
+//
+// A test spec file, as this edition writes it (every line ended by CR LF):
+//   1. a grave accent, "ZLG-KVO*2.00" and, for metric values, "-METRIC";
+//   2. spec slots 0 to 285, one line each, unchanged;
+//   3. 49 channel records of 7 lines: kind, in use (whole numbers written
+//      " 2 "), name, sensor text, filtering (whole number), maximum
+//      expected, spare (whole number);
+//   4. the test, engine and vehicle notes, each followed by "-9999";
+//   5. for the working copy and saves by name: the test, vehicle and engine
+//      paths, then the records notes and the fifth notes block, each
+//      followed by "-9999".
+// Engine files hold "ZLG-KVO*2.00-ENGINE", slots 30 to 79, the engine notes
+// and "-9999"; vehicle files "ZLG-KVO*2.00-VEHICLE", the vehicle notes and
+// "-9999"; both then the three path lines for saves by name.
+//
+// A notes block is read line by line up to "-9999": lines that are blank
+// after trimming are dropped, every other line is kept followed by CR LF
+// (a last line at the end of the file without it). The reader also takes
+// the older forms: a first line without the grave accent (four-item channel
+// records), "ZLG-KVO*3.70", "ZLG-KVO*2.01" (slots 0 to 1500, 149 channel
+// records), other editions' files (after the edition check) and the old
+// 37-line format (LegacySpecFile.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "library/LibraryWindows.h"
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+constexpr const char* kWorkingCopy = "\\ZGCURDAT.KVO";
+// A spec file of more bytes than this is taken as damaged.
+constexpr size_t kMaxSpecFileBytes = 300000;
+
+// Reads a spec file of the kind SpecFileKind (0 test, 1 engine, 3 vehicle).
+// The caller clears FileOpFailed first; it is 1 afterwards when the file
+// was not read (cancelled, missing, refused or damaged). Modes:
+//   0  the Open-a-test dialog picks the test (with UseAdvancedDialog the
+//      standard open dialog, and the file is read as in mode 3);
+//   1  the working copy into the current test (its path from the file);
+//   2  WorkFilePath (below the kind's folder: "Cust\run1.cfg" for a test,
+//      or a full path) into OtherSpecStrings and the other notes: a preview;
+//   3  WorkFilePath into the current test;
+//   6  the file whose full path is in CurrentTestFolder into the current
+//      test's specs, channels and first three notes blocks (a graph
+//      overlay: no paths, no unit conversion);
+//   12 slots 0 to 131 only into OtherSpecStrings (the file list), silently;
+//   13 the specs and all five notes blocks into the other store (the test
+//      filter), silently.
+// Path lines in a file are taken as outside input: the linked engine and
+// vehicle files keep only their file names, found in the program's own
+// "\Engine" ("\XEngine") and "\VEHICLE" ("\XVEHICLE") folders.
+void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows = {});
+
+// The same from bytes in memory, as though they were the file at `path`
+// (native), for modes 1, 2, 3, 6, 12 and 13.
+void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string bytes, const std::string& path,
+                       const LibraryWindows& windows = {});
+
+// Writes the spec set of SpecFileKind to the target of SaveMode: 1 the
+// working copy, 2 the file under its own name (a test below "\zlgdata\"
+// in CurrentTestFolder; an engine file in "\Engine\", a vehicle file in
+// "\VEHICLE\"), 3 the full path in WorkFilePath; 0 or less shows the Save
+// dialog. UseAdvancedDialog picks the target in the standard save dialog;
+// ExternalDriveMode saves to or imports from the external drive. A test of
+// the examples folder is saved into "My-Tests" with its data and lap
+// files. Failures are reported here and leave FileOpFailed = 1.
+void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+
+// The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
+// stands.
+std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode);
+
+// Test-conditions items 0, 7, 12 and 13 that are blank or below zero
+// become "0".
+void ZeroBlankTestConditions(ProgramState& s);
+
+} // namespace zl

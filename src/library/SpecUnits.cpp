@@ -1,0 +1,221 @@
+#include "library/SpecUnits.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/ChannelTexts.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace zl {
+
+namespace {
+
+constexpr double kFoot = 0.3048;
+constexpr double kFootInverse = 3.280839895013124;
+constexpr double kPoundsPerKilogram = 2.2046;
+constexpr double kMillibarPerInHg = 33.86388;
+constexpr double kFootPoundPerNewtonMetre = 0.7375;
+
+struct Factors {
+    double length;     // inch <-> millimetre
+    double foot;       // foot <-> metre
+    double area;
+    double mass;
+    double pressure;
+    double volume;
+    double torque;
+    double inertia;
+    double tempDiff;
+    const char* lengthPattern;
+    const char* massPattern;
+    const char* volumePattern;
+};
+
+Factors factorsFor(int direction)
+{
+    Factors f{};
+    if (direction == 1) {
+        f.length = 25.4;
+        f.foot = kFoot;
+        f.mass = 1.0 / kPoundsPerKilogram;
+        f.pressure = kMillibarPerInHg;
+        f.volume = 2.54 * 2.54 * 2.54;
+        f.torque = 1.0 / kFootPoundPerNewtonMetre;
+        f.tempDiff = 5.0 / 9.0;
+        f.lengthPattern = "####.0#";
+        f.massPattern = "####.0###";
+        f.volumePattern = "######0.#";
+    } else {
+        f.length = 1.0 / 25.4;
+        f.foot = kFootInverse;
+        f.mass = kPoundsPerKilogram;
+        f.pressure = 1.0 / kMillibarPerInHg;
+        f.volume = 1.0 / (2.54 * 2.54 * 2.54);
+        f.torque = kFootPoundPerNewtonMetre;
+        f.tempDiff = 1.8;
+        f.lengthPattern = "####.000";
+        f.massPattern = "####.0###";
+        f.volumePattern = "######.0#";
+    }
+    f.area = f.foot * f.foot;
+    f.inertia = f.mass * f.foot * f.foot;
+    return f;
+}
+
+// The pattern for a rewritten correction value: "#######0.#" and one more
+// "#" for every decimal the old value had.
+std::string correctionPattern(const std::string& corrText)
+{
+    std::string pattern = "#######0.#";
+    if (const long point = InStr(corrText, "."); point > 0) {
+        for (size_t i = static_cast<size_t>(point); i < corrText.size(); ++i) {
+            if (corrText[i] < '0' || corrText[i] > '9')
+                break;
+            pattern += '#';
+        }
+    }
+    return pattern;
+}
+
+// Rewrites the correction at the end of a sensor text: the text ends at
+// "(corr: ", the new value and ")".
+std::string withCorrection(const std::string& text, long corrPos, const std::string& value)
+{
+    return Left(text, corrPos - 1) + "(corr: " + value + ")";
+}
+
+void convertChannelTexts(ProgramState& s, const Factors& f)
+{
+    for (int ch = 1; ch <= kEditionChannels; ++ch) {
+        std::string& text = s.channels.ChannelType[ch];
+        if (Left(UCase(text), 6) == "DYNOTQ") {
+            const SensorDesc d = ParseSensorDesc(text);
+            const long eq = InStr(text, "=");
+            if (eq == 0)
+                continue;
+            const std::string head = Left(text, eq + 1);
+            const long blank = InStr(text, " ", eq + 2);
+            const std::string tail = blank > 0 ? Mid(text, blank) : std::string();
+            std::string rebuilt = head + Format(d.Value1 * f.torque, "######0.####") + "-"
+                                  + Format(d.Value2 * f.torque, "######0.####") + tail;
+            double offset = 0;
+            const ThermocoupleSplit split = SplitThermocoupleType(s, rebuilt, offset);
+            if (!split.CorrText.empty()) {
+                const long corr = InStr(rebuilt, "(corr: ");
+                if (corr > 0)
+                    rebuilt = withCorrection(rebuilt, corr,
+                                             Format(Val(split.CorrText) * f.torque, correctionPattern(split.CorrText)));
+            }
+            text = rebuilt;
+        } else if (InStr(text, "(corr:") > 0 && InStr(text, "Thermocou") > 0) {
+            double offset = 0;
+            const ThermocoupleSplit split = SplitThermocoupleType(s, text, offset);
+            const long corr = InStr(text, "(corr: ");
+            if (!split.CorrText.empty() && corr > 0)
+                text = withCorrection(text, corr,
+                                      Format(Val(split.CorrText) * f.tempDiff, correctionPattern(split.CorrText)));
+        }
+    }
+}
+
+void scaleItem(std::string& item, double factor, const char* pattern)
+{
+    if (Trim(item).empty())
+        return;
+    item = Format(Val(item) * factor, pattern);
+}
+
+void temperatureItem(std::string& item, int direction)
+{
+    if (Trim(item).empty())
+        return;
+    item = Format(ConvertTemperature(Val(item), direction), "###0.#");
+}
+
+} // namespace
+
+double ConvertTemperature(double value, int Direction)
+{
+    if (Direction == 1)
+        return (value - 32.0) * 5.0 / 9.0;
+    return value * 9.0 / 5.0 + 32.0;
+}
+
+std::string FormatByMagnitude(double value)
+{
+    if (value > 0 && value < 0.01)
+        return Format(value, "####.00000");
+    if (value > 0 && value < 0.1)
+        return Format(value, "####.0000");
+    if (value > 0 && value < 1)
+        return Format(value, "####.000");
+    return Format(value, "####.00");
+}
+
+void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName)
+{
+    const Factors f = factorsFor(Direction);
+    const std::string fromWord = Direction == 1 ? "English" : "Metric";
+    const std::string toWord = Direction == 1 ? "Metric" : "English";
+
+    if (Kind == 0) {
+        // The file being converted: the name the caller gives (an open
+        // passes the file it is reading), else the current test.
+        const std::string path = !FileName.empty() ? FileName : s.test.CurrentTestPath;
+        dialogs.message("This File:\r\r    " + path + "\r\rWas saved with " + fromWord
+                            + " units but the program is set to " + toWord
+                            + " units in the Preferences menu.  All the numbers in this file will be converted to "
+                            + toWord + " units.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        convertChannelTexts(s, f);
+    }
+
+    auto& spec = s.specs.SpecStrings;
+    auto item = [&](int section, int i) -> std::string& { return spec[s.layout.slot(section, i)]; };
+
+    if (Kind == 0) {
+        // Dyno section.
+        for (int i = 0; i <= 29; ++i)
+            scaleItem(item(6, i), f.length, f.lengthPattern);
+        for (int i = 30; i <= 39; ++i)
+            scaleItem(item(6, i), f.mass, f.massPattern);
+        item(6, 51) = FormatByMagnitude(Val(item(6, 51)) * f.inertia);
+    }
+
+    if (Kind == 0 || Kind == 1) {
+        std::string& mark = item(2, 49);
+        const bool markMetric = InStr(UCase(mark), "METRIC") > 0;
+        if ((Direction == 1 && !markMetric) || (Direction != 1 && markMetric)) {
+            for (int i : {1, 3, 4, 11, 16, 23, 26, 27, 30})
+                scaleItem(item(2, i), f.length, f.lengthPattern);
+            for (int i : {8, 10})
+                scaleItem(item(2, i), f.mass, f.massPattern);
+            mark = Direction == 1 ? "METRIC" : "ENGLISH";
+        }
+    }
+
+    if (Kind == 0) {
+        // Test conditions.
+        scaleItem(item(3, 1), f.pressure, "###0.#");
+        for (int i : {2, 8, 9})
+            temperatureItem(item(3, i), Direction);
+        const int source = CInt(Val(item(3, 0)));
+        if (source == 1 || source == 3 || source == 5 || source == 6)
+            temperatureItem(item(3, 3), Direction);
+        for (int i : {4, 5, 6})
+            scaleItem(item(3, i), f.foot, "#######0.#");
+        scaleItem(item(3, 15), f.length, f.lengthPattern);
+    }
+
+    if (Kind == 0 || Kind == 3) {
+        scaleItem(item(4, 0), f.mass, "#######0.#");
+        for (int i : {2, 3})
+            scaleItem(item(4, i), f.length, f.lengthPattern);
+        scaleItem(item(4, 7), f.area, "#####0.###");
+        scaleItem(item(4, 17), f.volume, f.volumePattern);
+    }
+}
+
+} // namespace zl

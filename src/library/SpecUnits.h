@@ -1,0 +1,28 @@
+// Converting the specs of the current test between English and metric
+// units: the numbers in the spec store and the calibration numbers inside
+// channel sensor texts.
+#pragma once
+
+#include <string>
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// Direction 1 converts English to metric, 0 metric to English. Kind 0 is a
+// whole test (every section and the channel texts; the user is told with
+// a notice naming the file), 1 the engine section, 3 the vehicle section
+// (no notice). The notice names FileName, or CurrentTestPath when FileName
+// is empty. The engine section is converted only while its unit mark
+// (engine item 49) says the other system.
+void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName);
+
+// Value formatted by its size: "####.00000" above 0 and below 0.01,
+// "####.0000" below 0.1, "####.000" below 1, "####.00" otherwise.
+std::string FormatByMagnitude(double value);
+
+// Direction 1: Fahrenheit to Celsius; any other: Celsius to Fahrenheit.
+double ConvertTemperature(double value, int Direction);
+
+} // namespace zl

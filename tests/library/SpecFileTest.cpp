@@ -1,0 +1,946 @@
+// The test spec file: round trips through SaveFile and OpenFile, the older
+// forms the reader accepts, the failure messages, and the faults mended in
+// the save and open paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/ProgramState.h"
+#include "core/SpecLayout.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+#include "library/QueryQuit.h"
+#include "library/SpecFile.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeDialogs;
+using test::readFile;
+using test::sourcePath;
+using test::TempFolder;
+using test::writeFile;
+
+const char* const kNotThisProgram = "This is not a Zephlog Data Analyzer file, and can not be used by the program";
+
+std::string fixture(const std::string& name)
+{
+    return readFile(sourcePath("tests/fixtures/specfiles/" + name));
+}
+
+class SpecFileTest : public ::testing::Test {
+protected:
+    TempFolder home;
+    ProgramState s;
+    FakeDialogs d;
+
+    void SetUp() override
+    {
+        s.programFolder = home.path();
+        s.layout = dynoEditionSpecLayout();
+        for (const char* folder : {"zlgdata/Cust", "zlgdata/EXAMPLES", "Engine", "XEngine", "VEHICLE", "XVEHICLE"})
+            fs::create_directories(home.file(folder));
+    }
+
+    std::string file(const std::string& relative) const { return home.file(relative); }
+
+    // A current test with a distinct value in every slot, channel item and
+    // notes block.
+    void fillTest(const std::string& folder = "Cust", const std::string& name = "run1.cfg")
+    {
+        for (int i = 0; i < kSpecSlots; ++i)
+            s.specs.SpecStrings[i] = "V" + std::to_string(i);
+        for (int item : {0, 7, 12, 13})
+            s.specs.SpecStrings[s.layout.slot(3, item)] = "1";
+        s.specs.SpecStrings[s.layout.slot(2, 49)] = "ENGLISH";
+        auto& ch = s.channels;
+        for (int c = 1; c <= kEditionChannels; ++c) {
+            ch.ChannelKind[c] = static_cast<int16_t>(c % 5);
+            ch.ChannelInUse[c] = static_cast<int16_t>(c % 2);
+            ch.ChannelName[c] = "Name" + std::to_string(c);
+            ch.ChannelType[c] = "Sensor" + std::to_string(c) + " 0-5 = 0-100 %";
+            ch.ChannelFilter[c] = static_cast<int16_t>(c % 4 - 1);
+            ch.ChannelMaxExpected[c] = "Max, " + std::to_string(c);
+            ch.ChannelSpare[c] = static_cast<int16_t>(-c);
+        }
+        auto& n = s.specs.notes;
+        n.TestNotes = "Test notes\r\nsecond line\r\n";
+        n.EngineNotes = "Engine notes\r\n";
+        n.VehicleNotes = "Vehicle notes\r\n";
+        n.RecordsNotes = "Records\r\n";
+        n.TestNotes5 = "Fifth\r\n";
+        s.test.TestTime = "10:15:00";
+        s.test.TestDate = "03/14/2024";
+        s.test.CurrentTestPath = file("zlgdata/" + folder + "/" + name);
+        SplitCurrentTestPath(s);
+        s.test.EngineFilePath = file("Engine/motor.eng");
+        s.test.VehicleFilePath = file("VEHICLE/car.veh");
+        s.test.TestLoaded = 1;
+        // The test's own lap file, which logging reads.
+        const PathParts p = SplitPath(s.test.CurrentTestPath);
+        writeFile(p.Folder + "/" + p.BaseName + ".lap", "0\r\n");
+    }
+
+    void save(int saveMode, int kind = 0)
+    {
+        s.files.SpecFileKind = kind;
+        s.files.SaveMode = saveMode;
+        s.files.FileOpFailed = 0;
+        SaveFile(s, d);
+    }
+
+    void open(int mode, const std::string& work = {}, int kind = 0)
+    {
+        s.files.SpecFileKind = kind;
+        s.files.WorkFilePath = work;
+        s.files.FileOpFailed = 0;
+        OpenFile(s, d, mode);
+    }
+
+    void expectSameTest(const ProgramState& a, const ProgramState& b)
+    {
+        for (int i = 0; i <= 285; ++i)
+            ASSERT_EQ(a.specs.SpecStrings[i], b.specs.SpecStrings[i]) << "slot " << i;
+        for (int c = 1; c <= kEditionChannels; ++c) {
+            ASSERT_EQ(a.channels.ChannelKind[c], b.channels.ChannelKind[c]) << c;
+            ASSERT_EQ(a.channels.ChannelInUse[c], b.channels.ChannelInUse[c]) << c;
+            ASSERT_EQ(a.channels.ChannelName[c], b.channels.ChannelName[c]) << c;
+            ASSERT_EQ(a.channels.ChannelType[c], b.channels.ChannelType[c]) << c;
+            ASSERT_EQ(a.channels.ChannelFilter[c], b.channels.ChannelFilter[c]) << c;
+            ASSERT_EQ(a.channels.ChannelMaxExpected[c], b.channels.ChannelMaxExpected[c]) << c;
+            ASSERT_EQ(a.channels.ChannelSpare[c], b.channels.ChannelSpare[c]) << c;
+        }
+        const auto& x = a.specs.notes;
+        const auto& y = b.specs.notes;
+        EXPECT_EQ(x.TestNotes, y.TestNotes);
+        EXPECT_EQ(x.EngineNotes, y.EngineNotes);
+        EXPECT_EQ(x.VehicleNotes, y.VehicleNotes);
+        EXPECT_EQ(x.RecordsNotes, y.RecordsNotes);
+        EXPECT_EQ(x.TestNotes5, y.TestNotes5);
+    }
+};
+
+// ---- round trips -------------------------------------------------------------
+
+TEST_F(SpecFileTest, SaveByNameAndOpenKeepEverySlotChannelAndNotesBlock)
+{
+    fillTest();
+    save(2);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    const std::string first = readFile(file("zlgdata/Cust/run1.cfg"));
+    EXPECT_EQ(first.substr(0, 15), "`ZLG-KVO*2.00\r\n");
+    EXPECT_NE(first.find("\r\n 3 \r\n 1 \r\nName3\r\n"), std::string::npos);   // a seven-line channel record
+    EXPECT_NE(first.find("\r\n-3 \r\n"), std::string::npos);                    // spare of channel 3
+
+    const ProgramState saved = s;
+    ProgramState fresh;
+    fresh.programFolder = s.programFolder;
+    fresh.layout = s.layout;
+    s = fresh;
+    open(3, "Cust\\run1.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    expectSameTest(saved, s);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+    EXPECT_EQ(s.test.CurrentTestName, "run1.cfg");
+    EXPECT_EQ(s.test.CurrentTestFolder, "Cust");
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/motor.eng"));
+    EXPECT_EQ(s.test.VehicleFileName, "car.veh");
+    EXPECT_EQ(s.test.TestTime, "10:15:00");
+    EXPECT_EQ(s.test.TestDate, "03/14/2024");
+
+    save(2);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run1.cfg")), first);
+}
+
+TEST_F(SpecFileTest, WorkingCopyCarriesTheTestAndItsPath)
+{
+    fillTest();
+    s.test.TestChanged = 1;
+    save(1);
+    ASSERT_TRUE(fs::exists(file("ZGCURDAT.KVO")));
+    const ProgramState saved = s;
+
+    s.specs.SpecStrings[5] = "changed";
+    s.channels.ChannelName[7] = "changed";
+    s.specs.notes.TestNotes5 = "changed";
+    s.test.CurrentTestPath = "elsewhere";
+    open(1);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    expectSameTest(saved, s);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+    EXPECT_EQ(s.test.CurrentTestFolder, "Cust");
+    EXPECT_EQ(s.test.TestChanged, 0);
+    // A working copy is no save under a name: the history is not touched.
+    EXPECT_TRUE(s.history.HistFile[0].empty());
+}
+
+TEST_F(SpecFileTest, WorkingCopyTakesTheCommentBoxAndShowsItBack)
+{
+    fillTest();
+    LibraryWindows w;
+    std::string shown;
+    w.commentText = [] { return std::string("Typed in the box\r\n"); };
+    w.showComment = [&](const std::string& t) { shown = t; };
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 1;
+    SaveFile(s, d, w);
+    s.specs.notes.TestNotes.clear();
+    s.files.FileOpFailed = 0;
+    OpenFile(s, d, 1, w);
+    EXPECT_EQ(s.specs.notes.TestNotes, "Typed in the box\r\n");
+    EXPECT_EQ(shown, "Typed in the box\r\n");
+}
+
+TEST_F(SpecFileTest, PreviewFilterAndListModesFillOnlyTheOtherStore)
+{
+    fillTest();
+    save(2);
+    const ProgramState saved = s;
+    for (int i = 0; i <= 285; ++i)
+        s.specs.SpecStrings[i] = "current";
+    s.specs.notes = {"cur1", "cur2", "cur3", "cur4", "cur5"};
+    s.runs.CurrentRun = 3;
+
+    open(2, "Cust\\run1.cfg");
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.OtherSpecStrings[200], saved.specs.SpecStrings[200]);
+    EXPECT_EQ(s.specs.otherNotes.TestNotes, saved.specs.notes.TestNotes);
+    EXPECT_EQ(s.specs.otherNotes.VehicleNotes, saved.specs.notes.VehicleNotes);
+    EXPECT_EQ(s.specs.SpecStrings[200], "current");
+    EXPECT_EQ(s.specs.notes.TestNotes, "cur1");
+    EXPECT_EQ(s.specs.notes.TestNotes5, "cur5");
+    EXPECT_EQ(s.runs.CurrentRun, 0);
+
+    s.specs.OtherSpecStrings.fill("untouched");
+    open(12, "Cust\\run1.cfg");
+    EXPECT_EQ(s.specs.OtherSpecStrings[131], saved.specs.SpecStrings[131]);
+    EXPECT_EQ(s.specs.OtherSpecStrings[132], "untouched");
+
+    s.specs.otherNotes = {};
+    open(13, "Cust\\run1.cfg");
+    EXPECT_EQ(s.specs.otherNotes.RecordsNotes, saved.specs.notes.RecordsNotes);
+    EXPECT_EQ(s.specs.otherNotes.TestNotes5, saved.specs.notes.TestNotes5);
+    EXPECT_EQ(s.specs.notes.TestNotes5, "cur5");
+    EXPECT_TRUE(d.shown.empty());
+}
+
+TEST_F(SpecFileTest, GraphOverlayModeReadsSpecsChannelsAndNotesButNoPaths)
+{
+    fillTest();
+    save(2);
+    const ProgramState saved = s;
+    s.channels.ChannelName[1] = "other";
+    s.specs.SpecStrings[200] = "other";
+    s.test.EngineFilePath = "kept";
+    s.test.TestChanged = 1;
+    s.test.CurrentTestFolder = file("zlgdata/Cust/run1.cfg");
+    s.files.FileOpFailed = 0;
+    s.files.SpecFileKind = 0;
+    OpenFile(s, d, 6);
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.SpecStrings[200], saved.specs.SpecStrings[200]);
+    EXPECT_EQ(s.channels.ChannelName[1], "Name1");
+    EXPECT_EQ(s.test.EngineFilePath, "kept");
+    EXPECT_EQ(s.test.TestChanged, 1);
+}
+
+TEST_F(SpecFileTest, NotesBlocksDropBlankLinesEndInCrLfAndSettleAfterOneSave)
+{
+    fillTest();
+    auto& n = s.specs.notes;
+    n.TestNotes = "first\r\n\r\n   \r\nsecond";   // blank lines, no line end at the end
+    n.EngineNotes = "";
+    save(2);
+    open(3, "Cust\\run1.cfg");
+    EXPECT_EQ(n.TestNotes, "first\r\nsecond\r\n");
+    EXPECT_EQ(n.EngineNotes, "");
+
+    save(2);
+    const std::string second = readFile(file("zlgdata/Cust/run1.cfg"));
+    open(3, "Cust\\run1.cfg");
+    EXPECT_EQ(n.TestNotes, "first\r\nsecond\r\n");
+    save(2);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run1.cfg")), second);
+}
+
+TEST_F(SpecFileTest, ALineOfMinus9999EndsItsBlockAndTheRestBecomesTheNextBlock)
+{
+    fillTest();
+    s.specs.notes.TestNotes = "before\r\n-9999\r\nafter\r\n";
+    s.specs.notes.EngineNotes = "engine\r\n";
+    save(2);
+    open(3, "Cust\\run1.cfg");
+    EXPECT_EQ(s.specs.notes.TestNotes, "before\r\n");
+    EXPECT_EQ(s.specs.notes.EngineNotes, "after\r\n");
+    EXPECT_EQ(s.specs.notes.VehicleNotes, "engine\r\n");
+}
+
+TEST_F(SpecFileTest, ALastLineWithoutEndMarkEndsTheBlockWithoutLineEnd)
+{
+    s.files.SpecFileKind = 1;
+    // An engine file that ends inside its notes block.
+    std::string bytes = "ZLG-KVO*2.00-ENGINE\r\n";
+    for (int i = 30; i <= 79; ++i)
+        bytes += "s\r\n";
+    bytes += "note one\r\nnote two";
+    s.files.FileOpFailed = 0;
+    OpenSpecFileBytes(s, d, 2, bytes, "/t.cfg");
+    EXPECT_EQ(s.specs.otherNotes.TestNotes, "note one\r\nnote two");
+}
+
+// ---- versions of the first line ----------------------------------------------
+
+TEST_F(SpecFileTest, FourItemChannelRecordsReadWithDefaultsAndAreWrittenBackWithSeven)
+{
+    writeFile(file("zlgdata/Cust/four.cfg"), fixture("four_item.cfg"));
+    s.channels.ChannelFilter[2] = 3;
+    s.channels.ChannelMaxExpected[2] = "old";
+    s.channels.ChannelSpare[2] = 9;
+    open(3, "Cust\\four.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_TRUE(d.shown.empty());
+    EXPECT_EQ(s.channels.ChannelName[2], "Ch2");
+    EXPECT_EQ(s.channels.ChannelType[2], "Sensor2 0-5 = 0-100 %");
+    EXPECT_EQ(s.channels.ChannelKind[2], 2);
+    EXPECT_EQ(s.channels.ChannelFilter[2], 0);
+    EXPECT_EQ(s.channels.ChannelMaxExpected[2], "");
+    EXPECT_EQ(s.channels.ChannelSpare[2], 0);
+    EXPECT_EQ(s.specs.notes.TestNotes, "Test notes line 1\r\nTest notes line 2\r\n");
+    EXPECT_EQ(s.specs.notes.RecordsNotes, "Records notes\r\n");
+    // Blank or negative test conditions 0, 7, 12, 13 read as "0".
+    EXPECT_EQ(s.specs.SpecStrings[80], "0");
+    EXPECT_EQ(s.specs.SpecStrings[92], "0");
+    EXPECT_EQ(s.specs.SpecStrings[93], "1");
+
+    s.test.TestLoaded = 1;
+    writeFile(file("zlgdata/Cust/four.lap"), "0\r\n");
+    save(2);
+    const std::string written = readFile(file("zlgdata/Cust/four.cfg"));
+    EXPECT_EQ(written.substr(0, 15), "`ZLG-KVO*2.00\r\n");
+    EXPECT_NE(written.find("\r\nCh2\r\nSensor2 0-5 = 0-100 %\r\n 0 \r\n\r\n 0 \r\n"), std::string::npos);
+}
+
+TEST_F(SpecFileTest, Version201FillsEverySlotAnd149Channels)
+{
+    s.files.SpecFileKind = 0;
+    OpenSpecFileBytes(s, d, 6, fixture("v201.cfg"), file("x.cfg"));
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.SpecStrings[1500], "S1500");
+    EXPECT_EQ(s.specs.SpecStrings[1499], "S1499");
+    EXPECT_EQ(s.channels.ChannelName[149], "Ch149");
+    EXPECT_EQ(s.channels.ChannelMaxExpected[149], "Max149");
+    EXPECT_EQ(s.specs.notes.VehicleNotes, "Vehicle notes\r\n");
+    EXPECT_TRUE(d.shown.empty());
+}
+
+struct FirstLineCase {
+    std::string firstLine;
+    bool asks;             // the edition question comes up
+    std::string title;
+};
+
+TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
+{
+    const FirstLineCase cases[] = {
+        {"`ZLG-KVO*2.00", false, ""},
+        {"ZLG-KVO*2.00", false, ""},
+        {"`ZLG-KVO*2.00-METRIC", false, ""},
+        {"`zlg-kvo*2.00", false, ""},   // refused: see below
+        {"`ZLG-KVO*2.01", false, ""},
+        {"`ZLG-KVO*3.70", true, "Program Can NOT Analyze as should not happen"},
+        {"`ZLG-KVO*2.01DR", true, "Program Can NOT Analyze as Drag Racing"},
+        {"`ZLG-KVO*2.00CT-METRIC", true, "Program Can NOT Analyze as Circle Track/Road Race"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        d.shown.clear();
+        std::string bytes = c.firstLine + "\r\n";
+        for (int i = 0; i < 286; ++i)
+            bytes += "s" + std::to_string(i) + "\r\n";
+        if (c.asks)
+            d.answer(MsgAnswer::No);
+        s.files.SpecFileKind = 0;
+        s.files.FileOpFailed = 0;
+        s.specs.SpecStrings[10] = "before";
+        OpenSpecFileBytes(s, d, 6, bytes, "/x.cfg");
+        if (c.firstLine == "`zlg-kvo*2.00") {
+            ASSERT_EQ(d.texts().size(), 1u);
+            EXPECT_EQ(d.texts()[0], kNotThisProgram);
+            EXPECT_EQ(s.specs.SpecStrings[10], "before");
+            continue;
+        }
+        if (c.asks) {
+            ASSERT_EQ(d.shown.size(), 1u);
+            EXPECT_EQ(d.shown[0].title, c.title);
+            EXPECT_EQ(d.shown[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(s.files.FileOpFailed, 1);
+            EXPECT_EQ(s.specs.SpecStrings[10], "before");   // refused: nothing read
+        } else {
+            EXPECT_TRUE(d.shown.empty());
+            EXPECT_EQ(s.files.FileOpFailed, 0);
+            EXPECT_EQ(s.specs.SpecStrings[10], "s10");
+        }
+    }
+}
+
+TEST_F(SpecFileTest, MetricFileIsConvertedForAnEnglishProgram)
+{
+    writeFile(file("zlgdata/Cust/metric.cfg"), fixture("metric.cfg"));
+    open(3, "Cust\\metric.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_NE(d.shown[0].text.find("Was saved with Metric units but the program is set to English units"),
+              std::string::npos);
+    EXPECT_NE(d.shown[0].text.find(file("zlgdata/Cust/metric.cfg")), std::string::npos);
+    EXPECT_EQ(s.specs.SpecStrings[200], "3.000");   // 76.2 mm
+}
+
+TEST_F(SpecFileTest, EditionConversionKeepsTheOriginalBesideTheConvertedTest)
+{
+    const std::string original = fixture("dragrace.cfg");
+    writeFile(file("zlgdata/Cust/drag.cfg"), original);
+    writeFile(file("zlgdata/Cust/drag.lap"), "0\r\n");
+    d.answer(MsgAnswer::Yes);
+    open(3, "Cust\\drag.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.SpecStrings[87], "4");   // Custom
+    EXPECT_EQ(readFile(file("zlgdata/Cust/drag.cfg.bak")), original);
+    const std::string converted = readFile(file("zlgdata/Cust/drag.cfg"));
+    EXPECT_EQ(converted.substr(0, 15), "`ZLG-KVO*2.00\r\n");
+    EXPECT_EQ(s.test.TestChanged, 0);
+
+    // The converted test opens without a question; a second conversion of
+    // another file of that name keeps the first backup.
+    d.shown.clear();
+    open(3, "Cust\\drag.cfg");
+    EXPECT_TRUE(d.shown.empty());
+    writeFile(file("zlgdata/Cust/drag.cfg"), original);
+    d.answer(MsgAnswer::Yes);
+    open(3, "Cust\\drag.cfg");
+    EXPECT_EQ(readFile(file("zlgdata/Cust/drag.cfg.bak")), original);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/drag.cfg.bak2")), original);
+}
+
+TEST_F(SpecFileTest, FilterModesConvertWithoutAskingAndSaveNothing)
+{
+    const std::string original = fixture("circletrack.cfg");
+    writeFile(file("zlgdata/Cust/ct.cfg"), original);
+    open(13, "Cust\\ct.cfg");
+    EXPECT_TRUE(d.shown.empty());
+    EXPECT_EQ(s.specs.OtherSpecStrings[87], "4");
+    EXPECT_EQ(readFile(file("zlgdata/Cust/ct.cfg")), original);
+    EXPECT_FALSE(fs::exists(file("zlgdata/Cust/ct.cfg.bak")));
+}
+
+// ---- failures ------------------------------------------------------------------
+
+TEST_F(SpecFileTest, AMissingFileIsReportedAsNotFoundWithItsPath)
+{
+    open(3, "Cust\\nothere.cfg");
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    ASSERT_EQ(d.texts().size(), 1u);
+    EXPECT_NE(d.texts()[0].find("not found"), std::string::npos);
+    EXPECT_NE(d.texts()[0].find(file("zlgdata/Cust/nothere.cfg")), std::string::npos);
+
+    d.shown.clear();
+    open(1);   // no working copy yet
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    ASSERT_EQ(d.texts().size(), 1u);
+    EXPECT_NE(d.texts()[0].find("ZGCURDAT.KVO"), std::string::npos);
+
+    d.shown.clear();
+    open(12, "Cust\\nothere.cfg");
+    EXPECT_TRUE(d.shown.empty());
+    EXPECT_EQ(s.files.FileFormatCheck, -1);
+}
+
+TEST_F(SpecFileTest, SizeLimitIs300000Bytes)
+{
+    std::string bytes = "`ZLG-KVO*2.00\r\n";
+    for (int i = 0; i < 286; ++i)
+        bytes += "x\r\n";
+    const std::string filler(kMaxSpecFileBytes - bytes.size(), 'n');
+    writeFile(file("zlgdata/Cust/big.cfg"), bytes + filler);
+    open(2, "Cust\\big.cfg");
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_TRUE(d.shown.empty());
+
+    writeFile(file("zlgdata/Cust/big.cfg"), bytes + filler + "n");
+    s.specs.OtherSpecStrings[0] = "kept";
+    open(2, "Cust\\big.cfg");
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    ASSERT_EQ(d.texts().size(), 1u);
+    EXPECT_EQ(d.texts()[0], "The Configuration File for this test has become corrupted and can not be used.");
+    EXPECT_EQ(s.specs.OtherSpecStrings[0], "kept");
+}
+
+TEST_F(SpecFileTest, FilesOfNoAcceptedVersionOrTheWrongKindAreRefused)
+{
+    const struct {
+        int kind;
+        std::string firstLine;
+    } cases[] = {
+        {0, "Hello world"},
+        {0, ""},
+        {1, "ZLG-KVO*2.00-VEHICLE"},
+        {3, "ZLG-KVO*2.00-ENGINE"},
+        {1, "`ZLG-KVO*2.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        d.shown.clear();
+        s.files.SpecFileKind = c.kind;
+        s.files.FileOpFailed = 0;
+        OpenSpecFileBytes(s, d, 3, c.firstLine + "\r\nrest\r\n", "/x.cfg");
+        EXPECT_EQ(s.files.FileOpFailed, 1);
+        EXPECT_LT(s.files.FileFormatCheck, 0);
+        ASSERT_EQ(d.shown.size(), 1u);
+        EXPECT_EQ(d.shown[0].text, kNotThisProgram);
+        EXPECT_EQ(d.shown[0].title, "");
+
+        d.shown.clear();
+        OpenSpecFileBytes(s, d, 12, c.firstLine + "\r\nrest\r\n", "/x.cfg");
+        EXPECT_TRUE(d.shown.empty());
+        EXPECT_EQ(s.files.FileFormatCheck, -1);
+    }
+}
+
+TEST_F(SpecFileTest, ATruncatedFileKeepsWhatItCouldNotRead)
+{
+    s.channels.ChannelName[5] = "before5";
+    s.channels.ChannelName[6] = "before6";
+    s.specs.notes.TestNotes = "old";
+    s.files.SpecFileKind = 0;
+    OpenSpecFileBytes(s, d, 3, fixture("truncated.cfg"), file("zlgdata/Cust/t.cfg"));
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.SpecStrings[285], "S285");
+    EXPECT_EQ(s.channels.ChannelName[4], "Ch4");
+    EXPECT_EQ(s.channels.ChannelName[5], "Ch5");       // the last line, without its line end
+    EXPECT_EQ(s.channels.ChannelName[6], "before6");
+    EXPECT_EQ(s.specs.notes.TestNotes, "");
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/Untitled"));
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/t.cfg"));
+}
+
+// ---- engine and vehicle files ----------------------------------------------------
+
+TEST_F(SpecFileTest, EngineFileFromTheExamplesIsSavedIntoTheOwnFolder)
+{
+    s.specs.SpecStrings[s.layout.slot(2, 49)] = "ENGLISH";
+    for (int i = 30; i <= 78; ++i)
+        s.specs.SpecStrings[i] = "E" + std::to_string(i);
+    s.specs.notes.EngineNotes = "engine notes\r\n";
+    s.test.EngineFilePath = file("XEngine/big.eng");
+    save(2, 1);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    const std::string written = readFile(file("Engine/big.eng"));
+    EXPECT_EQ(written.substr(0, 21), "ZLG-KVO*2.00-ENGINE\r\n");
+    EXPECT_FALSE(fs::exists(file("XEngine/big.eng")));
+
+    s.specs.SpecStrings[40] = "changed";
+    s.test.TestChanged = 0;
+    s.test.EngineChanged = 1;
+    open(3, "big.eng", 1);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.SpecStrings[40], "E40");
+    EXPECT_EQ(s.specs.notes.EngineNotes, "engine notes\r\n");
+    EXPECT_EQ(s.test.TestChanged, 1);   // the test's engine specs changed
+    EXPECT_EQ(s.test.EngineChanged, 0);
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/big.eng"));
+}
+
+TEST_F(SpecFileTest, VehicleFileHoldsOnlyItsNotesAndPaths)
+{
+    s.specs.notes.VehicleNotes = "car\r\n";
+    s.test.VehicleFilePath = file("VEHICLE/car.veh");
+    s.test.CurrentTestPath = file("zlgdata/Cust/run1.cfg");
+    save(2, 3);
+    const std::string written = readFile(file("VEHICLE/car.veh"));
+    EXPECT_EQ(written.substr(0, written.find("\r\n-9999")), "ZLG-KVO*2.00-VEHICLE\r\ncar\r\n");
+    s.specs.notes.VehicleNotes.clear();
+    open(3, "car.veh", 3);
+    EXPECT_EQ(s.specs.notes.VehicleNotes, "car\r\n");
+}
+
+// ---- saving ------------------------------------------------------------------------
+
+TEST_F(SpecFileTest, ATestOfTheExamplesIsSavedIntoMyTestsWithItsDataAndLapFiles)
+{
+    fillTest("EXAMPLES", "demo.cfg");
+    writeFile(file("zlgdata/EXAMPLES/demo.dat"), "DATA");
+    writeFile(file("zlgdata/EXAMPLES/demo.lap"), "0\r\n");
+    fs::remove_all(file("zlgdata/My-Tests"));
+    save(2);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_TRUE(fs::exists(file("zlgdata/My-Tests/demo.cfg")));
+    EXPECT_EQ(readFile(file("zlgdata/My-Tests/demo.dat")), "DATA");
+    EXPECT_EQ(readFile(file("zlgdata/My-Tests/demo.lap")), "0\r\n");
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/My-Tests/demo.cfg"));
+    EXPECT_EQ(s.test.CurrentTestFolder, "My-Tests");
+    EXPECT_EQ(s.history.HistFile[0], file("zlgdata/My-Tests/demo.cfg"));
+    // The example itself is never written.
+    EXPECT_FALSE(fs::exists(file("zlgdata/EXAMPLES/demo.cfg")));
+}
+
+TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
+{
+    fillTest();
+    writeFile(file("zlgdata/Cust/run1.dat"), "DATA");
+    s.files.WorkFilePath = file("zlgdata/Cust/run2.cfg");
+    save(3);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run2.dat")), "DATA");   // the source's spelling
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run2.lap")), "0\r\n");
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run2.cfg"));
+    EXPECT_EQ(s.test.CurrentTestName, "run2.cfg");
+
+    // A source whose data file is missing: the messages, and the new spec
+    // file is written all the same.
+    fs::remove(file("zlgdata/Cust/run2.dat"));
+    d.shown.clear();
+    s.files.WorkFilePath = file("zlgdata/Cust/run3.cfg");
+    save(3);
+    EXPECT_TRUE(fs::exists(file("zlgdata/Cust/run3.cfg")));
+    const auto texts = d.texts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rfind("Can't find this folder (directory):\r\r", 0), 0u);
+    EXPECT_EQ(texts[1].rfind("Error number: ", 0), 0u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Problem copying either the '.DAT' and '.LAP' file for this file."),
+              texts.end());
+}
+
+TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
+{
+    fillTest();
+    writeFile(file("zlgdata/Cust/run1.dat"), "DATA");
+    LibraryWindows w;
+    std::vector<int> tips;
+    w.showInfoTip = [&](int tip) {
+        tips.push_back(tip);
+        return 0;
+    };
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 3;
+    s.files.WorkFilePath = file("zlgdata/Cust/run2.cfg");
+    SaveFile(s, d, w);
+    ASSERT_EQ(tips, std::vector<int>{8});
+    EXPECT_EQ(s.ui.InfoNoteText.rfind("Copied '.DAT' and '.LAP' files also from:\r\r    ", 0), 0u);
+
+    s.config.InfoTipFlags[8] = 1;
+    s.files.SaveMode = 3;
+    s.files.WorkFilePath = file("zlgdata/Cust/run3.cfg");
+    SaveFile(s, d, w);
+    EXPECT_EQ(tips.size(), 1u);
+}
+
+TEST_F(SpecFileTest, WriteFailureShowsTheMessagesAndLeavesTheFlagsAlone)
+{
+    fillTest();
+    s.test.TestChanged = 1;
+    s.files.WorkFilePath = file("zlgdata/NoSuchFolder/run2.cfg");
+    save(3);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    const auto texts = d.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Can't find this folder (directory):\r\r" + file("zlgdata/NoSuchFolder/run2.cfg"), 0), 0u);
+    EXPECT_EQ(texts[1].rfind("Error number: 76\r\r", 0), 0u);
+    EXPECT_EQ(s.test.TestChanged, 1);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+}
+
+TEST_F(SpecFileTest, SpecsAreClearedAfterASaveOnlyWhenItSucceeded)
+{
+    fillTest();
+    s.files.ClearSpecsAfterSave = 1;
+    s.test.EngineFilePath = file("Nowhere/x/motor.eng");
+    s.files.WorkFilePath = file("zlgdata/NoSuchFolder/motor.eng");
+    s.files.SpecFileKind = 1;
+    s.files.SaveMode = 3;
+    SaveFile(s, d);
+    EXPECT_EQ(s.specs.SpecStrings[s.layout.slot(2, 5)], "V35");   // kept: the save failed
+
+    s.files.ClearSpecsAfterSave = 1;
+    s.files.SaveMode = 2;
+    SaveFile(s, d);
+    EXPECT_TRUE(fs::exists(file("Engine/motor.eng")));
+    EXPECT_EQ(s.specs.SpecStrings[s.layout.slot(2, 5)], "");
+    EXPECT_EQ(s.files.ClearSpecsAfterSave, 0);
+}
+
+TEST_F(SpecFileTest, PeaksComeOnlyFromTheSavedTestsOwnSummaryAndAreMarkedOnce)
+{
+    fillTest();
+    auto& sum = s.summary;
+    sum.SummaryTable = {{"", "", ""}, {"3000", "400.0", "228.4"}, {"3500", "420.0", "280.0"}};
+    sum.SummaryRows = 2;
+    sum.SummaryTestPath = file("zlgdata/Cust/other.cfg");
+    save(1);
+    EXPECT_EQ(s.specs.SpecStrings[s.layout.slot(3, 45)], "V125");   // another test's summary is not used
+
+    sum.SummaryTestPath = s.test.CurrentTestPath;
+    save(1);
+    save(2);
+    EXPECT_EQ(Trim(s.specs.SpecStrings[s.layout.slot(3, 46)]), "3500");
+    EXPECT_EQ(sum.SummaryTable[2][1], "420.0 Pk");
+    EXPECT_EQ(sum.SummaryTable[2][2], "280.0 Pk");
+}
+
+TEST_F(SpecFileTest, PathLinesFromAnotherMachineOnlyNameFilesInTheProgramsFolders)
+{
+    fillTest();
+    save(2);
+    std::string bytes = readFile(file("zlgdata/Cust/run1.cfg"));
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+    };
+    replace(file("VEHICLE/car.veh"), "D:\\Other\\..\\Place\\XVEHICLE\\demo.veh");
+    replace(file("Engine/motor.eng"), "/etc/../etc/passwd");
+    writeFile(file("zlgdata/Cust/run1.cfg"), bytes);
+    open(3, "Cust\\run1.cfg");
+    EXPECT_EQ(s.test.VehicleFilePath, file("XVEHICLE/demo.veh"));
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/passwd"));
+    EXPECT_EQ(s.test.EngineFileName, "passwd");
+}
+
+TEST_F(SpecFileTest, WorkingCopyPathOfAnotherInstallationIsFoundInTheTestFolder)
+{
+    fillTest();
+    save(1);
+    std::string bytes = readFile(file("ZGCURDAT.KVO"));
+    const size_t at = bytes.find(file("zlgdata/Cust/run1.cfg"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, file("zlgdata/Cust/run1.cfg").size(), "C:\\Program Files\\Zephlog\\zlgdata\\Cust\\run9.cfg");
+    writeFile(file("ZGCURDAT.KVO"), bytes);
+    open(1);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run9.cfg"));
+    EXPECT_EQ(s.test.CurrentTestName, "run9.cfg");
+
+    // A path that holds a comma is written quoted and comes back whole.
+    fs::create_directories(file("zlgdata/A, B"));
+    s.test.CurrentTestPath = file("zlgdata/A, B/run1.cfg");
+    writeFile(s.test.CurrentTestPath, "x");
+    save(1);
+    open(1);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/A, B/run1.cfg"));
+    EXPECT_EQ(s.test.CurrentTestFolder, "A, B");
+}
+
+TEST_F(SpecFileTest, ChannelThirteensDoubledCorrectionIsRepaired)
+{
+    fillTest();
+    s.channels.ChannelType[13] = "Std Thermocouple 0-5 = 0-1000 F (corr: 0) (corr: 0)";
+    save(2);
+    open(3, "Cust\\run1.cfg");
+    EXPECT_EQ(s.channels.ChannelType[13], "Std Thermocouple 0-5 = 0-1000 F (corr: 0)");
+}
+
+TEST_F(SpecFileTest, ExternalSaveAsksBeforeReplacingAndPutsThePathBack)
+{
+    fillTest();
+    // A drive given by its letter is not ready on this system: the user may
+    // pick another letter, and nothing is written.
+    s.files.ExternalDriveMode = 1;
+    s.files.ExternalDriveRoot = "A:\\";
+    d.answer(MsgAnswer::No);
+    save(2);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(d.shown.at(0).title, "Try a Different Drive?");
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+    d.shown.clear();
+
+    TempFolder drive;
+    writeFile(drive.file("run1.cfg"), "old");
+    s.files.ExternalDriveMode = 1;
+    s.files.ExternalDriveRoot = drive.path() + "/";
+    d.answer(MsgAnswer::No);
+    save(2);
+    EXPECT_EQ(readFile(drive.file("run1.cfg")), "old");
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_EQ(d.shown[0].title, "File Already Exists");
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+    EXPECT_EQ(s.files.ExternalDriveMode, 0);
+
+    writeFile(file("zlgdata/Cust/run1.dat"), "DATA");
+    s.files.ExternalDriveMode = 1;
+    d.answer(MsgAnswer::Yes);
+    save(2);
+    EXPECT_EQ(readFile(drive.file("run1.cfg")).substr(0, 13), "`ZLG-KVO*2.00");
+    EXPECT_EQ(readFile(drive.file("run1.dat")), "DATA");   // from the test itself
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+}
+
+TEST_F(SpecFileTest, OpeningFromTheExternalDriveCopiesTheTestIntoTheLibraryFirst)
+{
+    fillTest();
+    TempFolder drive;
+    const std::string external = fixture("four_item.cfg");
+    writeFile(drive.file("away.cfg"), external);
+    writeFile(drive.file("away.dat"), "DATA");
+    writeFile(drive.file("away.lap"), "0\r\n");
+
+    // The Save dialog as it stores the external test under the name the
+    // user gives.
+    LibraryWindows w;
+    w.showSaveDialog = [&](bool modal) {
+        EXPECT_TRUE(modal);
+        s.files.WorkFilePath = file("zlgdata/Cust/away.cfg");
+        s.files.SaveMode = 3;
+        SaveFile(s, d, w);
+        s.test.CurrentTestPath = s.files.WorkFilePath;
+    };
+    s.files.ExternalDriveMode = 1;
+    s.files.ExternalDriveRoot = drive.path() + "/";
+    s.files.SpecFileKind = 0;
+    s.files.FileOpFailed = 0;
+    d.answerText(drive.file("away.cfg"));
+    OpenFile(s, d, 3, w);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/away.cfg")), external);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/away.dat")), "DATA");
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/away.cfg"));
+    EXPECT_EQ(s.channels.ChannelName[2], "Ch2");
+    EXPECT_EQ(s.files.ExternalDriveMode, 0);
+    EXPECT_EQ(s.files.UseAdvancedDialog, 0);
+
+    // Cancelling the Save dialog opens nothing.
+    w.showSaveDialog = [&](bool) { s.files.ExternalDriveMode = -1; };
+    s.files.ExternalDriveMode = 1;
+    s.files.FileOpFailed = 0;
+    d.answerText(drive.file("away.cfg"));
+    s.channels.ChannelName[2] = "unchanged";
+    OpenFile(s, d, 3, w);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(s.channels.ChannelName[2], "unchanged");
+    EXPECT_EQ(s.files.ExternalDriveMode, 0);
+}
+
+TEST_F(SpecFileTest, StandardDialogsPickTheFilesAndCancelChangesNothing)
+{
+    fillTest();
+    // Save through the standard dialog: the ending is made ".cfg".
+    s.files.UseAdvancedDialog = 1;
+    d.answerText(file("zlgdata/Cust/picked.dat"));
+    save(3);
+    EXPECT_TRUE(fs::exists(file("zlgdata/Cust/picked.cfg")));
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/picked.cfg"));
+    EXPECT_EQ(s.files.UseAdvancedDialog, 0);
+
+    // Open through it: a file that is not a test brings the dialog back.
+    writeFile(file("zlgdata/Cust/junk.cfg"), "junk\r\n");
+    s.files.UseAdvancedDialog = 1;
+    d.answerText(file("zlgdata/Cust/junk.cfg"));
+    d.answer(MsgAnswer::OK);   // "This is not a Zephlog Data Analyzer file..."
+    d.answerText(file("zlgdata/Cust/picked.cfg"));
+    s.test.CurrentTestPath = file("zlgdata/Cust/run1.cfg");
+    open(0);
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/picked.cfg"));
+    EXPECT_EQ(s.files.LastDialogFolder, file("zlgdata/Cust"));
+
+    s.files.UseAdvancedDialog = 1;
+    d.answerCancel();
+    s.specs.SpecStrings[3] = "unchanged";
+    open(0);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(s.specs.SpecStrings[3], "unchanged");
+    EXPECT_EQ(s.files.UseAdvancedDialog, 0);
+}
+
+TEST_F(SpecFileTest, DialogsOfOtherWindowsAreReachedThroughTheirHooks)
+{
+    // Without the Open-a-test and Save dialogs nothing is chosen: the
+    // request fails and nothing is read or written.
+    open(0);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    save(0);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+
+    LibraryWindows w;
+    int opened = 0, saved = 0;
+    w.showOpenTestDialog = [&] { ++opened; };
+    w.showSaveDialog = [&](bool) { ++saved; };
+    s.files.FileOpFailed = 0;
+    OpenFile(s, d, 0, w);
+    s.files.SaveMode = -1;
+    SaveFile(s, d, w);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+}
+
+TEST_F(SpecFileTest, LegacyFileOpensThroughTheSameOpen)
+{
+    writeFile(file("zlgdata/Cust/old.cfg"), fixture("legacy_v1.cfg"));
+    d.answer(MsgAnswer::Yes);   // "Drag Race" becomes Custom
+    open(3, "Cust\\old.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.files.FileFormatCheck, 1);
+    EXPECT_EQ(s.specs.SpecStrings[87], "4");
+    EXPECT_EQ(s.specs.notes.TestNotes, "First note\r\nSecond note\r\n");
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/Untitled"));
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/old.cfg"));
+
+    // A preview shows the old file's notes and leaves the current test's.
+    s.specs.notes.TestNotes = "mine";
+    open(2, "Cust\\old.cfg");
+    EXPECT_EQ(s.specs.notes.TestNotes, "mine");
+    EXPECT_EQ(s.specs.otherNotes.TestNotes, "First note\r\nSecond note\r\n");
+
+    // One that ends before line 37 is not a file of this program.
+    writeFile(file("zlgdata/Cust/short.cfg"), "ZLG1100CFG-KVO\r\nline 2\r\n");
+    d.shown.clear();
+    open(3, "Cust\\short.cfg");
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(d.texts(), std::vector<std::string>{kNotThisProgram});
+}
+
+// ---- quitting ----------------------------------------------------------------------
+
+TEST_F(SpecFileTest, QuittingWithATestLoadedSavesItUnderItsOwnName)
+{
+    fillTest();
+    s.specs.notes.TestNotes = "Typed before quitting\r\n";
+    s.channels.ChannelType[4] = "changed sensor";
+    s.test.TestChanged = 1;
+    const ProgramState before = s;
+    d.answer(MsgAnswer::Yes);
+    int cancel = 7;
+    QueryQuit(s, d, cancel);
+    EXPECT_EQ(cancel, 0);
+    ASSERT_TRUE(fs::exists(file("zlgdata/Cust/run1.cfg")));
+
+    ProgramState reread;
+    reread.programFolder = s.programFolder;
+    reread.layout = s.layout;
+    reread.files.WorkFilePath = "Cust\\run1.cfg";
+    OpenFile(reread, d, 3);
+    ASSERT_EQ(reread.files.FileOpFailed, 0);
+    expectSameTest(s, reread);
+    EXPECT_EQ(reread.specs.notes.TestNotes, before.specs.notes.TestNotes);
+    EXPECT_EQ(reread.channels.ChannelType[4], "changed sensor");
+}
+
+TEST_F(SpecFileTest, QuittingWhileANewTestIsBeingMadeSavesNothing)
+{
+    fillTest();
+    s.ui.NewTestInProgress = 1;   // the store holds the master specs
+    d.answer(MsgAnswer::Yes);
+    int cancel = 7;
+    QueryQuit(s, d, cancel);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
+
+    s.ui.NewTestInProgress = 0;
+    d.answer(MsgAnswer::No);
+    QueryQuit(s, d, cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
+}
+
+} // namespace
+} // namespace zl
