@@ -1,7 +1,51 @@
+// The entry procedure: the program folder, the program state, the platform
+// services, the splash window and the main window.
+#include <string>
+
 #include <QApplication>
+#include <QMessageBox>
+
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "platform/QtServices.h"
+#include "shell/ui/SplashForm.h"
+#include "shell/ui/frmMain.h"
+
+#ifndef ZL_SHIPPED_DATA_DIR
+#error "ZL_SHIPPED_DATA_DIR names the shipped data folder"
+#endif
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName("zephlog");
+    // The exit sequence decides when the program ends, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zl::ProgramState state;
+    state.programFolder = zl::programFolderFromEnvironment();
+    zl::QtServices platform(state.edition.ProgramTitle);
+
+    std::string error;
+    if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error)) {
+        platform.services().dialogs.message("The program folder " + state.programFolder +
+                                                " cannot be made: " + error,
+                                            zl::MsgButtons::OK, zl::MsgIcon::Critical);
+        return 1;
+    }
+
+    // ZEPHLOG_EXIT_WHEN_SHOWN=1 is for measuring the start only: the
+    // program ends as soon as its main window has been shown.
+    const bool exitWhenShown = qgetenv("ZEPHLOG_EXIT_WHEN_SHOWN") == "1";
+
+    zl::SplashForm splash(state, nullptr);
+    splash.show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    zl::frmMain main(state, platform.services());
+    splash.setMainWindow(&main);
+    main.setExitWhenShown(exitWhenShown);
+    main.showMaximized();
+    splash.raise();
+    return app.exec();
 }

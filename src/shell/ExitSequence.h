@@ -1,0 +1,18 @@
+// The exit of the program: the Exit command and every attempt to close the
+// main window.
+#pragma once
+
+#include <string>
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// Commits the comment box's text (`comment`) to TestNotes, asks the quit
+// question, closes the device ports and writes the configuration file and
+// the shutdown marker. True when the program is to end now; false when the
+// user answered No or Cancel (nothing is written then).
+bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment);
+
+} // namespace zl

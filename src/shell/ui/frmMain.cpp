@@ -1,0 +1,409 @@
+#include "shell/ui/frmMain.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/Cp1252.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "shell/ExitSequence.h"
+#include "shell/ui/frmComma.h"
+
+namespace zl {
+
+namespace {
+
+// The menu bar of this edition. A parent of "" is the bar itself; items
+// with children are menus. Hidden items are never shown.
+struct MenuEntry {
+    const char* name;
+    const char* parent;
+    const char* caption;
+    const char* key;
+    bool hidden;
+    bool submenu;
+};
+
+constexpr MenuEntry kMenuBar[] = {
+    {"mnuFile", "", "&File", "", false, true},
+    {"mnuNewDynoRun", "mnuFile", "New (make new dyno run)", "F5", true, false},
+    {"mnuNew", "mnuFile", "&New (get data from Zephlog)", "Ctrl+N", false, false},
+    {"mnuFilLoad", "mnuFile", "&Open (from all saved tests)", "Ctrl+O", false, false},
+    {"mnuOpenHistory", "mnuFile", "Open from History Log", "", false, false},
+    {"mnuFilSave", "mnuFile", "&Save", "Ctrl+S", false, false},
+    {"mnuSaveAs", "mnuFile", "Save &As", "Ctrl+A", false, false},
+    {"mnuOpenFloppy", "mnuFile", "Open From External Drive (floppy/CD/memory stick)", "", false, false},
+    {"mnuSaveFloppy", "mnuFile", "Save To External Drive (floppy/CD/memory stick)", "", false, false},
+    {"mnuImportAscii", "mnuFile", "Import ASCII Data", "", true, false},
+    {"mnuTrackMap", "mnuFile", "Track Map", "", true, false},
+    {"mnuFrictionCircle", "mnuFile", "Friction Circle", "", true, false},
+    {"mnuEmail", "mnuFile", "Email These Results", "", false, false},
+    {"mnuSearch", "mnuFile", "Search For (find) Runs", "", false, false},
+    {"mnuImportExport", "mnuFile", "Import/Export", "", false, true},
+    {"mnuImportAll", "mnuImportExport", "Import All Files From Another Zephlog Program", "", false, false},
+    {"mnuImportSomeZephlog", "mnuImportExport", "Import Some Files From Another Zephlog Program", "", false, false},
+    {"mnuImportVista", "mnuImportExport", "Import 'Lost' Vista Files", "", false, false},
+    {"mnuExport", "mnuImportExport", "Export Data", "", false, false},
+    {"mnuBackup", "mnuFile", "Backup Test Data", "", false, false},
+    {"mnuRestore", "mnuFile", "Restore from a Backup", "", false, true},
+    {"mnuRestoreAll", "mnuRestore", "Restore All Backed Up Tests", "", false, false},
+    {"mnuRestoreOne", "mnuRestore", "Restore One Backed Up Test", "", false, false},
+    {"mnuPrintOptions", "mnuFile", "Print Options", "", false, true},
+    {"mnuPrint", "mnuPrintOptions", "Print this Main Screen", "Ctrl+P", false, false},
+    {"mnuPrintOther", "mnuPrintOptions", "Print Other Screens", "", false, false},
+    {"mnuWindowsPrinterSetup", "mnuPrintOptions", "Windows Printer Setup", "", false, false},
+    {"mnuFilExit", "mnuFile", "E&xit Program", "Ctrl+X", false, false},
+
+    {"mnuEdit", "", "&Edit", "", false, true},
+    {"mnuEditDelete", "mnuEdit", "Delete Beginning or End of File", "", false, true},
+    {"mnuEditDeleteChannel1", "mnuEditDelete", "Use Engine RPM (channel #1)", "", false, false},
+    {"mnuEditDeleteChannel2", "mnuEditDelete", "Use Frequency Channel #2", "", false, false},
+    {"mnuEditDeleteChannel3", "mnuEditDelete", "Use Frequency Channel #3", "", false, false},
+    {"mnuEditDeleteChannel4", "mnuEditDelete", "Use Frequency Channel #4", "", false, false},
+    {"mnuEditRedetermineLaps", "mnuEdit", "Redetermine Beg./End of Runs", "", false, false},
+    {"mnuMultipleBeacons", "mnuEdit", "Multiple Beacons per Lap", "", true, false},
+    {"mnuEditNoise", "mnuEdit", "Edit Out 'Noise' Spikes", "", false, false},
+
+    {"mnuGraph", "", "&Graph", "", false, false},
+    {"mnuReports", "", "&Report", "", false, false},
+    {"mnuHistogram", "", "&Histogram", "", true, false},
+    {"mnuTestConds", "", "&Test Conds", "", false, false},
+    {"mnuEngine", "", "En&gine", "", false, false},
+    {"mnuZephlog", "", "&Zephlog", "", false, false},
+    {"mnuVehicle", "", "&Vehicle", "", true, false},
+    {"mnuDyno", "", "D&yno", "", false, false},
+    {"mnuPreferences", "", "Preferences", "", false, false},
+
+    {"mnuHelp", "", "Help", "", false, true},
+    {"mnuHelpHelp", "mnuHelp", "Help", "F1", false, false},
+    {"mnuWindowsCommands", "mnuHelp", "Introduction to Basic Windows Commands", "", false, false},
+    {"mnuAbout", "mnuHelp", "About Zephlog Analyzer", "", false, false},
+    {"mnuUsersManual", "mnuHelp", "Display User's Manual", "", false, false},
+    {"mnuDisplaySupplement", "mnuHelp", "Display v3.7 Supplement", "", false, false},
+    {"mnuHardware", "mnuHelp", "Display Hardware/Sensor Installation Tips", "", false, false},
+    {"mnuReadme", "mnuHelp", "Display Readme.doc File (recent changes)", "", false, false},
+    {"mnuQWNPro", "mnuHelp", "Zephlog Analyzer Pro Features", "", false, false},
+    {"mnuWeb", "mnuHelp", "Vantorell on the Web", "", false, false},
+    {"mnuOtherProducts", "mnuHelp", "Other Vantorell Products", "", false, false},
+    {"mnuTestComPorts", "mnuHelp", "Test Com Ports", "", false, false},
+    {"mnuRequest", "mnuHelp", "Request Remote Assistance", "", false, true},
+    {"mnuRemoteAssistance", "mnuRequest", "Remote Assistance (Support Person 1)", "", false, false},
+    {"mnuRemoteAssistance2", "mnuRequest", "Remote Assistance (Support Person 2)", "", false, false},
+    {"mnuEmailToKVO", "mnuHelp", "Email Current Test to Vantorell", "", false, false},
+
+    {"mnuSend", "", "Send", "", true, true},
+};
+
+QString fromProgram(const std::string& cp1252)
+{
+    return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
+}
+
+std::string toProgram(const QString& text)
+{
+    return Replace(utf8ToCp1252(text.toStdString()), "\n", "\r\n");
+}
+
+} // namespace
+
+frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
+    : QMainWindow(parent), s_(s), services_(services)
+{
+    setObjectName("frmMain");
+    endProgram_ = [] { QCoreApplication::exit(0); };
+    // The commands that exist so far; the rest of the menu waits for them.
+    built_ = {"mnuFile", "mnuImportExport", "mnuRestore", "mnuPrintOptions", "mnuEdit", "mnuEditDelete",
+              "mnuHelp", "mnuRequest", "mnuFilExit"};
+
+    buildMenus();
+    buildCentral();
+    resize(1024, 720);
+
+    // Until the splash window closes the user cannot reach the menus or the
+    // main screen; the dialogs of the start-up stay usable.
+    menuBar()->setEnabled(false);
+    centralWidget()->setEnabled(false);
+
+    // The window's load.
+    s_.test.CurrentTestName.clear();
+    std::error_code ec;
+    std::filesystem::current_path(s_.programFolder, ec);
+    setMainCaption();
+    InitProgram(s_, services_);
+    setMainCaption();
+}
+
+void frmMain::buildMenus()
+{
+    for (const MenuEntry& m : kMenuBar) {
+        QAction* action = nullptr;
+        const QString caption = QString::fromUtf8(m.caption);
+        if (m.submenu) {
+            QMenu* parentMenu = *m.parent ? menus_.at(m.parent) : nullptr;
+            QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+            menu->setObjectName(m.name);
+            menus_[m.name] = menu;
+            action = menu->menuAction();
+        } else if (*m.parent) {
+            action = menus_.at(m.parent)->addAction(caption);
+        } else {
+            action = menuBar()->addAction(caption);
+        }
+        action->setObjectName(m.name);
+        if (*m.key)
+            action->setShortcut(QKeySequence(QString::fromUtf8(m.key)));
+        action->setVisible(!m.hidden);
+        action->setEnabled(built_.count(m.name) > 0);
+        items_[m.name] = action;
+    }
+
+    connect(items_.at("mnuFilExit"), &QAction::triggered, this, [this] { runExit(); });
+    connect(menus_.at("mnuFile"), &QMenu::aboutToShow, this, &frmMain::fileMenuOpened);
+}
+
+void frmMain::buildCentral()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    // The run-tab strip (the tabs arrive with the main screen).
+    picture3_ = new QWidget(central);
+    picture3_->setObjectName("Picture3");
+    picture3_->setMinimumHeight(28);
+    picture3_->hide();
+    layout->addWidget(picture3_);
+
+    // The summary area with the summary panel.
+    picture2_ = new QWidget(central);
+    picture2_->setObjectName("Picture2");
+    picture2_->hide();
+    auto* areaLayout = new QHBoxLayout(picture2_);
+    auto* frame3D2 = new QFrame(picture2_);
+    frame3D2->setObjectName("Frame3D2");
+    frame3D2->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(frame3D2);
+    const auto& tips = SummaryLabelTips();
+    for (int i = 0; i < 8; ++i) {
+        label2_[i] = new QLabel(frame3D2);
+        label2_[i]->setObjectName(QString("Label2_%1").arg(i));
+        label2_[i]->setToolTip(QString::fromStdString(cp1252ToUtf8(tips[i])));
+        panel->addWidget(label2_[i]);
+    }
+    auto* label4 = new QLabel("Test Comments", frame3D2);
+    label4->setObjectName("Label4");
+    panel->addWidget(label4);
+    text2_ = new QPlainTextEdit(frame3D2);
+    text2_->setObjectName("Text2");
+    text2_->installEventFilter(this);
+    connect(text2_, &QPlainTextEdit::textChanged, this, &frmMain::commentChanged);
+    panel->addWidget(text2_, 1);
+    areaLayout->addWidget(frame3D2, 1);
+    layout->addWidget(picture2_, 1);
+
+    setCentralWidget(central);
+}
+
+QAction* frmMain::menuItem(const std::string& name) const
+{
+    auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QMenu* frmMain::menu(const std::string& name) const
+{
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmMain::enableAfterSplash()
+{
+    menuBar()->setEnabled(true);
+    centralWidget()->setEnabled(true);
+}
+
+// ---- activation ---------------------------------------------------------
+
+bool frmMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        queueActivation();
+    return QMainWindow::event(e);
+}
+
+void frmMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (exitWhenShown_) {
+        QTimer::singleShot(0, this, [this] { endProgram(); });
+        return;
+    }
+    // The first activation comes with the first showing, whether or not
+    // the window system makes the window active (the splash is in front).
+    queueActivation();
+}
+
+// The activation sequence runs from the event loop, never inside the
+// activation event itself, as it shows dialogs.
+void frmMain::queueActivation()
+{
+    if (activating_ || activationQueued_ || exitWhenShown_ || ending_ || !shownOnce_)
+        return;
+    activationQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        activationQueued_ = false;
+        if (!activating_ && !ending_)
+            runActivateMain();
+    });
+}
+
+void frmMain::runActivateMain()
+{
+    activating_ = true;
+    ActivateMain(s_, services_, *this);
+    // Activations caused by the dialogs of this sequence are still in the
+    // event queue; they are passed over.
+    QTimer::singleShot(0, this, [this] { activating_ = false; });
+}
+
+void frmMain::setMenuVisible(const std::string& item, bool visible)
+{
+    if (QAction* a = menuItem(item))
+        a->setVisible(visible);
+}
+
+void frmMain::setMenuEnabled(const std::string& item, bool enabled)
+{
+    if (QAction* a = menuItem(item))
+        a->setEnabled(enabled && built_.count(item) > 0);
+}
+
+void frmMain::setMenuCaption(const std::string& item, const std::string& caption)
+{
+    if (QAction* a = menuItem(item))
+        a->setText(fromProgram(caption));
+}
+
+void frmMain::showRunTabsAndSummary()
+{
+    picture3_->show();
+    picture2_->show();
+}
+
+void frmMain::setSummaryLabelVisible(int index, bool visible)
+{
+    if (index >= 0 && index < 8)
+        label2_[index]->setVisible(visible);
+}
+
+void frmMain::restoreNormalPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void frmMain::setMainCaption()
+{
+    // The caption with the current test's name arrives with the main
+    // screen; until then the program's title.
+    setWindowTitle(fromProgram(s_.edition.ProgramTitle));
+}
+
+void frmMain::checkDecimalSymbol()
+{
+    if (!usesDecimalComma(numberLocale_))
+        return;
+    frmComma warning(services_.dialogs, [this] { endProgram(); }, this);
+    warning.exec();
+}
+
+// ---- the comment box ----------------------------------------------------
+
+std::string frmMain::commentText() const
+{
+    return toProgram(text2_->toPlainText());
+}
+
+void frmMain::commitComment()
+{
+    s_.specs.notes.TestNotes = commentText();
+}
+
+void frmMain::commentChanged()
+{
+    if (text2_->toPlainText().size() > kCommentMaxLength) {
+        const QSignalBlocker block(text2_);
+        QTextCursor cursor = text2_->textCursor();
+        const int at = cursor.position();
+        text2_->setPlainText(text2_->toPlainText().left(kCommentMaxLength));
+        cursor = text2_->textCursor();
+        cursor.setPosition(std::min(at, kCommentMaxLength));
+        text2_->setTextCursor(cursor);
+    }
+    commitComment();
+    s_.test.TestChanged = 1;
+    s_.test.SpecsEdited = 1;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == text2_ && e->type() == QEvent::FocusOut)
+        commitComment();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void frmMain::fileMenuOpened()
+{
+    s_.files.ExternalDriveMode = 0;
+    commitComment();
+    const bool loaded = s_.test.TestLoaded == 1;
+    for (const char* item : {"mnuFilSave", "mnuSaveAs", "mnuOpenFloppy", "mnuSaveFloppy"})
+        setMenuEnabled(item, loaded);
+    setMenuEnabled("mnuFilLoad", true);
+    setMenuEnabled("mnuNew", true);
+}
+
+// ---- exit ---------------------------------------------------------------
+
+bool frmMain::runExit()
+{
+    if (ending_)
+        return true;
+    if (!RunExitSequence(s_, services_.dialogs, commentText()))
+        return false;
+    endProgram();
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent* e)
+{
+    if (ending_ || runExit())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void frmMain::endProgram()
+{
+    ending_ = true;
+    if (endProgram_)
+        endProgram_();
+}
+
+} // namespace zl

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/ProgramState.h"
+#include "library/QueryQuit.h"
+#include "shell/ExitSequence.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+using test::FakeServices;
+using test::readFile;
+using test::TempFolder;
+
+TEST(ExitSequence, YesWritesTheConfigurationAndTheShutdownMarker)
+{
+    TempFolder folder;
+    FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.history.HistFile[0] = "C:\\ZLG\\zlgdata\\Smith\\run1.cfg";
+    fake.dialogs.answer(MsgAnswer::Yes);
+
+    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "Cam swap\r\nsecond line"));
+
+    EXPECT_EQ(s.specs.notes.TestNotes, "Cam swap\r\nsecond line");
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    const auto& q = fake.dialogs.shown[0];
+    EXPECT_EQ(q.text, "Quit Zephlog Data Analyzer ?");
+    EXPECT_EQ(q.title, "");
+    EXPECT_EQ(q.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(q.icon, MsgIcon::Question);
+
+    EXPECT_EQ(readFile(folder.file("~~ok~~.kvo")), "Shutdown OK\r\n");
+    const std::string config = readFile(folder.file("ZGConFig.KVO"));
+    EXPECT_NE(config.find("C:\\ZLG\\zlgdata\\Smith\\run1.cfg\r\n"), std::string::npos);
+}
+
+TEST(ExitSequence, NoAndCancelKeepTheProgramAndWriteNothing)
+{
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        TempFolder folder;
+        FakeServices fake;
+        ProgramState s;
+        s.programFolder = folder.path();
+        s.test.TestLoaded = 1;
+        fake.dialogs.answer(answer);
+        EXPECT_FALSE(RunExitSequence(s, fake.dialogs, "note"));
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+        EXPECT_EQ(fake.dialogs.shown.size(), 1u);
+    }
+}
+
+TEST(QueryQuit, CancelFlagByAnswer)
+{
+    struct Case { MsgAnswer answer; int cancel; };
+    for (const Case& c : {Case{MsgAnswer::Yes, 0}, Case{MsgAnswer::No, 1}, Case{MsgAnswer::Cancel, 1}}) {
+        FakeServices fake;
+        ProgramState s;
+        fake.dialogs.answer(c.answer);
+        int cancel = 7;
+        QueryQuit(s, fake.dialogs, cancel);
+        EXPECT_EQ(cancel, c.cancel);
+    }
+}
+
+} // namespace
+} // namespace zl
