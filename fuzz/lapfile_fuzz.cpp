@@ -1,0 +1,33 @@
+// The lap-file readers on arbitrary bytes: the run count and run lines
+// (both mark layouts) and the run list. A file written from what was read
+// must read back to the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "calc/LapFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (int pairs : {1, 3}) {
+        zl::RunsAndLaps t;
+        const int count = zl::ParseLapFile(text, pairs, t);
+        if (count < 0 || t.LapStartTime.size() != static_cast<size_t>(count) + 1) std::abort();
+        if (count > 300) continue;   // long files: the same lines again, slowly
+        const std::string once = zl::FormatLapFile(count, t, t.LapSegmentsA, t.LapSegmentsB, pairs, 0);
+        zl::RunsAndLaps back;
+        const int again = zl::ParseLapFile(once, pairs, back);
+        const std::string twice = zl::FormatLapFile(again, back, back.LapSegmentsA, back.LapSegmentsB, pairs, 0);
+        zl::RunsAndLaps third;
+        zl::ParseLapFile(twice, pairs, third);
+        if (zl::FormatLapFile(again, third, third.LapSegmentsA, third.LapSegmentsB, pairs, 0) != twice) std::abort();
+    }
+    std::vector<float> times;
+    std::string countText;
+    int listCount = 0;
+    zl::ParseLapList(text, true, times, countText, listCount);
+    if (listCount > 0 && times.size() < static_cast<size_t>(listCount) + 1) std::abort();
+    return 0;
+}

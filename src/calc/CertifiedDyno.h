@@ -1,0 +1,55 @@
+// Holding a test's specs inside the certificate of a certified inertia
+// dyno: flywheel dimensions and engine specs outside its ranges are set to
+// the nearest limit (with an explanation), and the certificate's coastdown
+// readings replace the test's.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/SpecLayout.h"
+#include "library/LibraryWindows.h"
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+// The certificate's values by role (elements of `CertifiedDynoSpecs`):
+// 0/1, 2/3, 4/5 maximum/minimum of dyno specs 10, 20, 30; 6..11 the
+// coastdown readings for dyno specs 55..60; 12/13 .. 22/23 maximum/minimum of
+// engine specs 1, 2, 3, 8, 10, 11; 24 the dyno's serial number.
+using CertificateValues = std::array<std::string, 64>;
+
+struct CertifiedCheck {
+    bool checked = false;                 // false: dyno specs 10 and 20 are both blank
+    bool changed = false;                 // a spec was replaced
+    std::vector<std::string> messages;    // one per limit applied, in order
+};
+
+// Mode 1 checks the dyno specs, 2 the engine specs, 3 both. Works on the
+// spec store `specs` (laid out by `layout`); a minimum above its maximum is
+// lowered to the maximum in `certificate` first. `engineCaptions` are the
+// captions of engine specs 1, 2, 3, 8, 10 and 11.
+CertifiedCheck CheckCertifiedDynoLimits(int mode, std::array<std::string, kSpecSlots>& specs, const SpecLayout& layout,
+                                        CertificateValues& certificate, const std::string& dynoModelName,
+                                        const std::array<std::string, 6>& engineCaptions);
+
+// The captions of engine specs 1, 2, 3, 8, 10 and 11 from the engine help
+// file (items of four lines: caption, help text, maximum, minimum).
+std::array<std::string, 6> EngineSpecCaptions(const std::string& helpFilePath);
+
+// The program's use: checks the current test's specs against
+// `CertifiedDynoSpecs`, shows one message per replaced spec and, when a
+// spec was replaced, saves the test under its own name (`SaveFile` with
+// test kind and save mode 2). Changed (out) is 1 when a spec was replaced,
+// 0 when none was, and left as it was when nothing was checked.
+void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,
+                              const LibraryWindows& windows = {});
+// The same with the save done by `saveTest`.
+void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,
+                              const std::function<void()>& saveTest);
+
+} // namespace zl

@@ -1,0 +1,181 @@
+#include "calc/LapFile.h"
+
+#include <algorithm>
+
+#include "core/AtomicFile.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/DataFile.h"
+#include "library/PathHelpers.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kMaxRuns = 32767;   // the run count is an Integer
+
+// The numbers of one line, separated by commas or blanks; two commas with
+// only blanks between them hold an empty number (0).
+std::vector<std::string> LineFields(std::string_view line)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    const size_t n = line.size();
+    auto blank = [&](size_t k) { return line[k] == ' ' || line[k] == '\t'; };
+    while (true) {
+        while (i < n && blank(i)) ++i;
+        if (i >= n) break;
+        if (line[i] == ',') {
+            out.emplace_back();
+            ++i;
+            continue;
+        }
+        const size_t from = i;
+        while (i < n && !blank(i) && line[i] != ',') ++i;
+        out.emplace_back(line.substr(from, i - from));
+        while (i < n && blank(i)) ++i;
+        if (i < n && line[i] == ',') ++i;
+    }
+    return out;
+}
+
+// The run count of a lap file's first line; false when it is not there.
+bool CountOf(const std::vector<std::string>& lines, long long& count)
+{
+    if (lines.empty()) return false;
+    const std::vector<std::string> f = LineFields(lines[0]);
+    const double v = f.empty() ? 0.0 : RoundHalfEven(Val(f[0]));
+    count = v > 1e9 ? 1000000000LL : v < -1e9 ? -1000000000LL : static_cast<long long>(v);
+    return true;
+}
+
+std::string Num(double v) { return Str(v) + " "; }
+std::string Num(long long v) { return Str(v) + " "; }
+
+} // namespace
+
+int LapMarkPairs(bool datIsV2, int channels)
+{
+    if (datIsV2) return 1;
+    return std::clamp(channels, 0, 3);
+}
+
+std::string FormatLapFile(int count, const RunsAndLaps& t, const std::vector<std::array<int32_t, 3>>& first,
+                          const std::vector<std::array<int32_t, 3>>& last, int pairs, int32_t shift)
+{
+    TextWriter w;
+    if (count < 0) count = 0;
+    w.line(Num(static_cast<long long>(count)));
+    auto at = [](const auto& v, int i) { return i < static_cast<int>(v.size()) ? v[i] : typename std::decay_t<decltype(v)>::value_type{}; };
+    for (int i = 1; i <= count; ++i) {
+        std::string line = Num(at(t.LapStartTime, i)) + "," + Num(at(t.LapEndTime, i)) + ",";
+        const std::array<int32_t, 3> a = at(first, i), b = at(last, i);
+        for (int c = 0; c < pairs && c < 3; ++c)
+            line += Num(static_cast<long long>(a[c]) + shift) + "," + Num(static_cast<long long>(b[c]) + shift);
+        w.line(line + " ");
+    }
+    return w.bytes();
+}
+
+int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& t)
+{
+    const std::vector<std::string> lines = splitLines(text);
+    long long count = 0;
+    if (!CountOf(lines, count) || count < 0 || count > kMaxRuns) count = 0;
+    const size_t rows = static_cast<size_t>(count) + 1;
+    t.LapStartTime.resize(rows);
+    t.LapEndTime.resize(rows);
+    t.LapSegmentsA.resize(rows);
+    t.LapSegmentsB.resize(rows);
+    pairs = std::clamp(pairs, 0, 3);
+    for (long long i = 1; i <= count && static_cast<size_t>(i) < lines.size(); ++i) {
+        const std::vector<std::string> f = LineFields(lines[static_cast<size_t>(i)]);
+        const size_t r = static_cast<size_t>(i);
+        if (f.size() > 0) t.LapStartTime[r] = Val(f[0]);
+        if (f.size() > 1) t.LapEndTime[r] = Val(f[1]);
+        for (int c = 0; c < pairs; ++c) {
+            const size_t k = 2 + 2 * static_cast<size_t>(c);
+            if (f.size() > k) t.LapSegmentsA[r][c] = CLng(Val(f[k]));
+            if (f.size() > k + 1) t.LapSegmentsB[r][c] = CLng(Val(f[k + 1]));
+        }
+    }
+    return static_cast<int>(count);
+}
+
+std::string LapPathForTest(const std::string& testPath)
+{
+    std::string base = Trim(testPath);
+    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
+        base.resize(base.size() - 4);
+    return base + ".LAP";
+}
+
+bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std::vector<std::array<int32_t, 3>>& first,
+                  const std::vector<std::array<int32_t, 3>>& last, int32_t shift, std::string* error)
+{
+    RunsAndLaps& t = s.runs;
+    if (count < 0) count = 0;
+    const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
+    const std::string text = FormatLapFile(count, t, first, last, pairs, shift);
+    const bool ok = writeFileAtomic(NativePath(s, path), text, error);
+    const size_t rows = static_cast<size_t>(count) + 1;
+    if (t.LapStartTime.size() < rows) t.LapStartTime.resize(rows);
+    if (t.LapEndTime.size() < rows) t.LapEndTime.resize(rows);
+    for (size_t i = 1; i < rows; ++i) t.LapEndTime[i] -= t.LapStartTime[i];
+    return ok;
+}
+
+void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
+{
+    const std::string lapPath = LapPathForTest(s.test.CurrentTestPath);
+    ReadDatHeader(s, dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
+    std::string text;
+    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(NativePath(s, lapPath), text)) {
+        dialogs.message("Lap File not found for:\r\n\r\n    " + lapPath);
+        return;
+    }
+    auto& rate = s.calc.OutputChannelIndex;
+    if (s.dat.DatIsV2 == 1) {
+        rate[1] = s.dat.DatHeader2.Rpm.samplesPerSecond(1);
+    } else {
+        rate[1] = s.dat.DatHeader1.FreqHz1;
+        rate[2] = s.dat.DatHeader1.FreqHz2;
+        rate[3] = s.dat.DatHeader1.FreqHz3;
+    }
+    count = ParseLapFile(text, LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels), s.runs);
+}
+
+void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& lapTimes, std::string& text, int& count)
+{
+    const std::vector<std::string> lines = splitLines(fileText);
+    long long n = 0;
+    if (!readable || !CountOf(lines, n) || n > kMaxRuns) {
+        count = 1;
+        if (lapTimes.size() < 2) lapTimes.resize(2);
+    } else {
+        count = static_cast<int>(std::max<long long>(n, 0));
+        if (lapTimes.size() < static_cast<size_t>(count) + 1) lapTimes.resize(static_cast<size_t>(count) + 1);
+        for (int i = 1; i <= count && static_cast<size_t>(i) < lines.size(); ++i) {
+            const std::string& line = lines[static_cast<size_t>(i)];
+            const size_t c1 = line.find(',');
+            if (c1 == std::string::npos) continue;
+            const size_t c2 = line.find(',', c1 + 1);
+            std::string value = line.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+            if (c2 != std::string::npos && !value.empty()) value.pop_back();   // the blank that ends the number
+            lapTimes[static_cast<size_t>(i)] = static_cast<float>(Val(value));
+        }
+    }
+    text = Str(static_cast<long long>(count));
+}
+
+void ReadLapList(ProgramState& s, const std::string& path, std::string& text, int& count)
+{
+    std::string bytes;
+    const bool readable = readWholeFile(NativePath(s, path), bytes);
+    ParseLapList(bytes, readable, s.runs.LapTimes, text, count);
+}
+
+} // namespace zl

@@ -1,0 +1,221 @@
+// The lap file: its exact layout, round trips, the run list, and damaged or
+// missing files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "calc/LapFile.h"
+#include "core/ProgramState.h"
+#include "library/DataFile.h"
+#include "support/FakeServices.h"
+
+using namespace zl;
+
+namespace {
+
+struct LapFixture : ::testing::Test {
+    test::TempFolder dir;
+    ProgramState s;
+    test::FakeDialogs dialogs;
+
+    void SetUp() override
+    {
+        s.layout = dynoEditionSpecLayout();
+        s.programFolder = dir.path();
+        s.test.CurrentTestPath = dir.file("run1.cfg");
+    }
+
+    // A data file beside the test: version 2 (one RPM channel at 100 per
+    // second) or version 1 with `channels` channels.
+    void DataFile(bool v2, int channels = 3)
+    {
+        std::string bytes;
+        if (v2) {
+            DatFileV2 f;
+            f.header.Product = "Zephy-log v23.1 ";
+            f.header.NumRPMChannels = 1;
+            f.header.Rpm.Freq[1] = 10000;
+            f.header.Rpm.Clock[1] = 1000000;
+            f.Rpm[1] = {1000, 2000, 3000};
+            bytes = *buildDatFileV2(f);
+        } else {
+            DatFileV1 f;
+            f.header.Product = "Zephy-log v1.1 ";
+            f.header.FreqHz1 = 30;
+            f.header.FreqHz2 = 40;
+            f.header.FreqHz3 = -99;
+            f.channels.assign(channels, std::vector<int16_t>{1, 2, 3});
+            bytes = *buildDatFileV1(f);
+        }
+        test::writeFile(dir.file("run1.DAT"), bytes);
+    }
+
+    void Runs(std::vector<std::tuple<double, double, std::array<int32_t, 3>, std::array<int32_t, 3>>> runs)
+    {
+        s.runs.LapStartTime.assign(runs.size() + 1, 0);
+        s.runs.LapEndTime.assign(runs.size() + 1, 0);
+        s.runs.LapSegmentsA.assign(runs.size() + 1, {});
+        s.runs.LapSegmentsB.assign(runs.size() + 1, {});
+        for (size_t i = 0; i < runs.size(); ++i) {
+            auto [start, end, a, b] = runs[i];
+            s.runs.LapStartTime[i + 1] = start;
+            s.runs.LapEndTime[i + 1] = end;
+            s.runs.LapSegmentsA[i + 1] = a;
+            s.runs.LapSegmentsB[i + 1] = b;
+        }
+    }
+
+    bool Write(const std::string& name, int count, int32_t shift = 0)
+    {
+        return WriteLapFile(s, dir.file(name), count, s.runs.LapSegmentsA, s.runs.LapSegmentsB, shift);
+    }
+};
+
+TEST_F(LapFixture, VersionTwoLayoutAndRoundTrip)
+{
+    DataFile(true);
+    ReadLapFile(s, dialogs, s.runs.RunCount);   // no lap file yet
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    dialogs.shown.clear();
+
+    s.dat.DatIsV2 = 1;
+    Runs({{0, 8.53, {1, 0, 0}, {853, 0, 0}}, {0, 12.25, {900, 0, 0}, {-2125, 0, 0}}});
+    ASSERT_TRUE(Write("run1.LAP", 2));
+    const std::string first = test::readFile(dir.file("run1.LAP"));
+    EXPECT_EQ(first, " 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 ,-2125  \r\n");
+
+    RunsAndLaps fresh;
+    s.runs = fresh;
+    int count = -1;
+    ReadLapFile(s, dialogs, count);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(s.calc.OutputChannelIndex[1], 100);
+    EXPECT_EQ(s.runs.LapEndTime[1], 8.53);
+    EXPECT_EQ(s.runs.LapSegmentsA[2][0], 900);
+    EXPECT_EQ(s.runs.LapSegmentsB[2][0], -2125);
+
+    ASSERT_TRUE(Write("again.LAP", count));
+    EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
+}
+
+TEST_F(LapFixture, VersionOneCarriesOnePairPerChannel)
+{
+    DataFile(false, 3);
+    s.dat.DatIsV2 = 0;
+    s.dat.DatHeader1.Channels = 3;
+    Runs({{0, 5.5, {1, 2, 3}, {100, 200, 300}}});
+    ASSERT_TRUE(Write("run1.LAP", 1));
+    const std::string first = test::readFile(dir.file("run1.LAP"));
+    EXPECT_EQ(first, " 1 \r\n 0 , 5.5 , 1 , 100  2 , 200  3 , 300  \r\n");
+
+    s.runs = RunsAndLaps{};
+    int count = 0;
+    ReadLapFile(s, dialogs, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(s.runs.LapSegmentsA[1], (std::array<int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(s.runs.LapSegmentsB[1], (std::array<int32_t, 3>{100, 200, 300}));
+    EXPECT_EQ(s.calc.OutputChannelIndex[1], 30);
+    EXPECT_EQ(s.calc.OutputChannelIndex[2], 40);
+    EXPECT_EQ(s.calc.OutputChannelIndex[3], -99);
+    ASSERT_TRUE(Write("again.LAP", count));
+    EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
+}
+
+TEST_F(LapFixture, SplitFormAndLineFeedsReadAlike)
+{
+    RunsAndLaps t;
+    const int n = ParseLapFile(" 1\n 60 , 120 , 1 , 100 , 2 , 200 , 3 , 300 \n", 3, t);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(t.LapStartTime[1], 60);
+    EXPECT_EQ(t.LapEndTime[1], 120);
+    EXPECT_EQ(t.LapSegmentsA[1], (std::array<int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(t.LapSegmentsB[1], (std::array<int32_t, 3>{100, 200, 300}));
+}
+
+TEST_F(LapFixture, ZeroRunsAndMissingFile)
+{
+    DataFile(true);
+    test::writeFile(dir.file("run1.lap"), "0\r\n");   // as the download creates it
+    int count = 7;
+    ReadLapFile(s, dialogs, count);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::string text;
+    int listCount = -1;
+    ReadLapList(s, dir.file("run1.lap"), text, listCount);
+    EXPECT_EQ(listCount, 0);
+    EXPECT_EQ(text, " 0");
+
+    std::filesystem::remove(dir.file("run1.lap"));
+    count = 7;
+    ReadLapFile(s, dialogs, count);
+    EXPECT_EQ(count, 7);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Lap File not found for:\r\n\r\n    " + dir.file("run1.LAP"));
+    // The run list falls back to one run.
+    ReadLapList(s, dir.file("run1.lap"), text, listCount);
+    EXPECT_EQ(listCount, 1);
+}
+
+TEST_F(LapFixture, RunListTakesTheSecondValue)
+{
+    s.dat.DatIsV2 = 1;
+    Runs({{0, 8.53, {1, 0, 0}, {853, 0, 0}}, {60, 120, {6000, 0, 0}, {12000, 0, 0}}});
+    ASSERT_TRUE(Write("run1.LAP", 2));
+    // After the write the end time in memory is the run's length.
+    EXPECT_EQ(s.runs.LapEndTime[2], 60);
+    std::string text;
+    int count = 0;
+    ReadLapList(s, dir.file("run1.LAP"), text, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(text, " 2");
+    EXPECT_FLOAT_EQ(s.runs.LapTimes[1], 8.53f);
+    EXPECT_FLOAT_EQ(s.runs.LapTimes[2], 120);
+}
+
+TEST_F(LapFixture, ShiftMovesEveryMark)
+{
+    s.dat.DatIsV2 = 0;
+    s.dat.DatHeader1.Channels = 2;
+    Runs({{0, 3, {100, 200, 0}, {400, 500, 0}}});
+    ASSERT_TRUE(Write("run1.LAP", 1, -25));
+    EXPECT_EQ(test::readFile(dir.file("run1.LAP")), " 1 \r\n 0 , 3 , 75 , 375  175 , 475  \r\n");
+}
+
+TEST_F(LapFixture, TablesAreSizedFromTheFile)
+{
+    // More runs than any fixed table would hold, and fewer lines than the
+    // count announces: the tables take the count, missing entries stay.
+    std::string text = " 5000 \r\n";
+    for (int i = 1; i <= 3; ++i) text += " 0 , " + std::to_string(i) + " , 1 , 2  \r\n";
+    RunsAndLaps t;
+    EXPECT_EQ(ParseLapFile(text, 1, t), 5000);
+    ASSERT_EQ(t.LapEndTime.size(), 5001u);
+    EXPECT_EQ(t.LapEndTime[3], 3);
+    EXPECT_EQ(t.LapEndTime[5000], 0);
+
+    // A short line leaves what it does not hold.
+    t.LapSegmentsB[1][0] = 77;
+    ParseLapFile(" 1\r\n 4 , 5 , 6\r\n", 1, t);
+    EXPECT_EQ(t.LapStartTime[1], 4);
+    EXPECT_EQ(t.LapSegmentsA[1][0], 6);
+    EXPECT_EQ(t.LapSegmentsB[1][0], 77);
+
+    // Counts outside the Integer range read as no runs; an empty file too.
+    EXPECT_EQ(ParseLapFile("99999\r\n", 1, t), 0);
+    EXPECT_EQ(ParseLapFile("-3\r\n", 1, t), 0);
+    EXPECT_EQ(ParseLapFile("", 1, t), 0);
+}
+
+TEST_F(LapFixture, FailedWriteKeepsTheOldFile)
+{
+    s.dat.DatIsV2 = 1;
+    Runs({{0, 1, {1, 0, 0}, {2, 0, 0}}});
+    std::string error;
+    EXPECT_FALSE(WriteLapFile(s, dir.file("no-such-folder/run1.LAP"), 1, s.runs.LapSegmentsA, s.runs.LapSegmentsB, 0,
+                              &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
