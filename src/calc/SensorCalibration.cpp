@@ -386,33 +386,6 @@ std::array<double, 3> LoadWeatherCalOffsets(const std::string& path)
     return offsets;
 }
 
-SensorTextSplit SplitThermocoupleType(const std::string& text, double offset, bool allowCorrection)
-{
-    SensorTextSplit r;
-    r.name = text;
-    if (allowCorrection && EndsWith(text, ")")) {
-        const long corr = InStr(text, "(corr: ");
-        if (corr > 0) {
-            r.position = static_cast<int>(corr);
-            r.corrText = Trim(Mid(text, corr + 7, static_cast<long>(text.size()) - (corr + 7)));
-            r.name = Trim(Left(text, corr - 1));
-        } else if ((Begins(text, "Std Ther") || Begins(text, "Head The")) && Contains(text, "(")) {
-            const long open = InStr(text, "(");
-            r.position = static_cast<int>(open);
-            r.corrText = Mid(text, open + 1, static_cast<long>(text.size()) - open - 1);
-            r.name = Trim(Left(text, open - 1));
-        }
-    }
-    r.offset = offset + Val(r.corrText);
-    const long open = InStr(r.name, "[");
-    if (open > 0 && Contains(UCase(r.name), "THERMOCO") && InStr(r.name, "]") == open + 2) {
-        r.letter = static_cast<unsigned char>(r.name[open]) - 64;
-        const long keep = open > 1 ? open - 2 : 0;   // the character before "[" goes too
-        r.name = Left(r.name, keep) + Mid(r.name, open + 3);
-    }
-    return r;
-}
-
 SensorCalibration GetSensorCalibration(const std::string& text, const std::string& caption, int flag, int channel,
                                        double offset, double slope, const SensorContext& context)
 {

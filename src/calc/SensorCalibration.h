@@ -6,6 +6,8 @@
 // into a sensor text (" (corr: -3.5)") and of a thermocouple letter ("[B]").
 #pragma once
 
+#include "library/ChannelTexts.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -41,17 +43,7 @@ SensorContext SensorContextFrom(const ProgramState& s);
 // read.
 std::array<double, 3> LoadWeatherCalOffsets(const std::string& path);
 
-// A correction and a thermocouple letter read out of a sensor text. The
-// letter is read whatever the preference says; the correction only when
-// `allowCorrection` (Pref(20) = 1) and the text ends with ")".
-struct SensorTextSplit {
-    std::string corrText;   // the correction as written, "" when none
-    std::string name;       // the text without the correction and the letter group
-    double offset = 0;      // the offset passed in, increased by the correction
-    int position = 0;       // 1-based position where the correction starts, 0 when none
-    int letter = 0;         // 1 for [A] .. 26 for [Z], 0 when none
-};
-SensorTextSplit SplitThermocoupleType(const std::string& sensorText, double offset, bool allowCorrection);
+// SplitThermocoupleType and SensorTextSplit: library/ChannelTexts.h.
 
 struct SensorCalibration {
     std::string suffix;      // the four characters after the first "-", "" when none

@@ -127,41 +127,41 @@ SensorDesc ParseSensorDesc(std::string_view text)
     return d;
 }
 
-ThermocoupleSplit SplitThermocoupleType(const ProgramState& s, std::string_view text, double& Offset)
-{
-    ThermocoupleSplit r;
-    r.Base = std::string(text);
-    if (s.prefs.Pref[20] != 1 || text.empty() || text.back() != ')')
-        return r;
+namespace {
+bool beginsWith(const std::string& s, std::string_view what) { return s.compare(0, what.size(), what) == 0; }
+} // namespace
 
-    if (const long corr = InStr(text, "(corr: "); corr > 0) {
-        const long start = corr + 7;
-        r.CorrText = Trim(Mid(text, start, static_cast<long>(text.size()) - start));
-        r.Base = Trim(Left(text, corr - 1));
-        r.Position = corr;
-    } else if (Left(text, 8) == "Std Ther" || Left(text, 8) == "Head The") {
-        // The text inside the final parentheses.
-        const long open = static_cast<long>(std::string_view(text).rfind('(')) + 1;
-        if (open > 0) {
-            r.CorrText = Mid(text, open + 1, static_cast<long>(text.size()) - open - 1);
-            r.Base = Trim(Left(text, open - 1));
-            r.Position = open;
+SensorTextSplit SplitThermocoupleType(const std::string& text, double offset, bool allowCorrection)
+{
+    SensorTextSplit r;
+    r.name = text;
+    if (allowCorrection && !text.empty() && text.back() == ')') {
+        const long corr = InStr(text, "(corr: ");
+        if (corr > 0) {
+            r.position = static_cast<int>(corr);
+            r.corrText = Trim(Mid(text, corr + 7, static_cast<long>(text.size()) - (corr + 7)));
+            r.name = Trim(Left(text, corr - 1));
+        } else if ((beginsWith(text, "Std Ther") || beginsWith(text, "Head The")) && InStr(text, "(") > 0) {
+            const long open = InStr(text, "(");
+            r.position = static_cast<int>(open);
+            r.corrText = Mid(text, open + 1, static_cast<long>(text.size()) - open - 1);
+            r.name = Trim(Left(text, open - 1));
         }
     }
-    Offset += Val(r.CorrText);
-
-    const long bracket = InStr(r.Base, "[");
-    if (bracket > 0 && InStr(UCase(r.Base), "THERMOCO") > 0) {
-        const long close = InStr(r.Base, "]", bracket + 1);
-        if (close == bracket + 2) {
-            const char letter = UCase(Mid(r.Base, bracket + 1, 1))[0];
-            if (letter >= 'A' && letter <= 'Z') {
-                r.Letter = letter - 'A' + 1;
-                r.Base = Left(r.Base, bracket - 1) + Mid(r.Base, close + 1);
-            }
-        }
+    r.offset = offset + Val(r.corrText);
+    const long open = InStr(r.name, "[");
+    if (open > 0 && InStr(UCase(r.name), "THERMOCO") > 0 && InStr(r.name, "]") == open + 2) {
+        r.letter = static_cast<unsigned char>(r.name[open]) - 64;
+        const long keep = open > 1 ? open - 2 : 0;   // the character before "[" goes too
+        r.name = Left(r.name, keep) + Mid(r.name, open + 3);
     }
     return r;
+}
+
+
+SensorTextSplit SplitThermocoupleType(const ProgramState& s, const std::string& sensorText, double offset)
+{
+    return SplitThermocoupleType(sensorText, offset, s.prefs.Pref[20] == 1);
 }
 
 } // namespace zl

@@ -50,20 +50,22 @@ struct SensorDesc {
 // An analog calibration text. A text without "=" gives all zeros.
 SensorDesc ParseSensorDesc(std::string_view text);
 
-// The correction part of a sensor text, read only when preference 20 is 1
-// and the text ends in ")": a text holding "(corr: " gives the trimmed text
-// between it and the final ")" as CorrText and the trimmed text before it
-// as Base; a text without it that begins "Std Ther" or "Head The" gives the
-// text inside its final parentheses. Otherwise CorrText is empty and Base
-// is the text. Offset is increased by the value of CorrText. A Base that
-// holds "[x]" (one character) and "THERMOCO" gives that letter's place in
-// the alphabet (A = 1) as Letter and loses the bracket part.
-struct ThermocoupleSplit {
-    std::string CorrText;
-    std::string Base;
-    long Position = 0;                 // position of the correction's "(" in the text, 0 when none
-    int Letter = 0;
+// A correction and a thermocouple letter read out of a sensor text. The
+// correction (" (corr: " and a number before the closing parenthesis, or,
+// for a text beginning "Std Ther" or "Head The", the number inside its first
+// parentheses) is read only when `allowCorrection` (preference 20 is "Yes")
+// and the text ends with ")". The letter of a "[x]" group in a thermocouple
+// text is read whatever the preference says; the group and the character
+// before it leave the name.
+struct SensorTextSplit {
+    std::string corrText;   // the correction as written, "" when none
+    std::string name;       // the text without the correction and the letter group
+    double offset = 0;      // the offset passed in, increased by the correction
+    int position = 0;       // 1-based position where the correction starts, 0 when none
+    int letter = 0;         // 1 for [A] .. 26 for [Z], 0 when none
 };
-ThermocoupleSplit SplitThermocoupleType(const ProgramState& s, std::string_view text, double& Offset);
+SensorTextSplit SplitThermocoupleType(const std::string& sensorText, double offset, bool allowCorrection);
+// The same with the preference of the current program state.
+SensorTextSplit SplitThermocoupleType(const ProgramState& s, const std::string& sensorText, double offset);
 
 } // namespace zl

@@ -100,22 +100,20 @@ void convertChannelTexts(ProgramState& s, const Factors& f)
             const std::string tail = blank > 0 ? Mid(text, blank) : std::string();
             std::string rebuilt = head + Format(d.Value1 * f.torque, "######0.####") + "-"
                                   + Format(d.Value2 * f.torque, "######0.####") + tail;
-            double offset = 0;
-            const ThermocoupleSplit split = SplitThermocoupleType(s, rebuilt, offset);
-            if (!split.CorrText.empty()) {
+            const SensorTextSplit split = SplitThermocoupleType(s, rebuilt, 0);
+            if (!split.corrText.empty()) {
                 const long corr = InStr(rebuilt, "(corr: ");
                 if (corr > 0)
                     rebuilt = withCorrection(rebuilt, corr,
-                                             Format(Val(split.CorrText) * f.torque, correctionPattern(split.CorrText)));
+                                             Format(Val(split.corrText) * f.torque, correctionPattern(split.corrText)));
             }
             text = rebuilt;
         } else if (InStr(text, "(corr:") > 0 && InStr(text, "Thermocou") > 0) {
-            double offset = 0;
-            const ThermocoupleSplit split = SplitThermocoupleType(s, text, offset);
+            const SensorTextSplit split = SplitThermocoupleType(s, text, 0);
             const long corr = InStr(text, "(corr: ");
-            if (!split.CorrText.empty() && corr > 0)
+            if (!split.corrText.empty() && corr > 0)
                 text = withCorrection(text, corr,
-                                      Format(Val(split.CorrText) * f.tempDiff, correctionPattern(split.CorrText)));
+                                      Format(Val(split.corrText) * f.tempDiff, correctionPattern(split.corrText)));
         }
     }
 }

@@ -86,23 +86,23 @@ TEST(ParseSensorDesc, SignalAndValueRanges)
     EXPECT_EQ(d.UnitStart, 0);
 }
 
-TEST(SplitThermocoupleType, CorrectionsAndLetters)
+TEST(SplitThermocoupleType, CorrectionFollowsThePreferenceTheLetterDoesNot)
 {
     ProgramState s;
-    double offset = 1;
-    ThermocoupleSplit t = SplitThermocoupleType(s, "Thermocouple [K] 0-5 = 0-1000 F (corr: 2.5)", offset);
-    EXPECT_EQ(t.CorrText, "");   // preference 20 is off
-    EXPECT_EQ(offset, 1);
+    SensorTextSplit t = SplitThermocoupleType(s, "Thermocouple [K] 0-5 = 0-1000 F (corr: 2.5)", 1);
+    EXPECT_EQ(t.corrText, "");   // preference 20 is off
+    EXPECT_EQ(t.offset, 1);
+    EXPECT_EQ(t.letter, 11);
 
     s.prefs.Pref[20] = 1;
-    t = SplitThermocoupleType(s, "Thermocouple [K] 0-5 = 0-1000 F (corr: 2.5)", offset);
-    EXPECT_EQ(t.CorrText, "2.5");
-    EXPECT_EQ(t.Letter, 11);
-    EXPECT_EQ(t.Base, "Thermocouple  0-5 = 0-1000 F");
-    EXPECT_EQ(offset, 3.5);
-    t = SplitThermocoupleType(s, "Std Thermo 0-5 = 0-1000 F (-3)", offset);
-    EXPECT_EQ(t.CorrText, "-3");
-    EXPECT_EQ(t.Base, "Std Thermo 0-5 = 0-1000 F");
+    t = SplitThermocoupleType(s, "Thermocouple [K] 0-5 = 0-1000 F (corr: 2.5)", 1);
+    EXPECT_EQ(t.corrText, "2.5");
+    EXPECT_EQ(t.letter, 11);
+    EXPECT_EQ(t.name, "Thermocouple 0-5 = 0-1000 F");
+    EXPECT_EQ(t.offset, 3.5);
+    t = SplitThermocoupleType(s, "Std Thermo 0-5 = 0-1000 F (-3)", 0);
+    EXPECT_EQ(t.corrText, "-3");
+    EXPECT_EQ(t.name, "Std Thermo 0-5 = 0-1000 F");
 }
 
 } // namespace
