@@ -178,7 +178,9 @@ TEST(SpeedChannels, EdgeCases)
         EXPECT_EQ(r.DynoOnChannel1, c.onChannel1);
         EXPECT_EQ(r.gearFlag, 0);
         EXPECT_EQ(r.channel1Text.has_value(), c.channel1Text != nullptr);
-        if (c.channel1Text && r.channel1Text) EXPECT_EQ(*r.channel1Text, c.channel1Text);
+        if (c.channel1Text && r.channel1Text) {
+            EXPECT_EQ(*r.channel1Text, c.channel1Text);
+        }
     }
 }
 

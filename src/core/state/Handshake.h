@@ -23,6 +23,7 @@ struct Handshake {
     int NewTestInProgress = 0;
     int MasterSpecsState = 0;   // -1 no master logger file found, 1 saved or loaded
     int BoxCommand = 0;
+    int UnitsSwitched = 0;   // 1 after the preferences switched the units (next summary saves)
 };
 
 struct RequestFlags {
@@ -35,6 +36,7 @@ struct RequestFlags {
     int StopRequest = 0;
     int RedrawPending = 0;
     int DownloadFlagA = 0;
+    int DownloadFlagB = 0;   // 1 while a download's summary must not touch the history peaks
 };
 
 // Per-run state of the main window's activation sequence (not saved).

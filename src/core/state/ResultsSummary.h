@@ -16,6 +16,7 @@ struct ResultsSummary {
     // The test (spec-file path) the table was computed for; the peaks of a
     // test are only ever taken from its own summary.
     std::string SummaryTestPath;
+    std::array<std::string, 6> SummaryColumnTitles{};   // titles of the main-screen table's columns
 };
 
 } // namespace zl
