@@ -138,7 +138,13 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
     // Only the header is read: at most the larger record's bytes.
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        // No data file: nothing of another test's header may stay behind
+        // (a stale version-2 header would let the run finder cut a test that
+        // has no samples).
+        s.dat.DatHeader1 = DatHeader1{};
         s.dat.DatHeader1.EngPts = 0;
+        s.dat.DatHeader2 = DatHeader2{};
+        s.dat.DatIsV2 = 0;
         return;
     }
     std::string bytes(kDatHeader2Size, '\0');

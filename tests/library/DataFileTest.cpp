@@ -86,7 +86,10 @@ TEST(ReadDatHeader, ProductTextDecidesVersionAndLoggerFamily)
     }
 }
 
-TEST(ReadDatHeader, MissingFileOnlyZeroesEngPtsWithoutAMessage)
+// A missing data file leaves nothing of the previous test's header behind
+// (its version-2 channel table would otherwise be read for a test without
+// samples); the logger family stays as the logger specs set it.
+TEST(ReadDatHeader, MissingFileClearsTheHeaderWithoutAMessage)
 {
     TempFolder dir;
     ProgramState s;
@@ -97,8 +100,8 @@ TEST(ReadDatHeader, MissingFileOnlyZeroesEngPtsWithoutAMessage)
     FakeDialogs d;
     ReadDatHeader(s, d, dir.file("none.dat"));
     EXPECT_EQ(s.dat.DatHeader1.EngPts, 0);
-    EXPECT_EQ(s.dat.DatHeader1.FreqHz1, 200);
-    EXPECT_EQ(s.dat.DatIsV2, 1);
+    EXPECT_EQ(s.dat.DatHeader1.FreqHz1, 0);
+    EXPECT_EQ(s.dat.DatIsV2, 0);
     EXPECT_EQ(s.dat.LoggerFamily, 3);
     EXPECT_TRUE(d.shown.empty());
 }
