@@ -18,7 +18,9 @@ SpecLayout dynoEditionSpecLayout()
     base[9] = 440;
     base[10] = 480;
     base[15] = 1500;
-    // Sections 5 and 11 to 14 have no base in this edition and stay 0.
+    // Sections 5 and 11 to 14 have no base in this edition and stay 0; the
+    // log book's items live in slots of their own (see SpecLayout.h).
+    l.LogBookBase = 137;
 
     auto mark = [&](int section, std::initializer_list<int> items, int kind) {
         for (int i : items)

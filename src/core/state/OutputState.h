@@ -37,6 +37,7 @@ struct OutputState {
     int TorqueMsgShown = 0;
     int InertiaMsgShown = 0;
     int CalcWarningShown = 0;
+    int VEMsgShown = 0;   // the volumetric-efficiency message was shown; the graph and report launchers clear it
     // 1 when the engine-inertia option is added to absorber torque (left by
     // the last torque calculation; the engine specs screen reads it).
     int SpecialFilterMode = 0;

@@ -37,6 +37,7 @@ struct RunsAndLaps {
     int NewCoastdown = 0; std::array<std::string, 4> CoastdownRpm{}, CoastdownTime{};
     int RedetermineRequest = 0, ReactionTimeRun = 0, BackupTipState = 0;
     int GpsDataPresent = 0, GpsLapState = 0, GpsLapCount = 0, MapMode = 0;
+    int SegmentCount = 0; std::vector<double> SegmentBounds;   // the segment bounds of the lap last parsed (ParseSegments)
 };
 
 } // namespace zl

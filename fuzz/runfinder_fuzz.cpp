@@ -1,0 +1,162 @@
+// Arbitrary channel data for the run search: the bytes are samples (and the
+// first bytes the search's settings) for the filter, the pull, drag and lap
+// searches, the coastdown fit and the noise-spike tests; or, when the first
+// byte is 1 modulo 8, a test's data file on which FindRunsAndLaps runs for
+// the type of run the first byte's upper bits pick.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "calc/DragRuns.h"
+#include "calc/DynoPulls.h"
+#include "calc/LapFilter.h"
+#include "calc/Laps.h"
+#include "calc/NoiseSpikes.h"
+#include "calc/RunFinder.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+
+namespace {
+
+// Answers every question with No and every input box with Cancel.
+class QuietDialogs : public zl::Dialogs {
+public:
+    zl::MsgAnswer message(const std::string&, zl::MsgButtons b, zl::MsgIcon, const std::string&, int) override
+    {
+        return b == zl::MsgButtons::OK ? zl::MsgAnswer::OK : zl::MsgAnswer::No;
+    }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void inform(const zl::InfoScreen&) override {}
+};
+
+constexpr size_t kMaxSamples = 6000;
+
+void Searches(const uint8_t* data, size_t size)
+{
+    if (size < 8) return;
+    const uint8_t kind = data[1], rateCode = data[2], stepCode = data[3];
+    std::vector<int16_t> x;
+    for (size_t i = 8; i + 1 < size && x.size() < kMaxSamples; i += 2)
+        x.push_back(static_cast<int16_t>(data[i] | (data[i + 1] << 8)));
+    if (x.empty()) return;
+    const int64_t N = static_cast<int64_t>(x.size()) - 1;
+    const int64_t step = 1 + stepCode % 8;
+    const int rate = 1 + rateCode;
+    const double P = static_cast<double>(step) / rate;
+    QuietDialogs dialogs;
+
+    std::vector<int16_t> filtered = x;
+    int gap = 0;
+    float f = 0;
+    double g = 0;
+    zl::FILTERFORLAP(filtered, N, gap, f, g);
+
+    zl::FindWotRuns(x, N, P, zl::WotThreshold(kind & 1, kind % 4));
+    zl::PullSearch ps;
+    ps.kind = kind % 4;
+    ps.maxRpm = static_cast<int16_t>(data[4] << 6);
+    ps.minRpm = static_cast<int16_t>(data[5] << 4);
+    ps.wholeRecording = (kind & 8) != 0;
+    ps.datIsV1 = (kind & 16) != 0;
+    zl::FindRpmPulls(filtered, N, P, ps);
+    zl::FitCoastdown(x, N, P, zl::FindTracePeak(x, N));
+
+    zl::DragSearch in;
+    in.speed = &filtered;
+    in.second = &x;
+    in.N = N;
+    in.period = P;
+    in.step = step;
+    in.mode = kind % 3;
+    in.channel = 1 + kind % 2;
+    in.minRunSeconds = zl::DragMinRunSeconds(data[6] % 4);
+    zl::DragLengthFactors((kind & 32) ? 660 : 1320, in.lengthFactorG, in.lengthFactorH);
+    in.mphPerRpm = (kind & 64) ? 0.01 : 0;
+    zl::FindDragRuns(in, dialogs);
+
+    const int64_t W = zl::LapPeakHalfWidth(step);
+    const std::vector<zl::LapPeak> peaks = zl::FindLapPeaks(filtered, N, W);
+    zl::CircleTrackLaps(filtered, N, P, step, peaks);
+    zl::RoadCourseLaps(filtered, N, P, step, W, peaks, 10 + data[7]);
+    zl::LapsFromBeaconColumn(x, N, P, step);
+    std::vector<float> times{0};
+    for (int16_t v : x) times.push_back(v / 10.0f);
+    zl::LapsFromTimerValues(times, static_cast<int>(times.size()) - 1, rate);
+
+    zl::SpikeChannelParams sp;
+    sp.rate = rate;
+    sp.floor = data[4];
+    sp.number = 1 + kind % 3;
+    sp.analog = (kind & 4) != 0;
+    sp.wheelChannel = kind % 3;
+    std::vector<int16_t> edited = x;
+    zl::CheckSpikeChannel(edited, sp, true);
+}
+
+void WholeTest(const uint8_t* data, size_t size)
+{
+    const std::string home = (std::filesystem::temp_directory_path() / ("zl-runfinder-fuzz-" + std::to_string(::getpid()))).string();
+    const std::string folder = home + "/zlgdata/Fuzz";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!zl::writeFileAtomic(folder + "/run1.DAT", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)))
+        return;
+    const std::vector<std::string> types = {"Drag Race", "Circle Track", "Road Race", "Measure Tq/HP from Accel",
+                                            "Custom", "Coastdown Test", "Measure Tq/HP from Dyno"};
+    {
+        const size_t t = (data[0] >> 3) % types.size();
+        zl::ProgramState s;
+        s.layout = zl::dynoEditionSpecLayout();
+        s.programFolder = home;
+        s.test.CurrentTestPath = folder + "/run1.cfg";
+        zl::SplitCurrentTestPath(s);
+        s.prefs.Pref[12] = 1;
+        const uint8_t k = size > 1 ? data[1] : 0;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = zl::Str(static_cast<long long>(k % 8));
+        s.specs.SpecStrings[s.layout.slot(6, 61)] = zl::Str(static_cast<long long>(k % 5));
+        s.specs.SpecStrings[s.layout.slot(6, 54)] = (k & 8) ? "-97" : "0";
+        s.specs.SpecStrings[s.layout.slot(3, 18)] = zl::Str(static_cast<long long>((k >> 4) % 3));
+        s.specs.SpecStrings[s.layout.slot(3, 19)] = "6000";
+        s.specs.SpecStrings[s.layout.slot(3, 20)] = "3000";
+        s.specs.SpecStrings[s.layout.slot(3, 7)] = zl::Str(static_cast<long long>(t));
+        for (int c = 1; c <= 31; ++c) s.channels.ChannelInUse[c] = 1;
+        s.channels.ChannelType[2] = "Dyno Wheel RPM";
+        s.channels.ChannelType[3] = (k & 64) ? "Trans Brake" : "WOT Switch";
+        s.channels.ChannelType[5] = "WOT Switch";
+        s.channels.ChannelType[30] = "2 Lap Timer";
+        s.channels.ChannelType[27] = "2 Lap Timer";
+        QuietDialogs dialogs;
+        zl::RunFinderWindows w;
+        w.runTypeName = [&](int i) { return i >= 0 && i < static_cast<int>(types.size()) ? types[i] : std::string(); };
+        w.timeSlipReport = [](zl::ProgramState&, zl::Dialogs&, zl::TimeSlipTimes& times) {
+            times.total = {0, 1, 2, 3, 4, 5};
+            times.step = times.total;
+            return true;
+        };
+        zl::FindRunsAndLaps(s, dialogs, w);
+    }
+    std::filesystem::remove_all(home, ec);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2) return 0;
+    if ((data[0] & 7) == 1) WholeTest(data, size);
+    else Searches(data, size);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// Arbitrary time-slip input: the track length, E.T. and 60-ft texts the user
+// types, the matching method, the report's times and the answers to the
+// questions, on a test with a lap file.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "calc/TimeSlip.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "library/DataFile.h"
+#include "library/PathHelpers.h"
+
+namespace {
+
+// Answers from the input's bytes.
+class ByteDialogs : public zl::Dialogs {
+public:
+    explicit ByteDialogs(std::string_view answers) : answers_(answers) {}
+    zl::MsgAnswer message(const std::string&, zl::MsgButtons b, zl::MsgIcon, const std::string&, int) override
+    {
+        if (b == zl::MsgButtons::OK) return zl::MsgAnswer::OK;
+        const bool yes = !answers_.empty() && (answers_[next_++ % answers_.size()] & 1);
+        return yes ? zl::MsgAnswer::Yes : zl::MsgAnswer::No;
+    }
+    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    void inform(const zl::InfoScreen&) override {}
+
+private:
+    std::string_view answers_;
+    size_t next_ = 0;
+};
+
+// Splits the input at '|': track length, E.T., 60-ft time, settings,
+// report times (4-byte floats), answers.
+std::vector<std::string_view> Fields(std::string_view in)
+{
+    std::vector<std::string_view> out;
+    size_t from = 0;
+    while (out.size() < 5) {
+        const size_t bar = in.find('|', from);
+        if (bar == std::string_view::npos) break;
+        out.push_back(in.substr(from, bar - from));
+        from = bar + 1;
+    }
+    out.push_back(in.substr(std::min(from, in.size())));
+    out.resize(6);
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* bytes = size > 0 ? reinterpret_cast<const char*>(data) : "";
+    const std::vector<std::string_view> f = Fields(std::string_view(bytes, size));
+    const std::string home = (std::filesystem::temp_directory_path() / ("zl-timeslip-fuzz-" + std::to_string(::getpid()))).string();
+    const std::string folder = home + "/zlgdata/Fuzz";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    zl::DatFileV2 dat;
+    dat.header.Product = "Zephy-log v23.1 ";
+    dat.header.NumRPMChannels = 1;
+    dat.header.Rpm.Freq[1] = 10000;
+    dat.header.Rpm.Clock[1] = 1000000;
+    dat.Rpm[1] = std::vector<int16_t>(100, 1000);
+    zl::writeDatFile(folder + "/run1.DAT", dat);
+    zl::writeFileAtomic(folder + "/run1.LAP", " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
+
+    zl::ProgramState s;
+    s.layout = zl::dynoEditionSpecLayout();
+    s.programFolder = home;
+    s.test.CurrentTestPath = folder + "/run1.cfg";
+    zl::SplitCurrentTestPath(s);
+    auto& sp = s.specs.SpecStrings;
+    sp[s.layout.slot(3, 8)] = std::string(f[0]);
+    sp[s.layout.slot(3, 10)] = std::string(f[1]);
+    sp[s.layout.slot(3, 11)] = std::string(f[2]);
+    const std::string_view settings = f[3];
+    s.prefs.Pref[16] = settings.empty() ? 1 : static_cast<int16_t>(static_cast<uint8_t>(settings[0]) % 3);
+    s.prefs.Pref[57] = settings.size() > 1 ? static_cast<int16_t>(settings[1] & 1) : 0;
+    const std::string_view raw = f[4];
+
+    ByteDialogs dialogs(f[5]);
+    zl::TimeSlipWindows w;
+    w.report = [raw](zl::ProgramState&, zl::Dialogs&, zl::TimeSlipTimes& t) {
+        for (size_t i = 0; i + 8 <= raw.size() && t.total.size() < 16; i += 8) {
+            float a, b;
+            std::memcpy(&a, raw.data() + i, 4);
+            std::memcpy(&b, raw.data() + i + 4, 4);
+            t.total.push_back(a);
+            t.step.push_back(b);
+        }
+        return !t.total.empty();
+    };
+    zl::MatchTimeSlip(s, dialogs, 1, w);
+    std::filesystem::remove_all(home, ec);
+    return 0;
+}

@@ -1,0 +1,235 @@
+#include "calc/SeriesPrep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calc/OutputWork.h"
+#include "calc/SeriesExtras.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/DataFile.h"
+#include "library/PathHelpers.h"
+
+namespace zl {
+
+namespace {
+
+std::string replaceFirst(const std::string& text, const std::string& what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + with + text.substr(at + what.size());
+}
+
+// The test's companion file with extension `ext`: its folder, a backslash,
+// its base name, a dot and the extension.
+std::string testFile(const ProgramState& s, const std::string& ext)
+{
+    const PathParts p = SplitPath(s.test.CurrentTestPath);
+    return p.Folder + "\\" + p.BaseName + "." + ext;
+}
+
+void refuse(OutputWork& w) { w.SeriesCount = 0; }
+
+} // namespace
+
+std::string ApplyUnitWords(const std::string& name, int pref15)
+{
+    if (pref15 < 1 || pref15 > 3) return name;
+    std::string out = replaceFirst(name, "Tq", pref15 == 3 ? "OzIn" : "Nm");
+    if (pref15 == 1) out = replaceFirst(out, "HP", "kW");
+    return out;
+}
+
+void NormalizeGraphMultipliers(std::array<double, 11>& sc, int n)
+{
+    n = std::clamp(n, 1, 10);
+    bool allEqual = true;
+    for (int i = 1; i <= n; ++i) allEqual = allEqual && sc[static_cast<size_t>(i)] == sc[0];
+    if (allEqual)
+        for (int i = 0; i <= n; ++i) sc[static_cast<size_t>(i)] = 1;
+    double smallest = 10000, largest = 0.001;
+    for (int i = 0; i <= n; ++i) {
+        const double v = sc[static_cast<size_t>(i)];
+        if (v == 1) return;
+        smallest = std::min(smallest, v);
+        largest = std::max(largest, v);
+    }
+    double divisor = 0;
+    if (smallest > 1) divisor = smallest;
+    else if (largest < 1) divisor = largest;
+    if (divisor > 0)
+        for (int i = 0; i <= n; ++i) sc[static_cast<size_t>(i)] /= divisor;
+}
+
+int SeriesPointLimit(int seriesPerTest)
+{
+    const int n = std::max(seriesPerTest - 1, 1);
+    return std::min(60000 / n, 30000);
+}
+
+int32_t LargestPointCount(const DatHeader2& h)
+{
+    int32_t most = 0;
+    for (int i = 1; i <= 5; ++i) most = std::max(most, h.Rpm.Pts[static_cast<size_t>(i)]);
+    for (int i = 1; i <= 20; ++i) most = std::max(most, h.Analog.Pts[static_cast<size_t>(i)]);
+    return most;
+}
+
+void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
+{
+    auto& res = s.results;
+    auto& cfg = s.config;
+    auto& out = s.output;
+    const auto& P = s.prefs.Pref;
+    const auto& sp = s.specs.SpecStrings;
+    s.runs.GpsDataPresent = 0;
+
+    // Smoothing level.
+    const bool sectionOrTrouble = out.SectionMode == 1 || out.TroubleshootMode == 1;
+    if (w.OutputKind == 1) {
+        if (sectionOrTrouble) w.GraphFilter = 0;
+        else if (w.XType == 1 && P[21] == 1) w.GraphFilter = P[11];
+        else w.GraphFilter = cfg.GraphChoice3;
+        w.Filtering = w.GraphFilter;
+    } else if (w.OutputKind == -1) {
+        w.Filtering = P[11];
+    } else {
+        w.Filtering = (w.XType == 1 && P[21] == 1) ? P[11] : static_cast<int>(Int(Val(cfg.ReportSpecs[3])));
+    }
+
+    // The series list.
+    res.SeriesCodes.fill(0);
+    w.SeriesScale.fill(1);
+    w.SeriesNames.fill("");
+    int i = 0;
+    if (w.OutputKind == -1) {
+        w.SeriesNames[0] = "0";
+        w.SeriesNames[1] = "1";
+        res.SeriesCodes[0] = 16;
+        res.SeriesCodes[1] = 17;
+        i = 2;
+        if ((s.dat.LoggerFamily == 1 || s.dat.LoggerFamily == 3) && Val(sp[s.layout.slot(1, 1)]) == 3 &&
+            sp[s.layout.slot(3, 1)] == "TBD")
+            w.WeatherCheckPending = true;
+        res.SeriesPerTest = 2;
+    } else if (w.OutputKind == 0 && Val(cfg.ReportSpecs[0]) == 1) {
+        w.timeIncrementReport = true;
+        res.SeriesPerTest = 4;
+        res.SeriesCodes[0] = 1;
+        w.SeriesNames[0] = "Time";
+        i = 1;
+        w.Filtering = 2;
+    } else if (w.OutputKind == 0) {
+        for (int k = 0; k < 100 && i < 9; ++k) {
+            if (cfg.ReportChannelFlags[static_cast<size_t>(k)] != 1) continue;
+            res.SeriesCodes[static_cast<size_t>(i)] = out.ReportDataTypeCode[static_cast<size_t>(k)];
+            w.SeriesNames[static_cast<size_t>(i)] = out.ReportDataTypeName[static_cast<size_t>(k)];
+            ++i;
+        }
+        res.SeriesPerTest = i;
+    } else if (sectionOrTrouble) {
+        if (out.TroubleshootMode == 1) out.TrimChannel = 1;
+        const int t = out.TrimChannel;
+        res.SeriesCodes[0] = t;
+        if (t < 0) w.SeriesNames[0] = out.GraphDataTypeName[static_cast<size_t>(std::min(std::abs(t) + 1, 99))];
+        else if (t == 1) w.SeriesNames[0] = "Engine RPM";
+        else w.SeriesNames[0] = "Frequency" + CStr(static_cast<double>(t));
+        i = 1;
+        if (out.TroubleshootMode == 1) {
+            w.SeriesNames[1] = "Dyno RPM";
+            res.SeriesCodes[1] = -1;
+            const int n = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(1, 0)])));
+            auto findChannel = [&](const std::string& prefix) {
+                for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
+                    if (s.channels.ChannelInUse[static_cast<size_t>(c)] == 1 &&
+                        Left(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), static_cast<long>(prefix.size())) == prefix)
+                        return c;
+                return 0;
+            };
+            int c = 0;
+            if (Val(sp[s.layout.slot(6, 54)]) == -97 && (c = findChannel("DYNOTQ")) > 0) w.SeriesNames[1] = "Dyno Tq";
+            else if ((c = findChannel("DYNO WHEEL")) > 0) w.SeriesNames[1] = "Dyno Wheel RPM";
+            if (c > 0) res.SeriesCodes[1] = 1 - c;
+            i = 2;
+        }
+        res.SeriesPerTest = i;
+    } else {
+        const int most = std::clamp(cfg.MaxSeriesPerTest, 1, 10);
+        for (int k = 0; k < 100 && i < most; ++k) {
+            if (cfg.GraphChannelFlags[static_cast<size_t>(k)] != 1) continue;
+            res.SeriesCodes[static_cast<size_t>(i)] = out.GraphDataTypeCode[static_cast<size_t>(k)];
+            w.SeriesNames[static_cast<size_t>(i)] = out.GraphDataTypeName[static_cast<size_t>(k)];
+            w.SeriesScale[static_cast<size_t>(i)] =
+                (w.LapChoiceText == "-999" || cfg.NoMultipliers != 0)
+                    ? 1.0
+                    : std::pow(10.0, out.GraphDataTypeScale[static_cast<size_t>(k)]);
+            ++i;
+        }
+        // The caller's count, never more than the series filled.
+        res.SeriesPerTest = std::min(res.SeriesPerTest, i);
+    }
+    for (int k = 0; k < i; ++k) w.SeriesNames[static_cast<size_t>(k)] = ApplyUnitWords(w.SeriesNames[static_cast<size_t>(k)], P[15]);
+
+    // The test's files.
+    if (res.SeriesPerTest <= 0) {
+        d.message("PLOTCOUNTER% = 0 ", MsgButtons::OK, MsgIcon::None, "");
+        return refuse(w);
+    }
+    const PathParts parts = SplitPath(s.test.CurrentTestPath);
+    for (const char* ext : {"DAT", "CFG", "LAP"}) {
+        const std::string path = testFile(s, ext);
+        s.files.WorkFilePath = path;
+        CheckTargetPath(s, d, 1);
+        if (s.files.FileCheckResult == 0) continue;
+        if (std::string(ext) == "DAT") {
+            d.message("File:\r\n\r\n    " + path + "\r\n\r\nNot Found.  Results not available.", MsgButtons::OK,
+                      MsgIcon::None, "");
+            return refuse(w);
+        }
+        const MsgAnswer a = d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
+                                      MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files");
+        if (a != MsgAnswer::Yes) return refuse(w);
+        if (std::string(ext) == "CFG") {
+            // A spec file holds every spec of the test; it can not be made up
+            // here, and computing without it would use another test's specs.
+            d.message("A spec file can not be created for " + parts.BaseName +
+                          " here.  Open the test and save it to write its spec file, then try again.  "
+                          "Results not available.",
+                      MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
+            return refuse(w);
+        }
+        if (!CreateLapFile(s, d)) {
+            d.message("The runs of " + parts.BaseName + " could not be determined, so no lap file was written.  "
+                          "Results not available.",
+                      MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
+            return refuse(w);
+        }
+    }
+    const std::string datPath = testFile(s, "DAT");
+    ReadDatHeader(s, d, NativePath(s, datPath));
+    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < 5 : s.dat.DatHeader1.EngPts < 5;
+    if (empty) {
+        d.message("File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.", MsgButtons::OK,
+                  MsgIcon::None, "");
+        return refuse(w);
+    }
+
+    // The size of the output.
+    const int n = std::max(res.SeriesPerTest - 1, 1);
+    if (w.OutputKind == 1) {
+        if (res.SeriesPerTest == 1) w.SeriesScale[0] = 1;
+        else NormalizeGraphMultipliers(w.SeriesScale, n);
+    }
+    const int points = SeriesPointLimit(res.SeriesPerTest);
+    res.PointsPerSeries.assign(11, 0);
+    res.PointsPerSeries[10] = points;
+    w.PointsOut = points;
+    res.CalcSeries.assign(static_cast<size_t>(std::max(n + 1, res.SeriesPerTest + 1)),
+                          std::vector<float>(static_cast<size_t>(points) + 1, 0.0f));
+    res.XData.assign(static_cast<size_t>(points) + 1, 0.0f);
+    s.calc.RawData.resize(points + 1, 8);
+}
+
+} // namespace zl

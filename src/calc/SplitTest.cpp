@@ -1,0 +1,205 @@
+#include "calc/SplitTest.h"
+
+#include <algorithm>
+
+#include "calc/LapFile.h"
+#include "calc/TrimDat.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/EngineNumbers.h"
+#include "library/HistoryLog.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+
+namespace {
+
+std::string Num(double v) { return Str(v) + " "; }
+std::string Num(long long v) { return Str(v) + " "; }
+
+std::string WithoutCfg(const std::string& name)
+{
+    if (name.size() >= 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".cfg"))
+        return name.substr(0, name.size() - 4);
+    return name;
+}
+
+} // namespace
+
+std::string RunOrdinal(int k)
+{
+    if (k == 2) return "2nd";
+    if (k == 3) return "3rd";
+    return std::to_string(k) + "th";
+}
+
+std::string SplitLapFileText(double start, double end, int64_t first, int64_t length, int pairs)
+{
+    std::string line = Num(start) + "," + Num(end) + ",";
+    for (int j = 0; j < pairs; ++j) {
+        if (j > 0) line += ",";
+        line += Num(static_cast<long long>(first + j * length)) + "," + Num(static_cast<long long>(length + j * length));
+    }
+    TextWriter w;
+    w.line(Num(1LL));
+    w.line(line + " ");
+    return w.bytes();
+}
+
+bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
+{
+    if (N <= 1 || s.history.OpenConvertFlag != 0) return false;
+    const std::string n = Str(static_cast<long long>(N));
+    const std::string offer =
+        "The Zephlog program is easier to run and understand if you download each individual run before making "
+        "another.  However, this may not always be easy or possible.\r\r"
+        "In that case, do you want the program to break up this test file (which appears to have" + n + " runs) into" +
+        n + " different test files, one for each run found?  (recommend answering Yes)";
+    if (d.message(offer, MsgButtons::YesNo, MsgIcon::Question, "Break Up Test File into" + n + " Test Files ?") !=
+        MsgAnswer::Yes)
+        return false;
+
+    // The runs as they were found; the summaries made on the way may load
+    // the lap tables again.
+    const RunsAndLaps runs = s.runs;
+    auto A = [&](int k) -> int64_t { return k < static_cast<int>(runs.LapSegmentsA.size()) ? runs.LapSegmentsA[k][0] : 0; };
+    auto B = [&](int k) -> int64_t { return k < static_cast<int>(runs.LapSegmentsB.size()) ? runs.LapSegmentsB[k][0] : 0; };
+    auto time = [](const std::vector<double>& v, int k) { return k < static_cast<int>(v.size()) ? v[k] : 0.0; };
+    auto write = [&](const std::string& path, const std::string& bytes, std::string* error) {
+        return w.writeFile ? w.writeFile(path, bytes, error) : writeFileAtomic(path, bytes, error);
+    };
+
+    const std::string testPath = s.test.CurrentTestPath;
+    const PathParts parts = SplitPath(testPath);
+    const std::string folder = parts.Folder;
+    const std::string datPath = datPathForTest(testPath);
+    s.history.OpenConvertFlag = 1;
+    if (s.ui.NewTestInProgress == 1) RunNumberFile(s, d, 1, testPath);
+
+    auto stop = [&]() {
+        s.history.OpenConvertFlag = 0;
+        return false;
+    };
+    auto failed = [&](const std::string& name) {
+        d.message("Problem saving " + name + " .  Click on OK to continue.");
+        d.message("The test file was not broken up any further.  The current test keeps all its runs, and its data "
+                  "and lap files have not been changed.",
+                  MsgButtons::OK, MsgIcon::Exclamation);
+        return stop();
+    };
+
+    std::string proposal = parts.BaseName, lastName;
+    for (int k = 2; k <= N; ++k) {
+        proposal = NextTestName(proposal);
+        std::string name;
+        for (;;) {
+            ReadDatHeader(s, d, NativePath(s, datPath));
+            const std::optional<std::string> answer =
+                d.input("Enter a new File Name for " + RunOrdinal(k) + " Run.", "Enter File Name", proposal);
+            std::string text = answer.value_or("");
+            if (!text.empty() && !EqualsNoCase(Right(text, 4), ".CFG")) text += ".cfg";
+            s.files.EnteredName = Trim(text);
+            if (!s.files.EnteredName.empty()) ValidateFileName(s, d, "Test File", 1, w.library);
+            if (s.files.EnteredName.empty() || s.files.EnteredName == "-~~~999") {
+                if (d.message("Do you want to try again to enter a File Name?\r\r"
+                              "Click on No to Stop this process of breaking up this Test File into more than 1 Test "
+                              "File.",
+                              MsgButtons::YesNo, MsgIcon::Question, "Stop Breaking Up Test File into" + n +
+                                                                        " Test Files ?") == MsgAnswer::Yes)
+                    continue;
+                return stop();
+            }
+            s.files.WorkFilePath = folder + "\\" + s.files.EnteredName;
+            CheckTargetPath(s, d, 1, w.library);
+            if (s.files.FileCheckResult == 0) {
+                if (d.message("This file already exists.  Do you want to replace it with this new file name?",
+                              MsgButtons::YesNo, MsgIcon::Exclamation, "File Already Exists") != MsgAnswer::Yes)
+                    continue;
+            } else if (s.files.FileCheckResult == 1) {
+                continue;
+            }
+            name = WithoutCfg(s.files.EnteredName);
+            break;
+        }
+        const std::string base = folder + "\\" + name;
+
+        // The new test's data file: the window from the end of the run before
+        // to the end of this one.
+        const int64_t L = B(k) - B(k - 1);
+        if (!TrimDatFile(s, d, base + ".DAT", static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
+                         w.writeFile))
+            return failed(name);
+        const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
+        std::string error;
+        if (!write(NativePath(s, base + ".LAP"),
+                   SplitLapFileText(time(runs.LapStartTime, k), time(runs.LapEndTime, k), A(k) - B(k - 1) + 1, L, pairs),
+                   &error))
+            return failed(name);
+
+        s.runs.CurrentRun = k - 1;
+        if (w.buildResultsSummary) w.buildResultsSummary();
+
+        // The spec file, copied from the current test's (a second try after
+        // a failed one).
+        std::string spec;
+        bool copied = readWholeFile(NativePath(s, testPath), spec, &error);
+        if (copied && !write(NativePath(s, base + ".CFG"), spec, &error))
+            copied = write(NativePath(s, base + ".CFG"), spec, &error);
+        if (!copied) return failed(name);
+        d.message(name + " saved.  Click on OK to continue.");
+
+        s.test.CurrentTestPath = base + ".CFG";
+        s.history.AddTestForGraph = 0;
+        AddTestToHistory(s, d, 1);
+        s.test.CurrentTestPath = testPath;
+        SplitCurrentTestPath(s);
+        lastName = name;
+    }
+
+    // Every new test is written: the current test keeps its first run, every
+    // sample of it from the start of the recording to the run's last mark.
+    // Its lap file is rewritten first and put back when the data file cannot
+    // be cut, so the two always agree.
+    ReadDatHeader(s, d, NativePath(s, datPath));
+    const int64_t L1 = B(1);
+    const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
+    const std::string lapPath = NativePath(s, LapPathForTest(testPath));
+    std::string oldLap, error;
+    const bool hadLap = readWholeFile(lapPath, oldLap);
+    if (!write(lapPath, SplitLapFileText(time(runs.LapStartTime, 1), time(runs.LapEndTime, 1), A(1), L1, pairs),
+               &error))
+        return failed(parts.BaseName);
+    if (!TrimDatFile(s, d, {}, 0, static_cast<double>(L1), 2, w.writeFile)) {
+        if (hadLap) write(lapPath, oldLap, &error);
+        return failed(parts.BaseName);
+    }
+    s.runs.LapSegmentsA = runs.LapSegmentsA;
+    s.runs.LapSegmentsB = runs.LapSegmentsB;
+    s.runs.CurrentRun = 0;
+    if (w.buildResultsSummary) w.buildResultsSummary();
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, d, w.library);
+
+    // The last new test becomes the current test.
+    s.files.FileOpFailed = 0;
+    s.test.CurrentTestPath = folder + "\\" + lastName + ".CFG";
+    SplitCurrentTestPath(s);
+    s.files.WorkFilePath = s.test.CurrentTestFolder + "\\" + lastName + ".CFG";
+    OpenFile(s, d, 3, w.library);
+    if (s.files.FileOpFailed == 1) d.message("Problem reading last file saved.");
+    s.test.TestLoaded = 1;
+    s.flags.DownloadFlagA = 0;
+    AddTestToHistory(s, d, 1);
+    if (w.library.setMainCaption) w.library.setMainCaption();
+    d.message("You should open each of these new files and update Test Conds and Engine settings for these individual "
+              "files, like: Weather, Coolant Temp, Oil Temp, etc Engine components and modifications");
+    s.history.OpenConvertFlag = 0;
+    return true;
+}
+
+} // namespace zl

@@ -1,0 +1,233 @@
+// FindRunsAndLaps on tests on disk: the branches by run type, the lap file,
+// the names of the result, the spec changes and the saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RunsFixture.h"
+#include "calc/LapFile.h"
+#include "calc/RunFinder.h"
+
+using namespace zl;
+using namespace zl::test;
+
+namespace {
+
+std::vector<int16_t> Level(int n, int v) { return std::vector<int16_t>(static_cast<size_t>(n), static_cast<int16_t>(v)); }
+
+// The run types of these tests, by list index.
+const std::vector<std::string> kRunTypes = {"Drag Race",      "Circle Track",   "Road Race", "Measure Tq/HP from Accel",
+                                            "Custom",         "Coastdown Test", "Measure Tq/HP from Dyno"};
+
+struct Finder : RunsFixture {
+    RunFinderWindows windows;
+    std::vector<int> messageScreens;
+    int saves = 0;
+
+    void SetUp() override
+    {
+        RunsFixture::SetUp();
+        spec(1, 0) = " 2";   // a Zephlog II
+        spec(6, 61) = " 3";  // a chassis dyno
+        windows.runTypeName = [](int i) { return i >= 0 && i < static_cast<int>(kRunTypes.size()) ? kRunTypes[i] : ""; };
+        windows.showMessageScreen = [this] { messageScreens.push_back(s.ui.MessageNumber); };
+    }
+    void RunType(int index) { spec(3, 7) = Str(static_cast<long long>(index)); }
+    RunFinderResult Find() { return FindRunsAndLaps(s, dialogs, windows); }
+};
+
+} // namespace
+
+TEST_F(Finder, CustomTestIsCutIntoFixedPieces)
+{
+    RunType(4);
+    WriteDat(V2({Level(10000, 2000)}, 10));   // 1000 s at 10 per second
+    s.prefs.Pref[12] = 0;
+    s.runs.BackupTipState = 1;
+    dialogs.answer(MsgAnswer::No);            // no split
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kFixedPieces);
+    EXPECT_EQ(r.runCount, 4);
+    EXPECT_EQ(Read("run1.LAP"), " 4 \r\n"
+                                " 0 , 300 , 1 , 3000  \r\n"
+                                " 300 , 600 , 3001 , 6000  \r\n"
+                                " 600 , 900 , 6001 , 9000  \r\n"
+                                " 900 , 1000 , 9001 , 10000  \r\n");
+    EXPECT_EQ(s.ui.RunTypeTexts[0], "run1.DAT");
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Custom Run");
+    EXPECT_EQ(s.ui.RunTypeTexts[2], " 4");
+    EXPECT_EQ(messageScreens, std::vector<int>{56});
+    EXPECT_EQ(s.runs.BackupTipState, 2);
+    EXPECT_EQ(s.config.RunsSinceBackup, 1);
+    EXPECT_TRUE(Exists("run1.cfg"));   // saved under its own name
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Break Up Test File into 4 Test Files ?");
+}
+
+TEST_F(Finder, FixedPiecesOfADragRaceMakeItCustom)
+{
+    RunType(0);
+    WriteDat(V2({Level(3000, 2000)}, 10));   // engine RPM only: no drag search
+    s.prefs.Pref[12] = 0;
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
+    EXPECT_EQ(r.runCount, 1);
+    EXPECT_EQ(spec(3, 7), "4");
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Custom Run");
+    EXPECT_EQ(s.ui.RunTypeTexts[2], "Drag Race");
+    EXPECT_EQ(messageScreens, std::vector<int>{57});
+    EXPECT_TRUE(dialogs.shown.empty());   // one run: no split offered
+}
+
+TEST_F(Finder, MessageScreenOnlyWhenThePreferenceSaysSo)
+{
+    RunType(4);
+    WriteDat(V2({Level(3000, 2000)}, 10));
+    s.prefs.Pref[12] = 1;
+    Find();
+    EXPECT_TRUE(messageScreens.empty());
+}
+
+TEST_F(Finder, WeatherIsResetOnlyForANewTest)
+{
+    RunType(4);
+    WriteDat(V2({Level(3000, 2000)}, 10));
+    spec(1, 0) = " 4";   // Zephlog III USB box (logger family 3)
+    spec(1, 1) = " 3";
+    spec(3, 0) = " 2";
+    spec(3, 1) = "29.12";
+    Find();
+    EXPECT_EQ(spec(3, 0), " 2");   // a redetermination keeps the user's weather
+    EXPECT_EQ(spec(3, 1), "29.12");
+    s.ui.NewTestInProgress = 1;
+    Find();
+    EXPECT_EQ(spec(3, 0), " 6");
+    EXPECT_EQ(spec(3, 1), "TBD");
+    EXPECT_EQ(spec(3, 3), "TBD");
+}
+
+TEST_F(Finder, RoadCourseCancelFallsBackToFixedPieces)
+{
+    RunType(2);
+    std::vector<int16_t> x;
+    for (int i = 0; i < 6000; ++i) x.push_back(static_cast<int16_t>(5000 + 1500 * std::cos(i / 100.0 * 3.14159)));
+    WriteDat(V2({x}, 20));
+    dialogs.answerCancel();
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
+    EXPECT_EQ(r.runCount, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "input");
+}
+
+TEST_F(Finder, CircleTrackLapsFromTimerChannel)
+{
+    RunType(1);
+    spec(1, 0) = " 4";
+    DatFileV2 f = V2({Level(25000, 3000)});
+    f.header.NumTimerChannels = 1;
+    f.Timer[1] = {12.0f, 75.5f, 139.0f, 202.5f};
+    WriteDat(f);
+    s.channels.ChannelInUse[30] = 1;
+    s.channels.ChannelType[30] = "2 Lap Timer";
+    dialogs.answer(MsgAnswer::No);   // no split
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kCircleLaps);
+    EXPECT_EQ(r.channel, 30);
+    EXPECT_EQ(Read("run1.LAP"), " 3 \r\n"
+                                " 0 , 63.5 , 1200 , 7550  \r\n"
+                                " 0 , 63.5 , 7550 , 13900  \r\n"
+                                " 0 , 63.5 , 13900 , 20250  \r\n");
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Circle Track Laps");
+    EXPECT_EQ(s.ui.RunTypeTexts[3], "63.5");
+}
+
+TEST_F(Finder, WotSwitchMarksTheDynoPulls)
+{
+    RunType(6);
+    spec(1, 0) = " 4";   // USB box: WOT switches on channels 3 to 20, threshold 500
+    s.channels.ChannelInUse[5] = 1;
+    s.channels.ChannelType[5] = "WOT Switch";
+    DatFileV2 f = V2({Level(2000, 3000)});
+    f.header.NumAnalogChannels = 2;
+    f.header.Analog.Freq[2] = 10000;
+    f.header.Analog.Clock[2] = 1000000;
+    std::vector<int16_t> wot = Level(500, 100);
+    Append(wot, Level(600, 3000));
+    Append(wot, Level(900, 100));
+    f.Analog[1] = Level(2000, 0);
+    f.Analog[2] = wot;
+    WriteDat(f);
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kDynoPulls);
+    EXPECT_EQ(r.channel, 5);
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 6 , 500 , 1100  \r\n");
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Measure Tq/HP from Dyno");
+}
+
+TEST_F(Finder, CoastdownOffersNewReadingsAndWritesNoLapFile)
+{
+    RunType(5);
+    spec(6, 61) = " 0";
+    s.channels.ChannelInUse[2] = 1;
+    s.channels.ChannelType[2] = "Dyno Wheel RPM";
+    std::vector<int16_t> wheel;
+    for (int i = 0; i <= 3000; ++i) {
+        const double t = i / 100.0;
+        wheel.push_back(static_cast<int16_t>(3000 - 80 * t + 0.6 * t * t));
+    }
+    WriteDat(V2({Level(3001, 0), wheel}));
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answer(MsgAnswer::OK);
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(s.runs.NewCoastdown, 1);
+    EXPECT_FALSE(Exists("run1.LAP"));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].title, "Use New Coastdown Data ?");
+    EXPECT_NE(s.runs.CoastdownRpm[1], "");
+}
+
+TEST_F(Finder, DragRunsAreMatchedToTheTimeSlip)
+{
+    RunType(0);
+    spec(1, 0) = " 4";
+    spec(6, 61) = " 0";
+    s.channels.ChannelInUse[2] = 1;
+    s.channels.ChannelType[2] = "Dyno Wheel RPM";
+    std::vector<int16_t> wheel = Level(300, 0);
+    Append(wheel, Ramp(800, 1, 3000));
+    Append(wheel, Ramp(200, 3000, 1500));
+    Append(wheel, Ramp(500, 1500, 0));
+    Append(wheel, Level(300, 0));
+    WriteDat(V2({Level(static_cast<int>(wheel.size()), 3000), wheel}));
+    spec(3, 8) = "1320";
+    s.prefs.Pref[16] = 0;   // only store the times
+    int reports = 0;
+    windows.timeSlipReport = [&](ProgramState&, Dialogs&, TimeSlipTimes& t) {
+        ++reports;
+        t.total = {0, 1.6, 4, 6, 8, 10};
+        t.step = t.total;
+        return true;
+    };
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kDragRuns);
+    EXPECT_EQ(r.channel, 2);
+    EXPECT_EQ(r.runCount, 1);
+    EXPECT_EQ(reports, 1);
+    EXPECT_DOUBLE_EQ(s.runs.LapStartTime[1], -2);
+    EXPECT_EQ(s.runs.LapSegmentsA[1][0], 299 + 14 - 200);
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Drag Race Runs");
+    EXPECT_TRUE(Exists("run1.cfg"));   // saved by the matcher
+}
+
+TEST_F(Finder, DamagedOrMissingDataStillGivesALapFile)
+{
+    RunType(6);
+    writeFile(path("run1.DAT"), "not a data file");
+    dialogs.answer(MsgAnswer::OK);   // the damaged-file message
+    const RunFinderResult r = Find();
+    EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
+    EXPECT_EQ(r.runCount, 1);
+    EXPECT_TRUE(Exists("run1.LAP"));
+}

@@ -1,0 +1,227 @@
+// Splitting a test into one test per run: the windows and marks of the new
+// tests, the names, stopping, and failures that must leave the current test
+// as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunsFixture.h"
+#include "calc/LapFile.h"
+#include "calc/SplitTest.h"
+#include "core/AtomicFile.h"
+
+using namespace zl;
+using namespace zl::test;
+
+namespace {
+
+std::vector<int16_t> Counting(int n, int from = 0)
+{
+    std::vector<int16_t> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<int16_t>(from + i);
+    return v;
+}
+
+struct Split : RunsFixture {
+    SplitWindows windows;
+    std::vector<int> summaries;
+    std::string originalDat, originalLap, originalSpec;
+
+    void SetUp() override
+    {
+        RunsFixture::SetUp();
+        windows.buildResultsSummary = [this] { summaries.push_back(s.runs.CurrentRun); };
+    }
+
+    // The current test with runs whose first and last marks are given.
+    void Runs(const std::vector<std::pair<int32_t, int32_t>>& marks, int samples = 2000, bool v1 = false)
+    {
+        originalDat = v1 ? WriteDat(V1({Counting(samples), Counting(samples, 5000), Counting(samples, 10000)}))
+                         : WriteDat(V2({Counting(samples)}));
+        auto& t = s.runs;
+        const size_t rows = marks.size() + 1;
+        t.LapStartTime.assign(rows, 0);
+        t.LapEndTime.assign(rows, 0);
+        t.LapSegmentsA.assign(rows, {});
+        t.LapSegmentsB.assign(rows, {});
+        for (size_t i = 1; i < rows; ++i) {
+            t.LapSegmentsA[i] = {marks[i - 1].first, 0, 0};
+            t.LapSegmentsB[i] = {marks[i - 1].second, 0, 0};
+            t.LapEndTime[i] = (marks[i - 1].second - marks[i - 1].first) / 100.0;
+        }
+        t.RunCount = static_cast<int>(marks.size());
+        s.history.HistFile[0] = s.test.CurrentTestPath;
+        WriteSpec();
+        originalSpec = Read("run1.cfg");
+        writeFile(path("run1.LAP"), " 3 \r\n");
+        originalLap = Read("run1.LAP");
+    }
+    void Names(const std::vector<std::string>& names)
+    {
+        dialogs.answer(MsgAnswer::Yes);   // the offer
+        for (const std::string& n : names) {
+            dialogs.answerText(n);
+            dialogs.answer(MsgAnswer::OK);   // "... saved."
+        }
+    }
+    void ExpectCurrentUnchanged()
+    {
+        EXPECT_EQ(Read("run1.DAT"), originalDat);
+        EXPECT_EQ(Read("run1.LAP"), originalLap);
+        EXPECT_EQ(Read("run1.cfg"), originalSpec);
+        EXPECT_EQ(s.history.OpenConvertFlag, 0);
+    }
+    std::vector<int16_t> Samples(const std::string& name)
+    {
+        const std::optional<DatFile> f = loadDatFile(path(name));
+        if (!f) return {};
+        return f->v2 ? f->v2file.Rpm[1] : f->v1file.channels[0];
+    }
+};
+
+} // namespace
+
+TEST_F(Split, ThreeRunsBecomeThreeTests)
+{
+    Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+    Names({"run2", "run3"});
+    dialogs.answer(MsgAnswer::OK);   // open each new file ...
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
+
+    EXPECT_EQ(Samples("run2.DAT"), Counting(700, 500));
+    EXPECT_EQ(Read("run2.LAP"), " 1 \r\n 0 , 5 , 201 , 700  \r\n");
+    EXPECT_EQ(Samples("run3.DAT"), Counting(800, 1200));
+    EXPECT_EQ(Read("run3.LAP"), " 1 \r\n 0 , 5 , 301 , 800  \r\n");
+    EXPECT_EQ(Read("run2.CFG"), originalSpec);
+    // The current test keeps every sample of its run, the last one too.
+    EXPECT_EQ(Samples("run1.DAT"), Counting(500));
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 4 , 100 , 500  \r\n");
+
+    EXPECT_EQ(summaries, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(s.test.CurrentTestName, "run3.CFG");
+    EXPECT_EQ(s.runs.CurrentRun, 0);
+    EXPECT_EQ(s.history.OpenConvertFlag, 0);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    ASSERT_GE(dialogs.defaults.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "Enter a new File Name for 2nd Run.");
+    EXPECT_EQ(dialogs.shown[1].title, "Enter File Name");
+    EXPECT_EQ(dialogs.shown[2].text, "run2 saved.  Click on OK to continue.");
+}
+
+TEST_F(Split, LongRunsKeepTheirMarks)
+{
+    // Windows far beyond 32767 samples.
+    Runs({{1000, 40000}, {41000, 90000}}, 90000);
+    Names({"long2"});
+    dialogs.answer(MsgAnswer::OK);
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
+    EXPECT_EQ(Read("long2.LAP"), " 1 \r\n 0 , 490 , 1001 , 50000  \r\n");
+    EXPECT_EQ(Samples("long2.DAT").size(), 50000u);
+    EXPECT_EQ(Samples("run1.DAT").size(), 40000u);
+}
+
+TEST_F(Split, VersionOnePairsFollowEachChannel)
+{
+    EXPECT_EQ(SplitLapFileText(0, 7, 201, 700, 3), " 1 \r\n 0 , 7 , 201 , 700 , 901 , 1400 , 1601 , 2100  \r\n");
+    Runs({{100, 500}, {700, 1200}}, 2000, true);
+    Names({"run2"});
+    dialogs.answer(MsgAnswer::OK);
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
+    const std::optional<DatFile> f = loadDatFile(path("run2.DAT"));
+    ASSERT_TRUE(f && !f->v2);
+    EXPECT_EQ(f->v1file.channels[1], Counting(700, 5500));
+    EXPECT_EQ(Read("run2.LAP"), " 1 \r\n 0 , 5 , 201 , 700 , 901 , 1400 , 1601 , 2100  \r\n");
+}
+
+TEST_F(Split, NamesAsTypedAndProposals)
+{
+    Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+    s.test.CurrentTestPath = path("run1.cfg");
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answerText("RUN7.CFG");
+    dialogs.answer(MsgAnswer::OK);
+    dialogs.answerText("other");
+    dialogs.answer(MsgAnswer::OK);
+    dialogs.answer(MsgAnswer::OK);
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
+    EXPECT_TRUE(Exists("RUN7.CFG"));
+    EXPECT_TRUE(Exists("RUN7.DAT"));
+    EXPECT_TRUE(Exists("other.CFG"));
+    EXPECT_TRUE(Exists("other.DAT"));
+    EXPECT_TRUE(Exists("other.LAP"));
+    // The proposals advance from the base name whatever was typed.
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run3"}));
+}
+
+TEST_F(Split, NoToTheOfferChangesNothing)
+{
+    Runs({{100, 500}, {700, 1200}});
+    dialogs.answer(MsgAnswer::No);
+    EXPECT_FALSE(OfferSplitTest(s, dialogs, 2, windows));
+    ExpectCurrentUnchanged();
+    EXPECT_TRUE(summaries.empty());
+}
+
+TEST_F(Split, StoppingKeepsTheTestsMadeAndTheCurrentTestWhole)
+{
+    Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+    Names({"run2"});
+    dialogs.answerCancel();           // run 3
+    dialogs.answer(MsgAnswer::No);    // stop
+    EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
+    EXPECT_TRUE(Exists("run2.CFG"));
+    EXPECT_FALSE(Exists("run3.DAT"));
+    ExpectCurrentUnchanged();
+    EXPECT_EQ(dialogs.shown.back().title, "Stop Breaking Up Test File into 3 Test Files ?");
+}
+
+TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
+{
+    Runs({{100, 500}, {700, 1200}});
+    writeFile(path("taken.cfg"), "x");
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answerText("bad|name");
+    dialogs.answer(MsgAnswer::OK);    // the forbidden character
+    dialogs.answer(MsgAnswer::Yes);   // try again
+    dialogs.answerText("taken");
+    dialogs.answer(MsgAnswer::No);    // do not replace
+    dialogs.answerText("free");
+    dialogs.answer(MsgAnswer::OK);
+    dialogs.answer(MsgAnswer::OK);
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
+    EXPECT_EQ(Read("taken.cfg"), "x");
+    EXPECT_TRUE(Exists("free.CFG"));
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run2", "run2"}));
+}
+
+TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
+{
+    struct Case { const char* what; std::string failing; };
+    const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.CFG"},
+                          {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        dialogs.shown.clear();
+        Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+        windows.writeFile = [&](const std::string& p, std::string_view bytes, std::string* error) {
+            if (p.size() >= c.failing.size() && p.substr(p.size() - c.failing.size()) == c.failing) {
+                *error = "No space left on device";
+                return false;
+            }
+            return writeFileAtomic(p, bytes, error);
+        };
+        Names({"run2", "run3"});
+        EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
+        ExpectCurrentUnchanged();
+        EXPECT_TRUE(Exists("run2.CFG"));
+        bool reported = false;
+        for (const ShownDialog& d : dialogs.shown)
+            if (d.text.find("was not broken up any further") != std::string::npos) reported = true;
+        EXPECT_TRUE(reported);
+        windows.writeFile = {};
+        // Drain whatever the script still holds for the next case.
+        while (dialogs.pendingAnswers() > 0) dialogs.message("", MsgButtons::OK, MsgIcon::None, "", 0);
+    }
+}
