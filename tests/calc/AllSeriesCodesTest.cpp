@@ -200,7 +200,7 @@ TEST_F(AllSeriesCodes, EverySeriesHasItsLengthLabelAndGaps)
 // BSFC (code 23) is fuel flow over power; the torque calculation reads a
 // fuel channel's missing sample as a flow of -99 x its slope, so the series
 // has a value there. Enable once that calculation keeps the gap.
-TEST_F(AllSeriesCodes, DISABLED_BsfcHasNoValueWhereAFuelChannelHasNone)
+TEST_F(AllSeriesCodes, BsfcHasNoValueWhereAFuelChannelHasNone)
 {
     Graph(23, "BSFC");
     EXPECT_EQ(Gaps(), (std::set<int>{kWheelGap, kFuelGap, kFuel2Gap}));
