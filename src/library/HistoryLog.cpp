@@ -34,27 +34,6 @@ void markOnce(std::string& cell)
     cell += kPeakMark;
 }
 
-void copyRow(HistoryLog& h, int from, int to)
-{
-    h.HistFile[to] = h.HistFile[from];
-    h.HistTitle[to] = h.HistTitle[from];
-    h.HistPicked[to] = h.HistPicked[from];
-    h.HistSaveMark[to] = h.HistSaveMark[from];
-    h.HistDate[to] = h.HistDate[from];
-    h.HistRunNo[to] = h.HistRunNo[from];
-    h.HistLaps[to] = h.HistLaps[from];
-    h.HistEngineNo[to] = h.HistEngineNo[from];
-    h.HistBore[to] = h.HistBore[from];
-    h.HistStroke[to] = h.HistStroke[from];
-    h.HistCylinders[to] = h.HistCylinders[from];
-    h.HistDisplacement[to] = h.HistDisplacement[from];
-    h.HistPeak1[to] = h.HistPeak1[from];
-    h.HistPeak1Rpm[to] = h.HistPeak1Rpm[from];
-    h.HistPeak2[to] = h.HistPeak2[from];
-    h.HistPeak2Rpm[to] = h.HistPeak2Rpm[from];
-    h.HistExtra[to] = h.HistExtra[from];
-}
-
 std::string lapPathForTest(const std::string& testPath)
 {
     std::string base = Trim(testPath);
@@ -156,7 +135,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
             StoreSummaryAsPreviousRun(s);
             h.VehicleSpecsMsgShown = 0;
             if (f < t + 1) f = t + 1;
-            for (int r = f; r > t; --r) copyRow(h, r - 1, r);
+            for (int r = f; r > t; --r) h.copyRow(r - 1, r);
         }
     }
     const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);

@@ -18,6 +18,17 @@ struct HistoryLog {
     // graph, the splash and vehicle-message flags, and the run finder's
     // split-in-progress flag (peaks then come from the specs as they stand).
     int AddTestForGraph = 0, SplashDone = 0, VehicleSpecsMsgShown = 0, OpenConvertFlag = 0;
+
+    // Copies every one of the 17 columns of row `from` into row `to`.
+    void copyRow(int from, int to)
+    {
+        for (auto* c : {&HistFile, &HistTitle, &HistDate, &HistRunNo, &HistLaps, &HistEngineNo, &HistBore,
+                        &HistStroke, &HistCylinders, &HistDisplacement, &HistPeak1, &HistPeak1Rpm, &HistPeak2,
+                        &HistPeak2Rpm, &HistExtra})
+            (*c)[to] = (*c)[from];
+        HistPicked[to] = HistPicked[from];
+        HistSaveMark[to] = HistSaveMark[from];
+    }
 };
 
 } // namespace zl
