@@ -11,6 +11,7 @@
 #include "calc/LapFile.h"
 #include "calc/LapFilter.h"
 #include "calc/Laps.h"
+#include "calc/RunTypeList.h"
 #include "calc/LogBookSlots.h"
 #include "calc/SpeedChannels.h"
 #include "calc/SplitTest.h"
@@ -672,7 +673,8 @@ int SplitTestIntoPieces(ProgramState& s)
 
 RunFinderResult FindRunsAndLaps(ProgramState& s, Dialogs& dialogs, const RunFinderWindows& windows)
 {
-    return Search(s, dialogs, windows).run();
+    const RunFinderWindows filled = WithRunTypeList(s, dialogs, windows);
+    return Search(s, dialogs, filled).run();
 }
 
 } // namespace zl

@@ -30,8 +30,7 @@ class Dialogs;
 // member may be left empty; the run finder then goes on as each says.
 struct RunFinderWindows {
     // Entry `index` of the run-type choice list (test conditions item 7).
-    // Without it the run type has no name and the test is cut into fixed
-    // pieces.
+    // Without it the run finder reads the shipped list (RunTypeList.h).
     std::function<std::string(int index)> runTypeName;
     // The message screen of MessageNumber, modally. Without it no screen is
     // shown.

@@ -9,6 +9,7 @@
 #include "core/SpecLayout.h"
 #include "core/state/CalcState.h"
 #include "core/state/ChannelSetup.h"
+#include "core/state/ChoiceLists.h"
 #include "core/state/ConfigState.h"
 #include "core/state/CurrentTest.h"
 #include "core/state/DataHeaders.h"
@@ -44,6 +45,7 @@ struct ProgramState {
     CalcState calc;
     ChannelSetup channels;
     OutputState output;
+    ChoiceListState choices;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -174,17 +174,18 @@ TEST_F(MakeOutputFixture, RefusalsSayWhy)
     EXPECT_EQ(s.results.OutputRowCount, -1);
 
     // A missing lap file answered No is refused without a further word; Yes
-    // cannot make one here and says so.
+    // has the run finder make one and the request goes on.
     std::filesystem::rename(folder + "pull.LAP", folder + "pull.keep");
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         dialogs.shown.clear();
         dialogs.answer(answer);
         Summary();
-        EXPECT_EQ(s.results.OutputRowCount, -1);
+        EXPECT_EQ(s.results.OutputRowCount == -1, answer == MsgAnswer::No);
         ASSERT_GE(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].title, "Can't Find All Required Files");
         EXPECT_EQ(dialogs.shown[0].text, "pull's LAP File not found.  Should one be created for it");
-        EXPECT_EQ(dialogs.shown.size(), answer == MsgAnswer::No ? 1u : 2u);
+        if (answer == MsgAnswer::No) EXPECT_EQ(dialogs.shown.size(), 1u);
+        else EXPECT_TRUE(std::filesystem::exists(folder + "pull.LAP"));
     }
     std::filesystem::rename(folder + "pull.keep", folder + "pull.LAP");
 
