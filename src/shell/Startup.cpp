@@ -14,6 +14,8 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "shell/MainGrid.h"
 #include "shell/MessageScreen.h"
 
 namespace zl {
@@ -279,8 +281,8 @@ void InitProgram(ProgramState& s, Services& services)
         "reduces the possibility of errors.";
 
     // The summary labels' tool tips (SummaryLabelTips) are set by the main
-    // window itself. SetDataGridHeaders, the main-screen data table's
-    // headers, is called here once the data table exists.
+    // window itself.
+    SetDataGridHeaders(s);
 }
 
 void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
@@ -331,6 +333,20 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     h.HistFile[0] = t.CurrentTestPath;
     // The name and folder follow the test that was chosen.
     SplitCurrentTestPath(s);
+}
+
+void OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+{
+    std::error_code ec;
+    const std::string path = s.test.CurrentTestPath;
+    if (Trim(path).empty() || !std::filesystem::is_regular_file(NativePath(s, path), ec))
+        return;
+    s.files.SpecFileKind = 0;
+    s.files.UseAdvancedDialog = 0;
+    s.files.FileOpFailed = 0;
+    s.files.WorkFilePath = NativePath(s, path);
+    OpenFile(s, dialogs, 3, windows);
+    s.runs.CurrentRun = 0;
 }
 
 std::string OpenFloppyCaption(const std::string& driveRoot)
@@ -402,7 +418,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             s.config.FirstLoad = 1;
             LoadSavePrefs(s, 1);
         });
-        // SetDataGridHeaders is called here once the data table exists.
+        SetDataGridHeaders(s);
         st.AutoScale = 1;
 
         trap.run([&] {
@@ -413,6 +429,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
         trap.run([&] {
             ChooseCurrentTest(s, dialogs);
+            OpenCurrentTest(s, dialogs, window.libraryWindows());
             s.history.HistFile[0] = s.test.CurrentTestPath;
             s.test.TestLoaded = 1;
             s.test.TestChanged = s.test.TestChangedSaved;
@@ -443,8 +460,8 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
     window.setMenuCaption("mnuOpenFloppy", OpenFloppyCaption(s.files.ExternalDriveRoot));
     window.setMenuCaption("mnuSaveFloppy", SaveFloppyCaption(s.files.ExternalDriveRoot));
 
-    // 9. The main-screen redraw (UpdateMainScreen) is called here once the
-    //    main screen exists.
+    // 9. The main-screen redraw.
+    trap.run([&] { window.updateMainScreen(); });
 
     // 10.
     window.restoreNormalPointer();

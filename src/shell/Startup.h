@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "library/LibraryWindows.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -57,6 +59,10 @@ void InitProgram(ProgramState& s, Services& services);
 // quietly (CheckTargetPath). The chosen path is kept as a native path.
 void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs);
 
+// Reads the chosen current test's spec file into the program state (the
+// test's specs, channels and notes), when the file exists.
+void OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+
 // What the activation sequence asks of the main window.
 class MainWindowPort {
 public:
@@ -72,6 +78,12 @@ public:
     virtual void setMainCaption() = 0;
     // The check of the system's decimal symbol after the start message.
     virtual void checkDecimalSymbol() = 0;
+    // The main-screen redraw (UpdateMainScreen) that ends every activation;
+    // a window without a main screen does nothing.
+    virtual void updateMainScreen() {}
+    // The windows the file library calls on when the current test is opened
+    // (comment box, caption).
+    virtual LibraryWindows libraryWindows() { return {}; }
 };
 
 // The activation sequence: every time the main window becomes active.

@@ -21,6 +21,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "shell/ExitSequence.h"
+#include "shell/MainCommands.h"
 #include "shell/ui/frmComma.h"
 
 namespace zl {
@@ -127,11 +128,14 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
     endProgram_ = [] { QCoreApplication::exit(0); };
     // The commands that exist so far; the rest of the menu waits for them.
     built_ = {"mnuFile", "mnuImportExport", "mnuRestore", "mnuPrintOptions", "mnuEdit", "mnuEditDelete",
-              "mnuHelp", "mnuRequest", "mnuFilExit"};
+              "mnuHelp", "mnuRequest", "mnuFilExit", "mnuFilSave", "mnuPrintOther",
+              "mnuUsersManual"};
 
     buildMenus();
     buildCentral();
     resize(1024, 720);
+    // Save needs a loaded test.
+    setMenuEnabled("mnuFilSave", s_.test.TestLoaded == 1);
 
     // Until the splash window closes the user cannot reach the menus or the
     // main screen; the dialogs of the start-up stay usable.
@@ -172,49 +176,11 @@ void frmMain::buildMenus()
     }
 
     connect(items_.at("mnuFilExit"), &QAction::triggered, this, [this] { runExit(); });
+    connect(items_.at("mnuFilSave"), &QAction::triggered, this, [this] { saveCommand(); });
+    connect(items_.at("mnuPrintOther"), &QAction::triggered, this, [this] { printOtherScreensCommand(); });
+    connect(items_.at("mnuUsersManual"), &QAction::triggered, this,
+            [this] { services_.dialogs.message("Option Not Yet available."); });
     connect(menus_.at("mnuFile"), &QMenu::aboutToShow, this, &frmMain::fileMenuOpened);
-}
-
-void frmMain::buildCentral()
-{
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-
-    // The run-tab strip (the tabs arrive with the main screen).
-    picture3_ = new QWidget(central);
-    picture3_->setObjectName("Picture3");
-    picture3_->setMinimumHeight(28);
-    picture3_->hide();
-    layout->addWidget(picture3_);
-
-    // The summary area with the summary panel.
-    picture2_ = new QWidget(central);
-    picture2_->setObjectName("Picture2");
-    picture2_->hide();
-    auto* areaLayout = new QHBoxLayout(picture2_);
-    auto* frame3D2 = new QFrame(picture2_);
-    frame3D2->setObjectName("Frame3D2");
-    frame3D2->setFrameShape(QFrame::StyledPanel);
-    auto* panel = new QVBoxLayout(frame3D2);
-    const auto& tips = SummaryLabelTips();
-    for (int i = 0; i < 8; ++i) {
-        label2_[i] = new QLabel(frame3D2);
-        label2_[i]->setObjectName(QString("Label2_%1").arg(i));
-        label2_[i]->setToolTip(QString::fromStdString(cp1252ToUtf8(tips[i])));
-        panel->addWidget(label2_[i]);
-    }
-    auto* label4 = new QLabel("Test Comments", frame3D2);
-    label4->setObjectName("Label4");
-    panel->addWidget(label4);
-    text2_ = new QPlainTextEdit(frame3D2);
-    text2_->setObjectName("Text2");
-    text2_->installEventFilter(this);
-    connect(text2_, &QPlainTextEdit::textChanged, this, &frmMain::commentChanged);
-    panel->addWidget(text2_, 1);
-    areaLayout->addWidget(frame3D2, 1);
-    layout->addWidget(picture2_, 1);
-
-    setCentralWidget(central);
 }
 
 QAction* frmMain::menuItem(const std::string& name) const
@@ -300,11 +266,6 @@ void frmMain::setMenuCaption(const std::string& item, const std::string& caption
         a->setText(fromProgram(caption));
 }
 
-void frmMain::showRunTabsAndSummary()
-{
-    picture3_->show();
-    picture2_->show();
-}
 
 void frmMain::setSummaryLabelVisible(int index, bool visible)
 {
@@ -320,9 +281,7 @@ void frmMain::restoreNormalPointer()
 
 void frmMain::setMainCaption()
 {
-    // The caption with the current test's name arrives with the main
-    // screen; until then the program's title.
-    setWindowTitle(fromProgram(s_.edition.ProgramTitle));
+    setWindowTitle(fromProgram(MainCaption(s_)));
 }
 
 void frmMain::checkDecimalSymbol()
@@ -365,6 +324,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == text2_ && e->type() == QEvent::FocusOut)
         commitComment();
+    if (watched == label12_ && e->type() == QEvent::MouseButtonRelease) {
+        clickNotesLink();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -377,6 +340,19 @@ void frmMain::fileMenuOpened()
         setMenuEnabled(item, loaded);
     setMenuEnabled("mnuFilLoad", true);
     setMenuEnabled("mnuNew", true);
+}
+
+// ---- File menu commands ----------------------------------------------------
+
+void frmMain::saveCommand()
+{
+    commitComment();
+    SaveCurrentTest(s_, services_.dialogs, libraryWindows());
+}
+
+void frmMain::printOtherScreensCommand()
+{
+    services_.dialogs.message(PrintOtherScreensText());
 }
 
 // ---- exit ---------------------------------------------------------------

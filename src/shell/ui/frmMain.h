@@ -10,20 +10,27 @@
 #include <QLocale>
 #include <QMainWindow>
 
+#include "shell/MainScreen.h"
 #include "shell/Startup.h"
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace zl {
 
 struct ProgramState;
 struct Services;
+class ChartWidget;
+class MainArea;
+class RunTabStrip;
 
-class frmMain : public QMainWindow, public MainWindowPort {
+class frmMain : public QMainWindow, public MainWindowPort, public MainScreenPort {
     Q_OBJECT
 public:
     static constexpr int kCommentMaxLength = 3000;
@@ -46,7 +53,23 @@ public:
     QMenu* menu(const std::string& name) const;
     QPlainTextEdit* commentBox() const { return text2_; }
     QLabel* summaryLabel(int index) const { return label2_[index]; }
-    QWidget* summaryArea() const { return picture2_; }
+    QWidget* summaryArea() const;
+
+    // The main screen as last drawn, and its controls.
+    const MainScreenView& mainView() const { return view_; }
+    QTableWidget* dataGrid() const { return grid1_; }
+    ChartWidget* mainGraph() const { return graph1_; }
+    RunTabStrip* runTabs() const { return strip_; }
+    QPushButton* comparisonButton() const { return command9_; }
+    QPushButton* troubleshootButton() const { return command8_; }
+    QLabel* notesLink() const { return label12_; }
+    QFrame* estimateBox() const { return frame2_; }
+    QLabel* estimateLabel(int index) const { return label13_[index]; }
+    QFrame* largePeaksBox() const { return frame4_; }
+    QLabel* largePeakLabel(int index) const { return label15_[index]; }
+    QLabel* noTestHint(int line) const { return line == 0 ? label8_ : label9_; }
+    QFrame* dataPanel() const { return frame3D3_; }
+    QLabel* dataPanelCaption() const { return frame3D3Caption_; }
 
     // The activation sequence, as the window's activation runs it.
     void runActivateMain();
@@ -62,6 +85,24 @@ public:
     void restoreNormalPointer() override;
     void setMainCaption() override;
     void checkDecimalSymbol() override;
+    void updateMainScreen() override;
+    LibraryWindows libraryWindows() override;
+
+    // MainScreenPort.
+    int stripWidthTwips() const override;
+    int windowHeightTwips() const override;
+    void setBusyPointer(bool busy) override;
+    void showPleaseWait(bool shown) override;
+    void present(const MainScreenView& view) override;
+    void activateMain() override;
+    int showInfoTip(int tip) override;
+    void showDynoSpecs() override;
+
+    // The main screen's own commands.
+    void clickRunTab(int tab);
+    void clickComparisonButton();
+    void clickGraphPoint(int series, int point, bool extra);
+    void clickNotesLink();
 
 public slots:
     void enableAfterSplash();
@@ -69,12 +110,22 @@ public slots:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildMenus();
     void buildCentral();
+    void buildSummaryPanel(QWidget* area);
+    void buildDataPanel(QWidget* area);
+    void placeAreas();
+    void applyLayout(const MainScreenView& view);
+    void fillGrid(const MainGrid& grid);
+    void showGridSelection(const MainGrid& grid);
+    int visibleGridRows() const;
+    void saveCommand();
+    void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();
     void commitComment();
@@ -88,10 +139,34 @@ private:
     std::map<std::string, QMenu*> menus_;
     // The items whose command is built; every other item stays disabled.
     std::set<std::string> built_;
-    QWidget* picture3_ = nullptr;
-    QWidget* picture2_ = nullptr;
+    RunTabStrip* strip_ = nullptr;       // Picture3
+    MainArea* picture2_ = nullptr;
     QLabel* label2_[8] = {};
     QPlainTextEdit* text2_ = nullptr;
+    // The main screen.
+    MainScreenView view_;
+    bool presented_ = false;
+    MainGrid shownGrid_;
+    QFrame* frame3D2_ = nullptr;
+    QFrame* frame3D3_ = nullptr;
+    QLabel* frame3D3Caption_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* label12_ = nullptr;
+    QLabel* label8_ = nullptr;
+    QLabel* label9_ = nullptr;
+    QTableWidget* grid1_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    ChartWidget* graph1_ = nullptr;
+    QPushButton* command8_ = nullptr;
+    QPushButton* command9_ = nullptr;
+    QFrame* frame2_ = nullptr;
+    QLabel* frame2Caption_ = nullptr;
+    QLabel* label13_[12] = {};
+    QFrame* frame4_ = nullptr;
+    QLabel* label15_[2] = {};
+    QFrame* frame3_ = nullptr;           // "Please Wait"
+    int busyDepth_ = 0;
     std::function<void()> endProgram_;
     QLocale numberLocale_ = QLocale::system();
     bool exitWhenShown_ = false;

@@ -1,0 +1,70 @@
+// The one drawing routine of the charting widget: it draws a ChartModel
+// into a rectangle of any QPainter, so the screen, a picture file and a
+// printed page show the same graph. Also the colours of the 16-colour
+// palette and the hit test that finds the point under the mouse.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "graphs/Chart.h"
+
+class QPainter;
+
+namespace zl {
+
+// The colours of the 16-colour palette (0 black ... 15 white); an index
+// outside 0..15 is taken modulo 16.
+QColor PaletteColor(int index);
+
+// Where the last drawing put the plot and with which axis limits.
+struct ChartGeometry {
+    QRectF plot;                 // the plot area, inside the axes
+    AxisRange x, y, y2;
+    bool valid = false;
+    bool hasY2 = false;
+
+    double toPixelX(double v) const;
+    double toPixelY(double v) const;
+    double toPixelY2(double v) const;
+};
+
+// What the drawing derived from the points (axis limits, reduced point
+// lists), kept between drawings of an unchanged model into an unchanged
+// rectangle. A widget keeps one and clears it when its model changes.
+struct ChartCache {
+    bool valid = false;
+    QSizeF size;
+    ChartRanges ranges;
+    double xMin = 0, xMax = 0, plotWidth = 0;
+    std::vector<std::vector<uint32_t>> values, extras;   // per series
+    std::vector<char> ascending;                         // per series
+    void clear() { valid = false; values.clear(); extras.clear(); ascending.clear(); }
+};
+
+// Draws `model` into `area` of `painter` (any device: widget, image,
+// printer). Line widths are screen pixels, scaled to the device's
+// resolution; texts use the painter's font. `geometry` receives where the
+// plot went; `cache` (optional) keeps the derived values between drawings.
+void PaintChart(QPainter& painter, const QRectF& area, const ChartModel& model, ChartGeometry* geometry = nullptr,
+                ChartCache* cache = nullptr);
+
+// The text of an axis label: `value` in the number format `format`.
+QString AxisTickText(double value, const std::string& format);
+
+// The point nearest to `pos` within `radius` pixels, by the geometry of the
+// last drawing: its series, its index and whether it is the extra value.
+struct ChartHit {
+    int series = -1;
+    int point = -1;
+    bool extra = false;
+};
+bool ChartHitTest(const ChartModel& model, const ChartGeometry& geometry, QPointF pos, double radius, ChartHit& hit);
+
+} // namespace zl

@@ -1,0 +1,46 @@
+#include "shell/MainCommands.h"
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "shell/DynoNotes.h"
+
+namespace zl {
+
+void SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+{
+    SplitCurrentTestPath(s);
+    if (EqualsNoCase(SplitPath(s.test.CurrentTestPath).LastFolder, "EXAMPLES")) {
+        const std::string& word = s.prefs.TestFolderWord;
+        dialogs.message("You can NOT save a test file to the 'Examples' " + word +
+                        ".  Use the 'Save As' command and save this test to a new " + word +
+                        " not called 'Examples'.");
+        return;
+    }
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    s.files.FileOpFailed = 0;
+    SaveFile(s, dialogs, windows);
+}
+
+std::string PrintOtherScreensText()
+{
+    return "Most screens have a Print Button or Print menu item at the top of the screen, including Graphs and "
+           "Reports.  In the Report screen, you have many options for including the data for various screens with "
+           "the report printout.  To see these options, make a report (click on Report at the top of this main "
+           "screen), then click on Print at the top of the Report screen.";
+}
+
+void ShowTestWarningNotes(const ProgramState& s, Services& services, const std::string& notes)
+{
+    std::string path;
+    WriteTestWarningNotes(s, notes, &path);
+    services.dialogs.message("When you are finished viewing the Test Warning Notes document, click on the [X] box in "
+                             "the upper right corner to return to the Zephlog Analyzer.");
+    if (!services.processes.openDocument(path))
+        services.dialogs.message("An appropriate viewer was not found on your system.\r\r    " + path);
+}
+
+} // namespace zl

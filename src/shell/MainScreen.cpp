@@ -1,0 +1,498 @@
+#include "shell/MainScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <functional>
+
+#include "calc/LapFile.h"
+#include "core/PrefFiles.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/HistoryLog.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "shell/ResultsSummary.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr int kEngine = 2, kConditions = 3, kDyno = 6;
+constexpr int kPeakItems[4] = {45, 46, 47, 48};
+
+const std::string& item(const ProgramState& s, int section, int number)
+{
+    return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(section, number))];
+}
+
+// Heights and places of the panels and their controls, twips.
+constexpr int kPanelLeft = 100;
+constexpr int kSummaryPanelHeight = 1800;
+constexpr int kDataPanelTop = 1830;
+constexpr int kGraphTop = 250;
+constexpr int kGridLeft = 100;
+constexpr int kGridWidth = 3155;
+constexpr int kGraphLeft = 3380;
+constexpr int kComparisonShift = 1800;
+constexpr int kEstimateBoxHeight = 1000;
+
+// The redraw's error trap: a failing step is passed over; the first
+// failure of a redraw is reported.
+class RedrawTrap {
+public:
+    explicit RedrawTrap(Dialogs& d) : dialogs_(d) {}
+    void run(const std::function<void()>& step)
+    {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            report(e.what());
+        } catch (...) {
+            report("unknown error");
+        }
+    }
+
+private:
+    void report(const std::string& what)
+    {
+        if (reported_)
+            return;
+        reported_ = true;
+        dialogs_.message("Draw Tabs Error " + what);
+    }
+    Dialogs& dialogs_;
+    bool reported_ = false;
+};
+
+bool currentTestExists(const ProgramState& s)
+{
+    if (Trim(s.test.CurrentTestPath).empty())
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(NativePath(s, s.test.CurrentTestPath), ec);
+}
+
+} // namespace
+
+// ---- texts ------------------------------------------------------------------
+
+std::string MainCaption(const ProgramState& s)
+{
+    const EditionState& e = s.edition;
+    const std::string& name = s.test.CurrentTestName;
+    if (e.CertifiedDyno == 1)
+        return e.DynoModelName + " sn " + e.CertifiedDynoSpecs[24] + "  Zephlog by Vantorell" + "   [ " + name + " ]";
+    if (name.empty())
+        return e.ProgramTitle;
+    const std::string title = name.size() >= 31 ? Left(e.ProgramTitle, 20) : e.ProgramTitle;
+    return title + "   [ " + name + " ]";
+}
+
+std::string CorrectionStandardText(int standard, bool metric)
+{
+    if (standard == 0)
+        return metric ? "1013 Mbar/16 deg C dry" : "29.92 / 60 deg F dry air";
+    if (standard == 2)
+        return metric ? "1013 Mbar/20 deg C" : "29.92 / 68 deg F air";
+    return metric ? "1002 MBar/25 deg C moist" : "29.60 / 77 deg F moist air";
+}
+
+std::string DataPanelCaption(const ProgramState& s)
+{
+    const int standard = static_cast<int>(RoundHalfEven(Val(item(s, kConditions, 12))));
+    return "Test Data, corr to " + CorrectionStandardText(standard, s.prefs.Pref[36] == 1);
+}
+
+std::string CorrectionFactorText(double corrFactor)
+{
+    if (corrFactor == 0 || !std::isfinite(corrFactor))
+        return "Corr. Factor  NA";
+    return Format(1 / corrFactor, "##.000") + " Corr. Factor";
+}
+
+bool CorrectionFactorIsRed(double corrFactor)
+{
+    if (corrFactor == 0 || !std::isfinite(corrFactor))
+        return false;
+    const double shown = Val(Format(1 / corrFactor, "##.000"));
+    return shown < 0.75 || shown > 1.4;
+}
+
+double EngineDisplacement(const ProgramState& s)
+{
+    const double bore = Val(item(s, kEngine, 1));
+    const double stroke = Val(item(s, kEngine, 3));
+    const double cylinders = Val(item(s, kEngine, 2));
+    const double factor = s.prefs.Pref[36] == 1 ? 0.0007854 : 0.7854;
+    return factor * bore * bore * stroke * cylinders;
+}
+
+SummaryLabels BuildSummaryLabels(const ProgramState& s)
+{
+    SummaryLabels l;
+    const Preferences& p = s.prefs;
+    const double standard = Val(item(s, kConditions, 12));
+    const double divisor = standard == 0 ? 1 : (standard == 2 ? 1.009 : 1.045);
+    auto peak = [&](int valueItem, int rpmItem, const std::string& unit) {
+        return "Pk" + unit + ": " + Format(Val(item(s, kConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
+               Trim(item(s, kConditions, rpmItem));
+    };
+    l.text[0] = Trim(item(s, kEngine, 1)) + p.LengthUnit + " Bore";
+    l.text[1] = s.test.TestTime + "  " + s.test.TestDate;
+    l.text[2] = peak(45, 46, p.TorqueUnit);
+    const double strokes = Int(4 - 2 * Val(item(s, kEngine, 0)));
+    l.text[3] = Format(EngineDisplacement(s), "#####.00") + " " + p.VolumeUnit + "  " + CStr(strokes) + " Cycle";
+    l.text[4] = CorrectionFactorText(s.results.CorrFactor);
+    l.text[5] = "Operator: " + item(s, kConditions, 23);
+    l.text[6] = peak(47, 48, p.PowerUnit);
+    l.text[7] = Trim(item(s, kEngine, 3)) + p.LengthUnit + " Stroke";
+    l.factorRed = CorrectionFactorIsRed(s.results.CorrFactor);
+    return l;
+}
+
+std::string NoTestHintLine1()
+{
+    return "Click on 'File' in the upper left corner, then select 'New' to start a new test, or one of the 'Open' "
+           "options to open a previous test.";
+}
+
+std::string NoTestHintLine2(const ProgramState& s)
+{
+    return "Note:  If" + s.edition.NewTestHint;
+}
+
+// ---- layout -----------------------------------------------------------------
+
+MainLayout LayOutMainScreen(int stripWidth, int windowHeight, bool reduceGraphHeight)
+{
+    MainLayout L;
+    int panelWidth = 9135, dataHeight = 4000, textWidth = 4815, textHeight = 675;
+    if (stripWidth > 18500) {
+        L.widthClass = 1;
+        panelWidth = 18650;
+        dataHeight = windowHeight - (kRunStripHeight + kDataPanelTop) - 1700;
+        textWidth = 8815;
+        textHeight = 1350;
+        L.titleMargin = 700;
+        L.picture2Height = windowHeight - kRunStripHeight - 1000;
+    } else if (stripWidth > 15000) {
+        L.widthClass = 2;
+        panelWidth = 14900;
+        dataHeight = 7500;
+        textWidth = 5815;
+        textHeight = 1350;
+        L.titleMargin = 400;
+        L.picture2Height = windowHeight - kRunStripHeight - 1000;
+    } else if (stripWidth > 11900) {
+        L.widthClass = 3;
+        panelWidth = 11550;
+        dataHeight = 5400;
+        textWidth = 4815;
+        textHeight = 1350;
+        L.titleMargin = 200;
+        L.picture2Height = windowHeight - kRunStripHeight - 700;
+    } else {
+        L.widthClass = 4;
+        L.titleMargin = 100;
+    }
+    if (L.picture2Height <= 0)
+        L.picture2Height = -1;
+    dataHeight = std::max(dataHeight, 2000);
+    const int left = std::clamp(stripWidth - panelWidth, 0, kPanelLeft);
+
+    L.summaryPanel = {left, 0, panelWidth, kSummaryPanelHeight};
+    L.dataPanel = {left, kDataPanelTop, panelWidth, dataHeight};
+
+    // The summary labels: 0, 7, 3, 4 on the left, 1, 2, 6, 5 on the right.
+    const int leftColumn[4] = {0, 7, 3, 4}, rightColumn[4] = {1, 2, 6, 5};
+    for (int r = 0; r < 4; ++r) {
+        L.summaryLabels[static_cast<size_t>(leftColumn[r])] = {120, 360 + 360 * r, 1695, 285};
+        L.summaryLabels[static_cast<size_t>(rightColumn[r])] = {1920, 360 + 360 * r, 2055, 285};
+    }
+    L.comments = {4200, 360, textWidth, textHeight};
+    L.commentsTitle = {4200, 100, textWidth, 250};
+    if (L.widthClass < 4) {
+        const int helpLeft = L.comments.right() + 100;
+        L.helpText = {helpLeft, 360, std::max(panelWidth - helpLeft - 100, 0), 1350};
+    } else {
+        L.helpText = {4200, 1080, 5415, 615};
+    }
+
+    // The data panel: table on the left, graph box on the right.
+    int graphHeight = dataHeight - kGraphTop - 100;
+    if (reduceGraphHeight)
+        graphHeight = static_cast<int>(graphHeight * 0.7);
+    if (L.widthClass == 4)
+        graphHeight = 3650;
+    L.graphBox = {kGraphLeft, kGraphTop, std::max(panelWidth - kGraphLeft - 100, 0), std::max(graphHeight, 0)};
+    L.grid = {kGridLeft, kGraphTop, kGridWidth, L.graphBox.height};
+    L.troubleshoot = {L.graphBox.left + L.graphBox.width / 2 - 700, 5, 1400, 240};
+    return L;
+}
+
+// ---- the parts of the redraw ---------------------------------------------------
+
+bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPort& port)
+{
+    auto& watch = s.config.AutoSaveWatchSpecs;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i)
+        if (Val(item(s, kConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
+            changed = true;
+    if (!changed)
+        return false;
+
+    const int choice = s.prefs.Pref[41];
+    if (choice != 1) {
+        port.showPleaseWait(true);
+        services.clock.Delay(0.6);
+        s.files.SpecFileKind = 0;
+        s.files.SaveMode = 2;
+        s.files.FileOpFailed = 0;
+        SaveFile(s, services.dialogs, port.libraryWindows());
+        services.clock.Delay(0.1);
+        port.showPleaseWait(false);
+        services.clock.Delay(0.1);
+    }
+    for (int i = 0; i < 4; ++i)
+        watch[static_cast<size_t>(i)] = item(s, kConditions, kPeakItems[i]);
+    if (choice == 2)
+        port.activateMain();
+    return true;
+}
+
+void BackupTipOrReminder(ProgramState& s, Services& services, MainScreenPort& port)
+{
+    ConfigState& c = s.config;
+    if (s.runs.BackupTipState == 2) {
+        if (c.SavedTestCount >= 3 && c.SavedTestCount <= 29 && c.InfoTipFlags[13] == 0) {
+            s.ui.InfoNoteText.clear();
+            s.ui.InfoNoteId = 13;
+            s.ui.InfoNoteId = port.showInfoTip(13);
+        }
+        if (c.SavedTestCount < 20000)
+            ++c.SavedTestCount;
+        s.runs.BackupTipState = 3;
+        return;
+    }
+    const int every = s.prefs.BackupReminderRuns;
+    if (every != 0 && c.RunsSinceBackup >= every) {
+        services.dialogs.message(
+            "You have run your program " + Str(static_cast<long long>(every)) +
+            " times since you have backed up your data.  You should Back Up your data by clicking on 'File' at the "
+            "upper left, then 'Backup' toward the bottom of the list of File options." +
+            std::string(2, CR) +
+            "If you want to change how often you are reminded to Back Up your data, click on 'Preferences' at the "
+            "top of this screen, then the 'General Operation' tab, then set 'Backup Reminder' to a different "
+            "setting.");
+        c.RunsSinceBackup = 0;
+    }
+}
+
+void CheckForDynoNotes(const ProgramState& s, MainScreenView& view)
+{
+    MainLayout& L = view.layout;
+    // The graph control reaches 300 twips beyond its box; a data panel laid
+    // out otherwise is not checked.
+    if (L.graphBox.height + 300 - L.grid.height > 600) {
+        view.notesLinkShown = false;
+        return;
+    }
+
+    view.estimate = DragRacePerfEstimate(s, view.grid);
+    if (view.estimate.shown) {
+        L.estimateBox = {L.grid.left, L.grid.bottom() - kEstimateBoxHeight, L.grid.width, kEstimateBoxHeight};
+        L.grid.height = std::max(L.grid.height - kEstimateBoxHeight, 0);
+    }
+
+    const std::string notes = DynoNotes(s, view.grid, view.labels.text[4]);
+    view.notesLinkShown = !notes.empty();
+    if (view.notesLinkShown) {
+        Twips& help = L.helpText;
+        help.height = static_cast<int>(help.height * 0.6);
+        L.notesLink = {help.left, help.top + static_cast<int>(help.height * 1.1), help.width,
+                       static_cast<int>(help.height * 0.65)};
+    }
+    view.DynoNotesText = DynoNotesWithHeading(s, notes);
+}
+
+// ---- the redraw -------------------------------------------------------------
+
+void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port, MainScreenView& view)
+{
+    if (s.flags.DownloadFlagA != 0)
+        return;
+    Dialogs& dialogs = services.dialogs;
+    RedrawTrap trap(dialogs);
+
+    s.prefs.Pref[32] = 0;
+    port.setBusyPointer(true);
+    if (s.files.ExternalDriveMode == 1) {
+        std::error_code ec;
+        std::filesystem::current_path(s.programFolder, ec);
+        s.files.ExternalDriveMode = 0;
+    }
+
+    // A correction written twice into the sensor text of channel 13.
+    {
+        std::string& type = s.channels.ChannelType[13];
+        const long at = InStr(type, "(corr: 0) (corr: 0)");
+        if (at > 0)
+            type = Trim(Left(type, at - 1 + 9));
+    }
+
+    s.config.SummaryShown = 1;
+    s.flags.StopReadings = 1;
+
+    // Without a test file there is nothing to read: the screen says how to
+    // start a test.
+    const bool haveTest = s.test.TestLoaded == 1 && currentTestExists(s);
+    if (haveTest)
+        trap.run([&] { ReadLapFile(s, dialogs, s.runs.RunCount); });
+
+    view.panelsShown = true;
+    view.noTestHint = false;
+    view.dataPanelCaption = DataPanelCaption(s);
+
+    const double torqueMeasurement = Val(item(s, kDyno, 54));
+    if (s.prefs.Pref[26] == 1 && (torqueMeasurement == -97 || torqueMeasurement == -98)) {
+        dialogs.message("The Preference of allowing Engine RPM up to 60,000 RPM is only allowed for Inertia Dynos.  "
+                        "This Preference will now be turned Off.");
+        s.prefs.Pref[26] = 0;
+        trap.run([&] { LoadSavePrefs(s, 0); });
+    }
+
+    if (s.runs.RunCount < 1)
+        s.runs.RunCount = 1;
+    if (haveTest) {
+        trap.run([&] { BuildResultsSummary(s, dialogs, port.libraryWindows()); });
+        trap.run([&] { AutoSaveWhenPeaksChanged(s, services, port); });
+    }
+
+    if (!haveTest) {
+        view.panelsShown = false;
+        view.noTestHint = true;
+        view.hintLine1 = NoTestHintLine1();
+        view.hintLine2 = NoTestHintLine2(s);
+        view.notesLinkShown = false;
+        port.present(view);
+        port.setBusyPointer(false);
+        return;
+    }
+
+    // The layout, the comparison button, the titles and the run tabs.
+    trap.run([&] { LayOutMainView(s, view, port.stripWidthTwips(), port.windowHeightTwips()); });
+
+    // The table.
+    trap.run([&] { SetUpMainGrid(s, view.grid); });
+
+    // The comments and the summary labels.
+    view.comments = s.specs.notes.TestNotes;
+    trap.run([&] {
+        view.labels = BuildSummaryLabels(s);
+        view.largePeaks = {view.labels.text[2], view.labels.text[6]};
+    });
+
+    // The graph, then the first data cell selected at the top.
+    trap.run([&] {
+        view.graph = DrawMainGraph(s, view.grid, &view.graphColumns);
+        view.graph.leftTitle = view.titles[0];
+        view.graph.rightTitle = view.titles[1];
+        view.graph.leftTitleColor = view.titleColors[0];
+        view.graph.rightTitleColor = view.titleColors[1];
+        view.graph.titleInset = view.layout.titleMargin / 15.0;
+    });
+    view.grid.row = 1;
+    view.grid.col = 1;
+    view.grid.topRow = 1;
+
+    port.present(view);
+    services.clock.yield();
+
+    // A test that was just downloaded goes into the history log.
+    if (s.flags.RedrawPending == 1) {
+        s.history.AddTestForGraph = 0;
+        trap.run([&] { AddTestToHistory(s, dialogs, 1); });
+        s.flags.RedrawPending = 0;
+    }
+
+    trap.run([&] { CheckForDynoNotes(s, view); });
+    port.present(view);
+    port.setBusyPointer(false);
+
+    if (s.runs.NewCoastdown == 1)
+        port.showDynoSpecs();
+
+    trap.run([&] { BackupTipOrReminder(s, services, port); });
+}
+
+void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight)
+{
+    MainLayout& L = view.layout;
+    L = LayOutMainScreen(stripWidth, windowHeight, s.prefs.Pref[48] == 1);
+    view.comparisonButtonShown = s.prefs.Pref[45] >= 1;
+    if (view.comparisonButtonShown) {
+        L.comparisonButton = {L.grid.left, 270, L.grid.width, 235};
+        L.grid.top += 260;
+        L.grid.height = std::max(L.grid.height - 260, 0);
+        if (s.config.PreviousRunHidden == 0) {
+            view.comparisonButtonText = "Hide Previous Run";
+            L.grid.width += kComparisonShift;
+            L.comparisonButton.width = L.grid.width;
+            L.graphBox.left += kComparisonShift;
+            L.graphBox.width = std::max(L.graphBox.width - kComparisonShift, 0);
+        } else {
+            view.comparisonButtonText = "Show Previous Run";
+        }
+    }
+    const auto& titles = s.summary.SummaryColumnTitles;
+    view.titles[0] = titles[2];
+    if (Val(item(s, kDyno, 61)) > 2 && s.prefs.Pref[22] == 1)
+        view.titles[0] += ", at chassis rolls";
+    view.titles[1] = titles[3];
+    view.titleColors = {3, s.prefs.Pref[30] != 0 ? 3 : 4};
+
+    view.largePeaksShown = s.prefs.Pref[55] == 1;
+    if (view.largePeaksShown) {
+        L.graphBox.height = std::max(L.graphBox.height - 800, 0);
+        L.largePeaks = {L.graphBox.left, L.graphBox.bottom() + 40, L.graphBox.width, 760};
+        const int half = L.largePeaks.width / 2;
+        L.largePeakLabels[0] = {0, 0, half, 760};
+        L.largePeakLabels[1] = {L.largePeaks.width - half - 100, 0, half, 760};
+        L.largePeakFontPoints = std::clamp(half / 250, 10, 18);
+    }
+    L.troubleshoot.left = L.graphBox.left + L.graphBox.width / 2 - L.troubleshoot.width / 2;
+    view.tabs = LayOutRunTabs(s.runs.RunCount, s.runs.CurrentRun, view.FirstRunTab, stripWidth);
+    view.graph.titleInset = view.layout.titleMargin / 15.0;
+}
+
+void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight)
+{
+    if (!view.panelsShown)
+        return;
+    LayOutMainView(s, view, stripWidth, windowHeight);
+    CheckForDynoNotes(s, view);
+}
+
+void RunTabClicked(ProgramState& s, Services& services, MainScreenPort& port, MainScreenView& view, int tab)
+{
+    s.test.MapBuilt = 0;
+    s.test.FcBuilt = 0;
+    s.runs.CurrentRun = RunOfTab(tab, view.FirstRunTab);
+    UpdateMainScreen(s, services, port, view);
+    port.setBusyPointer(false);
+}
+
+void ComparisonButtonClicked(ProgramState& s, Services& services, MainScreenPort& port, MainScreenView& view)
+{
+    s.config.PreviousRunHidden = s.config.PreviousRunHidden == 0 ? 1 : 0;
+    if (s.config.PreviousRunHidden == 0)
+        s.history.SplashDone = 1;
+    UpdateMainScreen(s, services, port, view);
+}
+
+} // namespace zl

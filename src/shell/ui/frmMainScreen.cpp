@@ -1,0 +1,542 @@
+// The main screen of the main window: the run tabs, the summary panel and
+// the data panel with the table and the graph, written from the
+// MainScreenView that the redraw (UpdateMainScreen) computes.
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include "core/Cp1252.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "graphs/ui/ChartPainter.h"
+#include "graphs/ui/ChartWidget.h"
+#include "shell/MainCommands.h"
+#include "shell/ui/RunTabStrip.h"
+#include "shell/ui/frmMain.h"
+
+namespace zl {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+constexpr int kGridRowHeight = 16;   // pixels
+
+int px(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+QRect px(const Twips& t)
+{
+    return QRect(px(t.left), px(t.top), std::max(px(t.width), 0), std::max(px(t.height), 0));
+}
+
+QString fromProgram(const std::string& cp1252)
+{
+    return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
+}
+
+void setTextColor(QWidget* w, int paletteIndex)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, PaletteColor(paletteIndex));
+    w->setPalette(p);
+}
+
+// A bordered box label of the summary panel.
+QLabel* boxLabel(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setIndent(3);
+    return l;
+}
+
+// A column title of the table, broken before its bracket so that it fits
+// its narrow column.
+QString columnTitle(const std::string& title)
+{
+    return fromProgram(Replace(title, " (", "\n("));
+}
+
+} // namespace
+
+// The area below the run tabs (Picture2): the two panels, the hint lines
+// shown without a test, and the lines that frame the data area under the
+// selected tab.
+class MainArea : public QWidget {
+public:
+    explicit MainArea(QWidget* parent) : QWidget(parent) { setObjectName("Picture2"); }
+    void setLinesShown(bool shown)
+    {
+        if (linesShown_ != shown) {
+            linesShown_ = shown;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!linesShown_)
+            return;
+        QPainter p(this);
+        p.setPen(QPen(PaletteColor(15), 1));
+        const int left = px(100), right = width() - px(100), bottom = height() - 1;
+        p.drawLine(left, 0, left, bottom);        // Line3
+        p.drawLine(left, bottom, right, bottom);  // Line4
+        p.setPen(QPen(PaletteColor(0), 1));
+        p.drawLine(right, 0, right, bottom);      // Line5
+    }
+
+private:
+    bool linesShown_ = false;
+};
+
+QWidget* frmMain::summaryArea() const
+{
+    return picture2_;
+}
+
+void frmMain::showRunTabsAndSummary()
+{
+    strip_->show();
+    picture2_->show();
+}
+
+void frmMain::buildCentral()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName("central");
+    QFont small = central->font();
+    small.setPointSizeF(8);
+    central->setFont(small);
+
+    strip_ = new RunTabStrip(central);
+    strip_->startDynoRunButton()->setEnabled(false);   // the new-test window is not built yet
+    strip_->hide();
+    connect(strip_, &RunTabStrip::tabClicked, this, [this](int tab) { clickRunTab(tab); });
+
+    picture2_ = new MainArea(central);
+    picture2_->hide();
+    buildSummaryPanel(picture2_);
+    buildDataPanel(picture2_);
+
+    label8_ = new QLabel(picture2_);
+    label8_->setObjectName("Label8");
+    label8_->setWordWrap(true);
+    label8_->hide();
+    label9_ = new QLabel(picture2_);
+    label9_->setObjectName("Label9");
+    label9_->setWordWrap(true);
+    label9_->hide();
+
+    frame3_ = new QFrame(central);
+    frame3_->setObjectName("Frame3");
+    frame3_->setFrameShape(QFrame::Box);
+    frame3_->setAutoFillBackground(true);
+    auto* waitLayout = new QGridLayout(frame3_);
+    auto* waitTitle = new QLabel("Please Wait", frame3_);
+    QFont bold = waitTitle->font();
+    bold.setBold(true);
+    waitTitle->setFont(bold);
+    waitLayout->addWidget(waitTitle, 0, 0, Qt::AlignCenter);
+    waitLayout->addWidget(new QLabel("Updating Configuration File", frame3_), 1, 0, Qt::AlignCenter);
+    frame3_->resize(260, 70);
+    frame3_->hide();
+
+    setCentralWidget(central);
+}
+
+void frmMain::buildSummaryPanel(QWidget* area)
+{
+    frame3D2_ = new QFrame(area);
+    frame3D2_->setObjectName("Frame3D2");
+    frame3D2_->setFrameShape(QFrame::StyledPanel);
+    frame3D2_->setFrameShadow(QFrame::Raised);
+    const auto& tips = SummaryLabelTips();
+    for (int i = 0; i < 8; ++i) {
+        label2_[i] = boxLabel(frame3D2_, QString("Label2_%1").arg(i));
+        label2_[i]->setToolTip(fromProgram(tips[static_cast<size_t>(i)]));
+    }
+    label4_ = new QLabel("Test Comments", frame3D2_);
+    label4_->setObjectName("Label4");
+    text2_ = new QPlainTextEdit(frame3D2_);
+    text2_->setObjectName("Text2");
+    text2_->installEventFilter(this);
+    connect(text2_, &QPlainTextEdit::textChanged, this, &frmMain::commentChanged);
+    label3_ = new QLabel(frame3D2_);
+    label3_->setObjectName("Label3");
+    label3_->setWordWrap(true);
+    label3_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label12_ = new QLabel(frame3D2_);
+    label12_->setObjectName("Label12");
+    label12_->setWordWrap(true);
+    label12_->setCursor(Qt::PointingHandCursor);
+    QFont link = label12_->font();
+    link.setUnderline(true);
+    label12_->setFont(link);
+    setTextColor(label12_, 12);
+    label12_->installEventFilter(this);
+    label12_->hide();
+}
+
+void frmMain::buildDataPanel(QWidget* area)
+{
+    frame3D3_ = new QFrame(area);
+    frame3D3_->setObjectName("Frame3D3");
+    frame3D3_->setFrameShape(QFrame::StyledPanel);
+    frame3D3_->setFrameShadow(QFrame::Raised);
+    frame3D3Caption_ = new QLabel(frame3D3_);
+    frame3D3Caption_->setObjectName("Frame3D3Caption");
+    QFont bold = frame3D3Caption_->font();
+    bold.setBold(true);
+    frame3D3Caption_->setFont(bold);
+    frame3D3Caption_->move(px(100), 1);
+
+    grid1_ = new QTableWidget(frame3D3_);
+    grid1_->setObjectName("Grid1");
+    grid1_->verticalHeader()->hide();
+    grid1_->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    grid1_->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
+    grid1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid1_->horizontalHeader()->setFixedHeight(px(450));
+    grid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid1_->setTextElideMode(Qt::ElideNone);
+    grid1_->setWordWrap(false);
+    QFont cells = grid1_->font();
+    cells.setPointSizeF(7.5);
+    grid1_->setFont(cells);
+
+    picture1_ = new QWidget(frame3D3_);
+    picture1_->setObjectName("Picture1");
+    graph1_ = new ChartWidget(picture1_);
+    graph1_->setObjectName("Graph1");
+    connect(graph1_, &ChartWidget::pointClicked, this,
+            [this](int series, int point, bool extra) { clickGraphPoint(series, point, extra); });
+
+    command8_ = new QPushButton("Troubleshoot", frame3D3_);
+    command8_->setObjectName("Command8");
+    command8_->setToolTip("Click here to graph critical dyno data vs time to help troubleshoot dyno problems.");
+    command8_->setEnabled(false);   // the graph window is not built yet
+    command9_ = new QPushButton(frame3D3_);
+    command9_->setObjectName("Command9");
+    command9_->setToolTip("Click here to show or hide the previous run.  Turn this Off in Preferences under 'Main "
+                          "Screen'");
+    command9_->hide();
+    connect(command9_, &QPushButton::clicked, this, [this] { clickComparisonButton(); });
+
+    frame2_ = new QFrame(frame3D3_);
+    frame2_->setObjectName("Frame2");
+    frame2_->setFrameShape(QFrame::Box);
+    auto* estimate = new QGridLayout(frame2_);
+    estimate->setContentsMargins(3, 2, 3, 2);
+    estimate->setSpacing(1);
+    frame2Caption_ = new QLabel(frame2_);
+    frame2Caption_->setObjectName("Frame2Caption");
+    frame2Caption_->setFont(bold);
+    estimate->addWidget(frame2Caption_, 0, 0, 1, 4);
+    for (int i = 0; i < 12; ++i) {
+        label13_[i] = new QLabel(frame2_);
+        label13_[i]->setObjectName(QString("Label13_%1").arg(i));
+        estimate->addWidget(label13_[i], 1 + i % 3, i / 3);
+    }
+    frame2_->hide();
+
+    frame4_ = new QFrame(frame3D3_);
+    frame4_->setObjectName("Frame4");
+    frame4_->setFrameShape(QFrame::NoFrame);
+    for (int i = 0; i < 2; ++i) {
+        label15_[i] = new QLabel(frame4_);
+        label15_[i]->setObjectName(QString("Label15_%1").arg(i));
+        label15_[i]->setAlignment((i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    }
+    frame4_->hide();
+}
+
+// ---- sizes ---------------------------------------------------------------
+
+int frmMain::stripWidthTwips() const
+{
+    return static_cast<int>(width() * kTwipsPerPixel);
+}
+
+int frmMain::windowHeightTwips() const
+{
+    return static_cast<int>(height() * kTwipsPerPixel);
+}
+
+void frmMain::placeAreas()
+{
+    if (layout())
+        layout()->activate();
+    QWidget* central = centralWidget();
+    if (!central)
+        return;
+    const int w = central->width();
+    const int stripHeight = px(kRunStripHeight);
+    strip_->setGeometry(0, 0, w, stripHeight);
+    int areaHeight = central->height() - stripHeight;
+    if (presented_ && view_.layout.picture2Height > 0)
+        areaHeight = std::min(areaHeight, px(view_.layout.picture2Height));
+    picture2_->setGeometry(0, stripHeight, w, std::max(areaHeight, 0));
+    frame3_->move((w - frame3_->width()) / 2, std::max((central->height() - frame3_->height()) / 3, 0));
+}
+
+void frmMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (!strip_)
+        return;
+    if (presented_ && view_.panelsShown) {
+        RelayOutMainView(s_, view_, stripWidthTwips(), windowHeightTwips());
+        present(view_);
+    } else {
+        placeAreas();
+    }
+}
+
+// ---- the redraw ------------------------------------------------------------
+
+void frmMain::updateMainScreen()
+{
+    UpdateMainScreen(s_, services_, *this, view_);
+}
+
+LibraryWindows frmMain::libraryWindows()
+{
+    LibraryWindows w;
+    w.commentText = [this] { return commentText(); };
+    w.showComment = [this](const std::string& notes) {
+        const QSignalBlocker block(text2_);
+        text2_->setPlainText(fromProgram(notes));
+    };
+    w.setMainCaption = [this] { setMainCaption(); };
+    w.doEvents = [] { QCoreApplication::processEvents(); };
+    return w;
+}
+
+void frmMain::setBusyPointer(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++busyDepth_;
+    } else {
+        while (busyDepth_ > 0) {
+            QApplication::restoreOverrideCursor();
+            --busyDepth_;
+        }
+    }
+}
+
+void frmMain::showPleaseWait(bool shown)
+{
+    frame3_->setVisible(shown);
+    if (shown)
+        frame3_->raise();
+}
+
+void frmMain::activateMain()
+{
+    runActivateMain();
+}
+
+int frmMain::showInfoTip(int)
+{
+    // The information tips window is not built yet: no tip is shown.
+    return s_.ui.InfoNoteId;
+}
+
+void frmMain::showDynoSpecs()
+{
+    // The dyno specs screen is not built yet.
+}
+
+void frmMain::applyLayout(const MainScreenView& v)
+{
+    const MainLayout& L = v.layout;
+    frame3D2_->setGeometry(px(L.summaryPanel));
+    frame3D3_->setGeometry(px(L.dataPanel));
+    for (int i = 0; i < 8; ++i)
+        label2_[i]->setGeometry(px(L.summaryLabels[static_cast<size_t>(i)]));
+    label4_->setGeometry(px(L.commentsTitle));
+    text2_->setGeometry(px(L.comments));
+    label3_->setGeometry(px(L.helpText));
+    label12_->setGeometry(px(L.notesLink));
+
+    frame3D3Caption_->resize(std::max(px(L.dataPanel.width) - px(200), 10), frame3D3Caption_->sizeHint().height());
+    grid1_->setGeometry(px(L.grid));
+    picture1_->setGeometry(px(L.graphBox));
+    graph1_->setGeometry(0, 0, picture1_->width(), picture1_->height());
+    command8_->setGeometry(px(L.troubleshoot));
+    command9_->setGeometry(px(L.comparisonButton));
+    frame2_->setGeometry(px(L.estimateBox));
+    frame4_->setGeometry(px(L.largePeaks));
+    for (int i = 0; i < 2; ++i)
+        label15_[i]->setGeometry(px(L.largePeakLabels[static_cast<size_t>(i)]));
+
+    const int areaWidth = picture2_->width();
+    label8_->setGeometry(px(600), px(1500), std::max(areaWidth - px(1200), 50), px(700));
+    label9_->setGeometry(px(600), px(2400), std::max(areaWidth - px(1200), 50), px(1800));
+}
+
+void frmMain::fillGrid(const MainGrid& g)
+{
+    const bool sameShape = shownGrid_.rows == g.rows && shownGrid_.cols == g.cols;
+    if (sameShape && shownGrid_.cells == g.cells && shownGrid_.widths == g.widths)
+        return;
+    grid1_->setUpdatesEnabled(false);
+    grid1_->clear();
+    grid1_->setColumnCount(g.cols);
+    grid1_->setRowCount(std::max(g.rows - 1, 0));
+    QStringList titles;
+    for (int c = 0; c < g.cols; ++c) {
+        titles << columnTitle(g.text(0, c));
+        grid1_->setColumnWidth(c, px(g.widths[static_cast<size_t>(c)]));
+    }
+    grid1_->setHorizontalHeaderLabels(titles);
+    const QBrush fixed = grid1_->palette().brush(QPalette::Button);
+    for (int r = 1; r < g.rows; ++r) {
+        for (int c = 0; c < g.cols; ++c) {
+            auto* item = new QTableWidgetItem(fromProgram(g.text(r, c)));
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0)
+                item->setBackground(fixed);
+            grid1_->setItem(r - 1, c, item);
+        }
+    }
+    grid1_->setUpdatesEnabled(true);
+    shownGrid_ = g;
+}
+
+int frmMain::visibleGridRows() const
+{
+    const int rows = grid1_->viewport()->height() / kGridRowHeight;
+    return std::max(rows, 1);
+}
+
+void frmMain::showGridSelection(const MainGrid& g)
+{
+    if (g.row < 1 || g.row >= g.rows || g.col < 0 || g.col >= g.cols)
+        return;
+    grid1_->setCurrentCell(g.row - 1, g.col);
+    grid1_->verticalScrollBar()->setValue(std::max(g.topRow - 1, 0));
+}
+
+void frmMain::present(const MainScreenView& v)
+{
+    presented_ = true;
+    placeAreas();
+    frame3D2_->setVisible(v.panelsShown);
+    frame3D3_->setVisible(v.panelsShown);
+    picture2_->setLinesShown(v.panelsShown);
+    label8_->setVisible(v.noTestHint);
+    label9_->setVisible(v.noTestHint);
+    setMenuEnabled("mnuFilSave", v.panelsShown && s_.test.TestLoaded == 1);
+    if (!v.panelsShown) {
+        label8_->setText(fromProgram(v.hintLine1));
+        label9_->setText(fromProgram(v.hintLine2));
+        applyLayout(v);
+        strip_->setTabs(RunTabs{});
+        return;
+    }
+
+    applyLayout(v);
+    frame3D3Caption_->setText(fromProgram(v.dataPanelCaption));
+    for (int i = 0; i < 8; ++i)
+        label2_[i]->setText(fromProgram(v.labels.text[static_cast<size_t>(i)]));
+    setTextColor(label2_[4], v.labels.factorRed ? 12 : 0);
+    if (text2_->toPlainText() != fromProgram(v.comments)) {
+        const QSignalBlocker block(text2_);
+        text2_->setPlainText(fromProgram(v.comments));
+    }
+
+    command9_->setVisible(v.comparisonButtonShown);
+    command9_->setText(fromProgram(v.comparisonButtonText));
+
+    frame4_->setVisible(v.largePeaksShown);
+    for (int i = 0; i < 2; ++i) {
+        QLabel* l = label15_[i];
+        l->setText(fromProgram(v.largePeaks[static_cast<size_t>(i)]));
+        QFont f = l->font();
+        f.setPointSize(v.layout.largePeakFontPoints);
+        f.setBold(true);
+        l->setFont(f);
+        setTextColor(l, v.titleColors[static_cast<size_t>(i)]);
+    }
+
+    strip_->setTabs(v.tabs);
+
+    fillGrid(v.grid);
+    showGridSelection(v.grid);
+    if (!(graph1_->model() == v.graph))
+        graph1_->setModel(v.graph);
+
+    label12_->setVisible(v.notesLinkShown);
+    label12_->setText("Click here for important info about possible problems with this run.");
+
+    const DragEstimate& e = v.estimate;
+    frame2_->setVisible(e.shown);
+    if (e.shown) {
+        const QString tip = fromProgram(e.toolTip);
+        frame2_->setToolTip(tip);
+        frame2Caption_->setText(fromProgram(e.caption));
+        for (int i = 0; i < 12; ++i) {
+            label13_[i]->setText(fromProgram(e.labels[static_cast<size_t>(i)]));
+            label13_[i]->setVisible(e.visible[static_cast<size_t>(i)]);
+            label13_[i]->setToolTip(tip);
+        }
+    }
+}
+
+// ---- the main screen's commands -------------------------------------------------
+
+void frmMain::clickRunTab(int tab)
+{
+    RunTabClicked(s_, services_, *this, view_, tab);
+}
+
+void frmMain::clickComparisonButton()
+{
+    ComparisonButtonClicked(s_, services_, *this, view_);
+}
+
+void frmMain::clickGraphPoint(int series, int point, bool extra)
+{
+    const MainGraphColumns& c = view_.graphColumns;
+    if (series < 0 || static_cast<size_t>(series) >= c.values.size())
+        return;
+    const int column = extra && c.extras[static_cast<size_t>(series)] != 0 ? c.extras[static_cast<size_t>(series)]
+                                                                            : c.values[static_cast<size_t>(series)];
+    SelectGridPoint(view_.grid, point + 1, column, visibleGridRows());
+    showGridSelection(view_.grid);
+}
+
+void frmMain::clickNotesLink()
+{
+    if (view_.DynoNotesText.empty())
+        return;
+    ShowTestWarningNotes(s_, services_, view_.DynoNotesText);
+}
+
+} // namespace zl

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MainScreenFixture.h"
+#include "core/VbText.h"
+#include "library/HistoryLog.h"
+#include "shell/MainScreen.h"
+
+namespace zl {
+namespace {
+
+using test::GeneratedDynoTest;
+using test::readFile;
+using test::RecordingPort;
+
+std::string& Item(ProgramState& s, int section, int item) { return s.specs.SpecStrings[s.layout.slot(section, item)]; }
+
+// ---- texts ----------------------------------------------------------------
+
+TEST(SummaryLabels, EngineSizePeaksAndOperator)
+{
+    ProgramState s;
+    s.layout = dynoEditionSpecLayout();
+    Item(s, 2, 0) = "0";
+    Item(s, 2, 1) = "4";
+    Item(s, 2, 2) = "8";
+    Item(s, 2, 3) = "3.48";
+    Item(s, 3, 45) = "452.5";
+    Item(s, 3, 46) = " 4600";
+    Item(s, 3, 47) = "501";
+    Item(s, 3, 48) = " 6500";
+    Item(s, 3, 23) = "Dale";
+    s.test.TestTime = "10:42:17";
+    s.test.TestDate = "06-14-2025";
+    s.results.CorrFactor = 1;
+
+    SummaryLabels l = BuildSummaryLabels(s);
+    EXPECT_EQ(l.text[0], "4\" Bore");
+    EXPECT_EQ(l.text[1], "10:42:17  06-14-2025");
+    EXPECT_EQ(l.text[2], "PkTq: 452.50 @ 4600");
+    EXPECT_EQ(l.text[3], "349.85 cid  4 Cycle");
+    EXPECT_EQ(l.text[5], "Operator: Dale");
+    EXPECT_EQ(l.text[6], "PkHP: 501.00 @ 6500");
+    EXPECT_EQ(l.text[7], "3.48\" Stroke");
+
+    // A two-stroke; peaks stored for standard 2 or another standard.
+    Item(s, 2, 0) = "1";
+    Item(s, 3, 12) = "2";
+    l = BuildSummaryLabels(s);
+    EXPECT_EQ(l.text[3], "349.85 cid  2 Cycle");
+    EXPECT_EQ(l.text[2], "PkTq: " + Format(452.5 / 1.009, "######.00") + " @ 4600");
+    Item(s, 3, 12) = "1";
+    EXPECT_EQ(BuildSummaryLabels(s).text[6], "PkHP: " + Format(501 / 1.045, "######.00") + " @ 6500");
+
+    // Metric: millimetres give cubic centimetres.
+    s.prefs.Pref[36] = 1;
+    s.prefs.VolumeUnit = "cc";
+    Item(s, 2, 1) = "100";
+    Item(s, 2, 3) = "80";
+    Item(s, 2, 2) = "4";
+    EXPECT_EQ(BuildSummaryLabels(s).text[3].substr(0, 10), "2513.28 cc");
+}
+
+TEST(SummaryLabels, CorrectionFactorShownAsItsReciprocal)
+{
+    EXPECT_EQ(CorrectionFactorText(0.7), "1.429 Corr. Factor");
+    EXPECT_TRUE(CorrectionFactorIsRed(0.7));
+    EXPECT_EQ(CorrectionFactorText(1.0), "1.000 Corr. Factor");
+    EXPECT_FALSE(CorrectionFactorIsRed(1.0));
+    EXPECT_TRUE(CorrectionFactorIsRed(1 / 0.749));
+    EXPECT_FALSE(CorrectionFactorIsRed(1 / 0.75));
+    EXPECT_FALSE(CorrectionFactorIsRed(1 / 1.4));
+    EXPECT_TRUE(CorrectionFactorIsRed(1 / 1.401));
+    EXPECT_EQ(CorrectionFactorText(0), "Corr. Factor  NA");
+    EXPECT_FALSE(CorrectionFactorIsRed(0));
+}
+
+TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
+{
+    struct Case {
+        int standard;
+        bool metric;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, false, "29.92 / 60 deg F dry air"}, Case{2, false, "29.92 / 68 deg F air"},
+                          Case{1, false, "29.60 / 77 deg F moist air"}, Case{0, true, "1013 Mbar/16 deg C dry"},
+                          Case{2, true, "1013 Mbar/20 deg C"}, Case{1, true, "1002 MBar/25 deg C moist"},
+                          Case{5, true, "1002 MBar/25 deg C moist"}})
+        EXPECT_EQ(CorrectionStandardText(c.standard, c.metric), c.text);
+
+    ProgramState s;
+    s.layout = dynoEditionSpecLayout();
+    s.prefs.Pref[36] = 1;
+    Item(s, 3, 12) = "1";
+    EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
+}
+
+TEST(MainCaption, TitleCutForLongNamesAndTheCertifiedDyno)
+{
+    ProgramState s;
+    EXPECT_EQ(MainCaption(s), " Dyno Zephlog v3.7   Vantorell");
+    s.test.CurrentTestName = std::string(26, 'n') + ".cfg";   // 30 characters
+    EXPECT_EQ(MainCaption(s), " Dyno Zephlog v3.7   Vantorell   [ " + s.test.CurrentTestName + " ]");
+    s.test.CurrentTestName = std::string(27, 'n') + ".cfg";   // 31
+    EXPECT_EQ(MainCaption(s), " Dyno Zephlog v3.7  " + std::string("   [ ") + s.test.CurrentTestName + " ]");
+    s.edition.CertifiedDyno = 1;
+    s.edition.DynoModelName = "Kestrodyne";
+    s.edition.CertifiedDynoSpecs[24] = "1042";
+    EXPECT_EQ(MainCaption(s), "Kestrodyne sn 1042  Zephlog by Vantorell   [ " + s.test.CurrentTestName + " ]");
+}
+
+// ---- layout ---------------------------------------------------------------
+
+TEST(MainLayout, FourWidthClasses)
+{
+    struct Case {
+        int strip;
+        int widthClass, panelWidth, dataHeight, textWidth, textHeight, margin, picture2;
+    };
+    const int h = 12000;
+    const Case cases[] = {
+        {18501, 1, 18650, h - 495 - 1830 - 1700, 8815, 1350, 700, h - 495 - 1000},
+        {18500, 2, 14900, 7500, 5815, 1350, 400, h - 495 - 1000},
+        {15001, 2, 14900, 7500, 5815, 1350, 400, h - 495 - 1000},
+        {15000, 3, 11550, 5400, 4815, 1350, 200, h - 495 - 700},
+        {11901, 3, 11550, 5400, 4815, 1350, 200, h - 495 - 700},
+        {11900, 4, 9135, 4000, 4815, 675, 100, -1},
+    };
+    for (const Case& c : cases) {
+        const MainLayout L = LayOutMainScreen(c.strip, h, false);
+        EXPECT_EQ(L.widthClass, c.widthClass) << c.strip;
+        EXPECT_EQ(L.summaryPanel.width, c.panelWidth) << c.strip;
+        EXPECT_EQ(L.dataPanel.width, c.panelWidth) << c.strip;
+        EXPECT_EQ(L.dataPanel.height, c.dataHeight) << c.strip;
+        EXPECT_EQ(L.comments.width, c.textWidth) << c.strip;
+        EXPECT_EQ(L.comments.height, c.textHeight) << c.strip;
+        EXPECT_EQ(L.titleMargin, c.margin) << c.strip;
+        EXPECT_EQ(L.picture2Height, c.picture2) << c.strip;
+        // The graph box from 3380 to 100 before the panel's right edge; the
+        // table 3155 wide and as tall as the graph.
+        EXPECT_EQ(L.graphBox.left, 3380);
+        EXPECT_EQ(L.graphBox.right(), c.panelWidth - 100);
+        EXPECT_EQ(L.grid.width, 3155);
+        EXPECT_EQ(L.grid.height, L.graphBox.height);
+    }
+    // The help text beside the comments, or under them in the narrowest class.
+    EXPECT_EQ(LayOutMainScreen(15001, h, false).helpText.left, 4200 + 5815 + 100);
+    EXPECT_EQ(LayOutMainScreen(11900, h, false).helpText.top, 1080);
+    // Graph height: reduced to 0.7; the narrowest class always 3650.
+    const MainLayout full = LayOutMainScreen(15001, h, false), reduced = LayOutMainScreen(15001, h, true);
+    EXPECT_EQ(reduced.graphBox.height, static_cast<int>(full.graphBox.height * 0.7));
+    EXPECT_EQ(LayOutMainScreen(11900, h, true).graphBox.height, 3650);
+    // A window too low for its class keeps the area below the strip as it is.
+    EXPECT_EQ(LayOutMainScreen(15001, 1000, false).picture2Height, -1);
+}
+
+TEST(MainLayout, ComparisonButtonLargePeaksEstimateAndNotesLink)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.prefs.Pref[41] = 1;
+    t.s.prefs.Pref[45] = 1;   // comparison button, shown
+    t.s.prefs.Pref[55] = 1;   // large peaks
+    t.s.prefs.Pref[46] = 1;   // quarter-mile estimate
+    t.s.prefs.DragEstimateInputs = {"3000", "85", "3000", "6500"};
+    // A chassis dyno without tire data (in memory only: the summary is
+    // computed from the test's file) has a note.
+    Item(t.s, 6, 61) = "4";
+    Item(t.s, 3, 15) = "";
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+
+    const MainLayout plain = LayOutMainScreen(port.stripWidth, port.windowHeight, false);
+    const MainLayout& L = view.layout;
+    EXPECT_TRUE(view.comparisonButtonShown);
+    EXPECT_EQ(view.comparisonButtonText, "Hide Previous Run");
+    EXPECT_EQ(L.comparisonButton.top, 270);
+    EXPECT_EQ(L.grid.top, plain.grid.top + 260);
+    EXPECT_EQ(L.grid.width, plain.grid.width + 1800);
+    EXPECT_EQ(L.graphBox.left, plain.graphBox.left + 1800);
+    EXPECT_EQ(L.graphBox.width, plain.graphBox.width - 1800);
+    EXPECT_EQ(view.grid.cols, 6);
+
+    EXPECT_TRUE(view.largePeaksShown);
+    EXPECT_EQ(L.graphBox.height, plain.graphBox.height - 800);
+    EXPECT_EQ(L.largePeaks.top, L.graphBox.bottom() + 40);
+    EXPECT_EQ(L.largePeakLabels[0].width, L.largePeaks.width / 2);
+    EXPECT_EQ(L.largePeakFontPoints, std::clamp(L.largePeaks.width / 2 / 250, 10, 18));
+    EXPECT_EQ(view.largePeaks[0], view.labels.text[2]);
+    EXPECT_EQ(view.largePeaks[1], view.labels.text[6]);
+
+    EXPECT_TRUE(view.estimate.shown);
+    EXPECT_EQ(L.estimateBox.left, L.grid.left);
+    EXPECT_EQ(L.estimateBox.top, L.grid.bottom());
+    EXPECT_EQ(L.grid.height + L.estimateBox.height, plain.graphBox.height - 260);
+
+    ASSERT_TRUE(view.notesLinkShown);
+    EXPECT_EQ(L.helpText.height, static_cast<int>(plain.helpText.height * 0.6));
+    EXPECT_EQ(L.notesLink.top, L.helpText.top + static_cast<int>(L.helpText.height * 1.1));
+    EXPECT_EQ(view.DynoNotesText.rfind("Notes on possible problems with this test data:\r\nFile: pulls.cfg\r\n\r\nYour "
+                                       "are specifying a 'Chassis Dyno'",
+                                       0),
+              0u);
+
+    // A 5000-twip graph box gives large-peak labels of 2500 twips in 10-point type.
+    EXPECT_EQ(std::clamp(5000 / 2 / 250, 10, 18), 10);
+}
+
+// ---- the redraw -------------------------------------------------------------
+
+TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
+{
+    GeneratedDynoTest t(3);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.prefs.Pref[41] = 1;
+    t.s.runs.CurrentRun = 1;
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_TRUE(t.fake.dialogs.shown.empty()) << t.fake.dialogs.texts().front();
+
+    EXPECT_EQ(port.presented, 2);
+    EXPECT_FALSE(port.busy);
+    EXPECT_TRUE(view.panelsShown);
+    EXPECT_EQ(t.s.runs.RunCount, 3);
+    EXPECT_EQ(t.s.config.SummaryShown, 1);
+    EXPECT_EQ(t.s.flags.StopReadings, 1);
+    EXPECT_EQ(view.tabs.count, 3);
+    EXPECT_EQ(view.tabs.selected, 2);
+    EXPECT_EQ(view.tabs.labels[1], "Run # 2");
+    EXPECT_EQ(view.dataPanelCaption, "Test Data, corr to 29.92 / 60 deg F dry air");
+    EXPECT_EQ(view.labels.text[3], "349.85 cid  4 Cycle");
+    EXPECT_EQ(view.labels.text[4], "1.000 Corr. Factor");
+    EXPECT_EQ(view.grid.rows, t.s.summary.SummaryRows + 1);
+    EXPECT_EQ(view.grid.text(1, 1), t.s.summary.SummaryTable[1][0]);
+    EXPECT_EQ(view.grid.row, 1);
+    EXPECT_EQ(view.grid.topRow, 1);
+    ASSERT_EQ(view.graph.series.size(), 2u);
+    EXPECT_EQ(view.graph.series[0].x.size(), static_cast<size_t>(t.s.summary.SummaryRows));
+    EXPECT_EQ(view.graph.leftTitle, "Corr Tq");
+    EXPECT_EQ(view.titleColors, (std::array<int, 2>{3, 4}));
+    EXPECT_FALSE(view.notesLinkShown);
+}
+
+TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    const std::string before = readFile(t.cfg);
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 1);
+    const std::string saved = readFile(t.cfg);
+    EXPECT_NE(saved, before);
+    EXPECT_NE(saved.find(Item(t.s, 3, 47)), std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[static_cast<size_t>(i)], Item(t.s, 3, 45 + i));
+    // The clock waited 0.6 + 0.1 + 0.1 s around the save.
+    EXPECT_NEAR(t.fake.clock.seconds, 12 * 3600.0 + 0.8, 1e-9);
+
+    // The same peaks again: nothing is saved.
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 1);
+    EXPECT_EQ(readFile(t.cfg), saved);
+    EXPECT_EQ(port.activations, 0);
+}
+
+TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
+{
+    {
+        GeneratedDynoTest t(1);
+        RecordingPort port;
+        MainScreenView view;
+        t.s.prefs.Pref[41] = 1;   // "No"
+        const std::string before = readFile(t.cfg);
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        EXPECT_EQ(port.pleaseWaitShown, 0);
+        EXPECT_EQ(readFile(t.cfg), before);
+        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], Item(t.s, 3, 47));   // the peaks are still watched
+    }
+    {
+        GeneratedDynoTest t(1);
+        RecordingPort port;
+        MainScreenView view;
+        t.s.prefs.Pref[41] = 2;   // "Yes,with refresh"
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        EXPECT_EQ(port.pleaseWaitShown, 1);
+        EXPECT_EQ(port.activations, 1);
+    }
+}
+
+TEST(UpdateMainScreen, NothingWhileADownloadRuns)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.flags.DownloadFlagA = 1;
+    t.s.prefs.Pref[32] = 1;
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.presented, 0);
+    EXPECT_EQ(t.s.prefs.Pref[32], 1);
+    EXPECT_EQ(t.s.summary.SummaryRows, 0);
+}
+
+TEST(UpdateMainScreen, WithoutATestFileTheHintIsShown)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.test.CurrentTestPath = folder.path() + "/zlgdata/my-tests/";
+    s.test.TestLoaded = 1;
+    RecordingPort port;
+    MainScreenView view;
+    UpdateMainScreen(s, fake.services, port, view);
+    EXPECT_TRUE(fake.dialogs.shown.empty());
+    EXPECT_FALSE(view.panelsShown);
+    EXPECT_TRUE(view.noTestHint);
+    EXPECT_EQ(view.hintLine1, "Click on 'File' in the upper left corner, then select 'New' to start a new test, or "
+                              "one of the 'Open' options to open a previous test.");
+    EXPECT_EQ(view.hintLine2.rfind("Note:  If", 0), 0u);
+    EXPECT_EQ(port.presented, 1);
+}
+
+TEST(UpdateMainScreen, DownloadedTestIsLoggedAndCountersMove)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.prefs.Pref[41] = 1;
+    t.s.flags.RedrawPending = 1;
+    t.s.history.AddTestForGraph = 1;
+    t.s.runs.BackupTipState = 2;
+    t.s.config.SavedTestCount = 5;
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(t.s.flags.RedrawPending, 0);
+    EXPECT_EQ(t.s.history.AddTestForGraph, 0);
+    EXPECT_EQ(t.s.history.HistFile[0], t.s.test.CurrentTestPath);
+    EXPECT_EQ(t.s.history.HistRunNo[0], "1");
+    EXPECT_EQ(port.tips, std::vector<int>{13});
+    EXPECT_EQ(t.s.config.SavedTestCount, 6);
+    EXPECT_EQ(t.s.runs.BackupTipState, 3);
+}
+
+TEST(BackupTipOrReminder, TipForEarlyTestsAndTheReminderEveryNRuns)
+{
+    struct Case {
+        int tipState, savedTests, tipFlag, reminderRuns, runsSince;
+        bool tip, reminder;
+        int savedAfter, runsAfter;
+    };
+    const Case cases[] = {
+        {2, 3, 0, 50, 50, true, false, 4, 50},      // the tip takes the place of the reminder
+        {2, 29, 0, 50, 0, true, false, 30, 0},
+        {2, 30, 0, 50, 0, false, false, 31, 0},
+        {2, 2, 0, 50, 0, false, false, 3, 0},
+        {2, 10, 2, 50, 0, false, false, 11, 0},     // tip switched off
+        {2, 20000, 0, 50, 0, false, false, 20000, 0},
+        {3, 5, 0, 50, 50, false, true, 5, 0},
+        {0, 5, 0, 50, 49, false, false, 5, 49},
+        {0, 5, 0, 0, 5000, false, false, 5, 5000},  // never remind
+    };
+    for (const Case& c : cases) {
+        ProgramState s;
+        test::FakeServices fake;
+        RecordingPort port;
+        s.runs.BackupTipState = c.tipState;
+        s.config.SavedTestCount = c.savedTests;
+        s.config.InfoTipFlags[13] = c.tipFlag;
+        s.prefs.BackupReminderRuns = c.reminderRuns;
+        s.config.RunsSinceBackup = c.runsSince;
+        BackupTipOrReminder(s, fake.services, port);
+        EXPECT_EQ(!port.tips.empty(), c.tip) << c.savedTests;
+        EXPECT_EQ(fake.dialogs.shown.size(), c.reminder ? 1u : 0u) << c.savedTests;
+        EXPECT_EQ(s.config.SavedTestCount, c.savedAfter);
+        EXPECT_EQ(s.config.RunsSinceBackup, c.runsAfter);
+        if (c.reminder) {
+            EXPECT_EQ(fake.dialogs.shown[0].text.rfind("You have run your program  50 times since you have backed up "
+                                                       "your data.  You should Back Up",
+                                                       0),
+                      0u);
+        }
+    }
+}
+
+TEST(UpdateMainScreen, SixtyThousandRpmPreferenceIsTurnedOffForAnAbsorberDyno)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.prefs.Pref[41] = 1;
+    t.s.prefs.Pref[26] = 1;
+    Item(t.s, 6, 54) = "-97";
+    t.fake.dialogs.autoOk = true;
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    ASSERT_FALSE(t.fake.dialogs.shown.empty());
+    EXPECT_EQ(t.fake.dialogs.shown[0].text, "The Preference of allowing Engine RPM up to 60,000 RPM is only allowed for "
+                                            "Inertia Dynos.  This Preference will now be turned Off.");
+    EXPECT_EQ(t.s.prefs.Pref[26], 0);
+    EXPECT_TRUE(std::filesystem::exists(t.file("pref2")));
+}
+
+TEST(UpdateMainScreen, RunTabAndComparisonButtonRedraw)
+{
+    GeneratedDynoTest t(2);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.prefs.Pref[41] = 1;
+    t.s.prefs.Pref[45] = 1;
+    t.s.config.PreviousRunHidden = 1;
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(view.grid.cols, 4);
+    EXPECT_EQ(view.comparisonButtonText, "Show Previous Run");
+
+    t.s.test.MapBuilt = 1;
+    RunTabClicked(t.s, t.fake.services, port, view, 1);
+    EXPECT_EQ(t.s.runs.CurrentRun, 1);
+    EXPECT_EQ(t.s.test.MapBuilt, 0);
+    EXPECT_EQ(view.tabs.selected, 2);
+
+    // The first run's table is the comparison, shown beside the second's.
+    RunTabClicked(t.s, t.fake.services, port, view, 0);
+    StoreSummaryAsPreviousRun(t.s);
+    RunTabClicked(t.s, t.fake.services, port, view, 1);
+    ComparisonButtonClicked(t.s, t.fake.services, port, view);
+    EXPECT_EQ(t.s.config.PreviousRunHidden, 0);
+    EXPECT_EQ(view.comparisonButtonText, "Hide Previous Run");
+    ASSERT_EQ(view.grid.cols, 6);
+    EXPECT_FALSE(view.grid.text(5, 4).empty());
+    EXPECT_EQ(view.graph.series.size(), 4u);
+}
+
+} // namespace
+} // namespace zl

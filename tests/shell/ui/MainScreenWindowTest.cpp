@@ -1,0 +1,255 @@
+// The main screen in the main window, offscreen: what a new user sees on
+// the first example, the run tabs, the comparison button, a click on the
+// graph, the notes link and the Save command.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include "../MainScreenFixture.h"
+#include "core/ConfigFile.h"
+#include "core/ProgramFolder.h"
+#include "core/VbText.h"
+#include "graphs/ui/ChartWidget.h"
+#include "library/HistoryLog.h"
+#include "library/PathHelpers.h"
+#include "shell/ui/RunTabStrip.h"
+#include "shell/ui/frmMain.h"
+
+namespace zl {
+namespace {
+
+using test::GeneratedDynoTest;
+using test::sourcePath;
+
+// The build folder (the test programs lie in its "tests" folder), for the
+// pictures a person may want to look at.
+std::string buildFolderFile(const std::string& name)
+{
+    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
+    return (programs.parent_path() / name).string();
+}
+
+// The main window started on the state's program folder, as the program
+// starts: the load, then the first activation.
+struct Window {
+    std::unique_ptr<frmMain> w;
+    Window(ProgramState& s, test::FakeServices& fake)
+    {
+        s.startup.StartMessageShown = 1;   // the start message has a test of its own
+        w = std::make_unique<frmMain>(s, fake.services);
+        w->setEndProgram([] {});
+        w->enableAfterSplash();
+        w->runActivateMain();
+    }
+    frmMain* operator->() const { return w.get(); }
+};
+
+// A generated test made the newest history row, as a later start finds it.
+struct StartedOnGenerated : GeneratedDynoTest {
+    std::unique_ptr<Window> window;
+    explicit StartedOnGenerated(int pulls = 1) : GeneratedDynoTest(pulls)
+    {
+        s.history.HistFile[0] = cfg;
+        s.prefs.Pref[41] = 1;   // no automatic save in these tests
+        EXPECT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
+        window = std::make_unique<Window>(s, fake);
+    }
+    frmMain* w() const { return window->w.get(); }
+};
+
+TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
+{
+    const std::string shipped = sourcePath("data");
+    const std::string examples = resolveProgramPath(shipped, "\\zlgdata\\EXAMPLES");
+    if (firstMatchingFile(examples, "*.cfg").empty())
+        GTEST_SKIP() << "no example tests are shipped yet in " << examples;
+
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path() + "/zephlog";
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, shipped));
+    Window w(s, fake);
+    w->show();
+    QApplication::processEvents();
+
+    const MainScreenView& v = w->mainView();
+    EXPECT_TRUE(v.panelsShown);
+    EXPECT_FALSE(v.noTestHint);
+    EXPECT_NE(s.test.CurrentTestPath.find(SplitPath(firstMatchingFile(examples, "*.cfg")).BaseName), std::string::npos);
+    EXPECT_GT(v.grid.dataRows(), 1) << "the first example has torque and power to show";
+    ASSERT_GE(w->mainGraph()->model().series.size(), 2u);
+    EXPECT_GT(w->mainGraph()->model().series[0].x.size(), 1u);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-first-example.png"))));
+}
+
+TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
+{
+    StartedOnGenerated t;
+    t.w()->show();
+    QApplication::processEvents();
+
+    const MainScreenView& v = t.w()->mainView();
+    ASSERT_TRUE(v.panelsShown);
+    EXPECT_EQ(t.w()->windowTitle(), QString(" Dyno Zephlog v3.7   Vantorell   [ pulls.cfg ]"));
+    EXPECT_EQ(t.w()->summaryLabel(3)->text(), QString("349.85 cid  4 Cycle"));
+    EXPECT_EQ(t.w()->summaryLabel(4)->text(), QString("1.000 Corr. Factor"));
+    EXPECT_EQ(t.w()->dataPanelCaption()->text(), QString("Test Data, corr to 29.92 / 60 deg F dry air"));
+
+    QTableWidget* grid = t.w()->dataGrid();
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->rowCount(), v.grid.dataRows());
+    EXPECT_GT(grid->rowCount(), 10);
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QString("Corr Tq"));
+    EXPECT_EQ(grid->item(0, 1)->text().trimmed(), QString::fromStdString(Trim(t.s.summary.SummaryTable[1][0])));
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_TRUE(t.w()->menuItem("mnuFilSave")->isEnabled());
+    EXPECT_FALSE(t.w()->troubleshootButton()->isEnabled());
+
+    const ChartModel& graph = t.w()->mainGraph()->model();
+    ASSERT_EQ(graph.series.size(), 2u);
+    EXPECT_EQ(graph.series[0].color, 3);
+    EXPECT_EQ(graph.series[1].color, 4);
+    EXPECT_EQ(graph.leftTitle, "Corr Tq");
+    EXPECT_EQ(graph.rightTitle, "Corr HP");
+    EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-generated.png"))));
+}
+
+TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
+{
+    StartedOnGenerated t(3);
+    t.s.prefs.Pref[45] = 1;
+    t.s.config.PreviousRunHidden = 1;
+    t.w()->show();
+    QApplication::processEvents();
+    t.w()->updateMainScreen();
+
+    // The tabs: three runs, the first current. A click on the third tab
+    // makes run 3 current and redraws.
+    RunTabStrip* strip = t.w()->runTabs();
+    EXPECT_EQ(strip->tabLabel(0)->text(), QString("Run # 1"));
+    EXPECT_TRUE(strip->tabLabel(2)->isVisibleTo(strip));
+    EXPECT_FALSE(strip->tabLabel(3)->isVisibleTo(strip));
+    EXPECT_FALSE(strip->startDynoRunButton()->isEnabled());
+    const QRect third = strip->tabLabel(2)->geometry();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(t.s.runs.CurrentRun, 2);
+    EXPECT_EQ(t.w()->mainView().tabs.selected, 3);
+
+    // Show Previous Run: the table gets the comparison columns.
+    QPushButton* button = t.w()->comparisonButton();
+    ASSERT_TRUE(button->isVisibleTo(t.w()));
+    EXPECT_EQ(button->text(), QString("Show Previous Run"));
+    EXPECT_EQ(t.w()->dataGrid()->columnCount(), 4);
+    button->click();
+    EXPECT_EQ(button->text(), QString("Hide Previous Run"));
+    EXPECT_EQ(t.w()->dataGrid()->columnCount(), 6);
+    EXPECT_EQ(t.w()->dataGrid()->horizontalHeaderItem(5)->text(), QString("Corr HP\n(previous)"));
+    button->click();
+    EXPECT_EQ(t.w()->dataGrid()->columnCount(), 4);
+
+    // A click on a point of the power curve selects its cell.
+    ChartWidget* graph = t.w()->mainGraph();
+    graph->repaint();
+    const ChartGeometry& g = graph->geometryOfPlot();
+    ASSERT_TRUE(g.valid);
+    const ChartSeries& power = graph->model().series[1];
+    const int k = static_cast<int>(power.x.size()) - 1;
+    const QPoint at(static_cast<int>(std::lround(g.toPixelX(power.x[k]))),
+                    static_cast<int>(std::lround(g.toPixelY(power.y[k]))));
+    QTest::mouseClick(graph, Qt::LeftButton, {}, at);
+    EXPECT_EQ(t.w()->dataGrid()->currentRow(), k);
+    EXPECT_EQ(t.w()->dataGrid()->currentColumn(), 3);
+    EXPECT_EQ(t.w()->mainView().grid.row, k + 1);
+}
+
+TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
+{
+    StartedOnGenerated t(1);
+    t.s.prefs.Pref[46] = 2;
+    t.s.prefs.Pref[55] = 1;
+    t.s.prefs.Pref[45] = 1;
+    t.s.prefs.Pref[30] = 1;
+    t.s.prefs.DragEstimateInputs = {"3000", "85", "3000", "6500"};
+    fixture::Spec(t.s, 6, 61) = "4";   // a chassis dyno without tire data: a note
+    fixture::Spec(t.s, 3, 15) = "";
+    StoreSummaryAsPreviousRun(t.s);   // this run is its own comparison
+    t.w()->show();
+    t.w()->updateMainScreen();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(t.w()->estimateBox()->isVisibleTo(t.w()));
+    EXPECT_EQ(t.w()->estimateLabel(1)->text(), QString("ET/MPH"));
+    EXPECT_EQ(t.w()->estimateLabel(9)->text(), QString("Improvement"));   // the comparison run is shown
+    EXPECT_TRUE(t.w()->largePeaksBox()->isVisibleTo(t.w()));
+    EXPECT_EQ(t.w()->largePeakLabel(1)->text(), t.w()->summaryLabel(6)->text());
+
+    QLabel* link = t.w()->notesLink();
+    ASSERT_TRUE(link->isVisibleTo(t.w()));
+    EXPECT_EQ(link->text(), QString("Click here for important info about possible problems with this run."));
+    t.fake.dialogs.shown.clear();
+    t.fake.processes.result = true;
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(t.fake.processes.calls.size(), 1u);
+    EXPECT_NE(test::readFile(t.fake.processes.calls[0].target).find("Chassis Dyno"), std::string::npos);
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-estimate-and-peaks.png"))));
+}
+
+TEST(MainScreenWindow, SaveUsersManualAndPrintOtherScreens)
+{
+    StartedOnGenerated t(1);
+    t.fake.dialogs.shown.clear();
+    t.w()->commentBox()->setPlainText("Changed jets");
+    t.w()->menuItem("mnuFilSave")->trigger();
+    EXPECT_TRUE(t.fake.dialogs.shown.empty());
+    EXPECT_NE(test::readFile(t.cfg).find("Changed jets"), std::string::npos);
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+
+    // A test of the examples folder is not saved there.
+    t.s.test.CurrentTestPath = t.s.programFolder + "/zlgdata/Examples/pulls.cfg";
+    t.w()->menuItem("mnuFilSave")->trigger();
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.fake.dialogs.shown[0].text, "You can NOT save a test file to the 'Examples' Customer.  Use the 'Save As' "
+                                            "command and save this test to a new Customer not called 'Examples'.");
+
+    ASSERT_TRUE(t.w()->menuItem("mnuPrintOther")->isEnabled());
+    t.w()->menuItem("mnuPrintOther")->trigger();
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.fake.dialogs.shown[1].text.rfind("Most screens have a Print Button", 0), 0u);
+
+    t.w()->menuItem("mnuUsersManual")->trigger();
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 3u);
+    EXPECT_EQ(t.fake.dialogs.shown[2].text, "Option Not Yet available.");
+    EXPECT_EQ(t.fake.dialogs.shown[2].title, "");
+}
+
+TEST(MainScreenWindow, WithoutAnyTestTheHintLinesShow)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    Window w(s, fake);
+    EXPECT_TRUE(w->noTestHint(0)->isVisibleTo(w.w.get()));
+    EXPECT_FALSE(w->dataPanel()->isVisibleTo(w.w.get()));
+    EXPECT_TRUE(w->noTestHint(1)->text().startsWith("Note:  If starting a New Test"));
+    EXPECT_FALSE(w->menuItem("mnuFilSave")->isEnabled());
+}
+
+} // namespace
+} // namespace zl
