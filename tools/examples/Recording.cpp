@@ -102,7 +102,7 @@ double V8Engine::torqueAt(double rpm, double throttle, double f) const
 
 void V8Engine::writeSpecs(ProgramState& s, const std::string& engineNumber) const
 {
-    SetChoice(s, 2, 0, 1);        // four-stroke
+    SetChoice(s, 2, 0, 0);        // four-stroke (index 1 is two-stroke)
     SetSpec(s, 2, 1, "4.040");    // bore
     SetSpec(s, 2, 2, "8");        // cylinders
     SetSpec(s, 2, 3, "3.480");    // stroke

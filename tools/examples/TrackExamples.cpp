@@ -58,7 +58,7 @@ DragExample DragRace()
     t.v2 = false;
     t.state = NewTest(1);
     ProgramState& s = t.state;
-    SetChoice(s, 2, 0, 1);
+    SetChoice(s, 2, 0, 0);
     SetSpec(s, 2, 1, "4.500");
     SetSpec(s, 2, 2, "8");
     SetSpec(s, 2, 3, "4.250");
@@ -338,7 +338,7 @@ RoadExample RoadCourse()
     t.name = "6 Road Course - GPS and Beacon";
     t.state = NewTest(4);
     ProgramState& s = t.state;
-    SetChoice(s, 2, 0, 1);
+    SetChoice(s, 2, 0, 0);
     SetSpec(s, 2, 1, "4.000");
     SetSpec(s, 2, 2, "8");
     SetSpec(s, 2, 3, "3.622");
