@@ -247,7 +247,10 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         return false;
 
     const int choice = s.prefs.Pref[41];
-    if (choice != 1) {
+    // An example test is never a save target: saving one would quietly put a
+    // copy of it into My-Tests and make that copy the current test.
+    const bool example = EqualsNoCase(s.test.CurrentTestFolder, "EXAMPLES");
+    if (choice != 1 && !example) {
         port.showPleaseWait(true);
         services.clock.Delay(0.6);
         s.files.SpecFileKind = 0;

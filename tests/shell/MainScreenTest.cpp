@@ -265,6 +265,20 @@ TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
     EXPECT_EQ(port.activations, 0);
 }
 
+TEST(UpdateMainScreen, NoAutomaticSaveOfAnExample)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    t.s.test.CurrentTestFolder = "Examples";
+    const std::string before = readFile(t.cfg);
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 0);
+    EXPECT_EQ(readFile(t.cfg), before);
+    EXPECT_FALSE(std::filesystem::exists(t.file("zlgdata/My-Tests")));
+    EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], Item(t.s, 3, 47));   // the peaks are still watched
+}
+
 TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
 {
     {
