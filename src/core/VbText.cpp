@@ -283,6 +283,11 @@ std::string formatSection(double value, const Section& sec, bool withSign)
         ++emitted;
     };
     int placeIndex = places;
+    // A pattern without whole-number places still shows the whole part
+    // (".000" with 203.2 gives "203.200"), right before the point.
+    if (places == 0)
+        while (used < intDigits.size())
+            emitDigit(intDigits[intDigits.size() - 1 - used++]);
     for (auto it = sec.intPart.rbegin(); it != sec.intPart.rend(); ++it) {
         if (!isPlaceholder(*it)) {
             rev.append(it->text.rbegin(), it->text.rend());
