@@ -33,27 +33,6 @@ bool fileOpens(const std::string& nativePath)
     return f.is_open();
 }
 
-void copyHistoryRow(HistoryLog& h, int from, int to)
-{
-    h.HistFile[to] = h.HistFile[from];
-    h.HistTitle[to] = h.HistTitle[from];
-    h.HistPicked[to] = h.HistPicked[from];
-    h.HistSaveMark[to] = h.HistSaveMark[from];
-    h.HistDate[to] = h.HistDate[from];
-    h.HistRunNo[to] = h.HistRunNo[from];
-    h.HistLaps[to] = h.HistLaps[from];
-    h.HistEngineNo[to] = h.HistEngineNo[from];
-    h.HistBore[to] = h.HistBore[from];
-    h.HistStroke[to] = h.HistStroke[from];
-    h.HistCylinders[to] = h.HistCylinders[from];
-    h.HistDisplacement[to] = h.HistDisplacement[from];
-    h.HistPeak1[to] = h.HistPeak1[from];
-    h.HistPeak1Rpm[to] = h.HistPeak1Rpm[from];
-    h.HistPeak2[to] = h.HistPeak2[from];
-    h.HistPeak2Rpm[to] = h.HistPeak2Rpm[from];
-    h.HistExtra[to] = h.HistExtra[from];
-}
-
 void readRpmLimit(ProgramState& s)
 {
     auto in = TextReader::open(s.path(kRpmLimitFile));
@@ -311,7 +290,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     }
     for (int row = 1; !found && row <= 24; ++row) {
         if (passes(h.HistFile[row])) {
-            copyHistoryRow(h, row, 0);
+            h.copyRow(row, 0);
             t.CurrentTestPath = h.HistFile[row];
             found = true;
         }
