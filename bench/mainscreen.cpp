@@ -29,6 +29,8 @@
 #include "shell/MainGrid.h"
 #include "shell/ui/frmMain.h"
 
+#include "NoDialogs.h"
+
 #ifndef ZL_BINARY_DIR
 #error "ZL_BINARY_DIR names the build folder"
 #endif
@@ -38,27 +40,7 @@ namespace {
 using namespace zl;
 namespace fs = std::filesystem;
 
-// Any dialog means the test is not what the benchmark meant.
-class NoDialogs : public Dialogs {
-public:
-    int shown = 0;
-    std::string last;
-    MsgAnswer message(const std::string& text, MsgButtons, MsgIcon, const std::string&, int) override
-    {
-        ++shown;
-        last = text;
-        return MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-    void inform(const InfoScreen& s) override
-    {
-        ++shown;
-        last = s.caption;
-    }
-};
+using bench::NoDialogs;
 
 class SteadyClock : public Clock {
 public:

@@ -25,6 +25,8 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
+#include "NoDialogs.h"
+
 #ifndef ZL_BINARY_DIR
 #error "ZL_BINARY_DIR names the build folder"
 #endif
@@ -33,23 +35,7 @@ namespace {
 
 using namespace zl;
 
-// Any dialog means the generated test is not what the benchmark meant.
-class NoDialogs : public Dialogs {
-public:
-    int shown = 0;
-    std::string last;
-    MsgAnswer message(const std::string& text, MsgButtons, MsgIcon, const std::string&, int) override
-    {
-        ++shown;
-        last = text;
-        return MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-    void inform(const InfoScreen&) override { ++shown; }
-};
+using bench::NoDialogs;
 
 constexpr int kRate = 100;
 constexpr int kRpmChannels = 5;
