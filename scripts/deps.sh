@@ -32,3 +32,6 @@ zl_build() {
 
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths below the checkout are hashed relative to it, so several checkouts of
+# the project share one cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$zl_root}"
