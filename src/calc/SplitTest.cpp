@@ -1,8 +1,10 @@
 #include "calc/SplitTest.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "calc/LapFile.h"
+#include "calc/NoiseSpikes.h"
 #include "calc/TrimDat.h"
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
@@ -164,7 +166,22 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     // sample of it from the start of the recording to the run's last mark.
     // Its lap file is rewritten first and put back when the data file cannot
     // be cut, so the two always agree.
-    ReadDatHeader(s, d, NativePath(s, datPath));
+    // The recording is kept whole beside the test before it is cut (an
+    // older backup, say from the noise-spike editor, is kept as it is).
+    const std::string datNative = NativePath(s, datPath);
+    const std::string backup = NoiseBackupPath(datNative);
+    {
+        std::error_code ec;
+        std::string recording, copyError;
+        if (!std::filesystem::exists(backup, ec) &&
+            !(readWholeFile(datNative, recording, &copyError) && write(backup, recording, &copyError))) {
+            d.message("The data file\r\r    " + datNative + "\r\rcould not be copied to\r\r    " + backup + "\r\r(" +
+                          copyError + "), so it has not been cut.",
+                      MsgButtons::OK, MsgIcon::Exclamation);
+            return failed(parts.BaseName);
+        }
+    }
+    ReadDatHeader(s, d, datNative);
     const int64_t L1 = B(1);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     const std::string lapPath = NativePath(s, LapPathForTest(testPath));
@@ -197,7 +214,8 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     AddTestToHistory(s, d, 1);
     if (w.library.setMainCaption) w.library.setMainCaption();
     d.message("You should open each of these new files and update Test Conds and Engine settings for these individual "
-              "files, like: Weather, Coolant Temp, Oil Temp, etc Engine components and modifications");
+              "files, like: Weather, Coolant Temp, Oil Temp, etc Engine components and modifications\r\r"
+              "The whole recording, as it was before the test was broken up, is kept in:\r\r    " + backup);
     s.history.OpenConvertFlag = 0;
     return true;
 }

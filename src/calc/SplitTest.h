@@ -6,7 +6,9 @@
 //
 // Nothing is cut from the current test until every new test has been
 // written: a failure while a new test is made stops the split there, and
-// the current test keeps all its runs and files unchanged. Marks and window
+// the current test keeps all its runs and files unchanged. Before its data
+// file is cut, the whole recording is copied beside it ("<name>.BAK"; an
+// existing backup is kept); when that copy fails nothing is cut. Marks and window
 // lengths are 32-bit values, so runs of any length are split.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbText.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -15,7 +16,12 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel)
         return;
     }
     Cancel = 0;
-    if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1) {
+    // An example that was not changed stays as it ships: saving it would
+    // only put a copy of it into My-Tests.
+    const auto& t = s.test;
+    const bool unchangedExample = EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && t.TestChanged == 0 &&
+                                  t.EngineChanged == 0 && t.VehicleChanged == 0;
+    if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1 && !unchangedExample) {
         s.files.SpecFileKind = 0;
         s.files.UseAdvancedDialog = 0;
         s.files.ExternalDriveMode = 0;

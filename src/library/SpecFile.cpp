@@ -550,6 +550,19 @@ std::string backupPathFor(const std::string& target)
     return candidate;
 }
 
+// True when any of the three files of the test `target` (a spec file's
+// native path) exists.
+bool testFilesExist(const ProgramState& s, const std::string& target)
+{
+    const PathParts p = SplitPath(target);
+    for (const char* ext : {".cfg", ".DAT", ".LAP"}) {
+        std::error_code ec;
+        if (fs::exists(besideNative(s, p.Folder, p.BaseName + ext), ec))
+            return true;
+    }
+    return false;
+}
+
 bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, FailureReport& report,
                     const std::string& sourceTest, const std::string& target, bool withRaw)
 {
@@ -727,6 +740,20 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
             target = joinNative(NativePath(s, joinNative(parent, "My-Tests")), p.FileName);
             redirected = true;
         }
+    }
+    // The example never replaces a test of the user's own: with a test of
+    // that name in My-Tests the Save dialog decides (a new name, or the
+    // user's own answer to replacing it); without it nothing is written.
+    if (redirected && kind == 0 && testFilesExist(s, target)) {
+        if (w.showSaveDialog) {
+            f.SaveMode = 0;
+            w.showSaveDialog(true);
+            return true;
+        }
+        message(d, "The example test has not been saved, because a test of the same name is already in My-Tests:"
+                   "\r\r    " + target + "\r\rThat test has not been changed.  To keep the changes to the example, "
+                   "save it under a new name.");
+        return finish(false);
     }
 
     if (kind == 0) {

@@ -268,7 +268,12 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
 {
     CurrentTest& t = s.test;
     HistoryLog& h = s.history;
+    // Only a test spec file can be the current test: a row that names its
+    // data or lap file (or anything else) is passed over, so that nothing
+    // is ever saved over it.
     auto passes = [&](const std::string& path) {
+        if (!EqualsNoCase(Right(Trim(path), 4), ".cfg"))
+            return false;
         s.files.WorkFilePath = path;
         CheckTargetPath(s, dialogs, 1);
         return s.files.FileCheckResult == 0;
@@ -314,18 +319,19 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     SplitCurrentTestPath(s);
 }
 
-void OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
     std::error_code ec;
     const std::string path = s.test.CurrentTestPath;
     if (Trim(path).empty() || !std::filesystem::is_regular_file(NativePath(s, path), ec))
-        return;
+        return false;
     s.files.SpecFileKind = 0;
     s.files.UseAdvancedDialog = 0;
     s.files.FileOpFailed = 0;
     s.files.WorkFilePath = NativePath(s, path);
     OpenFile(s, dialogs, 3, windows);
     s.runs.CurrentRun = 0;
+    return s.files.FileOpFailed == 0;
 }
 
 std::string OpenFloppyCaption(const std::string& driveRoot)
@@ -408,9 +414,13 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
         trap.run([&] {
             ChooseCurrentTest(s, dialogs);
-            OpenCurrentTest(s, dialogs, window.libraryWindows());
+            // A test whose spec file was refused (or that has none) is not
+            // loaded: nothing is ever saved over it, and the screen says
+            // how to open a test.
+            s.test.TestLoaded = 0;
+            const bool opened = OpenCurrentTest(s, dialogs, window.libraryWindows());
             s.history.HistFile[0] = s.test.CurrentTestPath;
-            s.test.TestLoaded = 1;
+            s.test.TestLoaded = opened ? 1 : 0;
             s.test.TestChanged = s.test.TestChangedSaved;
             st.StartupDone = 1;
             st.MainEnteredFresh = 1;

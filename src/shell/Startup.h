@@ -60,8 +60,9 @@ void InitProgram(ProgramState& s, Services& services);
 void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs);
 
 // Reads the chosen current test's spec file into the program state (the
-// test's specs, channels and notes), when the file exists.
-void OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+// test's specs, channels and notes), when the file exists. False when there
+// is no such file or it was refused: the test is then not loaded.
+bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
 
 // What the activation sequence asks of the main window.
 class MainWindowPort {

@@ -96,6 +96,10 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
     // The current test keeps every sample of its run, the last one too.
     EXPECT_EQ(Samples("run1.DAT"), Counting(500));
     EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 4 , 100 , 500  \r\n");
+    // The whole recording is kept beside it, and the closing message says where.
+    EXPECT_EQ(Read("run1.BAK"), originalDat);
+    EXPECT_NE(dialogs.shown.back().text.find("kept in:\r\r    " + path("run1.BAK")), std::string::npos)
+        << dialogs.shown.back().text;
 
     EXPECT_EQ(summaries, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(s.test.CurrentTestName, "run3.CFG");
@@ -106,6 +110,17 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
     EXPECT_EQ(dialogs.shown[1].text, "Enter a new File Name for 2nd Run.");
     EXPECT_EQ(dialogs.shown[1].title, "Enter File Name");
     EXPECT_EQ(dialogs.shown[2].text, "run2 saved.  Click on OK to continue.");
+}
+
+TEST_F(Split, AnOlderBackupOfTheRecordingIsKept)
+{
+    Runs({{100, 500}, {700, 1200}});
+    writeFile(path("run1.BAK"), "before the noise spikes were edited out");
+    Names({"run2"});
+    dialogs.answer(MsgAnswer::OK);
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
+    EXPECT_EQ(Read("run1.BAK"), "before the noise spikes were edited out");
+    EXPECT_EQ(Samples("run1.DAT"), Counting(500));
 }
 
 TEST_F(Split, LongRunsKeepTheirMarks)
@@ -198,7 +213,8 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
 {
     struct Case { const char* what; std::string failing; };
     const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.CFG"},
-                          {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"}};
+                          {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"},
+                          {"backup of the recording", "run1.BAK"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder);

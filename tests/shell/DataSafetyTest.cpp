@@ -1,0 +1,201 @@
+// A whole start and quit of the program on a program folder made by the
+// test, as a user meets trouble: a history row that names a refused file or
+// a data file, a lost configuration with a test of the user's own that has
+// an example's name. The user's test files must come out byte for byte as
+// they went in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "MainScreenFixture.h"
+#include "core/ConfigFile.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "shell/ExitSequence.h"
+#include "shell/MainScreen.h"
+#include "shell/Startup.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeServices;
+using test::readFile;
+using test::sourcePath;
+using test::TempFolder;
+using test::writeFile;
+
+const char* const kFirstExample = "1 Inertia Dyno - 3 Pulls";
+
+// Every file below `root`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), root).string()] = readFile(e.path().string());
+    return files;
+}
+
+// The main window as far as the start-up and the redraw ask of it.
+class Window : public MainWindowPort {
+public:
+    Window(ProgramState& s, Services& services) : s_(s), services_(services) {}
+    void setMenuVisible(const std::string&, bool) override {}
+    void setMenuEnabled(const std::string&, bool) override {}
+    void setMenuCaption(const std::string&, const std::string&) override {}
+    void showRunTabsAndSummary() override {}
+    void setSummaryLabelVisible(int, bool) override {}
+    void restoreNormalPointer() override {}
+    void setMainCaption() override {}
+    void checkDecimalSymbol() override {}
+    void updateMainScreen() override { UpdateMainScreen(s_, services_, port, view); }
+
+    test::RecordingPort port;
+    MainScreenView view;
+
+private:
+    ProgramState& s_;
+    Services& services_;
+};
+
+struct Session {
+    TempFolder folder;
+    FakeServices fake;
+    ProgramState s;
+    Window window{s, fake.services};
+
+    Session()
+    {
+        s.programFolder = folder.path();
+        EXPECT_TRUE(seedProgramFolder(folder.path(), sourcePath("data")));
+    }
+    std::string file(const std::string& relative) const { return folder.file(relative); }
+    std::string zlgdata() const { return folder.file("zlgdata"); }
+    std::string example(const std::string& ext) const
+    {
+        return file("zlgdata/EXAMPLES/" + std::string(kFirstExample) + ext);
+    }
+    // A configuration file whose newest history row is `row0`.
+    void configNaming(const std::string& row0)
+    {
+        ProgramState c;
+        c.programFolder = s.programFolder;
+        c.history.HistFile[0] = row0;
+        FakeServices quiet;
+        ASSERT_TRUE(SaveLoadConfig(c, quiet.dialogs, 1));
+    }
+    void start()
+    {
+        InitProgram(s, fake.services);
+        ActivateMain(s, fake.services, window);
+    }
+    bool quit()
+    {
+        fake.dialogs.answer(MsgAnswer::Yes);
+        return RunExitSequence(s, fake.dialogs, s.specs.notes.TestNotes);
+    }
+    bool shown(const std::string& fragment) const
+    {
+        for (const auto& d : fake.dialogs.shown)
+            if (d.text.find(fragment) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST(DataSafety, ARefusedTestIsNotLoadedAndNeverWrittenOver)
+{
+    Session p;
+    // A spec file of another program, named by the newest history row.
+    const std::string refused = p.file("zlgdata/My-Tests/Dale.cfg");
+    writeFile(refused, "This is somebody else's file\r\nwith two lines\r\n");
+    writeFile(p.file("zlgdata/My-Tests/Dale.dat"), std::string(42000, '\x11'));
+    p.configNaming(refused);
+    const auto before = snapshot(p.zlgdata());
+
+    p.start();
+    EXPECT_EQ(p.s.test.TestLoaded, 0);
+    EXPECT_TRUE(p.shown("This is not a Zephlog Data Analyzer file"));
+    // The screen says how to open a test, and the automatic save never ran.
+    EXPECT_TRUE(p.window.view.noTestHint);
+    EXPECT_EQ(p.window.port.pleaseWaitShown, 0);
+
+    EXPECT_TRUE(p.quit());
+    EXPECT_EQ(snapshot(p.zlgdata()), before);
+}
+
+TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
+{
+    Session p;
+    const std::string dat = p.file("zlgdata/My-Tests/Dale.dat");
+    writeFile(dat, std::string(42000, '\x22'));
+    p.configNaming(dat);
+    const auto before = snapshot(p.zlgdata());
+
+    p.start();
+    // The first example is opened instead, quietly.
+    EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
+    EXPECT_EQ(p.s.test.TestLoaded, 1);
+    EXPECT_FALSE(p.shown("This is not a Zephlog Data Analyzer file"));
+
+    EXPECT_TRUE(p.quit());
+    EXPECT_EQ(snapshot(p.zlgdata()), before);
+}
+
+TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
+{
+    // A lost configuration file, and a test of the user's own with the first
+    // example's name; then the first quit on a fresh folder.
+    for (bool ownTest : {true, false}) {
+        SCOPED_TRACE(ownTest ? "own test of the same name" : "fresh folder");
+        Session p;
+        if (ownTest) {
+            const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
+            writeFile(base + ".cfg", readFile(p.example(".cfg")) + "my own notes\r\n");
+            writeFile(base + ".dat", std::string(40000, '\x33'));
+            writeFile(base + ".lap", " 1 \r\n 0 , 5 , 1 , 500  \r\n");
+        }
+        const auto before = snapshot(p.zlgdata());
+        p.start();
+        EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
+        EXPECT_TRUE(p.quit());
+        EXPECT_EQ(snapshot(p.zlgdata()), before);
+        EXPECT_EQ(p.s.history.HistFile[0], p.example(".cfg"));
+    }
+}
+
+TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
+{
+    Session p;
+    const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
+    writeFile(base + ".cfg", readFile(p.example(".cfg")) + "my own notes\r\n");
+    writeFile(base + ".dat", std::string(40000, '\x33'));
+    const auto before = snapshot(p.zlgdata());
+    p.start();
+    p.s.specs.notes.TestNotes = "changed at the dyno";
+    p.s.test.TestChanged = 1;
+
+    EXPECT_TRUE(p.quit());
+    EXPECT_EQ(snapshot(p.zlgdata()), before);
+    EXPECT_TRUE(p.shown("The example test has not been saved, because a test of the same name is already in "
+                        "My-Tests:\r\r    " + base + ".cfg"));
+}
+
+TEST(DataSafety, AChangedExampleIsSavedIntoMyTestsWithItsFiles)
+{
+    Session p;
+    p.start();
+    p.s.specs.notes.TestNotes = "changed at the dyno";
+    p.s.test.TestChanged = 1;
+    EXPECT_TRUE(p.quit());
+    const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
+    EXPECT_NE(readFile(base + ".cfg").find("changed at the dyno"), std::string::npos);
+    EXPECT_EQ(readFile(base + ".dat"), readFile(p.example(".dat")));
+    EXPECT_EQ(readFile(base + ".lap"), readFile(p.example(".lap")));
+}
+
+} // namespace
+} // namespace zl
