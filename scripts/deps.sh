@@ -35,3 +35,4 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths below the checkout are hashed relative to it, so several checkouts of
 # the project share one cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$zl_root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
