@@ -76,7 +76,7 @@ struct Program {
     // outside the timing.
     bool start()
     {
-        s.prefs.Pref[41] = 1;   // no automatic save: every redraw is the same work
+        s.prefs.Pref[kPrefAutoSave] = 1;   // no automatic save: every redraw is the same work
         s.test.TestLoaded = 1;
         s.startup.StartupDone = 1;
         s.startup.StartMessageShown = 1;
@@ -152,7 +152,7 @@ bool LargestExample(Program& p, std::string& name)
     SplitCurrentTestPath(s);
     s.files.SpecFileKind = 0;
     s.files.WorkFilePath = cfg;
-    OpenFile(s, p.dialogs, 3);
+    OpenFile(s, p.dialogs, kOpenWorkFile);
     name = s.test.CurrentTestName;
     return s.files.FileOpFailed == 0;
 }

@@ -123,7 +123,7 @@ void WholeTest(const uint8_t* data, size_t size)
         s.programFolder = home;
         s.test.CurrentTestPath = folder + "/run1.cfg";
         zl::SplitCurrentTestPath(s);
-        s.prefs.Pref[12] = 1;
+        s.prefs.Pref[zl::kPrefRunSummary] = 1;
         const uint8_t k = size > 1 ? data[1] : 0;
         s.specs.SpecStrings[s.layout.slot(1, 0)] = zl::Str(static_cast<long long>(k % 8));
         s.specs.SpecStrings[s.layout.slot(6, 61)] = zl::Str(static_cast<long long>(k % 5));

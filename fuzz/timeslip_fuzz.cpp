@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sp[s.layout.slot(3, 10)] = std::string(f[1]);
     sp[s.layout.slot(3, 11)] = std::string(f[2]);
     const std::string_view settings = f[3];
-    s.prefs.Pref[16] = settings.empty() ? 1 : static_cast<int16_t>(static_cast<uint8_t>(settings[0]) % 3);
-    s.prefs.Pref[57] = settings.size() > 1 ? static_cast<int16_t>(settings[1] & 1) : 0;
+    s.prefs.Pref[zl::kPrefMatchTimeSlip] = settings.empty() ? 1 : static_cast<int16_t>(static_cast<uint8_t>(settings[0]) % 3);
+    s.prefs.Pref[zl::kPrefDriveshaftMph] = settings.size() > 1 ? static_cast<int16_t>(settings[1] & 1) : 0;
     const std::string_view raw = f[4];
 
     ByteDialogs dialogs(f[5]);

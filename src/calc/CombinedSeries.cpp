@@ -34,7 +34,7 @@ int steeringChannel(ProgramState& s)
     // The logger type's channel count; the logger identity read from the
     // data file stays as it is.
     const DataHeaders identity = s.dat;
-    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, 0)])));
+    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
     s.dat = identity;
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (s.channels.ChannelInUse[static_cast<size_t>(c)] > 0 && InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "STEERING") > 0)
@@ -90,7 +90,7 @@ void CombineSpecialSeries(ProgramState& s, Dialogs& dialogs, CombinedSeriesStage
         } else if (stage.flag == 2 && ackermann) {
             // Lateral acceleration (kept) and speed (the row): the steering
             // angle the car would need without slip.
-            const double wheelbase = WheelbaseFeet(s.prefs.Pref[19]);
+            const double wheelbase = WheelbaseFeet(s.prefs.Pref[kPrefWheelbase]);
             double previous = 0;
             for (int j = 0; j < M; ++j) {
                 const double a = kept(j), v = row[static_cast<size_t>(j)];

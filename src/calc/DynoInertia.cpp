@@ -97,7 +97,7 @@ CoastdownScreenResult CoastdownLossesForScreen(ProgramState& s, Dialogs& dialogs
         dialogs.message(std::string("Your Coastdown data looks unusual.  Usually readings look like:") + kCoastdownExample);
         s.calc.CoastdownMsgShown = 1;
     }
-    const double perRpmS = InertiaFactor(totalInertia, 1.0f, s.prefs.Pref[36] == 1).result;
+    const double perRpmS = InertiaFactor(totalInertia, 1.0f, s.prefs.Pref[kPrefMetric] == 1).result;
     for (int i = 0; i < 3; ++i) {
         const double n = readings.rpm[i];
         const double torque = out.model.deceleration(n) * perRpmS;

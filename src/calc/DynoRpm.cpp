@@ -18,13 +18,13 @@ double spec(const ProgramState& s, int section, int item) { return Val(s.specs.S
 DynoRatioSpecs DynoRatioSpecsFrom(const ProgramState& s)
 {
     DynoRatioSpecs d;
-    d.dynoType = static_cast<int>(spec(s, 6, 61));
+    d.dynoType = static_cast<int>(spec(s, kSpecDyno, kDynoTypeItem));
     d.rollerDiameter = spec(s, 6, 10);
     d.tc15 = spec(s, 3, 15);
     d.tc16 = spec(s, 3, 16);
     d.tc17 = spec(s, 3, 17);
-    d.dynoRatio = spec(s, 6, 62);
-    d.pref22 = s.prefs.Pref[22];
+    d.dynoRatio = spec(s, kSpecDyno, kDynoRatioItem);
+    d.pref22 = s.prefs.Pref[kPrefChassisTorqueAtRolls];
     return d;
 }
 
@@ -96,7 +96,7 @@ DynoRatios ConvSingleDynoRPM(ProgramState& s, Dialogs& dialogs, int rpmConversio
                         MsgButtons::OK, MsgIcon::None, "");
         return r;
     }
-    const bool halve = s.prefs.Pref[26] == 1 && Val(s.specs.SpecStrings[s.layout.slot(1, 7)]) == 1;
+    const bool halve = s.prefs.Pref[kPrefRpmTo60000] == 1 && Val(s.specs.SpecStrings[s.layout.slot(1, 7)]) == 1;
     WriteEngineRpmFromDyno(s.calc.RawData, wheelChannel, lastPoint, r.R, halve);
     return r;
 }

@@ -216,8 +216,8 @@ void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequ
     if (s.calc.DynoOnChannel1 == 1 && ratios.R != 0) u /= ratios.R;
     const bool chassis = ratios.chassisFlag == 1;
     const bool limit = s.edition.DynoRpmLimit < 50000;
-    const double method = spec(s, 6, 54);
-    const bool testCondition13 = spec(s, 3, 13) == 1;
+    const double method = spec(s, kSpecDyno, kTorqueMethodItem);
+    const bool testCondition13 = spec(s, kSpecConditions, kInertiaCorrectionItem) == 1;
 
     // Engine inertia, added to the dyno's inertia factor.
     auto engineInertiaFactor = [&]() {
@@ -247,7 +247,7 @@ void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequ
     double inertiaFactor = 0;
     double lossA = 0, lossB = 0, lossC = 0;
     int torqueColumn = 0;
-    if (method == -97) {
+    if (method == kTorqueArm) {
         torqueArm = true;
         const int tc = s.calc.DynoTorqueChannel;
         if (tc == 0) {

@@ -55,7 +55,7 @@ std::vector<double> volumetricEfficiency(ProgramState& s, Dialogs& dialogs, int 
 {
     const auto& L = s.layout;
     const auto& sp = s.specs.SpecStrings;
-    const bool metric = s.prefs.Pref[36] == 1 || s.prefs.Pref[37] == 1;
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1 || s.prefs.Pref[kPrefMetricEngine] == 1;
     const double displacement =
         DisplacementPerRevolution(Val(sp[L.slot(2, 1)]), Val(sp[L.slot(2, 3)]), Val(sp[L.slot(2, 2)]), Val(sp[L.slot(2, 0)]), metric);
     if (displacement == 0 && s.output.VEMsgShown == 0) {
@@ -115,7 +115,7 @@ std::optional<FuelFlowChannels> FindFuelFlowChannels(ProgramState& s)
             f.Channel1 = c;
             f.Slope1 = cal.slope;
             f.Caption = cal.caption;
-            if (s.prefs.Pref[50] == 0) break;
+            if (s.prefs.Pref[kPrefBsfcFuel] == 0) break;
         } else {
             const SensorCalibration cal = calibrate(s, c, f.Caption);
             f.Channel2 = c;
@@ -183,7 +183,7 @@ void CalcFuelAndAir(ProgramState& s, Dialogs& dialogs, int code, int series, dou
     // The calibrated flow (code 25) shows the first channel only.
     const bool second = code == 26 && fuel.Channel2 != 0;
     const double factor2 = second ? FuelFlowFactor(fuel.Slope2, fuel.Caption) : 0;
-    const double sign = s.prefs.Pref[50] == 1 ? 1 : -1;
+    const double sign = s.prefs.Pref[kPrefBsfcFuel] == 1 ? 1 : -1;
     for (int k = 0; k <= last; ++k) {
         const int16_t a = sample(s, fuel.Channel1, k);
         float& point = row[static_cast<size_t>(k)];

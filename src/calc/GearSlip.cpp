@@ -127,7 +127,7 @@ void CalcGearAndSlip(ProgramState& s, Dialogs&, const GearSlipRequest& request)
         in.converter = Val(specs[s.layout.slot(4, 18)]);
         if (!(in.converter > 0)) in.converter = 1;
     }
-    in.doubleRatio = s.prefs.Pref[26] == 1 && Val(specs[s.layout.slot(1, 7)]) == 1;
+    in.doubleRatio = s.prefs.Pref[kPrefRpmTo60000] == 1 && Val(specs[s.layout.slot(1, 7)]) == 1;
     const std::span<const int16_t> wheel = column(w);
     std::vector<float>& row = res.CalcSeries[static_cast<size_t>(series)];
     if (wheel.empty()) {

@@ -133,7 +133,7 @@ public:
         f.files.SpecFileKind = 0;
         f.files.FileOpFailed = 0;
         SpecReadDialogs quiet(d);
-        OpenSpecFileBytes(f, quiet, 3, std::move(bytes), nativePath);
+        OpenSpecFileBytes(f, quiet, kOpenWorkFile, std::move(bytes), nativePath);
         if (f.files.FileOpFailed != 0) {
             file_.reset();
             return false;
@@ -260,7 +260,7 @@ WeatherAverages averageWeather(ProgramState& s, Dialogs& d, OutputWork& w)
     a.temperature = average(usb ? 13 : 14, true);
     // The dew point from the humidity held to 0 .. 100 %; the check of the
     // readings sees the average as it was recorded.
-    const bool metric = s.prefs.Pref[36] == 1;
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
     a.dewPoint = DewPointFromHumidity(a.temperature, std::clamp(a.humidity, 0.0, 100.0), metric);
     a.thermocouple = FindIntakeAirThermocouple(s);
     if (a.thermocouple > 0) a.temperature = average(a.thermocouple, false);
@@ -270,7 +270,7 @@ WeatherAverages averageWeather(ProgramState& s, Dialogs& d, OutputWork& w)
 // The check of the averaged weather of a box with built-in sensors.
 WeatherFill checkWeather(ProgramState& s, Dialogs& d, const WeatherAverages& a)
 {
-    const bool metric = s.prefs.Pref[36] == 1;
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
     int problem = 0;
     if (a.humidity < 0 || a.humidity > 130) problem = 1;
     if (metric ? (a.barometer < 800 || a.barometer > 1120) : (a.barometer < 24 || a.barometer > 33)) problem = 1;
@@ -308,7 +308,7 @@ WeatherFill checkWeather(ProgramState& s, Dialogs& d, const WeatherAverages& a)
 // and the dyno ratio.
 void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
 {
-    const double loggerType = spec(s, 1, 0);
+    const double loggerType = spec(s, kSpecLogger, kLoggerTypeItem);
     if (loggerType < 0) d.message(kNoLoggerType, MsgButtons::OK, MsgIcon::None, "");
     const SpeedChannels found = FindSpeedChannels(s, w.secondWheelChannel, w.dynoWheelChannel);
     w.rpmConversion = found.rpmConversion;
@@ -322,10 +322,10 @@ void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
     w.pressure = weather.pressure;
     w.vaporPressure = weather.vaporPressure;
 
-    const int type = static_cast<int>(spec(s, 6, 61));
+    const int type = static_cast<int>(spec(s, kSpecDyno, kDynoTypeItem));
     w.dynoRatio = 1;
     if (type == 1 || type == 2) {
-        const double ratio = spec(s, 6, 62);
+        const double ratio = spec(s, kSpecDyno, kDynoRatioItem);
         w.dynoRatio = ratio > 0 ? 1 / ratio : 1;
     } else if (type > 2) {
         w.chassisFlag = 1;
@@ -545,7 +545,7 @@ std::string CheckLapNumber(ProgramState& s, int kind, const std::string& request
 
 int FindIntakeAirThermocouple(ProgramState& s)
 {
-    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, 0)])));
+    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "ENG INTAKE AIR") > 0 &&
             s.channels.ChannelInUse[static_cast<size_t>(c)] == 1)
@@ -641,7 +641,7 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
         in.torqueArmUsed = w.torqueArmUsed == 1;
         in.filtering = w.Filtering;
         in.binWidth = w.rpmBinWidth;
-        in.doubleRpm = s.prefs.Pref[26] == 1 && spec(s, 1, 7) == 1;
+        in.doubleRpm = s.prefs.Pref[kPrefRpmTo60000] == 1 && spec(s, 1, 7) == 1;
         in.lastSample = lastSample;
         in.engineRpm = s.calc.RawData.columns[1];
         AlignOnRpmAxis(res, in);
@@ -657,8 +657,8 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
         IncrementInput in;
         in.outputKind = w.OutputKind;
         in.xType = w.XType;
-        in.pref10 = s.prefs.Pref[10];
-        in.pref21 = s.prefs.Pref[21];
+        in.pref10 = s.prefs.Pref[kPrefMainRpmIncrement];
+        in.pref21 = s.prefs.Pref[kPrefRpmGraphSpecs];
         in.reportSpecs = s.config.ReportSpecs;
         in.seriesCount = perTest;
         ResampleSeries(res, in, res.XData);

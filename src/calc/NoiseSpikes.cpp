@@ -310,7 +310,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
                      const NoiseSpikeWindows& windows)
 {
     auto events = [&] { if (windows.doEvents) windows.doEvents(); };
-    const int style = s.prefs.Pref[4];
+    const int style = s.prefs.Pref[kPrefAutoEditNoise];
     for (;;) {
         if (mode == 0 && style == 0) {
             const std::string warning =

@@ -201,8 +201,8 @@ Run Search::rowRun(int64_t firstRow, int64_t lastRow) const
 
 bool Search::dynoBranch()
 {
-    const int dynoType = CLng(specValue(6, 61));
-    const double method = specValue(6, 54);
+    const int dynoType = CLng(specValue(kSpecDyno, kDynoTypeItem));
+    const double method = specValue(kSpecDyno, kTorqueMethodItem);
     const bool dynoName = Contains(name_, "Dyno");
     const bool coastdown = Contains(name_, "Coastdown");
     dynoPullType_ = dynoName;
@@ -221,7 +221,7 @@ bool Search::dynoBranch()
                 wot_ = true;
             }
         if (!wot_) {
-            if (dynoName && (method == -97 || method == -98)) wholePull_ = specValue(3, 18) == 2;
+            if (dynoName && (method == kTorqueArm || method == kTorquePump)) wholePull_ = specValue(3, 18) == 2;
             else if (dynoType != 0 && dynoType != 2 && dynoType != 4) channel_ = 1;
         }
     }
@@ -271,7 +271,7 @@ bool Search::dynoBranch()
         } else {
             double Q = 1;
             if (dynoType == 1 || dynoType == 2) {
-                Q = specValue(6, 62);
+                Q = specValue(kSpecDyno, kDynoRatioItem);
             } else {
                 const double twice = specValue(3, 15) * 2;
                 Q = twice > 0 ? specValue(3, 17) * specValue(3, 16) * specValue(6, 10) / twice : 1;
@@ -343,7 +343,7 @@ bool Search::dragBranch()
     in.step = step_;
     in.mode = mode;
     in.channel = channel_;
-    in.minRunSeconds = DragMinRunSeconds(s_.prefs.Pref[29]);
+    in.minRunSeconds = DragMinRunSeconds(s_.prefs.Pref[kPrefMinimumEt]);
     DragLengthFactors(specValue(3, 8), in.lengthFactorG, in.lengthFactorH);
     // The vehicle's speed ratio and speed check are not known for the tests
     // of this program: the launch offset takes its default.
@@ -517,7 +517,7 @@ void Search::writeAndName()
     }
     if (kind_ == kFixedPieces && Left(name_, 3) != "Cus") {
         texts[2] = name_;
-        spec(3, 7) = "4";
+        spec(kSpecConditions, kRunTypeItem) = "4";
         kind_ = kFixedPiecesNotCustom;
     } else {
         texts[2] = Str(static_cast<long long>(count));
@@ -529,7 +529,7 @@ void Search::writeAndName()
         texts[5] = Format(lengths[std::clamp<size_t>(median, 1, lengths.size()) - 1], "####.##");
     }
 
-    if (s_.prefs.Pref[12] == 0) {
+    if (s_.prefs.Pref[kPrefRunSummary] == 0) {
         s_.ui.MessageNumber = kind_ + 51;
         if (w_.showMessageScreen) w_.showMessageScreen();
     }
@@ -562,7 +562,7 @@ RunFinderResult Search::run()
     s_.test.FcBuilt = 0;
     s_.runs.NewCoastdown = 0;
     s_.runs.ReactionTimeRun = 0;
-    name_ = w_.runTypeName ? w_.runTypeName(CLng(specValue(3, 7))) : std::string();
+    name_ = w_.runTypeName ? w_.runTypeName(CLng(specValue(kSpecConditions, kRunTypeItem))) : std::string();
     const std::string datPath = NativePath(s_, datPathForTest(s_.test.CurrentTestPath));
     ReadDatHeader(s_, d_, datPath);
     {

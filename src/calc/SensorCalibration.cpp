@@ -359,9 +359,9 @@ SensorContext SensorContextFrom(const ProgramState& s)
     ctx.loggerFamily = s.dat.LoggerFamily;
     ctx.loggerSubModel = s.dat.LoggerSubModel;
     ctx.newTestInProgress = s.ui.NewTestInProgress;
-    ctx.allowCorrection = s.prefs.Pref[20] == 1;
-    ctx.metric = s.prefs.Pref[36] == 1;
-    ctx.dynoTorquePower = s.prefs.Pref[59] == 1;
+    ctx.allowCorrection = s.prefs.Pref[kPrefAllowCalCorrection] == 1;
+    ctx.metric = s.prefs.Pref[kPrefMetric] == 1;
+    ctx.dynoTorquePower = s.prefs.Pref[kPrefDynoPowerSignal] == 1;
     ctx.tempUnit = s.prefs.TempUnit;
     ctx.loggerItem1 = s.specs.SpecStrings[s.layout.slot(1, 1)];
     ctx.fuelSpecificGravity = s.specs.SpecStrings[s.layout.slot(3, 10)];

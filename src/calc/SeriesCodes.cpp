@@ -53,7 +53,7 @@ void launch(SeriesContext& c, int mode)
     auto& s = c.s;
     const int wheel = c.w.dynoWheelChannel;
     SmoothDragLaunch(s.calc.RawData, c.w.PointStep, s.calc.OutputChannelIndex[1], c.last, wheel, wheel,
-                     s.specs.SpecStrings[s.layout.slot(3, 7)], c.w.LapChoiceText, c.w.launch, mode);
+                     s.specs.SpecStrings[s.layout.slot(kSpecConditions, kRunTypeItem)], c.w.LapChoiceText, c.w.launch, mode);
 }
 
 bool isExtraSpeedSeries(const SeriesContext& c) { return c.w.XType == 2 && c.series == c.s.results.SeriesPerTest; }
@@ -116,7 +116,7 @@ void convertByCode(SeriesContext& c, int code)
     auto& res = s.results;
     const size_t si = static_cast<size_t>(c.series);
     const int n = std::min(c.last, static_cast<int>(c.row.size()) - 1);
-    const bool metric = s.prefs.Pref[36] == 1;
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
     const RollerFactors roller = RollerFactorsFor(spec(s, 6, 10), metric);
 
     if (code <= 0) {
@@ -221,7 +221,7 @@ void convertByCode(SeriesContext& c, int code)
         if (w.FirstTorqueSeries == -1) w.FirstTorqueSeries = c.series;
         launch(c, 0);
         const int tc = s.calc.DynoTorqueChannel;
-        if (s.dat.DatIsV2 == 1 && spec(s, 6, 54) == -97 && tc != 0 && IsAnalogInput(tc, s.dat.LoggerFamily))
+        if (s.dat.DatIsV2 == 1 && spec(s, kSpecDyno, kTorqueMethodItem) == kTorqueArm && tc != 0 && IsAnalogInput(tc, s.dat.LoggerFamily))
             ReadAnalogColumn(s, c.d, w, tc);
         DynoSeriesRequest q;
         q.code = code;

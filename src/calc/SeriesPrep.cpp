@@ -140,7 +140,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         if (out.TroubleshootMode == 1) {
             w.SeriesNames[1] = "Dyno RPM";
             res.SeriesCodes[1] = -1;
-            const int n = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(1, 0)])));
+            const int n = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
             auto findChannel = [&](const std::string& prefix) {
                 for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
                     if (s.channels.ChannelInUse[static_cast<size_t>(c)] == 1 &&
@@ -149,7 +149,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
                 return 0;
             };
             int c = 0;
-            if (Val(sp[s.layout.slot(6, 54)]) == -97 && (c = findChannel("DYNOTQ")) > 0) w.SeriesNames[1] = "Dyno Tq";
+            if (Val(sp[s.layout.slot(kSpecDyno, kTorqueMethodItem)]) == kTorqueArm && (c = findChannel("DYNOTQ")) > 0) w.SeriesNames[1] = "Dyno Tq";
             else if ((c = findChannel("DYNO WHEEL")) > 0) w.SeriesNames[1] = "Dyno Wheel RPM";
             if (c > 0) res.SeriesCodes[1] = 1 - c;
             i = 2;

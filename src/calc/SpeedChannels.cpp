@@ -27,7 +27,7 @@ SpeedChannels FindSpeedChannels(const SpeedChannelInput& in)
     SpeedChannels r;
     const int t = in.dynoType;
     r.rpmConversion = (t == 0 || t == 2 || t == 4) ? 1 : 0;
-    const bool torqueArm = in.torqueMethod == -97;
+    const bool torqueArm = in.torqueMethod == kTorqueArm;
     const int last = std::min<int>(in.channelCount, static_cast<int>(std::min(in.inUse.size(), in.sensorText.size())) - 1);
     auto used = [&](int c) { return c < static_cast<int>(in.inUse.size()) && in.inUse[c] == 1; };
     auto text = [&](int c) { return c < static_cast<int>(in.sensorText.size()) ? in.sensorText[c] : std::string(); };
@@ -63,9 +63,9 @@ SpeedChannels FindSpeedChannels(ProgramState& s, int& wheelChannel, int& dynoWhe
     const auto& sp = s.specs.SpecStrings;
     s.calc.CalcWarnings[0].clear();
     SpeedChannelInput in;
-    in.channelCount = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(1, 0)])));
-    in.dynoType = static_cast<int>(Val(sp[s.layout.slot(6, 61)]));
-    in.torqueMethod = Val(sp[s.layout.slot(6, 54)]);
+    in.channelCount = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+    in.dynoType = static_cast<int>(Val(sp[s.layout.slot(kSpecDyno, kDynoTypeItem)]));
+    in.torqueMethod = Val(sp[s.layout.slot(kSpecDyno, kTorqueMethodItem)]);
     in.inUse = s.channels.ChannelInUse;
     in.sensorText = s.channels.ChannelType;
     const SpeedChannels r = FindSpeedChannels(in);

@@ -207,7 +207,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     s.test.CurrentTestPath = folder + "\\" + lastName + ".CFG";
     SplitCurrentTestPath(s);
     s.files.WorkFilePath = s.test.CurrentTestFolder + "\\" + lastName + ".CFG";
-    OpenFile(s, d, 3, w.library);
+    OpenFile(s, d, kOpenWorkFile, w.library);
     if (s.files.FileOpFailed == 1) d.message("Problem reading last file saved.");
     s.test.TestLoaded = 1;
     s.flags.DownloadFlagA = 0;

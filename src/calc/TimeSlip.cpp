@@ -67,11 +67,11 @@ void MatchTimeSlip(ProgramState& s, Dialogs& dialogs, int runNumber, const TimeS
     const auto& layout = s.layout;
     auto cond = [&](int item) -> std::string& { return sp[layout.slot(3, item)]; };
     auto book = [&](int item) -> std::string& { return sp[LogBookSlot(layout, item)]; };
-    const int method = s.prefs.Pref[16];
+    const int method = s.prefs.Pref[kPrefMatchTimeSlip];
 
     int wheel = 0, dynoWheel = 0;
     FindSpeedChannels(s, wheel, dynoWheel);
-    if (dynoWheel == 0 && s.prefs.Pref[57] == 1) {
+    if (dynoWheel == 0 && s.prefs.Pref[kPrefDriveshaftMph] == 1) {
         dialogs.message("This file does NOT have a Front Wheel RPM sensor or an Accelerometer.  Therefore, the "
                         "Correction Factor based on ET (and possibly 60 ft time) can not be accurately determined.");
         return;

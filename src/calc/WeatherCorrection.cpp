@@ -187,8 +187,8 @@ namespace {
 WeatherInput BaseInput(const ProgramState& s)
 {
     WeatherInput in;
-    in.standard = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(3, 12)]));
-    in.metric = s.prefs.Pref[36] == 1;
+    in.standard = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]));
+    in.metric = s.prefs.Pref[kPrefMetric] == 1;
     return in;
 }
 

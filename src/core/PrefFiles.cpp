@@ -163,10 +163,10 @@ void DerivePrefValues(Preferences& p)
 {
     // The History Log holds 100 rows: a damaged entry cannot ask for more
     // (or for none).
-    const int rows = 25 * (p.Pref[2] + 1);
+    const int rows = 25 * (p.Pref[kPrefHistoryLogSize] + 1);
     p.HistoryLogSize = rows < 25 ? 25 : rows > kHistoryRows ? kHistoryRows : rows;
 
-    switch (p.Pref[3]) {
+    switch (p.Pref[kPrefTqHpDecimals]) {
     case 0: p.TqHpFormat = "######0"; break;
     case 1: p.TqHpFormat = "######.0"; break;
     case 2: p.TqHpFormat = "######.00"; break;
@@ -174,19 +174,19 @@ void DerivePrefValues(Preferences& p)
     default: p.TqHpFormat = "######.0000"; break;
     }
 
-    switch (p.Pref[15]) {
+    switch (p.Pref[kPrefTqHpUnits]) {
     case 1: p.TorqueUnit = "Nm"; p.PowerUnit = "kW"; break;
     case 2: p.TorqueUnit = "Nm"; p.PowerUnit = "HP"; break;
     case 3: p.TorqueUnit = "OzIn"; p.PowerUnit = "HP"; break;
     default: p.TorqueUnit = "Tq"; p.PowerUnit = "HP"; break;
     }
 
-    p.BackupReminderRuns = ReminderCountForChoice(p.Pref[54]);
+    p.BackupReminderRuns = ReminderCountForChoice(p.Pref[kPrefBackupReminder]);
 }
 
 void SetUnitLabels(Preferences& p)
 {
-    if (p.Pref[36] == 1) {
+    if (p.Pref[kPrefMetric] == 1) {
         p.TempUnit = "C";
         p.BaroUnit = "MBar";
         p.BaroUnitName = "millibar";

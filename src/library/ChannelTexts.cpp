@@ -58,7 +58,7 @@ RpmChannelSettings GetRpmChannelSettings(ProgramState& s)
     const std::string& ch1 = s.channels.ChannelType[1];
     if (InStr(ch1, "Dyno") == 0) {
         r.PulsesPerRev = ParseChannelDesc(ch1).PulsesPerRev;
-        if (s.prefs.Pref[33] == 1)
+        if (s.prefs.Pref[kPrefDivideBy2Ipu] == 1)
             r.PulsesPerRev /= 2;
     } else {
         const long magnet = InStr(ch1, "Magnet");
@@ -161,7 +161,7 @@ SensorTextSplit SplitThermocoupleType(const std::string& text, double offset, bo
 
 SensorTextSplit SplitThermocoupleType(const ProgramState& s, const std::string& sensorText, double offset)
 {
-    return SplitThermocoupleType(sensorText, offset, s.prefs.Pref[20] == 1);
+    return SplitThermocoupleType(sensorText, offset, s.prefs.Pref[kPrefAllowCalCorrection] == 1);
 }
 
 } // namespace zl

@@ -13,8 +13,6 @@ namespace zl {
 namespace {
 
 constexpr char CR = '\r';
-constexpr int kEngineSection = 2;
-constexpr int kEngineNumberItem = 41;
 
 bool fileMissing(const std::string& path)
 {
@@ -58,7 +56,7 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
         return;
     }
 
-    const std::string number = s.specs.SpecStrings[s.layout.slot(kEngineSection, kEngineNumberItem)];
+    const std::string number = s.specs.SpecStrings[s.layout.slot(kSpecEngine, kEngineNumberItem)];
     const std::string key = UCase(number);
     TextWriter w;
     w.line(number);

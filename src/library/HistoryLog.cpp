@@ -17,10 +17,8 @@ constexpr char CR = '\r';
 constexpr const char* kPeakMark = " Pk";
 
 // Test conditions items (section 3) and engine items (section 2).
-constexpr int kConditions = 3, kEngine = 2;
-constexpr int kCorrectionStandard = 12;
 constexpr int kPeak1 = 45, kPeak1Rpm = 46, kPeak2 = 47, kPeak2Rpm = 48;
-constexpr int kBore = 1, kCylinders = 2, kStroke = 3, kEngineNumber = 41;
+constexpr int kBore = 1, kCylinders = 2, kStroke = 3;
 
 std::string& item(ProgramState& s, int section, int number)
 {
@@ -67,13 +65,13 @@ void FindPeaks(ProgramState& s)
     }
 
     if (s.runs.CurrentRun == 0 || s.history.OpenConvertFlag == 1) {
-        const double standard = Val(item(s, kConditions, kCorrectionStandard));
+        const double standard = Val(item(s, kSpecConditions, kCorrectionStandardItem));
         const double factor = standard == 1 ? 1.045 : standard == 2 ? 1.009 : 1.0;
         const std::string& format = s.prefs.TqHpFormat;
-        item(s, kConditions, kPeak1) = Format(peak1 * factor, format);
-        item(s, kConditions, kPeak1Rpm) = rpm1.empty() ? std::string() : Str(Val(rpm1));
-        item(s, kConditions, kPeak2) = Format(peak2 * factor, format);
-        item(s, kConditions, kPeak2Rpm) = rpm2.empty() ? std::string() : Str(Val(rpm2));
+        item(s, kSpecConditions, kPeak1) = Format(peak1 * factor, format);
+        item(s, kSpecConditions, kPeak1Rpm) = rpm1.empty() ? std::string() : Str(Val(rpm1));
+        item(s, kSpecConditions, kPeak2) = Format(peak2 * factor, format);
+        item(s, kSpecConditions, kPeak2Rpm) = rpm2.empty() ? std::string() : Str(Val(rpm2));
     }
 
     for (int i = 1; i <= rows; ++i) {
@@ -141,8 +139,8 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
     const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);
 
     // Row t describes the current test.
-    const std::string engineNo = item(s, kEngine, kEngineNumber);
-    if (s.prefs.Pref[1] == 1 && !Trim(engineNo).empty()) {
+    const std::string engineNo = item(s, kSpecEngine, kEngineNumberItem);
+    if (s.prefs.Pref[kPrefHistoryGraphTitle] == 1 && !Trim(engineNo).empty()) {
         h.HistTitle[t] = engineNo;
     } else {
         SplitCurrentTestPath(s);
@@ -157,17 +155,17 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
     if (!keepLaps) h.HistLaps[t] = std::string(1, '1');
     h.HistFile[t] = path;
     h.HistEngineNo[t] = engineNo;
-    h.HistBore[t] = item(s, kEngine, kBore);
-    h.HistStroke[t] = item(s, kEngine, kStroke);
-    h.HistCylinders[t] = item(s, kEngine, kCylinders);
+    h.HistBore[t] = item(s, kSpecEngine, kBore);
+    h.HistStroke[t] = item(s, kSpecEngine, kStroke);
+    h.HistCylinders[t] = item(s, kSpecEngine, kCylinders);
     const double bore = Val(h.HistBore[t]);
     const double displacement = Val(h.HistCylinders[t]) * Val(h.HistStroke[t]) * bore * bore * 0.7854;
     h.HistDisplacement[t] = displacement > 0 ? Format(displacement, s.prefs.TqHpFormat) : std::string();
     if (h.OpenConvertFlag != 1) FindPeaks(s);
-    h.HistPeak1[t] = item(s, kConditions, kPeak1);
-    h.HistPeak1Rpm[t] = item(s, kConditions, kPeak1Rpm);
-    h.HistPeak2[t] = item(s, kConditions, kPeak2);
-    h.HistPeak2Rpm[t] = item(s, kConditions, kPeak2Rpm);
+    h.HistPeak1[t] = item(s, kSpecConditions, kPeak1);
+    h.HistPeak1Rpm[t] = item(s, kSpecConditions, kPeak1Rpm);
+    h.HistPeak2[t] = item(s, kSpecConditions, kPeak2);
+    h.HistPeak2Rpm[t] = item(s, kSpecConditions, kPeak2Rpm);
 
     SaveLoadConfig(s, dialogs, 1);
 }

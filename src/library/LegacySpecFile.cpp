@@ -137,7 +137,7 @@ void ConvertLegacyTest(ProgramState& s, Dialogs& dialogs, int& Converted)
     conditions(0) = line[30 + variant] == "N" ? "3" : "1";
     for (int i = 1; i <= 4; ++i)
         conditions(i) = line[30 + variant + i];
-    spec[layout.slot(1, 0)] = variant == 1 ? "0" : "1";
+    spec[layout.slot(kSpecLogger, kLoggerTypeItem)] = variant == 1 ? "0" : "1";
 
     // The old format knows only these channels: the others start empty
     // rather than keep the setup of the test that was open before.

@@ -53,7 +53,7 @@ void askForDriveLetter(ProgramState& s, Dialogs& dialogs)
         }
         dialogs.message("You must enter a letter from A - Z.  Try again.", MsgButtons::OK, MsgIcon::None, "");
     }
-    s.prefs.Pref[0] = static_cast<int16_t>(letter - 'A');
+    s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(letter - 'A');
     s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
     LoadSavePrefs(s, 0);
 }

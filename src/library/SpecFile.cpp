@@ -167,10 +167,10 @@ std::string workingCopyTestPath(const ProgramState& s, const std::string& line)
 
 void unitStepForTest(ProgramState& s, Dialogs& dialogs, bool metricFile, const std::string& path)
 {
-    if (s.prefs.Pref[36] != 1) {
+    if (s.prefs.Pref[kPrefMetric] != 1) {
         if (metricFile)
             ConvertSpecUnits(s, dialogs, 0, 0, path);
-        if (s.prefs.Pref[37] == 1)
+        if (s.prefs.Pref[kPrefMetricEngine] == 1)
             ConvertSpecUnits(s, dialogs, 1, 1, path);
     } else if (!metricFile) {
         ConvertSpecUnits(s, dialogs, 1, 0, path);
@@ -328,7 +328,7 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
 
     if (kind != 0 && (mode == 1 || mode == 3)) {
         s.test.TestChanged = 1;
-        const bool metricProgram = s.prefs.Pref[36] == 1;
+        const bool metricProgram = s.prefs.Pref[kPrefMetric] == 1;
         if (kind == 1) {
             s.test.EngineFilePath = req.path;
             s.test.EngineFileName = SplitPath(req.path).FileName;
@@ -923,7 +923,7 @@ void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
 {
     TextWriter out;
-    const std::string metric = s.prefs.Pref[36] == 1 ? "-METRIC" : "";
+    const std::string metric = s.prefs.Pref[kPrefMetric] == 1 ? "-METRIC" : "";
     const std::string& magic = s.edition.TestFileMagic;
     const auto& base = s.layout.SpecSectionBase;
     const auto& spec = s.specs.SpecStrings;

@@ -14,7 +14,6 @@ namespace {
 const std::string kBreak = "\r\n";
 const std::string kNoteEnd = "\r\n\r\n";
 
-constexpr int kEngine = 2, kConditions = 3, kDyno = 6;
 
 const std::string& item(const ProgramState& s, int section, int number)
 {
@@ -36,14 +35,14 @@ bool shownFactor(const std::string& label, double& value)
 
 std::string noDataNote(const ProgramState& s)
 {
-    const bool absorber = RoundHalfEven(Val(item(s, kDyno, 54))) == -97;
+    const bool absorber = RoundHalfEven(Val(item(s, kSpecDyno, kTorqueMethodItem))) == kTorqueArm;
     const std::string kind = absorber ? "Absorber (brake)" : "Inertia";
     const std::string shortName = absorber ? "Dyno" : "Accel";
     std::string note = "There is no torque and power data to graph from this " + kind +
                        " Dyno.  Possible reasons include:  ";
     long n = 1;
     auto number = [&] { return Str(static_cast<long long>(n++)); };
-    if (Val(item(s, kConditions, 7)) != 3)
+    if (Val(item(s, kSpecConditions, kRunTypeItem)) != kRunTypeDynoTorque)
         note += number() + ") The 'Type of Run' in the 'Test Conditions' screen is NOT set to 'Meas Tq/HP from " +
                 shortName + "'";
     note += number() + ") In the 'Dyno' specs screen, the 'Torque Measurement' type at the top, or the 'Type' in "
@@ -51,9 +50,9 @@ std::string noDataNote(const ProgramState& s)
     if (absorber) {
         note += number() + ")  For an Absorber (brake) Dyno, the Engine and/or Dyno RPM signal, or the Dyno Tq "
                            "signal is not 'clean', correct, or are missing.";
-        const double specs = Val(item(s, kConditions, 18));
+        const double specs = Val(item(s, kSpecConditions, 18));
         if (specs == -1 ||
-            ((specs == 0 || specs == 1) && (blank(item(s, kConditions, 19)) || blank(item(s, kConditions, 20)))))
+            ((specs == 0 || specs == 1) && (blank(item(s, kSpecConditions, 19)) || blank(item(s, kSpecConditions, 20)))))
             note += "  " + number() + ") IMPORTANT:  You must set the 'Absorber Dyno Test Specs' at the bottom of "
                                       "the 'Test Conds' screen to the correct settings.";
     } else {
@@ -83,7 +82,7 @@ std::string DynoNotes(const ProgramState& s, const MainGrid& grid, const std::st
                  " normal.  This is indicating that your weather conditions in the Test Conditions screen are "
                  "wrong, producing incorrect 'Corrected' power and torque numbers." +
                  kNoteEnd;
-        if (Val(item(s, kConditions, 0)) > 5)
+        if (Val(item(s, kSpecConditions, 0)) > 5)
             notes += "  Because you are using internal weather sensors (or a weather station), this could be "
                      "indicating there is a problem with the sensors." +
                      kNoteEnd;
@@ -96,8 +95,8 @@ std::string DynoNotes(const ProgramState& s, const MainGrid& grid, const std::st
     if (grid.dataRows() == 1)
         notes += noDataNote(s) + kNoteEnd;
 
-    if (Val(item(s, kDyno, 61)) == 4 &&
-        (blank(item(s, kConditions, 15)) || blank(item(s, kConditions, 16)) || blank(item(s, kConditions, 17))))
+    if (Val(item(s, kSpecDyno, kDynoTypeItem)) == kDynoChassisNoRpm &&
+        (blank(item(s, kSpecConditions, 15)) || blank(item(s, kSpecConditions, 16)) || blank(item(s, kSpecConditions, 17))))
         notes += "Your are specifying a 'Chassis Dyno' without MEASURING Engine RPM in the 'Dyno' specs screen.  "
                  "For the program to CALCULATE Engine RPM, you must enter 'Tire' and 'Gear Data' in the 'Test "
                  "Vehicle Summary' section in the 'Test Conds' screen." +
@@ -161,7 +160,7 @@ DragTimes DragRaceTimes(double averageHp, double efficiencyPercent, double weigh
 DragEstimate DragRacePerfEstimate(const ProgramState& s, const MainGrid& grid)
 {
     DragEstimate e;
-    const int choice = s.prefs.Pref[46];
+    const int choice = s.prefs.Pref[kPrefDragSimulation];
     if (choice == 0)
         return e;
     e.shown = true;
@@ -169,7 +168,7 @@ DragEstimate DragRacePerfEstimate(const ProgramState& s, const MainGrid& grid)
     e.caption = std::string(eighth ? "1/8" : "1/4") + " Mile Performance Est";
 
     const auto& in = s.prefs.DragEstimateInputs;
-    const bool metric = s.prefs.Pref[36] == 1;
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
     const double weight = Val(in[0]) * (metric ? 2.205 : 1);
     const double efficiency = Val(in[1]);
     const double start = Val(in[2]), shift = Val(in[3]);

@@ -49,7 +49,7 @@ void MainGrid::set(int r, int c, std::string t)
 
 bool ComparisonShown(const ProgramState& s)
 {
-    return s.prefs.Pref[45] == 1 && s.config.PreviousRunHidden == 0;
+    return s.prefs.Pref[kPrefShowComparison] == 1 && s.config.PreviousRunHidden == 0;
 }
 
 void SetDataGridHeaders(ProgramState& s)
@@ -121,7 +121,7 @@ ChartModel DrawMainGraph(ProgramState& s, MainGrid& grid, MainGraphColumns* colu
         SyncMainGrid(s, grid, 0);
     s.history.SplashDone = 0;
 
-    const bool secondScale = s.prefs.Pref[30] != 0;
+    const bool secondScale = s.prefs.Pref[kPrefSameTqHpScale] != 0;
     MainGraphColumns columns;
     if (secondScale) {
         columns.values = {2};
@@ -155,7 +155,7 @@ ChartModel DrawMainGraph(ProgramState& s, MainGrid& grid, MainGraphColumns* colu
     m.background = 15;
     m.textColor = 0;
     m.gridStyle = 0;
-    const int width = s.prefs.Pref[9] == 1 ? 2 : 1;
+    const int width = s.prefs.Pref[kPrefMainGraphThick] == 1 ? 2 : 1;
     const int points = std::max(grid.rows - 1, 0);
     double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
 

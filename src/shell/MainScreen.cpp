@@ -21,7 +21,6 @@ namespace zl {
 namespace {
 
 constexpr char CR = '\r';
-constexpr int kEngine = 2, kConditions = 3, kDyno = 6;
 constexpr int kPeakItems[4] = {45, 46, 47, 48};
 
 const std::string& item(const ProgramState& s, int section, int number)
@@ -103,8 +102,8 @@ std::string CorrectionStandardText(int standard, bool metric)
 
 std::string DataPanelCaption(const ProgramState& s)
 {
-    const int standard = static_cast<int>(RoundHalfEven(Val(item(s, kConditions, 12))));
-    return "Test Data, corr to " + CorrectionStandardText(standard, s.prefs.Pref[36] == 1);
+    const int standard = static_cast<int>(RoundHalfEven(Val(item(s, kSpecConditions, kCorrectionStandardItem))));
+    return "Test Data, corr to " + CorrectionStandardText(standard, s.prefs.Pref[kPrefMetric] == 1);
 }
 
 std::string CorrectionFactorText(double corrFactor)
@@ -124,10 +123,10 @@ bool CorrectionFactorIsRed(double corrFactor)
 
 double EngineDisplacement(const ProgramState& s)
 {
-    const double bore = Val(item(s, kEngine, 1));
-    const double stroke = Val(item(s, kEngine, 3));
-    const double cylinders = Val(item(s, kEngine, 2));
-    const double factor = s.prefs.Pref[36] == 1 ? 0.0007854 : 0.7854;
+    const double bore = Val(item(s, kSpecEngine, 1));
+    const double stroke = Val(item(s, kSpecEngine, 3));
+    const double cylinders = Val(item(s, kSpecEngine, 2));
+    const double factor = s.prefs.Pref[kPrefMetric] == 1 ? 0.0007854 : 0.7854;
     return factor * bore * bore * stroke * cylinders;
 }
 
@@ -135,21 +134,21 @@ SummaryLabels BuildSummaryLabels(const ProgramState& s)
 {
     SummaryLabels l;
     const Preferences& p = s.prefs;
-    const double standard = Val(item(s, kConditions, 12));
+    const double standard = Val(item(s, kSpecConditions, kCorrectionStandardItem));
     const double divisor = standard == 0 ? 1 : (standard == 2 ? 1.009 : 1.045);
     auto peak = [&](int valueItem, int rpmItem, const std::string& unit) {
-        return "Pk" + unit + ": " + Format(Val(item(s, kConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
-               Trim(item(s, kConditions, rpmItem));
+        return "Pk" + unit + ": " + Format(Val(item(s, kSpecConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
+               Trim(item(s, kSpecConditions, rpmItem));
     };
-    l.text[0] = Trim(item(s, kEngine, 1)) + p.LengthUnit + " Bore";
+    l.text[0] = Trim(item(s, kSpecEngine, 1)) + p.LengthUnit + " Bore";
     l.text[1] = s.test.TestTime + "  " + s.test.TestDate;
     l.text[2] = peak(45, 46, p.TorqueUnit);
-    const double strokes = Int(4 - 2 * Val(item(s, kEngine, 0)));
+    const double strokes = Int(4 - 2 * Val(item(s, kSpecEngine, 0)));
     l.text[3] = Format(EngineDisplacement(s), "#####.00") + " " + p.VolumeUnit + "  " + CStr(strokes) + " Cycle";
     l.text[4] = CorrectionFactorText(s.results.CorrFactor);
-    l.text[5] = "Operator: " + item(s, kConditions, 23);
+    l.text[5] = "Operator: " + item(s, kSpecConditions, 23);
     l.text[6] = peak(47, 48, p.PowerUnit);
-    l.text[7] = Trim(item(s, kEngine, 3)) + p.LengthUnit + " Stroke";
+    l.text[7] = Trim(item(s, kSpecEngine, 3)) + p.LengthUnit + " Stroke";
     l.factorRed = CorrectionFactorIsRed(s.results.CorrFactor);
     return l;
 }
@@ -241,12 +240,12 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     auto& watch = s.config.AutoSaveWatchSpecs;
     bool changed = false;
     for (int i = 0; i < 4; ++i)
-        if (Val(item(s, kConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
+        if (Val(item(s, kSpecConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
             changed = true;
     if (!changed)
         return false;
 
-    const int choice = s.prefs.Pref[41];
+    const int choice = s.prefs.Pref[kPrefAutoSave];
     // An example test is never a save target: saving one would quietly put a
     // copy of it into My-Tests and make that copy the current test.
     const bool example = EqualsNoCase(s.test.CurrentTestFolder, "EXAMPLES");
@@ -262,7 +261,7 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         services.clock.Delay(0.1);
     }
     for (int i = 0; i < 4; ++i)
-        watch[static_cast<size_t>(i)] = item(s, kConditions, kPeakItems[i]);
+        watch[static_cast<size_t>(i)] = item(s, kSpecConditions, kPeakItems[i]);
     if (choice == 2)
         port.activateMain();
     return true;
@@ -332,7 +331,7 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     Dialogs& dialogs = services.dialogs;
     RedrawTrap trap(dialogs);
 
-    s.prefs.Pref[32] = 0;
+    s.prefs.Pref[kPrefTestRunLog] = 0;
     port.setBusyPointer(true);
     if (s.files.ExternalDriveMode == 1) {
         std::error_code ec;
@@ -361,11 +360,11 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     view.noTestHint = false;
     view.dataPanelCaption = DataPanelCaption(s);
 
-    const double torqueMeasurement = Val(item(s, kDyno, 54));
-    if (s.prefs.Pref[26] == 1 && (torqueMeasurement == -97 || torqueMeasurement == -98)) {
+    const double torqueMeasurement = Val(item(s, kSpecDyno, kTorqueMethodItem));
+    if (s.prefs.Pref[kPrefRpmTo60000] == 1 && (torqueMeasurement == kTorqueArm || torqueMeasurement == kTorquePump)) {
         dialogs.message("The Preference of allowing Engine RPM up to 60,000 RPM is only allowed for Inertia Dynos.  "
                         "This Preference will now be turned Off.");
-        s.prefs.Pref[26] = 0;
+        s.prefs.Pref[kPrefRpmTo60000] = 0;
         trap.run([&] { LoadSavePrefs(s, 0); });
     }
 
@@ -436,8 +435,8 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
 void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight)
 {
     MainLayout& L = view.layout;
-    L = LayOutMainScreen(stripWidth, windowHeight, s.prefs.Pref[48] == 1);
-    view.comparisonButtonShown = s.prefs.Pref[45] >= 1;
+    L = LayOutMainScreen(stripWidth, windowHeight, s.prefs.Pref[kPrefReduceGraphHeight] == 1);
+    view.comparisonButtonShown = s.prefs.Pref[kPrefShowComparison] >= 1;
     if (view.comparisonButtonShown) {
         L.comparisonButton = {L.grid.left, 270, L.grid.width, 235};
         L.grid.top += 260;
@@ -454,12 +453,12 @@ void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int w
     }
     const auto& titles = s.summary.SummaryColumnTitles;
     view.titles[0] = titles[2];
-    if (Val(item(s, kDyno, 61)) > 2 && s.prefs.Pref[22] == 1)
+    if (Val(item(s, kSpecDyno, kDynoTypeItem)) > kDynoLastEngineType && s.prefs.Pref[kPrefChassisTorqueAtRolls] == 1)
         view.titles[0] += ", at chassis rolls";
     view.titles[1] = titles[3];
-    view.titleColors = {3, s.prefs.Pref[30] != 0 ? 3 : 4};
+    view.titleColors = {3, s.prefs.Pref[kPrefSameTqHpScale] != 0 ? 3 : 4};
 
-    view.largePeaksShown = s.prefs.Pref[55] == 1;
+    view.largePeaksShown = s.prefs.Pref[kPrefLargePeaks] == 1;
     if (view.largePeaksShown) {
         L.graphBox.height = std::max(L.graphBox.height - 800, 0);
         L.largePeaks = {L.graphBox.left, L.graphBox.bottom() + 40, L.graphBox.width, 760};

@@ -329,7 +329,7 @@ bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wi
     s.files.UseAdvancedDialog = 0;
     s.files.FileOpFailed = 0;
     s.files.WorkFilePath = NativePath(s, path);
-    OpenFile(s, dialogs, 3, windows);
+    OpenFile(s, dialogs, kOpenWorkFile, windows);
     s.runs.CurrentRun = 0;
     return s.files.FileOpFailed == 0;
 }
@@ -439,7 +439,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
     //    window exists.
 
     // 8. The external drive.
-    auto& pref0 = s.prefs.Pref[0];
+    auto& pref0 = s.prefs.Pref[kPrefFloppyDrive];
     if (pref0 >= 0 && pref0 <= 25) {
         s.files.ExternalDriveRoot = std::string(1, static_cast<char>(65 + pref0)) + ":\\";
     } else {

@@ -13,7 +13,7 @@ constexpr int kLastEntry = 40;
 
 std::string ComboFileName(const ProgramState& s, int menu, int item)
 {
-    const bool metric = menu == 3 && item == 12 && s.prefs.Pref[36] == 1;
+    const bool metric = menu == 3 && item == 12 && s.prefs.Pref[kPrefMetric] == 1;
     return std::string(metric ? "\\COMBO-M\\CMB" : "\\COMBO\\CMB") + std::to_string(menu) + "-" +
            std::to_string(item);
 }
@@ -49,10 +49,10 @@ bool LoadComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu,
 
     if (menu == 3 && item == 7) {
         for (int i = 0; i <= 2; ++i) list[static_cast<size_t>(i)] = "Type Not Used";
-        const double torque = StoredNumber(s, 6, 54);
-        if (torque == -97 || torque == -99) list[3] = "Meas Tq/HP from Dyno";
+        const double torque = StoredNumber(s, kSpecDyno, kTorqueMethodItem);
+        if (torque == kTorqueArm || torque == kTorqueMeasured) list[3] = "Meas Tq/HP from Dyno";
     }
-    if (menu == 1 && item == 1 && s.prefs.Pref[56] == 1) list[2] = "Vantorell Mini USB";
+    if (menu == 1 && item == 1 && s.prefs.Pref[kPrefUsbWeatherStation] == 1) list[2] = "Vantorell Mini USB";
     return true;
 }
 

@@ -54,7 +54,7 @@ struct AllSeriesCodes : ::testing::Test {
         Spec(s, 2, 2) = "8";
         Spec(s, 2, 3) = "3.5";
         Spec(s, 3, 10) = ".72";
-        s.prefs.Pref[50] = 1;    // two fuel channels are added
+        s.prefs.Pref[kPrefBsfcFuel] = 1;    // two fuel channels are added
         auto channel = [&](int c, const std::string& name, const std::string& text) {
             s.channels.ChannelInUse[static_cast<size_t>(c)] = 1;
             s.channels.ChannelName[static_cast<size_t>(c)] = name;

@@ -96,7 +96,7 @@ TEST_F(Stages, CombinedAccelerationOfTwoChannels)
 
 TEST_F(Stages, AckermannSteeringFromLateralAccelerationAndSpeed)
 {
-    s.prefs.Pref[19] = 12;
+    s.prefs.Pref[kPrefWheelbase] = 12;
     auto speed = Level(30);
     speed[3] = 0;    // standing: the angle before it
     speed[5] = -99;  // a gap
@@ -116,7 +116,7 @@ TEST_F(Stages, AckermannSteeringFromLateralAccelerationAndSpeed)
 
 TEST_F(Stages, SlipAngleIsTheSteeringLessTheAckermannAngle)
 {
-    s.prefs.Pref[19] = 12;
+    s.prefs.Pref[kPrefWheelbase] = 12;
     s.specs.SpecStrings[s.layout.slot(1, 0)] = "2";   // 31 channels
     s.channels.ChannelInUse[9] = 1;
     s.channels.ChannelType[9] = "Steering Angle";

@@ -83,7 +83,7 @@ TEST_F(FuelAirState, FindersTakeInUseChannelsFromTwoToTheLoggersLast)
     Channel(4, "Fuel Flow (x10)", 0);
     Channel(5, "Fuel Flow (x20)", 0);
     Channel(6, "Fuel Flow (x30)", 0);      // beyond the RPM-type inputs
-    s.prefs.Pref[50] = 0;
+    s.prefs.Pref[kPrefBsfcFuel] = 0;
     auto f = FindFuelFlowChannels(s);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Channel1, 4);
@@ -91,7 +91,7 @@ TEST_F(FuelAirState, FindersTakeInUseChannelsFromTwoToTheLoggersLast)
     EXPECT_EQ(f->Caption, "Fuel (sg .72)");
     EXPECT_EQ(f->Channel2, 0);   // the first channel only
 
-    s.prefs.Pref[50] = 2;
+    s.prefs.Pref[kPrefBsfcFuel] = 2;
     f = FindFuelFlowChannels(s);
     EXPECT_EQ(f->Channel2, 5);
     EXPECT_NEAR(f->Slope2, 14.4, 1e-9);
@@ -132,7 +132,7 @@ TEST_F(FuelAirState, FuelSeriesOfOneAndTwoChannels)
         {26, 2, factor * (100 - 30)},
     };
     for (const Case& c : cases) {
-        s.prefs.Pref[50] = c.pref50;
+        s.prefs.Pref[kPrefBsfcFuel] = c.pref50;
         const auto row = Series(c.code, 10);
         EXPECT_NEAR(row[0], 10 * c.expected, 1e-3) << c.code << " " << c.pref50;
         EXPECT_FLOAT_EQ(row[5], -99.0f);

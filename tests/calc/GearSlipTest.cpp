@@ -122,7 +122,7 @@ TEST(GearSlip, FromTheProgramState)
     s.results.PointsPerSeries.assign(11, 0);
     s.results.PointsPerSeries[1] = 49;
     s.results.SeriesXStep[1] = 0.02;
-    s.prefs.Pref[26] = 1;
+    s.prefs.Pref[kPrefRpmTo60000] = 1;
     s.specs.SpecStrings[s.layout.slot(1, 7)] = "1";
     GearSlipRequest q;
     q.series = 1;

@@ -105,10 +105,10 @@ TEST_F(MakeOutputFixture, InertiaPullGivesFlatTorqueAndPowerFromIt)
         Spec(s, 3, 1) = c.barometer;
         Spec(s, 3, 2) = c.temperature;
         Spec(s, 3, 3) = c.dewPoint;
-        s.prefs.Pref[15] = static_cast<int16_t>(c.pref15);
-        s.prefs.Pref[36] = 0;
+        s.prefs.Pref[kPrefTqHpUnits] = static_cast<int16_t>(c.pref15);
+        s.prefs.Pref[kPrefMetric] = 0;
         WritePull();
-        s.prefs.Pref[36] = c.metricUnits ? 1 : 0;
+        s.prefs.Pref[kPrefMetric] = c.metricUnits ? 1 : 0;
         const OutputRequest r = Summary();
         ASSERT_EQ(r.XType, 1);
         ASSERT_EQ(s.results.OutputRowCount, 0);
@@ -233,7 +233,7 @@ TEST_F(MakeOutputFixture, RequestUsesTheSpecFileAndLeavesTheCurrentTestAlone)
 TEST_F(MakeOutputFixture, GraphAgainstRpmLabelsTitleAndMultipliers)
 {
     WritePull();
-    s.prefs.Pref[21] = 1;   // increments follow the main screen
+    s.prefs.Pref[kPrefRpmGraphSpecs] = 1;   // increments follow the main screen
     const OutputRequest r = Graph({16, 1}, 0, {1, 0});
     ASSERT_EQ(r.XType, 1);
     EXPECT_EQ(r.SeriesCount, 2);

@@ -111,7 +111,7 @@ TEST(SpikeChannel, StepAgainstTheTrendOfTheWheelChannel)
 TEST_F(Spikes, CountOnlyOnACleanFileSaysSo)
 {
     WriteDat(V2({Ramp(500, 3000, 4000)}));
-    s.prefs.Pref[4] = 0;
+    s.prefs.Pref[kPrefAutoEditNoise] = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"No noise spikes found."});
     EXPECT_EQ(mode, 1);
@@ -122,7 +122,7 @@ TEST_F(Spikes, NoToTheRepairLeavesTheFileByteIdentical)
     std::vector<int16_t> x = Level(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
-    s.prefs.Pref[4] = 0;
+    s.prefs.Pref[kPrefAutoEditNoise] = 0;
     dialogs.answer(MsgAnswer::No);
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
     std::vector<int16_t> x = Level(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
-    s.prefs.Pref[4] = 0;
+    s.prefs.Pref[kPrefAutoEditNoise] = 0;
     dialogs.answer(MsgAnswer::Yes);   // edit them out now
     dialogs.answer(MsgAnswer::Yes);   // the warning
     dialogs.answer(MsgAnswer::OK);    // the list of spikes found
@@ -168,7 +168,7 @@ TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)
     std::vector<int16_t> x = Level(500, 3000);
     for (int i = 20; i < 500; i += 50) x[i] = 6000;
     WriteDat(V2({x}));
-    s.prefs.Pref[4] = 1;
+    s.prefs.Pref[kPrefAutoEditNoise] = 1;
     mode = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -178,7 +178,7 @@ TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)
 TEST_F(Spikes, EmptyRecordingIsNotOpened)
 {
     const std::string original = WriteDat(V1({{}}));
-    s.prefs.Pref[4] = 1;
+    s.prefs.Pref[kPrefAutoEditNoise] = 1;
     mode = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Number of Engine RPM points (channel 1) is zero.  Exiting."});
@@ -194,7 +194,7 @@ TEST_F(Spikes, VersionOneWindowsStayWithinTheirChannel)
     std::vector<int16_t> c2 = Level(200, 5000);
     c2[0] = 4000;
     const std::string original = WriteDat(V1({c1, c2}));
-    s.prefs.Pref[4] = 0;
+    s.prefs.Pref[kPrefAutoEditNoise] = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"No noise spikes found."});
     EXPECT_EQ(Read("run1.DAT"), original);

@@ -42,7 +42,7 @@ TEST_F(Finder, CustomTestIsCutIntoFixedPieces)
 {
     RunType(4);
     WriteDat(V2({Level(10000, 2000)}, 10));   // 1000 s at 10 per second
-    s.prefs.Pref[12] = 0;
+    s.prefs.Pref[kPrefRunSummary] = 0;
     s.runs.BackupTipState = 1;
     dialogs.answer(MsgAnswer::No);            // no split
     const RunFinderResult r = Find();
@@ -68,7 +68,7 @@ TEST_F(Finder, FixedPiecesOfADragRaceMakeItCustom)
 {
     RunType(0);
     WriteDat(V2({Level(3000, 2000)}, 10));   // engine RPM only: no drag search
-    s.prefs.Pref[12] = 0;
+    s.prefs.Pref[kPrefRunSummary] = 0;
     const RunFinderResult r = Find();
     EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
     EXPECT_EQ(r.runCount, 1);
@@ -83,7 +83,7 @@ TEST_F(Finder, MessageScreenOnlyWhenThePreferenceSaysSo)
 {
     RunType(4);
     WriteDat(V2({Level(3000, 2000)}, 10));
-    s.prefs.Pref[12] = 1;
+    s.prefs.Pref[kPrefRunSummary] = 1;
     Find();
     EXPECT_TRUE(messageScreens.empty());
 }
@@ -202,7 +202,7 @@ TEST_F(Finder, DragRunsAreMatchedToTheTimeSlip)
     Append(wheel, Level(300, 0));
     WriteDat(V2({Level(static_cast<int>(wheel.size()), 3000), wheel}));
     spec(3, 8) = "1320";
-    s.prefs.Pref[16] = 0;   // only store the times
+    s.prefs.Pref[kPrefMatchTimeSlip] = 0;   // only store the times
     int reports = 0;
     windows.timeSlipReport = [&](ProgramState&, Dialogs&, TimeSlipTimes& t) {
         ++reports;

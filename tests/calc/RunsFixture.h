@@ -44,7 +44,7 @@ struct RunsFixture : ::testing::Test {
         std::filesystem::create_directories(folder);
         s.test.CurrentTestPath = folder + "/run1.cfg";
         SplitCurrentTestPath(s);
-        s.prefs.Pref[12] = 1;   // no message screen unless a test asks for it
+        s.prefs.Pref[kPrefRunSummary] = 1;   // no message screen unless a test asks for it
     }
 
     std::string path(const std::string& name) const { return folder + "/" + name; }

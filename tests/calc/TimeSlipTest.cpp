@@ -25,7 +25,7 @@ struct Slip : RunsFixture {
         spec(3, 8) = "1320";
         spec(3, 10) = "10.00";
         spec(3, 11) = "1.50";
-        s.prefs.Pref[16] = 1;
+        s.prefs.Pref[kPrefMatchTimeSlip] = 1;
         WriteDat(V2({Level(3000, 1000)}));
         writeFile(path("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
         windows.report = [this](ProgramState&, Dialogs&, TimeSlipTimes& t) {
@@ -45,7 +45,7 @@ struct Slip : RunsFixture {
 
 TEST_F(Slip, NoMatchingStoresTheTimesOnly)
 {
-    s.prefs.Pref[16] = 0;
+    s.prefs.Pref[kPrefMatchTimeSlip] = 0;
     MatchTimeSlip(s, dialogs, 1, windows);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(book(31), "1.600");
@@ -134,7 +134,7 @@ TEST_F(Slip, ExtremeDifferenceIsReportedAndDropped)
 
 TEST_F(Slip, SixtyFootMethodComparesTheRestOfTheRun)
 {
-    s.prefs.Pref[16] = 2;
+    s.prefs.Pref[kPrefMatchTimeSlip] = 2;
     measuredEt = 10.1;   // (10.1 - 1.6) / (10.0 - 1.5) = 1.000
     dialogs.answer(MsgAnswer::Yes);
     MatchTimeSlip(s, dialogs, 1, windows);

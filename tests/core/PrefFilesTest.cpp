@@ -73,7 +73,7 @@ TEST(PrefFiles, PrefEndingInsideColourTableLoadsAllDefaultColours)
     EXPECT_EQ(p.LineColor, DefaultLineColorTable());
     EXPECT_EQ(p.PrintoutHeading, src.PrintoutHeading);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(p.Pref[i], src.Pref[i]) << i;
-    EXPECT_EQ(p.Pref[20], DefaultPrefEntries()[20]);   // "pref2" entries untouched
+    EXPECT_EQ(p.Pref[kPrefAllowCalCorrection], DefaultPrefEntries()[20]);   // "pref2" entries untouched
     EXPECT_EQ(p.TestFolderWord, "Engine");
     EXPECT_EQ(p.UseUserColors, 1);
 }
@@ -86,7 +86,7 @@ TEST(PrefFiles, ShortPref2KeepsWhatItLacks)
     p.LogoFilePath = "old logo";
     ReadPref2Bytes(p, firstLines(Pref2FileBytes(src), 30));   // through entry 44
     for (int i = 20; i <= 44; ++i) EXPECT_EQ(p.Pref[i], src.Pref[i]) << i;
-    EXPECT_EQ(p.Pref[45], 0);
+    EXPECT_EQ(p.Pref[kPrefShowComparison], 0);
     EXPECT_EQ(p.EmailSettings, src.EmailSettings);
     EXPECT_EQ(p.LogoFilePath, "old logo");
 }
@@ -108,11 +108,11 @@ TEST(PrefFiles, MissingFilesKeepValuesAndLoadDefaultColours)
     test::TempFolder folder;
     ProgramState s;
     s.programFolder = folder.path();
-    s.prefs.Pref[3] = 0;
+    s.prefs.Pref[kPrefTqHpDecimals] = 0;
     s.prefs.LineColor[1][1] = 4;
     s.prefs.LogoFilePath = "kept";
     EXPECT_FALSE(LoadSavePrefs(s, 1));
-    EXPECT_EQ(s.prefs.Pref[3], 0);
+    EXPECT_EQ(s.prefs.Pref[kPrefTqHpDecimals], 0);
     EXPECT_EQ(s.prefs.TqHpFormat, "######0");
     EXPECT_EQ(s.prefs.LineColor, DefaultLineColorTable());
     EXPECT_EQ(s.prefs.LogoFilePath, "kept");
@@ -159,8 +159,8 @@ TEST(PrefFiles, UnitLabelsAreSetOnEveryCallOtherValuesOnlyWhenReading)
     test::TempFolder folder;
     ProgramState s;
     s.programFolder = folder.path();
-    s.prefs.Pref[36] = 1;
-    s.prefs.Pref[3] = 0;
+    s.prefs.Pref[kPrefMetric] = 1;
+    s.prefs.Pref[kPrefTqHpDecimals] = 0;
     ASSERT_TRUE(LoadSavePrefs(s, 0));
     EXPECT_EQ(s.prefs.TempUnit, "C");
     EXPECT_EQ(s.prefs.BaroUnit, "MBar");
@@ -170,11 +170,11 @@ TEST(PrefFiles, UnitLabelsAreSetOnEveryCallOtherValuesOnlyWhenReading)
     EXPECT_EQ(s.prefs.AltitudeUnit, "Meter");
     EXPECT_EQ(s.prefs.TqHpFormat, "######.00");   // writing derives nothing else
 
-    s.prefs.Pref[36] = 0;
+    s.prefs.Pref[kPrefMetric] = 0;
     ASSERT_TRUE(LoadSavePrefs(s, 1));               // reads 36 = 1 back
     EXPECT_EQ(s.prefs.TempUnit, "C");
     EXPECT_EQ(s.prefs.TqHpFormat, "######0");
-    s.prefs.Pref[36] = 5;
+    s.prefs.Pref[kPrefMetric] = 5;
     SetUnitLabels(s.prefs);
     EXPECT_EQ(s.prefs.TempUnit, "F");
     EXPECT_EQ(s.prefs.BaroUnit, "Hg\"");

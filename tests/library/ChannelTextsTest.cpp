@@ -52,7 +52,7 @@ TEST(GetRpmChannelSettings, ChannelOneAndTheDivisorsOfTwoToFive)
     EXPECT_EQ(r.Divisors[4], 0);
     EXPECT_EQ(s.channels.RpmDivisor[1], 3);
 
-    s.prefs.Pref[33] = 1;
+    s.prefs.Pref[kPrefDivideBy2Ipu] = 1;
     EXPECT_FLOAT_EQ(GetRpmChannelSettings(s).PulsesPerRev, 2.0f);
     // A dyno pick-up: the two characters before "Magnet", fractions kept.
     s.channels.ChannelType[1] = "Dyno Drum .5 Magnets";
@@ -94,7 +94,7 @@ TEST(SplitThermocoupleType, CorrectionFollowsThePreferenceTheLetterDoesNot)
     EXPECT_EQ(t.offset, 1);
     EXPECT_EQ(t.letter, 11);
 
-    s.prefs.Pref[20] = 1;
+    s.prefs.Pref[kPrefAllowCalCorrection] = 1;
     t = SplitThermocoupleType(s, "Thermocouple [K] 0-5 = 0-1000 F (corr: 2.5)", 1);
     EXPECT_EQ(t.corrText, "2.5");
     EXPECT_EQ(t.letter, 11);

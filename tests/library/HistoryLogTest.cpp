@@ -132,7 +132,7 @@ TEST_F(HistoryFixture, RowTakesEngineDataDisplacementAndEngineNumberTitle)
     setSpec(2, 2, "8");       // cylinders
     setSpec(2, 3, "3.5");     // stroke
     setSpec(2, 41, "E-1042");
-    s.prefs.Pref[1] = 1;
+    s.prefs.Pref[kPrefHistoryGraphTitle] = 1;
     AddTestToHistory(s, d, 1);
     const HistoryLog& h = s.history;
     EXPECT_EQ(h.HistTitle[0], "E-1042");

@@ -119,7 +119,7 @@ TEST_F(CheckTargetPathTest, ExternalDriveNotReadyOffersAnotherLetter)
                                "Would you like to specify a different drive letter?");
     EXPECT_EQ(d.shown[1].title, "Enter a Drive Letter");
     EXPECT_EQ(d.shown[2].text, "You must enter a letter from A - Z.  Try again.");
-    EXPECT_EQ(s.prefs.Pref[0], 4);
+    EXPECT_EQ(s.prefs.Pref[kPrefFloppyDrive], 4);
     EXPECT_EQ(s.files.ExternalDriveRoot, "E:\\");
     EXPECT_TRUE(std::filesystem::exists(home.file("pref")));
 }

@@ -87,7 +87,7 @@ TEST_F(SpecUnitsTest, DynoTorqueAndThermocoupleCorrections)
 {
     s.channels.ChannelType[2] = "DynoTq0-5 = 0-500 ft-lb";
     s.channels.ChannelType[3] = "Thermocouple 0-5 = 0-1000 F (corr: 9.0)";
-    s.prefs.Pref[20] = 1;
+    s.prefs.Pref[kPrefAllowCalCorrection] = 1;
     ConvertSpecUnits(s, d, 1, 0, "x");
     EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-677.9661 ft-lb");
     EXPECT_EQ(s.channels.ChannelType[3], "Thermocouple 0-5 = 0-1000 F (corr: 5.)");

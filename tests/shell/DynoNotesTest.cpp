@@ -150,7 +150,7 @@ TEST(DragRacePerfEstimate, BoxForTheCurrentAndTheComparisonRun)
     Fixture f;
     EXPECT_FALSE(DragRacePerfEstimate(f.s, f.grid).shown);   // preference 46 "No"
 
-    f.s.prefs.Pref[46] = 1;
+    f.s.prefs.Pref[kPrefDragSimulation] = 1;
     f.s.prefs.DragEstimateInputs = {"3000", "85", "4000", "4000"};
     f.table({{3000, 300}, {4000, 500}, {5000, 500}});
     DragEstimate e = DragRacePerfEstimate(f.s, f.grid);
@@ -182,8 +182,8 @@ TEST(DragRacePerfEstimate, BoxForTheCurrentAndTheComparisonRun)
     EXPECT_FALSE(e.visible[10]);
 
     // Metric: kilograms and a power title in kW.
-    f.s.prefs.Pref[46] = 2;
-    f.s.prefs.Pref[36] = 1;
+    f.s.prefs.Pref[kPrefDragSimulation] = 2;
+    f.s.prefs.Pref[kPrefMetric] = 1;
     f.s.prefs.DragEstimateInputs = {"100", "100", "4000", "4000"};
     f.s.summary.SummaryColumnTitles[3] = "Corr kW";
     f.table({{4000, 0.7457 * 100}});

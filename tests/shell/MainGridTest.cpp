@@ -39,7 +39,7 @@ struct Fixture {
     Fixture()
     {
         SetDataGridHeaders(s);
-        s.prefs.Pref[45] = 1;   // show the comparison run
+        s.prefs.Pref[kPrefShowComparison] = 1;   // show the comparison run
     }
 };
 
@@ -138,8 +138,8 @@ TEST(DrawMainGraph, SecondScaleStyleAndHiddenComparison)
     Fixture f;
     Summary(f.s, 20, 3000, 200);
     Previous(f.s, 3000, 5000, 200);
-    f.s.prefs.Pref[30] = 1;   // torque and power on their own scales
-    f.s.prefs.Pref[9] = 1;    // thick lines
+    f.s.prefs.Pref[kPrefSameTqHpScale] = 1;   // torque and power on their own scales
+    f.s.prefs.Pref[kPrefMainGraphThick] = 1;    // thick lines
     SetUpMainGrid(f.s, f.grid);
     MainGraphColumns columns;
     ChartModel m = DrawMainGraph(f.s, f.grid, &columns);

@@ -54,7 +54,7 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
     EXPECT_EQ(BuildSummaryLabels(s).text[6], "PkHP: " + Format(501 / 1.045, "######.00") + " @ 6500");
 
     // Metric: millimetres give cubic centimetres.
-    s.prefs.Pref[36] = 1;
+    s.prefs.Pref[kPrefMetric] = 1;
     s.prefs.VolumeUnit = "cc";
     Item(s, 2, 1) = "100";
     Item(s, 2, 3) = "80";
@@ -91,7 +91,7 @@ TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
 
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
-    s.prefs.Pref[36] = 1;
+    s.prefs.Pref[kPrefMetric] = 1;
     Item(s, 3, 12) = "1";
     EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
 }
@@ -160,10 +160,10 @@ TEST(MainLayout, ComparisonButtonLargePeaksEstimateAndNotesLink)
     GeneratedDynoTest t(1);
     RecordingPort port;
     MainScreenView view;
-    t.s.prefs.Pref[41] = 1;
-    t.s.prefs.Pref[45] = 1;   // comparison button, shown
-    t.s.prefs.Pref[55] = 1;   // large peaks
-    t.s.prefs.Pref[46] = 1;   // quarter-mile estimate
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
+    t.s.prefs.Pref[kPrefShowComparison] = 1;   // comparison button, shown
+    t.s.prefs.Pref[kPrefLargePeaks] = 1;   // large peaks
+    t.s.prefs.Pref[kPrefDragSimulation] = 1;   // quarter-mile estimate
     t.s.prefs.DragEstimateInputs = {"3000", "85", "3000", "6500"};
     // A chassis dyno without tire data (in memory only: the summary is
     // computed from the test's file) has a note.
@@ -214,7 +214,7 @@ TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
     GeneratedDynoTest t(3);
     RecordingPort port;
     MainScreenView view;
-    t.s.prefs.Pref[41] = 1;
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
     t.s.runs.CurrentRun = 1;
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_TRUE(t.fake.dialogs.shown.empty()) << t.fake.dialogs.texts().front();
@@ -285,7 +285,7 @@ TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
         GeneratedDynoTest t(1);
         RecordingPort port;
         MainScreenView view;
-        t.s.prefs.Pref[41] = 1;   // "No"
+        t.s.prefs.Pref[kPrefAutoSave] = 1;   // "No"
         const std::string before = readFile(t.cfg);
         UpdateMainScreen(t.s, t.fake.services, port, view);
         UpdateMainScreen(t.s, t.fake.services, port, view);
@@ -297,7 +297,7 @@ TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
         GeneratedDynoTest t(1);
         RecordingPort port;
         MainScreenView view;
-        t.s.prefs.Pref[41] = 2;   // "Yes,with refresh"
+        t.s.prefs.Pref[kPrefAutoSave] = 2;   // "Yes,with refresh"
         UpdateMainScreen(t.s, t.fake.services, port, view);
         EXPECT_EQ(port.pleaseWaitShown, 1);
         EXPECT_EQ(port.activations, 1);
@@ -310,10 +310,10 @@ TEST(UpdateMainScreen, NothingWhileADownloadRuns)
     RecordingPort port;
     MainScreenView view;
     t.s.flags.DownloadFlagA = 1;
-    t.s.prefs.Pref[32] = 1;
+    t.s.prefs.Pref[kPrefTestRunLog] = 1;
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_EQ(port.presented, 0);
-    EXPECT_EQ(t.s.prefs.Pref[32], 1);
+    EXPECT_EQ(t.s.prefs.Pref[kPrefTestRunLog], 1);
     EXPECT_EQ(t.s.summary.SummaryRows, 0);
 }
 
@@ -342,7 +342,7 @@ TEST(UpdateMainScreen, DownloadedTestIsLoggedAndCountersMove)
     GeneratedDynoTest t(1);
     RecordingPort port;
     MainScreenView view;
-    t.s.prefs.Pref[41] = 1;
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
     t.s.flags.RedrawPending = 1;
     t.s.history.AddTestForGraph = 1;
     t.s.runs.BackupTipState = 2;
@@ -403,15 +403,15 @@ TEST(UpdateMainScreen, SixtyThousandRpmPreferenceIsTurnedOffForAnAbsorberDyno)
     GeneratedDynoTest t(1);
     RecordingPort port;
     MainScreenView view;
-    t.s.prefs.Pref[41] = 1;
-    t.s.prefs.Pref[26] = 1;
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
+    t.s.prefs.Pref[kPrefRpmTo60000] = 1;
     Item(t.s, 6, 54) = "-97";
     t.fake.dialogs.autoOk = true;
     UpdateMainScreen(t.s, t.fake.services, port, view);
     ASSERT_FALSE(t.fake.dialogs.shown.empty());
     EXPECT_EQ(t.fake.dialogs.shown[0].text, "The Preference of allowing Engine RPM up to 60,000 RPM is only allowed for "
                                             "Inertia Dynos.  This Preference will now be turned Off.");
-    EXPECT_EQ(t.s.prefs.Pref[26], 0);
+    EXPECT_EQ(t.s.prefs.Pref[kPrefRpmTo60000], 0);
     EXPECT_TRUE(std::filesystem::exists(t.file("pref2")));
 }
 
@@ -420,8 +420,8 @@ TEST(UpdateMainScreen, RunTabAndComparisonButtonRedraw)
     GeneratedDynoTest t(2);
     RecordingPort port;
     MainScreenView view;
-    t.s.prefs.Pref[41] = 1;
-    t.s.prefs.Pref[45] = 1;
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
+    t.s.prefs.Pref[kPrefShowComparison] = 1;
     t.s.config.PreviousRunHidden = 1;
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_EQ(view.grid.cols, 4);

@@ -421,9 +421,9 @@ TEST(ActivateMain, ExternalDriveFromPreferenceZero)
         Seeded p;
         p.s.startup.StartupDone = 1;
         p.s.startup.StartMessageShown = 1;
-        p.s.prefs.Pref[0] = static_cast<int16_t>(c.pref0);
+        p.s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(c.pref0);
         p.activate();
-        EXPECT_EQ(p.s.prefs.Pref[0], c.after);
+        EXPECT_EQ(p.s.prefs.Pref[kPrefFloppyDrive], c.after);
         EXPECT_EQ(p.s.files.ExternalDriveRoot, c.root);
         EXPECT_EQ(p.window.captions["mnuOpenFloppy"], std::string("Open from Floppy/CD Drive   (") + c.root + " Drive)");
     }

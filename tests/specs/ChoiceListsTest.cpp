@@ -92,10 +92,10 @@ TEST_F(ChoiceLists, MetricCorrectionStandardsComeFromTheirOwnFolder)
     put("COMBO/CMB3-12", "English\r\n-9999\r\n");
     put("COMBO-M/CMB3-12", "Metric\r\n-9999\r\n");
     put("COMBO/CMB3-13", "Plain\r\n-9999\r\n");
-    s.prefs.Pref[36] = 0;
+    s.prefs.Pref[kPrefMetric] = 0;
     ASSERT_TRUE(load(3, 12));
     EXPECT_EQ(list[0], "English");
-    s.prefs.Pref[36] = 1;
+    s.prefs.Pref[kPrefMetric] = 1;
     ASSERT_TRUE(load(3, 12));
     EXPECT_EQ(list[0], "Metric");
     ASSERT_TRUE(load(3, 13));   // only item 12 has a metric list
@@ -120,10 +120,10 @@ TEST_F(ChoiceLists, RunTypeAndWeatherStationEntriesAreFixedAfterReading)
     }
 
     put("COMBO/CMB1-1", "None\r\nStation\r\nFile says\r\n-9999\r\n");
-    s.prefs.Pref[56] = 0;
+    s.prefs.Pref[kPrefUsbWeatherStation] = 0;
     ASSERT_TRUE(load(1, 1));
     EXPECT_EQ(list[2], "File says");
-    s.prefs.Pref[56] = 1;
+    s.prefs.Pref[kPrefUsbWeatherStation] = 1;
     ASSERT_TRUE(load(1, 1));
     EXPECT_EQ(list[2], "Vantorell Mini USB");
     EXPECT_EQ(count, 2);
@@ -157,7 +157,7 @@ TEST_F(ChoiceLists, ShippedListsAreCompleteAndReadable)
     EXPECT_EQ(list[3], "Meas Tq/HP from Dyno");
 
     for (int metric : {0, 1}) {
-        s.prefs.Pref[36] = static_cast<int16_t>(metric);
+        s.prefs.Pref[kPrefMetric] = static_cast<int16_t>(metric);
         ASSERT_TRUE(load(3, 12));
         EXPECT_EQ(count, 2);
         EXPECT_EQ(list[0], metric ? "1013 Mbar/16 deg C dry" : "29.92 / 60 deg F dry air");

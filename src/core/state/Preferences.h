@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GraphColors.h"
+#include "core/PrefIndex.h"
 
 namespace zl {
 
@@ -18,8 +19,9 @@ constexpr int kPrefEntries = 60;
 constexpr std::array<int16_t, kPrefEntries> DefaultPrefEntries()
 {
     std::array<int16_t, kPrefEntries> p{};
-    p[3] = 2;
-    p[7] = p[9] = p[10] = p[11] = p[38] = 1;
+    p[kPrefTqHpDecimals] = 2;
+    p[kPrefRequireEngineNumber] = p[kPrefMainGraphThick] = p[kPrefMainRpmIncrement] = p[kPrefMainFilterLevel] =
+        p[kPrefEmailProgram] = 1;
     return p;
 }
 

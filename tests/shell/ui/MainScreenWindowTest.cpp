@@ -63,7 +63,7 @@ struct StartedOnGenerated : GeneratedDynoTest {
     explicit StartedOnGenerated(int pulls = 1) : GeneratedDynoTest(pulls)
     {
         s.history.HistFile[0] = cfg;
-        s.prefs.Pref[41] = 1;   // no automatic save in these tests
+        s.prefs.Pref[kPrefAutoSave] = 1;   // no automatic save in these tests
         EXPECT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
         window = std::make_unique<Window>(s, fake);
     }
@@ -132,7 +132,7 @@ TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
 TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
 {
     StartedOnGenerated t(3);
-    t.s.prefs.Pref[45] = 1;
+    t.s.prefs.Pref[kPrefShowComparison] = 1;
     t.s.config.PreviousRunHidden = 1;
     t.w()->show();
     QApplication::processEvents();
@@ -180,10 +180,10 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
 TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
 {
     StartedOnGenerated t(1);
-    t.s.prefs.Pref[46] = 2;
-    t.s.prefs.Pref[55] = 1;
-    t.s.prefs.Pref[45] = 1;
-    t.s.prefs.Pref[30] = 1;
+    t.s.prefs.Pref[kPrefDragSimulation] = 2;
+    t.s.prefs.Pref[kPrefLargePeaks] = 1;
+    t.s.prefs.Pref[kPrefShowComparison] = 1;
+    t.s.prefs.Pref[kPrefSameTqHpScale] = 1;
     t.s.prefs.DragEstimateInputs = {"3000", "85", "3000", "6500"};
     fixture::Spec(t.s, 6, 61) = "4";   // a chassis dyno without tire data: a note
     fixture::Spec(t.s, 3, 15) = "";

@@ -112,7 +112,7 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
 TEST(frmMain, FirstActivationSetsTheDriveCaptionsAndShowsTheSummary)
 {
     MainWindow m;
-    m.s.prefs.Pref[0] = 3;
+    m.s.prefs.Pref[kPrefFloppyDrive] = 3;
     m.window->runActivateMain();
     EXPECT_TRUE(m.window->summaryArea()->isVisibleTo(m.window.get()));
     EXPECT_EQ(m.item("mnuOpenFloppy")->text(), QString("Open from Floppy/CD Drive   (D:\\ Drive)"));
