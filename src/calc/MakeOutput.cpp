@@ -317,7 +317,7 @@ void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
     w.gearCount = 1;
     w.chassisFlag = 0;
     const WeatherResult weather = RunWeatherCorrection(s, d, WeatherInputFromTestConditions(s));
-    s.results.CorrFactor = static_cast<float>(weather.factor);
+    s.results.CorrFactor = weather.usable ? static_cast<float>(weather.factor) : 0.0f;
     w.airDensity = weather.airDensity;
     w.pressure = weather.pressure;
     w.vaporPressure = weather.vaporPressure;
@@ -651,7 +651,7 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
     if (w.timeIncrementReport) {
         const auto& rs = s.config.ReportSpecs;
         TimeIncrementReport(res, RoundHalfEven(Val(rs[6])), RoundHalfEven(Val(rs[4])), RoundHalfEven(Val(rs[5])),
-                            res.CorrFactor);
+                            res.appliedCorrFactor());
         w.SeriesCount = 1;
     } else if (w.OutputKind != 1 || w.XType == 1) {
         IncrementInput in;

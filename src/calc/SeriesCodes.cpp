@@ -366,7 +366,7 @@ void ConvertSeries(ProgramState& s, Dialogs& d, OutputWork& w, int series)
     res.SeriesXStep[si] = rate > 0 ? static_cast<double>(w.PointStep) / rate : 0;
     res.SeriesXStart[si] = w.startTime;
     const SeriesCodeCorrection cc = CorrectionOf(res.SeriesCodes[si]);
-    w.correction = cc.corrected ? s.results.CorrFactor : 1;
+    w.correction = cc.corrected ? s.results.appliedCorrFactor() : 1;
     res.SeriesCodes[si] = cc.code;
     const int code = cc.code;
     w.errorShown = false;

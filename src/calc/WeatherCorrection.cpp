@@ -9,6 +9,11 @@
 
 namespace zl {
 
+const char* const kWeatherNoBarometerMessage =
+    "The barometer reading of this test is missing (blank or 0), so the weather correction can not be "
+    "computed. Enter the barometer in the Test Conditions screen.\r\n\r\n"
+    "Torque and power are shown without weather correction until the barometer is entered.";
+
 const char* const kWeatherUnusableMessage =
     "The weather readings of this test can not be used for the weather correction (check the barometer, "
     "air temperature, humidity or dew point and elevation in the Test Conditions screen).\r\n\r\n"
@@ -124,6 +129,12 @@ WeatherResult CalcWeatherCorrection(const WeatherInput& in)
     if (kind % 2 == 0) dewPoint = DewPointFromHumidity(in.temperature, in.humidityOrDewPoint, in.metric);
     if (kind == 2 || kind == 3) e = 0;
     if (kind == 4 || kind == 5) b = in.metric ? kAltimeterBaroMetric : 29.92;
+    if (!(b > 0)) {
+        // No barometer: nothing to correct to, and no air to speak of.
+        r.usable = false;
+        r.barometerMissing = true;
+        return r;
+    }
 
     if (in.metric) {
         b *= kMillibarToInHg;
@@ -238,11 +249,13 @@ WeatherInput WeatherInputFromLiveReadings(const ProgramState& s, double baromete
 WeatherResult RunWeatherCorrection(ProgramState& s, Dialogs& dialogs, const WeatherInput& in)
 {
     const WeatherResult r = CalcWeatherCorrection(in);
-    s.calc.DensityAltitude = r.densityAltitude;
-    s.calc.DryDensityAltitude = r.dryDensityAltitude;
+    s.calc.DensityAltitude = r.usable ? r.densityAltitude : 0;
+    s.calc.DryDensityAltitude = r.usable ? r.dryDensityAltitude : 0;
+    s.calc.WeatherUsable = r.usable ? 1 : 0;
     if (!r.usable && s.calc.WeatherErrorShown == 0) {
         s.calc.WeatherErrorShown = 1;
-        dialogs.message(kWeatherUnusableMessage, MsgButtons::OK, MsgIcon::Exclamation, "Weather Readings");
+        dialogs.message(r.barometerMissing ? kWeatherNoBarometerMessage : kWeatherUnusableMessage, MsgButtons::OK,
+                        MsgIcon::Exclamation, "Weather Readings");
     }
     return r;
 }

@@ -75,11 +75,13 @@ struct WeatherResult {
     double vaporPressure = 0;    // inHg
     double densityAltitude = 0;  // feet / metres
     double dryDensityAltitude = 0;
-    // False when the readings could not be used (an air temperature at or
-    // below absolute zero, a value too large to compute): the factor is
-    // then 1 and the other results are those that could be computed (0
-    // where none).
+    // False when the readings could not be used (a barometer at or below
+    // 0, blank included; an air temperature at or below absolute zero; a
+    // value too large to compute): the factor is then 1, the density
+    // altitudes are 0 and not to be shown, and the other results are those
+    // that could be computed (0 where none).
     bool usable = true;
+    bool barometerMissing = false;   // unusable because the barometer is blank or not above 0
 };
 
 WeatherResult CalcWeatherCorrection(const WeatherInput& in);
@@ -103,12 +105,15 @@ WeatherInput WeatherInputFromLiveReadings(const ProgramState& s, double baromete
                                           double humidity, int intakeAirChannel, double intakeAirTemp);
 
 // Runs the correction, keeps the density altitudes in the program state
-// (`DensityAltitude`, `DryDensityAltitude`) and, when the readings cannot be
-// used, tells the user once (until a test is opened again) that torque and
-// power are shown uncorrected.
+// (`DensityAltitude`, `DryDensityAltitude`, and `WeatherUsable`, 0 when they
+// are not to be shown) and, when the readings cannot be used, tells the user
+// once (until a test is opened again) that torque and power are shown
+// uncorrected.
 WeatherResult RunWeatherCorrection(ProgramState& s, Dialogs& dialogs, const WeatherInput& in);
 
-// The message shown when the readings cannot be used.
+// The messages shown when the readings cannot be used: the barometer is
+// missing, or the readings as a whole are unusable.
+extern const char* const kWeatherNoBarometerMessage;
 extern const char* const kWeatherUnusableMessage;
 
 } // namespace zl

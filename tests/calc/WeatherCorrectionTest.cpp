@@ -90,23 +90,59 @@ TEST(WeatherCorrection, PressureFromElevationOrAltimeter)
 
 TEST(WeatherCorrection, HumidityKindsMatchTheirDewPoint)
 {
+    // 80 F at 45 %: Psat = 1.03347 inHg, P = 0.46506, dew point fit 56.449,
+    // rounded down to a tenth after adding 0.07: 56.5.
     WeatherInput rh = DewPointInput(29.5, 80, 45, 1);
     rh.kind = 2;
-    const double dewPoint = DewPointFromHumidity(80, 45, false);
-    WeatherInput dp = DewPointInput(29.5, 80, dewPoint, 1);
+    WeatherInput dp = DewPointInput(29.5, 80, 56.5, 1);
     dp.kind = 3;
     EXPECT_DOUBLE_EQ(CalcWeatherCorrection(rh).factor, CalcWeatherCorrection(dp).factor);
 }
 
-TEST(WeatherCorrection, AbsurdBarometerHitsTheLowerLimit)
+TEST(WeatherCorrection, AbsurdElevationHitsTheLowerLimit)
 {
-    const WeatherResult r = CalcWeatherCorrection(DewPointInput(0, 60, 40, 0));
+    WeatherInput in = DewPointInput(29.92, 60, 40, 0);
+    in.elevation = 1e6;   // the absolute pressure comes out below 0
+    const WeatherResult r = CalcWeatherCorrection(in);
     EXPECT_TRUE(r.usable);
     EXPECT_DOUBLE_EQ(r.factor, 0.1);
     EXPECT_DOUBLE_EQ(r.pressure, 0);
     EXPECT_NEAR(r.densityAltitude, 145351, 1e-6);
-    // The density is that of the reference condition.
-    EXPECT_NEAR(r.airDensity, CalcWeatherCorrection(DewPointInput(29.92, 60, 0, 0)).airDensity, 1e-12);
+    // The density is that of the reference condition: 29.92 / (0.754 x 520)
+    // x (1 - 0.378 x 0.0365 / 29.92).
+    EXPECT_NEAR(r.airDensity, 0.0762758, 1e-7);
+}
+
+// Fault mended: a blank or zero barometer gave the lowest factor (0.1), so
+// corrected torque and power came out ten times the observed values.
+TEST(WeatherCorrection, MissingBarometerIsUnusable)
+{
+    for (double baro : {0.0, -1.0}) {
+        for (bool metric : {false, true}) {
+            WeatherInput in = DewPointInput(baro, 60, 40, 0);
+            in.metric = metric;
+            const WeatherResult r = CalcWeatherCorrection(in);
+            EXPECT_FALSE(r.usable);
+            EXPECT_TRUE(r.barometerMissing);
+            EXPECT_EQ(r.factor, 1);
+            EXPECT_EQ(r.densityAltitude, 0);
+            EXPECT_EQ(r.dryDensityAltitude, 0);
+        }
+    }
+    // The altimeter kinds use no barometer: a blank one is no fault there.
+    WeatherInput altimeter = DewPointInput(0, 60, 0, 0);
+    altimeter.kind = 5;
+    EXPECT_TRUE(CalcWeatherCorrection(altimeter).usable);
+
+    ProgramState s;
+    s.layout = dynoEditionSpecLayout();
+    test::FakeDialogs dialogs;
+    RunWeatherCorrection(s, dialogs, DewPointInput(0, 60, 40, 0));
+    RunWeatherCorrection(s, dialogs, DewPointInput(0, 60, 40, 0));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, kWeatherNoBarometerMessage);
+    EXPECT_EQ(s.calc.WeatherUsable, 0);
+    EXPECT_EQ(s.calc.DensityAltitude, 0);
 }
 
 TEST(WeatherCorrection, StandardDayIsNearSeaLevel)
@@ -141,6 +177,7 @@ TEST(WeatherCorrection, UnusableReadingsGiveFactorOneAndAreReportedOnce)
     EXPECT_NEAR(r.factor, 0.9057, 5e-5);
     EXPECT_EQ(s.calc.DensityAltitude, r.densityAltitude);
     EXPECT_EQ(s.calc.DryDensityAltitude, r.dryDensityAltitude);
+    EXPECT_EQ(s.calc.WeatherUsable, 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
@@ -156,7 +193,7 @@ TEST(WeatherCorrection, HugeReadingsAreUnusable)
 TEST(DewPoint, PairsWithHumidity)
 {
     // 70 F at 50 % has a dew point of about 50.5 F.
-    EXPECT_NEAR(DewPointFromHumidity(70, 50, false), 50.5, 0.5);
+    EXPECT_DOUBLE_EQ(DewPointFromHumidity(70, 50, false), 50.6);
     EXPECT_NEAR(HumidityFromDewPoint(70, 50.5, false), 50, 1.5);
     // Round trips within the search's resolution (one 0.025-inHg step of
     // vapour pressure).
@@ -214,7 +251,7 @@ TEST(WeatherInputs, TestConditionsAndLiveReadings)
     // Live readings: the humidity becomes a dew point with the station's
     // temperature; an intake-air thermocouple then stands in for it.
     const WeatherInput live = WeatherInputFromLiveReadings(s, 28.5, 70, 50, 3, 85);
-    EXPECT_DOUBLE_EQ(live.humidityOrDewPoint, DewPointFromHumidity(70, 50, false));
+    EXPECT_DOUBLE_EQ(live.humidityOrDewPoint, 50.6);   // 70 F at 50 %
     EXPECT_EQ(live.temperature, 85);
     EXPECT_EQ(WeatherInputFromLiveReadings(s, 28.5, 70, 50, 0, 85).temperature, 70);
     // A station reading has no elevation even when the test's kind has one.

@@ -242,6 +242,41 @@ TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
     EXPECT_FALSE(view.notesLinkShown);
 }
 
+// Fault mended: a blank or zero barometer gave the lowest weather factor
+// (0.1), so corrected torque and power came out ten times the observed ones.
+TEST(UpdateMainScreen, MissingBarometerLeavesTorqueUncorrected)
+{
+    GeneratedDynoTest standardDay(1);   // 29.92 / 60 F / dew point 0: factor 1.000
+    RecordingPort port;
+    MainScreenView view;
+    standardDay.s.prefs.Pref[kPrefAutoSave] = 1;
+    UpdateMainScreen(standardDay.s, standardDay.fake.services, port, view);
+    ASSERT_GT(standardDay.s.summary.SummaryRows, 5);
+    const auto observed = standardDay.s.summary.SummaryTable;
+
+    for (const char* barometer : {"", "0", "-3"}) {
+        SCOPED_TRACE(barometer);
+        GeneratedDynoTest t(1);
+        t.s.prefs.Pref[kPrefAutoSave] = 1;
+        Item(t.s, 3, 1) = barometer;
+        fixture::WriteTest(t.s, "pulls", test::PullData(1), test::PullRuns(1));
+        t.fake.dialogs.autoOk = true;
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+        EXPECT_NE(t.fake.dialogs.shown[0].text.find("barometer reading of this test is missing"), std::string::npos);
+        EXPECT_EQ(view.labels.text[4], "Corr. Factor  NA");
+        EXPECT_FALSE(view.labels.factorRed);
+        EXPECT_EQ(t.s.calc.WeatherUsable, 0);
+        EXPECT_EQ(t.s.calc.DensityAltitude, 0);
+        ASSERT_EQ(t.s.summary.SummaryRows, standardDay.s.summary.SummaryRows);
+        for (int row = 1; row <= t.s.summary.SummaryRows; ++row)
+            for (int col : {1, 2})
+                EXPECT_NEAR(Val(t.s.summary.SummaryTable[row][col]), Val(observed[row][col]),
+                            0.002 * std::abs(Val(observed[row][col])) + 0.01)
+                    << row << "," << col;
+    }
+}
+
 TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
 {
     GeneratedDynoTest t(1);

@@ -47,6 +47,7 @@ struct CalcState {
     // The last weather correction, in feet (metres with metric units).
     double DensityAltitude = 0;
     double DryDensityAltitude = 0;
+    int WeatherUsable = 1;   // 0: the readings could not be used; no density altitude to show
 
     // The weather station's calibration offsets: 0 barometer, 1 air
     // temperature, 2 humidity.

@@ -21,7 +21,11 @@ struct Results {
     std::array<int, 11> SeriesCodes{};
     int SeriesPerTest = 0;
     int OutputRowCount = -1;
+    // The weather factor of the test; 0 when no correction was computed
+    // (readings unusable): the summary then shows "NA" and the series are
+    // not corrected (appliedCorrFactor).
     float CorrFactor = 1.0f;
+    float appliedCorrFactor() const { return CorrFactor > 0 ? CorrFactor : 1.0f; }
     std::string GraphTitle;
     std::vector<float> XData;
 };
