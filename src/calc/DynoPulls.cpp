@@ -271,7 +271,8 @@ CoastdownFit FitCoastdown(const std::vector<int16_t>& x, int64_t N, double P, co
             const size_t mid = t.size() / 2;
             fit.usual = true;
             fit.rpm = {0, v.front(), v[mid], v.back()};
-            fit.time = {0, t.front(), t[mid], t.back()};
+            // Times from the first reading: the loss fit takes the first time as 0.
+            fit.time = {0, 0, t[mid] - t.front(), t.back() - t.front()};
             return fit;
         }
     }

@@ -60,11 +60,13 @@ bool BuiltInWeather(SensorCalibration& c, const std::string& text, int channel, 
             role = Humid;
         }
     } else if (ctx.loggerFamily == 3 && channel == 13 && ctx.loggerSubModel == 1) {
-        // The small USB box's own temperature sender: fixed constants.
+        // The small USB box's own air temperature sender: fixed constants,
+        // corrected like the other built-in weather channels.
+        if (ctx.loadWeatherCal) ctx.weatherCalOffsets = ctx.loadWeatherCal();
         c.offset = 163;
         c.slope = -0.1916;
         c.fahrenheit = true;
-        return true;
+        role = Temp;
     } else if (ctx.loggerFamily == 3 && (channel == 15 || channel == 16) && Val(ctx.loggerItem1) == 3) {
         if (ctx.loadWeatherCal) ctx.weatherCalOffsets = ctx.loadWeatherCal();
         if (channel == 15) {

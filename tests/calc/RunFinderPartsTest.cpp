@@ -6,6 +6,7 @@
 
 #include "RunsFixture.h"
 #include "calc/DragRuns.h"
+#include "calc/DynoInertia.h"
 #include "calc/DynoPulls.h"
 #include "calc/Laps.h"
 #include "calc/RunFinder.h"
@@ -120,16 +121,32 @@ TEST(Coastdown, GoodDataGivesThreeReadings)
     }
     const CoastdownFit fit = FitCoastdown(x, Last(x), 0.1, FindTracePeak(x, Last(x)));
     ASSERT_TRUE(fit.usual);
-    const int64_t h = 6;   // whole(300 x 0.0199)
-    EXPECT_DOUBLE_EQ(fit.time[1], h * 0.1);
+    const int64_t h = 6;   // whole(300 x 0.0199): rows 6 to 294
     EXPECT_EQ(fit.rpm[1], x[h]);
-    EXPECT_DOUBLE_EQ(fit.time[3], (300 - h) * 0.1);
+    // Times from the first reading (fault mended: they were from the start of
+    // the recording, while the loss fit takes the first time as 0).
+    EXPECT_EQ(fit.time[1], 0);
+    EXPECT_NEAR(fit.time[3], (300 - 2 * h) * 0.1, 1e-9);
 
     const std::array<std::string, 7> current{"", "2900", "1", "2000", "10", "1000", "25"};
     const std::string q = CoastdownQuestionText(fit, current);
-    EXPECT_NE(q.find("  First  RPM   " + std::to_string(x[h]) + " at     .60 sec    (currently 2900 at 1 sec)\r\n"),
+    EXPECT_NE(q.find("  First  RPM   " + std::to_string(x[h]) + " at     .00 sec    (currently 2900 at 1 sec)\r\n"),
               std::string::npos)
         << q;
+
+    // The offered readings give the loss model the coastdown's own
+    // deceleration, 80 - 1.2 t RPM/s at time t of the recording.
+    CoastdownReadings offered;
+    for (int i = 0; i < 3; ++i) {
+        offered.rpm[static_cast<size_t>(i)] = fit.rpm[static_cast<size_t>(i + 1)];
+        offered.time[static_cast<size_t>(i)] = fit.time[static_cast<size_t>(i + 1)];
+    }
+    const CoastdownResult losses = CalcCoastdownLosses(offered);
+    ASSERT_EQ(losses.status, CoastdownResult::Fitted);
+    for (int i = 0; i < 3; ++i) {
+        const double recorded = fit.time[static_cast<size_t>(i + 1)] + h * 0.1;
+        EXPECT_NEAR(losses.deceleration(offered.rpm[static_cast<size_t>(i)]), 80 - 1.2 * recorded, 0.3) << i;
+    }
 }
 
 TEST(Coastdown, PoorEndIsRefittedOnANarrowerStretch)
@@ -139,12 +156,14 @@ TEST(Coastdown, PoorEndIsRefittedOnANarrowerStretch)
         const double t = i / 10.0;
         x.push_back(static_cast<int16_t>(3000 - 80 * t + 0.6 * t * t));
     }
-    // The last samples jump about: the first fit is poor, a stretch that
-    // ends two steps earlier is not.
-    for (int i = 295; i <= 300; ++i) x[i] = static_cast<int16_t>(i % 2 ? 2500 : 200);
+    // The last samples jump about: the first fit (rows 6 to 294 in steps of
+    // 6) is poor, the stretch one step narrower at each end (12 to 288) is not.
+    for (int i = 289; i <= 300; ++i) x[i] = static_cast<int16_t>(i % 2 ? 2500 : 200);
     const CoastdownFit fit = FitCoastdown(x, Last(x), 0.1, FindTracePeak(x, Last(x)));
     ASSERT_TRUE(fit.usual);
-    EXPECT_GT(fit.time[1], 0.6);   // started further in
+    EXPECT_EQ(fit.rpm[1], x[12]);
+    EXPECT_EQ(fit.rpm[3], x[288]);
+    EXPECT_NEAR(fit.time[3], 27.6, 1e-9);
 }
 
 TEST(Coastdown, UnusualDataAfterTenTriesGivesTheMessage)

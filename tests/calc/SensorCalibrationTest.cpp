@@ -191,7 +191,8 @@ const WeatherCase kWeatherCases[] = {
     {"fam1 humidity", 1, 0, 13, "", 0, 0, 2, false, kO1 + 2, 1.45 * 0.03937752016129032, "Ch "},
     {"fam3 baro", 3, 0, 15, "3", 1, 0, 0, false, 3.115421187226478 + 1, 0.0320421643301828, "Ch \"Hg"},
     {"fam3 humidity", 3, 0, 16, " 3", 0, 0, -1, false, kO1 - 0.2 * (kO1 - 8) - 1, 0.8 * 1.45 * 0.15751008064516128, "Ch "},
-    {"fam3 small box temperature", 3, 1, 13, "", 0, 9, 0, false, 163, -0.1916, "Ch "},
+    // Fault mended: the small box's air temperature took no offset.
+    {"fam3 small box temperature", 3, 1, 13, "", 0, 5, 0, false, 168, -0.1916, "Ch "},
 };
 
 class WeatherChannels : public ::testing::TestWithParam<WeatherCase> {};
@@ -235,6 +236,16 @@ TEST(SensorCalibration, WeatherChannelTakesTheTextsCorrectionWhenAllowed)
     ctx.newTestInProgress = 1;
     EXPECT_NEAR(GetSensorCalibration("Std. Baro Pres Calibration (corr: .2)", "", 0, 12, 0, 0, ctx).offset,
                 3.115421187226478 + 5, 1e-12);
+}
+
+TEST(SensorCalibration, SmallBoxAirTemperatureTakesTheTextsCorrectionWhenAllowed)
+{
+    SensorContext ctx;
+    ctx.loggerFamily = 3;
+    ctx.loggerSubModel = 1;
+    ctx.allowCorrection = true;
+    ctx.loadWeatherCal = [] { return std::array<double, 3>{5, 5, 5}; };
+    EXPECT_NEAR(GetSensorCalibration("Air Temp (corr: -2.5)", "", 0, 13, 0, 0, ctx).offset, 160.5, 1e-12);
 }
 
 TEST(SensorCalibration, InternalWeatherOfFamily3NeedsTheWeatherStationSetting)
