@@ -115,8 +115,11 @@ void ResampleSeries(Results& res, const IncrementInput& in, const std::vector<fl
         const double startBefore = res.SeriesXStart[static_cast<size_t>(s)];
         double half;
         if (rpmAxis) {
-            if (report && in.pref21 != 1) {
-                const double span = reportInc > 0 ? reportInc : inc;
+            if (report) {
+                // A report starts at its own start RPM, on the grid of its own
+                // increment or, following the main screen, of the summary's.
+                double span = in.pref21 != 1 && reportInc > 0 ? reportInc : inc;
+                if (!(span > 0)) span = 50;
                 const double v = std::max(reportStart, startBefore);
                 res.SeriesXStart[static_cast<size_t>(s)] = span * Int(0.5 + v / span);
                 half = span / 2;

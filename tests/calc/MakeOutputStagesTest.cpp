@@ -375,6 +375,24 @@ TEST(OutputIncrements, LaterStartsMoveUpAndEmptyIncrementsGiveZero)
     ResampleSeries(g, t, {});
     EXPECT_EQ(g.SeriesXStart[0], 2000);   // the later of the report's start and the series'
     EXPECT_FLOAT_EQ(g.CalcSeries[0][0], 4);
+
+    // Fault mended: a report whose increments follow the main screen (200 RPM
+    // with preference 10 = 1) ignored its own start. It starts at 2400, the
+    // later of the report's start and the series'.
+    std::vector<float> rising(20);
+    for (size_t k = 0; k < rising.size(); ++k) rising[k] = static_cast<float>(2000 + 100 * k);
+    Results f = ResultsWith({rising}, {1});
+    f.SeriesXStep[0] = 100;
+    f.SeriesXStart[0] = 2000;
+    f.PointsPerSeries[10] = 19;
+    t.pref10 = 1;
+    t.pref21 = 1;
+    t.reportSpecs = {"0", "0", "1", "0", "2400", "3000", "500", "", "", "", ""};
+    ResampleSeries(f, t, {});
+    EXPECT_EQ(f.SeriesXStart[0], 2400);
+    EXPECT_DOUBLE_EQ(f.SeriesXStep[0], 200);
+    EXPECT_FLOAT_EQ(f.CalcSeries[0][0], 2350);   // the bins from 100 below 2400 up to 100 above it: 2300, 2400
+    EXPECT_EQ(f.PointsPerSeries[10], 4);         // 2400, 2600, 2800, 3000
 }
 
 TEST(OutputIncrements, TimeIncrementReportRowsAndCorrection)
