@@ -61,12 +61,165 @@ TimeSlipGrade GradeTimeSlipFactor(double factor)
     return {"normal", "generally good data, Zephlog Settings and Vehicle Specs."};
 }
 
+namespace {
+
+// A measured time within this part of the entered one matches.
+constexpr double kMatchTolerance = 0.005;
+// Attempts the matcher offers before it asks whether to keep trying, and
+// the difference (per cent) beyond which it does not offer more.
+constexpr int kAttemptsPerRound = 5;
+constexpr double kMaxOfferedPercent = 30;
+// A shift of more samples than this is no time-slip correction.
+constexpr double kMaxShiftSamples = 1e9;
+
+// One matching of the current test to its time slip.
+class SlipMatch {
+public:
+    SlipMatch(ProgramState& s, Dialogs& d, const TimeSlipWindows& w, int method, double trackLength)
+        : s_(s), d_(d), w_(w), method_(method), finish_(trackLength == 1320 ? 5 : 3)
+    {
+    }
+
+    // The time-increment report of the run; its times go into the log book.
+    void report()
+    {
+        times_ = {};
+        const bool made = w_.report ? w_.report(s_, d_, times_) : TimeIncrementTimes(s_, d_, times_);
+        if (made) StoreTimes(s_, times_);
+    }
+
+    // Compares the run with the time slip (E.T., or 60 ft to the finish).
+    void match()
+    {
+        book(kLogBookSlipFactor).clear();
+        const int points = static_cast<int>(std::min(times_.total.size(), times_.step.size()));
+        if (points - 1 < finish_) {
+            d_.message("The recorded run does not reach the finish line of the track, so it can not be compared "
+                       "with your time slip.");
+            return;
+        }
+        // The report does not use the factor, so every attempt measures the
+        // same ratio: it is applied once, and a match holds at the first
+        // attempt or not at all.
+        for (int attempts = kAttemptsPerRound;; attempts += kAttemptsPerRound) {
+            double entered = 0, measured = 0;
+            measure(entered, measured);
+            if (!(entered > 0 && measured > 0)) return;
+            const double f = measured / entered;
+            const std::string factorText = Format(f, "#.000");
+            book(kLogBookSlipFactor) = factorText;
+            if (std::fabs(f - 1) <= kMatchTolerance) {
+                matchHolds(f, factorText);
+                return;
+            }
+            if (!keepTrying(f, attempts)) {
+                book(kLogBookSlipFactor) = factorText;
+                shiftLapFile();
+                return;
+            }
+            report();
+        }
+    }
+
+private:
+    std::string& cond(int item) { return s_.specs.SpecStrings[s_.layout.slot(kSpecConditions, item)]; }
+    std::string& book(int item) { return s_.specs.SpecStrings[LogBookSlot(s_.layout, item)]; }
+
+    // The measured E.T. is the total time at the finish: point 5 of a quarter
+    // mile, point 3 of an eighth; the 60-ft time is point 1.
+    void measure(double& entered, double& measured)
+    {
+        entered = Val(cond(10));
+        measured = Val(book(kLogBookTotalTimeBase + finish_));
+        if (method_ == 2) {
+            entered -= Val(cond(11));
+            measured -= Val(book(kLogBookTotalTimeBase + 1));
+        }
+    }
+
+    // The attempts are used up: too far off to go on, or the user's choice.
+    bool keepTrying(double f, int attempts)
+    {
+        const double percent = Int(0.5 + 100 * std::fabs(f - 1));
+        if (!(percent <= kMaxOfferedPercent)) {
+            d_.message("The program could not find a match within 30% of the ET you have entered.  Either the "
+                       "recorded data is not what the program expected (noisy data, more than 1 run found, etc), "
+                       "your Zephlog or Vehicle specs are not correct, or you have entered the incorrect ET in the "
+                       "Track Conds screen.\r\rIf you don't want the program to adjust its data based on the ET (and "
+                       "possibly 60 ft time) you enter, disable this option in the Preferences menu.");
+            return false;
+        }
+        const std::string question = "In" + Str(static_cast<long long>(attempts)) +
+                                     " attempts, the program has found a match within " +
+                                     Str(static_cast<long long>(percent)) +
+                                     " % of your entered ET.\r\rShould the program keep trying to find a better match?";
+        return d_.message(question, MsgButtons::YesNo, MsgIcon::Question, "Keep Trying to Match Your ET Data ?") ==
+               MsgAnswer::Yes;
+    }
+
+    void matchHolds(double f, const std::string& factorText)
+    {
+        const TimeSlipGrade g = GradeTimeSlipFactor(f);
+        const std::string what = "E.T. entered in the Track Conds screen";
+        if (g.grade == "EXTREMELY HIGH") {
+            d_.message("There is an Extremely Large difference between the " + what +
+                       " and that which the Zephlog program calculates.  This indicates " + g.finding +
+                       "  Check these specs.");
+            book(kLogBookSlipFactor).clear();
+            return;
+        }
+        const long long p = static_cast<long long>(Int(0.5 + 100 * std::fabs(f - 1)));
+        const std::string question =
+            "The program will make a" + Str(p) + " % Correction Factor (shown in the Log Book as " + factorText +
+            ") to get the Zephlog measurements to more closely match your time slip data of ET =" + cond(10) +
+            " sec.  This is " + g.grade + " and indicates " + g.finding +
+            "\r\rShould the program keep the correction determined by the Zephlog program?";
+        if (d_.message(question, MsgButtons::YesNo, MsgIcon::Question, "Keep Correction Determined by Zephlog ?") !=
+            MsgAnswer::Yes) {
+            book(kLogBookSlipFactor).clear();
+            return;
+        }
+        shiftLapFile();
+        report();   // the times of the shifted run
+        book(kLogBookSlipFactor) = factorText;
+    }
+
+    // Lines the run up with the time slip: its marks move by the difference
+    // at the finish (or at the 60-ft mark).
+    void shiftLapFile()
+    {
+        const double d = method_ == 2 ? Val(cond(11)) - Val(book(kLogBookTotalTimeBase + 1))
+                                      : Val(cond(10)) - Val(book(kLogBookTotalTimeBase + finish_));
+        int count = 0;
+        ReadLapFile(s_, d_, count);   // (also the samples per second of RPM channel 1)
+        const double samples = -Int(0.5 + d * s_.calc.OutputChannelIndex[1]);
+        if (!(std::fabs(samples) <= kMaxShiftSamples)) {
+            d_.message("The time slip differs too much from the recorded run, so the runs were not moved to match "
+                       "it.",
+                       MsgButtons::OK, MsgIcon::Exclamation);
+            return;
+        }
+        std::string error;
+        if (!WriteLapFile(s_, LapPathForTest(s_.test.CurrentTestPath), count, s_.runs.LapSegmentsA,
+                          s_.runs.LapSegmentsB, static_cast<int32_t>(samples), &error))
+            d_.message("The lap file of this test could not be written (" + error +
+                           "), so the runs were not moved to match the time slip.",
+                       MsgButtons::OK, MsgIcon::Exclamation);
+    }
+
+    ProgramState& s_;
+    Dialogs& d_;
+    const TimeSlipWindows& w_;
+    const int method_;
+    const int finish_;
+    TimeSlipTimes times_;
+};
+
+} // namespace
+
 void MatchTimeSlip(ProgramState& s, Dialogs& dialogs, int runNumber, const TimeSlipWindows& w)
 {
-    auto& sp = s.specs.SpecStrings;
-    const auto& layout = s.layout;
-    auto cond = [&](int item) -> std::string& { return sp[layout.slot(3, item)]; };
-    auto book = [&](int item) -> std::string& { return sp[LogBookSlot(layout, item)]; };
+    auto cond = [&](int item) -> std::string& { return s.specs.SpecStrings[s.layout.slot(kSpecConditions, item)]; };
     const int method = s.prefs.Pref[kPrefMatchTimeSlip];
 
     int wheel = 0, dynoWheel = 0;
@@ -92,73 +245,12 @@ void MatchTimeSlip(ProgramState& s, Dialogs& dialogs, int runNumber, const TimeS
     reportSpecs[2] = Str(static_cast<long long>(runNumber));
     reportSpecs[0] = "1";
 
-    TimeSlipTimes times;
-    auto report = [&]() {
-        times = {};
-        const bool made = w.report ? w.report(s, dialogs, times) : TimeIncrementTimes(s, dialogs, times);
-        if (made) StoreTimes(s, times);
-    };
-    report();
-
-    if (method != 0) {
-        const int points = static_cast<int>(std::min(times.total.size(), times.step.size()));
-        // The measured E.T. is the total time at the finish: point 5 of a
-        // quarter mile, point 3 of an eighth; the 60-ft time is point 1.
-        const int finish = L == 1320 ? 5 : 3;
-        const double E = Val(cond(10));
-        const double M = Val(book(kLogBookTotalTimeBase + finish));
-        double entered = E, measured = M;
-        if (method == 2) {
-            entered = E - Val(cond(11));
-            measured = M - Val(book(kLogBookTotalTimeBase + 1));
-        }
-        book(kLogBookSlipFactor).clear();
-        if (points - 1 < finish) {
-            dialogs.message("The recorded run does not reach the finish line of the track, so it can not be compared "
-                            "with your time slip.");
-        } else if (entered > 0 && measured > 0) {
-            const double f = measured / entered;
-            const std::string factorText = Format(f, "#.000");
-            book(kLogBookSlipFactor) = factorText;
-            const TimeSlipGrade g = GradeTimeSlipFactor(f);
-            const long long p = static_cast<long long>(Int(0.5 + 100 * std::fabs(f - 1)));
-            const std::string what = "E.T. entered in the Track Conds screen";
-            if (g.grade == "EXTREMELY HIGH") {
-                dialogs.message("There is an Extremely Large difference between the " + what +
-                                " and that which the Zephlog program calculates.  This indicates " + g.finding +
-                                "  Check these specs.");
-                book(kLogBookSlipFactor).clear();
-            } else {
-                const std::string question =
-                    "The program will make a" + Str(p) + " % Correction Factor (shown in the Log Book as " + factorText +
-                    ") to get the Zephlog measurements to more closely match your time slip data of ET =" + cond(10) +
-                    " sec.  This is " + g.grade + " and indicates " + g.finding +
-                    "\r\rShould the program keep the correction determined by the Zephlog program?";
-                if (dialogs.message(question, MsgButtons::YesNo, MsgIcon::Question,
-                                    "Keep Correction Determined by Zephlog ?") == MsgAnswer::Yes) {
-                    // Line the run up with the time slip: shift its marks by
-                    // the difference at the finish (or at the 60-ft mark).
-                    const double d = method == 2 ? Val(cond(11)) - Val(book(kLogBookTotalTimeBase + 1)) : E - M;
-                    int count = 0;
-                    ReadLapFile(s, dialogs, count);   // (also the samples per second of RPM channel 1)
-                    const double R = s.calc.OutputChannelIndex[1];
-                    const int32_t shift = CLng(-Int(0.5 + d * R));
-                    std::string error;
-                    if (!WriteLapFile(s, LapPathForTest(s.test.CurrentTestPath), count, s.runs.LapSegmentsA,
-                                      s.runs.LapSegmentsB, shift, &error))
-                        dialogs.message("The lap file of this test could not be written (" + error +
-                                        "), so the runs were not moved to match the time slip.",
-                                        MsgButtons::OK, MsgIcon::Exclamation);
-                    report();
-                    book(kLogBookSlipFactor) = factorText;
-                } else {
-                    book(kLogBookSlipFactor).clear();
-                }
-            }
-        }
-    } else {
-        book(kLogBookSlipFactor).clear();
-    }
+    SlipMatch slip(s, dialogs, w, method, L);
+    slip.report();
+    if (method != 0)
+        slip.match();
+    else
+        s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSlipFactor)].clear();
 
     reportSpecs[0] = kept0;
     reportSpecs[2] = kept2;

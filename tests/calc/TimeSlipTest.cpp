@@ -74,35 +74,23 @@ TEST_F(Slip, BlankEtIsReportedAndNothingIsSaved)
     EXPECT_FALSE(Exists("run1.cfg"));
 }
 
-TEST_F(Slip, FactorIsTheRatioAppliedOnce)
+TEST_F(Slip, MatchWithinHalfAPercentAsksToKeepTheFactor)
 {
-    struct Case {
-        double measured;
-        const char* factor;
-        const char* percent;
-        const char* grade;
-    };
-    const Case cases[] = {
-        {10.0, "1.000", " 0 %", "normal"},
-        {10.04, "1.004", " 0 %", "normal"},
-        {10.2, "1.020", " 2 %", "normal"},     // compounding five times would give 1.126
-        {10.5, "1.050", " 5 %", "somewhat high "},
-        {11.0, "1.100", " 10 %", "Very high"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.factor);
+    for (double measured : {10.0, 10.04}) {
+        SCOPED_TRACE(measured);
         dialogs.shown.clear();
-        measuredEt = c.measured;
+        measuredEt = measured;
         reports = 0;
         dialogs.answer(MsgAnswer::No);
         MatchTimeSlip(s, dialogs, 1, windows);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         const ShownDialog& q = dialogs.shown[0];
         EXPECT_EQ(q.title, "Keep Correction Determined by Zephlog ?");
-        EXPECT_NE(q.text.find("make a" + std::string(c.percent) + " Correction Factor (shown in the Log Book as " +
-                              c.factor + ")"), std::string::npos)
+        EXPECT_NE(q.text.find("make a 0 % Correction Factor (shown in the Log Book as " + Format(measured / 10, "#.000") +
+                              ")"),
+                  std::string::npos)
             << q.text;
-        EXPECT_NE(q.text.find("This is " + std::string(c.grade) + " and"), std::string::npos);
+        EXPECT_NE(q.text.find("This is normal and"), std::string::npos);
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(book(44), "");   // No drops the correction
         EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
@@ -111,25 +99,100 @@ TEST_F(Slip, FactorIsTheRatioAppliedOnce)
 
 TEST_F(Slip, KeptCorrectionShiftsTheRunOnce)
 {
-    measuredEt = 10.2;
+    measuredEt = 10.04;
     dialogs.answer(MsgAnswer::Yes);
     MatchTimeSlip(s, dialogs, 1, windows);
-    EXPECT_EQ(book(44), "1.020");
+    EXPECT_EQ(book(44), "1.004");
     EXPECT_EQ(reports, 2);   // once more for the shifted run
-    // The entered E.T. is 0.2 s shorter: at 100 samples per second the run
-    // moves 20 samples later, shift = -Int(0.5 + (10 - 10.2) x 100) = 20.
-    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 220 , 1220  \r\n");
+    // The entered E.T. is 0.04 s shorter: at 100 samples per second the run
+    // moves 4 samples later, shift = -Int(0.5 + (10 - 10.04) x 100) = 4.
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 204 , 1204  \r\n");
     EXPECT_EQ(s.config.ReportSpecs[0], "");   // put back
 }
 
-TEST_F(Slip, ExtremeDifferenceIsReportedAndDropped)
+// Fault mended: with no match within 0.5 % the attempts are used up; the
+// factor (the ratio, applied once) is kept and the run is moved to the slip.
+TEST_F(Slip, UsedUpAttemptsKeepTheFactorAndShiftTheRun)
 {
-    measuredEt = 12;
+    struct Case {
+        double measured;
+        const char* text;    // the start of the one message or question
+        const char* factor;
+        const char* lap;
+    };
+    const Case cases[] = {
+        {10.2, "In 5 attempts, the program has found a match within  2 % of your entered ET.\r\rShould the program "
+               "keep trying to find a better match?",
+         "1.020", " 1 \r\n 0 , 10 , 220 , 1220  \r\n"},   // compounding five times would give 1.126
+        {11.0, "In 5 attempts, the program has found a match within  10 % of your entered ET.", "1.100",
+         " 1 \r\n 0 , 10 , 300 , 1300  \r\n"},
+        {14.0, "The program could not find a match within 30% of the ET you have entered.  Either the recorded", "1.400",
+         " 1 \r\n 0 , 10 , 600 , 1600  \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        dialogs.shown.clear();
+        writeFile(path("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
+        measuredEt = c.measured;
+        reports = 0;
+        if (c.measured < 13) dialogs.answer(MsgAnswer::No);
+        MatchTimeSlip(s, dialogs, 1, windows);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text.rfind(c.text, 0), 0u) << dialogs.shown[0].text;
+        if (c.measured < 13) EXPECT_EQ(dialogs.shown[0].title, "Keep Trying to Match Your ET Data ?");
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(book(44), c.factor);
+        EXPECT_EQ(Read("run1.LAP"), c.lap);
+    }
+}
+
+TEST_F(Slip, KeepTryingOffersFiveMoreAttempts)
+{
+    measuredEt = 10.5;
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answer(MsgAnswer::No);
+    MatchTimeSlip(s, dialogs, 1, windows);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text.rfind("In 10 attempts, the program has found a match within  5 %", 0), 0u);
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(book(44), "1.050");
+}
+
+// Fault mended (found by fuzzing): a huge factor was converted to an integer.
+TEST_F(Slip, AbsurdTimeSlipIsReportedWithoutMovingTheRun)
+{
+    spec(3, 10) = "1e-19";   // factor 1e20
     MatchTimeSlip(s, dialogs, 1, windows);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_NE(dialogs.shown[0].text.find("Extremely Large difference"), std::string::npos);
-    EXPECT_NE(dialogs.shown[0].text.find("MAJOR PROBLEMS with "), std::string::npos);
-    EXPECT_EQ(book(44), "");
+    EXPECT_EQ(dialogs.shown[0].text.rfind("The program could not find a match within 30%", 0), 0u);
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 1200 , 2200  \r\n");   // 10 s at 100 samples a second
+    dialogs.shown.clear();
+    writeFile(path("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
+    spec(3, 10) = "1e12";   // the run would move 1e14 samples
+    MatchTimeSlip(s, dialogs, 1, windows);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text.rfind("The time slip differs too much from the recorded run", 0), 0u);
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
+}
+
+TEST(TimeSlipGrade, ByTheDifference)
+{
+    struct Case {
+        double factor;
+        const char* grade;
+        const char* findingStart;
+    };
+    const Case cases[] = {
+        {1.2, "EXTREMELY HIGH", "MAJOR PROBLEMS with  the recorded data"},
+        {0.88, "Very high", "problems with  the recorded data"},
+        {1.05, "somewhat high ", "errors in the recorded data"},
+        {1.02, "normal", "generally good data, Zephlog Settings and Vehicle Specs."},
+    };
+    for (const Case& c : cases) {
+        const TimeSlipGrade g = GradeTimeSlipFactor(c.factor);
+        EXPECT_EQ(g.grade, c.grade);
+        EXPECT_EQ(g.finding.rfind(c.findingStart, 0), 0u) << g.finding;
+    }
 }
 
 TEST_F(Slip, SixtyFootMethodComparesTheRestOfTheRun)
