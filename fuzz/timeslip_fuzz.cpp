@@ -26,7 +26,7 @@ public:
     zl::MsgAnswer message(const std::string&, zl::MsgButtons b, zl::MsgIcon, const std::string&, int) override
     {
         if (b == zl::MsgButtons::OK) return zl::MsgAnswer::OK;
-        const bool yes = !answers_.empty() && (answers_[next_++ % answers_.size()] & 1);
+        const bool yes = next_ < answers_.size() && (answers_[next_++] & 1);   // used up: No
         return yes ? zl::MsgAnswer::Yes : zl::MsgAnswer::No;
     }
     std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override

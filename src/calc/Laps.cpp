@@ -280,12 +280,14 @@ std::vector<LapSpan> CircleTrackLaps(const std::vector<int16_t>& x, int64_t N, d
     }
     int64_t boundary = pk[s].row + static_cast<int64_t>(RoundHalfEven(offsets / (k - 1)));
 
-    // Back towards the start of the recording by whole laps (two peak spacings).
+    // Back towards the start of the recording: a whole lap (two peak
+    // spacings), then a peak spacing at a time, so the first lap starts
+    // within one spacing of the start.
     double sum = 0;
     int moves = 0;
     for (int64_t row = boundary - 1; row >= 1; --row) {
         sum += r.distance(row);
-        if (std::floor(sum / Z) > 2 * moves + 1) {
+        if (std::floor(sum / Z) > moves + 1) {
             boundary = row;
             ++moves;
         }

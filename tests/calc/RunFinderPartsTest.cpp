@@ -364,6 +364,24 @@ TEST(Laps, CircleTrackHasTwoPeaksPerLap)
     for (const LapSpan& l : laps) EXPECT_NEAR(l.end, 20, 0.8);
 }
 
+// The walk back from the first boundary moves a whole lap, then a peak
+// spacing at a time (it used to move whole laps only, leaving up to a lap
+// of the recording before the first lap).
+TEST(Laps, CircleTrackFirstLapStartsWithinOneSpacingOfTheStart)
+{
+    // 350 rows at the mean RPM before the laps: with the first boundary in
+    // the valley after the first full peak (about row 650), the walk back
+    // covers about 3.25 peak spacings of 200 rows.
+    std::vector<int16_t> x(350, 5000);
+    const std::vector<int16_t> oval = Oval(12, 20);
+    x.insert(x.end(), oval.begin(), oval.end());
+    const int64_t W = LapPeakHalfWidth(1);
+    const std::vector<LapSpan> laps = CircleTrackLaps(x, Last(x), 0.05, 1, FindLapPeaks(x, Last(x), W));
+    ASSERT_GE(laps.size(), 10u);
+    EXPECT_LT(laps[0].first, 200);
+    for (size_t i = 1; i < laps.size(); ++i) EXPECT_EQ(laps[i].first, laps[i - 1].last);
+}
+
 TEST(Laps, RoadCourseTakesThePeaksThatFitTheTypicalTime)
 {
     const std::vector<int16_t> x = Oval(12, 20);   // a peak every 10 s
