@@ -215,15 +215,14 @@ ChartModel DrawMainGraph(ProgramState& s, MainGrid& grid, MainGraphColumns* colu
     return m;
 }
 
-void SelectGridPoint(MainGrid& grid, int point, int column, int visibleRows)
+void SelectGridPoint(MainGrid& grid, int point, int column)
 {
     if (point < 1 || point >= grid.rows)
         return;
     grid.row = point;
     grid.col = std::clamp(column, 1, std::max(grid.cols - 1, 1));
-    const int window = std::max(visibleRows, 1);
-    if (point >= grid.topRow + window)
-        grid.topRow = point - (window - 1);
+    if (point >= grid.topRow + kGridScrollRows)
+        grid.topRow = point - (kGridScrollRows - 1);
     else if (point <= grid.topRow)
         grid.topRow = std::max(point - 1, 1);
 }

@@ -63,7 +63,10 @@ ChartModel DrawMainGraph(ProgramState& s, MainGrid& grid, MainGraphColumns* colu
 
 // A click on point `point` (from 1) of set `set` (from 1), whose value
 // comes from table column `column`: selects that cell and scrolls the
-// table so that the row is in view (`visibleRows` rows fit).
-void SelectGridPoint(MainGrid& grid, int point, int column, int visibleRows = 10);
+// table so that the row is in view: a row kGridScrollRows or more below the
+// top row becomes the tenth row in view, a row at or above the top row the
+// second (the first when it is row 1).
+constexpr int kGridScrollRows = 10;
+void SelectGridPoint(MainGrid& grid, int point, int column);
 
 } // namespace zl

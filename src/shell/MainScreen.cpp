@@ -136,9 +136,11 @@ SummaryLabels BuildSummaryLabels(const ProgramState& s)
     const Preferences& p = s.prefs;
     const double standard = Val(item(s, kSpecConditions, kCorrectionStandardItem));
     const double divisor = standard == 0 ? 1 : (standard == 2 ? 1.009 : 1.045);
+    // The peak's RPM as the peak finder stores it, a number with its leading
+    // blank: "@  4800".
     auto peak = [&](int valueItem, int rpmItem, const std::string& unit) {
         return "Pk" + unit + ": " + Format(Val(item(s, kSpecConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
-               Trim(item(s, kSpecConditions, rpmItem));
+               item(s, kSpecConditions, rpmItem);
     };
     l.text[0] = Trim(item(s, kSpecEngine, 1)) + p.LengthUnit + " Bore";
     l.text[1] = s.test.TestTime + "  " + s.test.TestDate;

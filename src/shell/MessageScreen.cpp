@@ -73,12 +73,12 @@ std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string*
             *error = "There is no message number " + std::to_string(number) + ".";
         return std::nullopt;
     }
-    const std::string path = s.path(std::string("\\TEXT\\") + m->code + ".TXT");
+    const std::string name = std::string("\\TEXT\\") + m->code + ".TXT";
     std::string why;
-    auto in = TextReader::open(path, &why);
+    auto in = TextReader::open(s.path(name), &why);
     if (!in) {
         if (error)
-            *error = "The message file \"" + path + "\" could not be read (" + why + ").";
+            *error = "The message file \"" + name + "\" could not be read.";
         return std::nullopt;
     }
 
@@ -99,17 +99,15 @@ std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string*
     return screen;
 }
 
-void ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed)
+bool ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed)
 {
-    std::string error;
-    auto screen = BuildMessageScreen(s, &error);
-    if (!screen) {
-        dialogs.message(error, MsgButtons::OK, MsgIcon::Exclamation, "Message Screen");
-        return;
-    }
+    auto screen = BuildMessageScreen(s);
+    if (!screen)
+        return false;
     dialogs.inform(*screen);
     if (s.ui.MessageNumber == 1 && startMessageClosed)
         startMessageClosed();
+    return true;
 }
 
 } // namespace zl

@@ -36,9 +36,10 @@ constexpr const char* kMessageButtonCaption =
 std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string* error = nullptr);
 
 // Shows the message screen of s.ui.MessageNumber and waits until it is
-// closed. A message file that cannot be read is reported in a message box.
-// When the start-up message (number 1) closes, `startMessageClosed` runs
-// (the check of the system's decimal symbol).
-void ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed = {});
+// closed. When the start-up message (number 1) closes, `startMessageClosed`
+// runs (the check of the system's decimal symbol). A message file that
+// cannot be read shows nothing and gives false: the caller decides (the
+// start-up passes over it).
+bool ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed = {});
 
 } // namespace zl

@@ -41,10 +41,10 @@ RunTabs LayOutRunTabs(int runCount, int& currentRun, int& firstRunTab, int strip
         t.labels[static_cast<size_t>(i - 1)] = prefix + Format(firstRunTab + i, "##0");
 
     t.tabWidth = std::max((stripWidth - 200 - 100 * (n + 1) - 1800) / n, 0);
-    // After the button's 1800 twips, a gap of 100 before each tab; the last
-    // tab ends 200 twips before the strip's right edge.
+    // The button stands from 100 to 1900; the tabs from 2000 on, 100 apart,
+    // the last ending 200 twips before the strip's right edge.
     for (int i = 0; i < n; ++i)
-        t.tabLeft[static_cast<size_t>(i)] = 1800 + 100 + i * (t.tabWidth + 100);
+        t.tabLeft[static_cast<size_t>(i)] = kFirstRunTabLeft + i * (t.tabWidth + 100);
     return t;
 }
 

@@ -13,6 +13,7 @@ constexpr int kRunStripHeight = 495;      // twips
 constexpr int kRunTabTop = 60;            // twips, the tab outline's top
 constexpr int kRunTabBase = 360;          // twips, the strip's base line
 constexpr int kRunTabLabelTop = 110;      // twips
+constexpr int kFirstRunTabLeft = 2000;    // twips, after the "Start Dyno Run" button
 
 struct RunTabs {
     int count = 0;                         // tabs shown

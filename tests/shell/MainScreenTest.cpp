@@ -38,10 +38,10 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
     SummaryLabels l = BuildSummaryLabels(s);
     EXPECT_EQ(l.text[0], "4\" Bore");
     EXPECT_EQ(l.text[1], "10:42:17  06-14-2025");
-    EXPECT_EQ(l.text[2], "PkTq: 452.50 @ 4600");
+    EXPECT_EQ(l.text[2], "PkTq: 452.50 @  4600");
     EXPECT_EQ(l.text[3], "349.85 cid  4 Cycle");
     EXPECT_EQ(l.text[5], "Operator: Dale");
-    EXPECT_EQ(l.text[6], "PkHP: 501.00 @ 6500");
+    EXPECT_EQ(l.text[6], "PkHP: 501.00 @  6500");
     EXPECT_EQ(l.text[7], "3.48\" Stroke");
 
     // A two-stroke; peaks stored for standard 2 or another standard.
@@ -49,9 +49,9 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
     Item(s, 3, 12) = "2";
     l = BuildSummaryLabels(s);
     EXPECT_EQ(l.text[3], "349.85 cid  2 Cycle");
-    EXPECT_EQ(l.text[2], "PkTq: " + Format(452.5 / 1.009, "######.00") + " @ 4600");
+    EXPECT_EQ(l.text[2], "PkTq: " + Format(452.5 / 1.009, "######.00") + " @  4600");
     Item(s, 3, 12) = "1";
-    EXPECT_EQ(BuildSummaryLabels(s).text[6], "PkHP: " + Format(501 / 1.045, "######.00") + " @ 6500");
+    EXPECT_EQ(BuildSummaryLabels(s).text[6], "PkHP: " + Format(501 / 1.045, "######.00") + " @  6500");
 
     // Metric: millimetres give cubic centimetres.
     s.prefs.Pref[kPrefMetric] = 1;

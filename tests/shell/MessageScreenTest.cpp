@@ -145,16 +145,19 @@ TEST(MessageScreen, FileFoundWithoutRegardToCase)
     EXPECT_EQ(screen->lines[0], "Check the cable.");
 }
 
-TEST(MessageScreen, MissingFileIsReportedAndNothingIsShown)
+// Fault mended: a missing message file showed a box naming the file's path
+// on this machine.
+TEST(MessageScreen, MissingFileShowsNothing)
 {
     Screen sc;
     sc.s.ui.MessageNumber = 1;
     int checks = 0;
-    ShowMessageScreen(sc.s, sc.fake.dialogs, [&] { ++checks; });
-    ASSERT_EQ(sc.fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(sc.fake.dialogs.shown[0].kind, "message");
-    EXPECT_NE(sc.fake.dialogs.shown[0].text.find("WARNING.TXT"), std::string::npos);
+    EXPECT_FALSE(ShowMessageScreen(sc.s, sc.fake.dialogs, [&] { ++checks; }));
+    EXPECT_TRUE(sc.fake.dialogs.shown.empty());
     EXPECT_EQ(checks, 0);
+    std::string error;
+    EXPECT_FALSE(BuildMessageScreen(sc.s, &error));
+    EXPECT_EQ(error, "The message file \"\\TEXT\\WARNING.TXT\" could not be read.");
 }
 
 TEST(MessageScreen, DecimalCheckRunsOnlyAfterTheStartMessage)

@@ -76,9 +76,11 @@ TEST(RunTabs, TabsShareTheStripAfterTheButton)
     const RunTabs t = LayOutRunTabs(4, current, first, 10000);
     // (10000 - 200 - 100 * 5 - 1800) / 4
     EXPECT_EQ(t.tabWidth, 1875);
-    EXPECT_EQ(t.tabLeft[0], 1900);
-    EXPECT_EQ(t.tabLeft[3], 1900 + 3 * 1975);
-    EXPECT_EQ(t.tabLeft[3] + t.tabWidth + 100, 10000 - 200);
+    // From 2000 (the button is 100 from the left and 1800 wide, then a gap
+    // of 100) to 200 before the right edge, 100 between tabs.
+    EXPECT_EQ(t.tabLeft[0], 2000);
+    EXPECT_EQ(t.tabLeft[3], 2000 + 3 * 1975);
+    EXPECT_EQ(t.tabLeft[3] + t.tabWidth, 10000 - 200);
 }
 
 } // namespace

@@ -123,7 +123,6 @@ private:
     void applyLayout(const MainScreenView& view);
     void fillGrid(const MainGrid& grid);
     void showGridSelection(const MainGrid& grid);
-    int visibleGridRows() const;
     void saveCommand();
     void printOtherScreensCommand();
     void queueActivation();

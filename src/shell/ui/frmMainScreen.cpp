@@ -429,12 +429,6 @@ void frmMain::fillGrid(const MainGrid& g)
     shownGrid_ = g;
 }
 
-int frmMain::visibleGridRows() const
-{
-    const int rows = grid1_->viewport()->height() / kGridRowHeight;
-    return std::max(rows, 1);
-}
-
 void frmMain::showGridSelection(const MainGrid& g)
 {
     if (g.row < 1 || g.row >= g.rows || g.col < 0 || g.col >= g.cols)
@@ -528,7 +522,7 @@ void frmMain::clickGraphPoint(int series, int point, bool extra)
         return;
     const int column = extra && c.extras[static_cast<size_t>(series)] != 0 ? c.extras[static_cast<size_t>(series)]
                                                                             : c.values[static_cast<size_t>(series)];
-    SelectGridPoint(view_.grid, point + 1, column, visibleGridRows());
+    SelectGridPoint(view_.grid, point + 1, column);
     showGridSelection(view_.grid);
 }
 

@@ -175,6 +175,10 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
     EXPECT_EQ(t.w()->dataGrid()->currentRow(), k);
     EXPECT_EQ(t.w()->dataGrid()->currentColumn(), 3);
     EXPECT_EQ(t.w()->mainView().grid.row, k + 1);
+    // The row is scrolled to the tenth place from the top, whatever the
+    // height of the table.
+    ASSERT_GE(k + 1, 10);
+    EXPECT_EQ(t.w()->mainView().grid.topRow, k + 1 - 9);
 }
 
 TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
