@@ -24,6 +24,14 @@ struct Handshake {
     int MasterSpecsState = 0;   // -1 no master logger file found, 1 saved or loaded
     int BoxCommand = 0;
     int UnitsSwitched = 0;   // 1 after the preferences switched the units (next summary saves)
+    // The help window: the last page of the topic shown; the calculation
+    // menu's manual pages (caption of topic 580) and its keep-open flag,
+    // which every closing of the help window clears; the graph window's
+    // section outline (1 while a section is outlined).
+    int HelpLastPage = 0;
+    std::string CalcManualPages = "xxx";
+    int KeepCalcOpen = 0;
+    int SectionMode = 0;
 };
 
 struct RequestFlags {

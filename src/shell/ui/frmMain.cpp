@@ -181,6 +181,7 @@ void frmMain::buildMenus()
     connect(items_.at("mnuUsersManual"), &QAction::triggered, this,
             [this] { services_.dialogs.message("Option Not Yet available."); });
     connect(menus_.at("mnuFile"), &QMenu::aboutToShow, this, &frmMain::fileMenuOpened);
+    connectHelpCommands();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const

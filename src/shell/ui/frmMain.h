@@ -116,6 +116,8 @@ protected:
 
 private:
     void buildMenus();
+    // The Help menu and the Preferences command (frmMainHelp.cpp).
+    void connectHelpCommands();
     void buildCentral();
     void buildSummaryPanel(QWidget* area);
     void buildDataPanel(QWidget* area);
