@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
+#include "shell/ui/frmPref.h"
 
 namespace zl {
 
@@ -18,6 +19,7 @@ void frmMain::connectHelpCommands()
         connect(a, &QAction::triggered, this, handler);
     };
     wire("mnuHelpHelp", [this] { ShowHelpTopic(s_, kHelpMain, false, this); });
+    wire("mnuPreferences", [this] { ShowPreferences(s_, services_, this); });
 }
 
 } // namespace zl
