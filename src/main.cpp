@@ -24,7 +24,7 @@ int main(int argc, char** argv)
 
     zl::ProgramState state;
     state.programFolder = zl::programFolderFromEnvironment();
-    zl::QtServices platform(state.edition.ProgramTitle);
+    zl::QtServices platform(state.edition.ProgramTitle, state.programFolder);
 
     std::string error;
     if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error)) {

@@ -10,6 +10,7 @@
 #include "core/state/CalcState.h"
 #include "core/state/ChannelSetup.h"
 #include "core/state/ChoiceLists.h"
+#include "core/state/CommsState.h"
 #include "core/state/ConfigState.h"
 #include "core/state/CurrentTest.h"
 #include "core/state/DataHeaders.h"
@@ -46,6 +47,7 @@ struct ProgramState {
     ChannelSetup channels;
     OutputState output;
     ChoiceListState choices;
+    CommsState comms;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -83,10 +83,14 @@ public:
 };
 
 // What the program is handed at start: one of each service.
+class SerialPorts;
+
 struct Services {
     Dialogs& dialogs;
     Clock& clock;
     Processes& processes;
+    // The serial ports (core/SerialPorts.h); null where none are offered.
+    SerialPorts* serialPorts = nullptr;
 };
 
 } // namespace zl

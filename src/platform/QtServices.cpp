@@ -2,8 +2,9 @@
 
 namespace zl {
 
-QtServices::QtServices(std::string programTitle)
-    : dialogs_(std::move(programTitle)), services_{dialogs_, clock_, processes_}
+QtServices::QtServices(std::string programTitle, std::string programFolder)
+    : dialogs_(std::move(programTitle)), serialPorts_(std::move(programFolder)),
+      services_{dialogs_, clock_, processes_, &serialPorts_}
 {
 }
 

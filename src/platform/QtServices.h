@@ -7,6 +7,7 @@
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtProcesses.h"
+#include "platform/QtSerialPorts.h"
 
 namespace zl {
 
@@ -15,7 +16,8 @@ public:
     // `programTitle` (Windows-1252) is shown by message boxes given no
     // title. Dialogs are logged and answered as ZEPHLOG_DIALOG_LOG and
     // ZEPHLOG_DIALOG_ANSWERS say.
-    explicit QtServices(std::string programTitle);
+    // `programFolder` holds ComPorts.txt, the serial port map.
+    explicit QtServices(std::string programTitle, std::string programFolder = {});
     QtServices(const QtServices&) = delete;
     QtServices& operator=(const QtServices&) = delete;
 
@@ -26,6 +28,7 @@ private:
     QtDialogs dialogs_;
     QtClock clock_;
     QtProcesses processes_;
+    QtSerialPorts serialPorts_;
     Services services_;
 };
 

@@ -1,0 +1,41 @@
+// The values of the logger links and the download window: what the windows
+// hand to the download, what the download leaves for them, and the link's
+// diagnostics.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zl {
+
+struct CommsState {
+    // Set by the windows that open the download window.
+    int NoiseEditMode = 0;        // 1: the window only edits noise spikes
+    int DownloadStarted = 0;      // 1 while a download hands a test over
+    int SegmentPromptState = 0;   // 0 none, 1 waiting, 2 download the choice, 3 cancel
+    std::string NewTestDataPath;  // the new test's spec file, set by the new-test window
+    std::string SelectedTestFolder;
+    int BeaconCount = 0;
+
+    // Link diagnostics, shown in the channel download's details message.
+    std::string CommErrorLog;
+    int ErrCount = 0;
+    int ByteKeep = 0;
+    int ShowDemoReadings = 0;     // 1: the link routines return at once
+    int DemoReadingsActive = 0;
+    int DigitalOutputsActive = 0;
+
+    // What the identification of a classic box found.
+    std::array<int, 8> IDResponse{};
+    int LoggerBigMemory = 0;
+    int LoggerIdVariant = 0;
+    int NumMaxAnalogChannels = 19;
+
+    // Download state shared by the driver and the channel download.
+    int DownloadFailed = -1;      // -1 start or failed channel, 0 after a complete channel
+    int DownloadFlags = 0;        // kinds of channels fetched, as bits
+    int PreambleWarned = 0;
+    int ConfigCorruptWarned = 0;
+};
+
+} // namespace zl

@@ -1,0 +1,198 @@
+// zephlog-devsim: a logger box, a loop-back plug or a modem on a
+// pseudo-terminal, for the tests and for trying the program without the
+// hardware. It prints the device path to connect to (put it into the
+// program folder's ComPorts.txt as "COM1=<path>") and runs until it is
+// ended or the device goes away by a fault.
+//
+//   zephlog-devsim --mode box --recording FILE [--baud 9600] [--log FILE]
+//                  [--silent] [--garbage] [--cut N] [--bad-sum N]
+//                  [--vanish N] [--model CODE]
+//   zephlog-devsim --mode loopback|modem|stream [--baud 9600] [--log FILE]
+//
+// The box answers only at the baud rate given (a box at another speed
+// hears noise). Every byte received is written to the log, one "rx <byte>"
+// line each.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "devsim/ClassicBox.h"
+
+namespace {
+
+using namespace zl::devsim;
+
+volatile sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+speed_t speedOf(int baud)
+{
+    switch (baud) {
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+    }
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int usage(const std::string& why)
+{
+    std::cerr << "zephlog-devsim: " << why << "\n"
+              << "usage: zephlog-devsim --mode box|loopback|modem|stream [--recording FILE] [--baud N]\n"
+              << "       [--log FILE] [--silent] [--garbage] [--cut N] [--bad-sum N] [--vanish N] [--model CODE]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string mode = "box", recordingPath, logPath;
+    int baud = 9600;
+    Faults faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--mode") mode = next();
+        else if (a == "--recording") recordingPath = next();
+        else if (a == "--log") logPath = next();
+        else if (a == "--baud") baud = std::atoi(next().c_str());
+        else if (a == "--silent") faults.silent = true;
+        else if (a == "--garbage") faults.garbage = true;
+        else if (a == "--cut") faults.cutPacket = std::atoi(next().c_str());
+        else if (a == "--bad-sum") faults.badSumPacket = std::atoi(next().c_str());
+        else if (a == "--vanish") faults.vanishPacket = std::atoi(next().c_str());
+        else if (a == "--model") faults.model = std::atoi(next().c_str());
+        else return usage("unknown argument " + a);
+    }
+    if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream")
+        return usage("unknown mode " + mode);
+
+    Recording recording;
+    if (mode == "box") {
+        std::ifstream f(recordingPath, std::ios::binary);
+        if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string error;
+        auto r = parseRecording(ss.str(), &error);
+        if (!r) return usage("recording: " + error);
+        recording = *r;
+    }
+    ClassicBox box(recording, faults);
+
+    // End with the program that started us.
+    if (getppid() != 1) prctl(PR_SET_PDEATHSIG, SIGTERM);
+    signal(SIGTERM, onSignal);
+    signal(SIGINT, onSignal);
+    signal(SIGPIPE, SIG_IGN);
+
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::perror("openpty");
+        return 1;
+    }
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    cfsetspeed(&t, B9600);
+    tcsetattr(slave, TCSANOW, &t);
+    // Our own copy of the slave keeps the line up between the program's
+    // opens; the program's settings are read through the master.
+    std::cout << name << std::endl;
+
+    std::ofstream log;
+    if (!logPath.empty()) log.open(logPath, std::ios::app);
+
+    std::string line;            // modem and stream commands
+    bool streaming = false;
+    double lastStream = 0;
+    int streamCount = 0;
+    char buf[4096];
+    while (!g_stop) {
+        pollfd p{master, POLLIN, 0};
+        const int r = ::poll(&p, 1, 10);
+        std::string reply;
+        if (r > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) continue;
+            if (log.is_open()) {
+                for (ssize_t k = 0; k < n; ++k) log << "rx " << static_cast<int>(static_cast<uint8_t>(buf[k])) << '\n';
+                log.flush();
+            }
+            termios now_t{};
+            tcgetattr(master, &now_t);
+            const bool rightSpeed = cfgetospeed(&now_t) == speedOf(baud);
+            const std::string in(buf, static_cast<size_t>(n));
+            if (mode == "loopback") {
+                reply = in;
+            } else if (!rightSpeed) {
+                // Bytes at the wrong speed are noise to the far end.
+            } else if (mode == "box") {
+                reply = box.receive(in, now());
+            } else {
+                for (char c : in) {
+                    if (c != '\r') {
+                        line += c;
+                        continue;
+                    }
+                    if (mode == "modem" && (line == "AT" || line == "at")) reply += "\r\nOK\r\n";
+                    if (mode == "stream" && line == "RCRA") streaming = true;
+                    line.clear();
+                }
+            }
+        }
+        if (mode == "box") reply += box.tick(now());
+        if (streaming && now() - lastStream > 0.05) {
+            lastStream = now();
+            ++streamCount;
+            reply += "S," + std::to_string(streamCount) + ",1013.2,21.5,45.0\r\n";
+        }
+        if (!reply.empty() && !writeAll(master, reply)) break;
+        if (box.vanished()) break;   // the device goes away
+    }
+    ::close(slave);
+    ::close(master);
+    return 0;
+}
