@@ -9,6 +9,8 @@
 #include "core/ProgramState.h"
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
+#include "platform/DialogScript.h"
+#include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
 
 #ifndef ZL_SHIPPED_DATA_DIR
@@ -45,6 +47,11 @@ int main(int argc, char** argv)
     zl::frmMain main(state, platform.services());
     splash.setMainWindow(&main);
     main.setExitWhenShown(exitWhenShown);
+    // Unattended runs show no information tips: nobody is there to close them.
+    if (!zl::DialogOptions::fromEnvironment().unattended())
+        main.setInfoTipWindow([&state, &platform, &main](int tip) {
+            return zl::ShowInfoTip(state, platform.services().dialogs, tip, &main);
+        });
     main.showMaximized();
     splash.raise();
     return app.exec();

@@ -15,6 +15,7 @@
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "shell/InfoTips.h"
 #include "shell/MainGrid.h"
 #include "shell/MessageScreen.h"
 
@@ -378,8 +379,6 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
     // 5. Once per run.
     if (st.StartupDone == 0) {
-        // The random draw of tip 17 seeds its generator with the tips
-        // window, which is not built yet.
         e.ButtonTips = {
             "Press <Enter> now or Click on this button to return to the Main Menu.",
             "Press <Enter> now or Click on this button to obtain help on this menu.",
@@ -435,8 +434,18 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
     // 6.
     window.setMenuEnabled("mnuReports", s.test.TestLoaded == 1);
 
-    // 7. The information tips 2, 6 and 17 are offered here once the tips
-    //    window exists.
+    // 7. The information tips 2, 6 and 17; tip 17 comes at most once a run.
+    if (st.OtherProgramTipDraw < 0)
+        st.OtherProgramTipDraw = DrawOtherProgramTip();
+    const bool summaryShown = window.summaryAreaVisible();
+    for (int tip : {kTipTestFileOptions, kTipSpecsConsistency, kTipOtherProgram}) {
+        if (!StartupTipDue(s, tip, summaryShown))
+            continue;
+        if (tip == kTipOtherProgram)
+            st.OtherProgramTipDraw = 1;
+        s.ui.InfoNoteId = tip;
+        window.showInfoTip(tip);
+    }
 
     // 8. The external drive.
     auto& pref0 = s.prefs.Pref[kPrefFloppyDrive];

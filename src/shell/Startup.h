@@ -85,6 +85,11 @@ public:
     // The windows the file library calls on when the current test is opened
     // (comment box, caption).
     virtual LibraryWindows libraryWindows() { return {}; }
+    // Whether the summary area is shown, and the information tip window
+    // (shown modally; returns InfoNoteId as the window left it). A window
+    // without tips shows none.
+    virtual bool summaryAreaVisible() const { return false; }
+    virtual int showInfoTip(int tip) { return tip; }
 };
 
 // The activation sequence: every time the main window becomes active.

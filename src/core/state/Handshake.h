@@ -32,6 +32,7 @@ struct Handshake {
     std::string CalcManualPages = "xxx";
     int KeepCalcOpen = 0;
     int SectionMode = 0;
+    int GraphCancelled = 0;   // set by the tip window's buttons
 };
 
 struct RequestFlags {
@@ -55,6 +56,7 @@ struct StartupState {
     int StartMessageShown = 0;
     int BeginnerMsgShown = 0;
     int AutoScale = 0;
+    int OtherProgramTipDraw = -1;   // tip 17's draw of this run: 0 shows it; -1 not drawn yet
 };
 
 } // namespace zl

@@ -133,6 +133,7 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
 
     buildMenus();
     buildCentral();
+    watchForHints();
     resize(1024, 720);
     // Save needs a loaded test.
     setMenuEnabled("mnuFilSave", s_.test.TestLoaded == 1);
@@ -325,6 +326,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == text2_ && e->type() == QEvent::FocusOut)
         commitComment();
+    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove)
+        showHint(watched);
     if (watched == label12_ && e->type() == QEvent::MouseButtonRelease) {
         clickNotesLink();
         return true;

@@ -53,6 +53,10 @@ public:
     QMenu* menu(const std::string& name) const;
     QPlainTextEdit* commentBox() const { return text2_; }
     QLabel* summaryLabel(int index) const { return label2_[index]; }
+    QLabel* hintLine() const { return label3_; }
+    // The information tip window (modal; returns InfoNoteId as it left
+    // it). Without it no tip is shown.
+    void setInfoTipWindow(std::function<int(int tip)> show) { infoTip_ = std::move(show); }
     QWidget* summaryArea() const;
 
     // The main screen as last drawn, and its controls.
@@ -87,6 +91,7 @@ public:
     void checkDecimalSymbol() override;
     void updateMainScreen() override;
     LibraryWindows libraryWindows() override;
+    bool summaryAreaVisible() const override;
 
     // MainScreenPort.
     int stripWidthTwips() const override;
@@ -169,6 +174,10 @@ private:
     QFrame* frame3_ = nullptr;           // "Please Wait"
     int busyDepth_ = 0;
     std::function<void()> endProgram_;
+    std::function<int(int)> infoTip_;
+    // The controls the hint line describes.
+    void watchForHints();
+    bool showHint(QObject* watched);
     QLocale numberLocale_ = QLocale::system();
     bool exitWhenShown_ = false;
     bool shownOnce_ = false;

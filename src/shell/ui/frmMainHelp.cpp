@@ -6,6 +6,8 @@
 #include "core/ProgramState.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmCmmdIntro.h"
 #include "shell/ui/frmPref.h"
 
 namespace zl {
@@ -20,6 +22,14 @@ void frmMain::connectHelpCommands()
     };
     wire("mnuHelpHelp", [this] { ShowHelpTopic(s_, kHelpMain, false, this); });
     wire("mnuPreferences", [this] { ShowPreferences(s_, services_, this); });
+    wire("mnuWindowsCommands", [this] {
+        s_.ui.ChildFormOpen = 1;
+        frmCmmdIntro intro(this);
+        intro.exec();
+        s_.ui.ChildFormOpen = 0;
+    });
+    wire("mnuAbout", [this] { ShowAbout(s_, services_.dialogs, this); });
+    wire("mnuOtherProducts", [this] { ShowAbout(s_, services_.dialogs, this); });
 }
 
 } // namespace zl

@@ -25,6 +25,7 @@
 #include "core/VbText.h"
 #include "graphs/ui/ChartPainter.h"
 #include "graphs/ui/ChartWidget.h"
+#include "shell/HintLine.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
@@ -332,6 +333,8 @@ LibraryWindows frmMain::libraryWindows()
     };
     w.setMainCaption = [this] { setMainCaption(); };
     w.doEvents = [] { QCoreApplication::processEvents(); };
+    if (infoTip_)
+        w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     return w;
 }
 
@@ -360,10 +363,46 @@ void frmMain::activateMain()
     runActivateMain();
 }
 
-int frmMain::showInfoTip(int)
+int frmMain::showInfoTip(int tip)
 {
-    // The information tips window is not built yet: no tip is shown.
-    return s_.ui.InfoNoteId;
+    if (!infoTip_)
+        return s_.ui.InfoNoteId;
+    return infoTip_(tip);
+}
+
+bool frmMain::summaryAreaVisible() const
+{
+    return picture2_ && picture2_->isVisible();
+}
+
+void frmMain::watchForHints()
+{
+    label3_->setText(kHintLineStart);
+    label3_->setFrameShape(QFrame::Box);
+    for (QWidget* w : std::initializer_list<QWidget*>{text2_, strip_, grid1_, picture1_, graph1_})
+        w->installEventFilter(this);
+    for (QLabel* l : label2_)
+        l->installEventFilter(this);
+}
+
+bool frmMain::showHint(QObject* watched)
+{
+    std::string hint;
+    if (watched == text2_)
+        hint = HintText(HintTarget::Comments);
+    else if (watched == strip_)
+        hint = HintText(HintTarget::RunTabs);
+    else if (watched == grid1_)
+        hint = HintText(HintTarget::DataTable);
+    else if (watched == picture1_ || watched == graph1_)
+        hint = HintText(HintTarget::Graph);
+    for (int i = 0; i < 8 && hint.empty(); ++i)
+        if (watched == label2_[i])
+            hint = HintText(HintTarget::SummaryLabel, i);
+    if (hint.empty())
+        return false;
+    label3_->setText(fromProgram(hint));
+    return true;
 }
 
 void frmMain::showDynoSpecs()

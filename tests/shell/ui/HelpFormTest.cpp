@@ -13,15 +13,12 @@
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmMain.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
-std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
+using test::buildFolderFile;
 
 struct HelpFixture {
     ProgramState s;

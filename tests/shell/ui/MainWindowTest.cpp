@@ -104,8 +104,10 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
 
     // Only the commands that exist are enabled.
     EXPECT_TRUE(m.item("mnuFilExit")->isEnabled());
-    for (const char* name : {"mnuFilSave", "mnuGraph", "mnuReports", "mnuAbout", "mnuBackup"})
+    for (const char* name : {"mnuFilSave", "mnuGraph", "mnuReports", "mnuBackup"})
         EXPECT_FALSE(m.item(name)->isEnabled()) << name;
+    for (const char* name : {"mnuHelpHelp", "mnuPreferences", "mnuAbout", "mnuOtherProducts", "mnuWindowsCommands"})
+        EXPECT_TRUE(m.item(name)->isEnabled()) << name;
     EXPECT_TRUE(m.folderEmpty());
 }
 

@@ -17,17 +17,14 @@
 #include "shell/PrefsEdit.h"
 #include "shell/ui/frmPref.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
 using test::readFile;
 
-std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
+using test::buildFolderFile;
 
 // The Preferences window on a program folder whose preference files hold
 // the defaults, with the Current Test named.

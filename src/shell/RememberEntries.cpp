@@ -1,0 +1,69 @@
+#include "shell/RememberEntries.h"
+
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+
+bool sameEntry(const std::string& a, const std::string& b) { return UCase(a) == UCase(b); }
+
+std::string listPath(const ProgramState& s, const std::string& name) { return s.path("\\" + name + ".kvo"); }
+
+std::string linesBytes(const std::vector<std::string>& lines)
+{
+    TextWriter w;
+    for (const std::string& line : lines)
+        w.line(line);
+    return w.bytes();
+}
+
+} // namespace
+
+std::vector<std::string> ReadEntryList(std::string_view bytes)
+{
+    return splitLines(bytes);
+}
+
+std::vector<std::string> EntryListItems(const std::string& current, const std::vector<std::string>& list)
+{
+    std::vector<std::string> items{current};
+    for (const std::string& line : list)
+        if (!Trim(line).empty() && !sameEntry(line, current))
+            items.push_back(line);
+    return items;
+}
+
+std::vector<std::string> ListWithEntry(const std::string& entry, const std::vector<std::string>& list)
+{
+    std::vector<std::string> out{entry};
+    for (const std::string& line : list)
+        if (!sameEntry(line, entry))
+            out.push_back(line);
+    return out;
+}
+
+void RememberEntries(const ProgramState& s, std::string& current, const std::string& ListName,
+                     RememberedCombo& combo, int SaveFlag)
+{
+    const std::string path = listPath(s, ListName);
+    std::string bytes;
+    const bool read = readWholeFile(path, bytes);
+    if (SaveFlag == 0) {
+        if (!read) {
+            combo.items = {current};
+            writeFileAtomic(path, linesBytes({" "}));
+            return;
+        }
+        combo.items = EntryListItems(current, ReadEntryList(bytes));
+        return;
+    }
+    current = combo.text;
+    const std::vector<std::string> list = read ? ReadEntryList(bytes) : std::vector<std::string>{};
+    writeFileAtomic(path, linesBytes(ListWithEntry(current, list)));
+}
+
+} // namespace zl

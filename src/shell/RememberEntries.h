@@ -1,0 +1,45 @@
+// Remembered entries: a free-text box that offers the entries typed before,
+// newest first. Each list is a file "\" + ListName + ".kvo" of the program
+// folder, one entry per line, no entry twice (compared without regard to
+// case).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zl {
+
+struct ProgramState;
+
+// The lists in use.
+constexpr const char* kVehicleDescriptionList = "VehDesc";
+constexpr const char* kEmailAddressList = "emails";
+
+// The combo box a list fills: its items and the text typed in it.
+struct RememberedCombo {
+    std::vector<std::string> items;
+    std::string text;
+};
+
+// The lines of a list file.
+std::vector<std::string> ReadEntryList(std::string_view bytes);
+
+// The items a list shows for the current entry: the current entry first
+// (also when empty), then the list's lines in order except blank lines and
+// the current entry itself.
+std::vector<std::string> EntryListItems(const std::string& current, const std::vector<std::string>& list);
+
+// The list after storing `entry`: the entry first, then every other line
+// of the list (blank lines as they stand), none equal to the entry.
+std::vector<std::string> ListWithEntry(const std::string& entry, const std::vector<std::string>& list);
+
+// SaveFlag 0 fills the combo from the list; a missing list file is
+// created with one line holding a blank. Any other SaveFlag takes the
+// combo's text as the current entry and stores it at the top of the list
+// (the file is replaced atomically). `current` is the caller's value of the
+// entry. File errors are passed over: an unreadable list is an empty list.
+void RememberEntries(const ProgramState& s, std::string& current, const std::string& ListName,
+                     RememberedCombo& combo, int SaveFlag);
+
+} // namespace zl

@@ -1,0 +1,42 @@
+// The About window: the maker's logo, the program's version and build, the
+// maker's details and products. OK or a click on the window closes it; a
+// right click on the version label of a special build names its settings.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    frmAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    QLabel* versionLabel() const { return version_; }
+    QLabel* logo() const { return logo_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* printButton() const { return print_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    ProgramState& s_;
+    Dialogs& dialogs_;
+    QLabel* logo_ = nullptr;
+    QLabel* version_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* print_ = nullptr;
+};
+
+// Opens the About window, not modal; it deletes itself when closed.
+frmAbout* ShowAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent);
+
+} // namespace zl

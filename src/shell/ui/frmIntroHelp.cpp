@@ -1,0 +1,125 @@
+#include "shell/ui/frmIntroHelp.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/Cp1252.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "shell/InfoTips.h"
+
+namespace zl {
+
+namespace {
+
+int px(int twips) { return (twips + 7) / 15; }
+
+QString fromProgram(const std::string& cp1252)
+{
+    QString text = QString::fromStdString(cp1252ToUtf8(cp1252));
+    text.replace('\r', '\n');
+    return text;
+}
+
+// Where the eight pointer lines start: at the window's edges, pointing
+// out towards the control a tip talks about.
+struct LinePlace { int x, y, w, h; };
+// They lie in the margin around the text.
+constexpr LinePlace kLinePlaces[] = {
+    {0, 300, 110, 30}, {0, 900, 110, 30}, {0, 600, 110, 30}, {200, 0, 30, 110},
+    {1200, 0, 30, 110}, {3000, 0, 30, 110}, {3600, 0, 30, 110}, {600, 0, 30, 110},
+};
+
+} // namespace
+
+frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s), dialogs_(dialogs),
+      tip_(s.ui.InfoNoteId)
+{
+    setObjectName("frmIntroHelp");
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const InfoTipLayout t = BuildInfoTip(s_, tip_);
+    setWindowTitle(fromProgram(t.caption));
+
+    label_ = new QLabel(fromProgram(t.text), this);
+    label_->setObjectName("Label1");
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setTextFormat(Qt::PlainText);
+    QFont f = label_->font();
+    f.setPointSizeF(t.fontPoints);
+    f.setBold(true);
+    label_->setFont(f);
+    label_->setGeometry(px(t.label.left), px(t.label.top), px(t.label.width), px(t.label.height));
+
+    check_ = new QCheckBox("Don't show this again", this);
+    check_->setObjectName("Check1");
+    check_->move(px(120), px(t.checkTop));
+    check_->adjustSize();
+    check_->setVisible(t.checkShown);
+
+    const int right = t.window.width - 4620;   // the buttons keep their place from the right edge
+    ok_ = new QPushButton(fromProgram(t.okCaption), this);
+    ok_->setObjectName("Command1");
+    help_ = new QPushButton("Help", this);
+    help_->setObjectName("Command2");
+    no_ = new QPushButton("No", this);
+    no_->setObjectName("Command3");
+    ok_->setGeometry(px(2520 + right), px(t.buttonsTop), px(735), px(375));
+    help_->setGeometry(px(3360 + right), px(t.buttonsTop), px(735), px(375));
+    no_->setGeometry(px(4200 + right), px(t.buttonsTop), px(735), px(375));
+    no_->setVisible(t.noShown);
+    for (QPushButton* b : {ok_, help_, no_})
+        b->setAutoDefault(false);
+    ok_->setDefault(true);
+
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QString("Line%1").arg(i + 1));
+        QPalette lp = line->palette();
+        lp.setColor(QPalette::Window, QColor(0, 0, 128));
+        line->setPalette(lp);
+        line->setAutoFillBackground(true);
+        const LinePlace& at = kLinePlaces[i];
+        line->setGeometry(px(at.x), px(at.y), std::max(2, px(at.w)), std::max(2, px(at.h)));
+        line->setVisible(t.lines[i]);
+        lines_[i] = line;
+    }
+
+    connect(ok_, &QPushButton::clicked, this, [this] { answer(false); });
+    connect(no_, &QPushButton::clicked, this, [this] { answer(true); });
+    connect(help_, &QPushButton::clicked, this,
+            [this] { dialogs_.message(InfoTipHelpText(tip_)); });
+
+    const int width = std::max(t.window.width, 1500);
+    const int height = std::max({t.window.height, t.buttonsTop + 375 + 120, t.checkTop + 375});
+    setFixedSize(px(width), px(height));
+    move(px(t.window.left), px(t.window.top));
+}
+
+void frmIntroHelp::answer(bool no)
+{
+    InfoTipAnswered(s_, tip_, check_->isChecked(), no);
+    done(no ? QDialog::Rejected : QDialog::Accepted);
+}
+
+int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* parent)
+{
+    s.ui.ChildFormOpen = 1;
+    s.ui.InfoNoteId = tip;
+    {
+        frmIntroHelp window(s, dialogs, parent);
+        window.exec();
+    }
+    s.ui.ChildFormOpen = 0;
+    return s.ui.InfoNoteId;
+}
+
+} // namespace zl

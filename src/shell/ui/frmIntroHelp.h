@@ -1,0 +1,53 @@
+// The information tip window: every tip, built from the tip table, shown
+// modally. "OK" ("Yes" in tip 3) and "No" close it; "Help" explains the
+// choices; "Don't show this again" puts the tip off for good.
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+class frmIntroHelp : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the tip InfoNoteId.
+    frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    QLabel* textLabel() const { return label_; }
+    QCheckBox* dontShowAgain() const { return check_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* helpButton() const { return help_; }
+    QPushButton* noButton() const { return no_; }
+    QFrame* pointerLine(int n) const { return lines_[static_cast<size_t>(n - 1)]; }   // Line1 .. Line8
+
+    void reject() override {}   // no close box, and Escape does nothing
+
+private:
+    void answer(bool no);
+
+    ProgramState& s_;
+    Dialogs& dialogs_;
+    int tip_ = 0;
+    QLabel* label_ = nullptr;
+    QCheckBox* check_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* help_ = nullptr;
+    QPushButton* no_ = nullptr;
+    std::array<QFrame*, 8> lines_{};
+};
+
+// Shows tip `tip` modally with ChildFormOpen set while it is up; returns
+// InfoNoteId as the window left it (4 after "No").
+int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* parent);
+
+} // namespace zl

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ConfigFile.h"
+#include "core/ProgramState.h"
+#include "core/TextFile.h"
+#include "core/AtomicFile.h"
+#include "core/VbText.h"
+#include "shell/InfoTips.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmCmmdIntro.h"
+#include "shell/ui/frmIntroHelp.h"
+#include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
+
+namespace zl {
+namespace {
+
+using test::buildFolderFile;
+
+// Runs `click` on the modal window of type W once it is up.
+template <class W>
+void whenShown(std::function<void(W*)> click)
+{
+    QTimer::singleShot(0, [click] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
+                click(window);
+                return;
+            }
+        ADD_FAILURE() << "the window did not open";
+    });
+}
+
+// The flag of tip n is line 1719 + n of the configuration file.
+std::string configLine(const std::string& folder, int line)
+{
+    std::string bytes;
+    readWholeFile(folder + "/ZGConFig.KVO", bytes);
+    const auto lines = splitLines(bytes);
+    return line <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line - 1)] : "";
+}
+
+TEST(frmIntroHelp, DontShowAgainLastsAcrossARestartPlainOkDoesNot)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    whenShown<frmIntroHelp>([](frmIntroHelp* w) {
+        w->dontShowAgain()->setChecked(true);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(ShowInfoTip(s, fake.dialogs, 2, nullptr), 2);
+    EXPECT_EQ(s.ui.ChildFormOpen, 0);
+    whenShown<frmIntroHelp>([](frmIntroHelp* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+    ShowInfoTip(s, fake.dialogs, 6, nullptr);
+    EXPECT_EQ(s.config.InfoTipFlags[2], 2);
+    EXPECT_EQ(s.config.InfoTipFlags[6], 1);
+
+    ASSERT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
+    EXPECT_EQ(Val(configLine(folder.path(), 1719 + 2)), 2);
+    ProgramState next;
+    next.programFolder = folder.path();
+    SaveLoadConfig(next, fake.dialogs, 0);
+    next.startup.MainEnteredFresh = 1;
+    EXPECT_FALSE(StartupTipDue(next, 2, true));
+    EXPECT_EQ(next.config.InfoTipFlags[6], 0);
+}
+
+TEST(frmIntroHelp, TipThreeAskedAndAnsweredNo)
+{
+    test::FakeServices fake;
+    ProgramState s;
+    whenShown<frmIntroHelp>([](frmIntroHelp* w) {
+        EXPECT_EQ(w->okButton()->text(), QString("Yes"));
+        EXPECT_TRUE(w->noButton()->isVisible());
+        EXPECT_EQ(w->windowTitle(), QString("Intro to Changing Specs?"));
+        QTest::mouseClick(w->noButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(ShowInfoTip(s, fake.dialogs, 3, nullptr), kTipAnsweredNo);
+    EXPECT_EQ(s.ui.InfoNoteId, 4);
+}
+
+TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
+{
+    test::FakeServices fake;
+    ProgramState s;
+    for (int tip : {4, 11, 23}) {
+        s.ui.InfoNoteId = tip;
+        frmIntroHelp w(s, fake.dialogs);
+        EXPECT_EQ(w.textLabel()->text(), QString("Label1"));
+        EXPECT_TRUE(w.noButton()->isHidden());
+    }
+    s.ui.InfoNoteId = 2;
+    frmIntroHelp w(s, fake.dialogs);
+    w.show();
+    EXPECT_FALSE(w.pointerLine(1)->isVisible());
+    EXPECT_TRUE(w.pointerLine(8)->isVisible());
+    QTest::mouseClick(w.helpButton(), Qt::LeftButton);
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].title, "");
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("tip-2.png"))));
+}
+
+TEST(frmCmmdIntro, OnlyCancelCloses)
+{
+    frmCmmdIntro w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QString("Summary of Windows Commands"));
+    EXPECT_EQ(w.callouts().size(), 9u);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("command-intro.png"))));
+    QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(frmAbout, VersionLabelRightClickAndOk)
+{
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = test::sourcePath("data");
+    {
+        frmAbout w(s, fake.dialogs);
+        w.show();
+        EXPECT_EQ(w.versionLabel()->text(), QString("Dyno Zephlog v3.7     A.103"));
+        EXPECT_FALSE(w.logo()->pixmap().isNull());
+        EXPECT_FALSE(w.printButton()->isEnabled());
+        QTest::mouseClick(w.versionLabel(), Qt::RightButton);
+        EXPECT_TRUE(fake.dialogs.shown.empty());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("about.png"))));
+        QTest::mouseClick(w.okButton(), Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+    }
+    s.edition.DynoRpmLimit = 3400;
+    s.edition.DynoModelKind = 1;
+    frmAbout w(s, fake.dialogs);
+    w.show();
+    EXPECT_TRUE(w.versionLabel()->text().endsWith(" QORA"));
+    QTest::mouseClick(w.versionLabel(), Qt::RightButton);
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_NE(fake.dialogs.shown[0].text.find("3400 RPM."), std::string::npos);
+    // A click on the background closes the window.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(5, w.height() - 5));
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
+} // namespace zl
