@@ -1,0 +1,93 @@
+#include "specs/HelpFile.h"
+
+#include "core/AtomicFile.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+
+// A number as a list item: leading blanks skipped, ends at a comma or the
+// line end. Not a number: the item is consumed and nothing is kept.
+std::optional<float> readListNumber(TextReader& r)
+{
+    std::string field;
+    if (!r.readField(field))
+        return std::nullopt;
+    std::string t = Trim(field);
+    // The value ends at the first blank inside the field as well.
+    if (auto sp = t.find(' '); sp != std::string::npos)
+        t.resize(sp);
+    if (t.empty() || !IsNumeric(t))
+        return std::nullopt;
+    return static_cast<float>(Val(t));
+}
+
+} // namespace
+
+std::vector<HelpRecord> ReadHelpRecords(std::string_view bytes, int count)
+{
+    std::vector<HelpRecord> records(count > 0 ? count : 0);
+    TextReader r = TextReader::fromBytes(std::string(bytes));
+    for (auto& rec : records) {
+        std::string line;
+        if (!r.readLine(line))
+            break;
+        rec.caption = line;
+        if (!r.readLine(line))
+            break;
+        rec.help = line;
+        rec.max = readListNumber(r);
+        rec.min = readListNumber(r);
+        // A numbers line that holds both limits leaves the reader after the
+        // second one; whatever else stands on that line is passed over.
+        if (!r.eof()) {
+            size_t p = r.position();
+            const std::string& b = r.bytes();
+            if (p > 0 && b[p - 1] != '\n' && b[p - 1] != '\r') {
+                std::string rest;
+                r.readLine(rest);
+            }
+        }
+    }
+    return records;
+}
+
+int HelpFileItemCount(int section)
+{
+    switch (section) {
+    case kSpecLogger: return 8;
+    case kSpecEngine: return 42;
+    case kSpecConditions: return 21;
+    case kSpecDyno: return 63;
+    default: return 0;
+    }
+}
+
+std::string HelpFileProgramPath(const ProgramState& s, int section)
+{
+    const auto& pref = s.prefs.Pref;
+    bool metric = pref[kPrefMetric] == 1;
+    switch (section) {
+    case kSpecLogger: return "\\text\\help1.txt";
+    case kSpecEngine:
+        return std::string("\\text\\help2") + (metric || pref[kPrefMetricEngine] == 1 ? "-m" : "") + ".txt";
+    case kSpecConditions: return std::string("\\TEXT\\help3") + (metric ? "-m" : "") + ".txt";
+    case kSpecDyno: return std::string("\\TEXT\\help6") + (metric ? "-m" : "") + ".txt";
+    default: return {};
+    }
+}
+
+std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section)
+{
+    std::string bytes;
+    int n = HelpFileItemCount(section);
+    if (!readWholeFile(s.path(HelpFileProgramPath(s, section)), bytes))
+        return std::vector<HelpRecord>(n);
+    return ReadHelpRecords(bytes, n);
+}
+
+} // namespace zl

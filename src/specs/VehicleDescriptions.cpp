@@ -1,0 +1,129 @@
+#include "specs/VehicleDescriptions.h"
+
+#include <filesystem>
+
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+constexpr const char* kVehicleFile = "\\VehcDesc.TXT";
+const std::string CR = "\r";
+}
+
+std::vector<VehicleDescription> ParseVehicleDescriptions(std::string_view bytes)
+{
+    std::vector<VehicleDescription> out;
+    TextReader r = TextReader::fromBytes(std::string(bytes));
+    while (!r.eof()) {
+        VehicleDescription d;
+        r.readLine(d.name);
+        for (auto& v : d.values)
+            r.readLine(v);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s, bool* missing)
+{
+    const std::string path = s.path(kVehicleFile);
+    std::error_code ec;
+    if (missing)
+        *missing = !std::filesystem::exists(path, ec);
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        return std::nullopt;
+    return ParseVehicleDescriptions(bytes);
+}
+
+const VehicleDescription* FindVehicleDescription(const std::vector<VehicleDescription>& list, std::string_view name)
+{
+    for (auto& d : list)
+        if (EqualsNoCase(Trim(d.name), Trim(name)))
+            return &d;
+    return nullptr;
+}
+
+std::string VehicleSettingsText(const VehicleDescription& d, const std::array<std::string, 3>& captions)
+{
+    std::string t;
+    for (int i = 0; i < 3; ++i)
+        t += "   " + captions[i] + " = " + d.values[i] + CR;
+    return t;
+}
+
+SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs, const VehicleDescription& d,
+                                         const std::array<std::string, 4>& captions)
+{
+    const std::array<const std::string*, 4> fields{&d.name, &d.values[0], &d.values[1], &d.values[2]};
+    for (int i = 0; i < 4; ++i) {
+        if (Trim(*fields[i]).empty()) {
+            dialogs.message(captions[i] + " must be filled in before you can save this Vehicle Description.");
+            return SaveVehicleResult::Blank;
+        }
+    }
+    bool missing = false;
+    auto list = ReadVehicleDescriptions(s, &missing);
+    if (!list && !missing) {
+        dialogs.message("The saved Vehicle Descriptions in " + s.path(kVehicleFile) +
+                        " can not be read.  Nothing was saved.");
+        return SaveVehicleResult::Failed;
+    }
+    std::vector<VehicleDescription> records = list ? *list : std::vector<VehicleDescription>{};
+    const std::array<std::string, 3> valueCaptions{captions[1], captions[2], captions[3]};
+    bool replaced = false;
+    for (auto& r : records) {
+        if (!EqualsNoCase(Trim(r.name), Trim(d.name)))
+            continue;
+        MsgAnswer a = dialogs.message("This name (" + d.name + ") already exists, with settings:" + CR + CR +
+                                          VehicleSettingsText(r, valueCaptions) + CR + CR +
+                                          "Do you want to overwrite its settings with these new ones?",
+                                      MsgButtons::YesNo, MsgIcon::None, "Overwrite Saved Settings with Same Name?");
+        if (a != MsgAnswer::Yes) {
+            dialogs.message("You must change the Vehicle Description before you can save these settings.");
+            return SaveVehicleResult::Declined;
+        }
+        r = d;
+        replaced = true;
+        break;
+    }
+    if (!replaced)
+        records.push_back(d);
+    TextWriter w;
+    for (auto& r : records) {
+        w.line(r.name);
+        for (auto& v : r.values)
+            w.line(v);
+    }
+    std::string error;
+    if (!w.commit(s.path(kVehicleFile), &error)) {
+        dialogs.message("The Vehicle Description could not be saved in " + s.path(kVehicleFile) + ":" + CR + error);
+        return SaveVehicleResult::Failed;
+    }
+    return SaveVehicleResult::Saved;
+}
+
+std::optional<std::array<std::string, 3>> RecallVehicleDescription(const ProgramState& s, Dialogs& dialogs,
+                                                                   const std::string& name,
+                                                                   const std::array<std::string, 3>& captions)
+{
+    auto list = ReadVehicleDescriptions(s);
+    if (!list)
+        return std::nullopt;
+    const VehicleDescription* d = FindVehicleDescription(*list, name);
+    if (!d)
+        return std::nullopt;
+    MsgAnswer a = dialogs.message("Do you want to use the settings already saved for this Vehicle Description, '" +
+                                      name + "'?" + CR + CR + VehicleSettingsText(*d, captions),
+                                  MsgButtons::YesNo, MsgIcon::None, "Use These Saved Settings?");
+    if (a != MsgAnswer::Yes)
+        return std::nullopt;
+    return d->values;
+}
+
+} // namespace zl

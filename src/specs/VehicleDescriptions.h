@@ -1,0 +1,53 @@
+// Saved vehicle descriptions of the test-conditions screen, "\VehcDesc.TXT":
+// records of four lines, the description's name and the three values of the
+// chassis-dyno inputs, in the order they were first saved. Names compare
+// without regard to case and surrounding blanks. One reader, used by the
+// screen and by the picker of the calculation menu.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+struct VehicleDescription {
+    std::string name;
+    std::array<std::string, 3> values;   // test-conditions items 15, 16, 17
+};
+
+// The records of the file's bytes; a last record cut short keeps the values
+// it has and blanks for the rest.
+std::vector<VehicleDescription> ParseVehicleDescriptions(std::string_view bytes);
+
+// The records of "\VehcDesc.TXT"; nullopt when the file cannot be read
+// (`missing` tells a file that is not there from one that cannot be read).
+std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s, bool* missing = nullptr);
+
+const VehicleDescription* FindVehicleDescription(const std::vector<VehicleDescription>& list, std::string_view name);
+
+// "   <caption> = <value>" + CR for each of the three values.
+std::string VehicleSettingsText(const VehicleDescription& d, const std::array<std::string, 3>& captions);
+
+enum class SaveVehicleResult { Saved, Blank, Declined, Failed };
+
+// Saves `d` (mode 0 of the screen): refuses blank fields with a message
+// naming the caption (`captions` are those of items 14 to 17), asks before
+// overwriting a record of the same name, and rewrites the file through a
+// temporary file. A file that exists but cannot be read stops with a
+// message and changes nothing.
+SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs, const VehicleDescription& d,
+                                         const std::array<std::string, 4>& captions);
+
+// Recalls the saved values of `name` (mode 1): when a record has that name,
+// asks "Use These Saved Settings?"; the values on Yes, else nullopt.
+std::optional<std::array<std::string, 3>> RecallVehicleDescription(const ProgramState& s, Dialogs& dialogs,
+                                                                   const std::string& name,
+                                                                   const std::array<std::string, 3>& captions);
+
+} // namespace zl
