@@ -1,6 +1,8 @@
 #include "calc/LapFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "core/AtomicFile.h"
 #include "core/ProgramFolder.h"
@@ -55,7 +57,84 @@ bool CountOf(const std::vector<std::string>& lines, long long& count)
 std::string Num(double v) { return Str(v) + " "; }
 std::string Num(long long v) { return Str(v) + " "; }
 
+// A field of a lap file: empty (0), or a number as the writers print it
+// (blanks, a sign, digits with one decimal point, an exponent).
+bool IsNumberField(std::string_view f)
+{
+    size_t i = 0;
+    const size_t n = f.size();
+    if (i < n && (f[i] == '-' || f[i] == '+')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (f[i] >= '0' && f[i] <= '9') ++digits;
+        else if (f[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (i == 0 && n == 0) return true;
+    if (digits == 0) return false;
+    if (i < n && (f[i] == 'E' || f[i] == 'e')) {
+        ++i;
+        if (i < n && (f[i] == '-' || f[i] == '+')) ++i;
+        const size_t from = i;
+        while (i < n && f[i] >= '0' && f[i] <= '9') ++i;
+        if (i == from) return false;
+    }
+    return i == n;
+}
+
 } // namespace
+
+bool LapFileParses(std::string_view text, int pairs)
+{
+    const std::vector<std::string> lines = splitLines(text);
+    if (lines.empty()) return false;
+    const std::vector<std::string> head = LineFields(lines[0]);
+    if (head.empty() || !IsNumberField(head[0])) return false;
+    const double count = Val(head[0]);
+    if (count < 0 || count > kMaxRuns || count != std::floor(count)) return false;
+    const size_t runs = static_cast<size_t>(count);
+    if (lines.size() < runs + 1) return false;
+    const size_t wanted = 2 + 2 * static_cast<size_t>(std::clamp(pairs, 0, 3));
+    for (size_t i = 1; i <= runs; ++i) {
+        const std::vector<std::string> f = LineFields(lines[i]);
+        if (f.size() < wanted) return false;
+        for (const std::string& field : f)
+            if (!IsNumberField(field)) return false;
+    }
+    return true;
+}
+
+void BoundLapMarks(RunsAndLaps& t, const DataHeaders& dat)
+{
+    // The samples each mark column counts in: version 2 marks channel 1's
+    // samples; version 1 marks positions in its channels one after another.
+    std::array<int64_t, 3> low{1, 1, 1}, high{0, 0, 0};
+    if (dat.DatIsV2 == 1) {
+        high[0] = std::max<int64_t>(dat.DatHeader2.Rpm.Pts[1], 0);
+    } else {
+        const DatHeader1& h = dat.DatHeader1;
+        const std::array<int64_t, 3> pts{std::max<int64_t>(h.EngPts, 0), std::max<int64_t>(h.AxlePts, 0),
+                                         std::max<int64_t>(h.WheelPts, 0)};
+        int64_t before = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            low[c] = before + 1;
+            high[c] = before + pts[c];
+            before += pts[c];
+        }
+    }
+    auto bound = [&](std::array<int32_t, 3>& marks) {
+        for (size_t c = 0; c < 3; ++c) {
+            int64_t m = marks[c];
+            if (m <= 0) m = 0;   // not marked
+            else if (high[c] < low[c]) m = 0;
+            else m = std::clamp(m, low[c], high[c]);
+            marks[c] = static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
+        }
+    };
+    for (auto& a : t.LapSegmentsA) bound(a);
+    for (auto& b : t.LapSegmentsB) bound(b);
+}
 
 int LapMarkPairs(bool datIsV2, int channels)
 {
@@ -130,11 +209,13 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
 
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
 {
-    const std::string lapPath = LapPathForTest(s.test.CurrentTestPath);
+    const std::string lapPath = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
     ReadDatHeader(s, dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
+    const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     std::string text;
-    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(NativePath(s, lapPath), text)) {
-        dialogs.message("Lap File not found for:\r\n\r\n    " + lapPath);
+    // A lap file that can not be read as one is treated as a missing one.
+    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(lapPath, text) || !LapFileParses(text, pairs)) {
+        ReportDataFileFault(s, dialogs, "Lap File not found for:\r\n\r\n    " + lapPath);
         return;
     }
     auto& rate = s.calc.OutputChannelIndex;
@@ -145,7 +226,8 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
         rate[2] = s.dat.DatHeader1.FreqHz2;
         rate[3] = s.dat.DatHeader1.FreqHz3;
     }
-    count = ParseLapFile(text, LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels), s.runs);
+    count = ParseLapFile(text, pairs, s.runs);
+    BoundLapMarks(s.runs, s.dat);
 }
 
 void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& lapTimes, std::string& text, int& count)

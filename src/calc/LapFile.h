@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/state/DataHeaders.h"
 #include "core/state/Results.h"
 
 namespace zl {
@@ -40,6 +41,16 @@ std::string FormatLapFile(int count, const RunsAndLaps& tables, const std::vecto
 // the count.
 int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& tables);
 
+// True when `text` reads as a lap file: a whole run count from 0 to 32767
+// on the first line, then that many run lines of two times and `pairs` mark
+// pairs, every field a number (or empty).
+bool LapFileParses(std::string_view text, int pairs);
+
+// Bounds every mark of the lap tables to the samples of its channel in the
+// data file whose header `dat` holds (0, not marked, stays 0), so that no
+// arithmetic on marks can leave the channel or overflow.
+void BoundLapMarks(RunsAndLaps& tables, const DataHeaders& dat);
+
 // Writes the lap file of the current test's runs (atomically): `count` runs,
 // times from the lap tables, marks from `first`/`last` plus `shift`; then
 // each run's end time in `LapEndTime` becomes its length (end - start).
@@ -53,9 +64,11 @@ std::string LapPathForTest(const std::string& testPath);
 
 // Loads the current test's lap file into the lap tables, after reading its
 // data file's header (which gives the number of mark pairs and the sample
-// rates in `OutputChannelIndex`). Count (out) is the run count read. When
-// the lap file cannot be opened, shows "Lap File not found for:" with its
-// path and leaves Count and the tables as they were.
+// rates in `OutputChannelIndex`). Count (out) is the run count read, with
+// every mark bounded to its channel (BoundLapMarks). When the lap file
+// cannot be opened or does not read as a lap file, shows "Lap File not
+// found for:" with its path (once for the file, ReportDataFileFault) and
+// leaves Count and the tables as they were.
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count);
 
 // Reads only the run count and the second value of each run line (into

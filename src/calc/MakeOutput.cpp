@@ -66,8 +66,9 @@ double spec(const ProgramState& s, int section, int item) { return Val(s.specs.S
 
 std::string testFile(const ProgramState& s, const std::string& ext)
 {
+    // The file's real path, found on the disk without regard to case.
     const PathParts p = SplitPath(s.test.CurrentTestPath);
-    return p.Folder + "\\" + p.BaseName + "." + ext;
+    return NativePath(s, p.Folder + "\\" + p.BaseName + "." + ext);
 }
 
 // The dialogs of the request's own reading of the spec file. The notice
@@ -350,7 +351,7 @@ void loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
     auto& dat = s.dat;
     auto& rate = s.calc.OutputChannelIndex;
     const std::string datPath = testFile(s, "DAT");
-    ReadDatHeader(s, d, NativePath(s, datPath));
+    ReadDatHeader(s, d, datPath);
     rate.fill(0);
     const bool v2 = dat.DatIsV2 == 1;
     const DatHeader2& h2 = dat.DatHeader2;
@@ -390,12 +391,14 @@ void loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
         if (w.lap < rows && w.lastLap < rows && runs.LapSegmentsB[static_cast<size_t>(w.lastLap)][0] != 0 &&
             runs.LapSegmentsA[static_cast<size_t>(w.lap)][0] != 0) {
             const auto& a = runs.LapSegmentsA[static_cast<size_t>(w.lap)];
-            w.availablePoints = runs.LapSegmentsB[static_cast<size_t>(w.lastLap)][0] - a[0];
+            // Marks are bounded to the channel when the lap file is read;
+            // the arithmetic is wide all the same.
+            w.availablePoints = int64_t{runs.LapSegmentsB[static_cast<size_t>(w.lastLap)][0]} - a[0];
             start = a[0];
             if (!v2) {
                 w.channelStart[2] = a[1];
                 w.channelStart[3] = a[2];
-                w.channelStart[4] = a[2] + a[1] - a[0];
+                w.channelStart[4] = int64_t{a[2]} + a[1] - a[0];
             }
         } else if (!v2) {
             w.channelStart[2] = int64_t{h1.EngPts} + 1;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "calc/LapFile.h"
 #include "calc/OutputWork.h"
 #include "calc/SeriesExtras.h"
+#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -26,8 +29,9 @@ std::string replaceFirst(const std::string& text, const std::string& what, const
 // its base name, a dot and the extension.
 std::string testFile(const ProgramState& s, const std::string& ext)
 {
+    // The file's real path, found on the disk without regard to case.
     const PathParts p = SplitPath(s.test.CurrentTestPath);
-    return p.Folder + "\\" + p.BaseName + "." + ext;
+    return NativePath(s, p.Folder + "\\" + p.BaseName + "." + ext);
 }
 
 void refuse(OutputWork& w) { w.SeriesCount = 0; }
@@ -182,10 +186,22 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         const std::string path = testFile(s, ext);
         s.files.WorkFilePath = path;
         CheckTargetPath(s, d, 1);
-        if (s.files.FileCheckResult == 0) continue;
+        if (s.files.FileCheckResult == 0 && std::string(ext) == "LAP") {
+            // A lap file that does not read as one is treated as missing.
+            std::string text;
+            ReadDatHeader(s, d, testFile(s, "DAT"));
+            if (readWholeFile(path, text) &&
+                LapFileParses(text, LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels)))
+                continue;
+        } else if (s.files.FileCheckResult == 0) {
+            continue;
+        }
         if (std::string(ext) == "DAT") {
-            d.message("File:\r\n\r\n    " + path + "\r\n\r\nNot Found.  Results not available.", MsgButtons::OK,
-                      MsgIcon::None, "");
+            std::error_code ec;
+            if (std::filesystem::is_directory(path, ec))
+                ReadDatHeader(s, d, path);   // says it is not a file
+            else
+                ReportDataFileFault(s, d, "File:\r\n\r\n    " + path + "\r\n\r\nNot Found.  Results not available.");
             return refuse(w);
         }
         const MsgAnswer a = d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
@@ -208,11 +224,12 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         }
     }
     const std::string datPath = testFile(s, "DAT");
-    ReadDatHeader(s, d, NativePath(s, datPath));
+    ReadDatHeader(s, d, datPath);
+    // A damaged header has been reported as such: nothing is computed.
+    if (s.dat.DatDamaged == 1) return refuse(w);
     const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < 5 : s.dat.DatHeader1.EngPts < 5;
     if (empty) {
-        d.message("File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.", MsgButtons::OK,
-                  MsgIcon::None, "");
+        ReportDataFileFault(s, d, "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.");
         return refuse(w);
     }
 

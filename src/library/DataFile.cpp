@@ -1,6 +1,7 @@
 #include "library/DataFile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr char CR = '\r';
 
-void showDamaged(Dialogs& dialogs, const std::string& path, const std::string& why)
+void showDamaged(ProgramState& s, Dialogs& dialogs, const std::string& path, const std::string& why)
 {
     std::string text = "The file:";
     text += CR;
@@ -26,7 +27,66 @@ void showDamaged(Dialogs& dialogs, const std::string& path, const std::string& w
     text += CR;
     text += CR;
     text += "Has been damaged and is not usable (" + why + ").";
-    dialogs.message(text, MsgButtons::OK, MsgIcon::None, {});
+    ReportDataFileFault(s, dialogs, text);
+}
+
+// The highest sample rate a logger records at; a clock and divisor giving
+// more (or less than one sample a second) are not a recording's.
+constexpr double kMaxSamplesPerSecond = 100000;
+
+template <int N>
+std::string columnProblem(const DatChannelColumns<N>& t, int used, const char* table, bool rates)
+{
+    for (int k = 1; k <= N; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        const std::string which = std::string(table) + " channel " + std::to_string(k);
+        if (t.Pts[i] < 0)
+            return which + " has " + std::to_string(t.Pts[i]) + " values";
+        if (t.Strt[i] < 0)
+            return which + " starts at " + std::to_string(t.Strt[i]);
+        if (t.Freq[i] < 0 || t.Clock[i] < 0)
+            return which + " has a clock out of range";
+        if (k > used || t.Pts[i] == 0)
+            continue;
+        // An RPM channel's samples are timed by its own clock; other
+        // channels may leave theirs 0 (not used).
+        if (rates && (t.Freq[i] < 1 || t.Clock[i] < 1))
+            return which + " has a sample rate of 0";
+        if (t.Freq[i] >= 1 && t.Clock[i] >= 1) {
+            const double rate = static_cast<double>(t.Clock[i]) / t.Freq[i];
+            if ((rates && rate < 0.5) || rate > kMaxSamplesPerSecond)
+                return which + " has a clock out of range";
+        }
+    }
+    return {};
+}
+
+// Why a header that was read whole still describes no usable recording;
+// empty when it does.
+std::string headerProblem(const DatHeader1& h1, const DatHeader2* h2)
+{
+    if (h2) {
+        const DatHeader2& h = *h2;
+        if (h.NumRPMChannels < 0 || h.NumRPMChannels > 10 || h.NumAnalogChannels < 0 || h.NumAnalogChannels > 50 ||
+            h.NumSwitchChannels < 0 || h.NumSwitchChannels > 10 || h.NumTimerChannels < 0 || h.NumTimerChannels > 10)
+            return "channel counts out of range";
+        std::string why = columnProblem(h.Rpm, h.NumRPMChannels, "RPM", true);
+        if (why.empty()) why = columnProblem(h.Analog, h.NumAnalogChannels, "analog", false);
+        if (why.empty()) why = columnProblem(h.Switch, h.NumSwitchChannels, "switch", false);
+        for (size_t k = 1; why.empty() && k < h.Timer.Pts.size(); ++k)
+            if (h.Timer.Pts[k] < 0 || h.Timer.Strt[k] < 0)
+                why = "timer channel " + std::to_string(k) + " out of range";
+        return why;
+    }
+    if (h1.EngPts < 0 || h1.AxlePts < 0 || h1.WheelPts < 0)
+        return "negative sample counts";
+    if (h1.FreqHz1 < 1)
+        return "sample rate of " + std::to_string(h1.FreqHz1);
+    if (h1.Clock1 < 0 || h1.Clock2 < 0 || h1.Clock3 < 0 || h1.FreqHz1 > kMaxSamplesPerSecond)
+        return "clock out of range";
+    if (h1.Channels < 0)
+        return "channel count of " + std::to_string(h1.Channels);
+    return {};
 }
 
 int16_t i16At(const std::string& b, size_t offset)
@@ -87,14 +147,15 @@ bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view 
         d.DatHeader1.EngPts = 0;
         d.DatIsV2 = 0;
         d.LoggerFamily = 0;
-        showDamaged(dialogs, path, error);
+        d.DatDamaged = 1;
+        showDamaged(s, dialogs, path, error);
         return false;
     }
     d.DatHeader1 = *h1;
     bool intact = true;
     const std::string& product = d.DatHeader1.Product;
     if (product.find("Zephy-log") == std::string::npos) {
-        showDamaged(dialogs, path, "product name = " + product);
+        showDamaged(s, dialogs, path, "product name = " + product);
         d.DatHeader1.EngPts = 0;
         intact = false;
     }
@@ -126,15 +187,45 @@ bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view 
             // A version-2 file cut inside its header: no channel is usable.
             d.DatHeader2 = DatHeader2{};
             d.DatHeader1.EngPts = 0;
-            if (intact) showDamaged(dialogs, path, error);
+            if (intact) showDamaged(s, dialogs, path, error);
             intact = false;
         }
     }
+    if (intact) {
+        const std::string why = headerProblem(d.DatHeader1, v2 ? &d.DatHeader2 : nullptr);
+        if (!why.empty()) {
+            // Nothing of such a header may be computed with.
+            showDamaged(s, dialogs, path, why);
+            d.DatHeader1.EngPts = 0;
+            d.DatHeader1.AxlePts = 0;
+            d.DatHeader1.WheelPts = 0;
+            d.DatHeader2 = DatHeader2{};
+            intact = false;
+        }
+    }
+    d.DatDamaged = intact ? 0 : 1;
     return intact;
+}
+
+void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text)
+{
+    if (!s.dat.FaultsReported.insert(text).second)
+        return;
+    dialogs.message(text, MsgButtons::OK, MsgIcon::None, {});
 }
 
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
 {
+    s.dat.DatDamaged = 0;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        s.dat.DatHeader1 = DatHeader1{};
+        s.dat.DatHeader2 = DatHeader2{};
+        s.dat.DatIsV2 = 0;
+        s.dat.DatDamaged = 1;
+        ReportDataFileFault(s, dialogs, "The data file:\r\r" + path + "\r\rIs a folder, not a file, and can not be used.");
+        return;
+    }
     // Only the header is read: at most the larger record's bytes.
     std::ifstream in(path, std::ios::binary);
     if (!in) {

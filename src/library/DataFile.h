@@ -30,9 +30,18 @@ class Dialogs;
 // (DatHeader1, for a version-2 file also DatHeader2) and sets DatIsV2,
 // LoggerFamily and LoggerSubModel from the product text. A file that cannot
 // be opened sets EngPts to 0 and nothing else, without a message. A file
-// whose product lacks "Zephy-log", or that is shorter than its header, gets
-// the damaged-file message and EngPts 0.
+// whose product lacks "Zephy-log", that is shorter than its header, or whose
+// header cannot describe a recording (a sample rate of 0, a clock out of
+// range, a negative count or position, more channels than the tables hold)
+// gets the damaged-file message and EngPts 0, and sets DatDamaged; a folder
+// in its place is "not a file". Both messages come once for a file
+// (ReportDataFileFault).
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path);
+
+// Shows `text` (OK, empty title) unless it was shown since the current test
+// was last opened: one fault of a file, one message, however often the
+// screen is redrawn.
+void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text);
 
 // The same for bytes already in memory; `path` is only used in the message.
 // Returns false when the header is damaged (the message was shown).

@@ -346,6 +346,9 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
     if (kind == 0 && mode != 2 && mode != 13 && w.showComment)
         w.showComment(s.specs.notes.TestNotes);
     if (kind == 0 && (mode == 1 || mode == 3)) {
+        // A test opened by the user reports the faults of its files afresh.
+        if (mode == 3)
+            s.dat.FaultsReported.clear();
         s.test.CurrentTestPath = testPath;
         SplitCurrentTestPath(s);
         s.test.TestChanged = 0;

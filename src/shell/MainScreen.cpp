@@ -373,8 +373,11 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     if (s.runs.RunCount < 1)
         s.runs.RunCount = 1;
     if (haveTest) {
-        trap.run([&] { BuildResultsSummary(s, dialogs, port.libraryWindows()); });
-        trap.run([&] { AutoSaveWhenPeaksChanged(s, services, port); });
+        bool computed = false;
+        trap.run([&] { computed = BuildResultsSummary(s, dialogs, port.libraryWindows()); });
+        // Only peaks that were computed are ever saved.
+        if (computed)
+            trap.run([&] { AutoSaveWhenPeaksChanged(s, services, port); });
     }
 
     if (!haveTest) {

@@ -61,7 +61,7 @@ SummaryThinning ThinSummary(int points)
     return {step, std::max(static_cast<int>(RoundHalfEven(static_cast<double>(points) / step)), 1)};
 }
 
-void BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
     Results& res = s.results;
     ResultsSummary& sum = s.summary;
@@ -95,7 +95,9 @@ void BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
     if (!computed || rows < 1)
         rows = 1;
 
-    sum.SummaryTestPath = s.test.CurrentTestPath;
+    // Only a computed summary describes the test (FindPeaks takes peaks from
+    // nothing else).
+    sum.SummaryTestPath = computed ? s.test.CurrentTestPath : std::string();
     sum.SummaryTable.assign(2, {});
     if (!computed) {
         sum.SummaryRows = 1;
@@ -116,10 +118,14 @@ void BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
         }
     }
 
-    FindPeaks(s);
+    // Peaks are taken only from results: a request that was refused (its
+    // reason shown) leaves the stored peaks alone, so that nothing saves
+    // zeros or wrong numbers into the test or the history.
+    if (computed)
+        FindPeaks(s);
 
     HistoryLog& h = s.history;
-    if (s.runs.CurrentRun == 0 && h.OpenConvertFlag != 1 && s.flags.DownloadFlagB == 0) {
+    if (computed && s.runs.CurrentRun == 0 && h.OpenConvertFlag != 1 && s.flags.DownloadFlagB == 0) {
         auto item = [&](int i) { return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecConditions, kPeakItems[i]))]; };
         h.HistPeak1[0] = item(0);
         h.HistPeak1Rpm[0] = item(1);
@@ -136,6 +142,7 @@ void BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
         SaveFile(s, dialogs, windows);
         s.ui.UnitsSwitched = 0;
     }
+    return computed;
 }
 
 } // namespace zl

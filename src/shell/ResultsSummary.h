@@ -27,7 +27,9 @@ SummaryThinning ThinSummary(int points);
 // stores the peaks (FindPeaks), copies the first run's peaks into history
 // row 0 (not while a download or a split is under way), and saves the
 // test once after the preferences switched the units. When nothing could
-// be computed the table is one row of zeros.
-void BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+// be computed (a missing or damaged file, a refused request) the table is
+// one row of zeros, and the test's stored peaks and the history's are left
+// as they were. Returns whether the summary was computed.
+bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
 
 } // namespace zl

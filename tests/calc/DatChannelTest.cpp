@@ -41,6 +41,8 @@ std::string V2File()
     f.header.NumRPMChannels = 1;
     f.header.NumAnalogChannels = 1;
     f.header.NumTimerChannels = 1;
+    f.header.Rpm.Freq[1] = 10000;
+    f.header.Rpm.Clock[1] = 1000000;
     f.Rpm[1] = Ramp(1000, 10);
     f.Analog[1] = Ramp(0, 30);
     f.Analog[1][4] = -99;

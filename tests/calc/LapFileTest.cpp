@@ -25,8 +25,9 @@ struct LapFixture : ::testing::Test {
         s.test.CurrentTestPath = dir.file("run1.cfg");
     }
 
-    // A data file beside the test: version 2 (one RPM channel at 100 per
-    // second) or version 1 with `channels` channels.
+    // A data file beside the test: version 2 (one RPM channel of 1000
+    // samples at 100 per second) or version 1 with `channels` channels of
+    // 100 samples.
     void DataFile(bool v2, int channels = 3)
     {
         std::string bytes;
@@ -36,7 +37,7 @@ struct LapFixture : ::testing::Test {
             f.header.NumRPMChannels = 1;
             f.header.Rpm.Freq[1] = 10000;
             f.header.Rpm.Clock[1] = 1000000;
-            f.Rpm[1] = {1000, 2000, 3000};
+            f.Rpm[1].assign(1000, 2000);
             bytes = *buildDatFileV2(f);
         } else {
             DatFileV1 f;
@@ -44,7 +45,7 @@ struct LapFixture : ::testing::Test {
             f.header.FreqHz1 = 30;
             f.header.FreqHz2 = 40;
             f.header.FreqHz3 = -99;
-            f.channels.assign(channels, std::vector<int16_t>{1, 2, 3});
+            f.channels.assign(channels, std::vector<int16_t>(100, 7));
             bytes = *buildDatFileV1(f);
         }
         test::writeFile(dir.file("run1.DAT"), bytes);
@@ -93,10 +94,11 @@ TEST_F(LapFixture, VersionTwoLayoutAndRoundTrip)
     EXPECT_EQ(s.calc.OutputChannelIndex[1], 100);
     EXPECT_EQ(s.runs.LapEndTime[1], 8.53);
     EXPECT_EQ(s.runs.LapSegmentsA[2][0], 900);
-    EXPECT_EQ(s.runs.LapSegmentsB[2][0], -2125);
+    // A mark outside the channel is bounded to it; a negative one is no mark.
+    EXPECT_EQ(s.runs.LapSegmentsB[2][0], 0);
 
     ASSERT_TRUE(Write("again.LAP", count));
-    EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
+    EXPECT_EQ(test::readFile(dir.file("again.LAP")), " 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 , 0  \r\n");
 }
 
 TEST_F(LapFixture, VersionOneCarriesOnePairPerChannel)
@@ -104,22 +106,71 @@ TEST_F(LapFixture, VersionOneCarriesOnePairPerChannel)
     DataFile(false, 3);
     s.dat.DatIsV2 = 0;
     s.dat.DatHeader1.Channels = 3;
-    Runs({{0, 5.5, {1, 2, 3}, {100, 200, 300}}});
+    Runs({{0, 5.5, {1, 102, 203}, {100, 200, 300}}});
     ASSERT_TRUE(Write("run1.LAP", 1));
     const std::string first = test::readFile(dir.file("run1.LAP"));
-    EXPECT_EQ(first, " 1 \r\n 0 , 5.5 , 1 , 100  2 , 200  3 , 300  \r\n");
+    EXPECT_EQ(first, " 1 \r\n 0 , 5.5 , 1 , 100  102 , 200  203 , 300  \r\n");
 
     s.runs = RunsAndLaps{};
     int count = 0;
     ReadLapFile(s, dialogs, count);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(s.runs.LapSegmentsA[1], (std::array<int32_t, 3>{1, 2, 3}));
+    EXPECT_EQ(s.runs.LapSegmentsA[1], (std::array<int32_t, 3>{1, 102, 203}));
     EXPECT_EQ(s.runs.LapSegmentsB[1], (std::array<int32_t, 3>{100, 200, 300}));
     EXPECT_EQ(s.calc.OutputChannelIndex[1], 30);
     EXPECT_EQ(s.calc.OutputChannelIndex[2], 40);
     EXPECT_EQ(s.calc.OutputChannelIndex[3], -99);
     ASSERT_TRUE(Write("again.LAP", count));
     EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
+}
+
+TEST_F(LapFixture, MarksAreBoundedToTheirChannel)
+{
+    // Version 1: channel 1 holds samples 1 to 100, channel 2 101 to 200,
+    // channel 3 201 to 300 of the file.
+    DataFile(false, 3);
+    test::writeFile(dir.file("run1.LAP"), " 2 \r\n 0 , 5 , -2147483648 , 2147483647  5 , 2147483647  "
+                                          "-2147483648 , 250  \r\n 0 , 5 , 0 , 50  150 , 0  250 , 260  \r\n");
+    int count = 0;
+    ReadLapFile(s, dialogs, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(s.runs.LapSegmentsA[1], (std::array<int32_t, 3>{0, 101, 0}));
+    EXPECT_EQ(s.runs.LapSegmentsB[1], (std::array<int32_t, 3>{100, 200, 250}));
+    EXPECT_EQ(s.runs.LapSegmentsA[2], (std::array<int32_t, 3>{0, 150, 250}));
+    EXPECT_EQ(s.runs.LapSegmentsB[2], (std::array<int32_t, 3>{50, 0, 260}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsMissing)
+{
+    DataFile(true);
+    const std::string path = dir.file("run1.LAP");
+    const char* const garbage[] = {
+        "\x89PNG\r\n\x1a\n\x00\x00",
+        " 3 \r\n 0 , 5 , 1 , 100  \r\n",          // fewer run lines than its count
+        " 1 \r\n 0 , 5 , 1 \r\n",                  // a run line without its last mark
+        " 1 \r\n 0 , 5 , 1 , 1OO  \r\n",           // letters for digits
+        " 2.5 \r\n 0 , 5 , 1 , 100  \r\n",
+        "",
+    };
+    for (const char* text : garbage) {
+        SCOPED_TRACE(text);
+        test::writeFile(path, text);
+        EXPECT_FALSE(LapFileParses(test::readFile(path), 1));
+        dialogs.shown.clear();
+        s.dat.FaultsReported.clear();
+        s.runs = RunsAndLaps{};
+        int count = -1;
+        ReadLapFile(s, dialogs, count);
+        EXPECT_EQ(count, -1);
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"Lap File not found for:\r\n\r\n    " + path});
+        // Once for the file, however often it is read.
+        ReadLapFile(s, dialogs, count);
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+    }
+    EXPECT_TRUE(LapFileParses(" 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 ,-2125  \r\n", 1));
+    EXPECT_TRUE(LapFileParses(" 1\n 60 , 1.5E+02 , , 100 , 2 , 200 , 3 , 300 \n", 3));
+    EXPECT_TRUE(LapFileParses(" 0 \r\n", 1));
 }
 
 TEST_F(LapFixture, SplitFormAndLineFeedsReadAlike)

@@ -147,8 +147,10 @@ TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
     EXPECT_EQ(s.results.OutputRowCount, -1);
     EXPECT_TRUE(s.results.CalcSeries.empty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dir.path() +
-                                         "/zlgdata/MyTests\\pull.DAT\r\n\r\nNot Found.  Results not available.");
+    // The file's real path; once for the file, however often it is asked for.
+    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dat + "\r\n\r\nNot Found.  Results not available.");
+    Summary();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 
     test::writeFile(dat, bytes);
     dialogs.shown.clear();
@@ -208,6 +210,65 @@ TEST_F(MakeOutputFixture, RefusalsSayWhy)
     EXPECT_EQ(s.results.OutputRowCount, -1);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.find("Appears to be empty.  Results not available."), std::string::npos);
+}
+
+TEST_F(MakeOutputFixture, ADamagedHeaderIsSaidOnceAndGivesNoResults)
+{
+    struct Case { const char* what; void (*damage)(DatHeader2&); std::string why; };
+    const Case cases[] = {
+        {"rate 0", [](DatHeader2& h) { h.Rpm.Clock[1] = 0; }, "RPM channel 1 has a sample rate of 0"},
+        {"clock", [](DatHeader2& h) { h.Rpm.Clock[1] = -1000000; }, "RPM channel 1 has a clock out of range"},
+        {"fast clock", [](DatHeader2& h) { h.Rpm.Freq[1] = 1; h.Rpm.Clock[1] = 2000000000; },
+         "RPM channel 1 has a clock out of range"},
+        {"count", [](DatHeader2& h) { h.Rpm.Pts[1] = -500; }, "RPM channel 1 has -500 values"},
+        {"channels", [](DatHeader2& h) { h.NumAnalogChannels = -2; }, "channel counts out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePull();
+        const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
+        std::string bytes = test::readFile(dat);
+        DatHeader2 h = *readDatHeader2(bytes);
+        c.damage(h);
+        bytes.replace(0, kDatHeader2Size, writeDatHeader2(h));
+        test::writeFile(dat, bytes);
+        dialogs.shown.clear();
+        s.dat.FaultsReported.clear();
+
+        Summary();
+        EXPECT_EQ(s.results.OutputRowCount, -1);
+        Summary();
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"The file:\r\r" + dat +
+                                                            "\r\rHas been damaged and is not usable (" + c.why + ")."});
+    }
+}
+
+TEST_F(MakeOutputFixture, ExtremeLapMarksAreBoundedToTheRecording)
+{
+    WritePull();
+    const std::string lap = dir.path() + "/zlgdata/MyTests/pull.LAP";
+    const OutputRequest whole = Summary();
+    ASSERT_EQ(whole.SeriesCount, 2);
+    const std::vector<float> expected = Row(0);
+    // The marks of the whole recording, written as far out as they go.
+    test::writeFile(lap, " 1 \r\n 0 , 5 , -2147483648 , 2147483647  \r\n");
+    const OutputRequest r = Summary();
+    EXPECT_EQ(r.SeriesCount, 2);
+    EXPECT_EQ(Row(0), expected);
+    EXPECT_TRUE(dialogs.shown.empty());
+    test::writeFile(lap, " 1 \r\n 0 , 5 , 2147483647 , -2147483648  \r\n");
+    Summary();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MakeOutputFixture, AGarbageLapFileIsTreatedAsMissing)
+{
+    WritePull();
+    test::writeFile(dir.path() + "/zlgdata/MyTests/pull.LAP", "\x01\x02 garbage 57.55 @ 1400\r\n");
+    dialogs.answer(MsgAnswer::No);
+    Summary();
+    EXPECT_EQ(s.results.OutputRowCount, -1);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"pull's LAP File not found.  Should one be created for it"});
 }
 
 TEST_F(MakeOutputFixture, RequestUsesTheSpecFileAndLeavesTheCurrentTestAlone)

@@ -19,6 +19,7 @@ std::string v1File(const std::string& product, std::vector<std::vector<int16_t>>
 {
     DatFileV1 f;
     f.header.Product = product;
+    f.header.FreqHz1 = 100;
     f.channels = std::move(channels);
     return *buildDatFileV1(f);
 }
@@ -28,6 +29,8 @@ std::string v2File(const std::string& product)
     DatFileV2 f;
     f.header.Product = product;
     f.header.NumRPMChannels = 1;
+    f.header.Rpm.Freq[1] = 10000;
+    f.header.Rpm.Clock[1] = 1000000;
     f.Rpm[1] = {100, 200};
     return *buildDatFileV2(f);
 }
@@ -274,6 +277,7 @@ TEST_F(RescaleFixture, Version1EngineAndDivisorChannelsRescaledOnceAndLimited)
 {
     DatFileV1 f;
     f.header.EnginePPR = 4;
+    f.header.FreqHz1 = 100;
     f.header.PPR = {0, 1, 2, 3};
     f.header.FreqHz3 = -99;   // channel 3 holds lap-timer marks
     f.channels = {{20000, -99, 1000, -7, 0}, {101, -101, -99, 4, 5}, {3, 3, 3, 3, 3}};
@@ -305,6 +309,10 @@ TEST_F(RescaleFixture, Version2RpmTableRescaledFractionsRoundedDown)
     DatFileV2 f;
     f.header.Product = "Zephy-log v23.1";
     f.header.NumRPMChannels = 3;
+    for (int k = 1; k <= 3; ++k) {
+        f.header.Rpm.Freq[k] = 10000;
+        f.header.Rpm.Clock[k] = 1000000;
+    }
     f.header.Rpm.PPR = {0, 4, 0, 2, 0, 0, 0, 0, 0, 0, 0};
     f.Rpm[1] = {20000, 25000, -99, 1000, -1000};
     f.Rpm[3] = {300, 301};
@@ -356,6 +364,7 @@ TEST_F(RescaleFixture, ChannelBeyondTheFileEndStopsEveryChangeIncludingTheHeader
     // its old values, so nothing at all is written.
     DatFileV1 f;
     f.header.EnginePPR = 4;
+    f.header.FreqHz1 = 100;
     f.header.PPR[1] = 1;
     f.channels = {{100, 200, 300}, {1, 2, 3}};
     std::string bytes = *buildDatFileV1(f);
@@ -372,7 +381,8 @@ TEST_F(RescaleFixture, ChannelBeyondTheFileEndStopsEveryChangeIncludingTheHeader
 TEST_F(RescaleFixture, CalibrationComesFromTheChannelSetup)
 {
     DatFileV1 f;
-    f.header.EnginePPR = 4;   // recorded as 8 cylinders, 4 stroke
+    f.header.EnginePPR = 4;
+    f.header.FreqHz1 = 100;   // recorded as 8 cylinders, 4 stroke
     f.channels = {{1000, -99}};
     ASSERT_TRUE(writeDatFile(datPath, f));
     s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";

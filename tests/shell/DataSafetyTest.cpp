@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "MainScreenFixture.h"
 #include "core/ConfigFile.h"
+#include "core/DatHeader.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "shell/ExitSequence.h"
@@ -37,6 +39,22 @@ std::map<std::string, std::string> snapshot(const std::string& root)
         if (e.is_regular_file())
             files[fs::relative(e.path(), root).string()] = readFile(e.path().string());
     return files;
+}
+
+// The files that differ between two snapshots (changed, made or gone).
+std::vector<std::string> changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after) {
+        auto it = before.find(name);
+        if (it == before.end() || it->second != bytes)
+            names.push_back(name);
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name))
+            names.push_back(name + " (gone)");
+    return names;
 }
 
 // The main window as far as the start-up and the redraw ask of it.
@@ -97,13 +115,14 @@ struct Session {
         fake.dialogs.answer(MsgAnswer::Yes);
         return RunExitSequence(s, fake.dialogs, s.specs.notes.TestNotes);
     }
-    bool shown(const std::string& fragment) const
+    int count(const std::string& fragment) const
     {
+        int n = 0;
         for (const auto& d : fake.dialogs.shown)
-            if (d.text.find(fragment) != std::string::npos)
-                return true;
-        return false;
+            n += d.text.find(fragment) != std::string::npos ? 1 : 0;
+        return n;
     }
+    bool shown(const std::string& fragment) const { return count(fragment) > 0; }
 };
 
 TEST(DataSafety, ARefusedTestIsNotLoadedAndNeverWrittenOver)
@@ -118,13 +137,81 @@ TEST(DataSafety, ARefusedTestIsNotLoadedAndNeverWrittenOver)
 
     p.start();
     EXPECT_EQ(p.s.test.TestLoaded, 0);
-    EXPECT_TRUE(p.shown("This is not a Zephlog Data Analyzer file"));
+    EXPECT_EQ(p.count("This is not a Zephlog Data Analyzer file"), 1);
     // The screen says how to open a test, and the automatic save never ran.
     EXPECT_TRUE(p.window.view.noTestHint);
     EXPECT_EQ(p.window.port.pleaseWaitShown, 0);
 
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(snapshot(p.zlgdata()), before);
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+}
+
+// The peak torque and power and their RPM as a test spec file holds them
+// (test-conditions items 45 to 48).
+std::vector<std::string> peaks(const std::string& cfg)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = cfg.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(cfg.substr(from, at - from));
+    if (lines.size() < 130)
+        return {};
+    return {lines.begin() + 1 + 80 + 45, lines.begin() + 1 + 80 + 49};
+}
+
+// The first example copied into My-Tests as a test of the user's own.
+std::string ownCopyOfTheFirstExample(Session& p, const std::string& name)
+{
+    const std::string base = p.file("zlgdata/My-Tests/") + name;
+    for (const char* ext : {".cfg", ".dat", ".lap"})
+        writeFile(base + ext, readFile(p.example(ext)));
+    return base;
+}
+
+TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& base)> damage;
+        std::string message;   // the one message of the fault ("" when the file's path is the whole of it)
+    };
+    const Case cases[] = {
+        {"sample rate 0",
+         [](const std::string& base) {
+             std::string bytes = readFile(base + ".dat");
+             DatHeader2 h = *readDatHeader2(bytes);
+             h.Rpm.Freq[1] = 0;
+             bytes.replace(0, kDatHeader2Size, writeDatHeader2(h));
+             writeFile(base + ".dat", bytes);
+         },
+         "Has been damaged and is not usable (RPM channel 1 has a sample rate of 0)."},
+        {"garbage lap file", [](const std::string& base) { writeFile(base + ".lap", "PK\x03\x04 not a lap file"); },
+         "Lap File not found for:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session p;
+        const std::string base = ownCopyOfTheFirstExample(p, "Dale");
+        c.damage(base);
+        p.configNaming(base + ".cfg");
+        const auto before = snapshot(p.zlgdata());
+        if (c.message == "Lap File not found for:") {
+            p.fake.dialogs.answer(MsgAnswer::OK);
+            p.fake.dialogs.answer(MsgAnswer::No);   // no new lap file
+        }
+        p.start();
+        EXPECT_EQ(p.s.test.TestLoaded, 1);
+        EXPECT_EQ(p.count(c.message), 1);
+        EXPECT_FALSE(p.shown("Appears to be empty"));
+        EXPECT_EQ(p.window.port.pleaseWaitShown, 0);   // no automatic save
+        // The peaks the test holds are not replaced by wrong ones, neither in
+        // the test nor in the history.
+        EXPECT_TRUE(p.quit());
+        // Quit saves the test under its own name, with the peaks it held.
+        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{"My-Tests/Dale.cfg"});
+        EXPECT_EQ(peaks(readFile(base + ".cfg")), peaks(before.at("My-Tests/Dale.cfg")));
+        EXPECT_EQ(p.s.history.HistPeak1[0], peaks(before.at("My-Tests/Dale.cfg"))[0]);
+    }
 }
 
 TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
@@ -142,7 +229,7 @@ TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
     EXPECT_FALSE(p.shown("This is not a Zephlog Data Analyzer file"));
 
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(snapshot(p.zlgdata()), before);
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
 }
 
 TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
@@ -162,7 +249,7 @@ TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
         p.start();
         EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
         EXPECT_TRUE(p.quit());
-        EXPECT_EQ(snapshot(p.zlgdata()), before);
+        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
         EXPECT_EQ(p.s.history.HistFile[0], p.example(".cfg"));
     }
 }
@@ -179,7 +266,7 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
     p.s.test.TestChanged = 1;
 
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(snapshot(p.zlgdata()), before);
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
     EXPECT_TRUE(p.shown("The example test has not been saved, because a test of the same name is already in "
                         "My-Tests:\r\r    " + base + ".cfg"));
 }

@@ -2,6 +2,7 @@
 // from it (or from a logger type).
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "core/DatHeader.h"
@@ -16,6 +17,12 @@ struct DataHeaders {
     int LoggerSubModel = 0;
     int LoggerFamily4Flag = 0;
     std::string DataDelimiter;     // field separator of the logger's text data
+    // 1 when the last header read was damaged (its message was shown): no
+    // results are computed from it.
+    int DatDamaged = 0;
+    // The faults of the current test's files already reported (each message
+    // once until a test is opened again).
+    std::set<std::string> FaultsReported;
 };
 
 } // namespace zl
