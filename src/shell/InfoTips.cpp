@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 
@@ -10,6 +11,8 @@ namespace zl {
 namespace {
 
 constexpr char CR = '\r';
+// Logger item whose number above 0 brings tip 6 at start-up.
+constexpr int kLoggerTip6Item = 6;
 const std::string P(2, CR);   // a paragraph break: one empty line
 
 const std::string kReminder = "  This 'Reminder' is shown only once during each program session.";
@@ -244,7 +247,7 @@ bool StartupTipDue(const ProgramState& s, int tip, bool summaryShown)
     switch (tip) {
     case kTipTestFileOptions: return fresh && summaryShown;
     case kTipSpecsConsistency:
-        return fresh && Val(s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(1, 6))]) > 0;
+        return fresh && Val(s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecLogger, kLoggerTip6Item))]) > 0;
     case kTipOtherProgram: return s.startup.OtherProgramTipDraw == 0;
     default: return false;
     }

@@ -139,7 +139,15 @@ int PrefTextMaxLength(int box)
 bool PrefListHidden(int list)
 {
     switch (list) {
-    case 14: case 16: case 18: case 19: case 29: case 32: case 34: case 35: case 57: return true;
+    case kPrefWarnRunNumbers:
+    case kPrefMatchTimeSlip:
+    case kPrefSummaryAltitude:
+    case kPrefWheelbase:
+    case kPrefMinimumEt:
+    case kPrefTestRunLog:
+    case kPrefNmb2BaudRate:
+    case kPrefTorvaspVersion:
+    case kPrefDriveshaftMph: return true;
     default: return false;
     }
 }
@@ -147,8 +155,8 @@ bool PrefListHidden(int list)
 PrefInputs LoadPref(const Preferences& p)
 {
     PrefInputs in;
-    in.shownUnits = p.Pref[kPrefListProgramUnits];
-    in.shownEngineUnits = p.Pref[kPrefListEngineUnits];
+    in.shownUnits = p.Pref[kPrefMetric];
+    in.shownEngineUnits = p.Pref[kPrefMetricEngine];
     Preferences copy = p;
     for (int box = 0; box < kPrefTextCount; ++box)
         if (const std::string* t = storedText(copy, box))
@@ -161,9 +169,9 @@ PrefInputs LoadPref(const Preferences& p)
 PrefEnabling PrefDependentInputs(const PrefInputs& in)
 {
     PrefEnabling e;
-    e.dragInputs = in.list[kPrefListSimulate] != 0;
-    e.emailInputs = in.list[kPrefListEmailProgram] == 0;
-    const bool metric = in.list[kPrefListProgramUnits] == 1;
+    e.dragInputs = in.list[kPrefDragSimulation] != 0;
+    e.emailInputs = in.list[kPrefEmailProgram] == 0;
+    const bool metric = in.list[kPrefMetric] == 1;
     e.engineUnits = !metric;
     e.weightCaption = metric ? "Vehicle Weight, KG" : "Vehicle Weight, lbs";
     return e;
@@ -171,9 +179,9 @@ PrefEnabling PrefDependentInputs(const PrefInputs& in)
 
 void PrefUnitsClicked(PrefInputs& in, const Preferences& stored)
 {
-    const int choice = in.list[kPrefListProgramUnits];
+    const int choice = in.list[kPrefMetric];
     std::string& weight = in.text[kPrefTextWeight];
-    if (choice == stored.Pref[kPrefListProgramUnits]) {
+    if (choice == stored.Pref[kPrefMetric]) {
         if (in.weightForStoredUnits) {
             weight = *in.weightForStoredUnits;
             in.weightForStoredUnits.reset();
@@ -254,7 +262,7 @@ void RestoreDefaultInputs(PrefInputs& in, const Preferences& stored)
 PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const PrefOkHooks& hooks)
 {
     // The e-mail boxes matter only while they are in use.
-    if (in.list[kPrefListEmailProgram] == 0) {
+    if (in.list[kPrefEmailProgram] == 0) {
         if (auto wrong = CheckEmailSettings(in)) {
             dialogs.message(*wrong, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
             return PrefOkResult::Stopped;
@@ -262,27 +270,27 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
     }
 
     // 1. The forbidden combination.
-    if (in.list[kPrefListSameScale] == 1 && in.list[kPrefListComparisonRun] == 1) {
+    if (in.list[kPrefSameTqHpScale] == 1 && in.list[kPrefShowComparison] == 1) {
         dialogs.message(ForbiddenScaleComparisonText());
         return PrefOkResult::Stopped;
     }
 
     // 3. The fast baud rate of the logger II.
-    if (in.list[kPrefListFastBaud] == 1 &&
+    if (in.list[kPrefNmb2BaudRate] == 1 &&
         !yes(dialogs,
              "Using 38.4 K Baud for the Nimbulus II is only designed for Vantorell troubleshooting. Are you sure "
              "you want to make this change?",
              "Are You Sure?", MsgIcon::Exclamation))
-        in.list[kPrefListFastBaud] = 0;
+        in.list[kPrefNmb2BaudRate] = 0;
 
     // 5. Program units.
-    int& list15 = in.list[kPrefListTqHpOutput];
+    int& list15 = in.list[kPrefTqHpUnits];
     bool unitsSwitched = false;
-    const int units = in.list[kPrefListProgramUnits];
+    const int units = in.list[kPrefMetric];
     if (units != in.shownUnits) {
         const std::string from = unitsName(in.shownUnits), to = unitsName(units);
         auto putBack = [&] {
-            in.list[kPrefListProgramUnits] = in.shownUnits;
+            in.list[kPrefMetric] = in.shownUnits;
             PrefUnitsClicked(in, s.prefs);
         };
         if (!yes(dialogs,
@@ -327,7 +335,7 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
     }
 
     // 6. Metric needs Newton meters.
-    if (in.list[kPrefListProgramUnits] == 1 && !newtonMeters(list15)) {
+    if (in.list[kPrefMetric] == 1 && !newtonMeters(list15)) {
         const bool kw = yes(dialogs,
                             "For Metric units, torque must be reported in Newton Meters (Nm)." + kTwoBreaks +
                                 "Do you want power reported as KW?" + kTwoBreaks +
@@ -339,7 +347,7 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
 
     // 7. Engine-input units.
     int engineDirection = -1;
-    const int engineUnits = in.list[kPrefListEngineUnits];
+    const int engineUnits = in.list[kPrefMetricEngine];
     if (engineUnits != in.shownEngineUnits) {
         const std::string from = unitsName(in.shownEngineUnits), to = unitsName(engineUnits);
         if (!yes(dialogs,
@@ -349,7 +357,7 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
                      "were saved in " + from + " units, to be converted to " + to + " units." + kTwoBreaks +
                      "If you are not sure, click on 'No' now.",
                  "Switch from " + from + " to " + to + " Units?")) {
-            in.list[kPrefListEngineUnits] = in.shownEngineUnits;
+            in.list[kPrefMetricEngine] = in.shownEngineUnits;
             return PrefOkResult::Stopped;
         }
         engineDirection = engineUnits == 1 ? 1 : 0;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "core/PrefIndex.h"
 #include "core/state/Preferences.h"
 
 namespace zl {
@@ -41,16 +42,6 @@ enum PrefText : int {
 
 // Maximum lengths of the text boxes (0: no box of that index).
 int PrefTextMaxLength(int box);
-
-// The entries the window's lists edit that the logic below names.
-constexpr int kPrefListTqHpOutput = 15;
-constexpr int kPrefListSameScale = 30;
-constexpr int kPrefListFastBaud = 34;
-constexpr int kPrefListProgramUnits = 36;
-constexpr int kPrefListEngineUnits = 37;
-constexpr int kPrefListEmailProgram = 38;
-constexpr int kPrefListComparisonRun = 45;
-constexpr int kPrefListSimulate = 46;
 
 // Lists hidden in this edition (they keep their stored value).
 bool PrefListHidden(int list);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "shell/About.h"
@@ -96,7 +97,7 @@ TEST(InfoTips, StartupTipsDue)
     EXPECT_TRUE(StartupTipDue(s, 2, true));
     EXPECT_FALSE(StartupTipDue(s, 2, false));
     EXPECT_FALSE(StartupTipDue(s, 6, true));
-    s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(1, 6))] = " 2";
+    s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecLogger, 6))] = " 2";
     EXPECT_TRUE(StartupTipDue(s, 6, true));
     s.config.InfoTipFlags[6] = kTipShownThisRun;
     EXPECT_FALSE(StartupTipDue(s, 6, true));

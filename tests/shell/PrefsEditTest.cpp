@@ -59,7 +59,7 @@ TEST(PrefsEdit, WeightFollowsTheUnitsAndComesBack)
     Preferences stored;
     PrefInputs in = LoadPref(stored);
     in.text[kPrefTextWeight] = "3000";
-    in.list[kPrefListProgramUnits] = 1;
+    in.list[kPrefMetric] = 1;
     PrefUnitsClicked(in, stored);
     EXPECT_EQ(in.text[kPrefTextWeight], "1360.544");
     EXPECT_EQ(PrefDependentInputs(in).weightCaption, "Vehicle Weight, KG");
@@ -67,15 +67,15 @@ TEST(PrefsEdit, WeightFollowsTheUnitsAndComesBack)
     // Clicking Metric again converts nothing more.
     PrefUnitsClicked(in, stored);
     EXPECT_EQ(in.text[kPrefTextWeight], "1360.544");
-    in.list[kPrefListProgramUnits] = 0;
+    in.list[kPrefMetric] = 0;
     PrefUnitsClicked(in, stored);
     EXPECT_EQ(in.text[kPrefTextWeight], "3000");
 
     // Stored Metric: English multiplies.
-    stored.Pref[kPrefListProgramUnits] = 1;
+    stored.Pref[kPrefMetric] = 1;
     PrefInputs m = LoadPref(stored);
     m.text[kPrefTextWeight] = "1000";
-    m.list[kPrefListProgramUnits] = 0;
+    m.list[kPrefMetric] = 0;
     PrefUnitsClicked(m, stored);
     EXPECT_EQ(m.text[kPrefTextWeight], "2205.");   // the pattern keeps its point
 }
@@ -85,10 +85,10 @@ TEST(PrefsEdit, MetricToEnglishAsksAboutFootPounds)
     for (bool footPounds : {true, false}) {
         test::FakeServices fake;
         ProgramState s;
-        s.prefs.Pref[kPrefListProgramUnits] = 1;
-        s.prefs.Pref[kPrefListTqHpOutput] = 1;
+        s.prefs.Pref[kPrefMetric] = 1;
+        s.prefs.Pref[kPrefTqHpUnits] = 1;
         PrefInputs in = LoadPref(s.prefs);
-        in.list[kPrefListProgramUnits] = 0;
+        in.list[kPrefMetric] = 0;
         fake.dialogs.answer(MsgAnswer::Yes);
         fake.dialogs.answer(footPounds ? MsgAnswer::Yes : MsgAnswer::No);
         PrefOkHooks hooks;
@@ -96,7 +96,7 @@ TEST(PrefsEdit, MetricToEnglishAsksAboutFootPounds)
         hooks.writeFiles = [&](ProgramState&) { ++writes; return true; };
         EXPECT_EQ(PrefOk(s, fake.dialogs, in, hooks), PrefOkResult::Saved);
         EXPECT_EQ(writes, 1);
-        EXPECT_EQ(s.prefs.Pref[kPrefListTqHpOutput], footPounds ? 0 : 1);
+        EXPECT_EQ(s.prefs.Pref[kPrefTqHpUnits], footPounds ? 0 : 1);
         EXPECT_EQ(s.prefs.TorqueUnit, footPounds ? "Tq" : "Nm");
         EXPECT_EQ(fake.dialogs.shown[1].title, "Report Results in Ft Lbs and HP?");
         EXPECT_EQ(fake.dialogs.shown.size(), footPounds ? 2u : 3u);   // No shows the note
@@ -110,7 +110,7 @@ TEST(PrefsEdit, FailedWriteKeepsTheStoredValues)
     ProgramState s;
     const Preferences before = s.prefs;
     PrefInputs in = LoadPref(s.prefs);
-    in.list[3] = 4;
+    in.list[kPrefTqHpDecimals] = 4;
     in.text[kPrefTextHeading1] = "Shop";
     PrefOkHooks hooks;
     hooks.writeFiles = [](ProgramState&) { return false; };

@@ -37,17 +37,17 @@ const char* const kTabs[] = {"Operation",    "Printing", "Main Screen",      "Fi
 const char* const kButtons[] = {"OK", "Cancel", "Help", "Restart Showing Help Tips", "Set Graph Colors",
                                 "Turn Off all Help Tips", "Don't Ask About Updating", "Restore Defaults"};
 
-// The order of the lists on their tab: by entry, with entry 28 in the
-// place of entry 14.
+// The order of the lists on their tab: by entry, with "Warn if Run Type
+// Not Dyno Run" in the place of the hidden "Warn if Changing Run Numbers".
 std::vector<int> listOrder()
 {
     std::vector<int> order;
     for (int i = 0; i < kPrefEntries; ++i) {
-        if (i == 28)
+        if (i == kPrefWarnNotDynoRun)
             continue;
         order.push_back(i);
-        if (i == 14)
-            order.push_back(28);
+        if (i == kPrefWarnRunNumbers)
+            order.push_back(kPrefWarnNotDynoRun);
     }
     return order;
 }
@@ -181,7 +181,7 @@ void frmPref::buildTabs()
         const PrefChoiceList& c = table[static_cast<size_t>(i)];
         QFormLayout* form = formFor(c.tab, c.frame);
         QWidget* page = form->parentWidget();
-        if (i == 23) {
+        if (i == kPrefHighResDynoRpm) {   // the first of the four
             auto* note = new QLabel("Keep the 4 Preference Settings below set to NO unless told otherwise by Vantorell.", page);
             note->setWordWrap(true);
             form->addRow(note);
@@ -201,7 +201,7 @@ void frmPref::buildTabs()
             label->hide();
             combo->hide();
         }
-        if (i == kPrefListProgramUnits || i == kPrefListEmailProgram || i == kPrefListSimulate)
+        if (i == kPrefMetric || i == kPrefEmailProgram || i == kPrefDragSimulation)
             connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, i] {
                 if (!filling_)
                     UpdatePref(i);
@@ -313,7 +313,7 @@ const PrefInputs& frmPref::inputs()
 void frmPref::UpdatePref(int index)
 {
     readInputs();
-    if (index == kPrefListProgramUnits) {
+    if (index == kPrefMetric) {
         PrefUnitsClicked(in_, s_.prefs);
         text_[kPrefTextWeight]->setText(q(in_.text[kPrefTextWeight]));
     }
@@ -328,8 +328,8 @@ void frmPref::UpdatePref(int index)
     }
     findIp_->setEnabled(e.emailInputs);
     textCaption_[kPrefTextWeight]->setText(q(e.weightCaption));
-    combo_[kPrefListEngineUnits]->setEnabled(e.engineUnits);
-    caption_[kPrefListEngineUnits]->setEnabled(e.engineUnits);
+    combo_[kPrefMetricEngine]->setEnabled(e.engineUnits);
+    caption_[kPrefMetricEngine]->setEnabled(e.engineUnits);
 }
 
 void frmPref::guarded(const std::function<void()>& work)

@@ -81,7 +81,7 @@ TEST(frmPref, TabsListsAndTexts)
     EXPECT_FALSE(p.w->button(4)->isEnabled());   // no graph colours window yet
     // Simulate Performance "No": the drag-race inputs are disabled.
     EXPECT_FALSE(p.w->textBox(kPrefTextWeight)->isEnabled());
-    p.choose(kPrefListSimulate, 1);
+    p.choose(kPrefDragSimulation, 1);
     EXPECT_TRUE(p.w->textBox(kPrefTextWeight)->isEnabled());
     // Outlook Express: the mail boxes are disabled.
     EXPECT_FALSE(p.w->textBox(kPrefTextIpAddress)->isEnabled());
@@ -96,21 +96,21 @@ TEST(frmPref, TabsListsAndTexts)
 TEST(frmPref, ForbiddenCombinationChangesNothing)
 {
     PrefWindow p;
-    p.choose(kPrefListSameScale, 1);
-    p.choose(kPrefListComparisonRun, 1);
+    p.choose(kPrefSameTqHpScale, 1);
+    p.choose(kPrefShowComparison, 1);
     p.click(0);
     ASSERT_EQ(p.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(p.fake.dialogs.shown[0].text, ForbiddenScaleComparisonText());
     EXPECT_EQ(p.fake.dialogs.shown[0].text.rfind("You can NOT set", 0), 0u);
     EXPECT_TRUE(p.w->isVisible());
     EXPECT_TRUE(p.filesUnchanged());
-    EXPECT_EQ(p.s.prefs.Pref[kPrefListComparisonRun], 0);
+    EXPECT_EQ(p.s.prefs.Pref[kPrefShowComparison], 0);
 }
 
 TEST(frmPref, EnglishToMetricAsksThreeQuestionsThenTheNote)
 {
     PrefWindow p;
-    p.choose(kPrefListProgramUnits, 1);
+    p.choose(kPrefMetric, 1);
     p.fake.dialogs.answer(MsgAnswer::Yes);   // switch
     p.fake.dialogs.answer(MsgAnswer::Yes);   // preliminary metric
     p.fake.dialogs.answer(MsgAnswer::Yes);   // kW
@@ -123,8 +123,8 @@ TEST(frmPref, EnglishToMetricAsksThreeQuestionsThenTheNote)
     EXPECT_EQ(shown[2].title, "Report Power as KW?");
     EXPECT_EQ(shown[3].text.rfind("You can change the Units", 0), 0u);
     EXPECT_FALSE(p.w->isVisible());
-    EXPECT_EQ(p.s.prefs.Pref[kPrefListTqHpOutput], 1);
-    EXPECT_EQ(p.s.prefs.Pref[kPrefListProgramUnits], 1);
+    EXPECT_EQ(p.s.prefs.Pref[kPrefTqHpUnits], 1);
+    EXPECT_EQ(p.s.prefs.Pref[kPrefMetric], 1);
     EXPECT_EQ(p.s.prefs.TorqueUnit, "Nm");
     EXPECT_EQ(p.s.prefs.PowerUnit, "kW");
     EXPECT_EQ(p.s.prefs.TempUnit, "C");
@@ -133,7 +133,7 @@ TEST(frmPref, EnglishToMetricAsksThreeQuestionsThenTheNote)
     ProgramState reread;
     reread.programFolder = p.s.programFolder;
     LoadSavePrefs(reread, 1);
-    EXPECT_EQ(reread.prefs.Pref[kPrefListTqHpOutput], 1);
+    EXPECT_EQ(reread.prefs.Pref[kPrefTqHpUnits], 1);
 }
 
 TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
@@ -142,12 +142,12 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
     {
         PrefWindow p;
         const Preferences before = p.s.prefs;
-        p.choose(3, 4);
-        p.choose(kPrefListProgramUnits, 1);
+        p.choose(kPrefTqHpDecimals, 4);
+        p.choose(kPrefMetric, 1);
         p.fake.dialogs.answer(MsgAnswer::No);
         p.click(0);
         EXPECT_TRUE(p.w->isVisible());
-        EXPECT_EQ(p.w->list(kPrefListProgramUnits)->currentIndex(), 0);   // put back
+        EXPECT_EQ(p.w->list(kPrefMetric)->currentIndex(), 0);   // put back
         EXPECT_EQ(p.s.prefs.Pref, before.Pref);
         EXPECT_TRUE(p.filesUnchanged());
         p.click(1);
@@ -157,8 +157,8 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
     // Restore Defaults, then Cancel.
     {
         PrefWindow p;
-        p.s.prefs.Pref[9] = 0;
-        p.s.prefs.Pref[3] = 4;
+        p.s.prefs.Pref[kPrefMainGraphThick] = 0;
+        p.s.prefs.Pref[kPrefTqHpDecimals] = 4;
         LoadSavePrefs(p.s, 2);
         p.pref = readFile(p.folder.file("pref"));
         p.pref2 = readFile(p.folder.file("pref2"));
@@ -167,8 +167,8 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
         const Preferences before = p.s.prefs;
         p.fake.dialogs.answer(MsgAnswer::Yes);
         p.click(7);
-        EXPECT_EQ(p.w->list(3)->currentIndex(), 2);
-        EXPECT_EQ(p.w->list(9)->currentIndex(), 1);
+        EXPECT_EQ(p.w->list(kPrefTqHpDecimals)->currentIndex(), 2);
+        EXPECT_EQ(p.w->list(kPrefMainGraphThick)->currentIndex(), 1);
         EXPECT_EQ(p.fake.dialogs.shown.back().text.rfind("If you do not like these new settings", 0), 0u);
         p.click(1);
         EXPECT_EQ(p.s.prefs.Pref, before.Pref);
@@ -179,13 +179,13 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
 TEST(frmPref, WeightFollowsTheUnitSwitch)
 {
     PrefWindow p;
-    p.choose(kPrefListSimulate, 1);
+    p.choose(kPrefDragSimulation, 1);
     p.w->textBox(kPrefTextWeight)->setText("3000");
-    p.choose(kPrefListProgramUnits, 1);
+    p.choose(kPrefMetric, 1);
     EXPECT_EQ(p.w->textBox(kPrefTextWeight)->text(), QString("1360.544"));
     EXPECT_EQ(p.w->textCaption(kPrefTextWeight)->text(), QString("Vehicle Weight, KG"));
-    EXPECT_FALSE(p.w->list(kPrefListEngineUnits)->isEnabled());
-    p.choose(kPrefListProgramUnits, 0);
+    EXPECT_FALSE(p.w->list(kPrefMetricEngine)->isEnabled());
+    p.choose(kPrefMetric, 0);
     EXPECT_EQ(p.w->textBox(kPrefTextWeight)->text(), QString("3000"));
     EXPECT_EQ(p.w->textCaption(kPrefTextWeight)->text(), QString("Vehicle Weight, lbs"));
 }
@@ -194,7 +194,7 @@ TEST(frmPref, ArrowKeysMoveBetweenInputsAndKeepTheChoice)
 {
     PrefWindow p;
     p.w->activateWindow();
-    QComboBox* list = p.w->list(kPrefListTqHpOutput);
+    QComboBox* list = p.w->list(kPrefTqHpUnits);
     list->setFocus();
     QCoreApplication::processEvents();
     const int before = list->currentIndex();
@@ -211,7 +211,7 @@ TEST(frmPref, ArrowKeysMoveBetweenInputsAndKeepTheChoice)
 TEST(frmPref, MailBoxesAreCheckedOnOk)
 {
     PrefWindow p;
-    p.choose(kPrefListEmailProgram, 0);
+    p.choose(kPrefEmailProgram, 0);
     EXPECT_TRUE(p.w->textBox(kPrefTextIpAddress)->isEnabled());
     p.w->textBox(kPrefTextSmtpPort)->setText("70000");
     p.click(0);
@@ -225,7 +225,7 @@ TEST(frmPref, MailBoxesAreCheckedOnOk)
     EXPECT_FALSE(p.w->isVisible());
     EXPECT_EQ(p.s.prefs.EmailSettings[4], "587");
     EXPECT_EQ(p.s.prefs.EmailSettings[1], "smtp.shop.example");
-    EXPECT_EQ(p.s.prefs.Pref[kPrefListEmailProgram], 0);
+    EXPECT_EQ(p.s.prefs.Pref[kPrefEmailProgram], 0);
 }
 
 TEST(frmPref, TipButtonsAndUpdateOffers)
@@ -258,7 +258,7 @@ TEST(frmPref, HelpFindAndBrowse)
     EXPECT_EQ(std::filesystem::path(shownPath).filename(), "helppf0.txt");
     EXPECT_EQ(p.s.ui.ChildFormOpen, 1);
 
-    p.choose(kPrefListEmailProgram, 0);
+    p.choose(kPrefEmailProgram, 0);
     QTest::mouseClick(p.w->findIpButton(), Qt::LeftButton);
     EXPECT_EQ(page, kIpLookupPage);
     EXPECT_EQ(p.s.config.WebAddress, kIpLookupPage);
@@ -282,23 +282,23 @@ TEST(frmPref, EngineUnitsToMetricAndBack)
 {
     PrefWindow p;
     p.s.layout = dynoEditionSpecLayout();
-    auto item = [&](int i) -> std::string& { return p.s.specs.SpecStrings[p.s.layout.slot(2, i)]; };
+    auto item = [&](int i) -> std::string& { return p.s.specs.SpecStrings[p.s.layout.slot(kSpecEngine, i)]; };
     item(1) = "4.03";     // bore
     item(3) = "3.48";     // stroke
     item(8) = "1850";     // a weight
     item(49) = "ENGLISH";
-    p.choose(kPrefListEngineUnits, 1);
+    p.choose(kPrefMetricEngine, 1);
     p.fake.dialogs.answer(MsgAnswer::Yes);
     p.click(0);
     EXPECT_EQ(p.fake.dialogs.shown.at(0).title, "Switch from English to Metric Units?");
     EXPECT_EQ(p.fake.dialogs.shown.at(0).text.rfind("Are you sure you want to switch the Engine Specs", 0), 0u);
     EXPECT_EQ(item(49), "METRIC");
     EXPECT_EQ(item(1), "102.36");
-    EXPECT_EQ(p.s.prefs.Pref[kPrefListEngineUnits], 1);
+    EXPECT_EQ(p.s.prefs.Pref[kPrefMetricEngine], 1);
 
     p.w = std::make_unique<frmPref>(p.s, p.fake.services);
     p.w->show();
-    p.choose(kPrefListEngineUnits, 0);
+    p.choose(kPrefMetricEngine, 0);
     p.fake.dialogs.answer(MsgAnswer::Yes);
     p.click(0);
     EXPECT_EQ(p.fake.dialogs.shown.back().title, "Switch from Metric to English Units?");
