@@ -20,6 +20,7 @@
 #include "core/state/HistoryLog.h"
 #include "core/state/OutputState.h"
 #include "core/state/Preferences.h"
+#include "core/state/ReportState.h"
 #include "core/state/Results.h"
 #include "core/state/SpecStore.h"
 
@@ -48,6 +49,7 @@ struct ProgramState {
     OutputState output;
     ChoiceListState choices;
     CommsState comms;
+    ReportState report;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

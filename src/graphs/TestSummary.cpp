@@ -1,0 +1,92 @@
+#include "graphs/TestSummary.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/VbText.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kCycleCodeItem = 0;        // engine: 0 four-stroke, 1 two-stroke
+constexpr int kBoreItem = 1;
+constexpr int kCylindersItem = 2;
+constexpr int kStrokeItem = 3;
+constexpr int kCustomerItem = 40;
+constexpr int kOperatorItem = 23;        // test conditions
+constexpr int kPeakTorqueItem = 45;      // test conditions 45 to 48: the peaks stored with the test
+constexpr int kPeakTorqueRpmItem = 46;
+constexpr int kPeakPowerItem = 47;
+constexpr int kPeakPowerRpmItem = 48;
+
+// Correction standards (test conditions item 12) and how the stored peaks,
+// kept at 29.92/60 dry air, read at the other standards.
+constexpr int kStandardDry60 = 0;
+constexpr int kStandardWet77 = 1;
+constexpr double kWet77Divisor = 1.045;
+constexpr double kDry68Divisor = 1.009;
+
+const char* const CR = "\r";
+
+} // namespace
+
+void MakeTestSummary(ProgramState& s, int lineIndex)
+{
+    auto& sp = s.specs.SpecStrings;
+    auto spec = [&](int section, int item) -> std::string& { return sp[static_cast<size_t>(s.layout.slot(section, item))]; };
+    const auto& P = s.prefs.Pref;
+    const bool metricUnits = P[kPrefMetric] == 1;
+    const bool metric = P[kPrefMetric] != 0 || P[kPrefMetricEngine] != 0;
+    auto& summary = s.report.TestSummary;
+    for (auto& line : summary) line.clear();
+
+    summary[0] = "Operator: " + spec(kSpecConditions, kOperatorItem) + CR + "Eng #: " + spec(kSpecEngine, kEngineNumberItem) +
+                 CR + "Customer: " + spec(kSpecEngine, kCustomerItem);
+
+    std::string standard;
+    double divisor = 1;
+    switch (static_cast<int>(Val(spec(kSpecConditions, kCorrectionStandardItem)))) {
+    case kStandardDry60: standard = metricUnits ? "1013/16 dry" : "29.92/60 dry"; break;
+    case kStandardWet77: standard = metricUnits ? "1002/25 wet" : "29.60/77 wet"; divisor = kWet77Divisor; break;
+    default: standard = metricUnits ? "1013/20 dry" : "29.92/68 dry"; divisor = kDry68Divisor; break;
+    }
+    const std::string& fmt = s.prefs.TqHpFormat;
+    const std::string peakTorque = Format(Val(spec(kSpecConditions, kPeakTorqueItem)) / divisor, fmt);
+    const std::string peakPower = Format(Val(spec(kSpecConditions, kPeakPowerItem)) / divisor, fmt);
+
+    // A request that computed no correction leaves f at 0: the factor is
+    // then not known.
+    const double f = s.results.CorrFactor;
+    const std::string factor = (f == 0 || !std::isfinite(f)) ? std::string("NA") : Format(1 / f, "##.000");
+
+    summary[1] = s.test.TestTime + " " + s.test.TestDate + CR + "Corr. To: " + standard + CR + "Corr. Factor " + factor;
+    if (lineIndex >= 0 && lineIndex < kGraphLines)
+        s.report.GraphLineCorrection[static_cast<size_t>(lineIndex)] =
+            "Corr. To: " + standard + "     Corr. Factor " + factor;
+
+    std::string& cycle = spec(kSpecEngine, kCycleCodeItem);
+    if (Val(cycle) == -1) cycle = "0";
+
+    summary[2] = "Pk" + s.prefs.TorqueUnit + ": " + peakTorque + " @ " + spec(kSpecConditions, kPeakTorqueRpmItem) + CR +
+                 "Pk" + s.prefs.PowerUnit + ": " + peakPower + " @ " + spec(kSpecConditions, kPeakPowerRpmItem);
+
+    const std::string& bore = spec(kSpecEngine, kBoreItem);
+    const std::string& stroke = spec(kSpecEngine, kStrokeItem);
+    const std::string& cylinders = spec(kSpecEngine, kCylindersItem);
+    double displacement = 0.7854 * Val(bore) * Val(bore) * Val(stroke) * Val(cylinders);
+    std::string unit = " cid ";
+    if (metric) {
+        displacement /= 1000;
+        unit = " CCs ";
+    }
+    const double strokesPerCycle = Int(4 - 2 * Val(cycle));
+    summary[2] += CR + Format(displacement, "#####.00") + unit + Str(strokesPerCycle) + " Cycle";
+
+    const std::string mark = metric ? "" : "\"";
+    summary[3] = bore + mark + " Bore" + CR + stroke + mark + " Stroke" + CR + cylinders + " Cylinders";
+}
+
+} // namespace zl
