@@ -1,10 +1,16 @@
-// Dialogs for benchmarks: nothing may ask the user anything there, so every
-// dialog is counted (and answered No or cancelled); a run that shows one is
-// not measuring what it meant to.
+// Stand-ins of the services for benchmarks: nothing may ask the user
+// anything there, so every dialog is counted (and answered No or cancelled);
+// a run that shows one is not measuring what it meant to.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
 
 #include "core/Services.h"
 
@@ -29,6 +35,29 @@ public:
         ++shown;
         last = s.caption;
     }
+};
+
+// A clock on the steady clock, and no other programs.
+class SteadyClock : public Clock {
+public:
+    double secondsSinceMidnight() override
+    {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+    DateTime now() override { return {2026, 1, 1, 12, 0, 0}; }
+    void yield() override { QCoreApplication::processEvents(); }
+    void Delay(double seconds, const std::function<bool()>&) override
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+};
+
+class NoProcesses : public Processes {
+public:
+    bool openDocument(const std::string&) override { return false; }
+    bool openUrl(const std::string&) override { return false; }
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
 };
 
 } // namespace zl::bench

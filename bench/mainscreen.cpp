@@ -42,27 +42,8 @@ namespace fs = std::filesystem;
 
 using bench::NoDialogs;
 
-class SteadyClock : public Clock {
-public:
-    double secondsSinceMidnight() override
-    {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
-    DateTime now() override { return {2026, 1, 1, 12, 0, 0}; }
-    void yield() override { QCoreApplication::processEvents(); }
-    void Delay(double seconds, const std::function<bool()>&) override
-    {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-};
-
-class NoProcesses : public Processes {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool openUrl(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-};
+using bench::NoProcesses;
+using bench::SteadyClock;
 
 struct Program {
     NoDialogs dialogs;

@@ -26,6 +26,7 @@
 #include "core/Services.h"
 
 #include "NoDialogs.h"
+#include "PullRecording.h"
 
 #ifndef ZL_BINARY_DIR
 #error "ZL_BINARY_DIR names the build folder"
@@ -37,21 +38,9 @@ using namespace zl;
 
 using bench::NoDialogs;
 
-constexpr int kRate = 100;
-constexpr int kRpmChannels = 5;
-constexpr int kAnalogChannels = 20;
+using bench::kRate;
+using bench::PullRecording;
 
-// Repeated pulls: 8 s from 2000 to 7000 RPM, 2 s back down.
-DatFileV2 Recording(int minutes)
-{
-    DatFileV2 f = fixture::RampData(minutes * 60.0, kRate, 2000, 0, kRpmChannels, kAnalogChannels);
-    auto& rpm = f.Rpm[1];
-    for (size_t i = 0; i < rpm.size(); ++i) {
-        const double t = std::fmod(static_cast<double>(i) / kRate, 10.0);
-        rpm[i] = static_cast<int16_t>(std::lround(t < 8 ? 2000 + 625 * t : 7000 - 2500 * (t - 8)));
-    }
-    return f;
-}
 
 struct GeneratedTest {
     std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
@@ -82,7 +71,7 @@ GeneratedTest MakeTest(int minutes)
     }
     const double seconds = minutes * 60.0;
     const int32_t samples = minutes * 60 * kRate;
-    fixture::WriteTest(s, "bench", Recording(minutes), {{0, seconds, 1, samples}});
+    fixture::WriteTest(s, "bench", PullRecording(minutes), {{0, seconds, 1, samples}});
     g.datPath = s.programFolder + "/zlgdata/MyTests/bench.DAT";
     return g;
 }

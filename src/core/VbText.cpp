@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -455,32 +456,54 @@ std::string Str(long long value)
 std::string CStr(double value) { return dropLeadingBlank(Str(value)); }
 std::string CStrSingle(float value) { return dropLeadingBlank(StrSingle(value)); }
 
-std::string Format(double value, std::string_view pattern)
-{
-    if (pattern.empty())
-        return CStr(value);
-    // Up to three sections: positive (and all), negative, zero.
-    std::vector<std::string_view> sections;
-    size_t start = 0;
-    bool quoted = false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-        } else if (pattern[i] == '"') {
-            quoted = !quoted;
-        } else if (pattern[i] == ';' && !quoted) {
-            sections.push_back(pattern.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    sections.push_back(pattern.substr(start));
+struct NumberFormat::Parsed {
+    int count = 0;                 // sections; 0 for an empty pattern
+    Section sections[3];
+    bool filled[3] = {false, false, false};
+};
 
-    if (sections.size() >= 3 && value == 0 && !sections[2].empty())
-        return formatSection(0, parseSection(sections[2]), false);
-    if (sections.size() >= 2 && value < 0 && !sections[1].empty())
-        return formatSection(-value, parseSection(sections[1]), false);
-    return formatSection(value, parseSection(sections[0]), true);
+NumberFormat::NumberFormat(std::string_view pattern)
+{
+    auto parsed = std::make_shared<Parsed>();
+    if (!pattern.empty()) {
+        // Up to three sections: positive (and all), negative, zero.
+        size_t start = 0;
+        bool quoted = false;
+        auto add = [&](std::string_view text) {
+            if (parsed->count < 3) {
+                parsed->filled[parsed->count] = !text.empty();
+                parsed->sections[parsed->count] = parseSection(text);
+            }
+            ++parsed->count;
+        };
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] == '\\') {
+                ++i;
+            } else if (pattern[i] == '"') {
+                quoted = !quoted;
+            } else if (pattern[i] == ';' && !quoted) {
+                add(pattern.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        add(pattern.substr(start));
+    }
+    p_ = std::move(parsed);
 }
+
+std::string NumberFormat::operator()(double value) const
+{
+    const Parsed& p = *p_;
+    if (p.count == 0)
+        return CStr(value);
+    if (p.count >= 3 && value == 0 && p.filled[2])
+        return formatSection(0, p.sections[2], false);
+    if (p.count >= 2 && value < 0 && p.filled[1])
+        return formatSection(-value, p.sections[1], false);
+    return formatSection(value, p.sections[0], true);
+}
+
+std::string Format(double value, std::string_view pattern) { return NumberFormat(pattern)(value); }
 
 double RoundHalfEven(double value)
 {

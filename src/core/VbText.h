@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,18 @@ std::string CStrSingle(float value);
 // positive, negative (shown without a sign), zero. An empty pattern gives
 // CStr.
 std::string Format(double value, std::string_view pattern);
+
+// The same pattern read once for many values (a column of a table):
+// NumberFormat(pattern)(value) is Format(value, pattern).
+class NumberFormat {
+public:
+    explicit NumberFormat(std::string_view pattern);
+    std::string operator()(double value) const;
+
+private:
+    struct Parsed;
+    std::shared_ptr<const Parsed> p_;
+};
 
 // Whole-number rounding of CInt/CLng: halves go to the even number.
 double RoundHalfEven(double value);

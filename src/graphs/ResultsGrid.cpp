@@ -103,9 +103,9 @@ OneTest FillOneTest(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, PeakTe
     auto xOf = [&](int r) { return std::round((x0 + (r - 1) * step) * 1e6) / 1e6; };
 
     for (int c = 0; c < cols; ++c) {
-        std::string name, format;
+        std::string name;
         if (c > 0 && static_cast<size_t>(c - 1) < res.SeriesLabels.size()) name = res.SeriesLabels[static_cast<size_t>(c - 1)][0];
-        if (c > 0) format = ReportColumnFormat(name, tu, pu, s.prefs.TqHpFormat);
+        const NumberFormat format(c > 0 ? ReportColumnFormat(name, tu, pu, s.prefs.TqHpFormat) : std::string("#######0"));
         const std::vector<float>* series =
             c > 0 && static_cast<size_t>(c - 1) < res.CalcSeries.size() ? &res.CalcSeries[static_cast<size_t>(c - 1)] : nullptr;
         double sum = 0, peak = 0;
@@ -126,19 +126,19 @@ OneTest FillOneTest(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, PeakTe
                 continue;
             }
             if (averages && r >= rows - 2) {
-                if (r == rows - 1) cell = c == 0 ? std::string("Avg *") : Format(count ? sum / count : 0, format);
+                if (r == rows - 1) cell = c == 0 ? std::string("Avg *") : format(count ? sum / count : 0);
                 continue;
             }
             if (c == 0) {
                 if (axis == kAxisRpm) cell = Str(x);
-                else if (speedAxis) cell = Format(x, "#######0");
+                else if (speedAxis) cell = format(x);
                 else cell = ReportTimeText(x, plainSeconds);
                 if (low <= x && x <= high) cell += " *";
                 continue;
             }
             if (!series || static_cast<size_t>(r - 1) >= series->size()) continue;
             const double v = (*series)[static_cast<size_t>(r - 1)];
-            cell = Format(v, format);
+            cell = format(v);
             if (v > peak) {
                 peak = v;
                 peakRow = r;
@@ -247,7 +247,8 @@ void ResultsGrid::setRows(int r)
 
 std::string ReportTimeText(double x, bool plainSeconds)
 {
-    if (plainSeconds) return Format(x, "#######.000");
+    static const NumberFormat plain("#######.000");
+    if (plainSeconds) return plain(x);
     // Whole hundredths first, so that 59.999999 does not read 60.00.
     const double t = std::round(x * 100) / 100;
     const double hours = Int(t / 3600);
@@ -256,7 +257,8 @@ std::string ReportTimeText(double x, bool plainSeconds)
     std::string text;
     if (t >= 3600) text = CStr(hours) + ":";
     if (rest >= 60) text += CStr(minutes) + ":";
-    return text + Format(rest - minutes * 60, "00.00");
+    static const NumberFormat seconds("00.00");
+    return text + seconds(rest - minutes * 60);
 }
 
 std::string ReportColumnFormat(std::string_view name, std::string_view torqueUnit, std::string_view powerUnit,
@@ -348,6 +350,7 @@ void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests
     }
 
     if (!differences) return;
+    const NumberFormat difference("#####0.###");
     for (int k = 1; k < n; ++k) {
         const int col = k * 2 + 1;
         for (int b = 0; b < dataTypes; ++b) {
@@ -355,7 +358,7 @@ void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests
             for (int j = 1; j <= r0 - 1; ++j) {
                 const int r = blockRow(b, j);
                 if (Trim(grid.at(r, 0)).empty() || Trim(grid.at(r, 1)).empty() || Trim(grid.at(r, col)).empty()) continue;
-                grid.at(r, col + 1) = Format(Val(grid.at(r, col)) - Val(grid.at(r, 1)), "#####0.###");
+                grid.at(r, col + 1) = difference(Val(grid.at(r, col)) - Val(grid.at(r, 1)));
             }
         }
     }
