@@ -346,7 +346,9 @@ void readColumn(ProgramState& s, Dialogs& d, int64_t start, int count, int step,
 // The data of a request, read before its first series: the header, the
 // stretch of the run or lap, the point step, the RPM channels, the specs
 // of the spec file (with the weather check) and the calculation constants.
-void loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
+// False when the test's spec file could not be read (that was said): the
+// request ends without results rather than compute with other specs.
+bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
 {
     auto& dat = s.dat;
     auto& rate = s.calc.OutputChannelIndex;
@@ -436,7 +438,9 @@ void loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
     w.MaxSeriesPoints = std::max(w.MaxSeriesPoints, w.SeriesPointCount);
 
     // The specs of the test's spec file, and the weather check.
-    if (specs.load(d, NativePath(s, testFile(s, "CFG"))) && w.WeatherCheckPending) {
+    if (!specs.load(d, testFile(s, "CFG")))
+        return false;
+    if (w.WeatherCheckPending) {
         const WeatherFill fill = checkWeather(s, d, weather);
         if (ProgramState* f = specs.fileState()) {
             f->files.SpecFileKind = 0;
@@ -476,6 +480,7 @@ void loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
         w.rpmBinWidth = bins.width;
         w.rpmBinInverse = bins.inverse;
     }
+    return true;
 }
 
 void endRequest(ProgramState& s) { s.calc.RawData.resize(2, 11); }
@@ -615,12 +620,16 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
     }
     res.SeriesLabels.assign(static_cast<size_t>(std::max(perTest, 4)), {});
     bool headerRead = false;
+    bool specsUnread = false;
     int computed = 0;
-    for (int series = 0; series <= last; ++series) {
+    for (int series = 0; series <= last && !specsUnread; ++series) {
         if (series >= inLoop && series != perTest) continue;
         try {
             if (!headerRead) {
-                loadData(s, d, w, specs);
+                if (!loadData(s, d, w, specs)) {
+                    specsUnread = true;
+                    break;
+                }
                 headerRead = true;
             }
             ConvertSeries(s, d, w, series);
@@ -633,6 +642,14 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
                           MsgButtons::OK, MsgIcon::None, "");
             }
         }
+    }
+    if (specsUnread) {
+        res.CalcSeries.clear();
+        res.OutputRowCount = -1;
+        request.SeriesCount = 0;
+        specs.restore();
+        endRequest(s);
+        return;
     }
     if (w.OutputKind == 1) res.GraphTitle = FinishGraphTitle(res.GraphTitle, w.XType, w.kph);
 

@@ -1,8 +1,10 @@
 #include "core/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +71,44 @@ int createTemporary(const std::string& path, std::string& tempPath)
 }
 
 } // namespace
+
+bool isAtomicTemporaryName(std::string_view name)
+{
+    constexpr std::string_view kEnd = ".tmp";
+    constexpr size_t kSuffix = 6;
+    // "." + at least one character + "." + suffix + ".tmp"
+    if (name.size() < 1 + 1 + 1 + kSuffix + kEnd.size() || name[0] != '.' ||
+        name.substr(name.size() - kEnd.size()) != kEnd)
+        return false;
+    const size_t dot = name.size() - kEnd.size() - kSuffix - 1;
+    if (name[dot] != '.')
+        return false;
+    for (size_t i = dot + 1; i < dot + 1 + kSuffix; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || !isAtomicTemporaryName(it->path().filename().string()))
+            continue;
+        const auto written = it->last_write_time(fileEc);
+        if (fileEc || std::chrono::duration<double>(now - written).count() < olderThanSeconds)
+            continue;
+        if (fs::remove(it->path(), fileEc))
+            ++removed;
+    }
+    return removed;
+}
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
 {

@@ -19,4 +19,14 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
 // target).
 bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// True for the name of a temporary file of the writers above
+// ("." + target name + "." + six letters or digits + ".tmp").
+bool isAtomicTemporaryName(std::string_view fileName);
+
+// Removes the temporary files the writers above left in `folder` (not its
+// subfolders) when a write was cut short (the program killed, the machine
+// off), once they are older than `olderThanSeconds`. Returns how many were
+// removed.
+int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds = 60);
+
 } // namespace zl

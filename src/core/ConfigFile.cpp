@@ -1,5 +1,8 @@
 #include "core/ConfigFile.h"
 
+#include <filesystem>
+
+#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -57,40 +60,40 @@ public:
     void Int(int& v)
     {
         int16_t x;
-        if (in.readInt(x)) v = x;
+        if (got(in.readInt(x))) v = x;
     }
-    void Int(int16_t& v) { in.readInt(v); }
+    void Int(int16_t& v) { got(in.readInt(v)); }
     // A value outside lo..hi is not taken.
     void Int(int& v, int lo, int hi)
     {
         int16_t x;
-        if (in.readInt(x) && x >= lo && x <= hi) v = x;
+        if (got(in.readInt(x)) && x >= lo && x <= hi) v = x;
     }
     void InfoTip(int& v)
     {
         Int(v);
         if (v <= 1) v = 0;
     }
-    void Long(int32_t& v) { in.readLong(v); }
-    void NumField(double& v) { in.readNumber(v); }
-    void NumField(float& v) { in.readSingle(v); }
+    void Long(int32_t& v) { got(in.readLong(v)); }
+    void NumField(double& v) { got(in.readNumber(v)); }
+    void NumField(float& v) { got(in.readSingle(v)); }
     void NumLine(double& v)
     {
         std::string t;
-        if (in.readLine(t)) v = Val(t);
+        if (got(in.readLine(t))) v = Val(t);
     }
-    void Line(std::string& v) { in.readLine(v); }
-    void Field(std::string& v) { in.readLineField(v); }
+    void Line(std::string& v) { got(in.readLine(v)); }
+    void Field(std::string& v) { got(in.readLineField(v)); }
     void Var(std::string& v)
     {
         std::string t;
-        if (!in.readLineField(t)) return;
+        if (!got(in.readLineField(t))) return;
         v = IsNumeric(t) ? Str(Val(t)) : t;   // a number keeps its print form
     }
     void Placeholder()
     {
         std::string ignored;
-        in.readLine(ignored);
+        got(in.readLine(ignored));
     }
     // Lines up to the end mark or the end of the text, joined by CR LF.
     void Comment(std::string& v)
@@ -98,14 +101,27 @@ public:
         v.clear();
         std::string l;
         bool first = true;
+        bool ended = false;
         while (in.readLine(l)) {
-            if (l == kBlockEnd) break;
+            if (l == kBlockEnd) {
+                ended = true;
+                break;
+            }
             if (!first) v += "\r\n";
             v += l;
             first = false;
         }
+        got(ended);
     }
     TextReader& in;
+    bool whole = true;   // false once an item was past the end of the text
+
+private:
+    bool got(bool read)
+    {
+        if (!read) whole = false;
+        return read;
+    }
 };
 
 // Every item of the file in its order, for the writer and the reader alike.
@@ -258,23 +274,29 @@ std::string ConfigFileBytes(const ProgramState& s)
     return w.w.bytes();
 }
 
-void ReadConfig(ProgramState& s, TextReader& in)
+bool ReadConfig(ProgramState& s, TextReader& in)
 {
     s.config.MaxSeriesPerTest = 8;
     ItemReader r(in);
     configItems(r, s);
+    return r.whole;
 }
 
-void ReadConfigBytes(ProgramState& s, std::string bytes)
+bool ReadConfigBytes(ProgramState& s, std::string bytes)
 {
     TextReader in = TextReader::fromBytes(std::move(bytes));
-    ReadConfig(s, in);
+    return ReadConfig(s, in);
 }
 
 bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
 {
     std::string error;
     if (Mode == 1) {
+        if (s.config.ConfigWritesHeld > 0) {
+            s.config.ConfigWritePending = 1;
+            return true;
+        }
+        s.config.ConfigWritePending = 0;
         ItemWriter w;
         configItems(w, s);
         // The marker claims a clean shutdown, so it follows only a good write
@@ -296,8 +318,23 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
         dialogs.message("Error opening Config file.  " + error);
         return false;
     }
-    ReadConfig(s, *in);
-    return true;
+    if (ReadConfig(s, *in))
+        return true;
+    // Cut off or not this program's: kept before anything writes over it.
+    // An empty file holds nothing to keep.
+    const std::string path = s.path(kConfigFile);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+        return true;
+    const std::string copy = s.path(kDamagedConfigFile);
+    std::string copyError;
+    const bool kept = copyFileAtomic(path, copy, &copyError);
+    dialogs.message("The configuration file\r\r    " + path +
+                    "\r\rcould not be read whole.  The settings it held are used, the others are set as for a new "
+                    "installation." +
+                    (kept ? "\r\rThe damaged file has been kept as\r\r    " + copy
+                          : "\r\rThe damaged file could not be kept as\r\r    " + copy + "\r\r(" + copyError + ")."));
+    return false;
 }
 
 } // namespace zl

@@ -20,12 +20,17 @@ class TextReader;
 
 constexpr const char* kConfigFile = "\\ZGConFig.KVO";
 constexpr const char* kShutdownMarkerFile = "\\~~ok~~.kvo";
+constexpr const char* kDamagedConfigFile = "\\ZGConFig.KVO.damaged";
 
 // Mode 1 writes the file (through a temporary file) and then the shutdown
 // marker; any other Mode reads the file. A failure shows one message,
 // "Error saving Config file.  " or "Error opening Config file.  " followed
 // by the system's description; the marker is written only when the file
-// was. True when the whole call succeeded.
+// was. True when the whole call succeeded. A file that could not be read
+// whole (it ends early: cut off, or of another program) is copied to
+// kDamagedConfigFile (replacing an older copy) before anything writes over
+// it, and the read says so in one message; the values it did hold are used.
+// While ConfigWritesHeld is above 0, mode 1 only sets ConfigWritePending.
 bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode);
 
 // The text that Mode 1 writes, for the current state.
@@ -34,9 +39,9 @@ std::string ConfigFileBytes(const ProgramState& s);
 // Reads the items from `in` in the file's order. Every item is guarded
 // against the end of the text: what is not there keeps its value. Sets
 // MaxSeriesPerTest to 8; information tips marked 1 (shown in the last run)
-// become 0.
-void ReadConfig(ProgramState& s, TextReader& in);
-void ReadConfigBytes(ProgramState& s, std::string bytes);
+// become 0. False when the text ended before the last item.
+bool ReadConfig(ProgramState& s, TextReader& in);
+bool ReadConfigBytes(ProgramState& s, std::string bytes);
 
 // A text as a one-line item of a settings file: line breaks inside it
 // become blanks (trailing ones are dropped), so that the items after it

@@ -161,8 +161,13 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
 std::string programFolderFromEnvironment()
 {
     const char* home = std::getenv("ZEPHLOG_HOME");
-    if (home && *home)
-        return withoutTrailingSlash(home);
+    if (home && *home) {
+        // A relative folder is taken from where the program was started,
+        // once: nothing later depends on the working directory.
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
+        return withoutTrailingSlash(ec ? std::string(home) : absolute.lexically_normal().string());
+    }
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/')
         return join(withoutTrailingSlash(xdg), "zephlog");

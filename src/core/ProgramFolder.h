@@ -12,7 +12,9 @@
 
 namespace zl {
 
-// The program folder from the environment (not created).
+// The program folder from the environment (not created), always an
+// absolute path (a relative ZEPHLOG_HOME is taken from the working
+// directory at the call).
 std::string programFolderFromEnvironment();
 
 // Native path for a program path. `programPath` may start with '\' or not,

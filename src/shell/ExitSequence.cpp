@@ -10,8 +10,12 @@ bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comme
 {
     s.specs.notes.TestNotes = comment;
 
+    // The save of the current test adds it to the history log, which writes
+    // the configuration file; the exit writes it once, below.
     int cancel = 0;
+    ++s.config.ConfigWritesHeld;
     QueryQuit(s, dialogs, cancel);
+    --s.config.ConfigWritesHeld;
     if (cancel == 1)
         return false;
 

@@ -335,11 +335,8 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
 
     s.prefs.Pref[kPrefTestRunLog] = 0;
     port.setBusyPointer(true);
-    if (s.files.ExternalDriveMode == 1) {
-        std::error_code ec;
-        std::filesystem::current_path(s.programFolder, ec);
+    if (s.files.ExternalDriveMode == 1)
         s.files.ExternalDriveMode = 0;
-    }
 
     // A correction written twice into the sensor text of channel 13.
     {

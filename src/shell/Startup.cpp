@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
@@ -305,6 +306,12 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         // Kept as the native path of the file that passed the check.
         t.CurrentTestPath = NativePath(s, t.CurrentTestPath);
     } else {
+        const std::string last = Trim(h.HistFile[0]);
+        if (!last.empty())
+            dialogs.message("The test last used can no longer be found:\r\r    " + NativePath(s, last) +
+                                "\r\rNor can any other test of the History Log.  An example test is opened in its "
+                                "place; nothing has been written over.",
+                            MsgButtons::OK, MsgIcon::Exclamation);
         const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\examples");
         std::string first = firstMatchingFile(examples, "*.cfg");
         if (first.empty()) {
@@ -333,6 +340,20 @@ bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wi
     OpenFile(s, dialogs, kOpenWorkFile, windows);
     s.runs.CurrentRun = 0;
     return s.files.FileOpFailed == 0;
+}
+
+void RemoveStaleTemporaryFiles(const ProgramState& s)
+{
+    namespace fs = std::filesystem;
+    removeStaleTemporaryFiles(s.programFolder);
+    const std::string data = resolveProgramPath(s.programFolder, "\\zlgdata");
+    removeStaleTemporaryFiles(data);
+    std::error_code ec;
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dirEc;
+        if (it->is_directory(dirEc))
+            removeStaleTemporaryFiles(it->path().string());
+    }
 }
 
 std::string OpenFloppyCaption(const std::string& driveRoot)
@@ -397,6 +418,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             "shown at the top of the Main Menu.  However, until you are VERY comfortable with the program, we "
             "recommend you DO NOT do this.";
 
+        trap.run([&] { RemoveStaleTemporaryFiles(s); });
         trap.run([&] { SaveLoadConfig(s, dialogs, 0); });
         trap.run([&] {
             s.config.FirstLoad = 1;

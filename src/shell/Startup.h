@@ -95,6 +95,11 @@ public:
 // The activation sequence: every time the main window becomes active.
 void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window);
 
+// Removes the temporary files that a write cut short left (older than a
+// minute) in the program folder, "\zlgdata" and each test folder below it.
+// The first activation runs it before reading the configuration file.
+void RemoveStaleTemporaryFiles(const ProgramState& s);
+
 // The File menu's captions for the external drive.
 std::string OpenFloppyCaption(const std::string& driveRoot);
 std::string SaveFloppyCaption(const std::string& driveRoot);

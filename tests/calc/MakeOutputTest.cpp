@@ -261,6 +261,17 @@ TEST_F(MakeOutputFixture, ExtremeLapMarksAreBoundedToTheRecording)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(MakeOutputFixture, AnUnreadableSpecFileEndsTheRequestWithItsOwnMessage)
+{
+    WritePull();
+    test::writeFile(dir.path() + "/zlgdata/MyTests/pull.cfg", "garbage\r\n");
+    const OutputRequest r = Summary();
+    EXPECT_EQ(r.SeriesCount, 0);
+    EXPECT_EQ(s.results.OutputRowCount, -1);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"This is not a Zephlog Data Analyzer file, and can not be used by "
+                                                        "the program"});
+}
+
 TEST_F(MakeOutputFixture, AGarbageLapFileIsTreatedAsMissing)
 {
     WritePull();

@@ -391,6 +391,51 @@ TEST(ConfigFile, FailedSaveShowsOneMessageAndWritesNoMarker)
     EXPECT_FALSE(std::filesystem::exists(folder.file("~~ok~~.kvo")));
 }
 
+TEST(ConfigFile, AFileCutShortIsKeptAsDamagedWithOneMessage)
+{
+    test::TempFolder folder;
+    test::FakeDialogs dialogs;
+    ProgramState s;
+    s.programFolder = folder.path();
+    fillDistinct(s, 3);
+    const std::string whole = ConfigFileBytes(s);
+    EXPECT_TRUE(ReadConfigBytes(s, whole));
+    const std::string half = whole.substr(0, whole.size() / 2);
+    test::writeFile(folder.file("ZGConFig.KVO"), half);
+    test::writeFile(folder.file("ZGConFig.KVO.damaged"), "an older damaged copy");
+
+    ProgramState r;
+    r.programFolder = folder.path();
+    EXPECT_FALSE(SaveLoadConfig(r, dialogs, 0));
+    EXPECT_EQ(r.history.HistFile[0], s.history.HistFile[0]);   // what it held is used
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "The configuration file\r\r    " + folder.file("ZGConFig.KVO") +
+                                   "\r\rcould not be read whole.  The settings it held are used, the others are set as "
+                                   "for a new installation.\r\rThe damaged file has been kept as\r\r    " +
+                                   folder.file("ZGConFig.KVO.damaged")});
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), half);
+    // The next write replaces the file; the copy stays.
+    EXPECT_TRUE(SaveLoadConfig(r, dialogs, 1));
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), half);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST(ConfigFile, HeldWritesWaitForOneWrite)
+{
+    test::TempFolder folder;
+    test::FakeDialogs dialogs;
+    std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
+    ProgramState s;
+    s.programFolder = folder.path();
+    ++s.config.ConfigWritesHeld;
+    EXPECT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    EXPECT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    EXPECT_EQ(s.config.ConfigWritePending, 1);
+    --s.config.ConfigWritesHeld;
+    EXPECT_FALSE(SaveLoadConfig(s, dialogs, 1));
+    EXPECT_EQ(dialogs.shown.size(), 1u);   // one failure, one message
+}
+
 TEST(ConfigFile, MissingFileGivesOneMessageAndKeepsEveryValue)
 {
     test::TempFolder folder;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/AtomicFile.h"
 #include "core/ProgramFolder.h"
 #include "support/FakeServices.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -55,6 +57,34 @@ TEST(ProgramFolder, FromTheEnvironment)
         EnvVar a("ZEPHLOG_HOME", nullptr), b("XDG_DATA_HOME", "rel"), c("HOME", "/home/u");
         EXPECT_EQ(programFolderFromEnvironment(), "/home/u/.local/share/zephlog");
     }
+    {
+        // A relative ZEPHLOG_HOME is taken from the working directory, once.
+        EnvVar a("ZEPHLOG_HOME", "./rel/zl/"), b("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ(programFolderFromEnvironment(), (fs::current_path() / "rel/zl").string());
+    }
+}
+
+TEST(AtomicFile, StaleTemporaryFilesAreRemoved)
+{
+    TempFolder home;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const char* const stale[] = {".ZGConFig.KVO.a1b2c3.tmp", ".1 Inertia Dyno - 3 Pulls.cfg.zz9x0q.tmp"};
+    const char* const kept[] = {".notes.tmp", "ZGConFig.KVO.a1b2c3.tmp", ".x.ABCDEF.tmp", "run1.cfg"};
+    for (const char* name : stale) {
+        writeFile(home.file(name), "half a file");
+        fs::last_write_time(home.file(name), old);
+    }
+    for (const char* name : kept) {
+        writeFile(home.file(name), "x");
+        fs::last_write_time(home.file(name), old);
+    }
+    writeFile(home.file(".ZGConFig.KVO.q1w2e3.tmp"), "being written right now");
+    EXPECT_EQ(removeStaleTemporaryFiles(home.path()), 2);
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(home.file(name))) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(home.file(name))) << name;
+    EXPECT_TRUE(fs::exists(home.file(".ZGConFig.KVO.q1w2e3.tmp")));
 }
 
 class ProgramPaths : public ::testing::Test {

@@ -5,6 +5,7 @@
 // they went in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -212,6 +213,34 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
         EXPECT_EQ(peaks(readFile(base + ".cfg")), peaks(before.at("My-Tests/Dale.cfg")));
         EXPECT_EQ(p.s.history.HistPeak1[0], peaks(before.at("My-Tests/Dale.cfg"))[0]);
     }
+}
+
+TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
+{
+    Session p;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const std::string leftovers[] = {p.file(".ZGConFig.KVO.k3j4h5.tmp"),
+                                     p.file("zlgdata/EXAMPLES/.1 Inertia Dyno - 3 Pulls.cfg.abc123.tmp")};
+    for (const std::string& f : leftovers) {
+        writeFile(f, "cut short");
+        fs::last_write_time(f, old);
+    }
+    p.start();
+    for (const std::string& f : leftovers)
+        EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)
+{
+    Session p;
+    p.configNaming(p.file("zlgdata/My-Tests/Dale.cfg"));   // since deleted
+    p.start();
+    EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
+    ASSERT_GE(p.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(p.fake.dialogs.shown[0].text,
+              "The test last used can no longer be found:\r\r    " + p.file("zlgdata/My-Tests/Dale.cfg") +
+                  "\r\rNor can any other test of the History Log.  An example test is opened in its place; nothing "
+                  "has been written over.");
 }
 
 TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)

@@ -53,6 +53,30 @@ TEST(ExitSequence, NoAndCancelKeepTheProgramAndWriteNothing)
     }
 }
 
+TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
+{
+    // The save of the current test adds it to the history, which writes the
+    // configuration too; a failing write is said once.
+    TempFolder folder;
+    FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    std::filesystem::create_directories(folder.file("zlgdata/My-Tests"));
+    std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
+    s.test.CurrentTestPath = folder.file("zlgdata/My-Tests/run1.cfg");
+    s.test.CurrentTestFolder = "My-Tests";
+    s.test.CurrentTestName = "run1.cfg";
+    s.test.TestLoaded = 1;
+    fake.dialogs.answer(MsgAnswer::Yes);
+    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "note"));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("zlgdata/My-Tests/run1.cfg")));
+    int failures = 0;
+    for (const std::string& text : fake.dialogs.texts())
+        failures += text.rfind("Error saving Config file.", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(s.config.ConfigWritesHeld, 0);
+}
+
 TEST(QueryQuit, CancelFlagByAnswer)
 {
     struct Case { MsgAnswer answer; int cancel; };

@@ -99,6 +99,11 @@ struct ConfigState {
     std::array<double, 3> ReservedAfterLogSize{};
     std::array<int, 2> ReservedAfterScales{};
     std::string ReservedTextAfterComment;
+
+    // Not in the file: while ConfigWritesHeld is above 0 (the exit) a write
+    // of the file only marks ConfigWritePending, and the exit writes once.
+    int ConfigWritesHeld = 0;
+    int ConfigWritePending = 0;
 };
 
 } // namespace zl

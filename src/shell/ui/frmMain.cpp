@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,8 +146,8 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
 
     // The window's load.
     s_.test.CurrentTestName.clear();
-    std::error_code ec;
-    std::filesystem::current_path(s_.programFolder, ec);
+    // Every path is taken from the program folder itself, so the working
+    // directory is left as the program was started in.
     setMainCaption();
     InitProgram(s_, services_);
     setMainCaption();
@@ -328,11 +329,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
         commitComment();
     if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove)
         showHint(watched);
+    if (watched == text2_ && e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent*>(e))) {
+        // The comment box would take the key for itself (Ctrl+X as Cut);
+        // left unaccepted, it goes to the menu item.
+        e->ignore();
+        return true;
+    }
     if (watched == label12_ && e->type() == QEvent::MouseButtonRelease) {
         clickNotesLink();
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+bool frmMain::isMenuShortcut(const QKeyEvent* key) const
+{
+    const QKeySequence pressed(key->keyCombination());
+    for (const auto& [name, action] : items_)
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return true;
+    return false;
 }
 
 void frmMain::fileMenuOpened()

@@ -14,6 +14,7 @@
 #include "shell/Startup.h"
 
 class QAction;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -134,6 +135,8 @@ private:
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();
+    // True when `key` is the shortcut of an enabled menu item.
+    bool isMenuShortcut(const QKeyEvent* key) const;
     void commitComment();
     std::string commentText() const;
     void commentChanged();

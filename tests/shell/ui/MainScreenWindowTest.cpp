@@ -242,6 +242,37 @@ TEST(MainScreenWindow, SaveUsersManualAndPrintOtherScreens)
     EXPECT_EQ(t.fake.dialogs.shown[2].title, "");
 }
 
+TEST(MainScreenWindow, AConfigurationCutInHalfGivesOneMessageAndASaneScreen)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path() + "/zephlog";
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    {
+        ProgramState last;
+        last.programFolder = s.programFolder;
+        last.history.HistFile[0] = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES") +
+                                   "/2 Inertia Dyno with Clutch.cfg";
+        ASSERT_TRUE(SaveLoadConfig(last, fake.dialogs, 1));
+    }
+    const std::string config = s.programFolder + "/ZGConFig.KVO";
+    const std::string whole = test::readFile(config);
+    test::writeFile(config, whole.substr(0, whole.size() / 2));
+
+    Window w(s, fake);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_NE(fake.dialogs.shown[0].text.find("could not be read whole"), std::string::npos);
+    EXPECT_EQ(test::readFile(config + ".damaged"), whole.substr(0, whole.size() / 2));
+    const MainScreenView& v = w->mainView();
+    EXPECT_TRUE(v.panelsShown);
+    EXPECT_NE(s.test.CurrentTestPath.find("2 Inertia Dyno with Clutch"), std::string::npos);
+    EXPECT_GT(v.grid.dataRows(), 1);
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-damaged-configuration.png"))));
+}
+
 TEST(MainScreenWindow, WithoutAnyTestTheHintLinesShow)
 {
     test::TempFolder folder;

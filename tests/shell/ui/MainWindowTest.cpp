@@ -181,6 +181,24 @@ TEST(frmMain, CommentBoxKeepsTestNotesAndHoldsAtMost3000Characters)
     EXPECT_EQ(m.s.specs.notes.TestNotes, "Temp 85\xb0" "F\r\nhumid");
 }
 
+TEST(frmMain, MenuShortcutsWinOverTheCommentBox)
+{
+    MainWindow m;
+    m.window->show();
+    m.window->enableAfterSplash();
+    m.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.window.get()));
+    QApplication::processEvents();   // the first activation and its messages
+    m.window->commentBox()->setPlainText("Jets 72/74");
+    m.window->commentBox()->selectAll();
+    m.window->commentBox()->setFocus();
+    m.fake.dialogs.shown.clear();
+    m.fake.dialogs.answer(MsgAnswer::No);   // stay
+    QTest::keyClick(m.window->commentBox(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(m.fake.dialogs.texts(), std::vector<std::string>{"Quit Zephlog Data Analyzer ?"});
+    EXPECT_EQ(m.window->commentBox()->toPlainText(), QString("Jets 72/74"));   // nothing was cut
+}
+
 // Closes the first frmComma that shows up, by its Cancel button.
 void cancelCommaWindowSoon(bool& seen)
 {
