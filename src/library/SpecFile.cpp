@@ -324,6 +324,8 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
         s.test.CurrentTestName = tp.FileName;
         s.test.CurrentTestFolder = tp.LastFolder;
         unitStepForTest(s, d, v.metric, testPath);
+        if (mode == 3)
+            s.test.UnitsConvertedFile = v.metric != (s.prefs.Pref[kPrefMetric] == 1) ? req.path : std::string();
     }
 
     if (kind != 0 && (mode == 1 || mode == 3)) {
@@ -768,9 +770,15 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
 
     const bool externalOp = externalSave || externalImport;
     FailureReport report(d, externalOp);
-    if (keepBackup && fs::exists(target)) {
+    // The first save of a test whose numbers were converted to the program's
+    // units as it was opened keeps the file as it was.
+    std::error_code sameEc;
+    const bool unitsBackup = kind == 0 && !t.UnitsConvertedFile.empty() && !externalSave && !externalImport &&
+                             fs::equivalent(t.UnitsConvertedFile, target, sameEc);
+    std::string backup;
+    if ((keepBackup || unitsBackup) && fs::exists(target)) {
         std::string error;
-        const std::string backup = backupPathFor(target);
+        backup = backupPathFor(target);
         if (!copyFileAtomic(target, backup, &error)) {
             message(d, "The original file could not be kept as a backup copy:\r\r    " + backup + "\r\r" + error
                            + "\r\rThe converted test has not been saved.");
@@ -789,6 +797,12 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
     if (!written) {
         report.failed(target, error);
         return finish(false);
+    }
+    if (unitsBackup) {
+        t.UnitsConvertedFile.clear();
+        if (!backup.empty())
+            message(d, "This test was saved with its numbers in the units set in the Preferences.  The file as it was, "
+                       "in its own units, is kept as:\r\r    " + backup);
     }
 
     // The example's data and lap files go along (a Save As copies the

@@ -396,6 +396,21 @@ TEST_F(SpecFileTest, MetricFileIsConvertedForAnEnglishProgram)
               std::string::npos);
     EXPECT_NE(d.shown[0].text.find(file("zlgdata/Cust/metric.cfg")), std::string::npos);
     EXPECT_EQ(s.specs.SpecStrings[200], "3.000");   // 76.2 mm
+
+    // The first save in English units keeps the metric file beside it, once.
+    const std::string original = readFile(file("zlgdata/Cust/metric.cfg"));
+    writeFile(file("zlgdata/Cust/metric.lap"), " 0 \r\n");
+    d.shown.clear();
+    save(2);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/metric.cfg.bak")), original);
+    ASSERT_EQ(d.texts(), std::vector<std::string>{
+                             "This test was saved with its numbers in the units set in the Preferences.  The file as it "
+                             "was, in its own units, is kept as:\r\r    " + file("zlgdata/Cust/metric.cfg.bak")});
+    EXPECT_EQ(readFile(file("zlgdata/Cust/metric.cfg")).substr(0, 15), "`ZLG-KVO*2.00\r\n");
+    d.shown.clear();
+    save(2);
+    EXPECT_TRUE(d.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(file("zlgdata/Cust/metric.cfg.bak2")));
 }
 
 TEST_F(SpecFileTest, EditionConversionKeepsTheOriginalBesideTheConvertedTest)

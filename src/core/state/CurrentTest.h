@@ -21,6 +21,9 @@ struct CurrentTest {
     int EngineChanged = 0;
     int VehicleChanged = 0;
     int TestLoaded = 0;
+    // The spec file whose numbers were converted to the program's units as
+    // it was opened; its next save keeps the file as it was beside it.
+    std::string UnitsConvertedFile;
     int SpecsEdited = 0;
     std::string TestDate, TestTime;
     // The graph module's track map and friction circle were built for the
