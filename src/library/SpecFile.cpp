@@ -750,7 +750,9 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
     // that name in My-Tests the Save dialog decides (a new name, or the
     // user's own answer to replacing it); without it nothing is written.
     if (redirected && kind == 0 && testFilesExist(s, target)) {
-        if (w.showSaveDialog) {
+        // Only a save under the test's own name goes to the dialog: a name
+        // the dialog itself chose is refused, so that the two never loop.
+        if (w.showSaveDialog && f.SaveMode == 2) {
             f.SaveMode = 0;
             w.showSaveDialog(true);
             return true;

@@ -600,6 +600,41 @@ TEST_F(SpecFileTest, ATestOfTheExamplesIsSavedIntoMyTestsWithItsDataAndLapFiles)
     EXPECT_FALSE(fs::exists(file("zlgdata/EXAMPLES/demo.cfg")));
 }
 
+TEST_F(SpecFileTest, AnExampleNeverReplacesATestOfThatNameInMyTests)
+{
+    fillTest("EXAMPLES", "demo.cfg");
+    writeFile(file("zlgdata/EXAMPLES/demo.dat"), "DATA");
+    writeFile(file("zlgdata/My-Tests/demo.dat"), "MY OWN DATA");   // the user's, even without its spec file
+    std::vector<bool> dialogs;
+    LibraryWindows w;
+    w.showSaveDialog = [&](bool modal) { dialogs.push_back(modal); };
+
+    // Under its own name: the Save dialog decides, modally; nothing is written here.
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, d, w);
+    EXPECT_EQ(dialogs, std::vector<bool>{true});
+    EXPECT_TRUE(d.shown.empty());
+    EXPECT_FALSE(fs::exists(file("zlgdata/My-Tests/demo.cfg")));
+
+    // A name the dialog chose in the examples folder, or no dialog at all:
+    // refused with a message.
+    s.files.SaveMode = 3;
+    s.files.WorkFilePath = file("zlgdata/EXAMPLES/demo.cfg");
+    SaveFile(s, d, w);
+    s.files.SaveMode = 2;
+    SaveFile(s, d);
+    EXPECT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(d.shown.size(), 2u);
+    EXPECT_EQ(d.shown[1].text, "The example test has not been saved, because a test of the same name is already in "
+                               "My-Tests:\r\r    " + file("zlgdata/My-Tests/demo.cfg") +
+                                   "\r\rThat test has not been changed.  To keep the changes to the example, save it "
+                                   "under a new name.");
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(readFile(file("zlgdata/My-Tests/demo.dat")), "MY OWN DATA");
+    EXPECT_FALSE(fs::exists(file("zlgdata/My-Tests/demo.cfg")));
+}
+
 TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
 {
     fillTest();
