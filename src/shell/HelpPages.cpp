@@ -30,10 +30,10 @@ const std::vector<HelpTopicEntry>& HelpTopicTable()
         {kHelpHistoryFromReport, 0, "hlphstr", 2},
         {kHelpFilter, 0, "helpflt", 2},
         {567, 0, "helppc", 2},
-        {566, 0, "helpeg", 0},
+        {kHelpGraphTitles, 0, "helpeg", 0},
         {574, 0, "helpgcr", 0},
-        {200, 0, "helpd", 0},
-        {201, 0, "helpcw", 1},
+        {kHelpGaugeSettings, 0, "helpd", 0},
+        {kHelpColourWarnings, 0, "helpcw", 1},
         {586, 0, "helphdn", 1},
         {589, 0, "helpopr", 0},
         {588, 0, "helptim", 0},
@@ -56,6 +56,20 @@ std::optional<HelpTopicEntry> LookUpHelpTopic(int topic, int currentSpecScreen)
         return e;
     }
     return std::nullopt;
+}
+
+bool HelpIsModal(const ProgramState& s, int topic)
+{
+    switch (topic) {
+    case kHelpNewTest:
+    case kHelpLiveReadings:
+    case kHelpFilter:
+    case kHelpGraphTitles:
+    case kHelpGaugeSettings:
+    case kHelpColourWarnings: return true;
+    case kHelpSaveDialog: return s.ui.SectionMode != 0 || s.files.ExternalDriveMode != 0;
+    default: return false;
+    }
 }
 
 std::string HelpPageFile(std::string_view base, int page)

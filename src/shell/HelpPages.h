@@ -12,6 +12,9 @@ namespace zl {
 
 struct ProgramState;
 
+// Whether the help window of `topic` is shown modally.
+bool HelpIsModal(const ProgramState& s, int topic);
+
 // Topics opened by the windows of the program.
 constexpr int kHelpMain = 1000;           // main window, Help (F1)
 constexpr int kHelpResultsGrid = 900;
@@ -26,6 +29,9 @@ constexpr int kHelpHistoryFromMain = 610; // + HistoryCaller
 constexpr int kHelpHistoryFromReport = 612;
 constexpr int kHelpFilter = 585;
 constexpr int kHelpCalcOther = 580;       // its caption carries CalcManualPages
+constexpr int kHelpGraphTitles = 566;
+constexpr int kHelpGaugeSettings = 200;
+constexpr int kHelpColourWarnings = 201;
 
 struct HelpTopicEntry {
     int topic;

@@ -78,6 +78,21 @@ TEST(HelpTopics, FileNamesAndLastPages)
     EXPECT_TRUE(unknown.text.empty());
 }
 
+TEST(HelpTopics, ModalForTheCallersThatWaitForIt)
+{
+    ProgramState s;
+    EXPECT_TRUE(HelpIsModal(s, kHelpFilter));
+    EXPECT_TRUE(HelpIsModal(s, kHelpNewTest));
+    EXPECT_FALSE(HelpIsModal(s, kHelpOpenDialog));
+    EXPECT_FALSE(HelpIsModal(s, kHelpMain));
+    EXPECT_FALSE(HelpIsModal(s, kHelpSaveDialog));
+    s.files.ExternalDriveMode = 1;
+    EXPECT_TRUE(HelpIsModal(s, kHelpSaveDialog));
+    s.files.ExternalDriveMode = 0;
+    s.ui.SectionMode = 1;
+    EXPECT_TRUE(HelpIsModal(s, kHelpSaveDialog));
+}
+
 // Every page of every topic ships, with a caption and a text.
 TEST(HelpTopics, AllShippedPagesExist)
 {

@@ -131,6 +131,11 @@ bool HelpForm::event(QEvent* e)
     return QDialog::event(e);
 }
 
+void ShowHelpTopic(ProgramState& s, int topic, QWidget* parent)
+{
+    ShowHelpTopic(s, topic, HelpIsModal(s, topic), parent);
+}
+
 void ShowHelpTopic(ProgramState& s, int topic, bool modal, QWidget* parent)
 {
     s.ui.HelpTopic = topic;

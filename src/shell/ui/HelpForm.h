@@ -48,5 +48,10 @@ private:
 // Opens the help window on `topic`, page 0: modally (returns when it is
 // closed) or modeless (deletes itself when closed).
 void ShowHelpTopic(ProgramState& s, int topic, bool modal, QWidget* parent);
+// The same, modal for the callers that show help modally: the new-test
+// window, the live readings, the filter, the graph titles, the calculation
+// menu's gauge and colour-warning settings, and the Save dialog while a
+// section or the external drive is being saved.
+void ShowHelpTopic(ProgramState& s, int topic, QWidget* parent);
 
 } // namespace zl
