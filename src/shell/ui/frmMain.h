@@ -28,6 +28,7 @@ namespace zl {
 struct ProgramState;
 struct Services;
 class ChartWidget;
+class frmDispGrid;
 class MainArea;
 class RunTabStrip;
 
@@ -75,6 +76,10 @@ public:
     QLabel* noTestHint(int line) const { return line == 0 ? label8_ : label9_; }
     QFrame* dataPanel() const { return frame3D3_; }
     QLabel* dataPanelCaption() const { return frame3D3Caption_; }
+
+    // The report screen over this window, made on first use: a report just
+    // computed is shown with reportScreen().fillAndShow() (frmMainReports.cpp).
+    frmDispGrid& reportScreen();
 
     // The activation sequence, as the window's activation runs it.
     void runActivateMain();
@@ -149,6 +154,7 @@ private:
     // The items whose command is built; every other item stays disabled.
     std::set<std::string> built_;
     RunTabStrip* strip_ = nullptr;       // Picture3
+    frmDispGrid* reportScreen_ = nullptr;
     MainArea* picture2_ = nullptr;
     QLabel* label2_[8] = {};
     QPlainTextEdit* text2_ = nullptr;

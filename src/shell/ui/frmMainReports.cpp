@@ -1,0 +1,33 @@
+// The report screen over the main window and the windows it opens.
+#include "shell/ui/frmMain.h"
+
+#include "core/ProgramState.h"
+#include "graphs/ui/frmDispGrid.h"
+#include "shell/HelpPages.h"
+#include "shell/ui/HelpForm.h"
+#include "shell/ui/RunTabStrip.h"
+
+namespace zl {
+
+frmDispGrid& frmMain::reportScreen()
+{
+    if (reportScreen_) return *reportScreen_;
+    ReportScreenOpeners o;
+    o.hideMainPictures = [this] {
+        runTabs()->hide();
+        summaryArea()->hide();
+    };
+    // Leaving the report screen is an activation of the main window: the
+    // main screen is drawn again from the current test's files.
+    o.showMainPictures = [this] {
+        showRunTabsAndSummary();
+        queueActivation();
+    };
+    o.library = libraryWindows();
+    o.library.showInfoTip = [this](int tip) { return showInfoTip(tip); };
+    o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, false, this); };
+    reportScreen_ = new frmDispGrid(s_, services_, *this, std::move(o));
+    return *reportScreen_;
+}
+
+} // namespace zl
