@@ -24,6 +24,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/QtPrinter.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "shell/MainGrid.h"
@@ -49,7 +50,8 @@ struct Program {
     NoDialogs dialogs;
     SteadyClock clock;
     NoProcesses processes;
-    Services services{dialogs, clock, processes};
+    QtPrinter printer;
+    Services services{dialogs, clock, processes, printer};
     ProgramState s;
     std::unique_ptr<frmMain> window;
 

@@ -13,6 +13,8 @@
 
 namespace zl {
 
+class Printer;
+
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
@@ -89,6 +91,7 @@ struct Services {
     Dialogs& dialogs;
     Clock& clock;
     Processes& processes;
+    Printer& printer;
     // The serial ports (core/SerialPorts.h); null where none are offered.
     SerialPorts* serialPorts = nullptr;
 };

@@ -4,7 +4,7 @@ namespace zl {
 
 QtServices::QtServices(std::string programTitle, std::string programFolder)
     : dialogs_(std::move(programTitle)), serialPorts_(std::move(programFolder)),
-      services_{dialogs_, clock_, processes_, &serialPorts_}
+      services_{dialogs_, clock_, processes_, printer_, &serialPorts_}
 {
 }
 

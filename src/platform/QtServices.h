@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtPrinter.h"
 #include "platform/QtProcesses.h"
 #include "platform/QtSerialPorts.h"
 
@@ -29,6 +30,7 @@ private:
     QtClock clock_;
     QtProcesses processes_;
     QtSerialPorts serialPorts_;
+    QtPrinter printer_;
     Services services_;
 };
 

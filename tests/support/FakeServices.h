@@ -4,9 +4,12 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Printer.h"
 #include "core/Services.h"
 
 namespace zl::test {
@@ -70,12 +73,64 @@ public:
     bool startProgram(const std::string& program, const std::vector<std::string>& args) override;
 };
 
+// A printer that records what each job prints. Texts are measured as
+// half an em per character: `width` = characters x points x 10 twips, one
+// line = points x 24 twips.
+struct PrintedItem {
+    std::string kind;     // "text", "line", "box", "image", "paint", "page"
+    std::string text;     // text, or the image's path
+    double x = 0, y = 0, x2 = 0, y2 = 0;   // text: position; line/box/image/paint: corners
+    std::string font;
+    double size = 0;
+    bool bold = false;
+    int page = 1;
+};
+struct FakeJobRecord {
+    std::string printer;
+    int orientation = 0;
+    std::string document;
+    std::vector<PrintedItem> items;
+    bool ended = false, discarded = false;
+    // The texts printed, in order.
+    std::vector<std::string> texts() const;
+    // The first text item that holds `fragment`, or nullptr.
+    const PrintedItem* find(const std::string& fragment) const;
+    int pages() const;
+};
+class FakePrinter : public Printer {
+public:
+    std::vector<std::string> installed{"Office Laser", "Shop Printer"};
+    std::string defaultName = "Office Laser";
+    std::vector<std::string> fontList{"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    double shortSide = 12240, longSide = 15840;   // page, twips
+    std::string failWith;                         // startJob fails with this error
+    std::string endFailsWith;                     // end() fails with this error
+    std::map<std::string, PrintImageInfo> images; // readable image files by path
+    std::vector<std::shared_ptr<FakeJobRecord>> jobs;
+    // The setup dialog's answer (nullopt: Cancel) and what it was preset to.
+    std::optional<PrinterSetupChoice> setupAnswer;
+    std::optional<PrinterSetupChoice> setupPreset;
+
+    std::vector<std::string> printers() const override { return installed; }
+    std::string defaultPrinter() const override { return defaultName; }
+    std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
+                                       std::string& error) override;
+    std::optional<PrinterSetupChoice> setup(const std::string& printer, int orientation) override
+    {
+        setupPreset = PrinterSetupChoice{printer, orientation};
+        return setupAnswer;
+    }
+    // The jobs that were ended (printed), not discarded.
+    std::vector<std::shared_ptr<FakeJobRecord>> printed() const;
+};
+
 // One of each, ready to hand to the code under test.
 struct FakeServices {
     FakeDialogs dialogs;
     FakeClock clock;
     FakeProcesses processes;
-    Services services{dialogs, clock, processes};
+    FakePrinter printer;
+    Services services{dialogs, clock, processes, printer};
 };
 
 // A fresh empty folder below the system's temporary folder, removed when the

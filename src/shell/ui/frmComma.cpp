@@ -5,14 +5,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Cp1252.h"
 #include "core/Services.h"
+#include "output/ui/WindowPicture.h"
 
 namespace zl {
 
@@ -40,8 +37,8 @@ QStringList frmComma::paragraphs()
     };
 }
 
-frmComma::frmComma(Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), endProgram_(std::move(endProgram))
+frmComma::frmComma(Services& services, std::function<void()> endProgram, QWidget* parent)
+    : QDialog(parent), services_(services), endProgram_(std::move(endProgram))
 {
     setObjectName("frmComma");
     setWindowTitle("Critical Problem Encountered");
@@ -99,29 +96,7 @@ void frmComma::stopProgram()
 
 void frmComma::printWindow()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        dialogs_.message("No default printer is set up on this computer, so this message cannot be printed." +
-                             std::string(2, '\r') +
-                             "Please write down the steps shown, or set up a printer and click on 'Print' again.",
-                         MsgButtons::OK, MsgIcon::Exclamation, "Print");
-        return;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        dialogs_.message(utf8ToCp1252("The message could not be printed on the printer \"" +
-                                      info.printerName().toStdString() + "\"."),
-                         MsgButtons::OK, MsgIcon::Exclamation, "Print");
-        return;
-    }
-    // The window's image, as large as the page allows.
-    const QPixmap image = grab();
-    const QRect page = painter.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRect(page.topLeft(), size), image);
-    painter.end();
+    PrintWindowPicture(services_, *this, {}, "The message");
 }
 
 } // namespace zl

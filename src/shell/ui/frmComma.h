@@ -9,7 +9,7 @@
 
 namespace zl {
 
-class Dialogs;
+struct Services;
 
 // True when 7/3 formatted with three decimals ("##.000") under the number
 // settings of `locale` holds a comma.
@@ -20,17 +20,18 @@ class frmComma : public QDialog {
 public:
     // `endProgram` ends the program at once (Stop Program Now): no exit
     // question, nothing saved.
-    frmComma(Dialogs& dialogs, std::function<void()> endProgram, QWidget* parent = nullptr);
+    frmComma(Services& services, std::function<void()> endProgram, QWidget* parent = nullptr);
 
     // The warning's text, paragraph by paragraph.
     static QStringList paragraphs();
 
 public slots:
+    // A picture of the window on the default printer; the window stays open.
     void printWindow();
     void stopProgram();
 
 private:
-    Dialogs& dialogs_;
+    Services& services_;
     std::function<void()> endProgram_;
 };
 

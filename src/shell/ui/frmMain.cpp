@@ -130,6 +130,7 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
     // The commands that exist so far; the rest of the menu waits for them.
     built_ = {"mnuFile", "mnuImportExport", "mnuRestore", "mnuPrintOptions", "mnuEdit", "mnuEditDelete",
               "mnuHelp", "mnuRequest", "mnuFilExit", "mnuFilSave", "mnuPrintOther",
+              "mnuPrint", "mnuWindowsPrinterSetup",
               "mnuUsersManual"};
 
     buildMenus();
@@ -179,6 +180,8 @@ void frmMain::buildMenus()
 
     connect(items_.at("mnuFilExit"), &QAction::triggered, this, [this] { runExit(); });
     connect(items_.at("mnuFilSave"), &QAction::triggered, this, [this] { saveCommand(); });
+    connect(items_.at("mnuPrint"), &QAction::triggered, this, [this] { printMainScreenCommand(); });
+    connect(items_.at("mnuWindowsPrinterSetup"), &QAction::triggered, this, [this] { printerSetupCommand(); });
     connect(items_.at("mnuPrintOther"), &QAction::triggered, this, [this] { printOtherScreensCommand(); });
     connect(items_.at("mnuUsersManual"), &QAction::triggered, this,
             [this] { services_.dialogs.message("Option Not Yet available."); });
@@ -291,7 +294,7 @@ void frmMain::checkDecimalSymbol()
 {
     if (!usesDecimalComma(numberLocale_))
         return;
-    frmComma warning(services_.dialogs, [this] { endProgram(); }, this);
+    frmComma warning(services_, [this] { endProgram(); }, this);
     warning.exec();
 }
 

@@ -109,6 +109,10 @@ public:
     int showInfoTip(int tip) override;
     void showDynoSpecs() override;
 
+    // Print this Main Screen (Ctrl+P) and Windows Printer Setup.
+    bool printMainScreenCommand();
+    void printerSetupCommand();
+
     // The main screen's own commands.
     void clickRunTab(int tab);
     void clickComparisonButton();

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -236,7 +235,7 @@ TEST(frmComma, TextsAndButtons)
 {
     FakeServices fake;
     int ended = 0;
-    frmComma w(fake.dialogs, [&] { ++ended; });
+    frmComma w(fake.services, [&] { ++ended; });
     EXPECT_EQ(w.windowTitle(), QString("Critical Problem Encountered"));
     const QString text = w.findChild<QLabel*>("Label1")->text();
     EXPECT_TRUE(text.startsWith("Your computer system is set to use commas (,) where decimal points (.) are "
@@ -244,11 +243,11 @@ TEST(frmComma, TextsAndButtons)
     EXPECT_TRUE(text.endsWith("Change this to a period (.) and then click 'OK'."));
     EXPECT_EQ(w.findChild<QPushButton*>("cmdStop")->text(), QString("Stop Program Now"));
 
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-        w.findChild<QPushButton*>("cmdPrint")->click();
-        ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-        EXPECT_NE(fake.dialogs.shown[0].text.find("No default printer"), std::string::npos);
-    }
+    // Print: a picture of the window on the default printer; it stays open.
+    w.findChild<QPushButton*>("cmdPrint")->click();
+    ASSERT_EQ(fake.printer.printed().size(), 1u);
+    EXPECT_EQ(fake.printer.printed()[0]->printer, "Office Laser");
+    EXPECT_TRUE(fake.dialogs.shown.empty());
     EXPECT_EQ(ended, 0);
     w.findChild<QPushButton*>("cmdStop")->click();
     EXPECT_EQ(ended, 1);

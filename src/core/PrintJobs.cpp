@@ -1,0 +1,82 @@
+#include "core/PrintJobs.h"
+
+#include <algorithm>
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+
+namespace zl {
+
+std::optional<std::string> GetDefaultPrinter(const Printer& printer)
+{
+    const std::string name = printer.defaultPrinter();
+    if (name.empty())
+        return std::nullopt;
+    const auto all = printer.printers();
+    if (std::find(all.begin(), all.end(), name) == all.end())
+        return std::nullopt;
+    return name;
+}
+
+std::string ChoosePrinter(const Printer& printer, const std::string& chosen)
+{
+    if (chosen.empty())
+        return {};
+    const auto all = printer.printers();
+    return std::find(all.begin(), all.end(), chosen) != all.end() ? chosen : std::string();
+}
+
+std::string PrintFailedText(const std::string& what, const std::string& printerName, const std::string& reason)
+{
+    const std::string printer = printerName.empty() ? "the default printer" : "the printer \"" + printerName + "\"";
+    return what + " could not be printed on " + printer + ": " + reason + ".";
+}
+
+std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& printerName, int orientation,
+                                        const std::string& what)
+{
+    std::string error;
+    auto job = services.printer.startJob(printerName, orientation, what, error);
+    if (!job)
+        services.dialogs.message(PrintFailedText(what, printerName, error), MsgButtons::OK, MsgIcon::Exclamation,
+                                 "Print");
+    return job;
+}
+
+bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what)
+{
+    if (job.end())
+        return true;
+    services.dialogs.message(PrintFailedText(what, job.printerName(), job.error()), MsgButtons::OK,
+                             MsgIcon::Exclamation, "Print");
+    return false;
+}
+
+bool WindowsPrinterSetup(ProgramState& s, Services& services)
+{
+    const int o = s.config.PrinterOrientation;
+    const int preset = o == kPortrait || o == kLandscape ? o : kOrientationUnset;
+    const auto choice = services.printer.setup(s.config.PrinterName, preset);
+    if (!choice)
+        return false;
+    s.config.PrinterOrientation = choice->orientation == kLandscape ? kLandscape : kPortrait;
+    s.config.PrinterName = choice->printer;
+    return true;
+}
+
+int PictureOrientation(double pictureWidth, double pictureHeight)
+{
+    return pictureWidth > pictureHeight ? kLandscape : kPortrait;
+}
+
+FittedSize FitPictureToPage(double pictureWidth, double pictureHeight, double pageWidth, double pageHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || pageWidth <= 0 || pageHeight <= 0)
+        return {};
+    const double ratio = pictureWidth / pictureHeight;
+    if (ratio >= pageWidth / pageHeight)
+        return {pageWidth, pageWidth / ratio};
+    return {pageHeight * ratio, pageHeight};
+}
+
+} // namespace zl

@@ -1,0 +1,47 @@
+// Starting and ending print jobs the way every printout does: the printer
+// the user chose, a worded message naming the printer when a job fails, and
+// the arithmetic of printing a picture as large as the page allows.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Printer.h"
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+
+// The default printer when it is one of the system's printers; nullopt
+// otherwise.
+std::optional<std::string> GetDefaultPrinter(const Printer& printer);
+
+// The printer a printout uses: `chosen` (PrinterName) when it is installed,
+// else the default printer ("").
+std::string ChoosePrinter(const Printer& printer, const std::string& chosen);
+
+// The message of a failed printout: `what` ("The main screen") could not
+// be printed on the printer, and why.
+std::string PrintFailedText(const std::string& what, const std::string& printerName, const std::string& reason);
+
+// Starts a job; on failure shows the message and returns nullptr.
+std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& printerName, int orientation,
+                                        const std::string& what);
+// Ends a job; on failure shows the message and returns false.
+bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what);
+
+// "Windows Printer Setup": the dialog preset to PrinterOrientation; OK
+// stores the printer chosen in PrinterName and the orientation; Cancel
+// changes nothing. True on OK.
+bool WindowsPrinterSetup(ProgramState& s, Services& services);
+
+// A picture printed as large as the page allows, keeping its proportions.
+int PictureOrientation(double pictureWidth, double pictureHeight);
+struct FittedSize {
+    double width = 0, height = 0;
+};
+FittedSize FitPictureToPage(double pictureWidth, double pictureHeight, double pageWidth, double pageHeight);
+
+} // namespace zl

@@ -1,0 +1,340 @@
+#include "platform/QtPrinter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+#include "core/Cp1252.h"
+
+namespace zl {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kDotsPerInch = 600.0;
+
+QString fromProgram(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
+std::string toProgram(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+
+// The next free "print-NNNN.pdf" of `folder`.
+QString nextPdfFile(const QDir& folder)
+{
+    static const QRegularExpression pattern("^print-(\\d+)\\.pdf$");
+    int last = 0;
+    for (const QString& name : folder.entryList({"print-*.pdf"}, QDir::Files)) {
+        const auto m = pattern.match(name);
+        if (m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
+    }
+    return folder.filePath(QString("print-%1.pdf").arg(last + 1, 4, 10, QChar('0')));
+}
+
+class QtPrintJob : public PrintJob {
+public:
+    QtPrintJob(std::unique_ptr<QPrinter> printer, std::string name, QString pdfFile)
+        : printer_(std::move(printer)), name_(std::move(name)), pdfFile_(std::move(pdfFile))
+    {
+    }
+    ~QtPrintJob() override
+    {
+        if (painter_.isActive())
+            discard();
+    }
+
+    // Opens the page; false with error() when the printer or file refuses.
+    bool begin()
+    {
+        if (!painter_.begin(printer_.get())) {
+            error_ = pdfFile_.isEmpty() ? "the printer did not accept the job"
+                                        : "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) +
+                                              "\" could not be written";
+            return false;
+        }
+        const double sx = printer_->logicalDpiX() / kTwipsPerInch;
+        const double sy = printer_->logicalDpiY() / kTwipsPerInch;
+        painter_.scale(sx, sy);
+        width_ = printer_->width() / sx;
+        height_ = printer_->height() / sy;
+        painter_.setRenderHint(QPainter::Antialiasing);
+        updateFont();
+        return true;
+    }
+
+    std::string printerName() const override { return name_; }
+    int orientation() const override
+    {
+        return printer_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    }
+    double pageWidth() const override { return width_; }
+    double pageHeight() const override { return height_; }
+
+    std::vector<std::string> fonts() const override
+    {
+        std::vector<std::string> out;
+        for (const QString& f : QFontDatabase::families())
+            out.push_back(toProgram(f));
+        return out;
+    }
+    void setFontName(const std::string& name) override { fontName_ = name; updateFont(); }
+    void setFontSize(double points) override { fontSize_ = std::max(1.0, points); updateFont(); }
+    void setFontBold(bool bold) override { bold_ = bold; updateFont(); }
+    std::string fontName() const override { return fontName_; }
+    double fontSize() const override { return fontSize_; }
+    bool fontBold() const override { return bold_; }
+    double textWidth(const std::string& text) const override
+    {
+        return QFontMetricsF(font_).horizontalAdvance(fromProgram(text));
+    }
+    double textHeight(const std::string&) const override { return QFontMetricsF(font_).height(); }
+
+    void printLine(const std::string& text) override
+    {
+        printText(text);
+        CurrentX = 0;
+        CurrentY += textHeight("X");
+    }
+    void printText(const std::string& text) override
+    {
+        if (!usable())
+            return;
+        const QString t = fromProgram(text);
+        const QFontMetricsF fm(font_);
+        painter_.setPen(Qt::black);
+        painter_.setFont(font_);
+        painter_.drawText(QPointF(CurrentX, CurrentY + fm.ascent()), t);
+        CurrentX += fm.horizontalAdvance(t);
+    }
+    void line(double x1, double y1, double x2, double y2, int dots) override
+    {
+        if (!usable())
+            return;
+        painter_.setPen(pen(dots));
+        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void box(double x1, double y1, double x2, double y2, int dots) override
+    {
+        if (!usable())
+            return;
+        painter_.setPen(pen(dots));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+    }
+
+    PrintImageInfo imageInfo(const std::string& path) const override
+    {
+        PrintImageInfo info;
+        QImageReader reader(fromProgram(path));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            info.error = toProgram(reader.errorString());
+            return info;
+        }
+        info.ok = true;
+        info.width = image.width();
+        info.height = image.height();
+        return info;
+    }
+    bool drawImage(const std::string& path, double x, double y, double width, double height) override
+    {
+        QImageReader reader(fromProgram(path));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return false;
+        if (usable())
+            painter_.drawImage(QRectF(x, y, width, height), image);
+        return true;
+    }
+    void paint(double x, double y, double width, double height, const PaintCallback& paint) override
+    {
+        if (!usable() || !paint)
+            return;
+        painter_.save();
+        const QRectF device = painter_.transform().mapRect(QRectF(x, y, width, height));
+        painter_.resetTransform();
+        QFont f = font_;
+        f.setPointSizeF(std::max(1.0, fontSize_));
+        painter_.setFont(QFont(f, printer_.get()));
+        QtPagePaint page(painter_, device);
+        paint(page);
+        painter_.restore();
+    }
+
+    void newPage() override
+    {
+        if (!usable())
+            return;
+        if (!printer_->newPage())
+            error_ = "a new page could not be started";
+        ++page_;
+    }
+    int pageNumber() const override { return page_; }
+    bool end() override
+    {
+        if (!painter_.isActive())
+            return error_.empty();
+        if (!painter_.end() && error_.empty())
+            error_ = "the printer did not finish the job";
+        if (error_.empty() && !pdfFile_.isEmpty() && QFileInfo(pdfFile_).size() == 0)
+            error_ = "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) + "\" could not be written";
+        return error_.empty();
+    }
+    void discard() override
+    {
+        if (pdfFile_.isEmpty())
+            printer_->abort();
+        if (painter_.isActive())
+            painter_.end();
+        if (!pdfFile_.isEmpty())
+            QFile::remove(pdfFile_);
+    }
+    std::string error() const override { return error_; }
+
+private:
+    bool usable() const { return painter_.isActive() && error_.empty(); }
+    QPen pen(int dots) const
+    {
+        QPen p(Qt::black);
+        p.setWidthF(std::max(1, dots) * kTwipsPerInch / kDotsPerInch);
+        return p;
+    }
+    // Fonts are sized in twips: the page's painter works in twips.
+    void updateFont()
+    {
+        font_ = QFont(fromProgram(fontName_));
+        font_.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * 20))));
+        font_.setBold(bold_);
+        font_.setHintingPreference(QFont::PreferNoHinting);
+        font_.setStyleStrategy(QFont::PreferOutline);
+    }
+
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    std::string name_;
+    QString pdfFile_;
+    std::string fontName_ = "DejaVu Sans";
+    double fontSize_ = 10;
+    bool bold_ = false;
+    QFont font_;
+    double width_ = 0, height_ = 0;
+    int page_ = 1;
+    std::string error_;
+};
+
+} // namespace
+
+std::string QtPrinter::pdfFolder()
+{
+    return qEnvironmentVariable("ZEPHLOG_PRINTER_PDF").toStdString();
+}
+
+std::vector<std::string> QtPrinter::printers() const
+{
+    std::vector<std::string> out;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        out.push_back(toProgram(name));
+    return out;
+}
+
+std::string QtPrinter::defaultPrinter() const
+{
+    return toProgram(QPrinterInfo::defaultPrinterName());
+}
+
+std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orientation,
+                                              const std::string& documentName, std::string& error)
+{
+    error.clear();
+    std::unique_ptr<QPrinter> printer;
+    std::string shownName = name.empty() ? defaultPrinter() : name;
+    QString pdfFile;
+    const std::string folder = pdfFolder();
+    if (!folder.empty()) {
+        const QDir dir(QString::fromStdString(folder));
+        if (!QDir().mkpath(dir.absolutePath())) {
+            error = "the folder \"" + toProgram(QDir::toNativeSeparators(dir.absolutePath())) +
+                    "\" could not be made";
+            return nullptr;
+        }
+        pdfFile = nextPdfFile(dir);
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfFile);
+        printer->setFullPage(true);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+        if (shownName.empty())
+            shownName = "PDF";
+    } else {
+        const QPrinterInfo info = name.empty() ? QPrinterInfo::defaultPrinter()
+                                               : QPrinterInfo::printerInfo(fromProgram(name));
+        if (info.isNull()) {
+            error = name.empty() ? "no printer is set up on this computer"
+                                 : "the printer \"" + name + "\" is not set up on this computer";
+            return nullptr;
+        }
+        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        shownName = toProgram(info.printerName());
+    }
+    if (orientation == kPortrait || orientation == kLandscape)
+        printer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setDocName(fromProgram(documentName));
+    printer->setCreator("Zephlog Data Analyzer");
+    auto job = std::make_unique<QtPrintJob>(std::move(printer), shownName, pdfFile);
+    if (!job->begin()) {
+        error = job->error();
+        job->discard();
+        return nullptr;
+    }
+    return job;
+}
+
+std::optional<PrinterSetupChoice> QtPrinter::setup(const std::string& printerName, int orientation)
+{
+    const std::string title = "Windows Printer Setup";
+    PrinterSetupChoice choice{printerName, orientation == kLandscape ? kLandscape : kPortrait};
+    if (options_.unattended()) {
+        std::string why;
+        std::optional<DialogScript> script = DialogScript::load(options_.answersPath, &why);
+        const std::string text = "Printer: " + asUtf8(printerName.empty() ? defaultPrinter() : printerName) +
+                                 (choice.orientation == kLandscape ? ", Landscape" : ", Portrait");
+        const ScriptedChoice answer = answerChoice(script ? &*script : nullptr, title, text, "OK", why);
+        if (!options_.logPath.empty())
+            appendRecord(options_.logPath, {"printer setup", title, text, "OK/Cancel",
+                                            answer.value ? "OK" : "Cancel", answer.value, answer.by});
+        if (!answer.value)
+            return std::nullopt;
+        if (*answer.value == "Landscape" || *answer.value == "Portrait")
+            choice.orientation = *answer.value == "Landscape" ? kLandscape : kPortrait;
+        else if (*answer.value != "OK")
+            choice.printer = utf8ToCp1252(*answer.value);
+        return choice;
+    }
+    QPrinter printer;
+    if (!printerName.empty())
+        printer.setPrinterName(fromProgram(printerName));
+    if (orientation == kPortrait || orientation == kLandscape)
+        printer.setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    choice.printer = printer.outputFormat() == QPrinter::NativeFormat ? toProgram(printer.printerName()) : "";
+    choice.orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+    return choice;
+}
+
+} // namespace zl

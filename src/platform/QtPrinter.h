@@ -1,0 +1,46 @@
+// The printer service on QPrinter. With ZEPHLOG_PRINTER_PDF=<folder> in the
+// environment every job goes to the next numbered PDF file in that folder
+// ("print-0001.pdf", ...), on US Letter paper without margins, landscape
+// when the job asks for it.
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+
+#include "core/Printer.h"
+#include "platform/DialogScript.h"
+
+namespace zl {
+
+// What a paint callback gets from this layer: the page's painter in device
+// units (no transformation) and the rectangle to paint into.
+class QtPagePaint : public PagePaint {
+public:
+    QtPagePaint(QPainter& p, const QRectF& r) : painter(p), rect(r) {}
+    QPainter& painter;
+    QRectF rect;
+};
+
+class QtPrinter : public Printer {
+public:
+    // The setup dialog is answered and logged as the other dialogs are
+    // (ZEPHLOG_DIALOG_ANSWERS, ZEPHLOG_DIALOG_LOG): its title is "Windows
+    // Printer Setup"; the answer "OK" keeps the preset, "Cancel" cancels,
+    // "Portrait" or "Landscape" turns the page, any other answer names the
+    // printer.
+    explicit QtPrinter(DialogOptions options = DialogOptions::fromEnvironment()) : options_(std::move(options)) {}
+
+    // The PDF folder of ZEPHLOG_PRINTER_PDF, "" when printing on paper.
+    static std::string pdfFolder();
+
+    std::vector<std::string> printers() const override;
+    std::string defaultPrinter() const override;
+    std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
+                                       std::string& error) override;
+    std::optional<PrinterSetupChoice> setup(const std::string& printer, int orientation) override;
+
+private:
+    DialogOptions options_;
+};
+
+} // namespace zl
