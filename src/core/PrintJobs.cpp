@@ -4,6 +4,7 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbText.h"
 
 namespace zl {
 
@@ -62,6 +63,16 @@ bool WindowsPrinterSetup(ProgramState& s, Services& services)
     s.config.PrinterOrientation = choice->orientation == kLandscape ? kLandscape : kPortrait;
     s.config.PrinterName = choice->printer;
     return true;
+}
+
+std::string FindAcrobatIn(const std::vector<std::string>& programNames)
+{
+    for (const std::string& name : programNames) {
+        const std::string up = UCase(name);
+        if (up.find("ACROBAT") != std::string::npos)
+            return up;
+    }
+    return {};
 }
 
 int PictureOrientation(double pictureWidth, double pictureHeight)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Printer.h"
 
@@ -36,6 +37,10 @@ bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what);
 // stores the printer chosen in PrinterName and the orientation; Cancel
 // changes nothing. True on OK.
 bool WindowsPrinterSetup(ProgramState& s, Services& services);
+
+// Of the running programs' executable names, the first whose upper-case
+// form contains "ACROBAT", in upper case; "" when none does.
+std::string FindAcrobatIn(const std::vector<std::string>& programNames);
 
 // A picture printed as large as the page allows, keeping its proportions.
 int PictureOrientation(double pictureWidth, double pictureHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/PrefIndex.h"
 #include "core/Printer.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -12,7 +13,6 @@ namespace zl {
 
 namespace {
 
-constexpr int kPrefPrintLogo = 43;
 constexpr double kHeaderPoints = 12;
 constexpr double kSmallestPoints = 1;
 
@@ -37,7 +37,7 @@ void PrintPageHeader(const ProgramState& s, Services& services, PrintJob& printe
 {
     const double W = r.width > 0 ? r.width : printer.pageWidth();
     const double H = r.height > 0 ? r.height : printer.pageHeight();
-    const bool logo = s.prefs.Pref[kPrefPrintLogo] == 1;
+    const bool logo = s.prefs.Pref[kPrefUseLogo] == 1;
     double size = kHeaderPoints;
     printer.setFontSize(size);
 

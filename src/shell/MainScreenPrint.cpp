@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
 #include "core/ProgramState.h"
@@ -13,8 +14,6 @@ namespace zl {
 
 namespace {
 
-constexpr int kPrefPrinterFont = 6;
-constexpr int kPrefCommentSize = 8;
 constexpr int kFrameDots = 6;
 constexpr const char* kPrintedTitle = "Zephlog Analyzer v3.7";
 constexpr const char* kWhat = "The main screen";
@@ -130,7 +129,7 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     l.rule();
     std::string comments = screen.comments;
     int count = 1, mode = 0;
-    WrapTextForPrinter(p, s.prefs.Pref[kPrefCommentSize], comments, W, count, mode);
+    WrapTextForPrinter(p, s.prefs.Pref[kPrefPrintedGraphWidth], comments, W, count, mode);
 
     l.rule();
     l.line({X0}, {screen.dataCaption});

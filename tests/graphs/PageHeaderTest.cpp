@@ -2,6 +2,7 @@
 // three rows, the shrinking font and a logo that cannot be read.
 #include <gtest/gtest.h>
 
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "graphs/PageHeader.h"
 #include "support/FakeServices.h"
@@ -41,7 +42,7 @@ struct Header {
 TEST(PageHeader, ReportRowsAndTheLogo)
 {
     Header h;
-    h.s.prefs.Pref[43] = 1;
+    h.s.prefs.Pref[kPrefUseLogo] = 1;
     int page = 0;
     PrintPageHeader(h.s, h.fake.services, *h.job, page, h.request(false));
     EXPECT_EQ(page, 1);
@@ -89,7 +90,7 @@ TEST(PageHeader, GraphWithoutLogoStartsAtTheLeftEdgeAndLowerByAHundredth)
 TEST(PageHeader, LongHeadingsShrinkTheFontInHalfPoints)
 {
     Header h;
-    h.s.prefs.Pref[43] = 1;
+    h.s.prefs.Pref[kPrefUseLogo] = 1;
     h.s.prefs.PrintoutHeading[0] = std::string(40, 'H');   // 40 characters: fits at 11 points only
     int page = 0;
     PrintPageHeader(h.s, h.fake.services, *h.job, page, h.request(true));
@@ -108,7 +109,7 @@ TEST(PageHeader, LongHeadingsShrinkTheFontInHalfPoints)
 TEST(PageHeader, DamagedLogoIsLeftOutWithAMessage)
 {
     Header h;
-    h.s.prefs.Pref[43] = 1;
+    h.s.prefs.Pref[kPrefUseLogo] = 1;
     h.s.prefs.LogoFilePath = "/logos/damaged.png";
     int page = 0;
     PrintPageHeader(h.s, h.fake.services, *h.job, page, h.request(false));

@@ -15,6 +15,7 @@
 
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/VbText.h"
 #include "graphs/PageHeader.h"
@@ -38,7 +39,7 @@ struct PrintingWindow : test::GeneratedDynoTest {
     PrintingWindow()
     {
         s.history.HistFile[0] = cfg;
-        s.prefs.Pref[41] = 1;
+        s.prefs.Pref[kPrefAutoSave] = 1;
         s.prefs.PrintoutHeading = {"Fast Engines Inc", "555-0100"};
         EXPECT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
         s.startup.StartMessageShown = 1;
@@ -175,7 +176,7 @@ TEST(Printout, PageHeadingOnPaper)
     PdfPrinter pdf;
     ProgramState s;
     s.prefs.PrintoutHeading = {"Fast Engines Inc", "555-0100"};
-    s.prefs.Pref[43] = 1;
+    s.prefs.Pref[kPrefUseLogo] = 1;
     s.prefs.LogoFilePath = pdf.folder() + "/logo.png";
     QImage logo(200, 100, QImage::Format_RGB32);
     logo.fill(Qt::blue);

@@ -1,0 +1,125 @@
+// The Qt printer service into PDF files: numbered files, page sizes in
+// twips, text measured in the job's font, a discarded job leaves no file;
+// and the special folders and running programs of the printing windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include "core/PrintJobs.h"
+#include "platform/QtPrinter.h"
+#include "platform/QtSystem.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PdfFolder {
+    test::TempFolder folder;
+    PdfFolder() { setenv("ZEPHLOG_PRINTER_PDF", (folder.path() + "/out").c_str(), 1); }
+    ~PdfFolder() { unsetenv("ZEPHLOG_PRINTER_PDF"); }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder.path() + "/out", ec))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST(QtPrinter, JobsGoToNumberedPdfFiles)
+{
+    PdfFolder pdf;
+    QtPrinter printer;
+    std::string error;
+    auto portrait = printer.startJob("", kPortrait, "one", error);
+    ASSERT_NE(portrait, nullptr) << error;
+    EXPECT_DOUBLE_EQ(portrait->pageWidth(), 12240);
+    EXPECT_DOUBLE_EQ(portrait->pageHeight(), 15840);
+    portrait->setFontName("Liberation Sans");
+    portrait->setFontSize(12);
+    // 12-point text is about 12 points high and "Xx" about a point and a
+    // half wide per point.
+    EXPECT_NEAR(portrait->textHeight(), 12 * 20 * 1.15, 12 * 20 * 0.2);
+    EXPECT_GT(portrait->textWidth("Xx"), 12 * 20);
+    EXPECT_LT(portrait->textWidth("Xx"), 12 * 20 * 2);
+    portrait->printLine("Hello");
+    EXPECT_DOUBLE_EQ(portrait->CurrentX, 0);
+    EXPECT_DOUBLE_EQ(portrait->CurrentY, portrait->textHeight());
+    EXPECT_TRUE(portrait->end());
+
+    auto landscape = printer.startJob("Shop Printer", kLandscape, "two", error);
+    ASSERT_NE(landscape, nullptr) << error;
+    EXPECT_EQ(landscape->printerName(), "Shop Printer");
+    EXPECT_DOUBLE_EQ(landscape->pageWidth(), 15840);
+    landscape->printLine("Landscape");
+    EXPECT_TRUE(landscape->end());
+
+    auto dropped = printer.startJob("", kPortrait, "three", error);
+    ASSERT_NE(dropped, nullptr);
+    dropped->printLine("never printed");
+    dropped->discard();
+    EXPECT_EQ(pdf.files(), (std::vector<std::string>{"print-0001.pdf", "print-0002.pdf"}));
+
+    // A job dropped without end() leaves nothing either.
+    printer.startJob("", kPortrait, "four", error).reset();
+    EXPECT_EQ(pdf.files().size(), 2u);
+}
+
+TEST(QtPrinter, UnwritableFolderFailsWithItsName)
+{
+    test::TempFolder folder;
+    std::FILE* f = std::fopen((folder.path() + "/file").c_str(), "w");
+    std::fclose(f);
+    setenv("ZEPHLOG_PRINTER_PDF", (folder.path() + "/file/pdf").c_str(), 1);
+    QtPrinter printer;
+    std::string error;
+    EXPECT_EQ(printer.startJob("", kPortrait, "x", error), nullptr);
+    EXPECT_NE(error.find("/file/pdf\" could not be made"), std::string::npos) << error;
+    unsetenv("ZEPHLOG_PRINTER_PDF");
+}
+
+TEST(QtSystem, DesktopFolderIsMadeWhenMissing)
+{
+    test::TempFolder home;
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string desktop = GetSpecialFolderPath(kDesktopFolderId);
+    setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_EQ(desktop, home.path() + "/Desktop");
+    EXPECT_TRUE(fs::is_directory(desktop));
+    EXPECT_EQ(GetSpecialFolderPath(5), "");
+}
+
+TEST(QtSystem, RunningProgramsAndAcrobat)
+{
+    const auto names = RunningProgramNames();
+    const std::string self = fs::path(QCoreApplication::applicationFilePath().toStdString()).filename().string();
+    EXPECT_NE(std::find(names.begin(), names.end(), self), names.end()) << self;
+
+    EXPECT_EQ(FindAcrobatIn({"bash", "evince", "okular"}), "");
+    EXPECT_EQ(FindAcrobatIn({"bash", "AcroRd32", "Acrobat.exe", "acrobat2"}), "ACROBAT.EXE");
+
+    // A running program named like the reader is found.
+    test::TempFolder dir;
+    const std::string reader = dir.file("acrobat-reader");
+    fs::copy_file("/bin/sleep", reader);
+    QProcess p;
+    p.start(QString::fromStdString(reader), {"60"});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_EQ(FindRunningAcrobat(), "ACROBAT-READER");
+    p.kill();
+    p.waitForFinished();
+}
+
+} // namespace
+} // namespace zl
