@@ -20,7 +20,9 @@ QImage CaptureForm(QWidget& form)
     const int frame = 2;
     QFont captionFont = form.font();
     captionFont.setBold(true);
-    const int caption = QFontMetrics(captionFont).height() + 8;
+    // A window without a title bar has no caption strip.
+    const bool titled = !form.windowFlags().testFlag(Qt::FramelessWindowHint);
+    const int caption = titled ? QFontMetrics(captionFont).height() + 8 : 0;
     QImage image(body.width() + 2 * frame, body.height() + caption + 2 * frame, QImage::Format_RGB32);
     image.fill(QColor(192, 192, 192));
     QPainter p(&image);
@@ -28,10 +30,12 @@ QImage CaptureForm(QWidget& form)
     QLinearGradient fill(strip.topLeft(), strip.topRight());
     fill.setColorAt(0, QColor(0, 0, 128));
     fill.setColorAt(1, QColor(16, 132, 208));
-    p.fillRect(strip, fill);
-    p.setPen(Qt::white);
-    p.setFont(captionFont);
-    p.drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, form.windowTitle());
+    if (titled) {
+        p.fillRect(strip, fill);
+        p.setPen(Qt::white);
+        p.setFont(captionFont);
+        p.drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, form.windowTitle());
+    }
     p.drawPixmap(frame, frame + caption, body);
     p.setPen(QColor(64, 64, 64));
     p.drawRect(image.rect().adjusted(0, 0, -1, -1));

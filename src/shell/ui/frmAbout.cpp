@@ -10,6 +10,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "output/ui/WindowPicture.h"
 #include "shell/About.h"
 
 namespace zl {
@@ -21,8 +22,8 @@ QString q(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf
 
 } // namespace
 
-frmAbout::frmAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), s_(s), dialogs_(dialogs)
+frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), s_(s), services_(services)
 {
     setObjectName("frmAbout");
     setWindowTitle(QString());
@@ -48,8 +49,10 @@ frmAbout::frmAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     print_ = new QPushButton("Print", this);
     print_->setObjectName("Command2");
     print_->setGeometry(px(120), px(2160), px(1575), px(375));
-    print_->setEnabled(false);   // printing a window picture comes with the printer service
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    // A picture of the window on the default printer.
+    connect(print_, &QPushButton::clicked, this,
+            [this] { PrintWindowPicture(services_, *this, {}, "The About window"); });
 
     auto* contact = new QFrame(this);
     contact->setObjectName("Panel1");
@@ -110,15 +113,15 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* e)
     if (watched == version_ && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (auto text = AboutSpecialBuildText(s_))
-            dialogs_.message(*text);
+            services_.dialogs.message(*text);
         return true;
     }
     return QDialog::eventFilter(watched, e);
 }
 
-frmAbout* ShowAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent)
+frmAbout* ShowAbout(ProgramState& s, Services& services, QWidget* parent)
 {
-    auto* w = new frmAbout(s, dialogs, parent);
+    auto* w = new frmAbout(s, services, parent);
     QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
     w->show();
     return w;

@@ -11,12 +11,12 @@ class QPushButton;
 namespace zl {
 
 struct ProgramState;
-class Dialogs;
+struct Services;
 
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    frmAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent = nullptr);
+    frmAbout(ProgramState& s, Services& services, QWidget* parent = nullptr);
 
     QLabel* versionLabel() const { return version_; }
     QLabel* logo() const { return logo_; }
@@ -29,7 +29,7 @@ protected:
 
 private:
     ProgramState& s_;
-    Dialogs& dialogs_;
+    Services& services_;
     QLabel* logo_ = nullptr;
     QLabel* version_ = nullptr;
     QPushButton* ok_ = nullptr;
@@ -37,6 +37,6 @@ private:
 };
 
 // Opens the About window, not modal; it deletes itself when closed.
-frmAbout* ShowAbout(ProgramState& s, Dialogs& dialogs, QWidget* parent);
+frmAbout* ShowAbout(ProgramState& s, Services& services, QWidget* parent);
 
 } // namespace zl

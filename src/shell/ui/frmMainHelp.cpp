@@ -28,8 +28,8 @@ void frmMain::connectHelpCommands()
         intro.exec();
         s_.ui.ChildFormOpen = 0;
     });
-    wire("mnuAbout", [this] { ShowAbout(s_, services_.dialogs, this); });
-    wire("mnuOtherProducts", [this] { ShowAbout(s_, services_.dialogs, this); });
+    wire("mnuAbout", [this] { ShowAbout(s_, services_, this); });
+    wire("mnuOtherProducts", [this] { ShowAbout(s_, services_, this); });
 }
 
 } // namespace zl

@@ -20,6 +20,7 @@
 #include "core/VbText.h"
 #include "graphs/PageHeader.h"
 #include "output/ui/WindowPicture.h"
+#include "shell/ui/frmAbout.h"
 #include "shell/ui/frmComma.h"
 #include "shell/ui/frmMain.h"
 #include "support/qt/PdfPrinter.h"
@@ -129,6 +130,24 @@ TEST(Printout, CommaWarningPrintsOnePage)
     EXPECT_EQ(PdfPrinter::pages(pdf.files()[0]), 1);
     EXPECT_EQ(PdfPrinter::landscape(pdf.files()[0]), w.width() > w.height() + 30);
     EXPECT_TRUE(w.isVisible()) << "the window stays open";
+}
+
+TEST(Printout, AboutWindowPrintsOnePage)
+{
+    PdfPrinter pdf;
+    ProgramState s;
+    s.programFolder = test::sourcePath("data");
+    frmAbout w(s, pdf.services);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.printButton()->isEnabled());
+    w.printButton()->click();
+    EXPECT_TRUE(pdf.fake.dialogs.shown.empty());
+    ASSERT_EQ(pdf.files().size(), 1u);
+    EXPECT_EQ(PdfPrinter::pages(pdf.files()[0]), 1);
+    EXPECT_TRUE(PdfPrinter::landscape(pdf.files()[0])) << "the About window is wider than high";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(PdfPrinter::toPng(pdf.files()[0], 1, 40, PdfPrinter::buildFolderFile("about-printout.png")));
 }
 
 TEST(Printout, WindowPicturesTurnThePageAndKeepTheirProportions)

@@ -135,11 +135,11 @@ TEST(frmAbout, VersionLabelRightClickAndOk)
     ProgramState s;
     s.programFolder = test::sourcePath("data");
     {
-        frmAbout w(s, fake.dialogs);
+        frmAbout w(s, fake.services);
         w.show();
         EXPECT_EQ(w.versionLabel()->text(), QString("Dyno Zephlog v3.7     A.103"));
         EXPECT_FALSE(w.logo()->pixmap().isNull());
-        EXPECT_FALSE(w.printButton()->isEnabled());
+        EXPECT_TRUE(w.printButton()->isEnabled());
         QTest::mouseClick(w.versionLabel(), Qt::RightButton);
         EXPECT_TRUE(fake.dialogs.shown.empty());
         EXPECT_TRUE(w.isVisible());
@@ -149,7 +149,7 @@ TEST(frmAbout, VersionLabelRightClickAndOk)
     }
     s.edition.DynoRpmLimit = 3400;
     s.edition.DynoModelKind = 1;
-    frmAbout w(s, fake.dialogs);
+    frmAbout w(s, fake.services);
     w.show();
     EXPECT_TRUE(w.versionLabel()->text().endsWith(" QORA"));
     QTest::mouseClick(w.versionLabel(), Qt::RightButton);
