@@ -31,21 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class NoProcesses : public Processes {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool openUrl(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-};
-
-class StillClock : public zl::Clock {
-public:
-    double secondsSinceMidnight() override { return 0; }
-    DateTime now() override { return {2026, 12, 14, 12, 0, 0}; }
-    void yield() override {}
-    void Delay(double, const std::function<bool()>&) override {}
-};
-
 MainScreenPrintout Table(int rows)
 {
     MainScreenPrintout screen;
@@ -101,8 +86,8 @@ void MainScreen120(benchmark::State& state)
     fs::create_directories(folder + "/pdf");
     qputenv("ZEPHLOG_PRINTER_PDF", QByteArray::fromStdString(folder + "/pdf"));
     bench::NoDialogs dialogs;
-    StillClock clock;
-    NoProcesses processes;
+    bench::SteadyClock clock;
+    bench::NoProcesses processes;
     QtPrinter printer;
     Services services{dialogs, clock, processes, printer};
     ProgramState s;

@@ -32,6 +32,7 @@
 #include "graphs/ResultsGrid.h"
 #include "graphs/ui/frmDispGrid.h"
 #include "library/SpecFile.h"
+#include "platform/QtPrinter.h"
 
 #include "NoDialogs.h"
 #include "PullRecording.h"
@@ -166,7 +167,8 @@ void FillAndFirstPaint(benchmark::State& state)
     Results(state, s, dialogs);
     bench::SteadyClock clock;
     bench::NoProcesses processes;
-    Services services{dialogs, clock, processes};
+    QtPrinter printer;
+    Services services{dialogs, clock, processes, printer};
     for (auto _ : state) {
         state.PauseTiming();
         QMainWindow host;
