@@ -286,4 +286,41 @@ std::string firstMatchingFile(const std::string& folder, std::string_view patter
     return join(folder, *std::min_element(names.begin(), names.end(), lessNoCase));
 }
 
+namespace {
+
+// The entries of a folder that are no links, by name, sorted without regard
+// to case: the folders, or the regular files that match `pattern`.
+std::vector<std::string> entriesOf(const std::string& folder, bool folders, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return names;
+    for (auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code sec;
+        if (it->is_symlink(sec) || (folders ? !it->is_directory(sec) : !it->is_regular_file(sec)))
+            continue;
+        std::string n = it->path().filename().string();
+        if (folders || matchesPattern(n, pattern))
+            names.push_back(std::move(n));
+    }
+    std::sort(names.begin(), names.end(), lessNoCase);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> matchingFiles(const std::string& folder, std::string_view pattern)
+{
+    return entriesOf(folder, false, pattern);
+}
+
+std::vector<std::string> subFolders(const std::string& folder)
+{
+    return entriesOf(folder, true, {});
+}
+
 } // namespace zl

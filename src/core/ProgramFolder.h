@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zl {
 
@@ -50,5 +51,11 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
 // "*.cfg", matched without regard to case), in sorted order (without regard
 // to case); its full path (folder + "/" + name), empty when none.
 std::string firstMatchingFile(const std::string& folder, std::string_view pattern);
+
+// The names of the regular files of a folder that match `pattern`, and the
+// names of its sub-folders, both sorted without regard to case; links are
+// left out. Empty when the folder can not be read.
+std::vector<std::string> matchingFiles(const std::string& folder, std::string_view pattern);
+std::vector<std::string> subFolders(const std::string& folder);
 
 } // namespace zl

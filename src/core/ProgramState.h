@@ -18,6 +18,7 @@
 #include "core/state/Edition.h"
 #include "core/state/Handshake.h"
 #include "core/state/HistoryLog.h"
+#include "core/state/LibraryBrowse.h"
 #include "core/state/OutputState.h"
 #include "core/state/Preferences.h"
 #include "core/state/ReportState.h"
@@ -36,6 +37,7 @@ struct ProgramState {
     FileRequests files;
     Preferences prefs;
     HistoryLog history;
+    LibraryBrowse browse;
     ConfigState config;
     Handshake ui;
     RequestFlags flags;

@@ -187,6 +187,7 @@ void frmMain::buildMenus()
             [this] { services_.dialogs.message("Option Not Yet available."); });
     connect(menus_.at("mnuFile"), &QMenu::aboutToShow, this, &frmMain::fileMenuOpened);
     connectHelpCommands();
+    connectLibraryCommands();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const

@@ -9,12 +9,14 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
 
 class QAction;
 class QKeyEvent;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -141,6 +143,11 @@ private:
     void fillGrid(const MainGrid& grid);
     void showGridSelection(const MainGrid& grid);
     void saveCommand();
+    // The test library's windows and File-menu commands (frmMainLibrary.cpp).
+    void connectLibraryCommands();
+    void addLibraryDialogs(LibraryWindows& w);
+    void openCommand();
+    void saveAsCommand();
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();
@@ -197,6 +204,8 @@ private:
     bool activating_ = false;
     bool activationQueued_ = false;
     bool ending_ = false;
+    QPointer<QDialog> openDialog_;
+    QPointer<QDialog> saveDialog_;
 };
 
 } // namespace zl

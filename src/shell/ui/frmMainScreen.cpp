@@ -335,6 +335,7 @@ LibraryWindows frmMain::libraryWindows()
     w.doEvents = [] { QCoreApplication::processEvents(); };
     if (infoTip_)
         w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
+    addLibraryDialogs(w);
     return w;
 }
 

@@ -1,0 +1,32 @@
+// Values of the test library's Open, Save and filter windows that live for
+// the run of the program: the chosen customer folder, the list order, the
+// filter conditions and what the last open left behind.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zl {
+
+struct LibraryBrowse {
+    // The customer folder chosen last in the Open, Save and new-test windows.
+    std::string SelectedTestFolder;
+    // 0 by file name, 1 by file name with engine number, 2 by engine number.
+    int TestListOrder = 0;
+    int OpenedFromList = 0;
+    int CommentsEdited = 0;
+
+    // The test filter: three conditions, the joins in front of conditions 2
+    // and 3 (0 And, 1 Or) and whether conditions 2 and 3 are included.
+    int FilterActive = 0;
+    int FilterJustClosed = 0;
+    int FitsFilter = 0;
+    std::array<int, 3> FilterField{}, FilterItem{}, FilterKind{}, FilterRelation{};
+    std::array<std::string, 3> FilterText{};
+    std::array<double, 3> FilterValue1{}, FilterValue2{};
+    std::array<int, 2> FilterCondEnabled{}, FilterJoin{};
+    // 1 once condition n has a field and relation chosen in the window.
+    std::array<int, 3> FilterCondSet{};
+};
+
+} // namespace zl

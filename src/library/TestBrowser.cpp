@@ -1,0 +1,421 @@
+#include "library/TestBrowser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "library/TestFilter.h"
+
+namespace fs = std::filesystem;
+
+namespace zl {
+
+namespace {
+
+constexpr int kReadPreview = 2;
+constexpr int kReadListing = 12;
+constexpr int kReadFiltered = 13;
+
+bool lessNoCase(const std::string& a, const std::string& b)
+{
+    return UCase(a) < UCase(b);
+}
+
+std::string zlgdata(const ProgramState& s)
+{
+    return s.path("\\zlgdata");
+}
+
+// Reads `work` (relative to the kind's folder) quietly into the other store;
+// true when it was read.
+bool quietRead(ProgramState& s, Dialogs& d, int kind, const std::string& work, int mode)
+{
+    auto& f = s.files;
+    const int savedKind = f.SpecFileKind;
+    const int savedAdvanced = f.UseAdvancedDialog;
+    const int savedExternal = f.ExternalDriveMode;
+    f.SpecFileKind = kind;
+    f.UseAdvancedDialog = 0;
+    f.ExternalDriveMode = 0;
+    f.WorkFilePath = work;
+    f.FileOpFailed = 0;
+    f.FileFormatCheck = 0;
+    OpenFile(s, d, mode);
+    f.SpecFileKind = savedKind;
+    f.UseAdvancedDialog = savedAdvanced;
+    f.ExternalDriveMode = savedExternal;
+    return f.FileOpFailed == 0;
+}
+
+const std::string& other(const ProgramState& s, int section, int item)
+{
+    return s.specs.OtherSpecStrings[s.layout.slot(section, item)];
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec1, ec2;
+    return fs::weakly_canonical(a, ec1) == fs::weakly_canonical(b, ec2) && !ec1 && !ec2;
+}
+
+void showFolderError(Dialogs& d, const std::string& what, const std::string& description)
+{
+    d.message(what + ".  " + description, MsgButtons::OK, MsgIcon::Exclamation, "");
+}
+
+bool isFolderName(const std::vector<std::string>& folders, std::string_view name)
+{
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& f) { return EqualsNoCase(f, name); });
+}
+
+} // namespace
+
+std::vector<std::string> LibraryFolders(const ProgramState& s)
+{
+    return subFolders(zlgdata(s));
+}
+
+std::vector<std::string> FilesInFolder(const std::string& nativeFolder, std::string_view pattern)
+{
+    return matchingFiles(nativeFolder, pattern);
+}
+
+std::string KindWord(int kind, int useExamples)
+{
+    const std::string word = kind == kKindEngine ? "Engine" : kind == kKindVehicle ? "Vehicle" : "Test";
+    return kind != kKindTest && useExamples == 1 ? "Ex " + word : word;
+}
+
+std::string KindFolderPath(int kind, int useExamples)
+{
+    if (kind == kKindEngine)
+        return useExamples == 1 ? "\\XEngine" : "\\ENGINE";
+    if (kind == kKindVehicle)
+        return useExamples == 1 ? "\\XVEHICLE" : "\\VEHICLE";
+    return "\\zlgdata";
+}
+
+std::string CustomerFolderNative(const ProgramState& s, const std::string& folder)
+{
+    return s.path("\\zlgdata\\" + folder);
+}
+
+FolderListing ListFolder(ProgramState& s, Dialogs& dialogs, int kind, const std::string& folder, int order,
+                         bool filterOn)
+{
+    FolderListing out;
+    const bool tests = kind == kKindTest;
+    const std::string native = tests ? CustomerFolderNative(s, folder) : s.path(KindFolderPath(kind, s.files.UseExampleFolders));
+    std::error_code ec;
+    if (folder.empty() && tests) {
+        out.folderBad = true;
+        return out;
+    }
+    if (!fs::is_directory(native, ec)) {
+        if (tests) {
+            out.folderBad = true;
+            return out;
+        }
+        fs::create_directories(native, ec);
+    }
+    const std::vector<std::string> files = FilesInFolder(native, tests ? "*.cfg" : "*.*");
+    out.specFiles = static_cast<int>(files.size());
+    const int changed = s.test.TestChanged;
+    const std::string savedWork = s.files.WorkFilePath;
+    for (const std::string& file : files) {
+        if (!tests || (order == kOrderByName && !filterOn)) {
+            out.entries.push_back(file);
+            out.files.push_back(file);
+            continue;
+        }
+        const std::string work = folder + "\\" + file;
+        if (!quietRead(s, dialogs, kind, work, filterOn ? kReadFiltered : kReadListing))
+            continue;
+        const bool current = s.files.FileFormatCheck == 0;
+        if (filterOn) {
+            s.files.WorkFilePath = work;
+            FilterTests(s);
+            if (s.browse.FitsFilter != 1 || !current)
+                continue;
+        }
+        out.files.push_back(file);
+        if (order == kOrderByName) {
+            out.entries.push_back(file);
+            continue;
+        }
+        const std::string engine = current ? other(s, 2, kEngineNumberItem) : std::string("v1.x");
+        out.entries.push_back(order == kOrderByNameWithEngine ? file + "  (" + engine + ")"
+                                                              : engine + "  (" + file + ")");
+    }
+    s.files.WorkFilePath = savedWork;
+    s.test.TestChanged = changed;
+    // Sorted by the entry's text; each entry keeps its file name.
+    std::vector<size_t> order_(out.entries.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](size_t a, size_t b) { return lessNoCase(out.entries[a], out.entries[b]); });
+    FolderListing sorted;
+    sorted.specFiles = out.specFiles;
+    for (size_t i : order_) {
+        sorted.entries.push_back(out.entries[i]);
+        sorted.files.push_back(out.files[i]);
+    }
+    return sorted;
+}
+
+std::string CountBarText(const FolderListing& listing, const std::string& kindWord, bool filterOn)
+{
+    const std::string n = std::to_string(listing.entries.size());
+    if (filterOn)
+        return n + " " + kindWord + "s of" + Str(static_cast<long long>(listing.specFiles)) + " Fit Filter Specs";
+    return n + " " + kindWord + "s in Library";
+}
+
+std::string ChosenFileFromEntry(std::string_view entry, int order, int kind)
+{
+    if (kind != kKindTest || order == kOrderByName)
+        return std::string(entry);
+    if (order == kOrderByNameWithEngine) {
+        const size_t at = entry.find(" (");
+        return Trim(entry.substr(0, at));
+    }
+    const size_t at = entry.rfind(" (");
+    if (at == std::string_view::npos)
+        return Trim(entry);
+    std::string_view rest = entry.substr(at + 2);
+    if (!rest.empty() && rest.back() == ')')
+        rest.remove_suffix(1);
+    return Trim(rest);
+}
+
+FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::string& workPath,
+                        const std::function<std::string(int)>& runTypeName)
+{
+    FilePreview p;
+    const int changed = s.test.TestChanged;
+    const bool read = quietRead(s, dialogs, kind, workPath, kReadPreview);
+    s.test.TestChanged = changed;
+    if (!read) {
+        s.files.WorkFilePath.clear();
+        p.bar = "Chosen File: ";
+        return p;
+    }
+    s.files.WorkFilePath = workPath;
+    p.ok = true;
+    p.bar = "Chosen File: " + SplitPath(workPath).FileName;
+    auto e = [&](int item) { return other(s, 2, item); };
+    auto c = [&](int item) { return other(s, 3, item); };
+    auto v = [&](int item) { return other(s, 4, item); };
+    const double displacement = 0.7854 * Val(e(1)) * Val(e(1)) * Val(e(3)) * Val(e(2));
+    const std::string& T = s.prefs.TorqueUnit;
+    const std::string& P = s.prefs.PowerUnit;
+    if (kind == kKindTest) {
+        const int format = s.files.FileFormatCheck;
+        if (format > 0) {
+            const std::string ver = "(v1." + std::to_string(format) + ")";
+            const auto& raw = s.specs.OtherSpecStrings;
+            p.top = {"Preview: " + ver, "Engine #: " + ver, "Type of Run: " + raw[25]};
+            p.left = {"Veh Wt: " + raw[9], "Frnt Area: " + raw[10], "Drive Ratio: " + raw[12],
+                      "R Tire Rad: " + raw[13]};
+            p.right = {" "};
+        } else {
+            const std::string run = runTypeName ? runTypeName(static_cast<int>(Val(c(7)))) : std::string();
+            p.top = {"Preview: ", "Engine #: " + e(kEngineNumberItem), "Type of Run: " + run};
+            p.left = {"Bore: " + e(1), "Stroke: " + e(3), "# Cyl: " + e(2),
+                      Format(displacement, "#####.00") + " cid " + Str(static_cast<long long>(4 - 2 * Val(e(0))))
+                          + " Cycle",
+                      "Time: " + c(24)};
+            p.right = {"Pk " + T + ": " + c(45), "Pk " + T + " RPM: " + c(46), "Pk " + P + ": " + c(47),
+                       "Pk " + P + " RPM: " + c(48), "Date: " + c(25)};
+        }
+    } else if (kind == kKindEngine) {
+        p.top = {"Preview: ", "Eng #: " + e(kEngineNumberItem)};
+        p.left = {"Bore: " + e(1), "Stroke: " + e(3), "# Cyl: " + e(2), "C.R.: " + e(5),
+                  "CID: " + Format(displacement, "####0.0")};
+        p.right = {"Cust: " + e(40), std::string("Type: ") + (Val(e(0)) != 0 ? "2" : "4") + " Stroke",
+                   "Head: " + e(21), "Cam: " + e(22)};
+    } else {
+        p.top = {"Preview: "};
+        p.left = {"Veh Wt: " + v(0), "Fnl Drv: " + v(1), "F Tr Radius: " + v(2), "R Tr Radius: " + v(3)};
+        p.right = {"Drag Coef: " + v(6), "Frntl Area: " + v(7),
+                   std::string("Cltch/Conv: ") + (Val(v(9)) != 0 ? " Tq Conv" : " Clutch"),
+                   "1st Gear: " + (Val(v(0)) == 0 ? std::string("none") : v(11))};
+    }
+    p.notes = s.specs.otherNotes.TestNotes;
+    return p;
+}
+
+bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error)
+{
+    const fs::path spec(nativeSpecPath);
+    const fs::path folder = spec.parent_path();
+    const std::string base = SplitPath(spec.filename().string()).BaseName;
+    std::error_code ec;
+    if (!fs::remove(spec, ec) || ec) {
+        if (error)
+            *error = ec ? ec.message() : std::string("File not found");
+        return false;
+    }
+    for (const char* ext : {".dat", ".lap"}) {
+        for (const std::string& name : matchingFiles(folder.string(), base + ext)) {
+            std::error_code rec;
+            fs::remove(folder / name, rec);
+        }
+    }
+    return true;
+}
+
+bool IsProtectedFolder(std::string_view folder)
+{
+    return EqualsNoCase(folder, "EXAMPLES") || EqualsNoCase(folder, "My-Tests");
+}
+
+bool CheckNewCustomerName(ProgramState& s, Dialogs& dialogs, std::string& name)
+{
+    const std::string& W = s.prefs.TestFolderWord;
+    name = Trim(name);
+    s.files.EnteredName = name;
+    ValidateFileName(s, dialogs, W, 0);
+    if (s.files.EnteredName.empty() || s.files.EnteredName == "-~~~999")
+        return false;
+    name = s.files.EnteredName;
+    const fs::path root = zlgdata(s);
+    const fs::path target = root / name;
+    std::error_code ec;
+    if (!sameFolder(target.parent_path(), root) || target.filename() != fs::path(name)) {
+        dialogs.message("The name you entered:\r\r      " + name + "\r\rCan not be used as a " + W
+                            + " Name.\r\rEnter a different name.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    if (isFolderName(LibraryFolders(s), name) || fs::exists(fs::symlink_status(target, ec))) {
+        dialogs.message("This " + W + " Name already exists.", MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    return true;
+}
+
+bool MakeCustomerFolder(ProgramState& s, Dialogs& dialogs, std::string& name)
+{
+    if (!CheckNewCustomerName(s, dialogs, name))
+        return false;
+    std::error_code ec;
+    fs::create_directories(zlgdata(s), ec);
+    if (!fs::create_directory(fs::path(zlgdata(s)) / name, ec) || ec) {
+        showFolderError(dialogs, "Error encountered making new " + s.prefs.TestFolderWord,
+                        ec ? ec.message() : "The folder could not be made");
+        return false;
+    }
+    return true;
+}
+
+bool AddCustomerFolder(ProgramState& s, Dialogs& dialogs, std::string& name)
+{
+    if (!MakeCustomerFolder(s, dialogs, name))
+        return false;
+    dialogs.message(name + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    return true;
+}
+
+bool CopyCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& from, std::string& name)
+{
+    if (!CheckNewCustomerName(s, dialogs, name))
+        return false;
+    const fs::path source = CustomerFolderNative(s, from);
+    const fs::path target = fs::path(zlgdata(s)) / name;
+    std::error_code ec;
+    // Links are copied as links, never followed out of the folder.
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        std::error_code rec;
+        fs::remove_all(target, rec);
+        showFolderError(dialogs, "Error encountered making Copy of " + s.prefs.TestFolderWord, ec.message());
+        return false;
+    }
+    dialogs.message(name + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    return true;
+}
+
+bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& from, std::string& name)
+{
+    const std::string& W = s.prefs.TestFolderWord;
+    if (Trim(name) == from)
+        return false;
+    if (IsProtectedFolder(from)) {
+        dialogs.message("You can not rename the " + W + " called " + from + ".", MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    if (!CheckNewCustomerName(s, dialogs, name))
+        return false;
+    std::error_code ec;
+    fs::rename(CustomerFolderNative(s, from), fs::path(zlgdata(s)) / name, ec);
+    if (ec) {
+        dialogs.message("Error encountered renaming " + from + ".  " + ec.message(), MsgButtons::OK,
+                        MsgIcon::Exclamation, "");
+        return false;
+    }
+    s.browse.SelectedTestFolder = name;
+    auto& t = s.test;
+    SplitCurrentTestPath(s);
+    if (EqualsNoCase(t.CurrentTestFolder, from) && sameFolder(SplitPath(t.CurrentTestPath).Folder, fs::path(zlgdata(s)) / from)) {
+        t.CurrentTestPath = (fs::path(zlgdata(s)) / name / t.CurrentTestName).string();
+        SplitCurrentTestPath(s);
+    }
+    dialogs.message(from + " Renamed as " + name + " and added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    return true;
+}
+
+bool DeleteCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& folder, int tests)
+{
+    const std::string& W = s.prefs.TestFolderWord;
+    for (const char* fixed : {"Examples", "My-Tests"}) {
+        if (EqualsNoCase(folder, fixed)) {
+            dialogs.message("You can not delete the " + W + " called " + fixed + ".", MsgButtons::OK, MsgIcon::None,
+                            "");
+            return false;
+        }
+    }
+    SplitCurrentTestPath(s);
+    if (EqualsNoCase(s.test.CurrentTestFolder, folder)) {
+        dialogs.message("You can not delete the " + W + " called " + folder + ", as this is the " + W
+                            + " where the current test " + SplitPath(s.test.CurrentTestPath).BaseName
+                            + " is stored.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    const std::string n = Str(static_cast<long long>(tests));
+    const std::string title = "Delete " + folder;
+    MsgAnswer a = dialogs.message("Permanently Delete the Entire " + W + " called " + folder + ", containing " + n
+                                      + " tests ?\r\rIf you just want to delete 1 test (not " + n
+                                      + " tests), click on NO.",
+                                  MsgButtons::YesNoCancel, MsgIcon::Critical, title, 1);
+    if (a == MsgAnswer::No) {
+        dialogs.message("To delete just 1 test at a time, click on the Delete button at the lower left corner of this "
+                        "screen.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    if (a != MsgAnswer::Yes)
+        return false;
+    if (tests >= 1) {
+        a = dialogs.message("Note:  This will delete ALL" + n + " TESTS contained in this " + W
+                                + " .\r\rIf you are not sure, click on No now.\r\rDo you want to continue Deleting "
+                                + W + " " + folder + " ?",
+                            MsgButtons::YesNoCancel, MsgIcon::Critical, title, 1);
+        if (a != MsgAnswer::Yes)
+            return false;
+    }
+    std::error_code ec;
+    fs::remove_all(CustomerFolderNative(s, folder), ec);
+    dialogs.message(folder + " Deleted.", MsgButtons::OK, MsgIcon::None, "");
+    return true;
+}
+
+} // namespace zl

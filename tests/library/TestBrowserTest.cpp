@@ -1,0 +1,174 @@
+// The library as the Open dialog lists it, and the folder commands with the
+// names they refuse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/LibraryFixture.h"
+#include "library/TestBrowser.h"
+#include "library/TestFilter.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LibraryFixture;
+using Entries = std::vector<std::string>;
+
+TEST(TestBrowser, ListsAFolderInEachOrder)
+{
+    LibraryFixture f;
+    f.addShop();
+    auto list = [&](int order, bool filter = false) {
+        return ListFolder(f.s, f.d, kKindTest, "shop", order, filter);
+    };
+    const int changed = f.s.test.TestChanged = 1;
+    EXPECT_EQ(list(kOrderByName).entries, (Entries{"alpha.cfg", "bravo.cfg", "charlie.cfg", "legacy.cfg"}));
+    EXPECT_EQ(list(kOrderByNameWithEngine).entries,
+              (Entries{"alpha.cfg  (300)", "bravo.cfg  (120)", "charlie.cfg  (77)", "legacy.cfg  (v1.x)"}));
+    // Sorted as text: engine numbers are not compared as numbers.
+    EXPECT_EQ(list(kOrderByEngine).entries,
+              (Entries{"120  (bravo.cfg)", "300  (alpha.cfg)", "77  (charlie.cfg)", "v1.x  (legacy.cfg)"}));
+    EXPECT_EQ(f.s.test.TestChanged, changed);
+    EXPECT_EQ(list(kOrderByEngine).files, (Entries{"bravo.cfg", "alpha.cfg", "charlie.cfg", "legacy.cfg"}));
+    EXPECT_EQ(CountBarText(list(kOrderByName), "Test", false), "4 Tests in Library");
+    EXPECT_TRUE(f.d.shown.empty());
+
+    // The filter: engine number greater than 100, legacy files never listed.
+    auto& b = f.s.browse;
+    b.FilterField[0] = 2;
+    b.FilterItem[0] = 41;
+    b.FilterKind[0] = kFieldNumber;
+    b.FilterRelation[0] = kRelAfter;
+    b.FilterValue1[0] = 100;
+    for (int order : {kOrderByName, kOrderByEngine}) {
+        const FolderListing l = list(order, true);
+        EXPECT_EQ(l.entries.size(), 2u);
+        EXPECT_EQ(CountBarText(l, "Test", true), "2 Tests of 4 Fit Filter Specs");
+    }
+    EXPECT_TRUE(ListFolder(f.s, f.d, kKindTest, "nowhere", 0, false).folderBad);
+}
+
+TEST(TestBrowser, ChosenFileFromEachOrdersEntry)
+{
+    EXPECT_EQ(ChosenFileFromEntry("run (2).cfg", kOrderByName, kKindTest), "run (2).cfg");
+    EXPECT_EQ(ChosenFileFromEntry("a b.cfg  (300)", kOrderByNameWithEngine, kKindTest), "a b.cfg");
+    EXPECT_EQ(ChosenFileFromEntry("SB (7)  (run 2.cfg)", kOrderByEngine, kKindTest), "run 2.cfg");
+    EXPECT_EQ(ChosenFileFromEntry("motor (1)", kOrderByEngine, kKindEngine), "motor (1)");
+}
+
+TEST(TestBrowser, PreviewOfATestAndOfALegacyFile)
+{
+    LibraryFixture f;
+    f.addShop();
+    FilePreview p = PreviewFile(f.s, f.d, kKindTest, "Shop\\alpha.cfg", [](int i) { return "type" + std::to_string(i); });
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.bar, "Chosen File: alpha.cfg");
+    EXPECT_EQ(p.top[1], "Engine #: 300");
+    EXPECT_EQ(p.left[4].rfind("Time: ", 0), 0u);
+    EXPECT_EQ(p.right[0].rfind("Pk Tq: ", 0), 0u);
+    EXPECT_EQ(f.s.files.WorkFilePath, "Shop\\alpha.cfg");
+
+    p = PreviewFile(f.s, f.d, kKindTest, "Shop\\legacy.cfg");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.top[0], "Preview: (v1.1)");
+
+    p = PreviewFile(f.s, f.d, kKindTest, "Shop\\missing.cfg");
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.bar, "Chosen File: ");
+    EXPECT_TRUE(f.s.files.WorkFilePath.empty());
+}
+
+TEST(TestBrowser, DeletingATestTakesItsDataAndLapFiles)
+{
+    LibraryFixture f;
+    f.addShop();
+    fs::rename(f.path("zlgdata/Shop/alpha.lap"), f.path("zlgdata/Shop/ALPHA.LAP"));
+    ASSERT_TRUE(DeleteTestFiles(f.path("zlgdata/Shop/alpha.cfg")));
+    for (const char* name : {"alpha.cfg", "alpha.dat", "ALPHA.LAP"})
+        EXPECT_FALSE(f.exists(std::string("zlgdata/Shop/") + name)) << name;
+    EXPECT_TRUE(f.exists("zlgdata/Shop/bravo.dat"));
+}
+
+TEST(TestBrowser, NewFolderNamesStayOneFolderBelowTheLibrary)
+{
+    LibraryFixture f;
+    f.addShop();
+    const auto before = LibraryFolders(f.s);
+    struct Case { const char* name; const char* message; };
+    const Case cases[] = {
+        {"..\\x", "Can not be used because it contains this character"},
+        {"../x", "Can not be used because it contains this character"},
+        {"/tmp/x", "Can not be used because it contains this character"},
+        {"..", "You have entered an invalid file name."},
+        {"shop", "This Customer Name already exists."},
+        {"My-Tests", "This Customer Name already exists."},
+        {"  ", "You have entered an invalid file name."},
+    };
+    for (const Case& c : cases) {
+        f.d.shown.clear();
+        std::string name = c.name;
+        EXPECT_FALSE(AddCustomerFolder(f.s, f.d, name)) << c.name;
+        ASSERT_EQ(f.d.shown.size(), 1u) << c.name;
+        EXPECT_NE(f.d.shown[0].text.find(c.message), std::string::npos) << f.d.shown[0].text;
+    }
+    std::string copy = "..";
+    EXPECT_FALSE(CopyCustomerFolder(f.s, f.d, "Shop", copy));
+    EXPECT_EQ(LibraryFolders(f.s), before);
+    EXPECT_FALSE(fs::exists(f.path("x")));
+    EXPECT_FALSE(fs::exists(f.path("zlgdata/x")));
+
+    // A copy never lands on an existing folder; a good name is made.
+    f.d.shown.clear();
+    std::string name = "Copy of Shop";
+    ASSERT_TRUE(CopyCustomerFolder(f.s, f.d, "Shop", name));
+    EXPECT_TRUE(f.exists("zlgdata/Copy of Shop/bravo.dat"));
+    EXPECT_EQ(f.d.texts().back(), "Copy of Shop Added to end of list.");
+}
+
+TEST(TestBrowser, RenamingTheCurrentTestsFolderMovesTheCurrentTest)
+{
+    LibraryFixture f;
+    f.addShop();
+    f.openCurrent("Shop\\bravo.cfg");
+    std::string name = "Garage";
+    ASSERT_TRUE(RenameCustomerFolder(f.s, f.d, "Shop", name));
+    EXPECT_EQ(f.s.test.CurrentTestFolder, "Garage");
+    EXPECT_EQ(f.s.test.CurrentTestPath, f.path("zlgdata/Garage/bravo.cfg"));
+    EXPECT_EQ(f.s.browse.SelectedTestFolder, "Garage");
+    EXPECT_EQ(f.d.texts().back(), "Shop Renamed as Garage and added to end of list.");
+    // The test still opens and saves under its new path.
+    f.openCurrent("Garage\\bravo.cfg");
+    EXPECT_EQ(f.s.files.FileOpFailed, 0);
+
+    for (const char* fixed : {"EXAMPLES", "my-tests"}) {
+        f.d.shown.clear();
+        std::string to = "Other";
+        EXPECT_FALSE(RenameCustomerFolder(f.s, f.d, fixed, to));
+        EXPECT_EQ(f.d.texts().at(0), std::string("You can not rename the Customer called ") + fixed + ".");
+    }
+    EXPECT_FALSE(f.exists("zlgdata/Other"));
+}
+
+TEST(TestBrowser, DeletingAFolderAsksTwiceWithTheCountOfEveryTest)
+{
+    LibraryFixture f;
+    f.addShop();
+    f.d.answer(MsgAnswer::Yes);
+    f.d.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(DeleteCustomerFolder(f.s, f.d, "Shop", 4));
+    EXPECT_EQ(f.d.shown[0].title, "Delete Shop");
+    EXPECT_NE(f.d.shown[0].text.find("containing  4 tests ?"), std::string::npos);
+    EXPECT_NE(f.d.shown[1].text.find("delete ALL 4 TESTS"), std::string::npos);
+    EXPECT_EQ(f.d.texts().back(), "Shop Deleted.");
+    EXPECT_FALSE(f.exists("zlgdata/Shop"));
+
+    f.d.shown.clear();
+    EXPECT_FALSE(DeleteCustomerFolder(f.s, f.d, "examples", 6));
+    EXPECT_EQ(f.d.texts().at(0), "You can not delete the Customer called Examples.");
+    EXPECT_FALSE(DeleteCustomerFolder(f.s, f.d, "EXAMPLES", 6));
+    EXPECT_TRUE(f.exists("zlgdata/EXAMPLES"));
+}
+
+} // namespace
+} // namespace zl

@@ -1,0 +1,343 @@
+// The Open-a-test and Save dialogs driven through their real controls on a
+// fixture library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/VbText.h"
+#include "library/LibraryFixture.h"
+#include "library/TestFilter.h"
+#include "library/ui/Rtrvfile.h"
+#include "library/ui/frmSaveFile.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LibraryFixture;
+
+std::string buildFolderFile(const std::string& name)
+{
+    const fs::path programs = QCoreApplication::applicationDirPath().toStdString();
+    return (programs.parent_path() / name).string();
+}
+
+QStringList texts(const QListWidget& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
+
+int row(const QListWidget& list, const QString& text)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text() == text)
+            return i;
+    return -1;
+}
+
+bool historyHolds(const ProgramState& s, const std::string& name)
+{
+    return std::any_of(s.history.HistFile.begin(), s.history.HistFile.end(), [&](const std::string& f) {
+        return !f.empty() && LCase(f).find(LCase(name)) != std::string::npos;
+    });
+}
+
+// The library with the Open dialog's Save dialog, scripted per test.
+struct Library : LibraryFixture {
+    std::function<void(frmSaveFile&)> onSave;
+    int saveDialogs = 0;
+    LibraryWindows windows;
+
+    Library()
+    {
+        windows.showSaveDialog = [this](bool) {
+            ++saveDialogs;
+            frmSaveFile dialog(s, fake.services, windows);
+            QTimer::singleShot(0, &dialog, [this, &dialog] {
+                if (onSave)
+                    onSave(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+            dialog.exec();
+        };
+    }
+    std::unique_ptr<Rtrvfile> openDialog()
+    {
+        s.files.SpecFileKind = 0;
+        auto w = std::make_unique<Rtrvfile>(s, fake.services, windows);
+        w->show();
+        return w;
+    }
+    void chooseFolder(Rtrvfile& w, const char* folder) { w.clickFolder(row(*w.folderList(), folder)); }
+    void chooseFile(Rtrvfile& w, const char* file) { w.clickFile(row(*w.fileList(), file)); }
+};
+
+TEST(Rtrvfile, ListsPreviewsAndOpensATest)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.addTest("Shop", "bravo", "120", [](ProgramState& st) { st.specs.notes.TestNotes = "Blown motor\r\n"; });
+    l.addTest("Shop", "charlie", "77");
+    auto w = l.openDialog();
+    EXPECT_EQ(w->windowTitle(), "Open Test File");
+    // The current test's folder comes up first.
+    EXPECT_EQ(w->folderList()->currentItem()->text(), "EXAMPLES");
+    EXPECT_EQ(w->countBar()->text(), "6 Tests in Library");
+
+    l.chooseFolder(*w, "Shop");
+    EXPECT_EQ(w->countBar()->text(), "3 Tests in Library");
+    EXPECT_EQ(w->filterLine()->text(), "Files Not Filtered (all files listed)");
+    w->orderOption(kOrderByNameWithEngine)->setChecked(true);
+    EXPECT_EQ(texts(*w->fileList()), (QStringList{"alpha.cfg  (300)", "bravo.cfg  (120)", "charlie.cfg  (77)"}));
+
+    l.chooseFile(*w, "bravo.cfg  (120)");
+    EXPECT_EQ(w->chosenBar()->text(), "Chosen File: bravo.cfg");
+    EXPECT_TRUE(w->previewLabel(0)->text().contains("Engine #: 120"));
+    EXPECT_EQ(w->notesBox()->toPlainText(), "Blown motor\n");
+
+    // Filtered: engine numbers of 100 and more.
+    auto& b = l.s.browse;
+    b.FilterActive = 1;
+    b.FilterJustClosed = 1;
+    b.FilterField[0] = 2;
+    b.FilterItem[0] = 41;
+    b.FilterKind[0] = kFieldNumber;
+    b.FilterRelation[0] = kRelAfter;
+    b.FilterValue1[0] = 100;
+    w->activateDialog();
+    EXPECT_EQ(w->folderList()->currentItem()->text(), "Shop");
+    EXPECT_EQ(w->countBar()->text(), "2 Tests of 3 Fit Filter Specs");
+    EXPECT_EQ(w->filterLine()->text(), "Files Filtered (all files not listed)  Click on Filter to list all files.");
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("library-open-dialog.png"))));
+
+    l.chooseFile(*w, "alpha.cfg  (300)");
+    w->button("Open")->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+    EXPECT_EQ(l.s.test.CurrentTestFolder, "Shop");
+    EXPECT_EQ(LCase(l.s.history.HistFile[0]), LCase(l.s.test.CurrentTestPath));
+    EXPECT_EQ(l.s.browse.TestListOrder, kOrderByNameWithEngine);
+    EXPECT_TRUE(l.d.shown.empty()) << l.d.texts().front();
+}
+
+TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
+{
+    Library l;
+    l.addTest("Shop", "nodata", "1", {}, false);
+    auto w = l.openDialog();
+    l.chooseFile(*w, QString(test::kExample1).append(".cfg").toUtf8().constData());
+    w->button("Delete")->click();
+    EXPECT_EQ(l.d.texts().back(), "You can not delete files from Examples.");
+
+    l.chooseFolder(*w, "Shop");
+    l.chooseFile(*w, "nodata.cfg");
+    w->button("Open")->click();
+    EXPECT_EQ(l.d.texts().back(), "This test is missing the required data file, and can not be opened.");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(l.s.test.CurrentTestName, "nodata.cfg");
+
+    // A delete takes the test's three files.
+    l.addTest("Shop", "gone", "2");
+    w->clickFolder(row(*w->folderList(), "Shop"));
+    l.chooseFile(*w, "gone.cfg");
+    l.d.answer(MsgAnswer::Yes);
+    w->button("Delete")->click();
+    EXPECT_EQ(l.d.shown.back().title, "Delete a Test File");
+    for (const char* f : {"gone.cfg", "gone.dat", "gone.lap"})
+        EXPECT_FALSE(l.exists(std::string("zlgdata/Shop/") + f));
+    EXPECT_EQ(texts(*w->fileList()), QStringList{"nodata.cfg"});
+    // The first entry was deleted: nothing is highlighted.
+    EXPECT_EQ(w->fileList()->currentRow(), -1);
+}
+
+TEST(Rtrvfile, FolderCommandsRefuseUnsafeNamesAndKeepTheCurrentTestUsable)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.openCurrent("Shop\\alpha.cfg");
+    auto w = l.openDialog();
+    EXPECT_EQ(w->folderList()->currentItem()->text(), "Shop");
+    const QStringList before = texts(*w->folderList());
+
+    // Right click on a folder highlights it and opens the folder menu.
+    const QRect r = w->folderList()->visualItemRect(w->folderList()->item(0));
+    w->rightClickFolders(r.center());
+    EXPECT_EQ(w->folderList()->currentRow(), 0);
+    EXPECT_TRUE(w->folderMenu()->isVisible());
+    w->folderMenu()->close();
+    l.chooseFolder(*w, "Shop");
+
+    for (const char* bad : {"..\\x", "/tmp/zl-outside", "My-Tests", "EXAMPLES"}) {
+        l.d.answerText(bad);
+        w->addFolder();
+    }
+    l.d.answerText("..\\y");
+    w->copyFolder();
+    l.d.answerText("My-Tests");
+    w->renameFolder();
+    EXPECT_EQ(texts(*w->folderList()), before);
+    EXPECT_FALSE(fs::exists("/tmp/zl-outside"));
+    EXPECT_FALSE(l.exists("x"));
+    EXPECT_FALSE(l.exists("y"));
+    EXPECT_FALSE(l.exists("zlgdata/x"));
+
+    l.d.answerText("Garage");
+    w->renameFolder();
+    EXPECT_EQ(w->folderList()->currentItem()->text(), "Garage");
+    EXPECT_EQ(texts(*w->fileList()), QStringList{"alpha.cfg"});
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Garage/alpha.cfg"));
+    // The current test still saves under its own name.
+    l.s.files.SaveMode = 2;
+    l.s.files.SpecFileKind = 0;
+    SaveFile(l.s, l.d);
+    EXPECT_EQ(l.s.files.FileOpFailed, 0);
+    EXPECT_FALSE(l.exists("zlgdata/Shop"));
+
+    // The current test's folder is not deleted.
+    w->deleteFolder();
+    EXPECT_EQ(l.d.texts().back(),
+              "You can not delete the Customer called Garage, as this is the Customer where the current test alpha "
+              "is stored.");
+}
+
+TEST(Rtrvfile, SaveQuestionNoOpensWithoutAHistoryRow)
+{
+    Library l;
+    l.addTest("Shop", "bravo", "120");
+    l.s.test.TestChanged = 1;
+    auto w = l.openDialog();
+    l.chooseFolder(*w, "Shop");
+    l.chooseFile(*w, "bravo.cfg");
+    l.d.answer(MsgAnswer::No);
+    w->button("Open")->click();
+    EXPECT_EQ(l.d.shown.back().title, "Update Current File before Opening New Test");
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/bravo.cfg"));
+    EXPECT_FALSE(historyHolds(l.s, "bravo.cfg"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(Rtrvfile, SaveThenOpenCancelledKeepsTheTestAndItsChanges)
+{
+    Library l;
+    l.addTest("Shop", "bravo", "120");
+    l.addTest("Shop", "mine", "5");
+    l.openCurrent("Shop\\mine.cfg");
+    l.s.test.TestChanged = 1;
+    l.s.specs.notes.TestNotes = "Changed notes\r\n";
+    const std::string current = l.s.test.CurrentTestPath;
+    auto w = l.openDialog();
+    l.chooseFile(*w, "bravo.cfg");
+    l.d.answer(MsgAnswer::Yes);
+    l.onSave = [](frmSaveFile& dialog) { dialog.cancelButton()->click(); };
+    w->button("Open")->click();
+    EXPECT_EQ(l.saveDialogs, 1);
+    EXPECT_EQ(l.s.test.CurrentTestPath, current);
+    EXPECT_EQ(l.s.test.TestChanged, 1);
+    EXPECT_EQ(l.s.specs.notes.TestNotes, "Changed notes\r\n");
+    EXPECT_TRUE(w->isVisible());
+
+    // Saved under a new name, the chosen test then opens.
+    l.d.answer(MsgAnswer::Yes);
+    l.onSave = [](frmSaveFile& dialog) {
+        dialog.nameBox()->setText("mine2");
+        dialog.okButton()->click();
+    };
+    w->button("Open")->click();
+    EXPECT_TRUE(l.exists("zlgdata/Shop/mine2.CFG"));
+    EXPECT_NE(test::readFile(l.path("zlgdata/Shop/mine2.CFG")).find("Changed notes"), std::string::npos);
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/bravo.cfg"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
+{
+    LibraryFixture l;
+    l.addTest("Shop", "alpha", "300");
+    frmSaveFile dialog(l.s, l.fake.services, {});
+    EXPECT_EQ(dialog.windowTitle(), "Save a Test File");
+    QStringList entries;
+    for (int i = 0; i < dialog.folderList()->count(); ++i)
+        entries << dialog.folderList()->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Add New Customer", "My-Tests", "Shop"}));
+    EXPECT_EQ(dialog.folderList()->currentIndex(), -1);   // the current test lies in EXAMPLES
+    EXPECT_EQ(dialog.nameBox()->text(), QString(test::kExample1) + ".cfg");
+    EXPECT_TRUE(dialog.grab().save(QString::fromStdString(buildFolderFile("library-save-dialog.png"))));
+    dialog.clickOk();
+    EXPECT_EQ(l.d.texts().back(), "You must choose a Customer first.");
+
+    // An existing name asks first; No keeps the dialog for another name.
+    dialog.folderList()->setCurrentIndex(2);
+    dialog.nameBox()->setText(" alpha ");
+    l.d.answer(MsgAnswer::No);
+    dialog.show();
+    dialog.clickOk();
+    EXPECT_EQ(l.d.shown.back().title, "Test Name Already Exists");
+    EXPECT_EQ(l.d.shown.back().text,
+              "This Test file already exists.  Do you want to replace it with the current  specs");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.saved());
+
+    // A new name gets ".CFG"; the data and lap files come along.
+    dialog.nameBox()->setText("beta");
+    dialog.clickOk();
+    EXPECT_TRUE(dialog.saved());
+    EXPECT_TRUE(l.exists("zlgdata/Shop/beta.CFG"));
+    EXPECT_TRUE(l.exists("zlgdata/Shop/beta.dat"));
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/beta.CFG"));
+    EXPECT_EQ(l.s.test.CurrentTestFolder, "Shop");
+}
+
+TEST(frmSaveFile, NewFolderBoxMakesOnlySafeFolders)
+{
+    LibraryFixture l;
+    frmSaveFile dialog(l.s, l.fake.services, {});
+    dialog.show();
+    dialog.clickAddNew();
+    EXPECT_TRUE(dialog.newFolderBox()->isEnabled());
+    EXPECT_EQ(dialog.folderList()->currentIndex(), 0);
+    for (const char* bad : {"..\\up", "/abs", "My-Tests"}) {
+        dialog.newFolderBox()->setText(bad);
+        dialog.newFolderEntered();
+        EXPECT_TRUE(dialog.newFolderBox()->isEnabled()) << bad;
+    }
+    EXPECT_FALSE(l.exists("up"));
+    EXPECT_FALSE(fs::exists("/abs"));
+    dialog.newFolderBox()->setText("Dyno Day");
+    dialog.newFolderEntered();
+    EXPECT_TRUE(l.exists("zlgdata/Dyno Day"));
+    EXPECT_EQ(dialog.folderList()->currentText(), "Dyno Day");
+    EXPECT_FALSE(dialog.newFolderBox()->isEnabled());
+}
+
+TEST(frmSaveFile, EngineFilesKeepTheirNameAndFolder)
+{
+    LibraryFixture l;
+    l.s.files.SpecFileKind = kKindEngine;
+    l.s.test.EngineFilePath = l.path("ENGINE/small block");
+    frmSaveFile dialog(l.s, l.fake.services, {});
+    EXPECT_EQ(dialog.windowTitle(), "Save a Engine File");
+    EXPECT_FALSE(dialog.folderList()->isVisibleTo(&dialog));
+    dialog.nameBox()->setText("big block");
+    dialog.clickOk();
+    EXPECT_TRUE(l.exists("ENGINE/big block"));
+    EXPECT_EQ(l.s.test.EngineFileName, "big block");
+}
+
+} // namespace
+} // namespace zl
