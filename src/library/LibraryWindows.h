@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zl {
 
@@ -29,6 +30,11 @@ struct LibraryWindows {
     // `modal`). Without them the request fails with FileOpFailed = 1.
     std::function<void()> showOpenTestDialog;
     std::function<void(bool modal)> showSaveDialog;
+
+    // The text report window: `text` with the test path of each of its
+    // lines (empty for lines that name no test); kind -3 the filtered file
+    // list (modal), -2 the feature text. Without it the list can not be shown.
+    std::function<void(const std::string& text, int kind, const std::vector<std::string>& paths)> showTextReport;
 
     // Lets pending window events run.
     std::function<void()> doEvents;

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/TestFilter.h"
@@ -270,6 +271,21 @@ bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error)
         }
     }
     return true;
+}
+
+void AfterTestOpened(ProgramState& s, Dialogs& dialogs)
+{
+    s.browse.OpenedFromList = 0;
+    s.test.TestLoaded = 1;
+    s.flags.DownloadFlagA = 0;
+    s.flags.DownloadFlagB = 0;
+    if (s.history.AddTestForGraph == 1) {
+        AddTestToHistory(s, dialogs, 0);
+        s.config.MultipleTests = 1;
+    } else {
+        AddTestToHistory(s, dialogs, 1);
+    }
+    s.browse.CommentsEdited = 0;
 }
 
 bool IsProtectedFolder(std::string_view folder)

@@ -96,6 +96,11 @@ bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
 // `tests` is the folder's number of tests (every test, filtered or not).
 bool DeleteCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& folder, int tests);
 
+// What an open of a test chosen by the user leaves behind: the test loaded,
+// no download pending, the test logged in the history (row 1 and
+// MultipleTests for a test added to a graph, else row 0 when not listed).
+void AfterTestOpened(ProgramState& s, Dialogs& dialogs);
+
 // True for the folders that are never deleted or renamed.
 bool IsProtectedFolder(std::string_view folder);
 

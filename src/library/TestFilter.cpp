@@ -7,7 +7,9 @@
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "core/ProgramFolder.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFile.h"
 
 namespace zl {
 
@@ -192,6 +194,47 @@ std::vector<std::string> FilterRelations(int kind, bool isDate)
     if (isDate)
         return {"Equals", "Does Not Equal", "Is After", "Is Before", "Is Between"};
     return {"Equals", "Does Not Equal", "Is Greater Than", "Is Less Than", "Is Between"};
+}
+
+std::string FilteredFileList(ProgramState& s, Dialogs& dialogs, const std::vector<std::string>& folders,
+                             std::vector<std::string>& paths)
+{
+    auto pad = [](std::string text, size_t width) {
+        if (text.size() < width)
+            text.append(width - text.size(), ' ');
+        return text;
+    };
+    auto& f = s.files;
+    std::string out = pad(pad("Test", 30) + s.prefs.TestFolderWord, 55) + "Engn #\r\n\r\n";
+    paths.assign(3, std::string());
+    const int changed = s.test.TestChanged;
+    const int savedKind = f.SpecFileKind, savedAdvanced = f.UseAdvancedDialog, savedExternal = f.ExternalDriveMode;
+    const std::string savedWork = f.WorkFilePath;
+    for (const std::string& folder : folders) {
+        for (const std::string& file : matchingFiles(s.path("\\zlgdata\\" + folder), "*.cfg")) {
+            f.SpecFileKind = 0;
+            f.UseAdvancedDialog = 0;
+            f.ExternalDriveMode = 0;
+            f.WorkFilePath = folder + "\\" + file;
+            f.FileOpFailed = 0;
+            OpenFile(s, dialogs, 13);
+            if (f.FileOpFailed == 1 || f.FileFormatCheck != 0)
+                continue;
+            f.WorkFilePath = folder + "\\" + file;
+            FilterTests(s);
+            if (s.browse.FitsFilter != 1)
+                continue;
+            out += "\r\n" + pad(pad(Left(file, 28), 30) + Left(folder, 23), 55)
+                   + s.specs.OtherSpecStrings[s.layout.slot(2, 41)];
+            paths.push_back(folder + "\\" + file);
+        }
+    }
+    f.SpecFileKind = savedKind;
+    f.UseAdvancedDialog = savedAdvanced;
+    f.ExternalDriveMode = savedExternal;
+    f.WorkFilePath = savedWork;
+    s.test.TestChanged = changed;
+    return out;
 }
 
 double StandardCorrectionFactor(double item6)

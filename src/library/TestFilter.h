@@ -56,6 +56,15 @@ std::vector<std::string> FilterRelations(int kind, bool isDate);
 // (WorkFilePath = "folder\file") and sets FitsFilter.
 void FilterTests(ProgramState& s);
 
+// The list of every fitting test of `folders` (customer folders below
+// "zlgdata", in their listing order): a heading, then one line per test:
+// the file name cut to 28 characters in 30 columns, the folder cut to 23
+// characters up to column 55, then the engine number. `paths` gets one
+// entry per line of the text: the test's "folder\file" for a test's line,
+// empty for the heading lines.
+std::string FilteredFileList(ProgramState& s, Dialogs& dialogs, const std::vector<std::string>& folders,
+                             std::vector<std::string>& paths);
+
 // The standard correction factor of a barometer reading in inches (x1000).
 double StandardCorrectionFactor(double item6);
 

@@ -19,10 +19,10 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
-#include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/UiText.h"
+#include "library/ui/frmFilter.h"
 #include "specs/ChoiceLists.h"
 
 namespace zl {
@@ -31,8 +31,6 @@ namespace {
 
 constexpr int kHelpTopicOpen = 500;
 constexpr int kOpenFileRead = 3;
-constexpr int kHistoryAddToGraph = 0;
-constexpr int kHistoryCurrent = 1;
 
 } // namespace
 
@@ -141,7 +139,6 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
     }
     open_->setDefault(true);
     help_->setEnabled(false);
-    filter_->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -196,7 +193,6 @@ Rtrvfile::~Rtrvfile() = default;
 void Rtrvfile::setFilterWindow(std::function<void()> show)
 {
     showFilter_ = std::move(show);
-    filter_->setEnabled(static_cast<bool>(showFilter_));
 }
 
 void Rtrvfile::setHelpWindow(std::function<void(int)> show)
@@ -470,17 +466,7 @@ void Rtrvfile::openChosen(bool advanced)
 
 void Rtrvfile::finishOpen()
 {
-    s_.browse.OpenedFromList = 0;
-    s_.test.TestLoaded = 1;
-    s_.flags.DownloadFlagA = 0;
-    s_.flags.DownloadFlagB = 0;
-    if (s_.history.AddTestForGraph == 1) {
-        AddTestToHistory(s_, services_.dialogs, kHistoryAddToGraph);
-        s_.config.MultipleTests = 1;
-    } else {
-        AddTestToHistory(s_, services_.dialogs, kHistoryCurrent);
-    }
-    s_.browse.CommentsEdited = 0;
+    AfterTestOpened(s_, services_.dialogs);
 }
 
 void Rtrvfile::deleteChosen()
@@ -596,10 +582,14 @@ void Rtrvfile::deleteFolder()
 
 void Rtrvfile::showFilter()
 {
-    if (!showFilter_)
-        return;
     s_.ui.ChildFormOpen = 1;
-    showFilter_();
+    if (showFilter_) {
+        showFilter_();
+    } else {
+        frmFilter filter(s_, services_, windows_, this);
+        filter.setHelpWindow(showHelp_);
+        filter.exec();
+    }
     s_.ui.ChildFormOpen = 0;
     activateDialog();
 }

@@ -37,7 +37,8 @@ public:
     // The window's activation: set-up for the kind, the folder and its list.
     void activateDialog();
 
-    // The filter window (modal); without it the filter button stays disabled.
+    // Stands in for the filter window (tests); by default the filter window
+    // is shown modally.
     void setFilterWindow(std::function<void()> show);
     // The help window for a topic; without it Help stays disabled.
     void setHelpWindow(std::function<void(int topic)> show);

@@ -16,7 +16,6 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
-#include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/TestBrowser.h"
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int kHelpTopicSave = 400;
 constexpr int kOpenFileRead = 3;
-constexpr int kHistoryCurrent = 1;
 constexpr const char* kCancelledName = "-~~~999";
 
 } // namespace
@@ -333,12 +331,7 @@ void frmSaveFile::done(int result)
     OpenFile(s_, services_.dialogs, kOpenFileRead, windows_);
     if (f.FileOpFailed == 1)
         return;
-    s_.browse.OpenedFromList = 0;
-    s_.test.TestLoaded = 1;
-    s_.flags.DownloadFlagA = 0;
-    s_.flags.DownloadFlagB = 0;
-    AddTestToHistory(s_, services_.dialogs, kHistoryCurrent);
-    s_.browse.CommentsEdited = 0;
+    AfterTestOpened(s_, services_.dialogs);
 }
 
 } // namespace zl

@@ -5,6 +5,7 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "graphs/ui/AnlsRprt.h"
 #include "library/SpecFile.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
@@ -44,6 +45,14 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
+    };
+    w.showTextReport = [this](const std::string& text, int kind, const std::vector<std::string>& paths) {
+        auto* report = new AnlsRprt(s_, services_, text, kind, paths, libraryWindows(), this);
+        report->setAttribute(Qt::WA_DeleteOnClose);
+        if (kind == kTextWindowFeatures)
+            report->show();
+        else
+            report->exec();
     };
     w.showSaveDialog = [this](bool) {
         frmSaveFile dialog(s_, services_, libraryWindows(), this);

@@ -1,0 +1,57 @@
+// The text report window ("Analysis Report"): a text prepared by its opener
+// in a scrolling box. For the filtered list of tests (kind -3) the user puts
+// the caret on a test's line and opens that test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "library/LibraryWindows.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+
+constexpr int kTextWindowComments = 0;
+constexpr int kTextWindowFeatures = -2;
+constexpr int kTextWindowFileList = -3;
+
+class AnlsRprt : public QDialog {
+    Q_OBJECT
+public:
+    // `paths` holds the test of each line of `text` ("folder\file" below
+    // "zlgdata"), empty for the lines that name none.
+    AnlsRprt(ProgramState& s, Services& services, const std::string& text, int kind,
+             std::vector<std::string> paths = {}, LibraryWindows windows = {}, QWidget* parent = nullptr);
+
+    QPlainTextEdit* textBox() const { return text_; }
+    QLabel* hint() const { return hint_; }
+    QPushButton* openButton() const { return open_; }
+    QPushButton* printButton() const { return print_; }
+
+    // Puts the caret at the start of line `line` (0 = the first).
+    void placeCaret(int line);
+    // "Open This Highlighted File".
+    void openHighlighted();
+
+private:
+    ProgramState& s_;
+    Services& services_;
+    LibraryWindows windows_;
+    int kind_;
+    std::vector<std::string> paths_;
+    QPlainTextEdit* text_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* open_ = nullptr;
+};
+
+} // namespace zl
