@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PrefIndex.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -23,8 +25,6 @@ constexpr int kOrderByEngine = 2;
 constexpr int kKindTest = 0;
 constexpr int kKindEngine = 1;
 constexpr int kKindVehicle = 3;
-// Engine spec item of the engine number.
-constexpr int kEngineNumberItem = 41;
 
 // The sub-folders of "zlgdata", sorted without regard to case.
 std::vector<std::string> LibraryFolders(const ProgramState& s);

@@ -352,7 +352,7 @@ void Rtrvfile::clickFile(int row)
     if (kind_ == kKindTest)
         work = listedFolder_ + "\\" + work;
     s_.files.FileOpFailed = 0;
-    auto runType = [this](int index) { return ComboListEntry(s_, services_.dialogs, 3, 7, index); };
+    auto runType = [this](int index) { return ComboListEntry(s_, services_.dialogs, kSpecConditions, kRunTypeItem, index); };
     const FilePreview p = PreviewFile(s_, services_.dialogs, kind_, work, runType);
     showPreview(p);
 }
