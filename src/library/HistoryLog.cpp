@@ -166,6 +166,9 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
     h.HistPeak1Rpm[t] = item(s, kSpecConditions, kPeak1Rpm);
     h.HistPeak2[t] = item(s, kSpecConditions, kPeak2);
     h.HistPeak2Rpm[t] = item(s, kSpecConditions, kPeak2Rpm);
+    // The row's correction standard: its peaks are shown corrected as the
+    // row's own test was, whatever the current test uses.
+    h.HistExtra[t] = Trim(item(s, kSpecConditions, kCorrectionStandardItem));
 
     SaveLoadConfig(s, dialogs, 1);
 }

@@ -21,7 +21,9 @@ class Dialogs;
 void FindPeaks(ProgramState& s);
 
 // Logs the current test: mode 1 into row 0 (the current test), mode 0 into
-// row 1 (a test added to a graph). Writes the configuration file afterwards.
+// row 1 (a test added to a graph). The row keeps the test's correction
+// standard (test conditions item 12) in HistExtra. Writes the configuration
+// file afterwards.
 void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode);
 
 // Stores the results summary as the main screen's comparison run

@@ -25,6 +25,16 @@ struct LibraryBrowse {
     std::array<std::string, 3> FilterText{};
     std::array<double, 3> FilterValue1{}, FilterValue2{};
     std::array<int, 2> FilterCondEnabled{}, FilterJoin{};
+    // What the history window hands its callers: the graph window reads
+    // SkipGraphActivate (and MultipleTests), the results grid
+    // ReportMultiTests; GridColClicked is the column clicked last, and
+    // PrintHistoryRequested asks the next filling to print the log.
+    int ReportMultiTests = 0;
+    int SkipGraphActivate = 0;
+    int GridColClicked = 0;
+    int PrintHistoryRequested = 0;
+    // 1 once the history window said that the top row is always picked.
+    int HistoryTopRowMsgShown = 0;
     // 1 once condition n has a field and relation chosen in the window.
     std::array<int, 3> FilterCondSet{};
 };

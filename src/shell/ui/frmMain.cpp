@@ -214,6 +214,7 @@ bool frmMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         queueActivation();
+    libraryWindowEvent(e);
     return QMainWindow::event(e);
 }
 

@@ -148,6 +148,11 @@ private:
     void addLibraryDialogs(LibraryWindows& w);
     void openCommand();
     void saveAsCommand();
+    void openHistoryCommand();
+    void searchRunsCommand();
+    // The deactivation save and the minimising of the main window.
+    void libraryWindowEvent(QEvent* e);
+    void saveChangedTest();
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();
@@ -206,6 +211,8 @@ private:
     bool ending_ = false;
     QPointer<QDialog> openDialog_;
     QPointer<QDialog> saveDialog_;
+    QPointer<QDialog> historyDialog_;
+    bool deactivationSaveQueued_ = false;
 };
 
 } // namespace zl

@@ -2,11 +2,18 @@
 // Open and Save dialogs it hands to the file routines.
 #include <QAction>
 #include <QDialog>
+#include <QEvent>
+#include <QTimer>
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "graphs/ui/AnlsRprt.h"
+#include "core/VbText.h"
+#include "library/HistoryView.h"
+#include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "library/ui/frmHistory.h"
+#include "shell/MainCommands.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
 #include "shell/ui/frmMain.h"
@@ -21,13 +28,15 @@ constexpr int kOpenWithDialog = 0;
 
 void frmMain::connectLibraryCommands()
 {
-    for (const char* item : {"mnuFilLoad", "mnuSaveAs"}) {
+    for (const char* item : {"mnuFilLoad", "mnuSaveAs", "mnuOpenHistory", "mnuSearch"}) {
         built_.insert(item);
         items_.at(item)->setEnabled(true);
     }
     setMenuEnabled("mnuSaveAs", s_.test.TestLoaded == 1);
     connect(items_.at("mnuFilLoad"), &QAction::triggered, this, [this] { openCommand(); });
     connect(items_.at("mnuSaveAs"), &QAction::triggered, this, [this] { saveAsCommand(); });
+    connect(items_.at("mnuOpenHistory"), &QAction::triggered, this, [this] { openHistoryCommand(); });
+    connect(items_.at("mnuSearch"), &QAction::triggered, this, [this] { searchRunsCommand(); });
 }
 
 void frmMain::addLibraryDialogs(LibraryWindows& w)
@@ -82,6 +91,77 @@ void frmMain::saveAsCommand()
     SaveFile(s_, services_.dialogs, libraryWindows());
     setMainCaption();
     updateMainScreen();
+}
+
+void frmMain::openHistoryCommand()
+{
+    s_.history.AddTestForGraph = 0;
+    s_.files.SpecFileKind = 0;
+    s_.files.UseExampleFolders = 0;
+    s_.ui.HistoryView = 1;
+    s_.ui.HistoryCaller = kHistoryLogMode;
+    if (historyDialog_)
+        historyDialog_->close();
+    auto* history = new frmHistory(s_, services_, libraryWindows(), this);
+    history->setAttribute(Qt::WA_DeleteOnClose);
+    history->setSaveCommand([this] { saveCommand(); });
+    connect(history, &QDialog::finished, this, [this] {
+        setMainCaption();
+        updateMainScreen();
+    });
+    historyDialog_ = history;
+    history->show();
+}
+
+void frmMain::searchRunsCommand()
+{
+    services_.dialogs.message("To find a test or run with certain words in the comments, certain words or numbers "
+                              "entered into certain fields, click on 'File', then 'Open (from all saved runs)', then "
+                              "click on the 'Filter' button.  Filter will show just the tests or runs which meet your "
+                              "search criteria.\r\rThe 'Open (from all saved tests)' screen will be shown to you now.");
+    openCommand();
+}
+
+void frmMain::libraryWindowEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange && isMinimized()) {
+        // Minimising closes the test library's dialogs (their own closing
+        // runs); restoring does not bring them back.
+        s_.ui.ChildFormOpen = 0;
+        for (QDialog* d : {openDialog_.data(), saveDialog_.data()})
+            if (d)
+                d->close();
+        return;
+    }
+    if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_) {
+        deactivationSaveQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            deactivationSaveQueued_ = false;
+            saveChangedTest();
+        });
+    }
+}
+
+void frmMain::saveChangedTest()
+{
+    // A changed test is kept under its own name whenever the user turns to
+    // another window. An example is never written this way, nor anything
+    // while a download or the start-up is still going on.
+    if (s_.test.TestChanged < 1 || s_.flags.DownloadFlagA != 0 || s_.test.TestLoaded != 1 || ending_
+        || s_.startup.StartupDone == 0)
+        return;
+    SplitCurrentTestPath(s_);
+    if (EqualsNoCase(s_.test.CurrentTestFolder, "EXAMPLES"))
+        return;
+    commitComment();
+    s_.files.SpecFileKind = 0;
+    s_.files.SaveMode = 2;
+    s_.files.UseAdvancedDialog = 0;
+    s_.files.ExternalDriveMode = 0;
+    s_.files.FileOpFailed = 0;
+    SaveFile(s_, services_.dialogs, libraryWindows());
+    if (s_.files.FileOpFailed == 0)
+        s_.test.TestChanged = 0;
 }
 
 } // namespace zl

@@ -21,6 +21,10 @@
 #include "library/TestFilter.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
+#include "library/ui/frmHistory.h"
+#include "library/HistoryLog.h"
+#include "library/HistoryView.h"
+#include <QTableWidget>
 
 namespace zl {
 namespace {
@@ -337,6 +341,42 @@ TEST(frmSaveFile, EngineFilesKeepTheirNameAndFolder)
     dialog.clickOk();
     EXPECT_TRUE(l.exists("ENGINE/big block"));
     EXPECT_EQ(l.s.test.EngineFileName, "big block");
+}
+
+} // namespace
+} // namespace zl
+
+namespace zl {
+namespace {
+
+TEST(frmHistory, ShowsTheLogAndOpensAPickedTest)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.openCurrent("Shop\\alpha.cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.openCurrent(std::string("EXAMPLES\\") + test::kExample1 + ".cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.s.ui.HistoryCaller = kHistoryLogMode;
+    l.s.ui.HistoryView = 1;
+    frmHistory w(l.s, l.fake.services, l.windows);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Test History");
+    EXPECT_EQ(w.grid()->item(0, 0)->text(), "Test File and Path");
+    EXPECT_EQ(w.grid()->item(2, 0)->text(), "/shop/alpha.cfg");
+    EXPECT_EQ(w.grid()->item(2, 6)->text(), "300");
+    EXPECT_TRUE(w.helpLine()->text().startsWith("Click on Test Title (1st Column) to Open that test."));
+    EXPECT_FALSE(w.menuItem("mnuGraphTheseTests")->isVisible());
+    EXPECT_FALSE(w.menuItem("mnuPrintPrint")->isEnabled());
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("library-history-window.png"))));
+
+    l.d.answer(MsgAnswer::Yes);
+    w.clickCell(1, kHistColSave);
+    EXPECT_EQ(w.grid()->item(2, kHistColSave)->text(), "Yes");
+    w.clickCell(1, kHistColPath);
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(l.s.ui.HistoryView, 0);
 }
 
 } // namespace

@@ -1,0 +1,319 @@
+#include "library/HistoryView.h"
+
+#include <algorithm>
+
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/HistoryLog.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "library/TestBrowser.h"
+
+namespace zl {
+
+namespace {
+
+constexpr const char* kYes = "Yes";
+constexpr int kOpenFileRead = 3;
+constexpr int kShortPathLength = 30;
+
+std::string currentStandard(const ProgramState& s)
+{
+    return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]);
+}
+
+std::string peakCell(const ProgramState& s, const std::string& peak, const std::string& rpm, const std::string& extra)
+{
+    const double standard = Val(extra.empty() ? currentStandard(s) : extra);
+    double v = Val(peak);
+    if (standard == 1)
+        v /= 1.045;
+    else if (standard == 2)
+        v /= 1.009;
+    return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
+}
+
+int countYes(const ProgramState& s, int column)
+{
+    const auto& h = s.history;
+    int n = 0;
+    for (int r = 0; r < HistoryRows(s); ++r) {
+        if (h.HistFile[r].empty())
+            continue;
+        if (column == kHistColPicked ? (h.HistPicked[r] == 1 || r == 0) : h.HistSaveMark[r] == 1)
+            ++n;
+    }
+    return n;
+}
+
+void emptyRow(HistoryLog& h, int r)
+{
+    for (auto* c : {&h.HistFile, &h.HistTitle, &h.HistDate, &h.HistRunNo, &h.HistLaps, &h.HistEngineNo, &h.HistBore,
+                    &h.HistStroke, &h.HistCylinders, &h.HistDisplacement, &h.HistPeak1, &h.HistPeak1Rpm, &h.HistPeak2,
+                    &h.HistPeak2Rpm, &h.HistExtra})
+        (*c)[r].clear();
+    h.HistPicked[r] = 0;
+    h.HistSaveMark[r] = 0;
+}
+
+} // namespace
+
+std::string HistoryCallerWord(int caller)
+{
+    return caller == kHistoryGraphMode ? "Graph" : caller == kHistoryReportMode ? "Report" : "";
+}
+
+int HistoryRows(const ProgramState& s)
+{
+    return std::clamp(s.prefs.HistoryLogSize, 25, kHistoryRows);
+}
+
+std::vector<std::string> HistoryHeadings(const ProgramState& s, int caller)
+{
+    const std::string w = HistoryCallerWord(caller);
+    return {"Test File and Path", w + "?", "Std " + w + " Title", "Runs", w + " Runs", "Save?", "Engine #",
+            "Test Date", "Peak " + s.prefs.TorqueUnit, "Peak " + s.prefs.PowerUnit, "Bore", "Stroke", "#cyl", "CID"};
+}
+
+std::string HistoryPathText(const ProgramState& s, const std::string& path)
+{
+    const std::string lower = LCase(path);
+    std::string root = s.programFolder;
+    if (!root.empty() && root.back() == '/')
+        root.pop_back();
+    root = LCase(root + "/zlgdata");
+    if (!root.empty() && lower.size() > root.size() && lower.compare(0, root.size(), root) == 0
+        && lower[root.size()] == '/')
+        return lower.substr(root.size());
+    if (lower.size() > kShortPathLength)
+        return "..." + lower.substr(lower.size() - kShortPathLength);
+    return lower;
+}
+
+std::vector<std::string> HistoryRowCells(const ProgramState& s, int row)
+{
+    const auto& h = s.history;
+    std::vector<std::string> cells(kHistoryColumns);
+    if (h.HistFile[row].empty())
+        return cells;
+    cells[kHistColPath] = HistoryPathText(s, h.HistFile[row]);
+    cells[kHistColPicked] = h.HistPicked[row] == 1 || row == 0 ? kYes : "";
+    cells[kHistColTitle] = h.HistTitle[row];
+    cells[kHistColRuns] = h.HistRunNo[row];
+    cells[kHistColPickedRuns] = h.HistLaps[row];
+    cells[kHistColSave] = h.HistSaveMark[row] == 1 ? kYes : "";
+    cells[6] = h.HistEngineNo[row];
+    cells[7] = h.HistDate[row];
+    cells[8] = peakCell(s, h.HistPeak1[row], h.HistPeak1Rpm[row], h.HistExtra[row]);
+    cells[9] = peakCell(s, h.HistPeak2[row], h.HistPeak2Rpm[row], h.HistExtra[row]);
+    cells[10] = h.HistBore[row];
+    cells[11] = h.HistStroke[row];
+    cells[12] = h.HistCylinders[row];
+    cells[13] = h.HistDisplacement[row];
+    return cells;
+}
+
+std::string HistoryHelpLine(const ProgramState& s, int caller)
+{
+    const std::string w = HistoryCallerWord(caller);
+    std::string line = caller == kHistoryLogMode
+                           ? "Click on Test Title (1st Column) to Open that test.  Click and slide button on right for "
+                             "more History info."
+                           : "Click in '" + w + "?' column to select or de-select tests for " + w
+                                 + "ing.  Slide button right for more History info.";
+    line += std::string(" (Tq/HP corr to ") + (Val(currentStandard(s)) == 1 ? "29.6/77 wet)" : "29.92/60 dry)");
+    return line;
+}
+
+bool ToggleHistoryMark(ProgramState& s, Dialogs& dialogs, int row, int column, int caller)
+{
+    auto& h = s.history;
+    if (row < 0 || row >= HistoryRows(s) || h.HistFile[row].empty())
+        return false;
+    const std::string w = HistoryCallerWord(caller);
+    if (column == kHistColPicked) {
+        if (caller == kHistoryLogMode)
+            return false;
+        if (row == 0) {
+            if (s.browse.HistoryTopRowMsgShown == 0) {
+                s.browse.HistoryTopRowMsgShown = 1;
+                dialogs.message("The current test (top row of History) is always marked 'Yes' and is always " + w
+                                    + "ed.\r\rIf you do not want this test " + w
+                                    + "ed, you must click on 'Back' at the top, left of the " + w
+                                    + " Screen.  Back at the Main Screen, click on File and Open a different Test that "
+                                      "you DO want included in the "
+                                    + w + " as the current test.",
+                                MsgButtons::OK, MsgIcon::None, "");
+            }
+            return false;
+        }
+    } else if (column != kHistColSave) {
+        return false;
+    }
+    int16_t& mark = column == kHistColPicked ? h.HistPicked[row] : h.HistSaveMark[row];
+    if (mark == 1) {
+        mark = 0;
+        return true;
+    }
+    const bool picks = column == kHistColPicked;
+    const int limit = picks ? kMaxHistoryPicks : kMaxHistorySaveMarks;
+    if (countYes(s, column) >= limit) {
+        const std::string verb = picks ? w + "ed" : "saved";
+        const std::string ing = picks ? w + "ing" : "saving";
+        dialogs.message("Only up to " + std::to_string(limit) + " tests can be selected to be " + verb
+                            + ".\r\rClick on a test already marked 'Yes' to de-select it.  Then you can click on this "
+                              "test to select it for "
+                            + ing
+                            + ".\r\rIf you do not see all the tests marked Yes, click the slide bar at the right side "
+                              "of this screen to see all"
+                            + Str(static_cast<long long>(HistoryRows(s))) + " tests.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    mark = 1;
+    if (picks)
+        s.browse.CommentsEdited = 0;
+    return true;
+}
+
+bool EditHistoryTitle(ProgramState& s, Dialogs& dialogs, int row, int caller)
+{
+    auto& h = s.history;
+    if (row < 0 || row >= HistoryRows(s) || h.HistFile[row].empty())
+        return false;
+    const std::string w = HistoryCallerWord(caller);
+    for (;;) {
+        const std::string title = dialogs.input("Edit this " + w + " Title (16 characters max).", "Edit Test Title",
+                                                h.HistTitle[row])
+                                      .value_or(std::string());
+        if (title.empty())
+            return false;
+        if (title.size() <= static_cast<size_t>(kHistoryTitleLength)) {
+            h.HistTitle[row] = title;
+            return true;
+        }
+        const std::string cut = Left(title, kHistoryTitleLength);
+        if (dialogs.message("The " + w + " Title had to be shortened to:\r\r   " + cut + "\r\rIs this name OK?",
+                            MsgButtons::YesNo, MsgIcon::None, "16 Characters Max")
+            == MsgAnswer::Yes) {
+            h.HistTitle[row] = cut;
+            return true;
+        }
+    }
+}
+
+bool EditHistoryRuns(ProgramState& s, Dialogs& dialogs, int row, int caller)
+{
+    auto& h = s.history;
+    if (caller == kHistoryLogMode || row < 0 || row >= HistoryRows(s) || h.HistFile[row].empty())
+        return false;
+    const std::string w = HistoryCallerWord(caller);
+    if (Val(h.HistRunNo[row]) <= 1) {
+        dialogs.message("This column is used only if the test has more than 1 run.\r\rThis test has only 1 run.  "
+                        "This is the run which will be " + w + "ed for this test.",
+                        MsgButtons::OK, MsgIcon::None, "");
+        return false;
+    }
+    std::string runs = h.HistLaps[row];
+    AskRunNumbers(dialogs, w, h.HistRunNo[row], h.HistLaps[row], runs);
+    if (runs.empty() || runs == h.HistLaps[row])
+        return false;
+    h.HistLaps[row] = runs;
+    return true;
+}
+
+bool ClearHistory(ProgramState& s, Dialogs& dialogs)
+{
+    auto& h = s.history;
+    const int rows = HistoryRows(s);
+    const std::string n = Str(static_cast<long long>(rows));
+    if (dialogs.message("Clear out the History Log of the last" + n
+                            + " tests?\r\rIf you think you might want to review the results or recall any of the "
+                              "specs which produced these last"
+                            + n + " runs, answer No.  (Tests marked 'Save' are not erased.)",
+                        MsgButtons::YesNo, MsgIcon::None, "Clear Out the History Log", 1)
+        != MsgAnswer::Yes)
+        return false;
+    int kept = 0;
+    for (int r = 1; r < rows; ++r) {
+        if (h.HistSaveMark[r] != 1 || h.HistFile[r].empty())
+            continue;
+        ++kept;
+        if (r != kept)
+            h.copyRow(r, kept);
+    }
+    for (int r = kept + 1; r < kHistoryRows; ++r)
+        emptyRow(h, r);
+    if (kept > 0)
+        dialogs.message(Str(static_cast<long long>(kept))
+                            + " Tests were marked 'Save' and were moved to the top of the History Log list.",
+                        MsgButtons::OK, MsgIcon::None, "History Update");
+    return true;
+}
+
+HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int row,
+                                  int caller, bool ask, const std::function<void()>& save)
+{
+    auto& h = s.history;
+    auto& f = s.files;
+    if (row < 0 || row >= HistoryRows(s) || h.HistFile[row].empty())
+        return HistoryOpenResult::NotOpened;
+    const std::string path = h.HistFile[row];
+    if (caller != kHistoryLogMode) {
+        if (ask)
+            dialogs.message("Can only Open a file from the History Log from the Main Screen, not from this "
+                                + HistoryCallerWord(caller) + " Screen.",
+                            MsgButtons::OK, MsgIcon::None, "");
+        return HistoryOpenResult::NotOpened;
+    }
+    if (ask) {
+        if (row == 0) {
+            dialogs.message("The file:\r\r     " + LCase(path) + "\r\rIs already opened as your current Test File.",
+                            MsgButtons::OK, MsgIcon::None, "");
+            return HistoryOpenResult::NotOpened;
+        }
+        if (dialogs.message("Open this file ?\r\r     " + LCase(path), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+                            1)
+            != MsgAnswer::Yes)
+            return HistoryOpenResult::NotOpened;
+        s.output.CalcWarningShown = 0;
+    }
+    // The stored spelling is opened: names on the disk are found without
+    // regard to case anyway.
+    f.SpecFileKind = 0;
+    f.UseAdvancedDialog = 0;
+    f.ExternalDriveMode = 0;
+    f.WorkFilePath = NativePath(s, path);
+    const std::string previous = s.test.CurrentTestPath;
+    bool changed = false;
+    if (s.test.TestChanged == 1 && s.test.TestLoaded == 1) {
+        const std::string& name = s.test.CurrentTestName;
+        const MsgAnswer a = dialogs.message("Save your changes to " + name + " ?\r\rChanges you have made to " + name
+                                                + " since you Opened it will be lost unless you save them now by "
+                                                  "clicking on Yes.",
+                                            MsgButtons::YesNoCancel, MsgIcon::None,
+                                            "Save Current Test before Opening New Test");
+        if (a == MsgAnswer::Yes && save)
+            save();
+        if (a != MsgAnswer::No)
+            return HistoryOpenResult::NotOpened;
+        changed = true;
+    }
+    f.FileOpFailed = 0;
+    OpenFile(s, dialogs, kOpenFileRead, windows);
+    if (f.FileOpFailed == 1) {
+        s.test.CurrentTestPath = previous;
+        SplitCurrentTestPath(s);
+        return HistoryOpenResult::NotOpened;
+    }
+    s.browse.OpenedFromList = 0;
+    if (changed)
+        return HistoryOpenResult::OpenedKeepWindow;
+    s.test.TestLoaded = 1;
+    AddTestToHistory(s, dialogs, 1);
+    return HistoryOpenResult::OpenedCloseWindow;
+}
+
+} // namespace zl
