@@ -376,8 +376,17 @@ TEST_F(ComparisonFixture, LaterStartingTestMovesDownAndDifferencesFollow)
 
 TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
 {
+    // Ten copies of the first example.
+    const fs::path examples = test::sourcePath("data/zlgdata/EXAMPLES");
+    const fs::path folder = fs::path(dir.path()) / "zlgdata" / "Copies";
+    fs::create_directories(folder);
     std::vector<std::string> paths;
-    for (int k = 0; k < 10; ++k) paths.push_back(Write("t" + std::to_string(k), 2000));
+    for (int k = 0; k < 10; ++k) {
+        const std::string name = "t" + std::to_string(k);
+        for (const char* ext : {".cfg", ".dat", ".lap"})
+            fs::copy_file(examples / (std::string("1 Inertia Dyno - 3 Pulls") + ext), folder / (name + ext));
+        paths.push_back((folder / (name + ".cfg")).string());
+    }
     MakeCurrent(paths[0]);
     for (int k = 1; k <= 9; ++k) Pick(k, paths[static_cast<size_t>(k)]);
     s.report.ReportMultiTests = 1;
@@ -386,6 +395,8 @@ TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
     EXPECT_EQ(grid.cols, 8);
     EXPECT_EQ(grid.at(0, 7), "t6.cfg Run 1");
     EXPECT_TRUE(fake.dialogs.shown.empty());
+    // Copies of one test: every block row of every test holds the same text.
+    for (int r = 2; r < 10; ++r) EXPECT_EQ(grid.at(r, 7), grid.at(r, 1)) << r;
 
     fs::remove(paths[2]);
     ASSERT_TRUE(Report());
