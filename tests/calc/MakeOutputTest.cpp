@@ -261,6 +261,19 @@ TEST_F(MakeOutputFixture, ExtremeLapMarksAreBoundedToTheRecording)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(MakeOutputFixture, ADataFileThatIsAFolderIsSaidToBeOne)
+{
+    WritePull();
+    const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
+    std::filesystem::remove(dat);
+    std::filesystem::create_directory(dat);
+    Summary();
+    Summary();
+    EXPECT_EQ(s.results.OutputRowCount, -1);
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"The data file:\r\r" + dat + "\r\rIs a folder, not a file, and can not be used."});
+}
+
 TEST_F(MakeOutputFixture, AnUnreadableSpecFileEndsTheRequestWithItsOwnMessage)
 {
     WritePull();
