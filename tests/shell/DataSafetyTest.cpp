@@ -215,6 +215,47 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
     }
 }
 
+TEST(DataSafety, AMissingLapFileWithTheDefaultAnswersKeepsTheWholeRecording)
+{
+    Session p;
+    const std::string base = ownCopyOfTheFirstExample(p, "Dale");
+    fs::remove(base + ".lap");
+    p.configNaming(base + ".cfg");
+    const std::string recording = readFile(base + ".dat");
+    // The default answers: a lap file is made, and the test is broken up
+    // into one test per pull under the proposed names.
+    p.fake.dialogs.answer(MsgAnswer::OK);    // Lap File not found
+    p.fake.dialogs.answer(MsgAnswer::Yes);   // Should one be created
+    p.fake.dialogs.answer(MsgAnswer::Yes);   // Break Up Test File
+    for (int k = 2; k <= 3; ++k) {
+        p.fake.dialogs.answerText("Dale" + std::to_string(k));
+        p.fake.dialogs.answer(MsgAnswer::OK);   // saved
+    }
+    p.start();
+    EXPECT_EQ(p.fake.dialogs.pendingAnswers(), 0u);
+    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale2.CFG")));
+    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale3.DAT")));
+    // The recording was cut to the first pull, and kept whole beside it.
+    EXPECT_LT(fs::file_size(base + ".dat"), recording.size());
+    EXPECT_EQ(readFile(base + ".BAK"), recording);
+    EXPECT_TRUE(p.shown("The whole recording, as it was before the test was broken up, is kept in:\r\r    " + base +
+                        ".BAK"));
+}
+
+TEST(DataSafety, ExtremeLapMarksOpenAsTheWholeRecording)
+{
+    Session p;
+    const std::string base = ownCopyOfTheFirstExample(p, "Dale");
+    writeFile(base + ".lap", " 2 \r\n 0 , 60 , -2147483648 , 2147483647  \r\n 0 , 60 , 2147483647 , -2147483648  \r\n");
+    p.configNaming(base + ".cfg");
+    p.start();
+    EXPECT_EQ(p.s.test.TestLoaded, 1);
+    EXPECT_TRUE(p.window.view.panelsShown);
+    EXPECT_GT(p.window.view.grid.dataRows(), 1);
+    EXPECT_FALSE(p.shown("Lap File"));
+    EXPECT_FALSE(p.shown("damaged"));
+}
+
 TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
 {
     Session p;
