@@ -24,6 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         zl::ParseLapFile(twice, pairs, third);
         if (zl::FormatLapFile(again, third, third.LapSegmentsA, third.LapSegmentsB, pairs, 0) != twice) std::abort();
     }
+    // The parse check never fails on any bytes, and bounded marks stay in
+    // their channel whatever the file said.
+    for (int pairs : {1, 3}) {
+        zl::LapFileParses(text, pairs);
+        zl::RunsAndLaps t;
+        zl::ParseLapFile(text, pairs, t);
+        zl::DataHeaders dat;
+        dat.DatIsV2 = pairs == 1 ? 1 : 0;
+        const int32_t n = static_cast<int32_t>(size % 5000);
+        dat.DatHeader2.Rpm.Pts[1] = n;
+        dat.DatHeader1.EngPts = dat.DatHeader1.AxlePts = dat.DatHeader1.WheelPts = n;
+        zl::BoundLapMarks(t, dat);
+        const int64_t most = pairs == 1 ? n : 3 * static_cast<int64_t>(n);
+        for (const auto* marks : {&t.LapSegmentsA, &t.LapSegmentsB})
+            for (const auto& m : *marks)
+                for (int32_t v : m)
+                    if (v < 0 || v > most) std::abort();
+    }
     std::vector<float> times;
     std::string countText;
     int listCount = 0;
