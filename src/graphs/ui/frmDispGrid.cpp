@@ -278,6 +278,13 @@ ReportHooks frmDispGrid::hooks() const
 
 bool frmDispGrid::fillAndShow()
 {
+    if (!shown_) {
+        // The working copy the screen reloads when it is left, written
+        // before a comparison puts other tests into the spec store.
+        s_.files.SpecFileKind = 0;
+        s_.files.SaveMode = 1;
+        SaveFile(s_, services_.dialogs, openers_.library);
+    }
     ResultsGrid next;
     if (!FillResultsGrid(s_, services_.dialogs, next, hooks())) return false;
     model_->replaced([&] { grid_ = std::move(next); });

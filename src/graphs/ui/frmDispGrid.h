@@ -8,7 +8,8 @@
 // covers the main window's client area and its menu bar takes the place of
 // the main window's. Every way of leaving it (Back, its close button, the
 // main window closing) reloads the current test's working copy, since a
-// comparison leaves another test's specs in the spec store.
+// comparison leaves another test's specs in the spec store; the working
+// copy is written when the screen is first shown.
 #pragma once
 
 #include <functional>
