@@ -23,6 +23,7 @@
 #include "core/state/Preferences.h"
 #include "core/state/ReportState.h"
 #include "core/state/Results.h"
+#include "core/state/SpecScreens.h"
 #include "core/state/SpecStore.h"
 
 namespace zl {
@@ -52,6 +53,7 @@ struct ProgramState {
     ChoiceListState choices;
     CommsState comms;
     ReportState report;
+    SpecScreenState specScreens;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -1,0 +1,46 @@
+// What the spec screens ask of windows outside their subsystem. The shell
+// fills these in (as it fills LibraryWindows); a member left empty means the
+// window is not there yet: the screen then keeps the button or menu item
+// that needs it disabled, or goes on without it as described below.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/LibraryWindows.h"
+
+namespace zl {
+
+struct SpecWindows {
+    // The file library's windows (open and save dialogs, tips, comment box).
+    LibraryWindows library;
+
+    // The help pages (HelpTopic and HelpPage are set by the caller), modal.
+    std::function<void()> showHelp;
+    // Information tip `tip` (InfoNoteId set by the caller), modal; returns
+    // InfoNoteId as the tip leaves it. Without it no tip is shown.
+    std::function<int(int tip)> showInfoTip;
+    // The command summary, modal.
+    std::function<void()> showCommandIntro;
+    // A plain-text document in the text viewer.
+    std::function<void(const std::string& path, const std::string& title)> showTextDocument;
+    // The calculation menu in CalcMode `mode` (CalcMode and CalcSubMode set
+    // by the caller), modal. `available` tells which modes are built.
+    std::function<void(int mode)> showCalculator;
+    std::function<bool(int mode)> calculatorAvailable;
+    // The current readings window.
+    std::function<void()> showCurrentReadings;
+    // The new-test window, shown again when a spec screen closes while a new
+    // test is being made.
+    std::function<void()> showNewTestWindow;
+    // The remembered-entry list `list` ("VehDesc"): its entries, newest
+    // first; and putting `entry` at its top.
+    std::function<std::vector<std::string>(const std::string& list)> rememberedEntries;
+    std::function<void(const std::string& list, const std::string& entry)> rememberEntry;
+    // Finds the runs or laps of the current test again (the calculation
+    // engine's run finder) and redraws what shows them.
+    std::function<void()> findRunsAndLaps;
+};
+
+} // namespace zl

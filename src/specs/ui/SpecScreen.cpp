@@ -1,0 +1,541 @@
+#include "specs/ui/SpecScreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include "core/Cp1252.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/SpecFile.h"
+#include "specs/ChoiceLists.h"
+#include "specs/HelpFile.h"
+#include "specs/SpecInput.h"
+
+namespace zl {
+
+QString fromProgramText(const std::string& cp1252)
+{
+    return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
+}
+
+std::string toProgramText(const QString& text) { return Replace(utf8ToCp1252(text.toStdString()), "\n", "\r\n"); }
+
+namespace {
+constexpr const char* kItemProperty = "zlItem";
+constexpr int kSpecHelpTopic = 570;
+}
+
+SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
+                       QWidget* parent)
+    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), section_(section),
+      lastItem_(lastItem)
+{
+    // The two focus buttons: Cancel (Escape) and the focus sink, off the
+    // visible area.
+    for (int i = 0; i < 2; ++i) {
+        command2_[i] = new QPushButton(this);
+        command2_[i]->setObjectName(QString("Command2_%1").arg(i));
+        command2_[i]->setGeometry(-400, 0, 10, 10);
+    }
+    connect(command2_[0], &QPushButton::clicked, this, [this] { escapePressed(); });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { escapePressed(); });
+}
+
+// ---- building ---------------------------------------------------------------
+
+QLabel* SpecScreen::addCaption(int item, QGridLayout* grid, int row, int col)
+{
+    auto* l = new QLabel;
+    l->setObjectName(QString("SpecName_%1").arg(item));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setProperty(kItemProperty, item);
+    l->installEventFilter(this);
+    specName_[item] = l;
+    grid->addWidget(l, row, col);
+    return l;
+}
+
+QLineEdit* SpecScreen::addText(int item, QGridLayout* grid, int row, int col, int maxLength)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(QString("SpecData_%1").arg(item));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setProperty(kItemProperty, item);
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::textChanged, this, [this, item] {
+        if (loading_)
+            return;
+        markEdited();
+        textEdited(item);
+    });
+    specData_[item] = e;
+    grid->addWidget(e, row, col);
+    return e;
+}
+
+QComboBox* SpecScreen::addChoice(int item, QGridLayout* grid, int row, int col, bool editable)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString("cmbSpecData_%1").arg(item));
+    c->setEditable(editable);
+    c->setProperty(kItemProperty, item);
+    c->installEventFilter(this);
+    if (editable) {
+        c->lineEdit()->setProperty(kItemProperty, item);
+        c->lineEdit()->installEventFilter(this);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        connect(c, &QComboBox::editTextChanged, this, [this, item] {
+            if (loading_)
+                return;
+            markEdited();
+            textEdited(item);
+        });
+    } else {
+        connect(c, &QComboBox::currentIndexChanged, this, [this, item](int index) { choiceIndexChanged(item, index); });
+    }
+    cmbSpecData_[item] = c;
+    grid->addWidget(c, row, col);
+    return c;
+}
+
+QPushButton* SpecScreen::addCalcButton(int item, int mode, QGridLayout* grid, int row, int col)
+{
+    auto* b = new QPushButton("...");
+    b->setObjectName(QString("ClcBttn_%1").arg(item));
+    b->setMaximumWidth(28);
+    b->setEnabled(calculatorReady(mode));
+    clcBttn_[item] = b;
+    grid->addWidget(b, row, col);
+    return b;
+}
+
+bool SpecScreen::calculatorReady(int mode) const
+{
+    return windows_.showCalculator && (!windows_.calculatorAvailable || windows_.calculatorAvailable(mode));
+}
+
+QAction* SpecScreen::addMenuItem(QMenu* menu, const std::string& name, const QString& caption)
+{
+    QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+    a->setObjectName(QString::fromStdString(name));
+    actions_[name] = a;
+    return a;
+}
+
+void SpecScreen::buildHelpArea(QWidget* parent, QGridLayout* grid, int row, int col, int rowSpan, int colSpan)
+{
+    frame3D6_ = new QGroupBox(" Help ", parent);
+    frame3D6_->setObjectName("Frame3D6");
+    auto* lay = new QVBoxLayout(frame3D6_);
+    label2_ = new QLabel;
+    label2_->setObjectName("Label2");
+    label2_->setWordWrap(true);
+    label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label2_->setMinimumHeight(48);
+    lay->addWidget(label2_);
+    grid->addWidget(frame3D6_, row, col, rowSpan, colSpan);
+}
+
+void SpecScreen::finishMenus()
+{
+    QAction* help = addMenuItem(nullptr, "mnuHelp", "Help");
+    help->setEnabled(static_cast<bool>(windows_.showHelp));
+}
+
+void SpecScreen::fillChoice(int item)
+{
+    QComboBox* c = cmbSpecData(item);
+    if (!c)
+        return;
+    bool was = loading_;
+    loading_ = true;
+    s_.choices.ComboPreselect = -1;
+    int count = -1;
+    ComboList list{};
+    c->clear();
+    if (LoadComboList(s_, services_.dialogs, list, section_, item, count))
+        for (int i = 0; i <= count; ++i)
+            c->addItem(fromProgramText(list[static_cast<size_t>(i)]));
+    c->setCurrentIndex(-1);
+    loading_ = was;
+}
+
+// ---- values -----------------------------------------------------------------
+
+std::string& SpecScreen::spec(int item) { return s_.specs.SpecStrings[s_.layout.slot(section_, item)]; }
+const std::string& SpecScreen::spec(int item) const
+{
+    return s_.specs.SpecStrings[s_.layout.slot(section_, item)];
+}
+int SpecScreen::inputKind(int item) const { return s_.layout.SpecInputKind[s_.layout.slot(section_, item)]; }
+
+QLabel* SpecScreen::specName(int item) const
+{
+    auto it = specName_.find(item);
+    return it == specName_.end() ? nullptr : it->second;
+}
+QLineEdit* SpecScreen::specData(int item) const
+{
+    auto it = specData_.find(item);
+    return it == specData_.end() ? nullptr : it->second;
+}
+QComboBox* SpecScreen::cmbSpecData(int item) const
+{
+    auto it = cmbSpecData_.find(item);
+    return it == cmbSpecData_.end() ? nullptr : it->second;
+}
+QAction* SpecScreen::menuItem(const std::string& name) const
+{
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+std::string SpecScreen::inputValue(int item) const
+{
+    if (QComboBox* c = cmbSpecData(item))
+        return c->isEditable() ? toProgramText(c->currentText()) : CStr(static_cast<double>(c->currentIndex()));
+    if (QLineEdit* e = specData(item))
+        return toProgramText(e->text());
+    return {};
+}
+
+void SpecScreen::setInputText(int item, const std::string& text)
+{
+    if (QLineEdit* e = specData(item)) {
+        rangeErrorShown_ = -1;
+        e->setText(fromProgramText(text));
+    } else if (QComboBox* c = cmbSpecData(item); c && c->isEditable()) {
+        c->setEditText(fromProgramText(text));
+    }
+}
+
+void SpecScreen::setChoiceIndex(int item, int index)
+{
+    if (QComboBox* c = cmbSpecData(item)) {
+        rangeErrorShown_ = -1;
+        c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+    }
+}
+
+int SpecScreen::choiceIndex(int item) const
+{
+    QComboBox* c = cmbSpecData(item);
+    return c ? c->currentIndex() : -1;
+}
+
+void SpecScreen::fillItem(int item)
+{
+    const std::string& v = spec(item);
+    QComboBox* c = cmbSpecData(item);
+    if (c && c->isEditable())
+        setInputText(item, v);
+    else if (c)
+        setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+    else
+        setInputText(item, v);
+}
+
+void SpecScreen::storeItem(int item)
+{
+    QComboBox* c = cmbSpecData(item);
+    if (c && !c->isEditable())
+        spec(item) = CStr(static_cast<double>(c->currentIndex()));
+    else if (c || specData(item))
+        spec(item) = inputValue(item);
+}
+
+void SpecScreen::fillInputs()
+{
+    for (int i = 0; i <= lastItem_; ++i)
+        fillItem(i);
+}
+
+// ---- activation ---------------------------------------------------------------
+
+void SpecScreen::readHelpFile()
+{
+    auto records = ReadScreenHelp(s_, section_);
+    for (int i = 0; i <= lastItem_ && i < static_cast<int>(records.size()); ++i) {
+        const HelpRecord& r = records[static_cast<size_t>(i)];
+        if (r.caption && takesHelpCaption(i))
+            if (QLabel* l = specName(i))
+                l->setText(fromProgramText(*r.caption));
+        if (r.help)
+            tags_[i] = *r.help;
+        const int slot = s_.layout.slot(section_, i);
+        if (r.max)
+            s_.specs.SpecMax[slot] = *r.max;
+        if (r.min)
+            s_.specs.SpecMin[slot] = *r.min;
+    }
+}
+
+void SpecScreen::activateScreen()
+{
+    if (unloaded_)
+        return;
+    s_.ui.CurrentSpecScreen = section_;
+    s_.test.TestChangedSaved = s_.test.TestChanged;
+    keepFlags();
+    loading_ = true;
+    beforeHelp();
+    readHelpFile();
+    afterHelp();
+    fillInputs();
+    afterFill();
+    loading_ = false;
+    s_.test.TestChanged = s_.test.TestChangedSaved;
+    restoreFlags();
+    if (s_.ui.ChildFormOpen != 2)
+        s_.ui.ChildFormOpen = 0;
+    offerTips();
+}
+
+// ---- focus and the range check ----------------------------------------------
+
+void SpecScreen::showHelp(const std::string& text)
+{
+    if (label2_)
+        label2_->setText(fromProgramText(text));
+}
+
+void SpecScreen::enterInput(int item)
+{
+    rangeErrorShown_ = 0;
+    showHelp(tags_[item]);
+    if (QLineEdit* e = specData(item)) {
+        editControl_ = toProgramText(e->text());
+        e->setSelection(0, 30);
+    } else if (QComboBox* c = cmbSpecData(item)) {
+        comboSavedIndex_ = c->currentIndex();
+        comboSavedText_ = toProgramText(c->currentText());
+    }
+}
+
+bool SpecScreen::rangeChecked(int item) const { return inputKind(item) == SpecNumber; }
+
+std::string SpecScreen::warningName(int item) const
+{
+    QLabel* l = specName(item);
+    return l ? toProgramText(l->text()) : std::string();
+}
+
+void SpecScreen::leaveTextInput(int item)
+{
+    QLineEdit* e = specData(item);
+    if (!e)
+        return;
+    const std::string textAtFocus = editControl_;
+    const std::string text = toProgramText(e->text());
+    if (!rangeChecked(item) || text.empty() || rangeErrorShown_ == -1) {
+        afterRangeCheck(item, textAtFocus);
+        return;
+    }
+    showHelp({});
+    const int slot = s_.layout.slot(section_, item);
+    RangeCheckRule rule{s_.specs.SpecMax[slot], s_.specs.SpecMin[slot], engineRules()};
+    const std::string norm = NormaliseSpecInput(text, rule);
+    if (norm != text)
+        e->setText(fromProgramText(norm));
+    if (!WithinLimits(norm, rule)) {
+        rangeErrorShown_ = -1;
+        services_.dialogs.message(RangeWarningText(warningName(item), norm, rule), MsgButtons::OK,
+                                  MsgIcon::Exclamation, "Warning");
+        e->setText(fromProgramText(textAtFocus));
+        if (e->isEnabled())
+            e->setFocus();
+        rangeErrorShown_ = 0;
+    }
+    afterRangeCheck(item, textAtFocus);
+}
+
+void SpecScreen::choiceIndexChanged(int item, int index)
+{
+    if (loading_ || index == comboSavedIndex_)
+        return;
+    markEdited();
+    comboSavedIndex_ = index;
+    choiceEdited(item);
+}
+
+void SpecScreen::markEdited()
+{
+    s_.test.TestChanged = 1;
+    s_.test.SpecsEdited = 1;
+    onEdited();
+}
+
+int SpecScreen::itemOf(QObject* o) const
+{
+    QVariant v = o->property(kItemProperty);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool SpecScreen::eventFilter(QObject* watched, QEvent* e)
+{
+    const int item = itemOf(watched);
+    if (item < 0)
+        return QMainWindow::eventFilter(watched, e);
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && e->type() == QEvent::MouseButtonPress) {
+        // A caption click shows the help and moves to the input.
+        showHelp(tags_[item]);
+        QWidget* input = cmbSpecData(item);
+        if (!input)
+            input = specData(item);
+        if (input && input->isVisible() && input->isEnabled())
+            input->setFocus(Qt::MouseFocusReason);
+        else
+            command2_[1]->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    if (label)
+        return false;
+    const bool isCombo = qobject_cast<QComboBox*>(watched) ||
+                         (watched->parent() && qobject_cast<QComboBox*>(watched->parent()));
+    switch (e->type()) {
+    case QEvent::FocusIn: {
+        auto* fe = static_cast<QFocusEvent*>(e);
+        if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason)
+            enterInput(item);
+        break;
+    }
+    case QEvent::FocusOut: {
+        auto* fe = static_cast<QFocusEvent*>(e);
+        if (!isCombo && fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason)
+            leaveTextInput(item);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const int key = ke->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Down && ke->modifiers() == 0)) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up && ke->modifiers() == 0) {
+            focusPreviousChild();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Wheel:
+        // A choice changes only by a deliberate pick.
+        if (isCombo && !static_cast<QWidget*>(watched)->hasFocus())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- leaving ------------------------------------------------------------------
+
+void SpecScreen::withChild(const std::function<void()>& open)
+{
+    s_.ui.ChildFormOpen = 1;
+    open();
+}
+
+void SpecScreen::saveTestUnderItsName()
+{
+    s_.files.SpecFileKind = 0;
+    s_.files.SaveMode = 2;
+    SaveFile(s_, services_.dialogs, windows_.library);
+}
+
+void SpecScreen::unloadStoreAndSave()
+{
+    store();
+    if (s_.ui.NewTestInProgress == 1) {
+        if (windows_.showNewTestWindow)
+            windows_.showNewTestWindow();
+    } else {
+        saveTestUnderItsName();
+    }
+}
+
+void SpecScreen::handleDeactivate()
+{
+    if (unloaded_ || unloading_)
+        return;
+    if (s_.ui.ChildFormOpen != 0)
+        store();
+    else
+        unloadScreen();
+}
+
+void SpecScreen::unloadScreen()
+{
+    if (unloaded_ || unloading_)
+        return;
+    unloading_ = true;
+    unloadStoreAndSave();
+    unloading_ = false;
+    unloaded_ = true;
+    emit screenClosed();
+    if (isVisible())
+        close();
+}
+
+void SpecScreen::showHelpMenu(bool commandSummaryFirst)
+{
+    if (commandSummaryFirst && s_.config.BeginnerLevel == 1 && windows_.showCommandIntro)
+        withChild([&] { windows_.showCommandIntro(); });
+    s_.ui.ChildFormOpen = 1;
+    s_.ui.HelpTopic = kSpecHelpTopic;
+    s_.ui.HelpPage = 0;
+    if (windows_.showHelp)
+        windows_.showHelp();
+}
+
+void SpecScreen::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        activateScreen();
+        return;
+    }
+    // Another window became active. A dialog of this screen, or a window it
+    // opened, is not leaving it; look once the activation has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (unloaded_ || isActiveWindow() || QApplication::activeModalWidget())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (!active)
+            return;
+        for (QWidget* w = active; w; w = w->parentWidget())
+            if (w == this)
+                return;
+        handleDeactivate();
+    });
+}
+
+void SpecScreen::closeEvent(QCloseEvent* e)
+{
+    if (!unloaded_)
+        unloadScreen();
+    e->accept();
+}
+
+} // namespace zl

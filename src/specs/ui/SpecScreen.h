@@ -1,0 +1,156 @@
+// The common behaviour of the spec screens (logger, engine, test conditions,
+// dyno): activation with the help and limit file, filling the inputs from the
+// store so that filling never counts as an edit, the range check when a typed
+// input is left, the keyboard rules, change tracking, storing on a
+// deactivation while a child window is open, and leaving (unload stores and
+// saves the test).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QMainWindow>
+
+#include "specs/SpecWindows.h"
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QMenu;
+class QAction;
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+
+QString fromProgramText(const std::string& cp1252);
+std::string toProgramText(const QString& text);
+
+class SpecScreen : public QMainWindow {
+    Q_OBJECT
+public:
+    SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
+               QWidget* parent = nullptr);
+
+    // The framework's handlers, public so that tests drive them the way the
+    // window system does.
+    void activateScreen();
+    void handleDeactivate();
+    void unloadScreen();
+    bool unloaded() const { return unloaded_; }
+    // A typed input receives and loses the focus (steps 5 and 6).
+    void enterInput(int item);
+    void leaveTextInput(int item);
+
+    QLabel* specName(int item) const;
+    QLineEdit* specData(int item) const;
+    QComboBox* cmbSpecData(int item) const;
+    QLabel* helpLabel() const { return label2_; }
+    QAction* menuItem(const std::string& name) const;
+    // The text an item's input shows, or its list index for a choice.
+    std::string inputValue(int item) const;
+    int section() const { return section_; }
+
+signals:
+    void screenClosed();
+
+protected:
+    // ---- building ----
+    QLabel* addCaption(int item, QGridLayout* grid, int row, int col);
+    QLineEdit* addText(int item, QGridLayout* grid, int row, int col, int maxLength = 30);
+    QComboBox* addChoice(int item, QGridLayout* grid, int row, int col, bool editable = false);
+    QPushButton* addCalcButton(int item, int mode, QGridLayout* grid, int row, int col);
+    QAction* addMenuItem(QMenu* menu, const std::string& name, const QString& caption);
+    void buildHelpArea(QWidget* parent, QGridLayout* grid, int row, int col, int rowSpan = 1, int colSpan = 1);
+    void finishMenus();
+    // Fills a choice from its list file (ComboPreselect -1).
+    void fillChoice(int item);
+
+    // ---- values ----
+    std::string& spec(int item);
+    const std::string& spec(int item) const;
+    int inputKind(int item) const;
+    void setInputText(int item, const std::string& text);
+    void setChoiceIndex(int item, int index);
+    int choiceIndex(int item) const;
+    // Step 3 for one item.
+    void fillItem(int item);
+    // Step 10: the store for the items given, list indexes without blanks.
+    void storeItem(int item);
+
+    // ---- hooks of each screen ----
+    // Before the help file is read (caption, unit checks) and after the
+    // inputs are filled (refreshes, labels); the tips come after the flags
+    // are put back.
+    virtual void beforeHelp() {}
+    virtual void afterHelp() {}
+    virtual void fillInputs();
+    virtual void afterFill() {}
+    virtual void offerTips() {}
+    // The screen's store (step 10 and what the screen adds).
+    virtual void store() = 0;
+    // Unload: true when the unload goes on. The default stores and, outside
+    // a new test, saves the test under its own name.
+    virtual void unloadStoreAndSave();
+    virtual bool rangeChecked(int item) const;
+    virtual std::string warningName(int item) const;
+    virtual bool engineRules() const { return false; }
+    virtual void afterRangeCheck(int item, const std::string& textAtFocus) {}
+    virtual void choiceEdited(int item) {}
+    virtual void textEdited(int item) {}
+    // Extra flags kept across an activation (the engine screen's).
+    virtual void keepFlags() {}
+    virtual void restoreFlags() {}
+    virtual void onEdited() {}
+    // Whether the help file's caption goes on the caption panel.
+    virtual bool takesHelpCaption(int item) const { return true; }
+    // Escape (Command2(0)).
+    virtual void escapePressed() { unloadScreen(); }
+    // A child window or a dialog of the screen: ChildFormOpen is 1 around it.
+    void withChild(const std::function<void()>& open);
+    void saveTestUnderItsName();
+    void showHelpMenu(bool commandSummaryFirst);
+    // Sets the help area to `text`.
+    void showHelp(const std::string& text);
+    void markEdited();
+    // True when the calculation menu can open in `mode`.
+    bool calculatorReady(int mode) const;
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    ProgramState& s_;
+    Services& services_;
+    SpecWindows windows_;
+    const int section_;
+    const int lastItem_;
+    bool loading_ = false;
+    bool unloaded_ = false;
+    bool unloading_ = false;
+    std::map<int, QLabel*> specName_;
+    std::map<int, QLineEdit*> specData_;
+    std::map<int, QComboBox*> cmbSpecData_;
+    std::map<int, QPushButton*> clcBttn_;
+    std::map<std::string, QAction*> actions_;
+    std::map<int, std::string> tags_;       // the help text of each input
+    QLabel* label2_ = nullptr;             // the help area
+    QGroupBox* frame3D6_ = nullptr;
+    QPushButton* command2_[2] = {};
+    std::string editControl_;              // EditControl
+    int comboSavedIndex_ = -1;             // ComboSavedIndex / ComboIndexOnFocus
+    std::string comboSavedText_;
+
+    int rangeErrorShown_ = 0;              // RangeErrorShown
+
+private:
+    void choiceIndexChanged(int item, int index);
+    int itemOf(QObject* o) const;
+    void readHelpFile();
+};
+
+} // namespace zl

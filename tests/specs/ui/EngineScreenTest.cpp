@@ -1,0 +1,181 @@
+// The engine specs screen on the real help files and choice lists: caption,
+// volumes, range check, fuel caption, customer list, change flags, storing
+// into the saved test, the keyboard rules and the File menu's beginner rule.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "core/TextFile.h"
+#include "specs/ui/SpecScreenFixture.h"
+#include "specs/ui/frmHead.h"
+
+namespace zl {
+namespace {
+
+using test::SpecScreenFolder;
+
+struct EngineScreen : SpecScreenFolder {
+    std::unique_ptr<frmHead> w;
+    EngineScreen()
+    {
+        spec(2, 0) = "0";
+        spec(2, 1) = "4.000";
+        spec(2, 2) = "8";
+        spec(2, 3) = "3.480";
+        spec(2, 5) = "10";
+        spec(2, 33) = "1";
+        spec(2, 40) = "Smith";
+        spec(2, 41) = "1234";
+    }
+    void open()
+    {
+        w = std::make_unique<frmHead>(s, fake.services, SpecWindows{});
+        w->activateScreen();
+    }
+    // Types into a text input the way a person does: focus, text, leave.
+    void type(int item, const QString& text)
+    {
+        w->enterInput(item);
+        w->specData(item)->setText(text);
+        w->leaveTextInput(item);
+    }
+};
+
+TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
+{
+    EngineScreen t;
+    t.s.test.TestChanged = 0;
+    t.s.test.EngineChanged = 0;
+    t.open();
+    EXPECT_EQ(t.w->windowTitle(), QString("Engine Specs   [ Untitled ]"));
+    EXPECT_EQ(t.s.test.EngineFileName, "Untitled");
+    EXPECT_EQ(t.w->volumeLabel(0)->text(), QString("349.85 cid"));
+    EXPECT_EQ(t.w->volumeLabel(1)->text(), QString("5734.0 ccs"));
+    EXPECT_EQ(t.w->specName(1)->text(), QString("Bore, in."));
+    EXPECT_EQ(t.w->specName(34)->text(), QString("EFI System"));
+    EXPECT_EQ(t.w->cmbSpecData(33)->currentText(), QString("EFI System"));
+    EXPECT_EQ(t.w->cmbSpecData(0)->currentText(), QString("4 Stroke"));
+    EXPECT_EQ(t.w->engineNumberLabel()->text(), QString("1234"));
+    EXPECT_EQ(t.w->unitLabel(8)->text(), QString("lbs."));
+    EXPECT_EQ(t.s.ui.CurrentSpecScreen, 2);
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+    EXPECT_EQ(t.s.test.EngineChanged, 0);
+    // Activating again (after a child window) changes nothing either.
+    t.s.test.TestChanged = 1;
+    t.w->activateScreen();
+    EXPECT_EQ(t.s.test.TestChanged, 1);
+    t.w->resize(1000, 760);
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-engine-screen.png"))));
+}
+
+TEST(frmHead, RangeCheckNormalisesAndRefusesWithTheWarning)
+{
+    EngineScreen t;
+    t.open();
+    t.type(1, "4.50");
+    EXPECT_EQ(t.w->specData(1)->text(), QString("4.5"));
+    EXPECT_EQ(t.w->volumeLabel(0)->text(), QString("442.78 cid"));
+    t.type(2, "40");
+    EXPECT_EQ(t.w->specData(2)->text(), QString("8"));
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.fake.dialogs.shown[0].title, "Warning");
+    EXPECT_EQ(t.fake.dialogs.shown[0].text, "# of Cylinders you entered = 40.  Value must be between  1 and  32 .");
+    t.type(2, "7.5");
+    EXPECT_EQ(t.w->specData(2)->text(), QString("8"));
+    t.type(23, ".25");                 // a three-decimal valve input
+    EXPECT_EQ(t.w->specData(23)->text(), QString(".250"));
+    t.type(25, "9");
+    EXPECT_EQ(t.fake.dialogs.shown.back().text, "Intake R Ratio you entered = 9.  Value must be between  0 and  5 .");
+    t.type(4, "");
+    EXPECT_EQ(t.w->specData(4)->text(), QString(""));
+    EXPECT_EQ(t.s.test.TestChanged, 1);
+    EXPECT_EQ(t.s.test.EngineChanged, 1);
+}
+
+TEST(frmHead, FuelChoiceCustomersNotesAndTheSavedTest)
+{
+    EngineScreen t;
+    test::writeFile(t.file("customer.kvo"), "SMITH\r\nJones\r\n");
+    t.open();
+    EXPECT_EQ(t.w->cmbSpecData(40)->count(), 2);   // Smith, Jones (SMITH is the stored customer)
+    t.w->cmbSpecData(33)->setCurrentIndex(2);
+    EXPECT_EQ(t.w->specName(34)->text(), QString("Mech Inj"));
+    t.w->cmbSpecData(33)->setCurrentIndex(1);
+    EXPECT_EQ(t.w->specName(34)->text(), QString("EFI System"));
+
+    t.s.test.TestChanged = 0;
+    t.w->notesBox()->setPlainText("Fresh rebuild");
+    EXPECT_EQ(t.s.specs.notes.EngineNotes, "Fresh rebuild");
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+
+    t.type(3, "3.75");
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(test::readFile(t.file("customer.kvo")), "Smith\r\nJones\r\n");
+    const std::string saved = test::readFile(t.cfg);
+    EXPECT_NE(saved.find("3.75"), std::string::npos);
+    EXPECT_NE(saved.find("Fresh rebuild"), std::string::npos);
+    EXPECT_EQ(t.spec(2, 49), "ENGLISH");
+
+    // "Jones" stored: it moves to the top.
+    EngineScreen u;
+    test::writeFile(u.file("customer.kvo"), "Smith\r\nJones\r\n");
+    u.spec(2, 40) = "Jones";
+    u.open();
+    u.w->unloadScreen();
+    EXPECT_EQ(test::readFile(u.file("customer.kvo")), "Jones\r\nSmith\r\n");
+}
+
+TEST(frmHead, KeysMoveTheFocusAndNeverTheChoice)
+{
+    EngineScreen t;
+    t.open();
+    t.w->show();
+    QComboBox* c = t.w->cmbSpecData(0);
+    c->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(c, &down);
+    EXPECT_EQ(c->currentIndex(), 0);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(c, &up);
+    EXPECT_EQ(c->currentIndex(), 0);
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+}
+
+TEST(frmHead, DeactivationStoresWhileAChildIsOpenAndOtherwiseCloses)
+{
+    EngineScreen t;
+    t.open();
+    t.w->specData(1)->setText("4.1");
+    t.s.ui.ChildFormOpen = 1;
+    t.w->handleDeactivate();
+    EXPECT_FALSE(t.w->unloaded());
+    EXPECT_EQ(t.spec(2, 1), "4.1");
+    t.s.ui.ChildFormOpen = 0;
+    t.w->handleDeactivate();
+    EXPECT_TRUE(t.w->unloaded());
+}
+
+TEST(frmHead, BeginnersCanNotSaveEngineFiles)
+{
+    EngineScreen t;
+    t.s.config.BeginnerLevel = 1;
+    t.s.edition.MsgBeginnerNoSave = "Saving Specs is not available when program is set to Beginner Level mode.";
+    t.open();
+    t.w->saveEngineAs();
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.fake.dialogs.shown[0].title, "Beginner Level Help");
+    // New: No leaves every spec.
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.w->newEngine();
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Erase All Specs");
+    EXPECT_EQ(t.spec(2, 1), "4.000");
+}
+
+} // namespace
+} // namespace zl
