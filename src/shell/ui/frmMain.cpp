@@ -188,6 +188,7 @@ void frmMain::buildMenus()
     connect(menus_.at("mnuFile"), &QMenu::aboutToShow, this, &frmMain::fileMenuOpened);
     connectHelpCommands();
     connectLibraryCommands();
+    connectSpecScreens();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const
@@ -343,6 +344,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     if (watched == label12_ && e->type() == QEvent::MouseButtonRelease) {
         clickNotesLink();
         return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        // The engine labels open the engine screen, the correction factor
+        // the test conditions.
+        for (int i : {0, 3, 7})
+            if (watched == label2_[i] && built_.count("mnuEngine")) {
+                openSpecScreen(kSpecEngine);
+                return true;
+            }
+        if (watched == label2_[4] && built_.count("mnuTestConds")) {
+            openSpecScreen(kSpecConditions);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -31,6 +31,8 @@ struct ProgramState;
 struct Services;
 class ChartWidget;
 class frmDispGrid;
+class SpecScreen;
+struct SpecWindows;
 class MainArea;
 class RunTabStrip;
 
@@ -120,6 +122,12 @@ public:
     void clickComparisonButton();
     void clickGraphPoint(int series, int point, bool extra);
     void clickNotesLink();
+    // The spec screens (engine 2, test conditions 3, dyno 6), as their menu
+    // items and the summary labels open them; the screen shown last.
+    void openSpecScreen(int section);
+    SpecScreen* specScreen() const;
+    // What the spec screens ask of the other windows.
+    SpecWindows specWindows();
 
 public slots:
     void enableAfterSplash();
@@ -135,6 +143,7 @@ private:
     void buildMenus();
     // The Help menu and the Preferences command (frmMainHelp.cpp).
     void connectHelpCommands();
+    void connectSpecScreens();
     void buildCentral();
     void buildSummaryPanel(QWidget* area);
     void buildDataPanel(QWidget* area);
@@ -213,6 +222,7 @@ private:
     QPointer<QDialog> saveDialog_;
     QPointer<QDialog> historyDialog_;
     bool deactivationSaveQueued_ = false;
+    QPointer<QMainWindow> specScreen_;
 };
 
 } // namespace zl

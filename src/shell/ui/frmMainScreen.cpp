@@ -173,6 +173,8 @@ void frmMain::buildSummaryPanel(QWidget* area)
     for (int i = 0; i < 8; ++i) {
         label2_[i] = boxLabel(frame3D2_, QString("Label2_%1").arg(i));
         label2_[i]->setToolTip(fromProgram(tips[static_cast<size_t>(i)]));
+        if (i == 0 || i == 3 || i == 4 || i == 7)
+            label2_[i]->installEventFilter(this);
     }
     label4_ = new QLabel("Test Comments", frame3D2_);
     label4_->setObjectName("Label4");

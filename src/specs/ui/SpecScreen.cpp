@@ -513,21 +513,32 @@ void SpecScreen::changeEvent(QEvent* e)
     if (e->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow()) {
-        activateScreen();
+        if (skipNextActivation_)
+            skipNextActivation_ = false;
+        else
+            activateScreen();
         return;
     }
     // Another window became active. A dialog of this screen, or a window it
     // opened, is not leaving it; look once the activation has settled.
     QTimer::singleShot(0, this, [this] {
-        if (unloaded_ || isActiveWindow() || QApplication::activeModalWidget())
+        if (unloaded_ || isActiveWindow())
             return;
+        if (s_.ui.ChildFormOpen != 0) {
+            handleDeactivate();
+            return;
+        }
         QWidget* active = QApplication::activeWindow();
-        if (!active)
+        bool ours = QApplication::activeModalWidget() != nullptr;
+        for (QWidget* w = active; w && !ours; w = w->parentWidget())
+            ours = w == this;
+        if (ours) {
+            // Back from a message box the screen carries on as it was.
+            skipNextActivation_ = true;
             return;
-        for (QWidget* w = active; w; w = w->parentWidget())
-            if (w == this)
-                return;
-        handleDeactivate();
+        }
+        if (active)
+            handleDeactivate();
     });
 }
 

@@ -132,6 +132,7 @@ protected:
     bool loading_ = false;
     bool unloaded_ = false;
     bool unloading_ = false;
+    bool skipNextActivation_ = false;
     std::map<int, QLabel*> specName_;
     std::map<int, QLineEdit*> specData_;
     std::map<int, QComboBox*> cmbSpecData_;

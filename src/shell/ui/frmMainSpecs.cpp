@@ -1,0 +1,68 @@
+// The main window's way into the spec screens: the Engine, Test Conds and
+// Dyno menus, the summary labels, and the opener table the screens use to
+// reach the windows of other subsystems.
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "shell/HelpPages.h"
+#include "shell/ui/HelpForm.h"
+#include "specs/SpecWindows.h"
+#include "specs/ui/frmHead.h"
+
+namespace zl {
+
+SpecScreen* frmMain::specScreen() const { return qobject_cast<SpecScreen*>(specScreen_.data()); }
+
+SpecWindows frmMain::specWindows()
+{
+    SpecWindows w;
+    w.library = libraryWindows();
+    w.showHelp = [this] { ShowHelpTopic(s_, kHelpSpecScreen, true, specScreen_ ? specScreen_.data() : this); };
+    w.showTextDocument = [this](const std::string& path, const std::string&) {
+        services_.processes.openDocument(path);
+    };
+    return w;
+}
+
+void frmMain::openSpecScreen(int section)
+{
+    if (SpecScreen* shown = specScreen()) {
+        // One spec screen at a time: the one showing leaves first.
+        shown->unloadScreen();
+        shown->deleteLater();
+        specScreen_.clear();
+    }
+    SpecScreen* screen = nullptr;
+    if (section == kSpecEngine)
+        screen = new frmHead(s_, services_, specWindows(), this);
+    if (!screen)
+        return;
+    screen->setWindowFlag(Qt::Window, true);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivation(); });
+    specScreen_ = screen;
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    // The first activation fills the screen even where the window system
+    // reports it late.
+    if (!screen->isActiveWindow())
+        screen->activateScreen();
+}
+
+void frmMain::connectSpecScreens()
+{
+    auto wire = [this](const char* item, int section) {
+        built_.insert(item);
+        QAction* a = items_.at(item);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this, section] { openSpecScreen(section); });
+    };
+    wire("mnuEngine", kSpecEngine);
+}
+
+} // namespace zl

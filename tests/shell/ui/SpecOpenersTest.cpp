@@ -1,0 +1,43 @@
+// The main window opens the spec screens from its menus and summary labels.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "core/ProgramState.h"
+#include "shell/ui/frmMain.h"
+#include "specs/ui/SpecScreen.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.layout = dynoEditionSpecLayout();
+    frmMain w(s, fake.services);
+    ASSERT_TRUE(w.menuItem("mnuEngine")->isEnabled());
+    w.menuItem("mnuEngine")->trigger();
+    ASSERT_NE(w.specScreen(), nullptr);
+    EXPECT_EQ(w.specScreen()->windowTitle(), QString("Engine Specs   [ Untitled ]"));
+    EXPECT_EQ(s.ui.CurrentSpecScreen, 2);
+    QPointer<SpecScreen> first = w.specScreen();
+    first->unloadScreen();
+    EXPECT_TRUE(first->unloaded());
+
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w.summaryLabel(3), &click);
+    ASSERT_NE(w.specScreen(), nullptr);
+    EXPECT_EQ(w.specScreen()->section(), 2);
+    EXPECT_FALSE(w.specScreen()->unloaded());
+}
+
+} // namespace
+} // namespace zl
