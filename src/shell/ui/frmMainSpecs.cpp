@@ -12,6 +12,7 @@
 #include "shell/ui/HelpForm.h"
 #include "specs/SpecWindows.h"
 #include "specs/ui/frmHead.h"
+#include "specs/ui/frmTestOptions.h"
 
 namespace zl {
 
@@ -39,6 +40,8 @@ void frmMain::openSpecScreen(int section)
     SpecScreen* screen = nullptr;
     if (section == kSpecEngine)
         screen = new frmHead(s_, services_, specWindows(), this);
+    else if (section == kSpecConditions)
+        screen = new frmTestOptions(s_, services_, specWindows(), this);
     if (!screen)
         return;
     screen->setWindowFlag(Qt::Window, true);
@@ -63,6 +66,7 @@ void frmMain::connectSpecScreens()
         connect(a, &QAction::triggered, this, [this, section] { openSpecScreen(section); });
     };
     wire("mnuEngine", kSpecEngine);
+    wire("mnuTestConds", kSpecConditions);
 }
 
 } // namespace zl

@@ -37,6 +37,12 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
     ASSERT_NE(w.specScreen(), nullptr);
     EXPECT_EQ(w.specScreen()->section(), 2);
     EXPECT_FALSE(w.specScreen()->unloaded());
+
+    ASSERT_TRUE(w.menuItem("mnuTestConds")->isEnabled());
+    w.menuItem("mnuTestConds")->trigger();
+    EXPECT_EQ(w.specScreen()->windowTitle(), QString("Test Conditions/Options"));
+    QCoreApplication::sendEvent(w.summaryLabel(4), &click);
+    EXPECT_EQ(w.specScreen()->section(), 3);
 }
 
 } // namespace
