@@ -410,7 +410,8 @@ bool frmMain::showHint(QObject* watched)
 
 void frmMain::showDynoSpecs()
 {
-    // The dyno specs screen is not built yet.
+    // New coastdown readings: the dyno screen shows them.
+    openSpecScreen(kSpecDyno);
 }
 
 void frmMain::applyLayout(const MainScreenView& v)

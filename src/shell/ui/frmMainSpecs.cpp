@@ -10,8 +10,10 @@
 #include "core/Services.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
+#include "shell/ui/frmCmmdIntro.h"
 #include "specs/SpecWindows.h"
 #include "specs/ui/frmHead.h"
+#include "specs/ui/frmIDyno.h"
 #include "specs/ui/frmTestOptions.h"
 
 namespace zl {
@@ -23,6 +25,12 @@ SpecWindows frmMain::specWindows()
     SpecWindows w;
     w.library = libraryWindows();
     w.showHelp = [this] { ShowHelpTopic(s_, kHelpSpecScreen, true, specScreen_ ? specScreen_.data() : this); };
+    if (infoTip_)
+        w.showInfoTip = [this](int tip) { return infoTip_(tip); };
+    w.showCommandIntro = [this] {
+        frmCmmdIntro intro(specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this));
+        intro.exec();
+    };
     w.showTextDocument = [this](const std::string& path, const std::string&) {
         services_.processes.openDocument(path);
     };
@@ -42,6 +50,8 @@ void frmMain::openSpecScreen(int section)
         screen = new frmHead(s_, services_, specWindows(), this);
     else if (section == kSpecConditions)
         screen = new frmTestOptions(s_, services_, specWindows(), this);
+    else if (section == kSpecDyno)
+        screen = new frmIDyno(s_, services_, specWindows(), this);
     if (!screen)
         return;
     screen->setWindowFlag(Qt::Window, true);
@@ -67,6 +77,7 @@ void frmMain::connectSpecScreens()
     };
     wire("mnuEngine", kSpecEngine);
     wire("mnuTestConds", kSpecConditions);
+    wire("mnuDyno", kSpecDyno);
 }
 
 } // namespace zl

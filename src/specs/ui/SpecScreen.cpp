@@ -378,7 +378,8 @@ void SpecScreen::choiceIndexChanged(int item, int index)
 void SpecScreen::markEdited()
 {
     s_.test.TestChanged = 1;
-    s_.test.SpecsEdited = 1;
+    if (setsSpecsEdited())
+        s_.test.SpecsEdited = 1;
     onEdited();
 }
 

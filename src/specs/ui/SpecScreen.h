@@ -44,7 +44,7 @@ public:
     bool unloaded() const { return unloaded_; }
     // A typed input receives and loses the focus (steps 5 and 6).
     void enterInput(int item);
-    void leaveTextInput(int item);
+    virtual void leaveTextInput(int item);
 
     QLabel* specName(int item) const;
     QLineEdit* specData(int item) const;
@@ -106,6 +106,7 @@ protected:
     virtual void keepFlags() {}
     virtual void restoreFlags() {}
     virtual void onEdited() {}
+    virtual bool setsSpecsEdited() const { return true; }
     // Whether the help file's caption goes on the caption panel.
     virtual bool takesHelpCaption(int item) const { return true; }
     // Escape (Command2(0)).

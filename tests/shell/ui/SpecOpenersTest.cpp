@@ -43,6 +43,9 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
     EXPECT_EQ(w.specScreen()->windowTitle(), QString("Test Conditions/Options"));
     QCoreApplication::sendEvent(w.summaryLabel(4), &click);
     EXPECT_EQ(w.specScreen()->section(), 3);
+    ASSERT_TRUE(w.menuItem("mnuDyno")->isEnabled());
+    w.menuItem("mnuDyno")->trigger();
+    EXPECT_EQ(w.specScreen()->windowTitle(), QString("Dyno Specs"));
 }
 
 } // namespace

@@ -37,13 +37,7 @@ struct EngineScreen : SpecScreenFolder {
         w = std::make_unique<frmHead>(s, fake.services, SpecWindows{});
         w->activateScreen();
     }
-    // Types into a text input the way a person does: focus, text, leave.
-    void type(int item, const QString& text)
-    {
-        w->enterInput(item);
-        w->specData(item)->setText(text);
-        w->leaveTextInput(item);
-    }
+    void type(int item, const QString& text) { test::typeInto(*w, item, text); }
 };
 
 TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)

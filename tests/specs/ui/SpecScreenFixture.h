@@ -6,9 +6,11 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include "calc/MakeOutputFixture.h"
 #include "core/ProgramState.h"
+#include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
 
 namespace zl::test {
@@ -17,6 +19,14 @@ inline std::string buildFolderFile(const std::string& name)
 {
     const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
     return (programs.parent_path() / name).string();
+}
+
+// Types into a text input the way a person does: focus, text, leave.
+inline void typeInto(SpecScreen& w, int item, const QString& text)
+{
+    w.enterInput(item);
+    w.specData(item)->setText(text);
+    w.leaveTextInput(item);
 }
 
 struct SpecScreenFolder {

@@ -1,0 +1,832 @@
+#include "specs/ui/frmIDyno.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include "calc/DynoInertia.h"
+#include "calc/SpeedChannels.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/MasterSpecs.h"
+#include "specs/RpmLimitNotice.h"
+#include "specs/SpecInput.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kDynoLastItem = 62;
+constexpr int kDynoSectionSlots = 76;          // slots 200..275, as the master file holds them
+constexpr int kIncludeBoxes = 6;
+constexpr int kCalcFinalDrive = 3;
+constexpr int kCalcRequiredInertia = 8;
+constexpr int kTipDynoScreen = 9;
+constexpr int kTipGeneral = 3;
+constexpr int kTipAnsweredNo = 4;
+constexpr int kRunTypeDyno = kRunTypeDynoTorque;
+// Row colours (16-colour palette numbers) of the table and the sketch.
+constexpr int kRowColours[kDynoRows] = {1, 2, 3, 0, 5, 6, 9, 12, 13, 4};
+const char* const kRowNames[kDynoRows] = {"Main Wheel, section 1", "Main Wheel, section 2", "Main Wheel, section 3",
+                                          "Main Shaft", "Brake", "Clutch", "Misc. Component A",
+                                          "Misc. Component B", "Misc. Component C", "Misc. Component D"};
+const char* const kIncludeCaptions[kIncludeBoxes] = {"Include Brake", "Include Clutch", "Include Misc. Component A",
+                                                     "Include Misc. Component B", "Include Misc. Component C",
+                                                     "Include Misc. Component D"};
+const std::string CR = "\r";
+
+QColor paletteColour(int n)
+{
+    static const QColor table[16] = {
+        QColor(0, 0, 0),     QColor(0, 0, 128),     QColor(0, 128, 0),   QColor(0, 128, 128),
+        QColor(128, 0, 0),   QColor(128, 0, 128),   QColor(128, 128, 0), QColor(192, 192, 192),
+        QColor(128, 128, 128), QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(0, 255, 255),
+        QColor(255, 0, 0),   QColor(255, 0, 255),   QColor(255, 255, 0), QColor(255, 255, 255)};
+    return table[std::clamp(n, 0, 15)];
+}
+
+} // namespace
+
+// The side view of the rotating parts, each in its row colour, to scale.
+class DynoSketch : public QWidget {
+public:
+    struct Part {
+        double outside = 0, inside = 0, width = 0;
+        int colour = 0;
+    };
+    std::vector<Part> parts;
+    int wheels = 1;
+    explicit DynoSketch(QWidget* parent = nullptr) : QWidget(parent) { setMinimumSize(220, 120); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        double total = 0, largest = 0;
+        for (const Part& part : parts) {
+            total += part.width;
+            largest = std::max(largest, part.outside);
+        }
+        if (total <= 0 || largest <= 0)
+            return;
+        const double scale = std::min((width() - 10) / total, (height() - 10) / largest);
+        double x = 5;
+        const double mid = height() / 2.0;
+        for (const Part& part : parts) {
+            const double w = part.width * scale, h = part.outside * scale, in = part.inside * scale;
+            p.fillRect(QRectF(x, mid - h / 2, std::max(w, 1.0), h), paletteColour(part.colour));
+            if (in > 0)
+                p.fillRect(QRectF(x, mid - in / 2, std::max(w, 1.0), in), Qt::white);
+            x += w;
+        }
+    }
+};
+
+frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWidget* parent)
+    : SpecScreen(s, services, std::move(windows), kSpecDyno, kDynoLastItem, parent)
+{
+    setObjectName("frmIDyno");
+    setWindowTitle("Dyno Specs");
+    auto* central = new QWidget;
+    auto* top = new QGridLayout(central);
+    setCentralWidget(central);
+
+    // The inertia table.
+    frame3D1_ = new QGroupBox("Inertia Dyno Specs");
+    frame3D1_->setObjectName("Frame3D1");
+    auto* g = new QGridLayout(frame3D1_);
+    unitLine_ = new QLabel;
+    g->addWidget(unitLine_, 0, 1, 1, 3);
+    weightCaption_ = new QLabel;
+    g->addWidget(weightCaption_, 1, 4);
+    const char* heads[] = {"Inside Dia", "Outside Dia", "Width"};
+    for (int c = 0; c < 3; ++c)
+        g->addWidget(new QLabel(heads[c]), 1, 1 + c);
+    g->addWidget(new QLabel("Material"), 1, 5);
+    g->addWidget(new QLabel("Inertia"), 1, 6);
+    g->addWidget(new QLabel("% of Total"), 1, 7);
+    for (int row = 0; row < kDynoRows; ++row) {
+        const int r = 2 + row;
+        rowCaption_[row] = new QLabel(kRowNames[row]);
+        rowCaption_[row]->setStyleSheet(QString("color: %1;").arg(paletteColour(kRowColours[row]).name()));
+        g->addWidget(rowCaption_[row], r, 0);
+        addText(kDynoInsideItem + row, g, r, 1);
+        addText(kDynoOutsideItem + row, g, r, 2);
+        addText(kDynoWidthItem + row, g, r, 3);
+        addText(kDynoWeightItem + row, g, r, 4);
+        addChoice(kDynoMaterialItem + row, g, r, 5);
+        for (int k : {row, 10 + row}) {
+            label3_[k] = new QLabel;
+            label3_[k]->setObjectName(QString("Label3_%1").arg(k));
+            label3_[k]->setStyleSheet(QString("color: %1;").arg(paletteColour(kRowColours[row]).name()));
+            g->addWidget(label3_[k], r, k == row ? 6 : 7);
+        }
+    }
+    g->addWidget(new QLabel("Total Inertia"), 12, 5);
+    label3_[20] = new QLabel;
+    label3_[20]->setObjectName("Label3_20");
+    g->addWidget(label3_[20], 12, 6);
+    auto* boxes = new QGridLayout;
+    for (int k = 0; k < kIncludeBoxes; ++k) {
+        check1_[k] = new QCheckBox(kIncludeCaptions[k]);
+        check1_[k]->setObjectName(QString("Check1_%1").arg(k));
+        connect(check1_[k], &QCheckBox::toggled, this, [this] {
+            if (rangeErrorShown_ == -1 || loading_)
+                return;
+            dynoChanged_ = 1;
+            refreshDynoSpecs();
+        });
+        boxes->addWidget(check1_[k], k / 3, k % 3);
+    }
+    g->addLayout(boxes, 13, 0, 1, 8);
+    picture1_ = new DynoSketch;
+    picture1_->setObjectName("Picture1");
+    g->addWidget(picture1_, 14, 0, 1, 5);
+    label8_ = new QLabel;
+    label8_->setObjectName("Label8");
+    g->addWidget(label8_, 14, 5, 1, 2);
+    command3_ = new QPushButton("More Info on RPM Limit");
+    command3_->setObjectName("Command3");
+    connect(command3_, &QPushButton::clicked, this, [this] { showRpmNotice(); });
+    g->addWidget(command3_, 15, 5, 1, 2);
+    chassisNote_ = new QLabel("The diameter of Section 1 of the Main Wheel is the diameter the tire rides on.");
+    chassisNote_->setWordWrap(true);
+    g->addWidget(chassisNote_, 15, 0, 1, 5);
+    top->addWidget(frame3D1_, 0, 0, 2, 1);
+
+    // Other specs: sections, wheels, coastdown readings, dyno type and ratio.
+    frame3D2_ = new QGroupBox("Other Specs");
+    frame3D2_->setObjectName("Frame3D2");
+    auto* o = new QGridLayout(frame3D2_);
+    addCaption(kDynoSectionsItem, o, 0, 0);
+    addChoice(kDynoSectionsItem, o, 0, 1);
+    addCaption(kDynoWheelsItem, o, 1, 0);
+    addChoice(kDynoWheelsItem, o, 1, 1);
+    o->addWidget(new QLabel("Coastdown RPM"), 2, 1);
+    o->addWidget(new QLabel("Time, sec"), 2, 2);
+    o->addWidget(new QLabel("HP Loss"), 2, 3);
+    for (int k = 0; k < 3; ++k) {
+        o->addWidget(new QLabel(QString("Reading %1").arg(k + 1)), 3 + k, 0);
+        addText(kDynoCoastdownItem + 2 * k, o, 3 + k, 1);
+        addText(kDynoCoastdownItem + 2 * k + 1, o, 3 + k, 2);
+        lossLabel_[k] = new QLabel;
+        lossLabel_[k]->setObjectName(QString("Label1_%1").arg(21 + k));
+        o->addWidget(lossLabel_[k], 3 + k, 3);
+    }
+    addCaption(kDynoTypeItem, o, 6, 0);
+    addChoice(kDynoTypeItem, o, 6, 1, false);
+    addCaption(kDynoRatioItem, o, 7, 0);
+    addText(kDynoRatioItem, o, 7, 1);
+    connect(addCalcButton(kDynoRatioItem, kCalcFinalDrive, o, 7, 2), &QPushButton::clicked, this, [this] {
+        s_.ui.CalcMode = kCalcFinalDrive;
+        withChild([this] { windows_.showCalculator(kCalcFinalDrive); });
+    });
+    // Not shown: the torque method (chosen by its menu) and the channel list.
+    addText(kTorqueMethodItem, o, 8, 0)->hide();
+    addChoice(kDynoChannelListItem, o, 8, 1)->hide();
+    top->addWidget(frame3D2_, 0, 1);
+
+    frame3D8_ = new QGroupBox("Torque Arm Dyno Specs");
+    frame3D8_->setObjectName("Frame3D8");
+    auto* t = new QVBoxLayout(frame3D8_);
+    label4_ = new QLabel;
+    label4_->setObjectName("Label4");
+    t->addWidget(label4_);
+    auto* note = new QLabel("The torque calibration is contained in the Zephlog specs menu.  See Appendix 5 in manual "
+                            "to calibrate the torque channel.");
+    note->setWordWrap(true);
+    t->addWidget(note);
+    top->addWidget(frame3D8_, 1, 1);
+    buildHelpArea(central, top, 2, 0, 1, 2);
+
+    // Menus.
+    connect(addMenuItem(nullptr, "mnuBack", "Back"), &QAction::triggered, this, [this] { unloadScreen(); });
+    QMenu* file = menuBar()->addMenu("File");
+    connect(addMenuItem(file, "mnuOpen", "Open Master Dyno Specs"), &QAction::triggered, this,
+            [this] { openMasterDynoSpecs(); });
+    connect(addMenuItem(file, "mnuSaveAs", "Save As Master Dyno Specs"), &QAction::triggered, this,
+            [this] { saveAsMasterDynoSpecs(); });
+    addMenuItem(file, "mnuPrintSetup", "Windows Printer Setup")->setEnabled(false);
+    addMenuItem(file, "mnuPrint", "Print")->setEnabled(false);
+    QMenu* torque = menuBar()->addMenu("Torque Measurement");
+    torque->setObjectName("mnuDynoType");
+    connect(torque, &QMenu::aboutToShow, this, [this] { updateChecks(); });
+    const std::pair<const char*, int> methods[] = {
+        {"mnuInertiaDyno", kTorqueInertia}, {"mnuAbsorberDyno", kTorqueArm}, {"mnuPumpDyno", kTorquePump}};
+    const char* methodCaptions[] = {"Inertia and Acceleration", "Torque Arm", "Hydraulic Pump Pressure"};
+    for (int k = 0; k < 3; ++k) {
+        QAction* a = addMenuItem(torque, methods[k].first, methodCaptions[k]);
+        a->setCheckable(true);
+        const int method = methods[k].second;
+        connect(a, &QAction::triggered, this, [this, method] { chooseTorqueMethod(method); });
+    }
+    QAction* required = addMenuItem(nullptr, "mnuRequiredInertia", "Est. Required Inertia");
+    required->setEnabled(calculatorReady(kCalcRequiredInertia));
+    connect(required, &QAction::triggered, this, [this] {
+        spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
+        s_.ui.CalcMode = kCalcRequiredInertia;
+        withChild([this] { windows_.showCalculator(kCalcRequiredInertia); });
+    });
+    QAction* readings = addMenuItem(nullptr, "mnuCurrentReadings", "Current Readings");
+    readings->setEnabled(static_cast<bool>(windows_.showCurrentReadings));
+    connect(readings, &QAction::triggered, this, [this] {
+        s_.flags.StopReadings = 0;
+        s_.flags.RestartReadings = 0;
+        s_.flags.UsbStreamState = 0;
+        withChild([this] { windows_.showCurrentReadings(); });
+    });
+    QAction* losses = addMenuItem(nullptr, "mnuKestrodyneLosses", "Kestrodyne Losses");
+    connect(losses, &QAction::triggered, this, [this] { showKestrodyneLosses(); });
+    finishMenus();
+    connect(menuItem("mnuHelp"), &QAction::triggered, this, [this] { showHelpMenu(false); });
+
+    // Load.
+    s_.specScreens.CoastdownMsgShown = 0;
+    const bool certified = s_.edition.CertifiedDyno == 1;
+    if (certified) {
+        const int method = CInt(Val(spec(kTorqueMethodItem)));
+        if (method == kTorqueArm || method == kTorquePump)
+            services_.dialogs.message("Since this is an '" + s_.edition.DynoModelName +
+                                      "', the Torque Measurement Method will be switched to Inertia Dyno.");
+        spec(kTorqueMethodItem) = "0";
+        if (CInt(Val(spec(kDynoTypeItem))) != kDynoNoClutch)
+            services_.dialogs.message("Since this is an '" + s_.edition.DynoModelName +
+                                      "', the Dyno Type will be set to Engine, no Clutch.");
+        spec(kDynoTypeItem) = "2";
+    }
+    losses->setVisible(certified);
+    losses->setEnabled(certified);
+    // The choice lists.
+    loading_ = true;
+    // The list is never shown; it reaches every channel so that no stored
+    // index is lost.
+    for (int n = 2; n <= kMaxChannels; ++n)
+        cmbSpecData(kDynoChannelListItem)->addItem(QString::number(n));
+    for (int row = 0; row < kDynoRows; ++row)
+        cmbSpecData(kDynoMaterialItem + row)->addItems({"Steel", "Alum.", "Use wt"});
+    cmbSpecData(kDynoSectionsItem)->addItems({"1", "2", "3"});
+    cmbSpecData(kDynoWheelsItem)->addItems({"1", "2", "3", "4", "5"});
+    cmbSpecData(kDynoTypeItem)->addItems({"Engine, direct drive", "Engine, with clutch", "Engine, no clutch",
+                                          "Chassis Dyno", "Chs. Dyno, no eng RPM"});
+    for (auto& [item, c] : cmbSpecData_)
+        c->setCurrentIndex(-1);
+    loading_ = false;
+    const bool metric = s_.prefs.Pref[kPrefMetric] == 1;
+    unitLine_->setText(metric ? "--------------------  mm  --------------------"
+                              : "------------------  inches  ------------------");
+    weightCaption_->setText(metric ? "Weight (kg)" : "Weight (lbs)");
+    torqueTypeAtLoad_ = CInt(Val(spec(kTorqueMethodItem)));
+    for (int k = 0; k < 4; ++k)
+        absorberAnswered_[static_cast<size_t>(k)] = Val(spec(kDynoWheelsItem + k));
+    for (int k = 0; k < kDynoSectionSlots; ++k)
+        sectionAtLoad_[static_cast<size_t>(k)] = s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k];
+    resize(1100, 760);
+}
+
+bool frmIDyno::chassis() const { return choiceIndex(kDynoTypeItem) > kDynoLastEngineType; }
+int frmIDyno::torqueMethod() const { return CInt(Val(inputValue(kTorqueMethodItem))); }
+bool frmIDyno::armWithInertia() const
+{
+    return torqueMethod() == kTorqueArm && !chassis() && s_.edition.DynoRpmLimit < 50000 &&
+           s_.edition.DynoModelKind == 0;
+}
+
+void frmIDyno::keepFlags() { specsChangedKept_ = s_.specScreens.SpecsChanged; }
+void frmIDyno::restoreFlags()
+{
+    if (s_.ui.NewTestInProgress == 1)
+        s_.specScreens.SpecsChanged = specsChangedKept_;
+}
+
+void frmIDyno::onEdited()
+{
+    dynoChanged_ = 1;
+    if (s_.ui.NewTestInProgress == 1)
+        s_.specScreens.SpecsChanged = 1;
+}
+
+// ---- activation -----------------------------------------------------------------
+
+void frmIDyno::beforeHelp()
+{
+    auto& r = s_.runs;
+    if (r.NewCoastdown == 1) {
+        for (int k = 0; k < 3; ++k) {
+            spec(kDynoCoastdownItem + 2 * k) = r.CoastdownRpm[static_cast<size_t>(k + 1)];
+            spec(kDynoCoastdownItem + 2 * k + 1) = r.CoastdownTime[static_cast<size_t>(k + 1)];
+            loading_ = true;
+            setInputText(kDynoCoastdownItem + 2 * k, spec(kDynoCoastdownItem + 2 * k));
+            setInputText(kDynoCoastdownItem + 2 * k + 1, spec(kDynoCoastdownItem + 2 * k + 1));
+        }
+        r.NewCoastdown = 2;
+        dynoChanged_ = 1;
+    }
+}
+
+void frmIDyno::afterHelp()
+{
+    if (s_.edition.CertifiedDyno == 1) {
+        const auto& c = s_.edition.CertifiedDynoSpecs;
+        const int items[3] = {kDynoOutsideItem, kDynoWidthItem, kDynoWeightItem};
+        for (int k = 0; k < 3; ++k) {
+            const int slot = s_.layout.slot(kSpecDyno, items[k]);
+            s_.specs.SpecMax[slot] = static_cast<float>(Val(c[static_cast<size_t>(2 * k)]));
+            s_.specs.SpecMin[slot] = static_cast<float>(Val(c[static_cast<size_t>(2 * k + 1)]));
+        }
+    }
+    if (s_.ui.NewTestInProgress == 1)
+        MasterDynoSpecs(s_, services_.dialogs, 2);
+}
+
+void frmIDyno::fillInputs() { loadDynoControls(); }
+
+void frmIDyno::loadDynoControls()
+{
+    if (!loadPending_)
+        return;
+    loadPending_ = false;
+    const bool fromMaster = s_.ui.NewTestInProgress == 1;
+    auto source = [&](int item) -> const std::string& {
+        return fromMaster ? s_.specs.OtherSpecStrings[static_cast<size_t>(item)] : spec(item);
+    };
+    const bool was = loading_;
+    loading_ = true;
+    for (int item = 0; item <= kDynoLastItem; ++item) {
+        if (item == kDynoTotalInertiaItem)
+            continue;
+        const std::string& v = source(item);
+        if (QComboBox* c = cmbSpecData(item))
+            setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+        else
+            setInputText(item, v);
+    }
+    rangeErrorShown_ = -1;
+    for (int k = 0; k < kIncludeBoxes; ++k)
+        check1_[k]->setChecked(Val(source(kDynoIncludeItem + k)) > 0);
+    rangeErrorShown_ = 0;
+    loading_ = was;
+}
+
+void frmIDyno::afterFill()
+{
+    showHelp(tags_[kDynoSectionsItem]);
+    setDynoTypeFrames();
+    refreshDynoSpecs();
+}
+
+void frmIDyno::offerTips()
+{
+    if (!masterCompared_ && s_.ui.NewTestInProgress != 1) {
+        masterCompared_ = true;
+        MasterDynoSpecs(s_, services_.dialogs, 0, screenValues());
+    }
+    if (windows_.showInfoTip && s_.config.BeginnerLevel == 1) {
+        auto& flags = s_.config.InfoTipFlags;
+        if (flags[kTipDynoScreen] == 0) {
+            s_.specScreens.LastIntroTipScreen = kSpecDyno;
+            s_.ui.ChildFormOpen = 1;
+            s_.ui.InfoNoteId = windows_.showInfoTip(kTipDynoScreen);
+            s_.ui.ChildFormOpen = 0;
+        }
+        if (s_.ui.InfoNoteId == kTipGeneral && flags[kTipGeneral] != 0 && windows_.showCommandIntro &&
+            s_.ui.InfoNoteId != kTipAnsweredNo) {
+            withChild([this] { windows_.showCommandIntro(); });
+            s_.ui.ChildFormOpen = 0;
+        }
+    }
+    updateChecks();
+}
+
+DynoSpecsScreen frmIDyno::screenValues() const
+{
+    DynoSpecsScreen d;
+    for (int item = 0; item <= kDynoLastItem; ++item)
+        if (cmbSpecData(item) || specData(item))
+            d.inputs[static_cast<size_t>(item)] = inputValue(item);
+    for (int k = 0; k < kIncludeBoxes; ++k)
+        d.inputs[static_cast<size_t>(kDynoIncludeItem + k)] = check1_[k]->isChecked() ? " 1" : " 0";
+    d.newCoastdown = s_.runs.NewCoastdown != 0;
+    return d;
+}
+
+// ---- frames and the table --------------------------------------------------------
+
+void frmIDyno::updateChecks()
+{
+    const int v = torqueMethod();
+    menuItem("mnuAbsorberDyno")->setChecked(v == kTorqueArm);
+    menuItem("mnuPumpDyno")->setChecked(v == kTorquePump);
+    menuItem("mnuInertiaDyno")->setChecked(v != kTorqueArm && v != kTorquePump);
+}
+
+void frmIDyno::setDynoTypeFrames()
+{
+    const int v = torqueMethod();
+    const bool arm = armWithInertia();
+    if (v == kTorqueArm) {
+        frame3D8_->setTitle("Torque Arm Dyno Specs");
+        frame3D8_->show();
+        menuItem("mnuRequiredInertia")->setVisible(false);
+        layoutDynoScreen(1);
+        std::string& method = spec(kTorqueMethodItem);
+        const std::string kept = method;
+        method = "-97";
+        int wheel = 0, dynoWheel = 0;
+        FindSpeedChannels(s_, wheel, dynoWheel);
+        method = kept;
+        const int channel = s_.calc.DynoTorqueChannel;
+        label4_->setText(fromProgramText("Torque Channel is currently:  " +
+                                         (channel == 0 ? std::string("NOT SET") : "Channel" + Str(static_cast<long long>(channel)))));
+    } else if (v == kTorquePump) {
+        frame3D8_->setTitle("Hydraulic Pump Dyno Specs");
+        frame3D8_->show();
+        menuItem("mnuRequiredInertia")->setVisible(false);
+        layoutDynoScreen(1);
+    } else {
+        frame3D8_->hide();
+    }
+    const bool table = (v != kTorqueArm && v != kTorquePump) || chassis() || arm;
+    frame3D1_->setVisible(table);
+    if (table) {
+        rowCaption_[0]->setText("Main Wheel, section 1");
+        frame3D1_->setTitle("Inertia Dyno Specs");
+        menuItem("mnuRequiredInertia")->setVisible(true);
+        cmbSpecData(kDynoChannelListItem)->hide();
+        layoutDynoScreen(2);
+    }
+    updateChecks();
+}
+
+void frmIDyno::layoutDynoScreen(int)
+{
+    const int v = armWithInertia() ? kTorqueInertia : torqueMethod();
+    const bool inertiaType = (v != kTorqueArm && v != kTorquePump) || chassis();
+    const bool certified = s_.edition.CertifiedDyno == 1;
+    const bool limitLine = inertiaType || armWithInertia();
+    label8_->setVisible(limitLine);
+    command3_->setVisible(limitLine);
+    const bool full = inertiaType && !certified;
+    for (int row = 0; row < kDynoRows; ++row) {
+        label3_[row]->setVisible(full);
+        label3_[10 + row]->setVisible(full);
+        specData(kDynoInsideItem + row)->setVisible(full);
+    }
+    label3_[20]->setVisible(full);
+    for (QCheckBox* b : check1_)
+        b->setVisible(full);
+    for (int item = kDynoCoastdownItem; item < kDynoCoastdownItem + 6; ++item)
+        specData(item)->setVisible(full);
+    for (QLabel* l : lossLabel_)
+        l->setVisible(full);
+    picture1_->setVisible(full);
+    const bool isChassis = chassis();
+    QString row0 = isChassis ? "Main Wheel (roller)" : "Main Wheel";
+    if (frame3D1_->isVisibleTo(this))
+        row0 += ", section 1";
+    rowCaption_[0]->setText(row0);
+    chassisNote_->setVisible(isChassis);
+    frame3D2_->setTitle("Other Specs");
+    for (int item : {kDynoSectionsItem, kDynoWheelsItem, kDynoTypeItem}) {
+        cmbSpecData(item)->setVisible(!certified);
+        specName(item)->setVisible(!certified);
+    }
+}
+
+DynoTableInput frmIDyno::tableInput() const
+{
+    DynoTableInput in;
+    for (int row = 0; row < kDynoRows; ++row) {
+        DynoRowInput& r = in.rows[static_cast<size_t>(row)];
+        r.inside = inputValue(kDynoInsideItem + row);
+        r.outside = inputValue(kDynoOutsideItem + row);
+        r.width = inputValue(kDynoWidthItem + row);
+        r.weight = inputValue(kDynoWeightItem + row);
+        r.material = std::max(0, choiceIndex(kDynoMaterialItem + row));
+    }
+    in.sectionsIndex = std::max(0, choiceIndex(kDynoSectionsItem));
+    in.wheelsIndex = std::max(0, choiceIndex(kDynoWheelsItem));
+    for (int k = 0; k < kIncludeBoxes; ++k)
+        in.include[static_cast<size_t>(k)] = check1_[k]->isChecked();
+    in.metric = s_.prefs.Pref[kPrefMetric] == 1;
+    in.certified = s_.edition.CertifiedDyno == 1;
+    in.chassis = chassis();
+    return in;
+}
+
+void frmIDyno::refreshDynoSpecs()
+{
+    const int type = choiceIndex(kDynoTypeItem);
+    const bool ratio = type == kDynoWithClutch || type == kDynoNoClutch;
+    specData(kDynoRatioItem)->setEnabled(ratio);
+    specName(kDynoRatioItem)->setEnabled(ratio);
+    clcBttn_[kDynoRatioItem]->setEnabled(ratio && calculatorReady(kCalcFinalDrive));
+
+    const int v = torqueMethod();
+    if ((v == kTorqueArm || v == kTorquePump) && !chassis() && !armWithInertia())
+        return;
+    const DynoTableInput in = tableInput();
+    const bool wasLoading = loading_;
+    loading_ = true;
+    table_ = ComputeDynoTable(in);
+    picture1_->parts.clear();
+    for (int row = 0; row < kDynoRows; ++row) {
+        const bool shown = table_.shown[static_cast<size_t>(row)];
+        rowCaption_[row]->setVisible(shown);
+        for (int item : {kDynoInsideItem + row, kDynoOutsideItem + row, kDynoWidthItem + row, kDynoWeightItem + row})
+            specData(item)->setVisible(shown && (item != kDynoInsideItem + row || label3_[20]->isVisibleTo(this) ||
+                                                 !frame3D1_->isVisibleTo(this)));
+        cmbSpecData(kDynoMaterialItem + row)->setVisible(shown);
+        label3_[row]->setText(fromProgramText(shown ? table_.inertia[static_cast<size_t>(row)] : ""));
+        label3_[10 + row]->setText(fromProgramText(shown ? table_.percent[static_cast<size_t>(row)] : ""));
+        if (!shown)
+            continue;
+        const bool useWeight = in.rows[static_cast<size_t>(row)].material == kMaterialUseWeight;
+        specData(kDynoWidthItem + row)->setEnabled(!useWeight);
+        specData(kDynoWeightItem + row)->setEnabled(useWeight);
+        if (!useWeight)
+            specData(kDynoWeightItem + row)->setText(fromProgramText(table_.weight[static_cast<size_t>(row)]));
+        const DynoRowInput& r = in.rows[static_cast<size_t>(row)];
+        const int copies = row <= 2 ? in.wheelsIndex + 1 : 1;
+        for (int c = 0; c < copies; ++c)
+            picture1_->parts.push_back({Val(r.outside), Val(r.inside), Val(r.width), kRowColours[row]});
+    }
+    label3_[20]->setText(fromProgramText(table_.total));
+    loading_ = wasLoading;
+    picture1_->update();
+    label8_->setText(fromProgramText(table_.limitLine));
+    command3_->setEnabled(table_.hasDiameter);
+
+    // The loss power at the three coastdown readings.
+    CoastdownReadings readings;
+    for (int k = 0; k < 3; ++k) {
+        readings.rpm[static_cast<size_t>(k)] = Val(inputValue(kDynoCoastdownItem + 2 * k));
+        readings.time[static_cast<size_t>(k)] = k == 0 ? 0 : Val(inputValue(kDynoCoastdownItem + 2 * k + 1));
+    }
+    const CoastdownResult fit = CalcCoastdownLosses(readings);
+    const std::string example = CR + CR + "    3000      2000    1000" + CR + "      0.0        16.5     42.2" + CR + CR +
+                                "Check you inputs.";
+    if (fit.status != CoastdownResult::Fitted) {
+        for (QLabel* l : lossLabel_)
+            l->clear();
+        if (fit.status == CoastdownResult::Refused)
+            services_.dialogs.message("Your coastdown readings should be something like:" + example +
+                                      "  Your current inputs can NOT be used.");
+        return;
+    }
+    if (fit.unusual() && s_.specScreens.CoastdownMsgShown == 0) {
+        services_.dialogs.message("Your Coastdown data looks unusual.  Usually readings look like:" + example);
+        s_.specScreens.CoastdownMsgShown = 1;
+    }
+    const double factor = InertiaFactor(Val(table_.total), 1, in.metric).result;
+    for (int k = 0; k < 3; ++k) {
+        const double n = readings.rpm[static_cast<size_t>(k)];
+        lossLabel_[k]->setText(fromProgramText(Format(n * fit.deceleration(n) * factor / 5252, s_.prefs.TqHpFormat)));
+    }
+}
+
+// ---- edits and the range check ------------------------------------------------------
+
+void frmIDyno::leaveTextInput(int item)
+{
+    QLineEdit* e = specData(item);
+    if (!e)
+        return;
+    const std::string text = toProgramText(e->text());
+    if (!text.empty() && rangeErrorShown_ != -1) {
+        const int slot = s_.layout.slot(kSpecDyno, item);
+        RangeCheckRule rule{s_.specs.SpecMax[slot], s_.specs.SpecMin[slot], false};
+        const std::string norm = NormaliseSpecInput(text, rule);
+        if (norm != text)
+            e->setText(fromProgramText(norm));
+        // Every typed item is checked against its limits.
+        if (!WithinLimits(norm, rule)) {
+            rangeErrorShown_ = -1;
+            services_.dialogs.message(DynoRangeWarningText(rule), MsgButtons::OK, MsgIcon::Exclamation, "Warning");
+            e->setText(fromProgramText(editControl_));
+            if (e->isEnabled())
+                e->setFocus();
+            rangeErrorShown_ = 0;
+        }
+    }
+    refreshDynoSpecs();
+}
+
+void frmIDyno::choiceEdited(int item)
+{
+    if (item == kDynoTypeItem)
+        setDynoTypeFrames();
+    refreshDynoSpecs();
+}
+
+void frmIDyno::chooseTorqueMethod(int method)
+{
+    if (method == kTorquePump) {
+        services_.dialogs.message("This option not yet available");
+        updateChecks();
+        return;
+    }
+    if (method == kTorqueArm && s_.edition.CertifiedDyno == 1) {
+        services_.dialogs.message("For this '" + s_.edition.DynoModelName +
+                                  "', the Torque Measurement Method must stay at Inertia Dyno.");
+        specData(kTorqueMethodItem)->setText("0");
+        updateChecks();
+        return;
+    }
+    const MsgAnswer a = services_.dialogs.message(
+        "Changing the type of Torque Measurement will ERASE all current dyno specs.  This change can corrupt all "
+        "future and possibly past data.  Only change this if you have completely changed your Dyno Design or are "
+        "just setting up the program for your particular dyno." +
+            CR + CR + "Do you want to erase most of the current Dyno specs and change the Dyno Torque Measurement type ?",
+        MsgButtons::YesNoCancel, MsgIcon::Exclamation, "Erase All Specs", 1);
+    if (a != MsgAnswer::Yes) {
+        updateChecks();
+        return;
+    }
+    // Only the type changes; every other dyno spec stays as it is.
+    dynoChanged_ = 1;
+    specData(kTorqueMethodItem)->setText(method == kTorqueArm ? "-97" : "0");
+    setDynoTypeFrames();
+    refreshDynoSpecs();
+}
+
+// ---- storing and leaving ---------------------------------------------------------------
+
+void frmIDyno::storeSection()
+{
+    for (int item = 0; item <= kDynoLastItem; ++item)
+        if (item != kDynoTotalInertiaItem)
+            storeItem(item);
+    spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
+    for (int k = 0; k < kIncludeBoxes; ++k)
+        spec(kDynoIncludeItem + k) = check1_[k]->isChecked() ? " 1" : " 0";
+}
+
+void frmIDyno::saveDynoSpecs()
+{
+    storeSection();
+    // Absorber dynos measuring torque: one question per store when the specs
+    // that cut the pulls differ from those last answered for.
+    const int runType = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecConditions, kRunTypeItem)]));
+    if ((torqueTypeAtLoad_ == kTorqueArm || torqueTypeAtLoad_ == kTorquePump) && runType == kRunTypeDyno) {
+        std::array<double, 4> now{};
+        for (int k = 0; k < 4; ++k)
+            now[static_cast<size_t>(k)] = Val(spec(kDynoWheelsItem + k));
+        if (now != absorberAnswered_) {
+            absorberAnswered_ = now;
+            const MsgAnswer a = services_.dialogs.message(
+                "You have changed some Absorber Dyno specs which could affect the way the actual dyno test is "
+                "seperated out from the data, resulting in a different power curve." +
+                    CR + CR + "Do you want the program to redetermine the start and stop of this dyno run now?" + CR +
+                    CR +
+                    "(If you say No, you can always do this at some later time by click on Edit, the Redetermine "
+                    "Beg/End of Run at the main screen.)",
+                MsgButtons::YesNo, MsgIcon::None, "Redetermine Start and Stop of Dyno Run ?", 0);
+            if (a == MsgAnswer::Yes) {
+                s_.comms.BeaconCount = 0;
+                saveTestUnderItsName();
+                if (windows_.findRunsAndLaps)
+                    windows_.findRunsAndLaps();
+            }
+        }
+    }
+    // A dyno recording its own RPM uses channel 1.
+    if (CInt(Val(spec(kDynoTypeItem))) != kDynoDirectDrive)
+        s_.channels.ChannelInUse[1] = 1;
+    saveTestUnderItsName();
+    savedMeanwhile_ = true;
+}
+
+void frmIDyno::saveMaster()
+{
+    for (int k = 0; k < kDynoSectionSlots; ++k)
+        s_.specs.OtherSpecStrings[static_cast<size_t>(k)] = s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k];
+    MasterDynoSpecs(s_, services_.dialogs, 1);
+}
+
+void frmIDyno::unloadStoreAndSave()
+{
+    const std::string S = s_.runs.NewCoastdown != 0 ? " (like the new Coastdown Readings)" : "";
+    if (s_.ui.NewTestInProgress == 1) {
+        if (dynoChanged_ == 1 &&
+            services_.dialogs.message("Do you want to save these changes" + S +
+                                          " as the Master Dyno Specs, the ones describing the Inertia Dyno you are "
+                                          "currently using to record data?",
+                                      MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes as the Master Dyno Specs ?",
+                                      1) == MsgAnswer::Yes) {
+            storeSection();
+            saveMaster();
+        }
+    } else if (dynoChanged_ != 1) {
+        saveDynoSpecs();
+    } else {
+        const std::string& name = s_.test.CurrentTestName;
+        bool keep = true;
+        if (s_.runs.NewCoastdown == 0)
+            keep = services_.dialogs.message(
+                       "The change you have made to the Dyno Specs could significantly change the record data and "
+                       "calculated results for " +
+                           name +
+                           ".  Unless you are sure you are correcting a mistake, it is recommended you do NOT save "
+                           "these changes." +
+                           CR + CR + "Do you want to save these changes for test " + name + " ?",
+                       MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes to Dyno Specs ?", 1) == MsgAnswer::Yes;
+        if (!keep) {
+            // The section goes back to what the screen found, in the store and,
+            // when a child window's deactivation saved it meanwhile, on disk.
+            for (int k = 0; k < kDynoSectionSlots; ++k)
+                s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k] = sectionAtLoad_[static_cast<size_t>(k)];
+            if (savedMeanwhile_)
+                saveTestUnderItsName();
+        } else {
+            saveDynoSpecs();
+            if (services_.dialogs.message("Do you want these current Dyno Specs to also be saved as the Master Dyno "
+                                          "Specs, the ones describing the Dyno you are using ?",
+                                          MsgButtons::YesNo, MsgIcon::Exclamation,
+                                          "Save Changes as the Master Dyno Specs ?", 1) == MsgAnswer::Yes)
+                saveMaster();
+        }
+    }
+    s_.runs.NewCoastdown = 0;
+    if (s_.ui.NewTestInProgress == 1 && windows_.showNewTestWindow)
+        windows_.showNewTestWindow();
+}
+
+void frmIDyno::openMasterDynoSpecs()
+{
+    if (services_.dialogs.message("Do you want to fill in the Inertia Dyno Specs for the current test with your "
+                                  "current Master Dyno Specs, the ones describing the dyno you are currently using?",
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, "Open Master Dyno Specs ?",
+                                  1) != MsgAnswer::Yes)
+        return;
+    MasterDynoSpecs(s_, services_.dialogs, 2);
+    const bool newTest = s_.ui.NewTestInProgress == 1;
+    if (!newTest)
+        for (int k = 0; k < kDynoSectionSlots; ++k)
+            s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k] = s_.specs.OtherSpecStrings[static_cast<size_t>(k)];
+    loadPending_ = true;
+    loadDynoControls();
+    dynoChanged_ = newTest ? 0 : 1;
+    setDynoTypeFrames();
+    refreshDynoSpecs();
+}
+
+void frmIDyno::saveAsMasterDynoSpecs()
+{
+    if (services_.dialogs.message("Do you want to save these current specs as the Master Dyno Specs, the ones "
+                                  "describing the InertiaDyno you are currently using?",
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes as the Master Dyno ?",
+                                  1) != MsgAnswer::Yes)
+        return;
+    if (s_.ui.NewTestInProgress == 1) {
+        // The values on the screen become the master.
+        storeSection();
+        saveMaster();
+    } else {
+        saveDynoSpecs();
+        saveMaster();
+    }
+    dynoChanged_ = 0;
+}
+
+void frmIDyno::showRpmNotice()
+{
+    if (!table_.hasDiameter)
+        return;
+    RpmNoticeFigures f{table_.maxDiameter, table_.recommendedRpm, table_.rollerDiameter, chassis(),
+                       s_.prefs.Pref[kPrefMetric] == 1};
+    const std::string path = WriteRpmNotice(s_, services_.dialogs, f);
+    if (path.empty())
+        return;
+    if (windows_.showTextDocument)
+        windows_.showTextDocument(path, "FlywheelWarning.txt");
+    else
+        services_.processes.openDocument(path);
+}
+
+void frmIDyno::showKestrodyneLosses()
+{
+    label3_[20]->setText(label3_[0]->text());
+    services_.clock.yield();
+    refreshDynoSpecs();
+    services_.clock.yield();
+    std::string text = "Aerodynamic and bearing losses for Kestrodyne sn " + s_.edition.CertifiedDynoSpecs[24] + CR + CR;
+    for (int k = 0; k < 3; ++k)
+        text += inputValue(kDynoCoastdownItem + 2 * k) + " RPM    at " + inputValue(kDynoCoastdownItem + 2 * k + 1) +
+                " sec = " + toProgramText(lossLabel_[k]->text()) + " HP loss" + CR;
+    services_.dialogs.message(text);
+}
+
+} // namespace zl

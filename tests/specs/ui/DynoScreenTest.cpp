@@ -1,0 +1,178 @@
+// The dyno specs screen: the inertia table, the RPM-limit line and notice,
+// the frames by torque method, storing the include boxes, the leaving
+// questions and the absorber question.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/TextFile.h"
+#include "specs/ui/SpecScreenFixture.h"
+#include "specs/ui/frmIDyno.h"
+
+namespace zl {
+namespace {
+
+struct DynoScreen : test::SpecScreenFolder {
+    std::unique_ptr<frmIDyno> w;
+    std::vector<std::string> documents;
+    DynoScreen()
+    {
+        for (int i = 0; i <= 68; ++i)
+            if (i != 51) spec(6, i) = "";
+        spec(6, 0) = "4";
+        spec(6, 10) = "20";
+        spec(6, 20) = "2";
+        spec(6, 40) = "0";
+        spec(6, 52) = "0";
+        spec(6, 53) = "0";
+        spec(6, 54) = "0";
+        spec(6, 61) = "0";
+        spec(6, 63) = " 1";
+        spec(6, 64) = " 0";
+        test::writeFile(cfgPath(), test::readFile(cfg));
+    }
+    std::string cfgPath() const { return cfg; }
+    void open()
+    {
+        SpecWindows windows;
+        windows.showTextDocument = [this](const std::string& path, const std::string&) { documents.push_back(path); };
+        w = std::make_unique<frmIDyno>(s, fake.services, windows);
+        w->activateScreen();
+    }
+    void type(int item, const QString& text) { test::typeInto(*w, item, text); }
+};
+
+TEST(frmIDyno, InertiaTableAndRpmLimit)
+{
+    DynoScreen t;
+    t.open();
+    EXPECT_EQ(t.w->windowTitle(), QString("Dyno Specs"));
+    EXPECT_EQ(t.w->specData(30)->text(), QString("170.88"));
+    EXPECT_FALSE(t.w->specData(30)->isEnabled());
+    EXPECT_EQ(t.w->inertiaLabel(0)->text(), QString("61.71"));
+    EXPECT_EQ(t.w->inertiaLabel(20)->text(), QString("61.71"));
+    EXPECT_EQ(t.w->inertiaLabel(10)->text(), QString("100.0"));
+    EXPECT_EQ(t.w->rpmLimitLine()->text(), QString("Max OD = 20.0, limit RPM to 2667"));
+    EXPECT_TRUE(t.w->includeBox(0)->isChecked());
+    EXPECT_FALSE(t.w->includeBox(1)->isChecked());
+    t.type(10, "24");
+    EXPECT_EQ(t.w->rpmLimitLine()->text(), QString("Max OD = 24.0, limit RPM to 2222"));
+    t.w->resize(1150, 800);
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-dyno-inertia.png"))));
+
+    // Every typed item is range-checked, not only the first rows.
+    t.type(22, "5000");
+    ASSERT_FALSE(t.fake.dialogs.shown.empty());
+    EXPECT_EQ(t.fake.dialogs.shown.back().text, "Value must be between  0 and  300 .");
+    EXPECT_EQ(t.w->specData(22)->text(), QString(""));
+}
+
+TEST(frmIDyno, ChassisDynoLimitAndTheNotice)
+{
+    DynoScreen t;
+    t.spec(6, 61) = "3";
+    t.spec(6, 0) = "0";
+    t.spec(6, 10) = "48";
+    t.spec(6, 20) = "10";
+    t.open();
+    EXPECT_EQ(t.w->rpmLimitLine()->text(), QString("Max OD = 48.0, limit RPM to 833 (120 mph)"));
+    t.w->rpmLimitButton()->click();
+    ASSERT_EQ(t.documents.size(), 1u);
+    const auto lines = splitLines(test::readFile(t.documents[0]));
+    ASSERT_EQ(lines.size(), 7u + 4 + 2 + 2 + 3 + 2 + 9 + 29);
+    EXPECT_EQ(lines[7], "The largest diameter in your dyno system is 48. inches.");
+    EXPECT_EQ(lines[18], "exceed 120 MPH on this 48.0 inches diameter roller.");
+
+    DynoScreen e;
+    e.spec(6, 10) = "";
+    e.spec(6, 0) = "";
+    e.spec(6, 13) = "";
+    e.open();
+    EXPECT_EQ(e.w->rpmLimitLine()->text(), QString("RPM limit not yet determined."));
+    EXPECT_FALSE(e.w->rpmLimitButton()->isEnabled());
+}
+
+TEST(frmIDyno, TorqueArmFrameAndMethods)
+{
+    DynoScreen t;
+    t.spec(6, 54) = "-97";
+    t.s.edition.DynoRpmLimit = 999999;
+    t.open();
+    EXPECT_TRUE(t.w->torqueFrame()->isVisibleTo(t.w.get()));
+    EXPECT_FALSE(t.w->inertiaFrame()->isVisibleTo(t.w.get()));
+    EXPECT_EQ(t.w->torqueFrame()->title(), QString("Torque Arm Dyno Specs"));
+    EXPECT_TRUE(t.w->torqueChannelLine()->text().startsWith("Torque Channel is currently:  "));
+    EXPECT_TRUE(t.w->menuItem("mnuAbsorberDyno")->isChecked());
+    t.w->resize(900, 500);
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-dyno-torque-arm.png"))));
+
+    t.w->chooseTorqueMethod(-98);
+    EXPECT_EQ(t.fake.dialogs.shown.back().text, "This option not yet available");
+    EXPECT_EQ(t.w->inputValue(54), "-97");
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.w->chooseTorqueMethod(0);
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Erase All Specs");
+    EXPECT_EQ(t.w->inputValue(54), "0");
+    EXPECT_EQ(t.w->inputValue(10), "20");   // only the type changed
+    EXPECT_TRUE(t.w->inertiaFrame()->isVisibleTo(t.w.get()));
+    EXPECT_TRUE(t.w->menuItem("mnuInertiaDyno")->isChecked());
+}
+
+TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
+{
+    DynoScreen t;
+    t.s.test.TestChanged = 0;
+    t.open();
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+    t.w->unloadScreen();   // unchanged: stored and saved without a question
+    EXPECT_TRUE(t.fake.dialogs.shown.empty() || t.fake.dialogs.shown.back().title != "Save Changes to Dyno Specs ?");
+    EXPECT_EQ(t.spec(6, 63), " 1");
+    EXPECT_EQ(t.spec(6, 64), " 0");
+    EXPECT_EQ(t.spec(6, 30), "170.88");
+    EXPECT_EQ(t.spec(6, 51), "61.71");
+
+    DynoScreen u;
+    u.open();
+    u.type(10, "30");
+    // A calculator opened meanwhile stored and saved the change.
+    u.s.ui.ChildFormOpen = 1;
+    u.w->handleDeactivate();
+    u.s.ui.ChildFormOpen = 0;
+    EXPECT_EQ(u.spec(6, 10), "30");
+    EXPECT_NE(test::readFile(u.cfg).find("\r\n30\r\n"), std::string::npos);
+    u.fake.dialogs.answer(MsgAnswer::No);
+    u.w->unloadScreen();
+    EXPECT_EQ(u.fake.dialogs.shown.back().title, "Save Changes to Dyno Specs ?");
+    EXPECT_EQ(u.spec(6, 10), "20");
+    EXPECT_EQ(test::readFile(u.cfg).find("\r\n30\r\n"), std::string::npos);
+}
+
+TEST(frmIDyno, AbsorberQuestionOncePerStoreAgainstTheLastAnswer)
+{
+    DynoScreen t;
+    t.spec(6, 54) = "-97";
+    t.spec(6, 55) = "3000";
+    t.spec(3, 7) = "3";
+    t.open();
+    t.type(55, "3500");
+    t.type(56, "12");
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.s.ui.ChildFormOpen = 1;
+    t.w->handleDeactivate();
+    int asked = 0;
+    for (const auto& d : t.fake.dialogs.shown) asked += d.title == "Redetermine Start and Stop of Dyno Run ?";
+    EXPECT_EQ(asked, 1);
+    t.w->handleDeactivate();   // nothing new: no question
+    asked = 0;
+    for (const auto& d : t.fake.dialogs.shown) asked += d.title == "Redetermine Start and Stop of Dyno Run ?";
+    EXPECT_EQ(asked, 1);
+}
+
+} // namespace
+} // namespace zl
