@@ -13,10 +13,6 @@ struct SpecScreenState {
     // beginner's tip (CurrentSpecScreen numbers, 0 none).
     int LastIntroTipScreen = 0;
     int LastBeginnerTipScreen = 0;
-    // The test comments window: 1 while the report covers several tests;
-    // the comments as edited there.
-    int ReportMultiTests = 0;
-    std::string EditedComments;
     int CoastdownMsgShown = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -326,8 +327,13 @@ void frmHead::offerTips()
         s_.ui.ChildFormOpen = 0;
         s_.ui.InfoNoteId = 0;
     }
+    // Now and then the general tip, for beginners, on a screen that showed
+    // none of its own tips.
+    if (QRandomGenerator::global()->generateDouble() > 0.9 && shared.LastIntroTipScreen != me &&
+        shared.LastBeginnerTipScreen != me && flags[kTipGeneral] == 0 && s_.config.BeginnerLevel == 1)
+        showTip(kTipGeneral);
     if (s_.ui.InfoNoteId == kTipAnsweredNo)
-        return;
+        s_.ui.InfoNoteId = 0;
 }
 
 void frmHead::refreshFuelCaption()

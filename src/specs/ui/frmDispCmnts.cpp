@@ -1,0 +1,72 @@
+#include "specs/ui/frmDispCmnts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/ProgramState.h"
+#include "specs/ui/SpecScreen.h"
+
+namespace zl {
+
+frmDispCmnts::frmDispCmnts(ProgramState& s, const std::string& comments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s)
+{
+    setObjectName("frmDispCmnts");
+    setWindowTitle("Test Comments");
+    auto* lay = new QVBoxLayout(this);
+    label1_ = new QLabel("Because these comments are for all tests for this Multiple Test report, changes made here "
+                         "are NOT saved.");
+    label1_->setObjectName("Label1");
+    label1_->setWordWrap(true);
+    label1_->hide();
+    lay->addWidget(label1_);
+    text1_ = new QPlainTextEdit;
+    text1_->setObjectName("Text1");
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setPlainText(fromProgramText(comments));
+    lay->addWidget(text1_);
+    ok_ = new QPushButton("OK");
+    ok_->setObjectName("Command1");
+    lay->addWidget(ok_, 0, Qt::AlignRight);
+    connect(ok_, &QPushButton::clicked, this, [this] { unloadWindow(); });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { unloadWindow(); });
+    resize(520, 360);
+}
+
+void frmDispCmnts::activateWindowState() { label1_->setVisible(s_.report.ReportMultiTests > 0); }
+
+void frmDispCmnts::unloadWindow()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    if (s_.report.ReportMultiTests == 0)
+        s_.report.EditedComments = toProgramText(text1_->toPlainText());
+    emit closed();
+    if (isVisible())
+        close();
+}
+
+void frmDispCmnts::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        activateWindowState();
+    else if (!unloaded_)
+        unloadWindow();
+}
+
+void frmDispCmnts::closeEvent(QCloseEvent* e)
+{
+    unloadWindow();
+    e->accept();
+}
+
+} // namespace zl

@@ -1,0 +1,41 @@
+// The test comments window hands its edits back for a single-test report
+// and drops them for a report over several tests.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/ProgramState.h"
+#include "specs/ui/frmDispCmnts.h"
+#include "specs/ui/SpecScreenFixture.h"
+
+namespace zl {
+namespace {
+
+TEST(frmDispCmnts, EditsReachEditedCommentsForOneTestOnly)
+{
+    ProgramState s;
+    s.report.ReportMultiTests = 0;
+    frmDispCmnts one(s, "Cold morning", nullptr);
+    EXPECT_EQ(one.windowTitle(), QString("Test Comments"));
+    one.activateWindowState();
+    EXPECT_FALSE(one.noteLabel()->isVisibleTo(&one));
+    one.commentsBox()->setPlainText("Cold morning\nNew plugs");
+    EXPECT_TRUE(one.grab().save(QString::fromStdString(test::buildFolderFile("test-comments.png"))));
+    one.okButton()->click();
+    EXPECT_TRUE(one.unloaded());
+    EXPECT_EQ(s.report.EditedComments, "Cold morning\r\nNew plugs");
+
+    s.report.ReportMultiTests = 1;
+    s.report.EditedComments = "kept";
+    frmDispCmnts many(s, "A\r\nB", nullptr);
+    many.activateWindowState();
+    EXPECT_TRUE(many.noteLabel()->isVisibleTo(&many));
+    many.commentsBox()->setPlainText("changed");
+    many.unloadWindow();
+    EXPECT_EQ(s.report.EditedComments, "kept");
+}
+
+} // namespace
+} // namespace zl
