@@ -8,7 +8,9 @@
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbText.h"
 #include "shell/HelpPages.h"
+#include "shell/RememberEntries.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmCmmdIntro.h"
 #include "specs/SpecWindows.h"
@@ -30,6 +32,22 @@ SpecWindows frmMain::specWindows()
     w.showCommandIntro = [this] {
         frmCmmdIntro intro(specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this));
         intro.exec();
+    };
+    w.rememberedEntries = [this](const std::string& list) {
+        std::string current;
+        RememberedCombo combo;
+        RememberEntries(s_, current, list, combo, 0);
+        std::vector<std::string> entries;
+        for (const auto& e : combo.items)
+            if (!Trim(e).empty())
+                entries.push_back(e);
+        return entries;
+    };
+    w.rememberEntry = [this](const std::string& list, const std::string& entry) {
+        std::string current = entry;
+        RememberedCombo combo;
+        combo.text = entry;
+        RememberEntries(s_, current, list, combo, 1);
     };
     w.showTextDocument = [this](const std::string& path, const std::string&) {
         services_.processes.openDocument(path);

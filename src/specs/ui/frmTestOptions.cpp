@@ -362,7 +362,7 @@ void frmTestOptions::store()
             continue;
         }
         storeItem(item);
-        if (item == kVehicleNameItem && windows_.rememberEntry)
+        if (item == kVehicleNameItem && windows_.rememberEntry && !Trim(spec(item)).empty())
             windows_.rememberEntry(kVehicleList, spec(item));
     }
 }

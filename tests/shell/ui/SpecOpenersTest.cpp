@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -46,6 +47,27 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
     ASSERT_TRUE(w.menuItem("mnuDyno")->isEnabled());
     w.menuItem("mnuDyno")->trigger();
     EXPECT_EQ(w.specScreen()->windowTitle(), QString("Dyno Specs"));
+}
+
+TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.layout = dynoEditionSpecLayout();
+    s.specs.SpecStrings[s.layout.slot(kSpecDyno, kDynoTypeItem)] = "3";
+    test::writeFile(folder.file("VehDesc.kvo"), "Truck\r\n");
+    frmMain w(s, fake.services);
+    w.menuItem("mnuTestConds")->trigger();
+    SpecScreen* screen = w.specScreen();
+    ASSERT_NE(screen, nullptr);
+    QComboBox* names = screen->cmbSpecData(14);
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->itemText(0), QString("Truck"));
+    names->setEditText("Street car");
+    screen->unloadScreen();
+    EXPECT_EQ(test::readFile(folder.file("VehDesc.kvo")), "Street car\r\nTruck\r\n");
 }
 
 } // namespace
