@@ -175,11 +175,14 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     addChoice(kDynoSectionsItem, o, 0, 1);
     addCaption(kDynoWheelsItem, o, 1, 0);
     addChoice(kDynoWheelsItem, o, 1, 1);
-    o->addWidget(new QLabel("Coastdown RPM"), 2, 1);
-    o->addWidget(new QLabel("Time, sec"), 2, 2);
-    o->addWidget(new QLabel("HP Loss"), 2, 3);
+    const char* coastdownHeads[3] = {"Coastdown RPM", "Time, sec", "HP Loss"};
+    for (int c = 0; c < 3; ++c) {
+        coastdownCaptions_.push_back(new QLabel(coastdownHeads[c]));
+        o->addWidget(coastdownCaptions_.back(), 2, 1 + c);
+    }
     for (int k = 0; k < 3; ++k) {
-        o->addWidget(new QLabel(QString("Reading %1").arg(k + 1)), 3 + k, 0);
+        coastdownCaptions_.push_back(new QLabel(QString("Reading %1").arg(k + 1)));
+        o->addWidget(coastdownCaptions_.back(), 3 + k, 0);
         addText(kDynoCoastdownItem + 2 * k, o, 3 + k, 1);
         addText(kDynoCoastdownItem + 2 * k + 1, o, 3 + k, 2);
         lossLabel_[k] = new QLabel;
@@ -490,6 +493,8 @@ void frmIDyno::layoutDynoScreen(int)
     for (int item = kDynoCoastdownItem; item < kDynoCoastdownItem + 6; ++item)
         specData(item)->setVisible(full);
     for (QLabel* l : lossLabel_)
+        l->setVisible(full);
+    for (QLabel* l : coastdownCaptions_)
         l->setVisible(full);
     picture1_->setVisible(full);
     const bool isChassis = chassis();

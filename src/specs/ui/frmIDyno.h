@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "specs/DynoWheels.h"
 #include "specs/ui/SpecScreen.h"
@@ -81,6 +82,7 @@ private:
     QLabel* unitLine_ = nullptr;
     QLabel* weightCaption_ = nullptr;
     QLabel* lossLabel_[3] = {};
+    std::vector<QLabel*> coastdownCaptions_;
     QCheckBox* check1_[6] = {};
     DynoSketch* picture1_ = nullptr;
     int dynoChanged_ = 0;
