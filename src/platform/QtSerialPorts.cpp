@@ -102,7 +102,7 @@ public:
     std::string input() override
     {
         if (!port_.isOpen()) {
-            setFault(kCommFaultPortClosed);
+            closedFault();
             return {};
         }
         const qint64 want = inputLen_ == 0 ? -1 : inputLen_;
@@ -117,7 +117,7 @@ public:
     void output(std::string_view bytes) override
     {
         if (!port_.isOpen()) {
-            setFault(kCommFaultPortClosed);
+            closedFault();
             return;
         }
         if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
@@ -131,7 +131,7 @@ public:
     int inBufferCount() override
     {
         if (!port_.isOpen()) {
-            setFault(kCommFaultPortClosed);
+            closedFault();
             return 0;
         }
         const int inDevice = waitingInDevice();
@@ -195,6 +195,13 @@ private:
                                                                               : QSerialPort::OneStop);
         port_.setFlowControl(QSerialPort::NoFlowControl);
         port_.clearError();
+    }
+
+    // A closed port refuses; when it closed because the device went away,
+    // that fault stays the one reported.
+    void closedFault()
+    {
+        if (fault() != kCommFaultDeviceUnavailable) setFault(kCommFaultPortClosed);
     }
 
     void lost(const std::string& why)

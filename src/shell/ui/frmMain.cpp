@@ -134,6 +134,7 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
               "mnuUsersManual"};
 
     buildMenus();
+    connectCommsMenus();
     buildCentral();
     watchForHints();
     resize(1024, 720);

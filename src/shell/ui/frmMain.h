@@ -162,6 +162,8 @@ private:
     // The deactivation save and the minimising of the main window.
     void libraryWindowEvent(QEvent* e);
     void saveChangedTest();
+    // The logger-link windows of the menus (frmMainComms.cpp).
+    void connectCommsMenus();
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();

@@ -1,0 +1,193 @@
+#include "comms/DownloadNewTest.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "calc/LapFile.h"
+#include "calc/NoiseSpikes.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/SerialPorts.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/ChannelTexts.h"
+#include "library/DataFile.h"
+#include "library/MasterSpecs.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kPrefNoCompleteMessage = 12;   // 1: no "Data Download Complete."
+constexpr int kPrefNoiseStyle = 4;
+constexpr int kLoggerSlotWeather = 1;
+constexpr int kLoggerSlotPort = 2;
+constexpr int kConditionsSlotSource = 0;
+constexpr int kMasterSave = 1;
+
+std::string S(long long n) { return Str(n); }
+
+int noiseMode(const ProgramState& s) { return std::abs(s.prefs.Pref[kPrefNoiseStyle] - 1); }
+
+void unload(DownloadWindowPort& w)
+{
+    if (w.unload) w.unload();
+}
+
+NoiseSpikeWindows noiseWindows(DownloadWindowPort& w, Clock& clock)
+{
+    NoiseSpikeWindows n;
+    n.progress = w.noiseProgress;
+    n.doEvents = [&clock] { clock.yield(); };
+    return n;
+}
+
+} // namespace
+
+std::string NotRespondingText(const std::vector<int>& portsTried, const std::string& lastFault)
+{
+    std::string t = "Zephlog Not Responding. Possible reasons include:\r\r"
+                    " -  Zephlog power or communications serial cable not connected.\r"
+                    " -  Zephlog recorded less than 10 seconds of data.\r"
+                    " -  Zephlog not ready.  LEDs must stop flashing before downloading.  After powering up the "
+                    "Zephlog, wait at least 10 seconds (30 seconds for 512K systems) before trying to download data.\r"
+                    "\r"
+                    "Investigate the cause of this error and try again (answer Yes below).  If the problem persists, "
+                    "disconnect power or turn power off to the Zephlog.  This will reset it without loosing any data, "
+                    "so you can try again.\r\r"
+                    "If this doesn't work, you will have to press the Clear Memory button on the Zephlog.  This "
+                    "resets the Zephlog, but you WILL loose your data.";
+    if (!portsTried.empty()) {
+        t += "\r\rCom Ports tried:";
+        for (size_t i = 0; i < portsTried.size(); ++i) t += (i ? "," : "") + S(portsTried[i]);
+        t += ".";
+        if (!lastFault.empty()) t += "  Last fault: " + lastFault + ".";
+    }
+    return t;
+}
+
+void RunNoiseEdit(ProgramState& s, Services& services, DownloadWindowPort& w)
+{
+    int mode = noiseMode(s);
+    EditNoiseSpikes(s, services.dialogs, s.test.CurrentTestPath, mode, noiseWindows(w, services.clock));
+    unload(w);
+}
+
+void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, DownloadWindowPort& w)
+{
+    Dialogs& dialogs = services.dialogs;
+    const bool weatherStation = Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotWeather)]) > 0;
+    s.flags.AbortRequest = 0;
+    const RpmChannelSettings rpm = GetRpmChannelSettings(s);
+    const std::string datPath = NativePath(s, datPathForTest(s.comms.NewTestDataPath));
+
+    if (s.dat.LoggerFamily > 0) {
+        // The USB box, the boxes with internal weather sensors and the EZ
+        // logger come with their own links.
+        dialogs.message("This logger type cannot be downloaded yet: this program downloads the classic serial "
+                        "Zephlog boxes only.",
+                        MsgButtons::OK, MsgIcon::Exclamation);
+        unload(w);
+        return;
+    }
+
+    ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}};
+    for (;;) {
+        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotPort)])) + 1;
+        if (comPort < 1 || comPort > kMaxComPort) comPort = 1;
+        const int configured = comPort;
+        if (w.setCommand1Caption)
+            w.setCommand1Caption(s.ui.BoxCommand == kBoxCompareConfig     ? "Abort Checking Zephlog"
+                                 : s.ui.BoxCommand == kBoxSendConfig      ? "Abort Configuring Zephlog"
+                                 : s.ui.BoxCommand == kBoxCheckMemory     ? "Abort Checking Zephlog Memory"
+                                                                          : "Abort Starting New Test");
+        int status = 0;
+        const int result = DownloadLoggerData(run, datPath, comPort, status, rpm.PulsesPerRev, rpm.Divisors);
+        if (result == 0) {
+            if (s.flags.AbortRequest != 0 || status == -2) {
+                s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
+                unload(w);
+                return;
+            }
+            const std::string why =
+                status == -1 ? "There appears to be no valid data recorded for this Segment.  You might want to try "
+                               "again, selecting a different segment."
+                             : NotRespondingText(run.portsTried, run.lastFault);
+            if (dialogs.message(why + "\r\rAre you Ready to Try Again ?", MsgButtons::YesNo, MsgIcon::Question,
+                                "Are you Ready to Try Again ?") == MsgAnswer::Yes)
+                continue;
+            s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
+            unload(w);
+            return;
+        }
+        if (comPort != configured) {
+            if (dialogs.message("You are currently specifying that Com Port" + S(configured) +
+                                    " is connected to the Zephlog.  However, it appears that it should actually be "
+                                    "set to Com Port" + S(comPort) +
+                                    ".\r\rDo you want this change saved to your Zephlog setup specs?",
+                                MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?") == MsgAnswer::Yes) {
+                s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotPort)] = Trim(S(comPort - 1));
+                MasterLoggerSpecs(s, dialogs, kMasterSave);
+            }
+        }
+        if (s.ui.BoxCommand != kBoxDownload) {
+            unload(w);
+            return;
+        }
+        break;
+    }
+
+    // Completion.
+    if (s.prefs.Pref[kPrefNoCompleteMessage] == 0) {
+        std::string done = "Data Download Complete.";
+        if (!run.skippedChannels.empty()) {
+            done += "\r\rThese channels were skipped and hold no data:";
+            for (const std::string& c : run.skippedChannels) done += "\r   " + Trim(c);
+        }
+        dialogs.message(done);
+    } else if (!run.skippedChannels.empty()) {
+        std::string t = "These channels were skipped and hold no data:";
+        for (const std::string& c : run.skippedChannels) t += "\r   " + Trim(c);
+        dialogs.message(t);
+    }
+    if (weatherStation) {
+        // The weather station link is not part of this program yet: the
+        // test keeps the weather of the previous test.
+        dialogs.message("Weather Station not read.  Weather data used from previous test.");
+        std::string& source = s.specs.SpecStrings[s.layout.slot(3, kConditionsSlotSource)];
+        if (Val(source) == 6) source = " 3";
+    }
+
+    // Hand-over.
+    ReadDatHeader(s, dialogs, datPath);
+    s.comms.DownloadStarted = 1;
+    {
+        int mode = noiseMode(s);
+        EditNoiseSpikes(s, dialogs, s.comms.NewTestDataPath, mode, noiseWindows(w, services.clock));
+    }
+    s.files.WorkFilePath = s.comms.NewTestDataPath;
+    s.test.CurrentTestPath = s.files.WorkFilePath;
+    s.files.UseAdvancedDialog = 0;
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 3;
+    SaveFile(s, dialogs, w.library);
+    s.test.TestLoaded = 1;
+    s.flags.DownloadFlagA = 0;
+    s.test.CurrentTestPath = s.files.WorkFilePath;
+    if (!s.comms.SelectedTestFolder.empty()) s.test.CurrentTestFolder = s.comms.SelectedTestFolder;
+    SplitCurrentTestPath(s);
+    if (w.library.setMainCaption) w.library.setMainCaption();
+    // The new test starts with no runs: its lap file holds "0".
+    writeFileAtomic(NativePath(s, LapPathForTest(s.test.CurrentTestPath)), "0\r\n");
+    s.ui.NewTestInProgress = 1;
+    s.comms.BeaconCount = 0;
+    FindRunsAndLaps(s, dialogs, w.runs);
+    s.ui.NewTestInProgress = 0;
+    s.flags.RedrawPending = 1;
+    unload(w);
+    s.comms.DownloadStarted = 0;
+}
+
+} // namespace zl

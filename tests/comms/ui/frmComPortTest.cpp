@@ -1,0 +1,165 @@
+// The download window, offscreen, against the simulated boxes: the whole
+// road from the box to the new test in the library.
+#include "SimFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "comms/ui/frmComPort.h"
+#include "core/Services.h"
+
+namespace zl {
+namespace {
+
+std::string buildFolderFile(const std::string& name)
+{
+    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
+    return (programs.parent_path() / name).string();
+}
+
+struct DownloadWindow : ::testing::Test {
+    test::SimHome home;
+    ProgramState s;
+    test::FakeDialogs dialogs;
+    QtClock clock;
+    test::FakeProcesses processes;
+    Services services{dialogs, clock, processes, &home.ports};
+    std::string folder;
+    std::string testPath;
+    int captions = 0;
+
+    void SetUp() override
+    {
+        test::setUpLoggerII(s);
+        s.programFolder = home.home.path();
+        folder = home.home.path() + "/zlgdata/My-Tests";
+        std::filesystem::create_directories(folder);
+        testPath = folder + "/NEW1.cfg";
+        s.comms.NewTestDataPath = testPath;
+        s.comms.SelectedTestFolder = "My-Tests";
+        s.channels.ChannelType[1] = "8 Cylinder,  4 Stroke";
+        s.prefs.Pref[4] = 0;   // noise spikes: count them and ask
+    }
+
+    // Shows the window as the new-test window does; `atPrompt` runs when the
+    // segment prompt shows.
+    void run(std::function<void(frmComPort&)> atPrompt = {})
+    {
+        s.ui.BoxCommand = 0;
+        s.comms.NoiseEditMode = 0;
+        s.flags.AbortRequest = 0;
+        LibraryWindows library;
+        library.setMainCaption = [this] { ++captions; };
+        frmComPort* shown = nullptr;
+        QTimer poll;
+        bool prompted = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!shown) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* f = qobject_cast<frmComPort*>(w); f && f->isVisible()) shown = f;
+            }
+            if (shown && !prompted && shown->Command3()->isVisible()) {
+                prompted = true;
+                if (atPrompt) atPrompt(*shown);
+                else shown->Command3()->click();
+            }
+        });
+        poll.start(5);
+        s.comms.DownloadStarted = 0;
+        ShowDownloadWindow(s, services, library, {}, nullptr);
+    }
+};
+
+TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
+{
+    home.box(1, "logger2.rec");
+    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+    dialogs.answer(MsgAnswer::No);   // the spikes stay for now
+    run([&](frmComPort& w) {
+        EXPECT_EQ(w.Combo1()->count(), 4);
+        EXPECT_EQ(w.Combo1()->currentText(), "Segment 2");
+        EXPECT_EQ(w.Label1(2)->text(), "Segment 2 is last one recorded.");
+        EXPECT_FALSE(w.Command1()->isVisible());
+        EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("frmComPort-segment-prompt.png"))));
+        w.Command3()->click();
+    });
+    const auto t = dialogs.texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t[0], "Data Download Complete.") << ::testing::PrintToString(t);
+    EXPECT_EQ(dialogs.shown[1].title, "Edit Out 'Noise Spikes' ?");
+    // The data file as the box delivered it, the spec file and the lap file.
+    EXPECT_EQ(test::readFile(folder + "/NEW1.DAT"), test::readFile(test::sourcePath("tests/fixtures/comms/logger2.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(testPath));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.LAP"));
+    EXPECT_EQ(s.flags.RedrawPending, 1);
+    EXPECT_EQ(s.comms.DownloadStarted, 0);
+    EXPECT_EQ(s.test.TestLoaded, 1);
+    EXPECT_EQ(s.test.CurrentTestName, "NEW1.cfg");
+    EXPECT_EQ(s.dat.DatIsV2, 1);
+    EXPECT_GE(captions, 1);
+}
+
+TEST_F(DownloadWindow, BoxOnAnotherPortOffersToSaveItAndNoStillDownloads)
+{
+    home.map(1, "/dev/no-such-port");
+    home.box(2, "logger1.rec");
+    s.specs.SpecStrings[s.layout.slot(1, 2)] = "0";   // the specs say Com 1
+    dialogs.answer(MsgAnswer::No);                      // keep Com 1 in the specs
+    run();
+    const auto t = dialogs.texts();
+    ASSERT_GE(t.size(), 2u) << ::testing::PrintToString(t);
+    EXPECT_EQ(dialogs.shown[0].title, "Reassign Com Port # ?");
+    EXPECT_EQ(t[0], "You are currently specifying that Com Port 1 is connected to the Zephlog.  However, it appears "
+                    "that it should actually be set to Com Port 2.\r\rDo you want this change saved to your Zephlog "
+                    "setup specs?");
+    EXPECT_EQ(t[1], "Data Download Complete.");
+    EXPECT_EQ(s.specs.SpecStrings[s.layout.slot(1, 2)], "0");
+    EXPECT_EQ(s.dat.DatIsV2, 0);
+    std::string error;
+    auto file = loadDatFile(folder + "/NEW1.DAT", &error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->v1file.header.Channels, 2);
+    EXPECT_EQ(s.flags.RedrawPending, 1);
+}
+
+TEST_F(DownloadWindow, NoAnswerNamesThePortsAndNoEndsWithoutATest)
+{
+    for (int n = 1; n <= 4; ++n) home.map(n, "/dev/no-such-port-" + std::to_string(n));
+    dialogs.answer(MsgAnswer::No);   // not ready to try again
+    run();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Are you Ready to Try Again ?");
+    const std::string& t = dialogs.shown[0].text;
+    EXPECT_EQ(t.rfind("Zephlog Not Responding. Possible reasons include:", 0), 0u);
+    EXPECT_NE(t.find("Com Ports tried: 1, 2, 3, 4.  Last fault: Com 4: Invalid port number"), std::string::npos) << t;
+    EXPECT_NE(t.find("\r\rAre you Ready to Try Again ?"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(testPath));
+    EXPECT_EQ(s.flags.RedrawPending, 0);
+}
+
+TEST_F(DownloadWindow, OtherLoggerFamiliesAndBoxCommandsOnAVersionOneBox)
+{
+    s.dat.LoggerFamily = 3;
+    run();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find("cannot be downloaded yet"), std::string::npos);
+
+    s.dat.LoggerFamily = 0;
+    dialogs.shown.clear();
+    home.box(1, "logger1.rec");
+    LibraryWindows library;
+    s.ui.BoxCommand = 1;
+    s.comms.DownloadStarted = 0;
+    ShowDownloadWindow(s, services, library, {}, nullptr);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find("need a Zephlog II"), std::string::npos) << dialogs.shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
+}
+
+} // namespace
+} // namespace zl
