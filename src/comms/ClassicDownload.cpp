@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
 #include "core/Services.h"
@@ -28,11 +29,7 @@ constexpr int kPortsWalked = 4;
 // A box that keeps answering SYN is given up after this many restarts.
 constexpr int kMaxSynRestarts = 20;
 constexpr int kKnownModels[] = {33, 34, 1, 2, 64, 65, 66, 67, 41, 42};
-constexpr int kPrefFastLink = 34;     // 1: 38400 baud
-constexpr int kPrefModemLines = 31;   // 1: raise RTS and DTR
-constexpr int kPrefAskOnPort = 17;    // 1: ask before leaving a port
-constexpr int kLoggerSlotType = 0;
-constexpr int kLoggerSlotRateCode = 5;
+constexpr int kLoggerSlotRateCode = 5;   // logger section: the recording-rate choice
 // Version-2 channel-table slots of the switch inputs in the analog table.
 constexpr int kFirstSwitchChannel = 21;
 constexpr int kMinFirstPacketBytes = 80;
@@ -272,7 +269,7 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
             ck.kind = 5;
             const bool thermocouple = t.find("EGT CYL #") != std::string::npos;
             ck.label = std::string("Analog Data") + (thermocouple ? " (T/C)" : "") + ", Channel";
-            const int d = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotRateCode)])));
+            const int d = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotRateCode)])));
             if (thermocouple && s.edition.RateRuleFlag == 1 && pre.n4 == 8 && d >= 1 && d <= 7) ck.repeat = 8 / d - 1;
             analogSlot = std::clamp(channel, 1, 50);
             ck.f = 1;
@@ -547,7 +544,7 @@ open_port:
         p.setCommPort(port);
     }
     {
-        const std::string settings = s.prefs.Pref[kPrefFastLink] == 1 ? kSettings38400 : kSettings9600;
+        const std::string settings = s.prefs.Pref[kPrefNmb2BaudRate] == 1 ? kSettings38400 : kSettings9600;
         p.setSettings(settings);
         p.setPortOpen(true);
         p.setSettings(settings);
@@ -557,7 +554,7 @@ open_port:
         run.portsTried.push_back(port);
     noteFault(run);
     s.comms.ConfigCorruptWarned = 0;
-    if (s.prefs.Pref[kPrefModemLines] == 1) {
+    if (s.prefs.Pref[kPrefOpticalIsolator] == 1) {
         run.clock.yield();
         p.setRTSEnable(true);
         p.setDTREnable(true);
@@ -630,7 +627,7 @@ open_port:
             run.clock.yield();
             continue;
         }
-        if (s.prefs.Pref[kPrefAskOnPort] == 1) {
+        if (s.prefs.Pref[kPrefCheckOtherPorts] == 1) {
             if (run.dialogs.message("Zephlog not found on Com" + S(port) + "\r\rDo you want to Cancel (recommend answering Yes)?",
                                     MsgButtons::YesNo, MsgIcon::Question,
                                     "Cancel Checking on Com Port" + S(port) + " ?") == MsgAnswer::Yes) {
@@ -666,8 +663,8 @@ open_port:
             ses.ppr[static_cast<size_t>(i)] = divisors[static_cast<size_t>(i)];
         }
     } else {
-        const int loggerType = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotType)]));
-        if (loggerType != kLoggerTypeLoggerII && command == kBoxDownload) {
+        const int loggerType = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)]));
+        if (loggerType != kLoggerZephlog2 && command == kBoxDownload) {
             run.dialogs.message("This appears to be a 30 channel Zephlog, but the Zephlog configuration is for a "
                                 "smaller Zephlog.  When this screen clears, select No at the next screen.  Then "
                                 "change the Zephlog configuration by clicking on Zephlog at the top of the Main "

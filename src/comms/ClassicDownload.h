@@ -44,9 +44,6 @@ constexpr int kUploadAnalog = 176;   // + channel - 1; the version-1 lap timer
 constexpr int kUploadSwitch = 200;   // + switch (0 to 3)
 constexpr int kUploadTimer = 208;    // + timer (0 or 1)
 
-// The logger specs' logger type of the logger II.
-constexpr int kLoggerTypeLoggerII = 2;
-
 // What the download window offers the driver. Every member may be empty.
 struct DownloadWindow {
     // Status line `index` (0 to 3).

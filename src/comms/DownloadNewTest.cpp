@@ -6,6 +6,7 @@
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
 #include "core/AtomicFile.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
 #include "core/Services.h"
@@ -20,16 +21,13 @@ namespace zl {
 
 namespace {
 
-constexpr int kPrefNoCompleteMessage = 12;   // 1: no "Data Download Complete."
-constexpr int kPrefNoiseStyle = 4;
-constexpr int kLoggerSlotWeather = 1;
-constexpr int kLoggerSlotPort = 2;
-constexpr int kConditionsSlotSource = 0;
+constexpr int kLoggerSlotPort = 2;   // logger section: the com port minus 1
+constexpr int kWeatherFromStation = 6;
 constexpr int kMasterSave = 1;
 
 std::string S(long long n) { return Str(n); }
 
-int noiseMode(const ProgramState& s) { return std::abs(s.prefs.Pref[kPrefNoiseStyle] - 1); }
+int noiseMode(const ProgramState& s) { return std::abs(s.prefs.Pref[kPrefAutoEditNoise] - 1); }
 
 void unload(DownloadWindowPort& w)
 {
@@ -78,7 +76,7 @@ void RunNoiseEdit(ProgramState& s, Services& services, DownloadWindowPort& w)
 void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, DownloadWindowPort& w)
 {
     Dialogs& dialogs = services.dialogs;
-    const bool weatherStation = Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotWeather)]) > 0;
+    const bool weatherStation = Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerWeatherSourceItem)]) > 0;
     s.flags.AbortRequest = 0;
     const RpmChannelSettings rpm = GetRpmChannelSettings(s);
     const std::string datPath = NativePath(s, datPathForTest(s.comms.NewTestDataPath));
@@ -95,7 +93,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
 
     ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}};
     for (;;) {
-        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotPort)])) + 1;
+        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
         if (comPort < 1 || comPort > kMaxComPort) comPort = 1;
         const int configured = comPort;
         if (w.setCommand1Caption)
@@ -128,7 +126,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
                                     "set to Com Port" + S(comPort) +
                                     ".\r\rDo you want this change saved to your Zephlog setup specs?",
                                 MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?") == MsgAnswer::Yes) {
-                s.specs.SpecStrings[s.layout.slot(1, kLoggerSlotPort)] = Trim(S(comPort - 1));
+                s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)] = Trim(S(comPort - 1));
                 MasterLoggerSpecs(s, dialogs, kMasterSave);
             }
         }
@@ -140,7 +138,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     }
 
     // Completion.
-    if (s.prefs.Pref[kPrefNoCompleteMessage] == 0) {
+    if (s.prefs.Pref[kPrefRunSummary] == 0) {
         std::string done = "Data Download Complete.";
         if (!run.skippedChannels.empty()) {
             done += "\r\rThese channels were skipped and hold no data:";
@@ -156,8 +154,8 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
         // The weather station link is not part of this program yet: the
         // test keeps the weather of the previous test.
         dialogs.message("Weather Station not read.  Weather data used from previous test.");
-        std::string& source = s.specs.SpecStrings[s.layout.slot(3, kConditionsSlotSource)];
-        if (Val(source) == 6) source = " 3";
+        std::string& source = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kWeatherInputItem)];
+        if (Val(source) == kWeatherFromStation) source = " 3";
     }
 
     // Hand-over.
