@@ -36,6 +36,11 @@ struct LibraryWindows {
     // list (modal), -2 the feature text. Without it the list can not be shown.
     std::function<void(const std::string& text, int kind, const std::vector<std::string>& paths)> showTextReport;
 
+    // The download window for the new test in NewTestDataPath (the
+    // new-test window's download; the caller sets BoxCommand 0 first).
+    // Without it no download is offered.
+    std::function<void()> showDownloadWindow;
+
     // Lets pending window events run.
     std::function<void()> doEvents;
 };

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "comms/CommsWindows.h"
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
 
@@ -162,8 +163,13 @@ private:
     // The deactivation save and the minimising of the main window.
     void libraryWindowEvent(QEvent* e);
     void saveChangedTest();
-    // The logger-link windows of the menus (frmMainComms.cpp).
+    // The logger-link windows of the menus and of the other windows
+    // (frmMainComms.cpp).
     void connectCommsMenus();
+    void addCommsWindows(LibraryWindows& w);
+public:
+    CommsWindows commsWindows();
+private:
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();

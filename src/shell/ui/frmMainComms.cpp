@@ -23,4 +23,25 @@ void frmMain::connectCommsMenus()
     }
 }
 
+void frmMain::addCommsWindows(LibraryWindows& w)
+{
+    w.showDownloadWindow = [this] {
+        s_.comms.NoiseEditMode = 0;
+        s_.flags.AbortRequest = 0;
+        ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
+    };
+}
+
+CommsWindows frmMain::commsWindows()
+{
+    CommsWindows w;
+    w.showDownloadWindow = [this] {
+        s_.comms.NoiseEditMode = 0;
+        s_.ui.ChildFormOpen = 1;
+        s_.flags.AbortRequest = 0;
+        ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
+    };
+    return w;
+}
+
 } // namespace zl

@@ -338,6 +338,7 @@ LibraryWindows frmMain::libraryWindows()
     if (infoTip_)
         w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     addLibraryDialogs(w);
+    addCommsWindows(w);
     return w;
 }
 
