@@ -7,7 +7,11 @@
 //   zephlog-devsim --mode box --recording FILE [--baud 9600] [--log FILE]
 //                  [--silent] [--garbage] [--cut N] [--bad-sum N]
 //                  [--vanish N] [--model CODE]
-//   zephlog-devsim --mode loopback|modem|stream [--baud 9600] [--log FILE]
+//   zephlog-devsim --mode loopback|modem|stream|rpm [--baud 9600] [--log FILE]
+//
+// loopback echoes every byte; modem answers "AT" with "OK"; stream sends
+// weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
+// "T R" until "Q".
 //
 // The box answers only at the baud rate given (a box at another speed
 // hears noise). Every byte received is written to the log, one "rx <byte>"
@@ -78,7 +82,7 @@ bool writeAll(int fd, const std::string& bytes)
 int usage(const std::string& why)
 {
     std::cerr << "zephlog-devsim: " << why << "\n"
-              << "usage: zephlog-devsim --mode box|loopback|modem|stream [--recording FILE] [--baud N]\n"
+              << "usage: zephlog-devsim --mode box|loopback|modem|stream|rpm [--recording FILE] [--baud N]\n"
               << "       [--log FILE] [--silent] [--garbage] [--cut N] [--bad-sum N] [--vanish N] [--model CODE]\n";
     return 2;
 }
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
         else if (a == "--model") faults.model = std::atoi(next().c_str());
         else return usage("unknown argument " + a);
     }
-    if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream")
+    if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm")
         return usage("unknown mode " + mode);
 
     Recording recording;
@@ -179,6 +183,8 @@ int main(int argc, char** argv)
                     }
                     if (mode == "modem" && (line == "AT" || line == "at")) reply += "\r\nOK\r\n";
                     if (mode == "stream" && line == "RCRA") streaming = true;
+                    if (mode == "rpm" && line == "T R") streaming = true;
+                    if (mode == "rpm" && line == "Q") streaming = false;
                     line.clear();
                 }
             }
@@ -187,7 +193,10 @@ int main(int argc, char** argv)
         if (streaming && now() - lastStream > 0.05) {
             lastStream = now();
             ++streamCount;
-            reply += "S," + std::to_string(streamCount) + ",1013.2,21.5,45.0\r\n";
+            if (mode == "rpm")   // the logger II's RPM line: the four tachs, TAB-separated
+                reply += "R\t" + std::to_string(1000 + streamCount % 10) + "\t2500\t3500\t4500\t\r\n";
+            else
+                reply += "S," + std::to_string(streamCount) + ",1013.2,21.5,45.0\r\n";
         }
         if (!reply.empty() && !writeAll(master, reply)) break;
         if (box.vanished()) break;   // the device goes away

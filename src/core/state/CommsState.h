@@ -31,6 +31,13 @@ struct CommsState {
     int LoggerIdVariant = 0;
     int NumMaxAnalogChannels = 19;
 
+    // The port tools and the streaming window.
+    int CheckRpmSignals = 0;       // 1: the port tools open on the RPM display
+    std::string ComPortFinderReply; // "Yes": run the finder without a window; its text comes back here
+    int BootCheckPort = 1;         // the port tested last
+    int PortCheckCancel = 0;       // 1: the user cancelled a running test
+    int WatchStreaming = 0;        // 1: the streaming window is in use
+
     // Download state shared by the driver and the channel download.
     int DownloadFailed = -1;      // -1 start or failed channel, 0 after a complete channel
     int DownloadFlags = 0;        // kinds of channels fetched, as bits

@@ -1,6 +1,8 @@
 // The main window's commands that open the logger-link windows.
 #include <QAction>
 
+#include "comms/ui/Form1.h"
+#include "comms/ui/frmCkCom.h"
 #include "comms/ui/frmComPort.h"
 #include "core/ProgramState.h"
 #include "shell/ui/frmMain.h"
@@ -20,6 +22,12 @@ void frmMain::connectCommsMenus()
             s_.comms.NoiseEditMode = 0;
             updateMainScreen();
         });
+    }
+    // Test Com Ports: the port tools.
+    built_.insert("mnuTestComPorts");
+    if (QAction* a = menuItem("mnuTestComPorts")) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] { ShowPortTools(s_, services_, 0, this); });
     }
 }
 
@@ -41,6 +49,15 @@ CommsWindows frmMain::commsWindows()
         s_.flags.AbortRequest = 0;
         ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
     };
+    w.showPortTools = [this](int checkRpmSignals) {
+        s_.ui.ChildFormOpen = 1;
+        ShowPortTools(s_, services_, checkRpmSignals, this);
+    };
+    w.findPortsQuietly = [this] {
+        s_.ui.ChildFormOpen = 1;
+        return FindPortsQuietly(s_, services_);
+    };
+    w.showStreamingWindow = [this] { ShowStreamingWindow(s_, services_, this); };
     return w;
 }
 

@@ -103,6 +103,8 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
 
     // Only the commands that exist are enabled.
     EXPECT_TRUE(m.item("mnuFilExit")->isEnabled());
+    EXPECT_TRUE(m.item("mnuEditNoise")->isEnabled());
+    EXPECT_TRUE(m.item("mnuTestComPorts")->isEnabled());
     for (const char* name : {"mnuFilSave", "mnuGraph", "mnuReports", "mnuBackup"})
         EXPECT_FALSE(m.item(name)->isEnabled()) << name;
     for (const char* name : {"mnuHelpHelp", "mnuPreferences", "mnuAbout", "mnuOtherProducts", "mnuWindowsCommands"})

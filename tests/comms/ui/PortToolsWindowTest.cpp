@@ -1,0 +1,177 @@
+// The port tools and the streaming window, offscreen, against simulated
+// devices on pseudo-terminals.
+#include "SimFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "comms/PortTools.h"
+#include "comms/ui/Form1.h"
+#include "comms/ui/frmCkCom.h"
+#include "core/PrefIndex.h"
+#include "core/Services.h"
+
+namespace zl {
+namespace {
+
+std::string buildFolderFile(const std::string& name)
+{
+    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
+    return (programs.parent_path() / name).string();
+}
+
+struct PortTools : ::testing::Test {
+    test::SimHome home;
+    ProgramState s;
+    test::FakeDialogs dialogs;
+    QtClock clock;
+    test::FakeProcesses processes;
+    Services services{dialogs, clock, processes, &home.ports};
+
+    void SetUp() override { s.layout = dynoEditionSpecLayout(); }
+
+    // Every port number mapped: `devices` to their device, the rest to
+    // nothing (so the machine's own ports play no part).
+    void mapAll(const std::map<int, std::string>& devices)
+    {
+        std::string text;
+        for (int n = 1; n <= 20; ++n)
+            text += "COM" + std::to_string(n) + "=" +
+                    (devices.count(n) ? devices.at(n) : "/dev/no-such-port-" + std::to_string(n)) + "\n";
+        test::writeFile(home.home.file(kComPortsFile), text);
+    }
+    test::DevSim& sim(std::vector<std::string> args)
+    {
+        home.sims.push_back(std::make_unique<test::DevSim>(args));
+        EXPECT_TRUE(home.sims.back()->started());
+        return *home.sims.back();
+    }
+};
+
+TEST_F(PortTools, FinderListsEachPortWithItsDevice)
+{
+    const std::string dev = sim({"--mode", "loopback"}).device();
+    mapAll({{1, dev}, {3, dev}, {13, dev}});
+    s.comms.CheckRpmSignals = 0;
+    frmCkCom w(s, services);
+    w.show();
+    EXPECT_EQ(w.Combo1()->count(), 16);
+    EXPECT_EQ(w.Combo1()->itemText(15), "Com Port  16");
+    EXPECT_FALSE(w.CheckRpms()->isVisible());
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("frmCkCom.png"))));
+    w.FindPorts()->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const std::string& t = dialogs.shown[0].text;
+    EXPECT_EQ(t.rfind("These appear to be possible Com Ports on this computer.\r\r     1, 3, 13,\r\rNote that Com 3 is "
+                      "many times a modem port", 0),
+              0u)
+        << t;
+    EXPECT_NE(t.find("Com 13 = " + dev), std::string::npos) << t;
+
+    mapAll({{18, dev}});
+    EXPECT_NE(FindPortsQuietly(s, services).find("     18,\r\rNote:  Com Ports greater than 16 can not be used"),
+              std::string::npos)
+        << s.comms.ComPortFinderReply;
+}
+
+TEST_F(PortTools, LoopBackAndModemThroughTheWindow)
+{
+    const std::string loop = sim({"--mode", "loopback"}).device();
+    const std::string modem = sim({"--mode", "modem"}).device();
+    mapAll({{2, loop}, {5, modem}});
+    frmCkCom w(s, services);
+    w.show();
+    w.Combo1()->setCurrentIndex(1);
+    w.TestComPort()->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, LoopBackMessage(2, kLoopBackText));
+    EXPECT_EQ(s.comms.BootCheckPort, 2);
+
+    w.Combo1()->setCurrentIndex(4);
+    w.TestComPort()->click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, kModemMessage);
+
+    w.Combo1()->setCurrentIndex(6);   // nothing there
+    w.TestComPort()->click();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].text, LoopBackMessage(7, ""));
+}
+
+TEST_F(PortTools, RpmDisplayShowsTheLoggerLine)
+{
+    const std::string dev = sim({"--mode", "rpm"}).device();
+    mapAll({{1, dev}});
+    s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "19";   // Com 20 is out of range: Com 1
+    s.comms.CheckRpmSignals = 1;
+    frmCkCom w(s, services);
+    w.show();
+    EXPECT_TRUE(w.CheckRpms()->isVisible());
+    EXPECT_FALSE(w.TestComPort()->isVisible());
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (!w.Label5()->text().isEmpty()) w.Cancel()->click();
+    });
+    stop.start(10);
+    w.CheckRpms()->click();
+    EXPECT_EQ(w.Label5()->text().left(20), "Tach 2   3    4    5");
+    EXPECT_EQ(w.Label5()->text().size(), 48);
+    EXPECT_EQ(s.comms.BootCheckPort, 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);   // "Cycle power ..."
+}
+
+TEST_F(PortTools, StreamingAt38400Baud)
+{
+    const std::string dev = sim({"--mode", "stream", "--baud", "38400"}).device();
+    mapAll({{3, dev}});
+    s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "2";
+    s.prefs.Pref[kPrefNmb2BaudRate] = 1;
+    Form1* w = ShowStreamingWindow(s, services, nullptr);
+    QPointer<Form1> alive(w);
+    EXPECT_EQ(w->windowTitle(), "Debug Streaming Data");
+    QTimer stop;
+    QString seen;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (alive && alive->Text1()->toPlainText().count("S,") >= 3) {
+            seen = alive->Text1()->toPlainText();
+            EXPECT_GE(alive->Label1()->text().toInt(), seen.size());   // the count includes the CRs
+            alive->CloseButton()->click();
+        }
+    });
+    stop.start(10);
+    w->okClick();
+    stop.stop();
+    EXPECT_TRUE(seen.startsWith("S,1,1013.2")) << seen.toStdString();
+    // The window closed itself after the loop and goes away.
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(alive->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(s.comms.WatchStreaming, 1);
+}
+
+TEST_F(PortTools, StreamingAtTheWrongSpeedHearsNothing)
+{
+    const std::string dev = sim({"--mode", "stream", "--baud", "38400"}).device();
+    mapAll({{1, dev}});
+    s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "0";
+    Form1 w(s, services);
+    w.show();
+    QTimer stop;
+    int ticks = 0;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (++ticks == 50) w.CancelButton()->click();
+    });
+    stop.start(10);
+    w.okClick();
+    EXPECT_EQ(w.Text1()->toPlainText(), "");
+    EXPECT_EQ(w.Label1()->text(), "0");
+}
+
+} // namespace
+} // namespace zl
