@@ -39,8 +39,13 @@ void QtClock::Delay(double seconds, const std::function<bool()>& stop)
             return;
         if (secondsSinceMidnight() < start)
             return;
+        // The time left is read once: read twice, it can go negative in
+        // between, and a timer with a negative interval never fires.
+        const qint64 left = limitMs - elapsed.elapsed();
+        if (left <= 0)
+            return;
         QEventLoop loop;
-        QTimer::singleShot(std::min<qint64>(10, limitMs - elapsed.elapsed()), &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::min<qint64>(10, left), &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
