@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zl::SerialLink link{s, dialogs, clock, port};
     port.output("x");
     const int r = zl::RcvPacket(link, buffer, count, data[1] == 2 ? 2 : 0);
-    if (r == zl::kRcvGood && (count < 0 || count > 512)) std::abort();
+    // An empty packet has Count -1.
+    if (r == zl::kRcvGood && (count < -1 || count > 512)) std::abort();
 
     sent = false;
     zl::ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}};

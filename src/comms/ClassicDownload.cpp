@@ -336,7 +336,9 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
             s.comms.DownloadFailed = -1;
             return;
         }
-        if (r != kRcvGood) {
+        // The count needs its 4 bytes; a shorter packet would leave old
+        // bytes in their place.
+        if (r != kRcvGood || count < 3) {
             emptyEntry();
             skipChannel(run, what, "Communication failure. Total bytes Abort.");
             return;
