@@ -1,0 +1,180 @@
+// The classic download's pieces, and whole downloads from the simulated box
+// joined in memory (no pseudo-terminal: the clock moves only when the
+// program waits).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "comms/ClassicDownload.h"
+#include "core/ProgramState.h"
+#include "devsim/ClassicBox.h"
+#include "devsim/MemoryLink.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+TEST(ClassicDownload, RawValueConversion)
+{
+    struct Case { uint16_t raw; int kind; long f; bool v1; int16_t want; };
+    const Case cases[] = {
+        {65534, 1, 30000000, false, 0},    {65535, 1, 30000000, false, 0},   {65535, 5, 1, true, 0},
+        {0, 5, 1, false, 0},               {0, 5, 1, true, kDatMissing},     {0, 1, 30000000, true, kDatMissing},
+        {5000, 1, 30000000, false, 6000},  {40000, 2, 2000000, false, 50},   // raw above 32767 counts as unsigned
+        {4095, 5, 1, false, 4095},         {40000, 5, 1, false, 77},         // 40000 does not fit: the last value
+        {1, 1, 30000000, false, 77},       {3, 1, 10, false, 3},             // 10 / 3 = 3.33
+        {4, 1, 10, false, 2},              {4, 1, 14, false, 4},             // halves to the even neighbour
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertRawValue(c.raw, c.kind, c.f, c.v1, 77), c.want) << c.raw << " kind " << c.kind;
+}
+
+TEST(ClassicDownload, VersionOneChannelCountFromFlags)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {3, 2}, {7, 3}, {15, 4}, {129, 2}, {131, 3}, {159, 5}, {2, 2},
+                                         {8, 4}, {144, 5}, {0, 9}, {160, 9}, {128, 9}};
+    for (auto [flags, want] : cases) EXPECT_EQ(V1ChannelsFromFlags(flags, 9), want) << flags;
+}
+
+TEST(ClassicDownload, Preambles)
+{
+    const Preamble p2 = ParsePreamble("2000000, 1, 2500, 1, 8 ANALOG_A/D EGT CYL #1", true);
+    EXPECT_EQ(p2.n0, 2000000);
+    EXPECT_EQ(p2.n1, 1);
+    EXPECT_EQ(p2.n2, 2500);
+    EXPECT_EQ(p2.n3, 1);
+    EXPECT_EQ(p2.n4, 8);
+    EXPECT_EQ(p2.fromN4, "8 ANALOG_A/D EGT CYL #1");
+    const Preamble p1 = ParsePreamble("1000000,  100,CYL", false);
+    EXPECT_EQ(p1.n0, 1000000);
+    EXPECT_EQ(p1.n2nd, 100);
+    EXPECT_EQ(ParsePreamble("", true).n0, 0);
+    EXPECT_EQ(ParsePreamble("12345,12", false).n2nd, 0);   // no second comma
+}
+
+// A download from `rec` in memory.
+struct MemoryDownload {
+    ProgramState s;
+    test::FakeDialogs dialogs;
+    devsim::StepClock clock;
+    devsim::MemoryPort port;
+    devsim::ClassicBox box;
+    ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}};
+    test::TempFolder dir;
+    std::string dat = dir.file("T.DAT");
+    int status = 0;
+
+    explicit MemoryDownload(devsim::Recording rec) : box(std::move(rec), {})
+    {
+        s.layout = dynoEditionSpecLayout();
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = "2";
+        port.clock = &clock;
+        port.answer = [this](std::string_view in, double now) { return box.receive(in, now); };
+        port.idle = [this](double now) { return box.tick(now); };
+        run.window.showSegments = [this](int, int) { s.comms.SegmentPromptState = kSegmentChosen; };
+        run.window.chosenSegment = [] { return 1; };
+    }
+    int download()
+    {
+        int comPort = 1;
+        return DownloadLoggerData(run, dat, comPort, status, 4.0f, {});
+    }
+};
+
+devsim::RecordedChannel channel(int code, const std::string& preamble, int n, int width = 2)
+{
+    devsim::RecordedChannel c{code, width, preamble, {}};
+    for (int i = 0; i < n; ++i) c.values.push_back(static_cast<uint32_t>(1000 + i));
+    return c;
+}
+
+TEST(ClassicDownload, MatchConfigurationsIsAskedOnceAndNoSkipsTheChannels)
+{
+    devsim::Recording rec;
+    rec.channels = {channel(160, "2000000, 1, 20000, 1, 1 CYL", 100), channel(161, "2000000, 1, 20000, 1, 1 RPM", 100),
+                    channel(176, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 100),
+                    channel(177, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 100)};
+    MemoryDownload d(rec);
+    d.s.channels.ChannelInUse[1] = 1;   // only engine RPM is on in the program
+    d.dialogs.answer(MsgAnswer::No);
+    EXPECT_EQ(d.download(), 1);
+    ASSERT_EQ(d.dialogs.shown.size(), 1u);
+    EXPECT_EQ(d.dialogs.shown[0].title, "Match Configurations ?");
+    auto f = loadDatFile(d.dat);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->v2file.Rpm[1].size(), 99u);
+    EXPECT_TRUE(f->v2file.Rpm[2].empty());
+    EXPECT_TRUE(f->v2file.Analog[1].empty());
+
+    MemoryDownload yes(rec);
+    yes.dialogs.answer(MsgAnswer::Yes);
+    EXPECT_EQ(yes.download(), 1);
+    EXPECT_EQ(yes.dialogs.shown.size(), 1u);
+    for (int ch : {1, 2, 6, 7}) EXPECT_EQ(yes.s.channels.ChannelInUse[ch], 1) << ch;
+    EXPECT_EQ(yes.s.channels.ChannelInUse[8], 0);
+}
+
+TEST(ClassicDownload, TooShortChannelIsSkippedAndListedWithAnEmptyEntry)
+{
+    devsim::Recording rec;
+    rec.channels = {channel(160, "2000000, 1, 20000, 1, 1 CYL", 100),
+                    channel(176, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 30),   // 60 bytes
+                    channel(177, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 100)};
+    MemoryDownload d(rec);
+    for (int ch : {1, 6, 7}) d.s.channels.ChannelInUse[ch] = 1;
+    EXPECT_EQ(d.download(), 1);
+    ASSERT_EQ(d.dialogs.shown.size(), 1u);
+    EXPECT_EQ(d.dialogs.shown[0].text,
+              "Not enough data.  Analog Data, Channel 1 was skipped; the download goes on with the next channel.");
+    EXPECT_EQ(d.run.skippedChannels, std::vector<std::string>{"Analog Data, Channel 1"});
+    auto f = loadDatFile(d.dat);
+    ASSERT_TRUE(f);
+    const DatHeader2& h = f->v2file.header;
+    EXPECT_EQ(h.Analog.Strt[1], 0);
+    EXPECT_EQ(h.Analog.Pts[1], 0);
+    EXPECT_EQ(h.Analog.Freq[1], 0);
+    EXPECT_EQ(h.Analog.Pts[2], 99);
+}
+
+TEST(ClassicDownload, NoRecordedChannelFailsWithStatusMinusOne)
+{
+    MemoryDownload d(devsim::Recording{});
+    EXPECT_EQ(d.download(), 0);
+    EXPECT_EQ(d.status, -1);
+    EXPECT_FALSE(std::filesystem::exists(d.dat));
+}
+
+TEST(ClassicDownload, VersionOneLapTimesStayInMemory)
+{
+    devsim::Recording rec;
+    rec.model = 66;
+    rec.fwMajor = 1;
+    rec.channels = {channel(160, "1000000,  100,CYL", 800)};
+    // Lap events: increments of the 4-byte counter (high word, low word).
+    devsim::RecordedChannel lap{176, 4, "1000000,  100,LAP32", {}};
+    for (uint32_t t : {200000u, 300000u, 250000u}) {
+        // The box sends bytes b0 b1 b2 b3 = high hi, high lo, low hi, low lo.
+        const uint32_t high = t >> 16, low = (t & 0xFFFF) & ~1u;
+        lap.values.push_back((high >> 8) | (high & 0xFF) << 8 | (low >> 8) << 16 | (low & 0xFF) << 24);
+    }
+    rec.channels.push_back(lap);
+    MemoryDownload d(rec);
+    d.s.dat.DatIsV2 = 0;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(d.dir.path());
+    const int flags = d.download();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(flags, 129);
+    EXPECT_FALSE(std::filesystem::exists(d.dir.file("TempLap")));
+    auto f = loadDatFile(d.dat);
+    ASSERT_TRUE(f);
+    const DatFileV1& v1 = f->v1file;
+    EXPECT_EQ(v1.header.Channels, 2);
+    EXPECT_EQ(v1.header.Laps, 3);
+    EXPECT_EQ(v1.header.FreqHz3, kDatMissing);
+    ASSERT_EQ(v1.channels.size(), 2u);
+    EXPECT_EQ(v1.channels[1].size(), v1.channels[0].size());
+}
+
+} // namespace
+} // namespace zl
