@@ -30,8 +30,8 @@ struct PortTools : ::testing::Test {
     ProgramState s;
     test::FakeDialogs dialogs;
     QtClock clock;
-    test::FakeProcesses processes;
-    Services services{dialogs, clock, processes, &home.ports};
+    test::FakeServices fx;
+    Services services = test::simServices(dialogs, clock, fx, &home.ports);
 
     void SetUp() override { s.layout = dynoEditionSpecLayout(); }
 

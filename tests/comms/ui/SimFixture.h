@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "devsim/ClassicBox.h"
 #include "library/DataFile.h"
 #include "platform/QtClock.h"
@@ -59,6 +60,17 @@ inline std::vector<int16_t> expectedAnalog(const devsim::RecordedChannel& c, int
     for (size_t i = 1; i < c.values.size(); ++i)
         for (int k = 0; k < copies; ++k) out.push_back(static_cast<int16_t>(c.values[i]));
     return out;
+}
+
+// The services of a window test: scripted dialogs, the real clock and the
+// ports of the test's own folder (with the stand-ins of `fx` for the rest).
+template <class S = Services, class F = FakeServices>
+S simServices(Dialogs& dialogs, Clock& clock, F& fx, SerialPorts* ports)
+{
+    if constexpr (requires(S& s) { s.printer; })
+        return S{dialogs, clock, fx.processes, fx.services.printer, ports};
+    else
+        return S{dialogs, clock, fx.processes, ports};
 }
 
 // One test's own program folder with its ComPorts.txt and simulators.

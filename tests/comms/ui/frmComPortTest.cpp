@@ -26,8 +26,8 @@ struct DownloadWindow : ::testing::Test {
     ProgramState s;
     test::FakeDialogs dialogs;
     QtClock clock;
-    test::FakeProcesses processes;
-    Services services{dialogs, clock, processes, &home.ports};
+    test::FakeServices fx;
+    Services services = test::simServices(dialogs, clock, fx, &home.ports);
     std::string folder;
     std::string testPath;
     int captions = 0;
