@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/GraphColors.h"
 #include "graphs/NiceScale.h"
 
 namespace zl {
@@ -14,6 +15,55 @@ bool ChartModel::hasExtraValues() const
         if (!s.extra.empty())
             return true;
     return false;
+}
+
+void ChartSeries::setHidden(size_t point, bool hide)
+{
+    if (point >= hidden.size()) {
+        if (!hide)
+            return;
+        hidden.resize(std::max(point + 1, x.size()), 0);
+    }
+    hidden[point] = hide ? 1 : 0;
+}
+
+int ChartModel::colorOf(size_t set) const
+{
+    if (set < series.size() && series[set].color != kChartDefaultColor)
+        return series[set].color;
+    return DefaultLineColorIndex(background, static_cast<int>(set) + 1);
+}
+
+size_t ChartModel::pointCount() const
+{
+    size_t n = 0;
+    for (const ChartSeries& s : series)
+        n = std::max(n, std::max(s.x.size(), s.y.size()));
+    return n;
+}
+
+void ChartModel::setPointCount(size_t n)
+{
+    for (ChartSeries& s : series) {
+        s.x.resize(n, 0);
+        s.y.resize(n, 0);
+        if (s.hidden.size() > n)
+            s.hidden.resize(n);
+        if (!s.extra.empty())
+            s.extra.resize(n, std::numeric_limits<double>::quiet_NaN());
+    }
+}
+
+void ChartModel::setSetCount(size_t n)
+{
+    const size_t points = pointCount();
+    const size_t before = series.size();
+    series.resize(n);
+    for (size_t i = before; i < n; ++i) {
+        series[i].color = kChartDefaultColor;
+        series[i].x.assign(points, 0);
+        series[i].y.assign(points, 0);
+    }
 }
 
 void DataRange::add(double v)
@@ -46,32 +96,121 @@ ChartRanges DataRanges(const ChartModel& m)
     return r;
 }
 
+namespace {
+
+// The size of one division of `min` .. `max` in `divisions` as
+// PickNiceScale counts them.
+double divisionStep(double min, double max, int divisions)
+{
+    const double counted = (min < 0 && max > 0) ? std::max(std::abs(min), std::abs(max)) : max - min;
+    return counted / std::max(1, divisions);
+}
+
+} // namespace
+
+std::vector<double> AxisRange::ticks() const
+{
+    std::vector<double> t;
+    if (!(step > 0) || !(max > min) || !std::isfinite(step))
+        return {min, max};
+    // At most a few hundred lines whatever the caller set.
+    const double count = (max - min) / step;
+    if (count > 500)
+        return {min, max};
+    const double tolerance = step * 1e-6;
+    const bool straddles = min < 0 && max > 0;
+    double first = straddles ? step * std::ceil((min - tolerance) / step) : min;
+    for (int i = 0;; ++i) {
+        double v = first + step * i;
+        if (v > max + tolerance)
+            break;
+        if (std::abs(v) < tolerance)
+            v = 0;
+        t.push_back(std::min(v, max));
+    }
+    return t;
+}
+
 AxisRange ResolveAxis(const ChartAxis& axis, double dataMin, double dataMax, bool haveData, bool xAxis)
 {
     AxisRange r;
+    int counted = 1;
     if (!axis.automatic) {
         r.min = axis.min;
         r.max = axis.max;
-        r.divisions = std::max(1, axis.divisions);
+        counted = std::max(1, std::abs(axis.divisions));
     } else if (haveData) {
         const NiceScale scale = PickNiceScale(dataMin, dataMax);
         r.min = scale.min;
         r.max = scale.max;
-        r.divisions = scale.totalDivisions;
+        counted = std::max(1, scale.divisions);
     }
-    if (!(r.max > r.min)) {
+    if (!(r.max > r.min) || !std::isfinite(r.min) || !std::isfinite(r.max)) {
         // A flat or empty range still gets an axis.
         const double centre = std::isfinite(r.min) ? r.min : 0;
         r.min = centre - (centre == 0 ? 0 : std::abs(centre) * 0.5);
         r.max = centre == 0 ? 1 : centre + std::abs(centre) * 0.5;
-        r.divisions = std::max(1, r.divisions);
+        counted = std::max(1, counted);
     }
+    r.step = divisionStep(r.min, r.max, counted);
+    r.divisions = std::max(1, static_cast<int>(std::lround((r.max - r.min) / r.step)));
     r.labelFormat = axis.labelFormat.empty() ? AxisLabelFormat(r.max - r.min, xAxis) : axis.labelFormat;
     return r;
 }
 
+int FineGridDivisions(double step, int majorDivisions)
+{
+    double f = std::abs(step);
+    if (!(f > 0) || !std::isfinite(f))
+        return 2;
+    while (f < 1)
+        f *= 10;
+    while (f > 10)
+        f *= 0.1;
+    auto fits = [f](double d) { return std::abs(std::floor((f + 0.5) / d) - f / d) < 0.1; };
+    int k = fits(5) ? 5 : fits(3) ? 3 : fits(4) ? 4 : 2;
+    if (k == 2 && majorDivisions < 6)
+        k = 4;
+    return k;
+}
+
+namespace {
+double toPixel(double v, double min, double max, double origin, double extent, int sign)
+{
+    const double span = max - min;
+    return origin + sign * (span != 0 ? (v - min) / span : 0) * extent;
+}
+double toData(double px, double min, double max, double origin, double extent, int sign)
+{
+    return extent != 0 ? min + sign * (px - origin) / extent * (max - min) : min;
+}
+} // namespace
+
+double ChartGeometry::toPixelX(double v) const { return toPixel(v, x.min, x.max, plot.left(), plot.width(), 1); }
+double ChartGeometry::toPixelY(double v) const { return toPixel(v, y.min, y.max, plot.bottom(), plot.height(), -1); }
+double ChartGeometry::toPixelY2(double v) const { return toPixel(v, y2.min, y2.max, plot.bottom(), plot.height(), -1); }
+double ChartGeometry::toDataX(double px) const { return toData(px, x.min, x.max, plot.left(), plot.width(), 1); }
+double ChartGeometry::toDataY(double py) const { return toData(py, y.min, y.max, plot.bottom(), plot.height(), -1); }
+double ChartGeometry::toDataY2(double py) const { return toData(py, y2.min, y2.max, plot.bottom(), plot.height(), -1); }
+
+bool ChartGeometry::zeroX(double& px) const
+{
+    if (!valid || !(x.min <= 0 && x.max >= 0))
+        return false;
+    px = toPixelX(0);
+    return true;
+}
+
+bool ChartGeometry::zeroY(double& py) const
+{
+    if (!valid || !(y.min <= 0 && y.max >= 0))
+        return false;
+    py = toPixelY(0);
+    return true;
+}
+
 std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, size_t first, size_t last, double xMin,
-                                           double pixelsPerUnit)
+                                           double pixelsPerUnit, const char* hidden, size_t hiddenCount)
 {
     std::vector<uint32_t> out;
     if (last <= first)
@@ -99,7 +238,7 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
     };
 
     for (size_t i = first; i < last; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (i < hiddenCount && hidden[i] != 0)) {
             flush();
             needBreak = true;
             continue;

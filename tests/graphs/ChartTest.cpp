@@ -143,5 +143,120 @@ TEST(DataRanges, ValuesAndExtraValuesApartNonFinitePassedOver)
     EXPECT_TRUE(m.hasExtraValues());
 }
 
+TEST(ReduceToPixelColumns, AHiddenPointBreaksTheLine)
+{
+    std::vector<double> x{0, 1, 2, 3, 4, 5}, y{1, 2, 3, 4, 5, 6};
+    const std::vector<char> hidden{0, 0, 1, 1, 0};   // shorter than the points: point 5 shown
+    const auto kept = ReduceToPixelColumns(x.data(), y.data(), 0, x.size(), 0, 100, hidden.data(), hidden.size());
+    const std::vector<uint32_t> expected{0, 1, kPolylineBreak, 4, 5};
+    EXPECT_EQ(kept, expected);
+}
+
+TEST(AxisRange, MajorLinesFromZeroWhenTheRangeStraddlesIt)
+{
+    struct Case {
+        double min, max;
+        int divisions;
+        double step;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+        {0, 100, 8, 12.5, {0, 12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100}},
+        {-25, 100, 8, 12.5, {-25, -12.5, 0, 12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100}},
+        {-20, 100, 8, 12.5, {-12.5, 0, 12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100}},   // edge between lines
+        {-100, 30, 4, 25, {-100, -75, -50, -25, 0, 25}},                           // larger side below zero
+        {10, 60, 5, 10, {10, 20, 30, 40, 50, 60}},                                 // after a scroll
+    };
+    for (const Case& c : cases) {
+        ChartAxis a;
+        a.automatic = false;
+        a.min = c.min;
+        a.max = c.max;
+        a.divisions = c.divisions;
+        const AxisRange r = ResolveAxis(a, 0, 1, true, false);
+        EXPECT_DOUBLE_EQ(r.step, c.step) << c.min << ".." << c.max;
+        const auto t = r.ticks();
+        ASSERT_EQ(t.size(), c.ticks.size()) << c.min << ".." << c.max;
+        for (size_t i = 0; i < t.size(); ++i)
+            EXPECT_NEAR(t[i], c.ticks[i], 1e-9);
+    }
+    // Automatic: PickNiceScale's count placed the same way.
+    ChartAxis automatic;
+    const AxisRange r = ResolveAxis(automatic, -20, 100, true, false);
+    EXPECT_DOUBLE_EQ(r.min, -25);
+    EXPECT_DOUBLE_EQ(r.step, 12.5);
+    EXPECT_EQ(r.ticks().size(), 11u);
+}
+
+TEST(FineGridDivisions, ByTheStepBroughtIntoOneToTen)
+{
+    struct Case {
+        double step;
+        int major, fine;
+    };
+    const Case cases[] = {
+        {5, 8, 5},    {10, 8, 5},   {50, 4, 5},  {3, 8, 3},   {6, 8, 3},   {0.3, 8, 3},
+        {4, 8, 4},    {8, 8, 4},    {400, 8, 4}, {1, 8, 2},   {2, 8, 2},   {25, 8, 2},
+        {25, 4, 4},   {0.02, 5, 4}, {12.5, 6, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FineGridDivisions(c.step, c.major), c.fine) << c.step << " in " << c.major;
+}
+
+TEST(ChartGeometry, DataAndPixelsRoundTripAndZeroLines)
+{
+    ChartGeometry g;
+    g.valid = true;
+    g.plot = ChartRect{40, 20, 800, 500};
+    g.x.min = -2, g.x.max = 18;
+    g.y.min = -50, g.y.max = 450;
+    g.y2.min = 0, g.y2.max = 1;
+    for (double v : {-2.0, 0.0, 3.3, 18.0, 25.0})
+        EXPECT_NEAR(g.toDataX(g.toPixelX(v)), v, 1e-9);
+    for (double v : {-50.0, 0.0, 123.4, 450.0})
+        EXPECT_NEAR(g.toDataY(g.toPixelY(v)), v, 1e-9);
+    EXPECT_NEAR(g.toDataY2(g.toPixelY2(0.25)), 0.25, 1e-12);
+    EXPECT_DOUBLE_EQ(g.toPixelX(-2), 40);
+    EXPECT_DOUBLE_EQ(g.toPixelX(18), 840);
+    EXPECT_DOUBLE_EQ(g.toPixelY(-50), 520);   // the bottom edge
+    EXPECT_DOUBLE_EQ(g.toPixelY(450), 20);
+    double zx = 0, zy = 0;
+    ASSERT_TRUE(g.zeroX(zx));
+    ASSERT_TRUE(g.zeroY(zy));
+    EXPECT_DOUBLE_EQ(zx, 120);
+    EXPECT_DOUBLE_EQ(zy, 470);
+    g.y.min = 10;
+    EXPECT_FALSE(g.zeroY(zy));
+}
+
+TEST(ChartModel, SetsShareOnePointCount)
+{
+    ChartModel m;
+    m.background = 15;
+    m.setSetCount(2);
+    m.setPointCount(3);
+    m.series[1].extra = {1, 2, 3};
+    m.series[0].setHidden(1, true);
+    EXPECT_EQ(m.pointCount(), 3u);
+    EXPECT_TRUE(m.series[0].isHidden(1));
+    EXPECT_FALSE(m.series[0].isHidden(2));
+    EXPECT_FALSE(m.series[1].isHidden(1));
+    m.setPointCount(5);
+    EXPECT_EQ(m.series[0].x.size(), 5u);
+    EXPECT_EQ(m.series[1].y[4], 0);
+    EXPECT_EQ(m.series[1].extra.size(), 5u);
+    m.setPointCount(1);
+    EXPECT_TRUE(m.series[0].hidden.size() <= 1u);
+    m.setSetCount(3);
+    EXPECT_EQ(m.series[2].x.size(), 1u);
+    // Sets without a colour of their own take the default of their number.
+    EXPECT_EQ(m.colorOf(0), 9);
+    EXPECT_EQ(m.colorOf(6), 1);    // set 7 on white
+    m.background = 0;
+    EXPECT_EQ(m.colorOf(6), 15);   // set 7 on black
+    m.series[2].color = 4;
+    EXPECT_EQ(m.colorOf(2), 4);
+}
+
 } // namespace
 } // namespace zl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -40,15 +41,6 @@ double deviceScale(const QPainter& p)
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
-std::vector<double> ticks(const AxisRange& r)
-{
-    std::vector<double> t;
-    const int n = std::clamp(r.divisions, 1, 100);
-    for (int i = 0; i <= n; ++i)
-        t.push_back(r.min + (r.max - r.min) * i / n);
-    return t;
-}
-
 } // namespace
 
 QString AxisTickText(double v, const std::string& format)
@@ -79,7 +71,8 @@ std::vector<uint32_t> reduceLine(const ChartSeries& s, const std::vector<double>
     }
     const double span = xr.max - xr.min;
     const double ppu = span > 0 ? plotWidth / span : 1;
-    return ReduceToPixelColumns(s.x.data(), values.data(), first, last, xr.min, ppu);
+    return ReduceToPixelColumns(s.x.data(), values.data(), first, last, xr.min, ppu, s.hidden.data(),
+                                std::min(s.hidden.size(), n));
 }
 
 void drawLine(QPainter& p, const ChartSeries& s, const std::vector<double>& values, const std::vector<uint32_t>& kept,
@@ -119,23 +112,72 @@ QColor PaletteColor(int index)
     return kPalette[((index % 16) + 16) % 16];
 }
 
-double ChartGeometry::toPixelX(double v) const
+namespace {
+
+// The font of the title: the painter's, or `size` tenths of a point.
+QFont titleFont(const QFont& base, double size)
 {
-    const double span = x.max - x.min;
-    return plot.left() + (span != 0 ? (v - x.min) / span : 0) * plot.width();
+    QFont f(base);
+    if (size > 0)
+        f.setPointSizeF(size / 10);
+    return f;
 }
 
-double ChartGeometry::toPixelY(double v) const
+void drawGrid(QPainter& p, const ChartModel& m, const ChartGeometry& g, const std::vector<double>& xTicks,
+              const std::vector<double>& yTicks, double s)
 {
-    const double span = y.max - y.min;
-    return plot.bottom() - (span != 0 ? (v - y.min) / span : 0) * plot.height();
+    if (m.gridStyle == kGridNone)
+        return;
+    const ChartRect& plot = g.plot;
+    // Grid lines one device pixel wide and sharp.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // The fine grid: thin dotted lines between the major ones, which are
+    // then solid, all in the fine grid's colour.
+    const QColor fineColor = PaletteColor(m.background == 7 ? 15 : 8);
+    if (m.gridStyle == kGridFine) {
+        p.setPen(QPen(fineColor, 1 * s, Qt::DotLine));
+        auto fine = [&](const AxisRange& r, bool xAxis) {
+            const int k = FineGridDivisions(r.step, r.divisions);
+            const double fineStep = r.step / k;
+            if (!(fineStep > 0) || (r.max - r.min) / fineStep > 2000)
+                return;
+            const double origin = (r.min < 0 && r.max > 0) ? 0 : r.min;
+            const long first = static_cast<long>(std::ceil((r.min - origin) / fineStep - 1e-6));
+            const long last = static_cast<long>(std::floor((r.max - origin) / fineStep + 1e-6));
+            for (long i = first; i <= last; ++i) {
+                if (i % k == 0)
+                    continue;   // a major line
+                const double v = origin + i * fineStep;
+                if (xAxis) {
+                    const double px = g.toPixelX(v);
+                    p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+                } else {
+                    const double py = g.toPixelY(v);
+                    p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+                }
+            }
+        };
+        fine(g.x, true);
+        fine(g.y, false);
+        p.setPen(QPen(fineColor, 1 * s, Qt::SolidLine));
+    } else {
+        p.setPen(QPen(PaletteColor(m.background == 0 ? 8 : (m.background == 7 ? 15 : 7)), 1 * s, Qt::DotLine));
+    }
+    for (double v : xTicks) {
+        const double px = g.toPixelX(v);
+        if (px > plot.left() + 0.5 && px < plot.right() - 0.5)
+            p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    for (double v : yTicks) {
+        const double py = g.toPixelY(v);
+        if (py > plot.top() + 0.5 && py < plot.bottom() - 0.5)
+            p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+    p.restore();
 }
 
-double ChartGeometry::toPixelY2(double v) const
-{
-    const double span = y2.max - y2.min;
-    return plot.bottom() - (span != 0 ? (v - y2.min) / span : 0) * plot.height();
-}
+} // namespace
 
 void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeometry* geometryOut, ChartCache* cache)
 {
@@ -154,22 +196,37 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     }
     const bool hasY2 = m.hasExtraValues();
     ChartGeometry g;
+    g.area = ChartRect{area.x(), area.y(), area.width(), area.height()};
     g.hasY2 = hasY2;
     g.x = ResolveAxis(m.x, c.ranges.x.min, c.ranges.x.max, c.ranges.x.any(), true);
     g.y = ResolveAxis(m.y, c.ranges.y.min, c.ranges.y.max, c.ranges.y.any(), false);
     if (hasY2)
         g.y2 = ResolveAxis(m.y2, c.ranges.extra.min, c.ranges.extra.max, c.ranges.extra.any(), false);
 
+    // The title, smaller until it fits its width.
+    QFont title = titleFont(p.font(), m.titleSize);
+    g.titleSize = m.titleSize;
+    if (!m.title.empty() && m.titleSize > 0 && m.titleMaxWidth > 0 && m.titleSizeStep > 0) {
+        const double limit = m.titleMaxWidth / 1000 * area.width();
+        const QString t = text(m.title);
+        while (g.titleSize > m.titleSizeStep &&
+               QFontMetricsF(title, p.device()).horizontalAdvance(t) > limit) {
+            g.titleSize -= m.titleSizeStep;
+            title = titleFont(p.font(), g.titleSize);
+        }
+    }
+    const QFontMetricsF titleMetrics(title, p.device());
+
     // Margins from the label sizes.
     const QFontMetricsF fm(p.font(), p.device());
     const double pad = 6 * s;
     double left = 0, right = 0;
-    const auto xTicks = ticks(g.x), yTicks = ticks(g.y);
+    const auto xTicks = g.x.ticks(), yTicks = g.y.ticks();
     for (double v : yTicks)
         left = std::max(left, fm.horizontalAdvance(tickLabel(v, g.y.labelFormat)));
     std::vector<double> y2Ticks;
     if (hasY2) {
-        y2Ticks = ticks(g.y2);
+        y2Ticks = g.y2.ticks();
         for (double v : y2Ticks)
             right = std::max(right, fm.horizontalAdvance(tickLabel(v, g.y2.labelFormat)));
     }
@@ -179,60 +236,51 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     double top = fm.height() / 2 + pad;
     const bool haveTitles = !m.title.empty() || !m.leftTitle.empty() || !m.rightTitle.empty();
     if (haveTitles)
-        top += fm.height() + pad / 2;
+        top += std::max(fm.height(), m.title.empty() ? 0.0 : titleMetrics.height()) + pad / 2;
     double bottom = fm.height() + 2 * pad;
     if (!m.x.title.empty())
         bottom += fm.height() + pad / 2;
-    g.plot = QRectF(area.left() + left, area.top() + top, std::max(1.0, area.width() - left - right),
-                    std::max(1.0, area.height() - top - bottom));
+    g.plot = ChartRect{area.left() + left, area.top() + top, std::max(1.0, area.width() - left - right),
+                       std::max(1.0, area.height() - top - bottom)};
     g.valid = true;
+    const QRectF plot = ToQRect(g.plot);
 
     const QColor textColor = PaletteColor(m.textColor);
-    const QColor gridColor = PaletteColor(m.background == 0 ? 8 : (m.background == 7 ? 15 : 7));
-
-    // Grid.
-    if (m.gridStyle >= 0) {
-        QPen grid(gridColor, 1 * s, m.gridStyle == 1 ? Qt::SolidLine : Qt::DotLine);
-        p.setPen(grid);
-        for (size_t i = 1; i + 1 < xTicks.size(); ++i) {
-            const double px = g.toPixelX(xTicks[i]);
-            p.drawLine(QPointF(px, g.plot.top()), QPointF(px, g.plot.bottom()));
-        }
-        for (size_t i = 1; i + 1 < yTicks.size(); ++i) {
-            const double py = g.toPixelY(yTicks[i]);
-            p.drawLine(QPointF(g.plot.left(), py), QPointF(g.plot.right(), py));
-        }
-    }
+    drawGrid(p, m, g, xTicks, yTicks, s);
 
     // Axes and labels.
     p.setPen(QPen(textColor, 1 * s));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(g.plot);
+    p.drawRect(plot);
     const double tick = 4 * s;
     for (double v : xTicks) {
         const double px = g.toPixelX(v);
-        p.drawLine(QPointF(px, g.plot.bottom()), QPointF(px, g.plot.bottom() + tick));
+        p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + tick));
         const QString label = tickLabel(v, g.x.labelFormat);
         const double w = fm.horizontalAdvance(label);
-        p.drawText(QPointF(px - w / 2, g.plot.bottom() + tick + fm.ascent() + pad / 2), label);
+        p.drawText(QPointF(px - w / 2, plot.bottom() + tick + fm.ascent() + pad / 2), label);
     }
     for (double v : yTicks) {
         const double py = g.toPixelY(v);
-        p.drawLine(QPointF(g.plot.left() - tick, py), QPointF(g.plot.left(), py));
+        p.drawLine(QPointF(plot.left() - tick, py), QPointF(plot.left(), py));
         const QString label = tickLabel(v, g.y.labelFormat);
         const double w = fm.horizontalAdvance(label);
-        p.drawText(QPointF(g.plot.left() - tick - pad / 2 - w, py + fm.ascent() / 2 - fm.descent() / 2), label);
+        p.drawText(QPointF(plot.left() - tick - pad / 2 - w, py + fm.ascent() / 2 - fm.descent() / 2), label);
     }
     for (double v : y2Ticks) {
         const double py = g.toPixelY2(v);
-        p.drawLine(QPointF(g.plot.right(), py), QPointF(g.plot.right() + tick, py));
+        p.drawLine(QPointF(plot.right(), py), QPointF(plot.right() + tick, py));
         const QString label = tickLabel(v, g.y2.labelFormat);
-        p.drawText(QPointF(g.plot.right() + tick + pad / 2, py + fm.ascent() / 2 - fm.descent() / 2), label);
+        p.drawText(QPointF(plot.right() + tick + pad / 2, py + fm.ascent() / 2 - fm.descent() / 2), label);
     }
-    const double titleBase = area.top() + pad / 2 + fm.ascent();
+    const double titleBase = area.top() + pad / 2 + std::max(fm.ascent(), m.title.empty() ? 0.0 : titleMetrics.ascent());
     const double inset = m.titleInset * s;
-    if (!m.title.empty())
+    if (!m.title.empty()) {
+        const QFont base = p.font();
+        p.setFont(title);
         p.drawText(QPointF(area.left() + pad, titleBase), text(m.title));
+        p.setFont(base);
+    }
     if (!m.leftTitle.empty()) {
         p.setPen(m.leftTitleColor >= 0 ? PaletteColor(m.leftTitleColor) : textColor);
         p.drawText(QPointF(area.left() + std::max(inset, pad), titleBase), text(m.leftTitle));
@@ -245,7 +293,7 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     p.setPen(QPen(textColor, 1 * s));
     if (!m.x.title.empty()) {
         const QString t = text(m.x.title);
-        p.drawText(QPointF(g.plot.center().x() - fm.horizontalAdvance(t) / 2, area.bottom() - pad / 2 - fm.descent()), t);
+        p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(t) / 2, area.bottom() - pad / 2 - fm.descent()), t);
     }
 
     // The data sets, reduced to the plot's pixel columns.
@@ -267,15 +315,16 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         c.plotWidth = g.plot.width();
         c.valid = true;
     }
-    p.setClipRect(g.plot.adjusted(-1, -1, 1, 1));
+    p.setClipRect(plot.adjusted(-1, -1, 1, 1));
     for (size_t i = 0; i < m.series.size(); ++i) {
         const ChartSeries& ser = m.series[i];
-        QPen pen(PaletteColor(ser.color), std::max(1, ser.width) * s, penStyle(ser.pattern), Qt::RoundCap,
-                 Qt::RoundJoin);
+        const int width = m.thickLines ? std::max(1, ser.width) : 1;
+        QPen pen(PaletteColor(m.colorOf(i)), width * s, penStyle(m.patternedLines ? ser.pattern : kPatternSolid),
+                 Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         drawLine(p, ser, ser.y, c.values[i], g, false);
         if (!ser.extra.empty() && hasY2) {
-            pen.setStyle(penStyle(ser.extraPattern));
+            pen.setStyle(penStyle(m.patternedLines ? ser.extraPattern : kPatternSolid));
             p.setPen(pen);
             drawLine(p, ser, ser.extra, c.extras[i], g, true);
         }
@@ -283,6 +332,50 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     p.restore();
     if (geometryOut)
         *geometryOut = g;
+}
+
+QColor OverlayColor(int color, int background, bool xorLook)
+{
+    const QColor c = PaletteColor(color);
+    if (!xorLook)
+        return c;
+    const QColor b = PaletteColor(background);
+    return QColor(c.red() ^ b.red(), c.green() ^ b.green(), c.blue() ^ b.blue());
+}
+
+void PaintChartOverlay(QPainter& p, const ChartGeometry& g, const ChartModel& m, const ChartOverlay& o)
+{
+    if (!g.valid || o.empty())
+        return;
+    p.save();
+    const double s = deviceScale(p);
+    const QRectF plot = ToQRect(g.plot);
+    p.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    for (const ChartCursorLine& c : o.cursors) {
+        if (!std::isfinite(c.x))
+            continue;
+        p.setPen(QPen(OverlayColor(c.color, m.background, o.xorLook), 1 * s));
+        const double px = g.toPixelX(c.x);
+        p.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    if (!o.outlineX.empty()) {
+        p.setPen(QPen(OverlayColor(o.outlineColor, m.background, o.xorLook), 1 * s));
+        std::vector<QPointF> line;
+        const size_t n = std::min(o.outlineX.size(), o.outlineY.size());
+        for (size_t i = 0; i < n; ++i)
+            if (std::isfinite(o.outlineX[i]) && std::isfinite(o.outlineY[i]))
+                line.emplace_back(g.toPixelX(o.outlineX[i]), g.toPixelY(o.outlineY[i]));
+        if (line.size() > 1)
+            p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    }
+    if (o.boxShown) {
+        p.setPen(QPen(OverlayColor(o.boxColor, m.background, o.xorLook), 1 * s, Qt::DotLine));
+        const QPointF a(g.toPixelX(o.boxX1), g.toPixelY(o.boxY1)), b(g.toPixelX(o.boxX2), g.toPixelY(o.boxY2));
+        p.drawRect(QRectF(a, b).normalized());
+    }
+    p.restore();
 }
 
 bool ChartHitTest(const ChartModel& m, const ChartGeometry& g, QPointF pos, double radius, ChartHit& hit)
@@ -295,7 +388,7 @@ bool ChartHitTest(const ChartModel& m, const ChartGeometry& g, QPointF pos, doub
         const ChartSeries& s = m.series[i];
         const size_t n = std::min(s.x.size(), s.y.size());
         for (size_t k = 0; k < n; ++k) {
-            if (!std::isfinite(s.x[k]))
+            if (!std::isfinite(s.x[k]) || s.isHidden(k))
                 continue;
             const double px = g.toPixelX(s.x[k]);
             if (std::abs(px - pos.x()) > radius)

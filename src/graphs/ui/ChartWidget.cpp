@@ -1,5 +1,6 @@
 #include "graphs/ui/ChartWidget.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,45 +16,101 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent)
     setMinimumSize(40, 30);
 }
 
-void ChartWidget::setModel(ChartModel model)
+void ChartWidget::seriesChanged()
 {
-    model_ = std::move(model);
     cache_.clear();
-    geometry_ = ChartGeometry{};
+    layerStale_ = true;
     update();
 }
 
-QImage ChartWidget::renderImage(const QSize& size) const
+void ChartWidget::setModel(ChartModel model)
+{
+    model_ = std::move(model);
+    seriesChanged();
+}
+
+ChartModel& ChartWidget::editModel()
+{
+    seriesChanged();
+    return model_;
+}
+
+void ChartWidget::setOverlay(ChartOverlay overlay)
+{
+    if (overlay == overlay_)
+        return;
+    overlay_ = std::move(overlay);
+    update();
+}
+
+void ChartWidget::ensureSeriesLayer() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    if (!layerStale_ && layer_.size() == pixels && layer_.devicePixelRatioF() == ratio)
+        return;
+    if (layer_.size() != pixels)
+        cache_.clear();
+    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer_.setDevicePixelRatio(ratio);
+    layer_.fill(Qt::white);
+    QPainter p(&layer_);
+    p.setFont(font());
+    PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size())), model_, &geometry_, &cache_);
+    layerStale_ = false;
+    ++renders_;
+}
+
+const ChartGeometry& ChartWidget::geometryOfPlot() const
+{
+    ensureSeriesLayer();
+    return geometry_;
+}
+
+QImage ChartWidget::renderImage(const QSize& size, bool withOverlay) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setFont(font());
-    PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size)), model_);
+    render(p, QRectF(QPointF(0, 0), QSizeF(size)), withOverlay);
     return image;
 }
 
-void ChartWidget::render(QPainter& painter, const QRectF& area) const
+void ChartWidget::render(QPainter& painter, const QRectF& area, bool withOverlay, ChartGeometry* geometry) const
 {
-    PaintChart(painter, area, model_);
+    ChartGeometry g;
+    PaintChart(painter, area, model_, &g, nullptr);
+    if (withOverlay)
+        PaintChartOverlay(painter, g, model_, overlay_);
+    if (geometry)
+        *geometry = g;
 }
 
 bool ChartWidget::pointAt(QPointF pos, ChartHit& hit) const
 {
-    return ChartHitTest(model_, geometry_, pos, kClickRadius, hit);
+    return ChartHitTest(model_, geometryOfPlot(), pos, kClickRadius, hit);
 }
 
 void ChartWidget::paintEvent(QPaintEvent*)
 {
+    ensureSeriesLayer();
     QPainter p(this);
-    p.setFont(font());
-    PaintChart(p, QRectF(rect()), model_, &geometry_, &cache_);
+    p.drawImage(QPointF(0, 0), layer_);
+    PaintChartOverlay(p, geometry_, model_, overlay_);
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* e)
 {
-    cache_.clear();
+    layerStale_ = true;
     QWidget::resizeEvent(e);
+}
+
+void ChartWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange)
+        seriesChanged();
+    QWidget::changeEvent(e);
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* e)
@@ -61,7 +118,24 @@ void ChartWidget::mousePressEvent(QMouseEvent* e)
     ChartHit hit;
     if (e->button() == Qt::LeftButton && pointAt(e->position(), hit))
         emit pointClicked(hit.series, hit.point, hit.extra);
+    const ChartGeometry& g = geometryOfPlot();
+    emit mouseDown(e->position(), g.toDataX(e->position().x()), g.toDataY(e->position().y()), e->button(),
+                   e->modifiers());
     QWidget::mousePressEvent(e);
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    const ChartGeometry& g = geometryOfPlot();
+    emit mouseMoved(e->position(), g.toDataX(e->position().x()), g.toDataY(e->position().y()), e->buttons());
+    QWidget::mouseMoveEvent(e);
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    const ChartGeometry& g = geometryOfPlot();
+    emit mouseUp(e->position(), g.toDataX(e->position().x()), g.toDataY(e->position().y()), e->button());
+    QWidget::mouseReleaseEvent(e);
 }
 
 } // namespace zl

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -10,6 +13,7 @@
 #include <QTest>
 
 #include "graphs/ui/ChartWidget.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
@@ -159,6 +163,323 @@ TEST(AxisTickText, FormatsFromTheRangeShowTheWholePart)
     EXPECT_EQ(AxisTickText(1e-12, ".00"), QString(".00"));
     EXPECT_EQ(AxisTickText(4500, "#####0"), QString("4500"));
     EXPECT_EQ(AxisTickText(350, "#####.0"), QString("350.0"));
+}
+
+// Eight sets of one point count against time, as the graph window loads
+// them: set k is a wave around 100 x k.
+ChartModel EightSets(size_t points = 400)
+{
+    ChartModel m;
+    m.setSetCount(8);
+    m.setPointCount(points);
+    for (size_t k = 0; k < 8; ++k)
+        for (size_t p = 0; p < points; ++p) {
+            m.series[k].x[p] = p * 0.05;
+            m.series[k].y[p] = 100.0 * (k + 1) + 30 * std::sin(p / 25.0 + k);
+        }
+    m.x.automatic = m.y.automatic = false;
+    m.x.min = 0, m.x.max = 20, m.x.divisions = 10;
+    m.y.min = 0, m.y.max = 1000, m.y.divisions = 5;
+    return m;
+}
+
+QImage shown(ChartWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect pixelRect(const ChartGeometry& g, double x1, double y1, double x2, double y2)
+{
+    return QRectF(QPointF(g.toPixelX(x1), g.toPixelY(y1)), QPointF(g.toPixelX(x2), g.toPixelY(y2)))
+        .normalized()
+        .toAlignedRect();
+}
+
+TEST(ChartWidget, ManualLimitsDivisionsAndLabelFormatAreDrawnAsSet)
+{
+    ChartModel m = EightSets();
+    m.x.min = 2, m.x.max = 12, m.x.divisions = 5;
+    m.y.min = -250, m.y.max = 1000, m.y.divisions = 4;   // 250 a division from zero
+    m.y.labelFormat = "####0";
+    ChartWidget w;
+    w.resize(800, 500);
+    w.setModel(m);
+    const ChartGeometry& g = w.geometryOfPlot();
+    ASSERT_TRUE(g.valid);
+    EXPECT_DOUBLE_EQ(g.x.min, 2);
+    EXPECT_DOUBLE_EQ(g.x.max, 12);
+    EXPECT_DOUBLE_EQ(g.x.step, 2);
+    EXPECT_EQ(g.y.divisions, 5);
+    EXPECT_DOUBLE_EQ(g.y.step, 250);
+    EXPECT_EQ(g.y.labelFormat, "####0");
+    EXPECT_EQ(g.x.labelFormat, ".0");   // from the size of the range
+    double zero = 0;
+    ASSERT_TRUE(g.zeroY(zero));
+    EXPECT_NEAR(zero, g.plot.bottom() - g.plot.height() / 5, 1e-9);
+    // A point of set 3 lies on the screen where the mapping says.
+    const QImage image = shown(w);
+    const size_t p = 100;   // x = 5
+    const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[2].x[p]))),
+                    static_cast<int>(std::lround(g.toPixelY(m.series[2].y[p]))));
+    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), PaletteColor(m.colorOf(2))), 0);
+    // Nothing is drawn left of the X minimum.
+    EXPECT_EQ(countColor(image, QRect(0, 0, static_cast<int>(g.plot.left()) - 1, image.height()),
+                         PaletteColor(m.colorOf(2))),
+              0);
+}
+
+TEST(ChartWidget, HiddenPointsBreakTheLineAndCannotBeClicked)
+{
+    ChartModel m;
+    m.setSetCount(1);
+    m.setPointCount(201);
+    m.series[0].color = 12;
+    for (size_t p = 0; p <= 200; ++p) {
+        m.series[0].x[p] = static_cast<double>(p);
+        m.series[0].y[p] = 50;
+    }
+    for (size_t p = 80; p <= 120; ++p)
+        m.series[0].setHidden(p, true);
+    m.x.automatic = m.y.automatic = false;
+    m.x.min = 0, m.x.max = 200, m.x.divisions = 4;
+    m.y.min = 0, m.y.max = 100, m.y.divisions = 4;
+    ChartWidget w;
+    w.resize(600, 400);
+    w.setModel(m);
+    const ChartGeometry& g = w.geometryOfPlot();
+    const QImage image = shown(w);
+    const QColor red = PaletteColor(12);
+    EXPECT_GT(countColor(image, pixelRect(g, 20, 45, 70, 55), red), 20);
+    EXPECT_GT(countColor(image, pixelRect(g, 130, 45, 180, 55), red), 20);
+    EXPECT_EQ(countColor(image, pixelRect(g, 82, 45, 118, 55), red), 0);
+
+    ChartHit hit;
+    EXPECT_FALSE(w.pointAt(QPointF(g.toPixelX(100), g.toPixelY(50)), hit));
+    ASSERT_TRUE(w.pointAt(QPointF(g.toPixelX(60), g.toPixelY(50)), hit));
+    EXPECT_EQ(hit.point, 60);
+
+    // Shown again, the line is whole.
+    for (size_t p = 80; p <= 120; ++p)
+        w.editModel().series[0].setHidden(p, false);
+    EXPECT_GT(countColor(shown(w), pixelRect(g, 82, 45, 118, 55), red), 20);
+}
+
+TEST(ChartWidget, GridStylesStandardFineAndNone)
+{
+    ChartModel m = EightSets();   // X 0 .. 20 in 10 divisions, Y 0 .. 1000 in 5
+    m.setSetCount(0);              // the grid alone
+    m.background = 15;
+    ChartWidget w;
+    w.resize(640, 420);
+    // Grid pixels of `color` in the plot, and in the column of X = `x`.
+    auto count = [&](int style, int color, double x = -1) {
+        m.gridStyle = style;
+        w.setModel(m);
+        const ChartGeometry& g = w.geometryOfPlot();
+        QRect inside = ToQRect(g.plot).toAlignedRect().adjusted(3, 3, -3, -3);
+        if (x >= 0)
+            inside = QRect(static_cast<int>(std::lround(g.toPixelX(x))) - 1, inside.top(), 3, inside.height());
+        return countColor(shown(w), inside, PaletteColor(color));
+    };
+    EXPECT_EQ(count(kGridNone, 7) + count(kGridNone, 8), 0);
+    // A vertical line at X = `x`: far more pixels in its column than where
+    // only the horizontal lines cross.
+    const int lineHeight = static_cast<int>(w.geometryOfPlot().plot.height() * 0.4);
+    auto vertical = [&](int style, int color, double x) { return count(style, color, x) - count(style, color, 5.5); };
+    // Standard: dotted major lines only.
+    EXPECT_GT(count(kGridStandard, 7), 100);
+    EXPECT_GT(vertical(kGridStandard, 7, 4), lineHeight / 2);
+    EXPECT_LT(vertical(kGridStandard, 7, 5), 5);
+    // Fine: solid major lines in dark grey, and fine dotted lines between
+    // them: step 2 in 10 divisions gives 2 fine divisions (a line at 5
+    // between 4 and 6), step 200 in 5 divisions gives 4.
+    EXPECT_GT(vertical(kGridFine, 8, 4), 2 * lineHeight);
+    EXPECT_GT(vertical(kGridFine, 8, 5), lineHeight / 2);
+    EXPECT_LT(vertical(kGridFine, 8, 5), vertical(kGridFine, 8, 4));
+    EXPECT_LT(vertical(kGridFine, 8, 4.5), 5);
+    // On grey the fine grid is white.
+    m.background = 7;
+    EXPECT_GT(vertical(kGridFine, 15, 5), lineHeight / 2);
+}
+
+TEST(ChartWidget, LinesAreThickAndPatternedOnlyWhenTheModelSaysSo)
+{
+    ChartModel m;
+    m.setSetCount(1);
+    m.setPointCount(2);
+    m.series[0] = ChartSeries{};
+    m.series[0].color = 9;
+    m.series[0].x = {0, 10};
+    m.series[0].y = {5, 5};
+    m.series[0].width = 6;
+    m.series[0].pattern = kPatternDash;
+    m.x.automatic = m.y.automatic = false;
+    m.x.min = 0, m.x.max = 10, m.y.min = 0, m.y.max = 10;
+    m.gridStyle = kGridNone;
+    ChartWidget w;
+    w.resize(500, 300);
+    auto blue = [&](bool thick, bool patterned) {
+        m.thickLines = thick;
+        m.patternedLines = patterned;
+        w.setModel(m);
+        return countColor(shown(w), ToQRect(w.geometryOfPlot().plot).toAlignedRect(), PaletteColor(9));
+    };
+    const int thin = blue(false, false), thick = blue(true, false), dashed = blue(false, true);
+    EXPECT_GT(thick, 4 * thin);
+    EXPECT_LT(dashed, thin * 9 / 10);
+}
+
+TEST(ChartWidget, TitleShrinksInStepsUntilItFits)
+{
+    ChartModel m = EightSets(20);
+    m.title = "Engine RPM, Corrected Torque, Corrected Power, Fuel Flow and Air/Fuel Ratio vs Time";
+    m.titleSize = 170;
+    m.titleMaxWidth = 980;
+    ChartWidget w;
+    w.resize(1000, 600);
+    w.setModel(m);
+    const double wide = w.geometryOfPlot().titleSize;
+    w.resize(500, 600);
+    const double narrow = w.geometryOfPlot().titleSize;
+    EXPECT_LE(wide, 170);
+    EXPECT_LT(narrow, wide);
+    EXPECT_EQ(std::fmod(170 - narrow, 5.0), 0);
+    QFont f = w.font();
+    f.setPointSizeF(narrow / 10);
+    EXPECT_LE(QFontMetricsF(f, &w).horizontalAdvance(QString::fromLatin1(m.title.c_str())), 0.98 * 500);
+    f.setPointSizeF((narrow + 5) / 10);
+    EXPECT_GT(QFontMetricsF(f, &w).horizontalAdvance(QString::fromLatin1(m.title.c_str())), 0.98 * 500);
+}
+
+TEST(ChartWidget, MouseIsReportedInDataValues)
+{
+    ChartWidget w;
+    w.resize(640, 420);
+    w.setModel(EightSets());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const ChartGeometry& g = w.geometryOfPlot();
+    QSignalSpy down(&w, &ChartWidget::mouseDown), moved(&w, &ChartWidget::mouseMoved), up(&w, &ChartWidget::mouseUp);
+    const QPoint a(static_cast<int>(std::lround(g.toPixelX(4))), static_cast<int>(std::lround(g.toPixelY(800)))),
+        b(static_cast<int>(std::lround(g.toPixelX(9))), static_cast<int>(std::lround(g.toPixelY(300))));
+    QTest::mousePress(&w, Qt::LeftButton, Qt::ShiftModifier, a);
+    QMouseEvent move(QEvent::MouseMove, QPointF(b), w.mapToGlobal(QPointF(b)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, b);
+    ASSERT_EQ(down.count(), 1);
+    ASSERT_EQ(moved.count(), 1);
+    ASSERT_EQ(up.count(), 1);
+    const double xTolerance = 1.0 / g.plot.width() * 20, yTolerance = 1.0 / g.plot.height() * 1000;
+    EXPECT_NEAR(down[0][1].toDouble(), 4, xTolerance);
+    EXPECT_NEAR(down[0][2].toDouble(), 800, yTolerance);
+    EXPECT_EQ(down[0][3].value<Qt::MouseButton>(), Qt::LeftButton);
+    EXPECT_EQ(down[0][4].value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+    EXPECT_NEAR(moved[0][1].toDouble(), 9, xTolerance);
+    EXPECT_NEAR(up[0][1].toDouble(), 9, xTolerance);
+    EXPECT_NEAR(up[0][2].toDouble(), 300, yTolerance);
+}
+
+TEST(ChartWidget, OverlayMovesWithoutDrawingTheSeriesAgain)
+{
+    ChartModel m = EightSets(4000);
+    m.background = 15;
+    ChartWidget w;
+    w.resize(800, 500);
+    w.setModel(m);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage plain = shown(w);
+    const int renders = w.seriesRenderCount();
+    const ChartGeometry& g = w.geometryOfPlot();
+    const QColor cursorOnWhite = OverlayColor(13, 15, true);   // XOR of magenta on white: green
+    EXPECT_EQ(cursorOnWhite, QColor(0, 255, 0));
+    const int x = static_cast<int>(std::lround(g.toPixelX(7)));
+    const QRect column(x - 1, static_cast<int>(g.plot.top()), 3, static_cast<int>(g.plot.height()));
+
+    // A cursor moved across the plot and a zoom box dragged.
+    for (double cx = 1; cx <= 19; cx += 0.5) {
+        ChartOverlay o;
+        o.cursors = {ChartCursorLine{cx, 13}, ChartCursorLine{cx + 0.5, 13}};
+        w.setOverlay(o);
+        w.repaint();
+    }
+    ChartOverlay box;
+    box.boxShown = true;
+    box.boxX1 = 2, box.boxY1 = 900;
+    for (double bx = 3; bx <= 18; bx += 1) {
+        box.boxX2 = bx, box.boxY2 = 900 - 40 * bx;
+        w.setOverlay(box);
+        w.repaint();
+    }
+    EXPECT_EQ(w.seriesRenderCount(), renders);
+
+    ChartOverlay cursor;
+    cursor.cursors = {ChartCursorLine{7, 13}};
+    w.setOverlay(cursor);
+    EXPECT_GT(countColor(shown(w), column, cursorOnWhite), static_cast<int>(g.plot.height()) / 2);
+    // Taking the overlay away leaves the graph as it was.
+    w.setOverlay(ChartOverlay{});
+    EXPECT_EQ(shown(w), plain);
+    EXPECT_EQ(w.seriesRenderCount(), renders);
+
+    // A change of the data draws the series again, once.
+    w.editModel().series[0].color = 4;
+    w.repaint();
+    w.repaint();
+    EXPECT_EQ(w.seriesRenderCount(), renders + 1);
+}
+
+TEST(ChartWidget, PrintedWithItsCursorLines)
+{
+    ChartWidget w;
+    ChartModel m = EightSets();
+    w.setModel(m);
+    ChartOverlay o;
+    o.cursors = {ChartCursorLine{5, 13}};
+    o.xorLook = false;   // on paper, in the cursor's own colour
+    w.setOverlay(o);
+    QImage page(1200, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    ChartGeometry g;
+    {
+        QPainter p(&page);
+        w.render(p, QRectF(100, 50, 1000, 700), true, &g);
+    }
+    ASSERT_TRUE(g.valid);
+    EXPECT_GE(g.plot.left(), 100);
+    EXPECT_LE(g.plot.bottom(), 750);
+    const int x = static_cast<int>(std::lround(g.toPixelX(5)));
+    EXPECT_GT(countColor(page, QRect(x - 1, static_cast<int>(g.plot.top()), 3, static_cast<int>(g.plot.height())),
+                         PaletteColor(13)),
+              static_cast<int>(g.plot.height()) / 2);
+}
+
+TEST(ChartWidget, PictureOfEightSetsWithCursorsAndFineGrid)
+{
+    ChartModel m = EightSets(4000);
+    m.title = "Eight series vs Time";
+    m.titleSize = 170;
+    m.titleMaxWidth = 980;
+    m.x.title = "   Time, sec";
+    m.gridStyle = kGridFine;
+    m.thickLines = true;
+    for (ChartSeries& s : m.series)
+        s.width = 2;
+    for (size_t p = 150; p < 170; ++p)   // 7.5 s to 8.5 s
+        m.series[3].setHidden(p, true);
+    ChartWidget w;
+    w.resize(1280, 800);
+    w.setModel(m);
+    ChartOverlay o;
+    o.cursors = {ChartCursorLine{6, 13}, ChartCursorLine{14, 13}};
+    w.setOverlay(o);
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(test::buildFolderFile("chart-eight-sets.png"))));
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_GT(countColor(image.convertToFormat(QImage::Format_RGB32), image.rect(), PaletteColor(m.colorOf(k))),
+                  50)
+            << "set " << k + 1;
 }
 
 } // namespace
