@@ -16,6 +16,7 @@
 #include "core/state/DataHeaders.h"
 #include "core/state/ResultsSummary.h"
 #include "core/state/Edition.h"
+#include "core/state/GraphState.h"
 #include "core/state/Handshake.h"
 #include "core/state/HistoryLog.h"
 #include "core/state/LibraryBrowse.h"
@@ -53,6 +54,7 @@ struct ProgramState {
     ChoiceListState choices;
     CommsState comms;
     ReportState report;
+    GraphState graph;
     SpecScreenState specScreens;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.

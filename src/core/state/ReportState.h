@@ -9,7 +9,9 @@
 namespace zl {
 
 constexpr int kSummaryLines = 9;          // TestSummary(0 .. 8); lines 0 to 3 are written
-constexpr int kGraphLines = 11;           // graph lines and compared tests, from 0
+// Graph lines and compared tests, from 0: a graph holds at most 12 lines
+// (seven counted, then a row of five laps).
+constexpr int kGraphLines = 12;
 constexpr int kMaxComparedTests = 7;      // a comparison shows at most this many tests
 
 struct ReportState {
