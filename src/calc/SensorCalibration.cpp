@@ -368,24 +368,9 @@ SensorContext SensorContextFrom(const ProgramState& s)
     ctx.loggerItem1 = s.specs.SpecStrings[s.layout.slot(1, 1)];
     ctx.fuelSpecificGravity = s.specs.SpecStrings[s.layout.slot(3, 10)];
     ctx.weatherCalOffsets = s.calc.WeatherCalOffsets;
-    const std::string path = s.path("\\WethrCal.kvo");
+    const std::string path = s.path(kWeatherCalFile);
     ctx.loadWeatherCal = [path] { return LoadWeatherCalOffsets(path); };
     return ctx;
-}
-
-std::array<double, 3> LoadWeatherCalOffsets(const std::string& path)
-{
-    std::array<double, 3> offsets{};
-    auto reader = TextReader::open(path);
-    if (!reader) return offsets;
-    std::string line;
-    if (!reader->readLine(line)) return offsets;   // the title line
-    double last = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (reader->readLine(line)) last = Val(line);
-        offsets[i] = last;
-    }
-    return offsets;
 }
 
 SensorCalibration GetSensorCalibration(const std::string& text, const std::string& caption, int flag, int channel,

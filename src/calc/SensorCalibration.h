@@ -7,6 +7,7 @@
 #pragma once
 
 #include "library/ChannelTexts.h"
+#include "library/WeatherCal.h"
 
 #include <array>
 #include <functional>
@@ -37,11 +38,7 @@ struct SensorContext {
 // The context of the current test.
 SensorContext SensorContextFrom(const ProgramState& s);
 
-// The weather calibration file ("\WethrCal.kvo": a title line, then the
-// barometer, air temperature and humidity offsets, one a line; a missing
-// line repeats the value before it). All three 0 when the file cannot be
-// read.
-std::array<double, 3> LoadWeatherCalOffsets(const std::string& path);
+// The weather calibration file and its reader: library/WeatherCal.h.
 
 // SplitThermocoupleType and SensorTextSplit: library/ChannelTexts.h.
 

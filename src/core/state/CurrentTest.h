@@ -17,6 +17,9 @@ struct CurrentTest {
     std::string CurrentTestPath, CurrentTestName, CurrentTestFolder;
     std::string EngineFilePath, EngineFileName, VehicleFilePath, VehicleFileName;
     int TestChanged = 0;
+    // TestChanged as it was when a window saved the working copy that it
+    // reloads on closing.
+    int TestChangedBeforeGraph = 0;
     int TestChangedSaved = 0;
     int EngineChanged = 0;
     int VehicleChanged = 0;
