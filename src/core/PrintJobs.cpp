@@ -44,6 +44,13 @@ std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& p
     return job;
 }
 
+std::unique_ptr<PrintJob> StartChosenPrintJob(const ProgramState& s, Services& services, const std::string& what)
+{
+    const int chosen = s.config.PrinterOrientation;
+    const int orientation = chosen == kPortrait || chosen == kLandscape ? chosen : kOrientationUnset;
+    return StartPrintJob(services, ChoosePrinter(services.printer, s.config.PrinterName), orientation, what);
+}
+
 bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what)
 {
     if (job.end())

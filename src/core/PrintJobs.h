@@ -30,6 +30,11 @@ std::string PrintFailedText(const std::string& what, const std::string& printerN
 // Starts a job; on failure shows the message and returns nullptr.
 std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& printerName, int orientation,
                                         const std::string& what);
+// Starts a job on the printer and in the orientation the user chose
+// (PrinterName when it is installed, else the default printer;
+// PrinterOrientation when it is portrait or landscape, else the printer's
+// own); on failure shows the message and returns nullptr.
+std::unique_ptr<PrintJob> StartChosenPrintJob(const ProgramState& s, Services& services, const std::string& what);
 // Ends a job; on failure shows the message and returns false.
 bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what);
 

@@ -86,10 +86,7 @@ int MainPrintRowsPerGroup(int gridRows, int groups)
 bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrintout& screen)
 {
     const std::string name = SplitPath(s.test.CurrentTestPath).BaseName;
-    const int orientation = s.config.PrinterOrientation == kPortrait || s.config.PrinterOrientation == kLandscape
-                                ? s.config.PrinterOrientation
-                                : kOrientationUnset;
-    auto job = StartPrintJob(services, ChoosePrinter(services.printer, s.config.PrinterName), orientation, kWhat);
+    auto job = StartChosenPrintJob(s, services, kWhat);
     if (!job)
         return false;
     PrintJob& p = *job;
