@@ -27,12 +27,14 @@ struct LibraryBrowse {
     std::array<int, 2> FilterCondEnabled{}, FilterJoin{};
     // What the history window hands its callers: the graph window reads
     // SkipGraphActivate (and MultipleTests), the results grid
-    // ReportMultiTests; GridColClicked is the column clicked last, and
-    // PrintHistoryRequested asks the next filling to print the log.
-    int ReportMultiTests = 0;
+    // report.ReportMultiTests; GridColClicked is the column clicked last,
+    // PrintHistoryRequested asks the next filling to print the log, and
+    // StopPrinting (set by the print options window) is cleared when that
+    // print has ended.
     int SkipGraphActivate = 0;
     int GridColClicked = 0;
     int PrintHistoryRequested = 0;
+    int StopPrinting = 0;
     // 1 once the history window said that the top row is always picked.
     int HistoryTopRowMsgShown = 0;
     // 1 once condition n has a field and relation chosen in the window.

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include "graphs/TextReportPrint.h"
 #include "library/LibraryWindows.h"
 
 class QLabel;
@@ -19,15 +20,13 @@ namespace zl {
 struct ProgramState;
 struct Services;
 
-constexpr int kTextWindowComments = 0;
-constexpr int kTextWindowFeatures = -2;
-constexpr int kTextWindowFileList = -3;
-
 class AnlsRprt : public QDialog {
     Q_OBJECT
 public:
     // `paths` holds the test of each line of `text` ("folder\file" below
-    // "zlgdata"), empty for the lines that name none.
+    // "zlgdata"), empty for the lines that name none. Without paths the
+    // filtered list's columns name the test (file name in the first 29
+    // characters of a line, folder in the next 24).
     AnlsRprt(ProgramState& s, Services& services, const std::string& text, int kind,
              std::vector<std::string> paths = {}, LibraryWindows windows = {}, QWidget* parent = nullptr);
 
@@ -40,12 +39,15 @@ public:
     void placeCaret(int line);
     // "Open This Highlighted File".
     void openHighlighted();
+    // "Print": the text under its heading, on as many pages as it needs.
+    bool print();
 
 private:
     ProgramState& s_;
     Services& services_;
     LibraryWindows windows_;
     int kind_;
+    std::string programText_;
     std::vector<std::string> paths_;
     QPlainTextEdit* text_ = nullptr;
     QLabel* hint_ = nullptr;

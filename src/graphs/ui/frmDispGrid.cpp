@@ -21,6 +21,7 @@
 
 #include "core/Cp1252.h"
 #include "core/PrefIndex.h"
+#include "core/PrintJobs.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -193,8 +194,7 @@ void frmDispGrid::buildMenus()
     item(print->addAction("Print Results"), "Print Results", printOptions, openers_.showPrintOptions)
         ->setShortcut(QKeySequence("Ctrl+P"));
     print->addSeparator();
-    item(print->addAction("Windows Printer Setup"), "Windows Printer Setup",
-         static_cast<bool>(openers_.windowsPrinterSetup), [this] { windowsPrinterSetup(); });
+    item(print->addAction("Windows Printer Setup"), "Windows Printer Setup", true, [this] { windowsPrinterSetup(); });
     item(print->addAction("Program Printer Setup"), "Program Printer Setup", printOptions, openers_.showPrintOptions);
 
     item(menuBar_->addAction("Report Types"), "Report Types", static_cast<bool>(openers_.showReportSelection), [this] {
@@ -447,7 +447,8 @@ void frmDispGrid::showComments()
 
 void frmDispGrid::windowsPrinterSetup()
 {
-    if (openers_.windowsPrinterSetup) openers_.windowsPrinterSetup();
+    // Cancel leaves PrinterName and PrinterOrientation as they were.
+    WindowsPrinterSetup(s_, services_);
 }
 
 void frmDispGrid::historyLog()

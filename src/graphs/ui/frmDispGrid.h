@@ -51,8 +51,6 @@ struct ReportScreenOpeners {
     // The print options window (Print Results, the print button, Program
     // Printer Setup), the ASCII export window, the report selection.
     std::function<void()> showPrintOptions, showAsciiExport, showReportSelection;
-    // The printer setup dialog; false when cancelled (nothing changes).
-    std::function<bool()> windowsPrinterSetup;
     // The help window on a topic.
     std::function<void(int topic)> showHelp;
     // Loads the graph window without showing it (Ctrl+G).

@@ -9,8 +9,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/PrintJobs.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "library/HistoryPrint.h"
 #include "library/HistoryView.h"
 #include "library/ui/UiText.h"
 
@@ -45,9 +47,8 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
     QAction* clear = add(nullptr, "mnuClearHistory", "Clear (erase) History");
     QMenu* print = bar_->addMenu("Print");
     print->menuAction()->setObjectName("mnuPrint");
-    // Printing comes with the printer service.
-    add(print, "mnuPrintPrint", "Print History")->setEnabled(false);
-    add(print, "mnuPrinterSetup", "Windows Printer Setup")->setEnabled(false);
+    QAction* printHistory = add(print, "mnuPrintPrint", "Print History");
+    QAction* printerSetup = add(print, "mnuPrinterSetup", "Windows Printer Setup");
     QAction* help = add(nullptr, "mnuHelp", "Help");
     help->setEnabled(false);
 
@@ -78,14 +79,14 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
     });
     connect(current, &QAction::triggered, this, [this] {
         if (caller_ == kHistoryReportMode)
-            s_.browse.ReportMultiTests = 0;
+            s_.report.ReportMultiTests = 0;
         else
             s_.config.MultipleTests = 0;
         close();
     });
     connect(these, &QAction::triggered, this, [this] {
         if (caller_ == kHistoryReportMode) {
-            s_.browse.ReportMultiTests = 1;
+            s_.report.ReportMultiTests = 1;
         } else {
             s_.browse.SkipGraphActivate = 0;
             s_.config.MultipleTests = 1;
@@ -96,6 +97,8 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
         if (ClearHistory(s_, services_.dialogs))
             fillGrid();
     });
+    connect(printHistory, &QAction::triggered, this, &frmHistory::printHistory);
+    connect(printerSetup, &QAction::triggered, this, &frmHistory::printerSetup);
     connect(help, &QAction::triggered, this, [this] {
         if (showHelp_)
             showHelp_(kHelpTopicHistory + caller_);
@@ -171,6 +174,35 @@ void frmHistory::fillGrid()
     }
     setColumnWidths();
     label1_->setText(uiText(HistoryHelpLine(s_, caller_)));
+    if (s_.browse.PrintHistoryRequested == 1 && isVisible())
+        printHistory();
+}
+
+void frmHistory::printHistory()
+{
+    if (printing_)
+        return;
+    printing_ = true;
+    // The request is taken now: the print's own questions turn the
+    // activation away and back, which fills the grid again.
+    const bool requested = s_.browse.PrintHistoryRequested == 1;
+    s_.browse.PrintHistoryRequested = 0;
+    HistoryGridTexts texts(static_cast<size_t>(grid_->rowCount()));
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < kHistoryColumns; ++c) {
+            const QTableWidgetItem* item = grid_->item(r, c);
+            texts[static_cast<size_t>(r)].push_back(item ? programTextOf(item->text()) : std::string());
+        }
+    PrintHistoryLog(s_, services_, texts);
+    printing_ = false;
+    s_.browse.StopPrinting = 0;
+    if (requested && s_.ui.HistoryView == 0)
+        close();
+}
+
+void frmHistory::printerSetup()
+{
+    WindowsPrinterSetup(s_, services_);
 }
 
 void frmHistory::clickCell(int row, int column)

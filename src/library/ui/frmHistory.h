@@ -38,8 +38,14 @@ public:
     QLabel* helpLine() const { return label1_; }
     QAction* menuItem(const char* name) const;
 
-    // Fills the grid from the log.
+    // Fills the grid from the log; a shown window then prints the log when
+    // PrintHistoryRequested asks for it.
     void fillGrid();
+    // "Print History": the grid as it shows, then the end steps of a print
+    // asked for by the print options window.
+    void printHistory();
+    // "Windows Printer Setup".
+    void printerSetup();
     // A click (or double click) on a cell of log row `row`.
     void clickCell(int row, int column);
     void doubleClickRow(int row);
@@ -57,6 +63,7 @@ private:
     LibraryWindows windows_;
     int caller_ = 0;
     bool finished_ = false;
+    bool printing_ = false;
     std::function<void()> save_;
     std::function<void(int)> showHelp_;
     std::function<void()> recompute_;

@@ -159,6 +159,11 @@ private:
     void openCommand();
     void saveAsCommand();
     void openHistoryCommand();
+    // The history window for HistoryCaller as it stands; `reportClosed`
+    // (the report screen's) runs when it closes.
+    void showHistoryWindow(std::function<void()> reportClosed);
+    // The help window the library's windows open, by topic.
+    std::function<void(int)> libraryHelpWindow();
     void searchRunsCommand();
     // The deactivation save and the minimising of the main window.
     void libraryWindowEvent(QEvent* e);

@@ -1,6 +1,7 @@
 // The main window's commands of the test library: Open, Save As, and the
 // Open and Save dialogs it hands to the file routines.
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "library/SpecFile.h"
 #include "library/ui/frmHistory.h"
 #include "shell/MainCommands.h"
+#include "shell/ui/HelpForm.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
 #include "shell/ui/frmMain.h"
@@ -25,6 +27,19 @@ namespace {
 constexpr int kOpenWithDialog = 0;
 
 } // namespace
+
+std::function<void(int)> frmMain::libraryHelpWindow()
+{
+    // The help window over the window that asked for it; modal for the
+    // filter, and for the Save dialog while a section or the external drive
+    // is saved.
+    return [this](int topic) {
+        QWidget* parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        ShowHelpTopic(s_, topic, parent ? parent : this);
+    };
+}
 
 void frmMain::connectLibraryCommands()
 {
@@ -46,6 +61,7 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
             openDialog_->close();
         auto* dialog = new Rtrvfile(s_, services_, libraryWindows(), this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setHelpWindow(libraryHelpWindow());
         connect(dialog, &QDialog::finished, this, [this] {
             setMainCaption();
             updateMainScreen();
@@ -65,6 +81,7 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
     };
     w.showSaveDialog = [this](bool) {
         frmSaveFile dialog(s_, services_, libraryWindows(), this);
+        dialog.setHelpWindow(libraryHelpWindow());
         saveDialog_ = &dialog;
         dialog.exec();
     };
@@ -100,15 +117,26 @@ void frmMain::openHistoryCommand()
     s_.files.UseExampleFolders = 0;
     s_.ui.HistoryView = 1;
     s_.ui.HistoryCaller = kHistoryLogMode;
+    showHistoryWindow({});
+}
+
+void frmMain::showHistoryWindow(std::function<void()> reportClosed)
+{
     if (historyDialog_)
         historyDialog_->close();
     auto* history = new frmHistory(s_, services_, libraryWindows(), this);
     history->setAttribute(Qt::WA_DeleteOnClose);
     history->setSaveCommand([this] { saveCommand(); });
-    connect(history, &QDialog::finished, this, [this] {
-        setMainCaption();
-        updateMainScreen();
-    });
+    history->setHelpWindow(libraryHelpWindow());
+    if (reportClosed) {
+        // Over the report screen: its closing runs the report again.
+        history->setReportRecompute(std::move(reportClosed));
+    } else {
+        connect(history, &QDialog::finished, this, [this] {
+            setMainCaption();
+            updateMainScreen();
+        });
+    }
     historyDialog_ = history;
     history->show();
 }

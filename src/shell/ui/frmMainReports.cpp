@@ -6,6 +6,7 @@
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/RunTabStrip.h"
+#include "specs/ui/frmDispCmnts.h"
 
 namespace zl {
 
@@ -26,6 +27,15 @@ frmDispGrid& frmMain::reportScreen()
     o.library = libraryWindows();
     o.library.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, false, this); };
+    o.showHistoryLog = [this](std::function<void()> closed) { showHistoryWindow(std::move(closed)); };
+    // The comments viewer, modeless; what is typed there comes back through
+    // EditedComments.
+    o.showComments = [this](const std::string& text) {
+        auto* viewer = new frmDispCmnts(s_, text, this);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->show();
+        viewer->activateWindowState();
+    };
     reportScreen_ = new frmDispGrid(s_, services_, *this, std::move(o));
     return *reportScreen_;
 }

@@ -219,10 +219,28 @@ TEST_F(ReportScreen, CommentsTextOfAComparisonAndDisabledCommands)
     other.showComments();
     EXPECT_EQ(shownText, "File:  a.cfg Run 1\r\nfirst\r\n\r\n----------------------------\r\nFile:  b.cfg\r\nsecond\r\n");
     // Commands whose windows are not there stay disabled.
-    for (const char* c : {"Print Results", "Program Printer Setup", "Windows Printer Setup", "Report Types", "&File",
+    for (const char* c : {"Print Results", "Program Printer Setup", "Report Types", "&File",
                           "History Log", "Help", "graph"})
         EXPECT_FALSE(screen->menuItem(c)->isEnabled()) << c;
     EXPECT_TRUE(screen->menuItem("Back")->isEnabled());
+}
+
+TEST_F(ReportScreen, WindowsPrinterSetupKeepsTheOrientationWhenCancelled)
+{
+    s.config.PrinterOrientation = 2;
+    s.config.PrinterName = "Shop Printer";
+    QAction* setup = screen->menuItem("Windows Printer Setup");
+    ASSERT_TRUE(setup->isEnabled());
+    fake.printer.setupAnswer.reset();
+    setup->trigger();
+    ASSERT_TRUE(fake.printer.setupPreset.has_value());
+    EXPECT_EQ(fake.printer.setupPreset->orientation, 2);
+    EXPECT_EQ(s.config.PrinterOrientation, 2);
+    EXPECT_EQ(s.config.PrinterName, "Shop Printer");
+
+    fake.printer.setupAnswer = PrinterSetupChoice{"Office Laser", 1};
+    setup->trigger();
+    EXPECT_EQ(s.config.PrinterOrientation, 1);
 }
 
 } // namespace

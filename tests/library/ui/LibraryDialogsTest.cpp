@@ -367,7 +367,7 @@ TEST(frmHistory, ShowsTheLogAndOpensAPickedTest)
     EXPECT_EQ(w.grid()->item(2, 6)->text(), "300");
     EXPECT_TRUE(w.helpLine()->text().startsWith("Click on Test Title (1st Column) to Open that test."));
     EXPECT_FALSE(w.menuItem("mnuGraphTheseTests")->isVisible());
-    EXPECT_FALSE(w.menuItem("mnuPrintPrint")->isEnabled());
+    EXPECT_TRUE(w.menuItem("mnuPrintPrint")->isEnabled());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("library-history-window.png"))));
 
     l.d.answer(MsgAnswer::Yes);

@@ -8,39 +8,62 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
 #include "graphs/ResultsGrid.h"
 #include "graphs/ui/frmDispGrid.h"
+#include "core/Cp1252.h"
+#include "core/VbText.h"
+#include "library/ui/frmHistory.h"
 #include "shell/ui/frmMain.h"
+#include "specs/ui/frmDispCmnts.h"
 
 namespace zl {
 namespace {
 
-TEST(MainReportScreen, CoversTheMainScreenUntilBack)
-{
-    test::GeneratedDynoTest t(2);
+struct MainReportScreen : ::testing::Test {
+    test::GeneratedDynoTest t{2};
     ProgramState& s = t.s;
-    s.history.HistFile[0] = t.cfg;
-    s.prefs.Pref[kPrefAutoSave] = 1;
-    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
-    s.startup.StartMessageShown = 1;
-    frmMain w(s, t.fake.services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
-    w.resize(1024, 700);
-    w.show();
-    QApplication::processEvents();
-    ASSERT_TRUE(w.summaryArea()->isVisible());
+    std::unique_ptr<frmMain> main;
 
-    s.output.ReportDataTypeCode[2] = 16;
-    s.output.ReportDataTypeName[2] = "Corr Tq";
-    s.output.ReportDataTypeCode[3] = 17;
-    s.output.ReportDataTypeName[3] = "Corr HP";
-    s.config.ReportChannelFlags[2] = s.config.ReportChannelFlags[3] = 1;
-    s.config.ReportSpecs = {"0", "0", "2", "0", "0", "9000", "250", "0", "1", "", ""};
+    void SetUp() override
+    {
+        s.history.HistFile[0] = t.cfg;
+        s.prefs.Pref[kPrefAutoSave] = 1;
+        ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
+        s.startup.StartMessageShown = 1;
+        main = std::make_unique<frmMain>(s, t.fake.services);
+        frmMain& w = *main;
+        w.setEndProgram([] {});
+        w.enableAfterSplash();
+        w.runActivateMain();
+        w.resize(1024, 700);
+        w.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.summaryArea()->isVisible());
+
+        s.output.ReportDataTypeCode[2] = 16;
+        s.output.ReportDataTypeName[2] = "Corr Tq";
+        s.output.ReportDataTypeCode[3] = 17;
+        s.output.ReportDataTypeName[3] = "Corr HP";
+        s.config.ReportChannelFlags[2] = s.config.ReportChannelFlags[3] = 1;
+        s.config.ReportSpecs = {"0", "0", "2", "0", "0", "9000", "250", "0", "1", "", ""};
+    }
+    template <class W> W* window(const char* name) const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == name && top->isVisible())
+                return qobject_cast<W*>(top);
+        return nullptr;
+    }
+};
+
+TEST_F(MainReportScreen, CoversTheMainScreenUntilBack)
+{
+    frmMain& w = *main;
     frmDispGrid& r = w.reportScreen();
     r.reportRun();
     QApplication::processEvents();
@@ -59,6 +82,54 @@ TEST(MainReportScreen, CoversTheMainScreenUntilBack)
     EXPECT_TRUE(w.menuBar()->isVisible());
     EXPECT_TRUE(w.summaryArea()->isVisible());
     EXPECT_EQ(s.test.CurrentTestPath, t.cfg);
+}
+
+TEST_F(MainReportScreen, HistoryLogPicksTheTestsAndItsClosingRunsTheReportAgain)
+{
+    frmMain& w = *main;
+    frmDispGrid& r = w.reportScreen();
+    r.reportRun();
+    QApplication::processEvents();
+    ASSERT_TRUE(r.isVisible());
+    ASSERT_EQ(s.report.ReportMultiTests, 0);
+    QAction* history = r.menuItem("History Log");
+    ASSERT_TRUE(history->isEnabled());
+    history->trigger();
+    QApplication::processEvents();
+    auto* log = window<frmHistory>("frmHistory");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(s.ui.HistoryCaller, 2);
+    QAction* marked = log->menuItem("mnuGraphTheseTests");
+    EXPECT_EQ(marked->text(), "Report Tests Marked 'Yes'");
+    marked->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window<frmHistory>("frmHistory"), nullptr);
+    // The report ran again as a comparison of the picked tests.
+    EXPECT_EQ(s.report.ReportMultiTests, 1);
+    EXPECT_TRUE(r.isVisible());
+    EXPECT_TRUE(r.menuItem("Single Test")->isEnabled());
+    // Row 0 of a comparison carries the tests' titles.
+    EXPECT_EQ(r.grid().at(0, 1).rfind(s.test.CurrentTestName, 0), 0u) << r.grid().at(0, 1);
+}
+
+TEST_F(MainReportScreen, CommentsShowInTheCommentsViewer)
+{
+    frmMain& w = *main;
+    frmDispGrid& r = w.reportScreen();
+    r.reportRun();
+    QApplication::processEvents();
+    r.showComments();
+    QApplication::processEvents();
+    auto* viewer = window<frmDispCmnts>("frmDispCmnts");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->commentsBox()->toPlainText().toStdString(), cp1252ToUtf8(Replace(s.specs.notes.TestNotes, "\r\n", "\n")));
+    viewer->commentsBox()->setPlainText("Edited in the viewer");
+    viewer->okButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s.report.EditedComments, "Edited in the viewer");
+    r.menuItem("Back")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(s.specs.notes.TestNotes, "Edited in the viewer");
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// The history window's Print History and Windows Printer Setup, printed into
+// PDF files and read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QAction>
+#include <QTableWidget>
+
+#include "core/Printer.h"
+#include "library/HistoryView.h"
+#include "library/LibraryFixture.h"
+#include "library/ui/frmHistory.h"
+#include "support/qt/PdfPrinter.h"
+
+namespace zl {
+namespace {
+
+using test::PdfPrinter;
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct HistoryWindowPrint : ::testing::Test {
+    test::LibraryFixture l;
+    PdfPrinter pdf;
+    Services services{l.fake.dialogs, l.fake.clock, l.fake.processes, pdf.printer};
+
+    // A log of `rows` tests in the Shop folder.
+    void fillLog(int rows)
+    {
+        l.s.prefs.HistoryLogSize = rows;
+        for (int i = 0; i < rows; ++i) {
+            const auto r = static_cast<size_t>(i);
+            l.s.history.HistFile[r] = l.path("zlgdata/Shop/run" + std::to_string(i + 1) + ".cfg");
+            l.s.history.HistTitle[r] = "Title " + std::to_string(i + 1);
+            l.s.history.HistRunNo[r] = "1";
+            l.s.history.HistEngineNo[r] = "E" + std::to_string(i + 1);
+        }
+        l.s.config.PrinterOrientation = kLandscape;
+        l.s.ui.HistoryCaller = kHistoryLogMode;
+        l.s.ui.HistoryView = 1;
+    }
+};
+
+TEST_F(HistoryWindowPrint, PrintHistoryPrintsEveryRowTheGridShows)
+{
+    fillLog(80);   // more than a landscape page holds
+    frmHistory w(l.s, services, {});
+    w.show();
+    QAction* print = w.menuItem("mnuPrintPrint");
+    ASSERT_TRUE(print->isEnabled());
+    l.d.answerText("Dyno day 3");
+    print->trigger();
+    ASSERT_EQ(l.d.shown.size(), 1u);
+    EXPECT_EQ(l.d.shown[0].title, "Report Comment");
+
+    const auto files = pdf.files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(PdfPrinter::landscape(files[0]));
+    const std::string text = PdfPrinter::text(files[0]);
+    EXPECT_TRUE(holds(text, "Zephlog Analyzer v3.7")) << text;
+    EXPECT_TRUE(holds(text, "Report Comment: Dyno day 3")) << text;   // pdftotext joins the blanks
+    EXPECT_TRUE(holds(text, "Log of Most Recent Test Results plus Saved Tests Results (if any), cont.")) << text;
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_TRUE(holds(text, "/shop/run" + std::to_string(i) + ".cfg")) << i;
+    EXPECT_GE(PdfPrinter::pages(files[0]), 2);
+    EXPECT_TRUE(w.isVisible());   // asked for from the window itself: it stays
+
+    // Cancel on the comment prints nothing.
+    l.d.answerCancel();
+    print->trigger();
+    EXPECT_EQ(pdf.files().size(), 1u);
+}
+
+TEST_F(HistoryWindowPrint, AskedForByThePrintOptionsTheFillPrintsAndTheWindowCloses)
+{
+    fillLog(3);
+    l.s.browse.PrintHistoryRequested = 1;
+    l.s.browse.StopPrinting = 1;
+    l.s.ui.HistoryCaller = kHistoryLogMode;
+    frmHistory w(l.s, services, {});
+    EXPECT_TRUE(pdf.files().empty());   // nothing before the window shows
+    w.show();
+    l.s.ui.HistoryView = 0;
+    l.d.answerText(" ");
+    w.fillGrid();
+    ASSERT_EQ(pdf.files().size(), 1u);
+    EXPECT_FALSE(holds(PdfPrinter::text(pdf.files()[0]), "Report Comment:")) << "a blank comment prints no line";
+    EXPECT_EQ(l.s.browse.PrintHistoryRequested, 0);
+    EXPECT_EQ(l.s.browse.StopPrinting, 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(HistoryWindowPrint, PrinterSetupKeepsPrinterAndOrientationWhenCancelled)
+{
+    fillLog(3);
+    test::FakePrinter printer;
+    Services fakePrinting{l.fake.dialogs, l.fake.clock, l.fake.processes, printer};
+    l.s.config.PrinterName = "Shop Printer";
+    frmHistory w(l.s, fakePrinting, {});
+    printer.setupAnswer.reset();
+    w.menuItem("mnuPrinterSetup")->trigger();
+    ASSERT_TRUE(printer.setupPreset.has_value());
+    EXPECT_EQ(printer.setupPreset->orientation, kLandscape);
+    EXPECT_EQ(l.s.config.PrinterName, "Shop Printer");
+    EXPECT_EQ(l.s.config.PrinterOrientation, kLandscape);
+
+    printer.setupAnswer = PrinterSetupChoice{"Office Laser", kPortrait};
+    w.menuItem("mnuPrinterSetup")->trigger();
+    EXPECT_EQ(l.s.config.PrinterName, "Office Laser");
+    EXPECT_EQ(l.s.config.PrinterOrientation, kPortrait);
+}
+
+} // namespace
+} // namespace zl
