@@ -91,6 +91,32 @@ TEST_F(HistoryWindowPrint, AskedForByThePrintOptionsTheFillPrintsAndTheWindowClo
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(HistoryWindowPrint, TallPageAsksFirstAndLeavesOutThreeColumns)
+{
+    fillLog(3);
+    l.s.config.PrinterOrientation = kPortrait;
+    l.s.test.CurrentTestName = "A test name of thirty chars.cf";
+    frmHistory w(l.s, services, {});
+    w.show();
+    l.d.answer(MsgAnswer::Yes);   // stop printing now
+    w.printHistory();
+    EXPECT_EQ(l.d.shown.back().title, "Stop Printing ?");
+    EXPECT_TRUE(pdf.files().empty());
+
+    l.d.answer(MsgAnswer::No);
+    l.d.answerText(" ");
+    w.printHistory();
+    ASSERT_EQ(pdf.files().size(), 1u);
+    EXPECT_FALSE(PdfPrinter::landscape(pdf.files()[0]));
+    const std::string text = PdfPrinter::text(pdf.files()[0]);
+    EXPECT_TRUE(holds(text, "Eng: A test name of thi")) << text;   // 18 characters of the name
+    EXPECT_FALSE(holds(text, "of thir")) << text;
+    EXPECT_TRUE(holds(text, "/shop/run3.cfg")) << text;
+    EXPECT_TRUE(holds(text, "E3")) << text;
+    EXPECT_FALSE(holds(text, "Title 3")) << text;
+    EXPECT_FALSE(holds(text, "Std Title")) << text;
+}
+
 TEST_F(HistoryWindowPrint, PrinterSetupKeepsPrinterAndOrientationWhenCancelled)
 {
     fillLog(3);
