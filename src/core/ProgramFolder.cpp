@@ -133,7 +133,7 @@ bool isDriveLetter(std::string_view p)
            && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
-bool matchesPattern(std::string_view name, std::string_view pattern)
+bool matchesWildcards(std::string_view name, std::string_view pattern)
 {
     // Iterative '*' / '?' matching, letters compared without regard to case.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
@@ -154,6 +154,16 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+// A pattern ending in ".*" also takes a name without an extension, as the
+// file dialogs of older installations did ("*.*" lists every file).
+bool matchesPattern(std::string_view name, std::string_view pattern)
+{
+    if (matchesWildcards(name, pattern))
+        return true;
+    return pattern.ends_with(".*") && name.find('.') == std::string_view::npos &&
+           matchesWildcards(name, pattern.substr(0, pattern.size() - 2));
 }
 
 } // namespace

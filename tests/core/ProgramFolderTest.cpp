@@ -159,6 +159,16 @@ TEST_F(ProgramPaths, FirstMatchingFileInSortedOrder)
     EXPECT_EQ(firstMatchingFile(ex, "*.cfg"), ex + "/.cfg");
 }
 
+TEST_F(ProgramPaths, StarDotStarListsFilesWithoutAnExtensionToo)
+{
+    const std::string engines = at("ENGINE");
+    writeFile(engines + "/Big Block", "x");
+    writeFile(engines + "/small.eng", "x");
+    EXPECT_EQ(matchingFiles(engines, "*.*"), (std::vector<std::string>{"Big Block", "small.eng"}));
+    EXPECT_EQ(matchingFiles(engines, "big*.*"), (std::vector<std::string>{"Big Block"}));
+    EXPECT_EQ(matchingFiles(engines, "*.eng"), (std::vector<std::string>{"small.eng"}));
+}
+
 TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
 {
     TempFolder shipped, home;

@@ -10,7 +10,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
-#include "output/ui/WindowPicture.h"
+#include "platform/WindowPicture.h"
 #include "shell/About.h"
 
 namespace zl {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/Services.h"
-#include "output/ui/WindowPicture.h"
+#include "platform/WindowPicture.h"
 
 namespace zl {
 

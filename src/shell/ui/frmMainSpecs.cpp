@@ -9,6 +9,8 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/ui/Rtrvfile.h"
+#include "library/ui/frmSaveFile.h"
 #include "shell/HelpPages.h"
 #include "shell/RememberEntries.h"
 #include "shell/ui/HelpForm.h"
@@ -26,6 +28,23 @@ SpecWindows frmMain::specWindows()
 {
     SpecWindows w;
     w.library = libraryWindows();
+    // The engine screen's Open and Save As: the dialogs are modal over the
+    // screen, which stays open behind them and shows the file afterwards.
+    w.library.showOpenTestDialog = [this] {
+        QWidget* over = specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this);
+        Rtrvfile dialog(s_, services_, libraryWindows(), over);
+        dialog.setModal(true);
+        openDialog_ = &dialog;
+        dialog.exec();
+        setMainCaption();
+    };
+    w.library.showSaveDialog = [this](bool) {
+        QWidget* over = specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this);
+        frmSaveFile dialog(s_, services_, libraryWindows(), over);
+        saveDialog_ = &dialog;
+        dialog.exec();
+        setMainCaption();
+    };
     w.showHelp = [this] { ShowHelpTopic(s_, kHelpSpecScreen, true, specScreen_ ? specScreen_.data() : this); };
     if (infoTip_)
         w.showInfoTip = [this](int tip) { return infoTip_(tip); };

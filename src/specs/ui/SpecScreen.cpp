@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "core/Cp1252.h"
+#include "core/PrintJobs.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -24,6 +25,8 @@
 #include "specs/ChoiceLists.h"
 #include "specs/HelpFile.h"
 #include "specs/SpecInput.h"
+#include "specs/SpecPrintout.h"
+#include "platform/WindowPicture.h"
 
 namespace zl {
 
@@ -548,6 +551,62 @@ void SpecScreen::closeEvent(QCloseEvent* e)
     if (!unloaded_)
         unloadScreen();
     e->accept();
+}
+
+// ---- printing ------------------------------------------------------------------
+
+std::optional<std::string> SpecScreen::askPrintComment(const std::string& title)
+{
+    auto comment = services_.dialogs.input(s_.edition.MsgPrintComment, title, " ");
+    if (!comment || comment->empty())
+        return std::nullopt;
+    return comment;
+}
+
+SpecScreen::HelpAreaKept SpecScreen::showPrintCaption(const std::string& caption, const std::string& text)
+{
+    HelpAreaKept kept{frame3D6_->title(), label2_->text(), label2_->styleSheet()};
+    label2_->setStyleSheet("background-color: white;");
+    frame3D6_->setTitle(fromProgramText(caption));
+    label2_->setText(fromProgramText(text));
+    return kept;
+}
+
+void SpecScreen::restoreHelpArea(const HelpAreaKept& kept)
+{
+    frame3D6_->setTitle(kept.caption);
+    label2_->setStyleSheet(kept.style);
+    label2_->setText(kept.text);
+}
+
+bool SpecScreen::printWindow(const std::string& what)
+{
+    // Lay the window out with the printout's texts first (no event pass:
+    // a focus change would put the help text back).
+    if (layout())
+        layout()->activate();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->layout())
+            w->layout()->activate();
+    const QImage picture = CaptureForm(*this);
+    auto job = StartPrintJob(services_, ChoosePrinter(services_.printer, s_.config.PrinterName),
+                             PictureOrientation(picture.width(), picture.height()), what);
+    if (!job)
+        return false;
+    PrintPictureToFit(*job, picture);
+    return FinishPrintJob(services_, *job, what);
+}
+
+std::string SpecScreen::printedStamp() const
+{
+    const Clock::DateTime d = services_.clock.now();
+    return PrintedStamp(d.year, d.month, d.day, d.hour, d.minute);
+}
+
+void SpecScreen::printerSetup()
+{
+    withChild([this] { WindowsPrinterSetup(s_, services_); });
+    s_.ui.ChildFormOpen = 0;
 }
 
 } // namespace zl

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -120,6 +121,23 @@ protected:
     void markEdited();
     // True when the calculation menu can open in `mode`.
     bool calculatorReady(int mode) const;
+
+    // ---- printing the screen as a picture ----
+    // The print comment (MsgPrintComment) under `title`; nullopt when the
+    // user cancels or leaves it empty.
+    std::optional<std::string> askPrintComment(const std::string& title);
+    // The help area turned into the printout's caption block, and back.
+    struct HelpAreaKept {
+        QString caption, text, style;
+    };
+    HelpAreaKept showPrintCaption(const std::string& caption, const std::string& text);
+    void restoreHelpArea(const HelpAreaKept& kept);
+    // Prints a picture of the window as large as the page allows on the
+    // printer chosen in the printer setup; a failure is shown as a message.
+    bool printWindow(const std::string& what);
+    // "m/d/yy h:mm am/pm" of now.
+    std::string printedStamp() const;
+    void printerSetup();
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;

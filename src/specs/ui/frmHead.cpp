@@ -1,6 +1,7 @@
 #include "specs/ui/frmHead.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include "library/SpecUnits.h"
 #include "specs/CustomerList.h"
 #include "specs/EngineFigures.h"
+#include "specs/SpecPrintout.h"
 
 namespace zl {
 
@@ -167,9 +169,11 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
     connect(addMenuItem(file, "mnuOpen", "&Open Engine"), &QAction::triggered, this, [this] { openEngine(false); });
     connect(addMenuItem(file, "mnuSave", "&Save Engine"), &QAction::triggered, this, [this] { saveEngine(); });
     connect(addMenuItem(file, "mnuSaveAs", "Save Engine &As"), &QAction::triggered, this, [this] { saveEngineAs(); });
-    for (const auto& [name, caption] : {std::pair{"mnuPrint", "&Print"}, {"mnuPrintBlank", "Print Blank Worksheet"},
-                                        {"mnuPrintSetup", "Windows Print Setup"}})
-        addMenuItem(file, name, caption)->setEnabled(false);
+    connect(addMenuItem(file, "mnuPrint", "&Print"), &QAction::triggered, this, [this] { printEngine(false); });
+    connect(addMenuItem(file, "mnuPrintBlank", "Print Blank Worksheet"), &QAction::triggered, this,
+            [this] { printEngine(true); });
+    connect(addMenuItem(file, "mnuPrintSetup", "Windows Print Setup"), &QAction::triggered, this,
+            [this] { printerSetup(); });
     const bool dialogs = windows_.library.showOpenTestDialog && windows_.library.showSaveDialog;
     menuItem("mnuOpenExample")->setEnabled(dialogs);
     menuItem("mnuOpen")->setEnabled(dialogs);
@@ -496,6 +500,61 @@ void frmHead::saveEngineAs()
     withChild([this] { SaveFile(s_, services_.dialogs, windows_.library); });
     s_.files.SpecFileKind = 0;
     fileCommand_ = false;
+}
+
+bool frmHead::printEngine(bool worksheet)
+{
+    const auto comment = askPrintComment(worksheet ? "Worksheet Comment" : "Report Comment");
+    if (!comment)
+        return false;
+    std::string notes;
+    QString volumes[3];
+    if (worksheet) {
+        // A form to fill in by hand: the values are stored (and the test
+        // saved) first, and come back from the store afterwards.
+        store();
+        notes = s_.specs.notes.EngineNotes;
+        loading_ = true;
+        for (auto& [item, edit] : specData_)
+            edit->clear();
+        for (auto& [item, choice] : cmbSpecData_) {
+            choice->setCurrentIndex(-1);
+            if (choice->isEditable())
+                choice->setEditText({});
+        }
+        for (int i = 0; i < 3; ++i) {
+            volumes[i] = label5_[i]->text();
+            label5_[i]->clear();
+        }
+        label4_->clear();
+        const QSignalBlocker block(text1_);
+        text1_->clear();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const HelpAreaKept kept =
+        worksheet ? showPrintCaption("Worksheet Comments", *comment)
+                  : showPrintCaption("Notes", EnginePrintNotes(s_.prefs.PrintoutHeading, *comment,
+                                                               s_.test.CurrentTestName, printedStamp()));
+    const bool printed = printWindow(worksheet ? "The engine worksheet" : "The engine specs");
+    restoreHelpArea(kept);
+    QApplication::restoreOverrideCursor();
+    if (worksheet) {
+        const int changed = s_.test.TestChanged;
+        const int engineChanged = s_.test.EngineChanged;
+        fillInputs();
+        for (int i = 0; i < 3; ++i)
+            label5_[i]->setText(volumes[i]);
+        afterFill();
+        {
+            const QSignalBlocker block(text1_);
+            text1_->setPlainText(fromProgramText(notes));
+        }
+        s_.specs.notes.EngineNotes = notes;
+        loading_ = false;
+        s_.test.TestChanged = changed;
+        s_.test.EngineChanged = engineChanged;
+    }
+    return printed;
 }
 
 bool frmHead::eventFilter(QObject* watched, QEvent* e)

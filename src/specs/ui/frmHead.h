@@ -26,6 +26,10 @@ public:
     void saveEngine();
     void saveEngineAs();
     void changeEngineNumber();
+    // Print (a picture of the screen with the headings, the comment and
+    // the test) or Print Blank Worksheet (the screen with every input
+    // empty); true when a page was printed.
+    bool printEngine(bool worksheet);
     void refreshVolumes();
 
 protected:

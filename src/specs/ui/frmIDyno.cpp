@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include "core/VbText.h"
 #include "library/MasterSpecs.h"
 #include "specs/RpmLimitNotice.h"
+#include "specs/SpecPrintout.h"
 #include "specs/SpecInput.h"
 
 namespace zl {
@@ -31,6 +33,7 @@ namespace {
 constexpr int kDynoLastItem = 62;
 constexpr int kDynoSectionSlots = 76;          // slots 200..275, as the master file holds them
 constexpr int kIncludeBoxes = 6;
+constexpr int kPrintExtraHeight = 67;         // 1000 twips: the report comment below the help area
 constexpr int kCalcFinalDrive = 3;
 constexpr int kCalcRequiredInertia = 8;
 constexpr int kTipDynoScreen = 9;
@@ -214,6 +217,12 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     t->addWidget(note);
     top->addWidget(frame3D8_, 1, 1);
     buildHelpArea(central, top, 2, 0, 1, 2);
+    // The report comment, shown only while the screen prints.
+    label6_ = new QLabel;
+    label6_->setObjectName("Label6_0");
+    label6_->setWordWrap(true);
+    label6_->hide();
+    top->addWidget(label6_, 3, 0, 1, 2);
 
     // Menus.
     connect(addMenuItem(nullptr, "mnuBack", "Back"), &QAction::triggered, this, [this] { unloadScreen(); });
@@ -222,8 +231,9 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
             [this] { openMasterDynoSpecs(); });
     connect(addMenuItem(file, "mnuSaveAs", "Save As Master Dyno Specs"), &QAction::triggered, this,
             [this] { saveAsMasterDynoSpecs(); });
-    addMenuItem(file, "mnuPrintSetup", "Windows Printer Setup")->setEnabled(false);
-    addMenuItem(file, "mnuPrint", "Print")->setEnabled(false);
+    connect(addMenuItem(file, "mnuPrintSetup", "Windows Printer Setup"), &QAction::triggered, this,
+            [this] { printerSetup(); });
+    connect(addMenuItem(file, "mnuPrint", "Print"), &QAction::triggered, this, [this] { printDynoSpecs(); });
     QMenu* torque = menuBar()->addMenu("Torque Measurement");
     torque->setObjectName("mnuDynoType");
     connect(torque, &QMenu::aboutToShow, this, [this] { updateChecks(); });
@@ -832,6 +842,26 @@ void frmIDyno::showKestrodyneLosses()
         text += inputValue(kDynoCoastdownItem + 2 * k) + " RPM    at " + inputValue(kDynoCoastdownItem + 2 * k + 1) +
                 " sec = " + toProgramText(lossLabel_[k]->text()) + " HP loss" + CR;
     services_.dialogs.message(text);
+}
+
+bool frmIDyno::printDynoSpecs()
+{
+    const auto comment = askPrintComment("Report Comment");
+    if (!comment)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const HelpAreaKept kept = showPrintCaption("Comments", DynoPrintNotes(s_.test.CurrentTestName, printedStamp()));
+    label6_->setText(fromProgramText("Report Comment: " + *comment));
+    label6_->show();
+    // Room for the comment below the help area.
+    const QSize size = this->size();
+    resize(size.width(), size.height() + kPrintExtraHeight);
+    const bool printed = printWindow("The dyno specs");
+    resize(size);
+    restoreHelpArea(kept);
+    label6_->hide();
+    QApplication::restoreOverrideCursor();
+    return printed;
 }
 
 } // namespace zl

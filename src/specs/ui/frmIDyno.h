@@ -45,6 +45,10 @@ public:
     void saveAsMasterDynoSpecs();
     void showRpmNotice();
     void showKestrodyneLosses();
+    // Print: a picture of the screen with the test, the time and the
+    // comment; true when a page was printed.
+    bool printDynoSpecs();
+    QLabel* reportCommentLabel() const { return label6_; }
     void leaveTextInput(int item) override;
 
 protected:
@@ -76,6 +80,7 @@ private:
     QLabel* rowCaption_[kDynoRows] = {};
     QLabel* label3_[21] = {};
     QLabel* label8_ = nullptr;
+    QLabel* label6_ = nullptr;
     QPushButton* command3_ = nullptr;
     QLabel* label4_ = nullptr;
     QLabel* chassisNote_ = nullptr;

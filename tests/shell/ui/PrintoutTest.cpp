@@ -19,7 +19,7 @@
 #include "core/PrintJobs.h"
 #include "core/VbText.h"
 #include "graphs/PageHeader.h"
-#include "output/ui/WindowPicture.h"
+#include "platform/WindowPicture.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmComma.h"
 #include "shell/ui/frmMain.h"

@@ -1,13 +1,23 @@
 // The main window opens the spec screens from its menus and summary labels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 
+#include "../MainScreenFixture.h"
 #include "core/ProgramState.h"
+#include "core/TextFile.h"
+#include "library/ui/Rtrvfile.h"
+#include "library/ui/frmSaveFile.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
@@ -68,6 +78,82 @@ TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
     names->setEditText("Street car");
     screen->unloadScreen();
     EXPECT_EQ(test::readFile(folder.file("VehDesc.kvo")), "Street car\r\nTruck\r\n");
+}
+
+// The modal dialog of type T once it shows, handed to `act`.
+template <class T>
+void whenShown(std::function<void(T&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<T*>(top); d && d->isVisible()) {
+                act(*d);
+                return;
+            }
+        ADD_FAILURE() << "the dialog did not show";
+    });
+}
+
+TEST(frmMainSpecScreens, EngineFileSavedAsAndOpenedThroughTheDialogs)
+{
+    namespace fs = std::filesystem;
+    test::GeneratedDynoTest t;
+    auto& s = t.s;
+    auto& fake = t.fake;
+    auto& folder = t.folder;
+    fake.dialogs.autoOk = false;   // every message is scripted
+    for (const char* sub : {"TEXT", "COMBO", "COMBO-M"})
+        fs::copy(test::sourcePath(std::string("data/") + sub), folder.file(sub), fs::copy_options::recursive);
+    frmMain w(s, fake.services);
+    w.menuItem("mnuEngine")->trigger();
+    SpecScreen* engine = w.specScreen();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->menuItem("mnuSaveAs")->isEnabled());
+    ASSERT_TRUE(engine->menuItem("mnuOpen")->isEnabled());
+    engine->enterInput(1);
+    engine->specData(1)->setText("4.125");
+    engine->leaveTextInput(1);
+
+    // Save As: the save dialog, modal over the screen, takes the name.
+    whenShown<frmSaveFile>([](frmSaveFile& d) {
+        d.nameBox()->setText("Big Block");
+        d.clickOk();
+    });
+    engine->menuItem("mnuSaveAs")->trigger();
+    ASSERT_EQ(w.specScreen(), engine) << "the screen stays open behind its dialog";
+    EXPECT_FALSE(engine->unloaded());
+    EXPECT_EQ(s.test.EngineFileName, "Big Block");
+    const fs::path saved = fs::path(folder.path()) / "ENGINE" / "Big Block";
+    ASSERT_TRUE(fs::exists(saved));
+    const std::string bytes = test::readFile(saved.string());
+    EXPECT_NE(bytes.find("-ENGINE"), std::string::npos);
+    EXPECT_NE(bytes.find("4.125"), std::string::npos);
+
+    // Another bore, then Open: the changed engine asks first (No), and the
+    // screen shows the file's bore again.
+    engine->enterInput(1);
+    engine->specData(1)->setText("4.500");
+    engine->leaveTextInput(1);
+    ASSERT_EQ(s.test.EngineChanged, 1);
+    fake.dialogs.answer(MsgAnswer::No);
+    whenShown<Rtrvfile>([](Rtrvfile& d) {
+        EXPECT_EQ(d.windowTitle(), QString("Open Engine File"));
+        QListWidget* files = d.fileList();
+        const auto found = files->findItems("Big Block", Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << files->count() << d.countBar()->text().toStdString();
+        if (found.size() == 1) {
+            d.clickFile(files->row(found[0]));
+            d.openChosen();
+        }
+        if (d.isVisible())
+            d.close();
+    });
+    engine->menuItem("mnuOpen")->trigger();
+    EXPECT_FALSE(engine->unloaded());
+    EXPECT_EQ(fake.dialogs.shown.back().title, "Update Current File before Opening New Engine");
+    EXPECT_EQ(engine->specData(1)->text(), QString("4.125"));
+    EXPECT_EQ(engine->windowTitle(), QString("Engine Specs   [ Big Block ]"));
+    EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "output/ui/WindowPicture.h"
+#include "platform/WindowPicture.h"
 
 #include <algorithm>
 
