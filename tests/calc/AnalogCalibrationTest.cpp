@@ -208,6 +208,7 @@ TEST(GetAnalogSpecs, FillsTheSeriesFromTheAnalogColumn)
 {
     ProgramState s;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     s.calc.RawData.resize(10, 8);
     s.calc.RawData.columns[6] = {100, -99, 4096, 7, 7, 7, 7, 7, 7, 7};
     s.results.PointsPerSeries = {2};

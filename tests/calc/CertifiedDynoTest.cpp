@@ -59,6 +59,7 @@ TEST_F(CertifiedFixture, InsideTheLimitsNothingHappens)
 
 TEST_F(CertifiedFixture, DynoSpecOutsideIsSetToTheLimitAndSaved)
 {
+    dialogs.autoOk = true;   // the messages are expected
     dyno(10) = "21.5";
     dyno(30) = "200";
     EXPECT_EQ(Check(1), 1);
@@ -76,6 +77,7 @@ TEST_F(CertifiedFixture, DynoSpecOutsideIsSetToTheLimitAndSaved)
 
 TEST_F(CertifiedFixture, BlankEngineSpecIsRaisedToTheMinimum)
 {
+    dialogs.autoOk = true;   // the messages are expected
     engine(1) = "";
     EXPECT_EQ(Check(2), 1);
     EXPECT_EQ(engine(1), "3");
@@ -103,6 +105,7 @@ TEST_F(CertifiedFixture, CoastdownReadingsAreReplacedSilently)
 
 TEST_F(CertifiedFixture, ChangedTestIsSavedUnderItsOwnName)
 {
+    dialogs.autoOk = true;   // the messages are expected
     std::filesystem::create_directories(home.path() + "/zlgdata/Shop");
     s.test.CurrentTestFolder = "Shop";
     s.test.CurrentTestName = "pull.cfg";
@@ -127,6 +130,7 @@ TEST_F(CertifiedFixture, NoFlywheelSpecsMeansNothingIsChecked)
 
 TEST_F(CertifiedFixture, MinimumAboveMaximumIsLowered)
 {
+    dialogs.autoOk = true;   // the messages are expected
     s.edition.CertifiedDynoSpecs[3] = "7";   // width minimum above its maximum 6
     dyno(20) = "6.5";
     EXPECT_EQ(Check(1), 1);

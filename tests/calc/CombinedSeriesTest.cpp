@@ -135,6 +135,7 @@ TEST_F(Stages, SlipAngleIsTheSteeringLessTheAckermannAngle)
 
 TEST_F(Stages, SlipAngleWithoutSteeringChannelIsZero)
 {
+    dialogs.autoOk = true;   // the messages are expected
     s.specs.SpecStrings[s.layout.slot(1, 0)] = "2";
     channels = {Level(30)};
     const auto& row = Combine("Slip Ang", Level(0.5f));

@@ -214,6 +214,7 @@ TEST(ReadDatChannel, CurrentTestsDataFile)
     test::TempFolder dir;
     ProgramState s;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     s.programFolder = dir.path();
     s.test.CurrentTestPath = dir.file("pull.cfg");
     const std::string f = V2File();

@@ -147,6 +147,7 @@ TEST(Coastdown, ScreenExplainsBadReadings)
 {
     ProgramState s = StateWithDyno();
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     CoastdownScreenResult r = CoastdownLossesForScreen(s, dialogs, {"3000", "0", "2000", "16.5", "1000", "16.5"}, 100);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,

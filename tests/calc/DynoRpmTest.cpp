@@ -66,6 +66,7 @@ TEST(DynoRatios, ConversionWithoutADynoChannelSaysSo)
     s.calc.RawData.resize(5, 8);
     s.calc.RawData.columns[1] = {7, 7, 7, 7, 7};
     test::FakeDialogs d;
+    d.autoOk = true;   // the messages are expected
     ConvSingleDynoRPM(s, d, 1, 0, 4, 0, 0);
     ASSERT_EQ(d.shown.size(), 1u);
     EXPECT_EQ(d.shown[0].text.rfind("Error in ConvSingleDynoRPM 9", 0), 0u);

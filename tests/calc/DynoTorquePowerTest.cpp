@@ -134,6 +134,7 @@ TEST_F(DynoFixture, PureAbsorberGivesEveryPointItsTorque)
 
 TEST_F(DynoFixture, AbsorberWithoutTorqueChannelWarnsOncePerRequest)
 {
+    dialogs.autoOk = true;   // the messages are expected
     spec(6, 54) = "-97";
     fill(1, 3000);
     fill(2, 3000);
@@ -147,6 +148,7 @@ TEST_F(DynoFixture, AbsorberWithoutTorqueChannelWarnsOncePerRequest)
 
 TEST_F(DynoFixture, InertiaTorqueFromAccelerationAndTheBlankInertiaWarning)
 {
+    dialogs.autoOk = true;   // the messages are expected
     spec(6, 51) = "50";
     for (int i = 0; i <= kPoints; ++i) {
         s.calc.RawData.columns[2][static_cast<size_t>(i)] = static_cast<int16_t>(2000 + 10 * i);   // 1000 RPM/s
@@ -185,6 +187,7 @@ TEST_F(DynoFixture, MissingSpeedSampleIsAGapNotANumber)
 
 TEST_F(DynoFixture, EngineInertiaNeedsTheEngineSpecs)
 {
+    dialogs.autoOk = true;   // the messages are expected
     spec(6, 51) = "50";
     spec(3, 13) = " 1";   // correct for engine inertia, engine specs blank
     fill(1, 3000);

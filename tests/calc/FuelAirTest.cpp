@@ -181,6 +181,7 @@ TEST_F(FuelAirState, VolumetricEfficiency)
 
 TEST_F(FuelAirState, VolumetricEfficiencyWithoutEngineSpecsOrAirChannel)
 {
+    dialogs.autoOk = true;   // the messages are expected
     Channel(1, "", 5000);
     Channel(3, "Air Flow (x4)", 100);
     auto row = Series(27);

@@ -74,6 +74,7 @@ struct LapFixture : ::testing::Test {
 
 TEST_F(LapFixture, VersionTwoLayoutAndRoundTrip)
 {
+    dialogs.autoOk = true;   // the messages are expected
     DataFile(true);
     ReadLapFile(s, dialogs, s.runs.RunCount);   // no lap file yet
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -186,6 +187,7 @@ TEST_F(LapFixture, SplitFormAndLineFeedsReadAlike)
 
 TEST_F(LapFixture, ZeroRunsAndMissingFile)
 {
+    dialogs.autoOk = true;   // the messages are expected
     DataFile(true);
     test::writeFile(dir.file("run1.lap"), "0\r\n");   // as the download creates it
     int count = 7;

@@ -137,6 +137,7 @@ TEST_F(MakeOutputFixture, InertiaPullGivesFlatTorqueAndPowerFromIt)
 
 TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WritePull();
     const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
     const std::string bytes = test::readFile(dat);
@@ -167,6 +168,7 @@ TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
 
 TEST_F(MakeOutputFixture, RefusalsSayWhy)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WritePull();
     const std::string folder = dir.path() + "/zlgdata/MyTests/";
 
@@ -466,6 +468,7 @@ TEST_F(WeatherStationFixture, PlausibleWeatherFillsTheTestConditionsOnce)
 
 TEST_F(WeatherStationFixture, ImplausibleWeatherCanTurnTheStationOff)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WriteStationTest(3244, 3200, 438);   // humidity far above 130 %
     dialogs.answer(MsgAnswer::Yes);
     Summary();

@@ -110,6 +110,7 @@ TEST(SpikeChannel, StepAgainstTheTrendOfTheWheelChannel)
 
 TEST_F(Spikes, CountOnlyOnACleanFileSaysSo)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WriteDat(V2({Ramp(500, 3000, 4000)}));
     s.prefs.Pref[kPrefAutoEditNoise] = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
@@ -135,6 +136,7 @@ TEST_F(Spikes, NoToTheRepairLeavesTheFileByteIdentical)
 
 TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
 {
+    dialogs.autoOk = true;   // the messages are expected
     std::vector<int16_t> x = Level(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
@@ -177,6 +179,7 @@ TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)
 
 TEST_F(Spikes, EmptyRecordingIsNotOpened)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string original = WriteDat(V1({{}}));
     s.prefs.Pref[kPrefAutoEditNoise] = 1;
     mode = 0;
@@ -187,6 +190,7 @@ TEST_F(Spikes, EmptyRecordingIsNotOpened)
 
 TEST_F(Spikes, VersionOneWindowsStayWithinTheirChannel)
 {
+    dialogs.autoOk = true;   // the messages are expected
     // Channel 1 ends in a dropout; channel 2 begins at full RPM. Reading on
     // into channel 2 would call the dropout a spike and rewrite it.
     std::vector<int16_t> c1 = Level(200, 5000);

@@ -284,6 +284,7 @@ TEST(DragRuns, NoRpmAtAllIsReported)
 {
     const std::vector<int16_t> x = Level(2000, 0);
     FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     EXPECT_TRUE(FindDragRuns(SpeedSearch(x), dialogs).empty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text.substr(0, 38), "RPM data = 0 for expected RPM channel ");

@@ -88,6 +88,7 @@ TEST_F(ShippedRunTypes, MissingLapFileIsCreatedByTheRunFinder)
 
 TEST_F(ShippedRunTypes, WithoutTheListTheTestIsCutIntoFixedPieces)
 {
+    d.autoOk = true;   // the messages are expected
     fs::remove_all(home.file("COMBO"));
     const RunFinderResult r = FindRunsAndLaps(s, d);
     EXPECT_EQ(r.kind, kFixedPiecesNotCustom);

@@ -80,6 +80,7 @@ TEST(Segments, NoSegmentsIsSaidOnce)
 {
     ProgramState s;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     int gps = -1;
     EXPECT_EQ(ParseSegments(s, dialogs, "", gps, 1), 0);
     EXPECT_EQ(gps, 0);
@@ -151,6 +152,7 @@ TEST_F(SavedSegments, SaveKeepsTheListWithTheTest)
 
 TEST_F(SavedSegments, LapSeriesWithoutAListReadsNothing)
 {
+    dialogs.autoOk = true;   // the messages are expected
     // Three characters or fewer are no list: nothing is parsed or said.
     s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSegmentList)] = "  1";
     EXPECT_EQ(SegmentsForLapSeries(s, dialogs).count, 0);

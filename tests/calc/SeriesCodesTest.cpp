@@ -124,6 +124,7 @@ TEST_F(SeriesCodesFixture, LapNumbersOfAllData)
 
 TEST_F(SeriesCodesFixture, MissingWheelChannelsAreSaid)
 {
+    dialogs.autoOk = true;   // the messages are expected
     Write({{0, 5, 1, kSamples}}, false);
     dialogs.answer(MsgAnswer::OK);
     Graph({9, 3, 4});

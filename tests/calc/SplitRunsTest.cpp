@@ -211,6 +211,7 @@ TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
 
 TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
 {
+    dialogs.autoOk = true;   // the messages are expected
     struct Case { const char* what; std::string failing; };
     const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.CFG"},
                           {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"},

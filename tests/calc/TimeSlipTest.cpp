@@ -67,6 +67,7 @@ TEST_F(Slip, OtherTrackLengthsDoNothing)
 
 TEST_F(Slip, BlankEtIsReportedAndNothingIsSaved)
 {
+    dialogs.autoOk = true;   // the messages are expected
     spec(3, 10) = "";
     MatchTimeSlip(s, dialogs, 1, windows);
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -114,6 +115,7 @@ TEST_F(Slip, KeptCorrectionShiftsTheRunOnce)
 // factor (the ratio, applied once) is kept and the run is moved to the slip.
 TEST_F(Slip, UsedUpAttemptsKeepTheFactorAndShiftTheRun)
 {
+    dialogs.autoOk = true;   // the messages are expected
     struct Case {
         double measured;
         const char* text;    // the start of the one message or question
@@ -161,6 +163,7 @@ TEST_F(Slip, KeepTryingOffersFiveMoreAttempts)
 // Fault mended (found by fuzzing): a huge factor was converted to an integer.
 TEST_F(Slip, AbsurdTimeSlipIsReportedWithoutMovingTheRun)
 {
+    dialogs.autoOk = true;   // the messages are expected
     spec(3, 10) = "1e-19";   // factor 1e20
     MatchTimeSlip(s, dialogs, 1, windows);
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -208,6 +211,7 @@ TEST_F(Slip, SixtyFootMethodComparesTheRestOfTheRun)
 
 TEST_F(Slip, RunThatDoesNotReachTheFinishIsNotCompared)
 {
+    dialogs.autoOk = true;   // the messages are expected
     points = 4;   // the report stops before the quarter mile
     MatchTimeSlip(s, dialogs, 1, windows);
     ASSERT_EQ(dialogs.shown.size(), 1u);

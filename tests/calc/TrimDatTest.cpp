@@ -95,6 +95,7 @@ TEST_F(Trim, VersionOneKeepsEveryChannelTheSameLength)
 
 TEST_F(Trim, FailuresLeaveEveryFileAsItWas)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string source = WriteDat(V2({Counting(2000)}));
     writeFile(path("run2.DAT"), "keep me");
     // A disk that fills up while the new file is written.
@@ -130,6 +131,7 @@ TEST_F(Trim, ReadOnlyFolderLeavesTheFileAsItWas)
 
 TEST_F(Trim, DamagedSourceIsRefused)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string source = WriteDat(V2({Counting(2000)}));
     writeFile(path("run1.DAT"), source.substr(0, 3000));   // shorter than its header says
     EXPECT_FALSE(TrimDatFile(s, dialogs, {}, 1, 5, 0));

@@ -137,6 +137,7 @@ TEST(WeatherCorrection, MissingBarometerIsUnusable)
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     RunWeatherCorrection(s, dialogs, DewPointInput(0, 60, 40, 0));
     RunWeatherCorrection(s, dialogs, DewPointInput(0, 60, 40, 0));
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -163,6 +164,7 @@ TEST(WeatherCorrection, UnusableReadingsGiveFactorOneAndAreReportedOnce)
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     const WeatherInput bad = DewPointInput(29.92, -500, 0, 0);   // below absolute zero
     WeatherResult r = RunWeatherCorrection(s, dialogs, bad);
     EXPECT_FALSE(r.usable);

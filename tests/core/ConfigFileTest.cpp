@@ -380,6 +380,7 @@ TEST(ConfigFile, FailedSaveShowsOneMessageAndWritesNoMarker)
 {
     test::TempFolder folder;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
     ProgramState s;
     s.programFolder = folder.path();
@@ -440,6 +441,7 @@ TEST(ConfigFile, MissingFileGivesOneMessageAndKeepsEveryValue)
 {
     test::TempFolder folder;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     fillDistinct(s, 2);

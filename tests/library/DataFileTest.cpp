@@ -65,6 +65,7 @@ TEST(ReadDatHeader, ProductTextDecidesVersionAndLoggerFamily)
         s.dat.LoggerSubModel = 7;
         s.dat.LoggerFamily = 9;
         FakeDialogs d;
+        d.autoOk = true;   // the messages are expected
         ReadDatHeader(s, d, path);
         EXPECT_EQ(s.dat.DatIsV2, c.datIsV2);
         EXPECT_EQ(s.dat.LoggerFamily, c.family);
@@ -120,6 +121,7 @@ TEST(ReadDatHeader, FileCutInsideItsHeaderIsDamagedAndHoldsNoChannels)
         ProgramState s;
         s.dat.DatHeader2.Rpm.Strt[1] = 1635;   // left from an earlier test
         FakeDialogs d;
+        d.autoOk = true;   // the messages are expected
         ReadDatHeader(s, d, path);
         ASSERT_EQ(d.shown.size(), 1u);
         EXPECT_NE(d.shown[0].text.find("Has been damaged and is not usable (the file holds " +
@@ -275,6 +277,7 @@ struct RescaleFixture : ::testing::Test {
 
 TEST_F(RescaleFixture, Version1EngineAndDivisorChannelsRescaledOnceAndLimited)
 {
+    d.autoOk = true;   // the messages are expected
     DatFileV1 f;
     f.header.EnginePPR = 4;
     f.header.FreqHz1 = 100;
@@ -306,6 +309,7 @@ TEST_F(RescaleFixture, Version1EngineAndDivisorChannelsRescaledOnceAndLimited)
 
 TEST_F(RescaleFixture, Version2RpmTableRescaledFractionsRoundedDown)
 {
+    d.autoOk = true;   // the messages are expected
     DatFileV2 f;
     f.header.Product = "Zephy-log v23.1";
     f.header.NumRPMChannels = 3;
@@ -341,6 +345,7 @@ TEST_F(RescaleFixture, Version2RpmTableRescaledFractionsRoundedDown)
 
 TEST_F(RescaleFixture, FailedWriteLeavesTheFileByteForByte)
 {
+    d.autoOk = true;   // the messages are expected
     DatFileV2 f;
     f.header.Product = "Zephy-log v21.1";
     f.header.Rpm.PPR[1] = 4;
@@ -359,6 +364,7 @@ TEST_F(RescaleFixture, FailedWriteLeavesTheFileByteForByte)
 
 TEST_F(RescaleFixture, ChannelBeyondTheFileEndStopsEveryChangeIncludingTheHeader)
 {
+    d.autoOk = true;   // the messages are expected
     // Channel 1 could be rescaled, but channel 2's stretch is cut short:
     // the header must not take the new calibration while channel 1 keeps
     // its old values, so nothing at all is written.
@@ -380,6 +386,7 @@ TEST_F(RescaleFixture, ChannelBeyondTheFileEndStopsEveryChangeIncludingTheHeader
 
 TEST_F(RescaleFixture, CalibrationComesFromTheChannelSetup)
 {
+    d.autoOk = true;   // the messages are expected
     DatFileV1 f;
     f.header.EnginePPR = 4;
     f.header.FreqHz1 = 100;   // recorded as 8 cylinders, 4 stroke
@@ -393,6 +400,7 @@ TEST_F(RescaleFixture, CalibrationComesFromTheChannelSetup)
 
 TEST_F(RescaleFixture, MissingOrDamagedDataFileIsNeverWritten)
 {
+    d.autoOk = true;   // the messages are expected
     check(2, {}, atomic);
     EXPECT_TRUE(d.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(datPath));

@@ -83,6 +83,7 @@ TEST_F(RegistryFixture, NewestRecordAndAtMostHundredOlderOnesAreKept)
 
 TEST_F(RegistryFixture, UnreadableRegistryIsReportedAndNotReplaced)
 {
+    d.autoOk = true;   // the messages are expected
     // A registry that cannot be read (here a folder in its place) must not
     // become a registry of one record.
     std::filesystem::create_directory(file);

@@ -151,6 +151,7 @@ TEST_F(HistoryFixture, RowTakesEngineDataDisplacementAndEngineNumberTitle)
 
 TEST_F(HistoryFixture, MissingLapFileIsSaidAndCountsNoRuns)
 {
+    d.autoOk = true;   // the messages are expected
     s.test.CurrentTestPath = dir.file("Bob/nolap.cfg");
     AddTestToHistory(s, d, 1);
     ASSERT_EQ(d.shown.size(), 1u);

@@ -126,6 +126,7 @@ TEST(CheckFileEdition, ThisEditionsMagicsPassWithoutAQuestion)
 TEST(Readcfg, OnlySaysItWasReplaced)
 {
     FakeDialogs d;
+    d.autoOk = true;   // the messages are expected
     READCFG(d);
     EXPECT_EQ(d.texts(), std::vector<std::string>{"READCFG has been replaced by std open & save routine."});
 }

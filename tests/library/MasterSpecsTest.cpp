@@ -58,6 +58,7 @@ struct MasterFixture : ::testing::Test {
 
 TEST_F(MasterFixture, LoggerMasterSavedAndLoadedBack)
 {
+    d.autoOk = true;   // the messages are expected
     fillTestLogger();
     MasterLoggerSpecs(s, d, 1);
     EXPECT_EQ(d.texts(), std::vector<std::string>{"Master Zephlog Specs have been updated and saved."});
@@ -120,6 +121,7 @@ TEST_F(MasterFixture, OlderLayoutAndMissingFileLoad)
 
 TEST_F(MasterFixture, OversizeLoggerFileIsCorruptAndNotRead)
 {
+    d.autoOk = true;   // the messages are expected
     test::writeFile(dir.file("stdZLG.kvo"), std::string(100001, '1'));
     s.specs.SpecStrings[3] = "keep";
     MasterLoggerSpecs(s, d, 3);
@@ -130,6 +132,7 @@ TEST_F(MasterFixture, OversizeLoggerFileIsCorruptAndNotRead)
 
 TEST_F(MasterFixture, LoggerComparisonMessages)
 {
+    d.autoOk = true;   // the messages are expected
     const std::string head = "These Zephlog specs were used for the current test:\r\r      run1.cfg\r\r";
     const std::string differ = "Settings DO NOT Match the Master Zephlog Specs";
 
@@ -164,6 +167,7 @@ TEST_F(MasterFixture, LoggerComparisonMessages)
 
 TEST_F(MasterFixture, LoggerDifferencesCountedFiveListed)
 {
+    d.autoOk = true;   // the messages are expected
     fillTestLogger();
     MasterLoggerSpecs(s, d, 1);
     d.shown.clear();
@@ -200,6 +204,7 @@ TEST_F(MasterFixture, LoggerDifferencesCountedFiveListed)
 
 TEST_F(MasterFixture, MatchNotesAHeaderOfTheOtherGeneration)
 {
+    d.autoOk = true;   // the messages are expected
     fillTestLogger();
     s.specs.SpecStrings[0] = "2";   // 30-channel logger: 31 rows compared
     MasterLoggerSpecs(s, d, 1);
@@ -218,6 +223,7 @@ TEST_F(MasterFixture, MatchNotesAHeaderOfTheOtherGeneration)
 
 TEST_F(MasterFixture, DynoMasterSavedLoadedAndCompared)
 {
+    d.autoOk = true;   // the messages are expected
     for (int k = 0; k <= 75; ++k) s.specs.SpecStrings[200 + k] = std::to_string(k * 2);
     MasterDynoSpecs(s, d, 1);
     EXPECT_EQ(d.texts(), std::vector<std::string>{"Master Dyno Specs have been updated and saved."});

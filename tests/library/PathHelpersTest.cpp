@@ -54,6 +54,7 @@ protected:
 
 TEST_F(CheckTargetPathTest, ResultsForExistingMissingAndUnreachableFiles)
 {
+    d.autoOk = true;   // the messages are expected
     writeFile(home.file("there.cfg"), "x");
     s.files.WorkFilePath = home.file("there.cfg");
     CheckTargetPath(s, d, 0);
@@ -81,6 +82,7 @@ TEST_F(CheckTargetPathTest, ResultsForExistingMissingAndUnreachableFiles)
 
 TEST_F(CheckTargetPathTest, AFileThatStaysBusyIsAFailureAfterThreeRetries)
 {
+    d.autoOk = true;   // the messages are expected
     int attempts = 0, events = 0;
     LibraryWindows w;
     w.doEvents = [&] { ++events; };
@@ -139,6 +141,7 @@ protected:
 
 TEST_F(ValidateFileNameTest, ForbiddenCharactersInTheirOrder)
 {
+    d.autoOk = true;   // the messages are expected
     EXPECT_EQ(check("a*b\\c", 0), "-~~~999");
     ASSERT_EQ(d.texts().size(), 1u);
     EXPECT_EQ(d.texts()[0], "The name you entered:\r\r      a*b\\c\r\rCan not be used because it contains this "
@@ -152,6 +155,7 @@ TEST_F(ValidateFileNameTest, ForbiddenCharactersInTheirOrder)
 
 TEST_F(ValidateFileNameTest, NamesNoFileCanHaveAreRefused)
 {
+    d.autoOk = true;   // the messages are expected
     const std::string forty(40, 'x');
     const struct {
         std::string name;
@@ -231,6 +235,7 @@ TEST(AskRunNumbers, AnswersAndTheirResults)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         FakeDialogs d;
+        d.autoOk = true;   // the messages are expected
         d.answerText(c.answer);
         std::string result = "unchanged";
         AskRunNumbers(d, "Graph", c.maxRun, "1", result);

@@ -344,6 +344,7 @@ struct FirstLineCase {
 
 TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
 {
+    d.autoOk = true;   // the messages are expected
     const FirstLineCase cases[] = {
         {"`ZLG-KVO*2.00", false, ""},
         {"ZLG-KVO*2.00", false, ""},
@@ -388,6 +389,7 @@ TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
 
 TEST_F(SpecFileTest, MetricFileIsConvertedForAnEnglishProgram)
 {
+    d.autoOk = true;   // the messages are expected
     writeFile(file("zlgdata/Cust/metric.cfg"), fixture("metric.cfg"));
     open(3, "Cust\\metric.cfg");
     ASSERT_EQ(s.files.FileOpFailed, 0);
@@ -454,6 +456,7 @@ TEST_F(SpecFileTest, FilterModesConvertWithoutAskingAndSaveNothing)
 
 TEST_F(SpecFileTest, AMissingFileIsReportedAsNotFoundWithItsPath)
 {
+    d.autoOk = true;   // the messages are expected
     open(3, "Cust\\nothere.cfg");
     EXPECT_EQ(s.files.FileOpFailed, 1);
     ASSERT_EQ(d.texts().size(), 1u);
@@ -474,6 +477,7 @@ TEST_F(SpecFileTest, AMissingFileIsReportedAsNotFoundWithItsPath)
 
 TEST_F(SpecFileTest, SizeLimitIs300000Bytes)
 {
+    d.autoOk = true;   // the messages are expected
     std::string bytes = "`ZLG-KVO*2.00\r\n";
     for (int i = 0; i < 286; ++i)
         bytes += "x\r\n";
@@ -494,6 +498,7 @@ TEST_F(SpecFileTest, SizeLimitIs300000Bytes)
 
 TEST_F(SpecFileTest, FilesOfNoAcceptedVersionOrTheWrongKindAreRefused)
 {
+    d.autoOk = true;   // the messages are expected
     const struct {
         int kind;
         std::string firstLine;
@@ -637,6 +642,7 @@ TEST_F(SpecFileTest, AnExampleNeverReplacesATestOfThatNameInMyTests)
 
 TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
 {
+    d.autoOk = true;   // the messages are expected
     fillTest();
     writeFile(file("zlgdata/Cust/run1.dat"), "DATA");
     s.files.WorkFilePath = file("zlgdata/Cust/run2.cfg");
@@ -688,6 +694,7 @@ TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
 
 TEST_F(SpecFileTest, WriteFailureShowsTheMessagesAndLeavesTheFlagsAlone)
 {
+    d.autoOk = true;   // the messages are expected
     fillTest();
     s.test.TestChanged = 1;
     s.files.WorkFilePath = file("zlgdata/NoSuchFolder/run2.cfg");
@@ -703,6 +710,7 @@ TEST_F(SpecFileTest, WriteFailureShowsTheMessagesAndLeavesTheFlagsAlone)
 
 TEST_F(SpecFileTest, SpecsAreClearedAfterASaveOnlyWhenItSucceeded)
 {
+    d.autoOk = true;   // the messages are expected
     fillTest();
     s.files.ClearSpecsAfterSave = 1;
     s.test.EngineFilePath = file("Nowhere/x/motor.eng");
@@ -871,6 +879,7 @@ TEST_F(SpecFileTest, OpeningFromTheExternalDriveCopiesTheTestIntoTheLibraryFirst
 
 TEST_F(SpecFileTest, StandardDialogsPickTheFilesAndCancelChangesNothing)
 {
+    d.autoOk = true;   // the messages are expected
     fillTest();
     // Save through the standard dialog: the ending is made ".cfg".
     s.files.UseAdvancedDialog = 1;
@@ -925,6 +934,7 @@ TEST_F(SpecFileTest, DialogsOfOtherWindowsAreReachedThroughTheirHooks)
 
 TEST_F(SpecFileTest, LegacyFileOpensThroughTheSameOpen)
 {
+    d.autoOk = true;   // the messages are expected
     writeFile(file("zlgdata/Cust/old.cfg"), fixture("legacy_v1.cfg"));
     d.answer(MsgAnswer::Yes);   // "Drag Race" becomes Custom
     open(3, "Cust\\old.cfg");

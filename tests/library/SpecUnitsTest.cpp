@@ -21,6 +21,7 @@ protected:
 
 TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
 {
+    d.autoOk = true;   // the messages are expected
     item(6, 0) = "3";          // inches
     item(6, 30) = "100";       // pounds
     item(2, 1) = "4";          // bore
@@ -61,6 +62,7 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
 
 TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
 {
+    d.autoOk = true;   // the messages are expected
     item(2, 1) = "101.6";
     item(2, 49) = "metric";
     item(3, 0) = "2";
@@ -85,6 +87,7 @@ TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
 
 TEST_F(SpecUnitsTest, DynoTorqueAndThermocoupleCorrections)
 {
+    d.autoOk = true;   // the messages are expected
     s.channels.ChannelType[2] = "DynoTq0-5 = 0-500 ft-lb";
     s.channels.ChannelType[3] = "Thermocouple 0-5 = 0-1000 F (corr: 9.0)";
     s.prefs.Pref[kPrefAllowCalCorrection] = 1;

@@ -129,6 +129,7 @@ struct Session {
 TEST(DataSafety, ARefusedTestIsNotLoadedAndNeverWrittenOver)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     // A spec file of another program, named by the newest history row.
     const std::string refused = p.file("zlgdata/My-Tests/Dale.cfg");
     writeFile(refused, "This is somebody else's file\r\nwith two lines\r\n");
@@ -309,6 +310,7 @@ TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
     for (bool ownTest : {true, false}) {
         SCOPED_TRACE(ownTest ? "own test of the same name" : "fresh folder");
         Session p;
+        p.fake.dialogs.autoOk = true;   // the lost configuration file is reported
         if (ownTest) {
             const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
             writeFile(base + ".cfg", readFile(p.example(".cfg")) + "my own notes\r\n");
@@ -327,6 +329,7 @@ TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
 TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
     writeFile(base + ".cfg", readFile(p.example(".cfg")) + "my own notes\r\n");
     writeFile(base + ".dat", std::string(40000, '\x33'));
@@ -344,6 +347,7 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
 TEST(DataSafety, AChangedExampleIsSavedIntoMyTestsWithItsFiles)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     p.start();
     p.s.specs.notes.TestNotes = "changed at the dyno";
     p.s.test.TestChanged = 1;

@@ -216,6 +216,7 @@ TEST(TestWarningNotes, WrittenToTheProgramFolderAndHandedToTheEditor)
 {
     test::TempFolder folder;
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     fake.processes.result = false;   // no editor here

@@ -413,6 +413,7 @@ TEST(BackupTipOrReminder, TipForEarlyTestsAndTheReminderEveryNRuns)
     for (const Case& c : cases) {
         ProgramState s;
         test::FakeServices fake;
+        fake.dialogs.autoOk = true;   // the messages are expected
         RecordingPort port;
         s.runs.BackupTipState = c.tipState;
         s.config.SavedTestCount = c.savedTests;

@@ -170,6 +170,7 @@ TEST(CertifiedDyno, MissingOrDamagedKeyMeansNotCertifiedWithOneMessage)
 {
     for (const char* key : {static_cast<const char*>(nullptr), "ABC\r\n", "AABCDEFGHIJ\r\n", "AB,CDEFGHIJ\r\n"}) {
         Program p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
         if (key)
             writeFile(p.file("KestrodyneKey.kvo"), key);
         writeFile(p.file("KestrodyneCert.kvo"), certFile(certItems()));
@@ -185,6 +186,7 @@ TEST(CertifiedDyno, MissingOrDamagedKeyMeansNotCertifiedWithOneMessage)
 TEST(CertifiedDyno, UnknownCharactersPassUnchangedWithOneMessage)
 {
     Program p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     std::filesystem::copy_file(sourcePath("data/KestrodyneKey.kvo"), p.file("KestrodyneKey.kvo"));
     const std::string key = shippedKey();
     writeFile(p.file("KestrodyneCert.kvo"), key.substr(2, 1) + "#\r\n%%\r\n");
@@ -343,6 +345,7 @@ struct Seeded : Program {
 TEST(ActivateMain, FirstActivationOnAFreshProgramFolder)
 {
     Seeded p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     writeFile(p.file("~~ok~~.kvo"), "Shutdown OK\r\n");
     p.activate();
 
@@ -383,6 +386,7 @@ TEST(ActivateMain, FirstActivationOnAFreshProgramFolder)
 TEST(ActivateMain, StartAndBeginnerMessagesOncePerRunAndTheSixthActivationOffer)
 {
     Seeded p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     writeFile(p.file("ZGConFig.KVO"), "");
     p.s.config.BeginnerLevel = 1;
     // An empty configuration file leaves BeginnerLevel as it was.

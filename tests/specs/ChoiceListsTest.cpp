@@ -71,6 +71,7 @@ TEST_F(ChoiceLists, ListEndsAtTheEndMarkOrBeforeTheLastLine)
 
 TEST_F(ChoiceLists, MissingOrEmptyListIsReportedAndCountKept)
 {
+    d.autoOk = true;   // the messages are expected
     for (const char* bytes : {static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(bytes ? "empty file" : "missing file");
         fs::remove(home.file("COMBO/CMB6-61"));

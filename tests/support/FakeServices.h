@@ -25,11 +25,12 @@ struct ShownDialog {
 class FakeDialogs : public Dialogs {
 public:
     // Scripted answers, used in order. A message box with only OK needs no
-    // script when `autoOk` is set.
+    // script when `autoOk` is set: a test that expects such messages says so;
+    // otherwise any dialog without a scripted answer fails the test.
     void answer(MsgAnswer a) { answers_.push_back({a, {}, false}); }
     void answerText(std::string text) { answers_.push_back({MsgAnswer::OK, std::move(text), false}); }
     void answerCancel() { answers_.push_back({MsgAnswer::Cancel, {}, true}); }
-    bool autoOk = true;
+    bool autoOk = false;
 
     std::vector<ShownDialog> shown;
     // The texts of the dialogs shown, in order.

@@ -82,6 +82,7 @@ TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
     ASSERT_TRUE(seedProgramFolder(s.programFolder, shipped));
+    fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     Window w(s, fake);
     w->show();
     QApplication::processEvents();
@@ -184,6 +185,7 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
 TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
 {
     StartedOnGenerated t(1);
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.s.prefs.Pref[kPrefDragSimulation] = 2;
     t.s.prefs.Pref[kPrefLargePeaks] = 1;
     t.s.prefs.Pref[kPrefShowComparison] = 1;
@@ -217,6 +219,7 @@ TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
 TEST(MainScreenWindow, SaveUsersManualAndPrintOtherScreens)
 {
     StartedOnGenerated t(1);
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.fake.dialogs.shown.clear();
     t.w()->commentBox()->setPlainText("Changed jets");
     t.w()->menuItem("mnuFilSave")->trigger();
@@ -277,6 +280,7 @@ TEST(MainScreenWindow, WithoutAnyTestTheHintLinesShow)
 {
     test::TempFolder folder;
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     ProgramState s;
     s.programFolder = folder.path();
     Window w(s, fake);

@@ -115,6 +115,7 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
 TEST(frmMain, FirstActivationSetsTheDriveCaptionsAndShowsTheSummary)
 {
     MainWindow m;
+    m.fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     m.s.prefs.Pref[kPrefFloppyDrive] = 3;
     m.window->runActivateMain();
     EXPECT_TRUE(m.window->summaryArea()->isVisibleTo(m.window.get()));
@@ -145,6 +146,7 @@ TEST(frmMain, ExitOrCloseAnsweredNoOrCancelKeepsTheWindowAndWritesNothing)
 {
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::No}) {
         MainWindow m;
+        m.fake.dialogs.autoOk = true;   // the messages are expected
         m.window->show();
         QApplication::processEvents();
         m.fake.dialogs.shown.clear();
@@ -236,6 +238,7 @@ TEST(frmMain, DecimalCommaCheckOpensTheWarningOnlyForACommaLocale)
 TEST(frmComma, TextsAndButtons)
 {
     FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     int ended = 0;
     frmComma w(fake.services, [&] { ++ended; });
     EXPECT_EQ(w.windowTitle(), QString("Critical Problem Encountered"));
@@ -258,6 +261,7 @@ TEST(frmComma, TextsAndButtons)
 TEST(SplashForm, ClosesAfterItsTimeAndEnablesTheMainWindow)
 {
     MainWindow m;
+    m.fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     EXPECT_FALSE(m.window->menuBar()->isEnabled());
     SplashForm splash(m.s, m.window.get());
     EXPECT_EQ(splash.timer().interval(), 3000);
