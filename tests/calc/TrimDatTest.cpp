@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "RunsFixture.h"
 #include "calc/TrimDat.h"
+#include "library/DataFile.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -115,18 +115,22 @@ TEST_F(Trim, FailuresLeaveEveryFileAsItWas)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);   // no work file left
 }
 
-TEST_F(Trim, ReadOnlyFolderLeavesTheFileAsItWas)
+TEST_F(Trim, ReadOnlyFolderLeavesTheFileAndTheHeaderAsTheyWere)
 {
+    dialogs.autoOk = true;   // the failure is reported
     const std::string source = WriteDat(V2({Counting(2000)}));
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool writable = ::access(folder.c_str(), W_OK) == 0;
-    if (writable) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "running with rights that ignore a read-only folder";
-    }
-    EXPECT_FALSE(TrimDatFile(s, dialogs, {}, 1, 5, 0));
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ReadDatHeader(s, dialogs, path("run1.DAT"));
+    ASSERT_EQ(s.dat.DatHeader2.Rpm.Pts[1], 2000);
+    // A folder the program may not write into: the work file can not be made.
+    const DatFileWriter readOnly = [](const std::string&, std::string_view, std::string* error) {
+        *error = "Permission denied";
+        return false;
+    };
+    EXPECT_FALSE(TrimDatFile(s, dialogs, {}, 1, 5, 0, readOnly));
     EXPECT_EQ(Read("run1.DAT"), source);
+    EXPECT_EQ(s.dat.DatHeader2.Rpm.Pts[1], 2000);   // the header in memory is still the file's
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find("Permission denied"), std::string::npos);
 }
 
 TEST_F(Trim, DamagedSourceIsRefused)
