@@ -389,15 +389,19 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             // Keep the recording as it was before the first edit, then
             // replace the data file as a whole.
             const std::string backup = NoiseBackupPath(path);
+            const DatFileWriter write = windows.write ? windows.write
+                                                      : [](const std::string& p, std::string_view b, std::string* e) {
+                                                            return writeFileAtomic(p, b, e);
+                                                        };
             std::error_code ec;
             std::string error;
-            if (!std::filesystem::exists(backup, ec) && !copyFileAtomic(path, backup, &error)) {
+            if (!std::filesystem::exists(backup, ec) && !write(backup, original, &error)) {
                 dialogs.message("The noise spikes were not edited out: a backup copy of the data file could not be "
                                 "made (" + error + ").\r\n\r\nThe data file has not been changed.",
                                 MsgButtons::OK, MsgIcon::Exclamation);
                 return;
             }
-            if (!writeFileAtomic(path, bytes, &error)) {
+            if (!write(path, bytes, &error)) {
                 dialogs.message("The noise spikes were not edited out: the data file could not be written (" + error +
                                     ").\r\n\r\nThe data file has not been changed.",
                                 MsgButtons::OK, MsgIcon::Exclamation);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "library/DataFile.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -43,6 +45,9 @@ struct NoiseSpikeWindows {
     std::function<void(const std::string&)> progress;
     // Lets pending window events run.
     std::function<void()> doEvents;
+    // Writes the backup copy and then the edited data file (each whole,
+    // through a temporary file); empty: writeFileAtomic.
+    DatFileWriter write;
 };
 
 // The editor for the test whose spec file is `testPath`. Mode 0 finds and

@@ -7,6 +7,7 @@
 
 #include "RunsFixture.h"
 #include "calc/NoiseSpikes.h"
+#include "core/AtomicFile.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -161,6 +162,47 @@ TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
     dialogs.answer(MsgAnswer::Yes);
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     EXPECT_EQ(Read("run1.BAK"), original);
+}
+
+// The backup comes first: when it can not be made, or the edited file can not
+// be written, the data file stays as it was and the user is told.
+TEST_F(Spikes, FailedBackupOrWriteLeavesTheDataFileAsItWas)
+{
+    std::vector<int16_t> x = Level(300, 3000);
+    x[100] = 6000;
+    const std::string original = WriteDat(V2({x, x}));
+    s.prefs.Pref[kPrefAutoEditNoise] = 1;   // edit at once
+    struct Case {
+        const char* failing;   // the file the writer refuses
+        const char* message;
+        bool backupMade;
+    };
+    for (const Case& c : {Case{".BAK", "a backup copy of the data file could not be made (disk full)", false},
+                          Case{".DAT", "the data file could not be written (disk full)", true}}) {
+        SCOPED_TRACE(c.failing);
+        std::filesystem::remove(path("run1.BAK"));
+        dialogs.shown.clear();
+        int writes = 0;
+        NoiseSpikeWindows w;
+        w.write = [&](const std::string& p, std::string_view bytes, std::string* error) {
+            ++writes;
+            if (p.size() >= 4 && p.substr(p.size() - 4) == c.failing) {
+                *error = "disk full";
+                return false;
+            }
+            return writeFileAtomic(p, bytes, error);
+        };
+        dialogs.answer(MsgAnswer::OK);   // the failure
+        mode = 0;
+        EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode, w);
+        EXPECT_EQ(Read("run1.DAT"), original);
+        EXPECT_EQ(writes, c.backupMade ? 2 : 1);
+        EXPECT_EQ(Exists("run1.BAK"), c.backupMade);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, "The noise spikes were not edited out: " + std::string(c.message) +
+                                             ".\r\n\r\nThe data file has not been changed.");
+        EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    }
 }
 
 TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)
