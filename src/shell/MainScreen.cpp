@@ -258,6 +258,10 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         s.files.SaveMode = 2;
         s.files.FileOpFailed = 0;
         SaveFile(s, services.dialogs, port.libraryWindows());
+        // Not saved (the save said why): the test stays marked as changed,
+        // so the exit still offers to save it.
+        if (s.files.FileOpFailed == 1)
+            s.test.TestChanged = 1;
         services.clock.Delay(0.1);
         port.showPleaseWait(false);
         services.clock.Delay(0.1);

@@ -300,6 +300,32 @@ TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
     EXPECT_EQ(port.activations, 0);
 }
 
+// A failed automatic save is reported, leaves the test's file as it was and
+// keeps the test marked as changed, so that the exit still offers the save.
+TEST(UpdateMainScreen, FailedAutomaticSaveKeepsTheTestUnsaved)
+{
+    GeneratedDynoTest t(1);
+    RecordingPort port;
+    MainScreenView view;
+    // The test's folder as the save sees it is a file: nothing can be written there.
+    test::writeFile(t.file("zlgdata/Blocked"), "not a folder");
+    t.s.test.CurrentTestFolder = "Blocked";
+    t.s.test.TestChanged = 0;
+    const std::string before = readFile(t.cfg);
+    t.fake.dialogs.autoOk = true;   // the failed save is reported
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 1);
+    ASSERT_FALSE(t.fake.dialogs.shown.empty());
+    EXPECT_EQ(readFile(t.cfg), before);
+    EXPECT_EQ(t.s.test.TestChanged, 1);
+    EXPECT_EQ(t.s.files.FileOpFailed, 1);
+    // The same peaks again: no second attempt, no second report.
+    const size_t reports = t.fake.dialogs.shown.size();
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 1);
+    EXPECT_EQ(t.fake.dialogs.shown.size(), reports);
+}
+
 TEST(UpdateMainScreen, NoAutomaticSaveOfAnExample)
 {
     GeneratedDynoTest t(1);
