@@ -442,14 +442,20 @@ bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
         return false;
     if (w.WeatherCheckPending) {
         const WeatherFill fill = checkWeather(s, d, weather);
+        bool saved = true;
         if (ProgramState* f = specs.fileState()) {
             f->files.SpecFileKind = 0;
             f->files.SaveMode = 2;
             f->files.FileOpFailed = 0;
             SaveFile(*f, d);
+            saved = f->files.FileOpFailed == 0;
         }
         specs.restore();
         fill.apply(s);     // the current test, so that the check is not asked again
+        // Not saved (the save said why): the readings live in the current
+        // test only, which the exit then offers to save.
+        if (!saved && !fill.slots.empty())
+            s.test.TestChanged = 1;
         specs.reenter();
         w.WeatherCheckPending = false;
     }

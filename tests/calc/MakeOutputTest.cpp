@@ -466,6 +466,25 @@ TEST_F(WeatherStationFixture, PlausibleWeatherFillsTheTestConditionsOnce)
     EXPECT_EQ(test::readFile(s.test.CurrentTestPath), file);   // not checked or saved again
 }
 
+// The station's readings could not be saved with the test: the test in
+// memory holds them and is marked as changed, so the exit offers the save.
+TEST_F(WeatherStationFixture, FailedSaveOfTheReadingsKeepsTheTestUnsaved)
+{
+    WriteStationTest(3244, 1454, 438);
+    const std::string before = test::readFile(s.test.CurrentTestPath);
+    s.test.TestChanged = 0;
+    dialogs.autoOk = true;   // the failed save is reported
+    {
+        // A disk that takes no file of more than 100 bytes (root or not).
+        const test::FileSizeLimit full(100);
+        Summary();
+    }
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(test::readFile(s.test.CurrentTestPath), before);
+    EXPECT_EQ(Spec(s, 3, 0), " 6");   // the readings are in the test
+    EXPECT_EQ(s.test.TestChanged, 1);
+}
+
 TEST_F(WeatherStationFixture, ImplausibleWeatherCanTurnTheStationOff)
 {
     dialogs.autoOk = true;   // the messages are expected

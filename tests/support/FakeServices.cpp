@@ -9,9 +9,30 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zl::test {
+
+FileSizeLimit::FileSizeLimit(long long bytes)
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    soft_ = r.rlim_cur;
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);   // the write fails instead
+    r.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = static_cast<rlim_t>(soft_);
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, handler_);
+}
 
 std::vector<std::string> FakeDialogs::texts() const
 {

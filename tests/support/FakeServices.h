@@ -149,6 +149,20 @@ private:
     std::string path_;
 };
 
+// While it lives, no file of this process may grow beyond `bytes` (writes
+// past it fail as on a full disk, whatever the user's rights).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long soft_ = 0;
+    void (*handler_)(int) = nullptr;
+};
+
 // Test files in memory and on disk.
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
