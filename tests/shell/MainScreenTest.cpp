@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "MainScreenFixture.h"
 #include "core/VbText.h"
@@ -475,6 +476,68 @@ TEST(UpdateMainScreen, SixtyThousandRpmPreferenceIsTurnedOffForAnAbsorberDyno)
                                             "Inertia Dynos.  This Preference will now be turned Off.");
     EXPECT_EQ(t.s.prefs.Pref[kPrefRpmTo60000], 0);
     EXPECT_TRUE(std::filesystem::exists(t.file("pref2")));
+}
+
+// ---- error traps --------------------------------------------------------------
+
+// A test whose torque computation shows a warning (a blank dyno inertia); the
+// warning stands for any failure inside the computation of a series.
+struct FailingSeries {
+    GeneratedDynoTest t{1};
+    RecordingPort port;
+    MainScreenView view;
+    int failures = 0;
+    FailingSeries(int times)
+        : failures(times)
+    {
+        t.s.prefs.Pref[kPrefAutoSave] = 1;
+        Item(t.s, 6, 51) = "";
+        fixture::WriteTest(t.s, "pulls", test::PullData(1), test::PullRuns(1));
+        t.fake.dialogs.autoOk = true;   // the warning and the reports are expected
+        t.fake.dialogs.onShow = [this](const test::ShownDialog&) {
+            if (failures > 0) {
+                --failures;
+                throw std::runtime_error("out of memory");
+            }
+        };
+    }
+    void redraw() { UpdateMainScreen(t.s, t.fake.services, port, view); }
+};
+
+TEST(ErrorTraps, FailureInsideASeriesIsReportedOnceWithItsSeries)
+{
+    FailingSeries f(1);
+    f.redraw();
+    const auto texts = f.t.fake.dialogs.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Inertia value = 0.", 0), 0u);
+    EXPECT_EQ(texts[1], "Err out of memory     Erl series 0");
+    EXPECT_EQ(f.port.presented, 2);
+}
+
+TEST(ErrorTraps, FailureLeavingTheRequestGivesTheSummaryARowOfZeros)
+{
+    FailingSeries f(2);   // the report of the first failure fails too
+    f.redraw();
+    EXPECT_EQ(f.t.fake.dialogs.shown.size(), 2u);   // and the redraw has nothing to report
+    EXPECT_EQ(f.t.s.summary.SummaryRows, 1);
+    EXPECT_EQ(Val(f.t.s.summary.SummaryTable[1][1]), 0);
+    EXPECT_EQ(f.port.presented, 2);   // the redraw went on
+}
+
+TEST(ErrorTraps, RedrawReportsItsFirstFailureAndGoesOn)
+{
+    struct FailingPort : RecordingPort {
+        void showPleaseWait(bool) override { throw std::runtime_error("no window"); }
+    };
+    GeneratedDynoTest t(1);   // its peaks change: the automatic save runs
+    FailingPort port;
+    MainScreenView view;
+    t.fake.dialogs.autoOk = true;   // the report is expected
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(t.fake.dialogs.texts(), std::vector<std::string>{"Draw Tabs Error no window"});
+    EXPECT_EQ(port.presented, 2);
+    EXPECT_TRUE(view.panelsShown);
 }
 
 TEST(UpdateMainScreen, RunTabAndComparisonButtonRedraw)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <filesystem>
 #include <map>
 
@@ -381,6 +384,31 @@ TEST(ActivateMain, FirstActivationOnAFreshProgramFolder)
     EXPECT_EQ(p.window.captions["mnuOpenFloppy"], "Open from Floppy/CD Drive   (A:\\ Drive)");
     EXPECT_EQ(p.window.captions["mnuSaveFloppy"], "Save to Floppy/CD Drive   (A:\\ Drive)");
     EXPECT_EQ(p.window.mainCaption, 1);
+}
+
+// The activation's error trap: a failure while the configuration is read is
+// reported once; after the shutdown marker is gone failures pass silently,
+// and every later step still runs.
+TEST(ActivateMain, FailuresAreReportedOnlyWhileTheConfigurationIsRead)
+{
+    struct FailingWindow : RecordingWindow {
+        void updateMainScreen() override { throw std::runtime_error("window gone"); }
+    };
+    Seeded p;
+    FailingWindow window;
+    p.fake.dialogs.autoOk = true;   // the report is expected
+    p.fake.dialogs.onShow = [](const test::ShownDialog& d) {
+        if (d.text.find("Error opening Config file.") != std::string::npos)
+            throw std::runtime_error("disk error");
+    };
+    ActivateMain(p.s, p.fake.services, window);
+    const auto texts = p.fake.dialogs.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "Possible Error reading Configuration File.  disk error");
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& x) { return x.find("Possible Error") == 0; }),
+              1);
+    EXPECT_EQ(p.s.startup.StartupDone, 1);   // the steps after the failures ran
+    EXPECT_EQ(window.mainCaption, 1);
 }
 
 TEST(ActivateMain, StartAndBeginnerMessagesOncePerRunAndTheSixthActivationOffer)

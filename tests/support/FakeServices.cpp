@@ -45,6 +45,8 @@ std::vector<std::string> FakeDialogs::texts() const
 FakeDialogs::Scripted FakeDialogs::next(const ShownDialog& d)
 {
     shown.push_back(d);
+    if (onShow)
+        onShow(d);
     if (answers_.empty()) {
         if (autoOk && d.kind == "message" && d.buttons == MsgButtons::OK)
             return {MsgAnswer::OK, {}, false};

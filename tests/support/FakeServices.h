@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ public:
     bool autoOk = false;
 
     std::vector<ShownDialog> shown;
+    // Runs for every dialog once it is recorded (a test may throw from it
+    // to stand for a failure inside the code that shows the dialog).
+    std::function<void(const ShownDialog&)> onShow;
     // The texts of the dialogs shown, in order.
     std::vector<std::string> texts() const;
     size_t pendingAnswers() const { return answers_.size(); }
