@@ -187,7 +187,9 @@ TEST(MainLayout, ComparisonButtonLargePeaksEstimateAndNotesLink)
     EXPECT_EQ(L.graphBox.height, plain.graphBox.height - 800);
     EXPECT_EQ(L.largePeaks.top, L.graphBox.bottom() + 40);
     EXPECT_EQ(L.largePeakLabels[0].width, L.largePeaks.width / 2);
-    EXPECT_EQ(L.largePeakFontPoints, std::clamp(L.largePeaks.width / 2 / 250, 10, 18));
+    // The 9620-twip box: labels of 4810 twips, whose 19-point type is held at 18.
+    EXPECT_EQ(L.largePeaks.width, 9620);
+    EXPECT_EQ(L.largePeakFontPoints, 18);
     EXPECT_EQ(view.largePeaks[0], view.labels.text[2]);
     EXPECT_EQ(view.largePeaks[1], view.labels.text[6]);
 
@@ -197,15 +199,14 @@ TEST(MainLayout, ComparisonButtonLargePeaksEstimateAndNotesLink)
     EXPECT_EQ(L.grid.height + L.estimateBox.height, plain.graphBox.height - 260);
 
     ASSERT_TRUE(view.notesLinkShown);
-    EXPECT_EQ(L.helpText.height, static_cast<int>(plain.helpText.height * 0.6));
-    EXPECT_EQ(L.notesLink.top, L.helpText.top + static_cast<int>(L.helpText.height * 1.1));
+    // The help text 1350 twips high becomes 810; the link stands 891 below its top (360).
+    EXPECT_EQ(plain.helpText.height, 1350);
+    EXPECT_EQ(L.helpText.height, 810);
+    EXPECT_EQ(L.notesLink.top, 1251);
     EXPECT_EQ(view.DynoNotesText.rfind("Notes on possible problems with this test data:\r\nFile: pulls.cfg\r\n\r\nYour "
                                        "are specifying a 'Chassis Dyno'",
                                        0),
               0u);
-
-    // A 5000-twip graph box gives large-peak labels of 2500 twips in 10-point type.
-    EXPECT_EQ(std::clamp(5000 / 2 / 250, 10, 18), 10);
 }
 
 // ---- the redraw -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,10 +117,15 @@ TEST(ChartWidget, PrintsOntoAPrinterPage)
         const QRectF page(0, 0, pdf.width(), pdf.height() / 2.0);
         w.render(p, page);
     }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
-    EXPECT_GT(f.size(), 2000);
+    // The page's text, as a PDF reader extracts it: both titles and the RPM
+    // scale's numbers.
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("Corr Tq")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Corr HP")) << page.toStdString();
+    EXPECT_TRUE(page.contains("7000")) << page.toStdString();
 }
 
 TEST(ChartWidget, ClickOnAPointReportsItsSetAndIndex)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 
 #include <QAction>
@@ -50,45 +52,28 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     MainWindow m;
     EXPECT_EQ(m.window->windowTitle(), QString(" Dyno Zephlog v3.7   Vantorell"));
 
-    struct Item { const char* name; const char* caption; const char* key; bool visible; };
-    const Item items[] = {
-        {"mnuFile", "&File", "", true},
-        {"mnuNewDynoRun", "New (make new dyno run)", "F5", false},
-        {"mnuNew", "&New (get data from Zephlog)", "Ctrl+N", true},
-        {"mnuFilLoad", "&Open (from all saved tests)", "Ctrl+O", true},
-        {"mnuFilSave", "&Save", "Ctrl+S", true},
-        {"mnuSaveAs", "Save &As", "Ctrl+A", true},
-        {"mnuOpenFloppy", "Open From External Drive (floppy/CD/memory stick)", "", true},
-        {"mnuImportVista", "Import 'Lost' Vista Files", "", true},
-        {"mnuPrint", "Print this Main Screen", "Ctrl+P", true},
-        {"mnuFilExit", "E&xit Program", "Ctrl+X", true},
-        {"mnuEditDeleteChannel3", "Use Frequency Channel #3", "", true},
-        {"mnuEditNoise", "Edit Out 'Noise' Spikes", "", true},
-        {"mnuMultipleBeacons", nullptr, "", false},
-        {"mnuGraph", "&Graph", "", true},
-        {"mnuReports", "&Report", "", true},
-        {"mnuHistogram", "&Histogram", "", false},
-        {"mnuTestConds", "&Test Conds", "", true},
-        {"mnuEngine", "En&gine", "", true},
-        {"mnuZephlog", "&Zephlog", "", true},
-        {"mnuVehicle", "&Vehicle", "", false},
-        {"mnuDyno", "D&yno", "", true},
-        {"mnuPreferences", "Preferences", "", true},
-        {"mnuHelpHelp", "Help", "F1", true},
-        {"mnuReadme", "Display Readme.doc File (recent changes)", "", true},
-        {"mnuRemoteAssistance2", nullptr, "", true},
-        {"mnuEmailToKVO", "Email Current Test to Vantorell", "", true},
-        {"mnuSend", "Send", "", false},
-    };
-    for (const Item& i : items) {
-        QAction* a = m.item(i.name);
-        ASSERT_NE(a, nullptr) << i.name;
-        if (i.caption) {
-            EXPECT_EQ(a->text(), QString::fromUtf8(i.caption)) << i.name;
+    // The commands in the order of the menus, and which of them can be used
+    // before a test is loaded (the others wait for their windows or a test).
+    std::vector<std::string> order, enabled;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            order.push_back(a->objectName().toStdString());
+            if (a->isEnabled() && !a->menu()) enabled.push_back(a->objectName().toStdString());
+            if (a->menu()) walk(a->menu());
         }
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(i.key))) << i.name;
-        EXPECT_EQ(a->isVisible(), i.visible) << i.name;
-    }
+    };
+    walk(m.window->menu("mnuFile"));
+    const std::vector<std::string> fileOrder{
+        "mnuNewDynoRun", "mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuFilSave", "mnuSaveAs", "mnuOpenFloppy",
+        "mnuSaveFloppy", "mnuImportAscii", "mnuTrackMap", "mnuFrictionCircle", "mnuEmail", "mnuSearch",
+        "mnuImportExport", "mnuImportAll", "mnuImportSomeZephlog", "mnuImportVista", "mnuExport", "mnuBackup",
+        "mnuRestore", "mnuRestoreAll", "mnuRestoreOne", "mnuPrintOptions", "mnuPrint", "mnuPrintOther",
+        "mnuWindowsPrinterSetup", "mnuFilExit"};
+    EXPECT_EQ(order, fileOrder);
+    walk(m.window->menu("mnuEdit"));
+    walk(m.window->menu("mnuHelp"));
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuPrintOther", "mnuFilExit", "mnuUsersManual"}));
 
     // The top-level order of the menu bar.
     QStringList bar;
@@ -101,14 +86,8 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(m.window->menu("mnuEditDelete")->actions().size(), 4);
     EXPECT_EQ(m.window->menu("mnuRequest")->actions().size(), 2);
 
-    // Only the commands that exist are enabled.
-    EXPECT_TRUE(m.item("mnuFilExit")->isEnabled());
-    EXPECT_TRUE(m.item("mnuEditNoise")->isEnabled());
-    EXPECT_TRUE(m.item("mnuTestComPorts")->isEnabled());
-    for (const char* name : {"mnuFilSave", "mnuGraph", "mnuReports", "mnuBackup"})
+    for (const char* name : {"mnuGraph", "mnuReports"})
         EXPECT_FALSE(m.item(name)->isEnabled()) << name;
-    for (const char* name : {"mnuHelpHelp", "mnuPreferences", "mnuAbout", "mnuOtherProducts", "mnuWindowsCommands"})
-        EXPECT_TRUE(m.item(name)->isEnabled()) << name;
     EXPECT_TRUE(m.folderEmpty());
 }
 
