@@ -18,6 +18,7 @@
 #include "core/SpecLayout.h"
 #include "core/VbText.h"
 #include "examples/Examples.h"
+#include "examples/Golden.h"
 #include "examples/Model.h"
 #include "library/DataFile.h"
 #include "library/SpecFile.h"
@@ -58,6 +59,25 @@ TEST(ExampleFiles, CommittedExamplesAreWhatTheGeneratorWritesNow)
     // With no test in the history log the program opens the first test of
     // the examples folder: the inertia dyno.
     EXPECT_EQ(fs::path(firstMatchingFile(committed.string(), "*.cfg")).filename(), "1 Inertia Dyno - 3 Pulls.cfg");
+}
+
+// ---- the golden outputs ------------------------------------------------------
+
+// What the main screen and a graph show of every example is what the
+// committed golden files hold, to four significant figures: a change in any
+// derived series shows here and, once the golden files are written again
+// (the CMake target "golden"), in review.
+TEST(ExampleFiles, MainScreenAndGraphAreTheGoldenOutputs)
+{
+    for (const ExampleTest& example : AllExamples()) {
+        SCOPED_TRACE(example.name);
+        TempFolder work;
+        const std::string actual = GoldenOutput(example, work.path());
+        const fs::path golden = fs::path(ZL_GOLDEN_DIR) / GoldenFileName(example);
+        ASSERT_TRUE(fs::exists(golden)) << "not committed; run the CMake target \"golden\"";
+        const std::string difference = GoldenDifference(test::readFile(golden.string()), actual);
+        EXPECT_TRUE(difference.empty()) << difference << "\n(after a deliberate change run the CMake target \"golden\")";
+    }
 }
 
 // ---- the program's use -------------------------------------------------------

@@ -2,6 +2,11 @@
 // "data/zlgdata/EXAMPLES" when the CMake target "examples" runs it).
 //
 //   zephlog-examples <folder>
+//   zephlog-examples --golden <folder>
+//
+// With --golden it writes the golden outputs of the examples instead (what
+// the main screen and a graph show of each; the CMake target "golden" writes
+// them into tests/fixtures/golden).
 //
 // Example files of an earlier generation that the generator no longer
 // writes (".cfg", ".dat", ".lap") are removed from the folder; nothing else
@@ -12,15 +17,47 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/VbText.h"
 #include "examples/Examples.h"
+#include "examples/Golden.h"
+
+namespace {
+
+int writeGolden(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path work = fs::temp_directory_path() / ("zephlog-golden-" + std::to_string(::getpid()));
+    int status = 0;
+    for (const zl::examples::ExampleTest& example : zl::examples::AllExamples()) {
+        fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        const std::string text = zl::examples::GoldenOutput(example, work.string());
+        const fs::path target = fs::path(folder) / zl::examples::GoldenFileName(example);
+        std::FILE* f = std::fopen(target.string().c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+            std::fprintf(stderr, "zephlog-examples: cannot write %s\n", target.string().c_str());
+            status = 1;
+        }
+        if (f) std::fclose(f);
+        std::printf("%8zu  %s\n", text.size(), target.filename().string().c_str());
+    }
+    fs::remove_all(work, ec);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    if (argc == 3 && std::string(argv[1]) == "--golden")
+        return writeGolden(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: zephlog-examples <folder>\n");
+        std::fprintf(stderr, "usage: zephlog-examples [--golden] <folder>\n");
         return 2;
     }
     const std::string folder = argv[1];
