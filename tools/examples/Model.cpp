@@ -170,4 +170,39 @@ double Invert(const std::function<double(double)>& f, double value, double lo, d
     return (lo + hi) / 2;
 }
 
+double WeatherFactor(int kind, double barometer, double temperature, double humidityOrDewPoint, double elevation,
+                     int standard)
+{
+    const auto saturation = [](double t) { return std::exp(-3.05673 + 0.0442591 * t - 0.00007048 * t * t); };
+    const auto vapour = [](double dewPoint) {
+        const double r = dewPoint / 100;
+        return 0.0365 + 0.21244 * r + 0.60233 * r * r + 1.07668 * std::pow(r, 4);
+    };
+    const auto dewPointOf = [](double p) {
+        return 61.036 + 58.333 * p * p - 43.378 * std::pow(p, 3) + 9.885 * std::pow(p, 4) + 0.25274 / (p * p) -
+               0.00012321 / std::pow(p, 4) - 6.7289 / p;
+    };
+    double dewPoint = humidityOrDewPoint;
+    if (kind % 2 == 0) {   // a relative humidity, turned into a dew point to a tenth (rounded with 0.07)
+        dewPoint = 0;
+        if (humidityOrDewPoint > 0)
+            dewPoint = std::min(std::floor(10 * dewPointOf(saturation(temperature) * humidityOrDewPoint / 100) + 0.7) / 10,
+                                160.0);
+    }
+    if (kind == 2 || kind == 3) elevation = 0;
+    if (kind == 4 || kind == 5) barometer = 29.92;
+    const double h = 0.031104 * elevation;
+    const double pressure = (barometer - 0.0141 * h) / (1 + 0.000704 * h);
+    double refPressure = 29.60, refTemperature = 77, refDewPoint = 49;
+    if (standard == 0 || standard == 2) {
+        refPressure = 29.92;
+        refTemperature = standard == 0 ? 60 : 68;
+        refDewPoint = 0;
+    }
+    const double ratio = (pressure - vapour(dewPoint)) / (refPressure - vapour(refDewPoint)) *
+                         std::sqrt((refTemperature + 460) / (temperature + 460));
+    const double f = standard == 2 ? ratio : 1.176 * ratio - 0.176;
+    return std::clamp(f, 0.1, 3.0);
+}
+
 } // namespace zl::examples

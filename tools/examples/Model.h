@@ -61,6 +61,16 @@ std::vector<double> CoastdownTimes(const Losses& losses, double from, const std:
 double EngineInertia(double bore, double stroke, int cylinders, double crankWeight, double flywheelWeight,
                      double flywheelDiameter);
 
+// The weather factor of a set of readings (English units: inches of mercury,
+// degrees F, feet) under a correction standard, by the published fits of the
+// weather correction: observed engine output over the output in the
+// standard's air. Kinds and standards as the test conditions list them:
+// kind 0 corrected barometer and humidity (per cent), 3 observed barometer
+// and dew point, 4 altimeter reading and humidity; standard 0 29.92 / 60 F
+// dry, 1 29.60 / 77 F moist, 2 29.92 / 68 F (the plain density ratio).
+double WeatherFactor(int kind, double barometer, double temperature, double humidityOrDewPoint, double elevation,
+                     int standard);
+
 // A shaft's RPM as the logger records it: a pick-up gives `pulsesPerRev`
 // pulses per revolution, the logger times them with a clock of `clockHz`
 // ticks per second, and each sample reports the RPM of the last whole

@@ -6,6 +6,7 @@
 #include "calc/WeatherCorrection.h"
 #include "core/SpecLayout.h"
 #include "core/VbText.h"
+#include "examples/Model.h"
 
 namespace zl::examples {
 
@@ -68,10 +69,13 @@ double SetWeather(ProgramState& s, int kind, double barometer, double temperatur
     in.temperature = temperature;
     in.humidityOrDewPoint = humidityOrDewPoint;
     in.elevation = elevation;
+    // The density altitudes are the program's own figures, stored with the
+    // test as the test conditions screen stores them; the factor the engine
+    // feels is the model's.
     const WeatherResult w = CalcWeatherCorrection(in);
     SetSpec(s, 3, 5, Format(w.densityAltitude, "######0"));
     SetSpec(s, 3, 6, Format(w.dryDensityAltitude, "######0"));
-    return w.factor;
+    return WeatherFactor(kind, barometer, temperature, humidityOrDewPoint, elevation, standard);
 }
 
 void SetTestRecord(ProgramState& s, const std::string& date, const std::string& time, const std::string& testNotes,

@@ -29,7 +29,7 @@ void UseChannel(ProgramState& s, int channel, const std::string& name, const std
 // The weather of the test conditions (kind, barometer, air temperature,
 // humidity or dew point, elevation or altimeter reading, correction
 // standard) with the density altitudes they give. Returns the weather
-// factor f of the readings under the standard.
+// factor f of the readings under the standard, as the model computes it.
 double SetWeather(ProgramState& s, int kind, double barometer, double temperature, double humidityOrDewPoint,
                   double elevation, int standard);
 
