@@ -8,6 +8,7 @@
 #include "calc/DynoRpm.h"
 #include "calc/SensorCalibration.h"
 #include "calc/SeriesExtras.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -176,311 +177,390 @@ int FinishRpmBins(std::vector<double>& v, std::span<const int> hits, int K, doub
     return first;
 }
 
-void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequest& q, DynoSeriesFlags& flags)
-{
-    auto& warn = s.calc.CalcWarnings;
-    for (int k : {0, 1, 2, 4, 5}) warn[static_cast<size_t>(k)].clear();
-    auto& out = s.output;
-    auto& raw = s.calc.RawData;
-    auto& res = s.results;
-    if (q.series < 0 || q.series > 10) return;
-    if (static_cast<int>(res.CalcSeries.size()) <= q.series) res.CalcSeries.resize(static_cast<size_t>(q.series) + 1);
-    if (res.PointsPerSeries.size() < 11) res.PointsPerSeries.resize(11, 0);
-    auto& row = res.CalcSeries[static_cast<size_t>(q.series)];
-    const int code = q.code;
-    const bool binned = q.xType == 1;
-    const int rows = raw.rows();
-    const int N = std::min(res.PointsPerSeries[static_cast<size_t>(q.series)] + 1, rows);
-    if (N <= 0 || raw.cols() < 2) return;
-    if (static_cast<int>(row.size()) < std::max(N, 2 * q.binCount + 2)) row.resize(static_cast<size_t>(std::max(N, 2 * q.binCount + 2)));
+namespace {
 
-    const auto& P = s.prefs.Pref;
-    const bool metric = P[36] == 1;
+using Column = std::vector<int16_t>;
 
-    // Fuel channels of a BSFC series.
+// Which "shown once" flag of the output state a warning goes with.
+enum class ShownOnce { Inertia, Torque, Calc };
+
+struct DynoWarning {
+    int slot;   // CalcWarnings(slot)
+    const char* text;
+    ShownOnce once;
+};
+
+// Everything one series is computed from, read from the program state.
+struct DynoTorqueInputs {
+    DynoSeriesRequest q;
+    int N = 0, rows = 0;
+    bool metric = false, chassisTorqueAtRolls = false, absorberInertiaPref = false;
+    int bsfcFuel = 0, tqHpUnits = 0;
+    double method = 0;
+    double armInertia = 0;    // dyno item 51, the inertia of a combined torque-arm dyno
+    double dynoInertia = 0;   // the same, or a certified dyno's own
+    bool inertiaCorrection = false, limit = false, channel1InUse = false, dynoOnChannel1 = false;
+    EngineInertiaResult engine;
+    CoastdownResult loss;
+    DynoRatios ratios;
+    int torqueChannel = 0;    // the torque-arm channel, 0 none
+    std::string torqueText;
+    SensorCalibration torqueCal;
     std::optional<FuelFlowChannels> fuel;
-    if (code == 23) {
-        fuel = FindFuelFlowChannels(s);
-        if (!fuel) {
-            std::fill(row.begin(), row.begin() + N, -99.0f);
-            return;
-        }
-        for (int c : {fuel->Channel1, fuel->Channel2})
-            if (c >= 1 && c < raw.cols()) SmoothSpeedChannel(raw.columns[static_cast<size_t>(c)], N);
-    }
+    // Columns of RawData (the speed channel smoothed); nullptr when absent.
+    const Column* x = nullptr;        // the speed the acceleration comes from
+    const Column* rpm = nullptr;      // engine RPM
+    const Column* spd = nullptr;      // the request's speed channel
+    const Column* torque = nullptr;   // the torque-arm channel
+    const Column* fuel1 = nullptr;
+    const Column* fuel2 = nullptr;
+    double dt = 0;                    // seconds per point
+};
 
-    // Output factor and the dyno ratios.
-    const double v = OutputFactor(code, q.weatherFactor, P[15]);
-    double u = 1 / v;
-    const DynoRatios ratios = ConvSingleDynoRPM(s, dialogs, q.rpmConversion, q.speedChannel, N - 1, 1, 1);
-    if (s.calc.DynoOnChannel1 == 1 && ratios.R != 0) u /= ratios.R;
-    const bool chassis = ratios.chassisFlag == 1;
-    const bool limit = s.edition.DynoRpmLimit < 50000;
-    const double method = spec(s, kSpecDyno, kTorqueMethodItem);
-    const bool testCondition13 = spec(s, kSpecConditions, kInertiaCorrectionItem) == 1;
-
-    // Engine inertia, added to the dyno's inertia factor.
-    auto engineInertiaFactor = [&]() {
-        const EngineInertiaResult e =
-            EngineInertia(spec(s, 2, 1), spec(s, 2, 3), spec(s, 2, 2), spec(s, 2, 8), spec(s, 2, 10), spec(s, 2, 11),
-                          UCase(Trim(s.specs.SpecStrings[s.layout.slot(2, 49)])) == "METRIC");
-        if (ratios.R == 0) {
-            warn[0] = kNoGearRatio;
-            if (out.InertiaMsgShown == 0) {
-                out.InertiaMsgShown = 1;
-                dialogs.message(warn[0], MsgButtons::OK, MsgIcon::None, "");
-            }
-        }
-        if (!e.complete) {
-            warn[1] = kEngineSpecsMissing;
-            if (out.TorqueMsgShown == 0) {
-                out.TorqueMsgShown = 1;
-                dialogs.message(warn[1], MsgButtons::OK, MsgIcon::None, "");
-            }
-        }
-        return InertiaFactor(e.inertia, static_cast<float>(ratios.R), false).result;
-    };
-
+// How the torque is measured, and the warnings that choice brings.
+struct DynoTorqueModel {
     bool torqueArm = false, combined = false, pureAbsorber = false, powerChannel = false, kw = false;
-    bool torqueUsed = false;   // the torque-arm channel is read in this series
-    double offset = 0, slope = 0, square = 0;
-    double inertiaFactor = 0;
+    bool torqueUsed = false, chassis = false;
+    int specialFilterMode = 0;
+    double offset = 0, slope = 0, square = 0, u = 1, inertiaFactor = 0;
     double lossA = 0, lossB = 0, lossC = 0;
-    int torqueColumn = 0;
-    if (method == kTorqueArm) {
-        torqueArm = true;
-        const int tc = s.calc.DynoTorqueChannel;
-        if (tc == 0) {
-            warn[4] = kNoTorqueChannel;
-            if (out.TorqueMsgShown == 0) {
-                out.TorqueMsgShown = 1;
-                dialogs.message(warn[4], MsgButtons::OK, MsgIcon::None, "");
-            }
-        } else {
-            const std::string& text = s.channels.ChannelType[static_cast<size_t>(tc)];
-            powerChannel = InStr(text, "{HP}") > 0 || InStr(text, "{KW}") > 0;
-            kw = InStr(text, "{KW}") > 0;
-            const SensorCalibration cal = GetSensorCalibration(text, "", 0, tc, 0, 0, SensorContextFrom(s));
-            offset = cal.offset * q.scale;
-            slope = cal.slope * q.scale;
-            square = cal.square * q.scale;
-            torqueUsed = true;
-            torqueColumn = RawColumnForChannel(tc, s.dat.LoggerFamily);
-        }
-        out.SpecialFilterMode = (testCondition13 && !chassis && P[44] == 1) ? 1 : 0;
-        combined = chassis || limit || out.SpecialFilterMode == 1;
-        pureAbsorber = !combined;
-        if (combined) {
-            if (out.SpecialFilterMode == 1) {
-                inertiaFactor = engineInertiaFactor();
-            } else {
-                inertiaFactor = InertiaFactor(spec(s, 6, 51), 1, metric).result;
-                const CoastdownResult loss = CoastdownLossesFromSpecs(s);
-                lossA = loss.A;
-                lossB = loss.B;
-                lossC = loss.C;
-            }
-            inertiaFactor /= v;
-        }
-    } else {
-        double inertia = spec(s, 6, 51);
-        if (s.edition.CertifiedDyno == 1) {
-            const double r = 0.5 * spec(s, 6, 10);
-            inertia = r * r * (0.5 * spec(s, 6, 30)) / (metric ? 1000000.0 : 144.0);
-        }
-        inertiaFactor = InertiaFactor(inertia, 1, metric).result;
-        if (testCondition13 && !chassis) inertiaFactor += engineInertiaFactor();
-        inertiaFactor /= v;
-        if (inertiaFactor <= 0) {
-            warn[5] = kInertiaZero;
-            if (out.CalcWarningShown == 0) {
-                out.CalcWarningShown = 1;
-                dialogs.message(warn[5], MsgButtons::OK, MsgIcon::None, "");
-            }
-            inertiaFactor = 1;
-        }
-        const CoastdownResult loss = CoastdownLossesFromSpecs(s);
-        lossA = loss.A;
-        lossB = loss.B;
-        lossC = loss.C;
+    std::vector<DynoWarning> warnings;
+};
+
+struct DynoTorqueResult {
+    DynoTorqueModel model;
+    std::vector<float> row;
+    bool binsDone = false;   // against RPM: xStart and lastIndex are set
+    double xStart = 0;
+    int lastIndex = -1;
+};
+
+DynoTorqueInputs gatherInputs(ProgramState& s, const DynoSeriesRequest& q, int N, const DynoRatios& ratios,
+                              std::optional<FuelFlowChannels> fuel, DynoSeriesFlags& flags, Column& savedSpeed,
+                              int& xChan)
+{
+    auto& raw = s.calc.RawData;
+    const auto& P = s.prefs.Pref;
+    DynoTorqueInputs in;
+    in.q = q;
+    in.N = N;
+    in.rows = raw.rows();
+    in.metric = P[kPrefMetric] == 1;
+    in.chassisTorqueAtRolls = P[kPrefChassisTorqueAtRolls] == 1;
+    in.absorberInertiaPref = P[kPrefAbsorberInertia] == 1;
+    in.bsfcFuel = P[kPrefBsfcFuel];
+    in.tqHpUnits = P[kPrefTqHpUnits];
+    in.method = spec(s, kSpecDyno, kTorqueMethodItem);
+    in.inertiaCorrection = spec(s, kSpecConditions, kInertiaCorrectionItem) == 1;
+    in.limit = s.edition.DynoRpmLimit < 50000;
+    in.dynoOnChannel1 = s.calc.DynoOnChannel1 == 1;
+    in.channel1InUse = s.channels.ChannelInUse[1] == 1;
+    in.ratios = ratios;
+    in.engine = EngineInertia(spec(s, 2, 1), spec(s, 2, 3), spec(s, 2, 2), spec(s, 2, 8), spec(s, 2, 10),
+                              spec(s, 2, 11), UCase(Trim(s.specs.SpecStrings[s.layout.slot(2, 49)])) == "METRIC");
+    in.armInertia = in.dynoInertia = spec(s, 6, 51);
+    if (s.edition.CertifiedDyno == 1) {
+        const double r = 0.5 * spec(s, 6, 10);
+        in.dynoInertia = r * r * (0.5 * spec(s, 6, 30)) / (in.metric ? 1000000.0 : 144.0);
     }
-    flags.torqueArmUsed = torqueUsed ? 1 : 0;
-    const bool inertiaPart = !pureAbsorber;
-    const bool absorberPart = torqueArm;
-    const std::vector<int16_t>* torqueCol = absorberPart ? column(raw, torqueColumn) : nullptr;
+    in.loss = CoastdownLossesFromSpecs(s);
+    int torqueColumn = 0;
+    if (in.method == kTorqueArm) {
+        in.torqueChannel = s.calc.DynoTorqueChannel;
+        if (in.torqueChannel != 0) {
+            in.torqueText = s.channels.ChannelType[static_cast<size_t>(in.torqueChannel)];
+            in.torqueCal = GetSensorCalibration(in.torqueText, "", 0, in.torqueChannel, 0, 0, SensorContextFrom(s));
+            torqueColumn = RawColumnForChannel(in.torqueChannel, s.dat.LoggerFamily);
+        }
+        in.torque = column(raw, torqueColumn);
+    }
+    in.fuel = std::move(fuel);
+    if (in.fuel) {
+        in.fuel1 = in.fuel->Channel1 >= 1 ? column(raw, in.fuel->Channel1) : nullptr;
+        in.fuel2 = in.fuel->Channel2 >= 1 ? column(raw, in.fuel->Channel2) : nullptr;
+    }
 
-    // The window of the six-point acceleration.
-    const double dt = res.SeriesXStep[static_cast<size_t>(q.series)];
-    const int h = (pureAbsorber && code != 5) ? 0 : AccelerationHalfWindow(dt);
-    const double k1 = h > 0 ? 1.0 / (2 * h) : 0;
-    const double k2 = (h > 0 && dt > 0) ? 1.0 / (3.0 * (2 * h - 4) * dt) : 0;
-
-    // The speed channel of the series, smoothed once per request.
-    int xChan = q.speedChannel;
-    double rateFactor = dt > 0 ? 1 / dt : 0;
-    std::vector<int16_t> savedSpeed;
-    if (code == 5 && !limit) {
+    // The speed channel of the series, smoothed once per request; engine
+    // acceleration with an RPM limit reads the dyno's speed, which is put
+    // back afterwards.
+    in.dt = s.results.SeriesXStep[static_cast<size_t>(q.series)];
+    xChan = q.speedChannel;
+    if (q.code == 5 && !in.limit) {
         xChan = 1;
-    } else if (code == 5) {
-        rateFactor = dt > 0 ? ratios.R / dt : 0;
+    } else if (q.code == 5) {
         if (xChan != 1 && column(raw, xChan)) savedSpeed = raw.columns[static_cast<size_t>(xChan)];
     }
-    if (!column(raw, xChan) || xChan < 1) {
-        // Without a speed channel there is nothing to compute from.
-        std::fill(row.begin(), row.begin() + N, 0.0f);
-        return;
-    }
+    if (!column(raw, xChan) || xChan < 1) return in;   // nothing to compute from
     auto& xs = raw.columns[static_cast<size_t>(xChan)];
     if (flags.speedChannelSmoothed == 0) {
         if (xs.size() > 1) xs[0] = xs[1];
         SmoothSpeedChannel(xs, N);
         flags.speedChannelSmoothed = 1;
     }
-    const auto& x = xs;
-    const auto& rpm = raw.columns[1];
-    const auto& spd = *column(raw, q.speedChannel >= 1 && q.speedChannel < raw.cols() ? q.speedChannel : xChan);
-    auto X = [&](int i) -> double { return i >= 0 && i < rows ? x[static_cast<size_t>(i)] : 0.0; };
-    const bool channel1InUse = s.channels.ChannelInUse[1] == 1;
+    in.x = &xs;
+    in.rpm = &raw.columns[1];
+    in.spd = column(raw, q.speedChannel >= 1 && q.speedChannel < raw.cols() ? q.speedChannel : xChan);
+    return in;
+}
 
-    // Fuel flow at a point (BSFC); missing (-99) where a fuel channel it
-    // is made of has no sample.
-    auto fuelFlow = [&](int i) -> double {
-        if (!fuel) return 0;
-        double f = 0;
-        if (const auto* c1 = column(raw, fuel->Channel1); c1 && fuel->Channel1 >= 1) {
-            const int16_t a = (*c1)[static_cast<size_t>(i)];
-            if (a == kDatMissing) return kDatMissing;
-            f = fuel->Slope1 * a;
-        }
-        if (const auto* c2 = column(raw, fuel->Channel2); c2 && fuel->Channel2 >= 1 && (P[50] == 1 || P[50] == 2)) {
-            const int16_t b = (*c2)[static_cast<size_t>(i)];
-            if (b == kDatMissing) return kDatMissing;
-            f += (P[50] == 1 ? 1 : -1) * fuel->Slope2 * b;
-        }
-        return f;
-    };
+// The engine's inertia as torque per RPM/s, with its warnings.
+double engineInertiaFactor(const DynoTorqueInputs& in, std::vector<DynoWarning>& warnings)
+{
+    if (in.ratios.R == 0) warnings.push_back({0, kNoGearRatio, ShownOnce::Inertia});
+    if (!in.engine.complete) warnings.push_back({1, kEngineSpecsMissing, ShownOnce::Torque});
+    return InertiaFactor(in.engine.inertia, static_cast<float>(in.ratios.R), false).result;
+}
 
-    // Bins against RPM: sums and hits.
-    const int K = q.binCount;
-    std::vector<double> sums(binned ? static_cast<size_t>(K) + 1 : 0, 0.0);
-    std::vector<int> hits(binned ? static_cast<size_t>(K) + 1 : 0, 0);
-
-    auto code5Value = [&](int i) -> double {
-        const int a = i == 0 ? 1 : i, b = a - 1;
-        if (a >= rows || X(a) == kDatMissing || X(b) == kDatMissing) return kDatMissing;
-        return rateFactor * (X(a) - X(b));
-    };
-
-    // Torque, power and the stored value at point i.
-    auto storePoint = [&](int i, double accel, double rawTorque) {
-        double T = 0, Pw = 0;
-        const double engine = rpm[static_cast<size_t>(i)];
-        const double speed = spd[static_cast<size_t>(i)];
-        if (code != 5) {
-            if (inertiaPart) {
-                double n, a = accel;
-                if (q.rpmConversion == 1 && q.speedChannel == 1) {
-                    n = engine * ratios.invR;
-                    a = a * ratios.invR;
-                } else {
-                    n = speed;
-                }
-                a += lossA + lossB * n + lossC * n * n;
-                T = a * inertiaFactor;
-                Pw = n * T / 5252;
-            }
-            if (absorberPart) {
-                double cal = offset + slope * rawTorque;
-                if (square != 0) cal += square * rawTorque * rawTorque;
-                cal *= u;
-                const double sp = (combined && !chassis && limit) ? engine : speed;
-                double Ta, Pa;
-                if (powerChannel) {
-                    Pa = cal * (kw ? 1.341 : 1);
-                    Ta = sp != 0 ? 5252 * Pa / sp : 0;
-                } else {
-                    Ta = cal;
-                    Pa = sp * Ta / 5252;
-                }
-                T += Ta;
-                Pw += Pa;
-            }
-        }
-        if (!binned) {
-            double value;
-            if (code == 5) {
-                value = engine == kDatMissing ? kDatMissing : code5Value(i);
-            } else if (code == 7) {
-                value = Pw;
-            } else if (code == 23) {
-                const double flow = fuelFlow(i);
-                value = flow == kDatMissing ? kDatMissing : (Pw > 0 ? flow / Pw : 0);
-            } else if (q.rpmConversion == 1 && (!channel1InUse || chassis)) {
-                value = ratios.rpmFactor != 0 ? T / ratios.rpmFactor : 0;
-            } else if (engine == kDatMissing) {
-                value = kDatMissing;
-            } else if (engine == 0) {
-                value = 0;
-            } else if (chassis && P[22] == 1) {
-                value = T;
-            } else {
-                value = 5252 * Pw / engine;
-            }
-            row[static_cast<size_t>(i)] = value == kDatMissing ? -99.0f : static_cast<float>(value * q.scale);
-            return;
-        }
-        const double binRpm = (q.rpmConversion == 1 && !torqueUsed)
-                                  ? (speed == kDatMissing ? kDatMissing : speed * ratios.rpmFactor)
-                                  : engine;
-        if (binRpm == kDatMissing) return;
-        // The bin: whole part of 0.5 + RPM / width (a negative one is bin 0).
-        const double position = 0.5 + q.binInverse * binRpm;
-        if (position >= K + 1) return;
-        const int b = position < 0 ? 0 : static_cast<int>(position);
-        double value;
-        if (code == 5) {
-            value = code5Value(i);
-            if (value == kDatMissing) return;
-        } else if (code == 7) {
-            value = Pw;
-        } else if (code == 23) {
-            if (!(Pw > 0)) return;
-            const double flow = fuelFlow(i);
-            if (flow == kDatMissing) return;
-            value = flow / Pw;
-        } else if (engine == 0) {
-            value = 0;
-        } else if (chassis) {
-            value = P[22] == 1 ? T : 5252 * Pw / engine;
-        } else if (!torqueUsed) {
-            if (q.rpmConversion == 1) value = speed != 0 ? ratios.powerConstant * Pw / speed : 0;
-            else value = 5252 * Pw / engine;
+DynoTorqueModel chooseModel(const DynoTorqueInputs& in)
+{
+    DynoTorqueModel m;
+    const DynoSeriesRequest& q = in.q;
+    const double v = OutputFactor(q.code, q.weatherFactor, in.tqHpUnits);
+    m.u = 1 / v;
+    if (in.dynoOnChannel1 && in.ratios.R != 0) m.u /= in.ratios.R;
+    m.chassis = in.ratios.chassisFlag == 1;
+    bool useLoss = false;
+    if (in.method == kTorqueArm) {
+        m.torqueArm = true;
+        if (in.torqueChannel == 0) {
+            m.warnings.push_back({4, kNoTorqueChannel, ShownOnce::Torque});
         } else {
-            value = (q.speedChannel == 1 || combined) ? T : 5252 * Pw / engine;
+            m.powerChannel = InStr(in.torqueText, "{HP}") > 0 || InStr(in.torqueText, "{KW}") > 0;
+            m.kw = InStr(in.torqueText, "{KW}") > 0;
+            m.offset = in.torqueCal.offset * q.scale;
+            m.slope = in.torqueCal.slope * q.scale;
+            m.square = in.torqueCal.square * q.scale;
+            m.torqueUsed = true;
         }
-        sums[static_cast<size_t>(b)] += value;
-        hits[static_cast<size_t>(b)] += 1;
-    };
-    auto torqueAt = [&](int i) -> double { return torqueCol && i < static_cast<int>(torqueCol->size()) ? (*torqueCol)[static_cast<size_t>(i)] : 0.0; };
+        m.specialFilterMode = (in.inertiaCorrection && !m.chassis && in.absorberInertiaPref) ? 1 : 0;
+        m.combined = m.chassis || in.limit || m.specialFilterMode == 1;
+        m.pureAbsorber = !m.combined;
+        if (m.combined) {
+            if (m.specialFilterMode == 1) {
+                m.inertiaFactor = engineInertiaFactor(in, m.warnings);
+            } else {
+                m.inertiaFactor = InertiaFactor(in.armInertia, 1, in.metric).result;
+                useLoss = true;
+            }
+            m.inertiaFactor /= v;
+        }
+    } else {
+        m.inertiaFactor = InertiaFactor(in.dynoInertia, 1, in.metric).result;
+        if (in.inertiaCorrection && !m.chassis) m.inertiaFactor += engineInertiaFactor(in, m.warnings);
+        m.inertiaFactor /= v;
+        if (m.inertiaFactor <= 0) {
+            m.warnings.push_back({5, kInertiaZero, ShownOnce::Calc});
+            m.inertiaFactor = 1;
+        }
+        useLoss = true;
+    }
+    if (useLoss) {
+        m.lossA = in.loss.A;
+        m.lossB = in.loss.B;
+        m.lossC = in.loss.C;
+    }
+    return m;
+}
 
-    // The points. Inside the loop every window lies within points 0 .. N - 1.
-    const int16_t* xp = x.data();
+// The points of one series: torque, power, BSFC or engine acceleration at
+// each point, against time into the row or against RPM into bins.
+class DynoSeriesKernel {
+public:
+    DynoSeriesKernel(const DynoTorqueInputs& in, const DynoTorqueModel& m, std::vector<float>& row)
+        : in_(in), q_(in.q), m_(m), row_(row), x_(*in.x), binned_(in.q.xType == 1)
+    {
+        const double dt = in.dt;
+        h_ = (m.pureAbsorber && q_.code != 5) ? 0 : AccelerationHalfWindow(dt);
+        k1_ = h_ > 0 ? 1.0 / (2 * h_) : 0;
+        k2_ = (h_ > 0 && dt > 0) ? 1.0 / (3.0 * (2 * h_ - 4) * dt) : 0;
+        rateFactor_ = dt > 0 ? 1 / dt : 0;
+        if (q_.code == 5 && in.limit) rateFactor_ = dt > 0 ? in.ratios.R / dt : 0;
+        if (binned_) {
+            sums_.assign(static_cast<size_t>(q_.binCount) + 1, 0.0);
+            hits_.assign(static_cast<size_t>(q_.binCount) + 1, 0);
+        }
+    }
+
+    void run();
+    // Against RPM: the kept bins into the row; the first bin kept (-1 none).
+    int finishBins(int& lastIndex);
+
+private:
+    double X(int i) const { return i >= 0 && i < in_.rows ? x_[static_cast<size_t>(i)] : 0.0; }
+    double torqueAt(int i) const
+    {
+        return in_.torque && i < static_cast<int>(in_.torque->size()) ? (*in_.torque)[static_cast<size_t>(i)] : 0.0;
+    }
+    double code5Value(int i) const
+    {
+        const int a = i == 0 ? 1 : i, b = a - 1;
+        if (a >= in_.rows || X(a) == kDatMissing || X(b) == kDatMissing) return kDatMissing;
+        return rateFactor_ * (X(a) - X(b));
+    }
+    double fuelFlow(int i) const;
+    void torqueAndPower(int i, double accel, double rawTorque, double& T, double& Pw) const;
+    void storeAgainstTime(int i, double T, double Pw);
+    void storeInBin(int i, double T, double Pw);
+    void store(int i, double accel, double rawTorque)
+    {
+        double T = 0, Pw = 0;
+        if (q_.code != 5) torqueAndPower(i, accel, rawTorque, T, Pw);
+        if (binned_) storeInBin(i, T, Pw);
+        else storeAgainstTime(i, T, Pw);
+    }
+    void missing(int i)
+    {
+        if (!binned_) row_[static_cast<size_t>(i)] = -99.0f;
+    }
+
+    const DynoTorqueInputs& in_;
+    const DynoSeriesRequest& q_;
+    const DynoTorqueModel& m_;
+    std::vector<float>& row_;
+    const Column& x_;
+    const bool binned_;
+    int h_ = 0;
+    double k1_ = 0, k2_ = 0, rateFactor_ = 0;
+    std::vector<double> sums_;
+    std::vector<int> hits_;
+};
+
+// Fuel flow at a point (BSFC); missing (-99) where a fuel channel it is
+// made of has no sample.
+double DynoSeriesKernel::fuelFlow(int i) const
+{
+    if (!in_.fuel) return 0;
+    double f = 0;
+    if (in_.fuel1) {
+        const int16_t a = (*in_.fuel1)[static_cast<size_t>(i)];
+        if (a == kDatMissing) return kDatMissing;
+        f = in_.fuel->Slope1 * a;
+    }
+    if (in_.fuel2 && (in_.bsfcFuel == 1 || in_.bsfcFuel == 2)) {
+        const int16_t b = (*in_.fuel2)[static_cast<size_t>(i)];
+        if (b == kDatMissing) return kDatMissing;
+        f += (in_.bsfcFuel == 1 ? 1 : -1) * in_.fuel->Slope2 * b;
+    }
+    return f;
+}
+
+void DynoSeriesKernel::torqueAndPower(int i, double accel, double rawTorque, double& T, double& Pw) const
+{
+    const double engine = (*in_.rpm)[static_cast<size_t>(i)];
+    const double speed = (*in_.spd)[static_cast<size_t>(i)];
+    if (!m_.pureAbsorber) {
+        double n, a = accel;
+        if (q_.rpmConversion == 1 && q_.speedChannel == 1) {
+            n = engine * in_.ratios.invR;
+            a = a * in_.ratios.invR;
+        } else {
+            n = speed;
+        }
+        a += m_.lossA + m_.lossB * n + m_.lossC * n * n;
+        T = a * m_.inertiaFactor;
+        Pw = n * T / 5252;
+    }
+    if (m_.torqueArm) {
+        double cal = m_.offset + m_.slope * rawTorque;
+        if (m_.square != 0) cal += m_.square * rawTorque * rawTorque;
+        cal *= m_.u;
+        const double sp = (m_.combined && !m_.chassis && in_.limit) ? engine : speed;
+        double Ta, Pa;
+        if (m_.powerChannel) {
+            Pa = cal * (m_.kw ? 1.341 : 1);
+            Ta = sp != 0 ? 5252 * Pa / sp : 0;
+        } else {
+            Ta = cal;
+            Pa = sp * Ta / 5252;
+        }
+        T += Ta;
+        Pw += Pa;
+    }
+}
+
+void DynoSeriesKernel::storeAgainstTime(int i, double T, double Pw)
+{
+    const double engine = (*in_.rpm)[static_cast<size_t>(i)];
+    double value;
+    if (q_.code == 5) {
+        value = engine == kDatMissing ? kDatMissing : code5Value(i);
+    } else if (q_.code == 7) {
+        value = Pw;
+    } else if (q_.code == 23) {
+        const double flow = fuelFlow(i);
+        value = flow == kDatMissing ? kDatMissing : (Pw > 0 ? flow / Pw : 0);
+    } else if (q_.rpmConversion == 1 && (!in_.channel1InUse || m_.chassis)) {
+        value = in_.ratios.rpmFactor != 0 ? T / in_.ratios.rpmFactor : 0;
+    } else if (engine == kDatMissing) {
+        value = kDatMissing;
+    } else if (engine == 0) {
+        value = 0;
+    } else if (m_.chassis && in_.chassisTorqueAtRolls) {
+        value = T;
+    } else {
+        value = 5252 * Pw / engine;
+    }
+    row_[static_cast<size_t>(i)] = value == kDatMissing ? -99.0f : static_cast<float>(value * q_.scale);
+}
+
+void DynoSeriesKernel::storeInBin(int i, double T, double Pw)
+{
+    const double engine = (*in_.rpm)[static_cast<size_t>(i)];
+    const double speed = (*in_.spd)[static_cast<size_t>(i)];
+    const double binRpm = (q_.rpmConversion == 1 && !m_.torqueUsed)
+                              ? (speed == kDatMissing ? kDatMissing : speed * in_.ratios.rpmFactor)
+                              : engine;
+    if (binRpm == kDatMissing) return;
+    // The bin: whole part of 0.5 + RPM / width (a negative one is bin 0).
+    const double position = 0.5 + q_.binInverse * binRpm;
+    if (position >= q_.binCount + 1) return;
+    const int b = position < 0 ? 0 : static_cast<int>(position);
+    double value;
+    if (q_.code == 5) {
+        value = code5Value(i);
+        if (value == kDatMissing) return;
+    } else if (q_.code == 7) {
+        value = Pw;
+    } else if (q_.code == 23) {
+        if (!(Pw > 0)) return;
+        const double flow = fuelFlow(i);
+        if (flow == kDatMissing) return;
+        value = flow / Pw;
+    } else if (engine == 0) {
+        value = 0;
+    } else if (m_.chassis) {
+        value = in_.chassisTorqueAtRolls ? T : 5252 * Pw / engine;
+    } else if (!m_.torqueUsed) {
+        if (q_.rpmConversion == 1) value = speed != 0 ? in_.ratios.powerConstant * Pw / speed : 0;
+        else value = 5252 * Pw / engine;
+    } else {
+        value = (q_.speedChannel == 1 || m_.combined) ? T : 5252 * Pw / engine;
+    }
+    sums_[static_cast<size_t>(b)] += value;
+    hits_[static_cast<size_t>(b)] += 1;
+}
+
+// The points. Inside the loop every window lies within points 0 .. N - 1.
+void DynoSeriesKernel::run()
+{
+    const int N = in_.N, h = h_;
+    const int16_t* xp = x_.data();
     const bool gapFree = std::find(xp, xp + N, kDatMissing) == xp + N;
     double accel = 0, firstAccel = 0, firstTorque = 0;
     int e = 0;
     bool runStart = false;
     for (int i = h; i <= N - h - 1; ++i) {
         if (!gapFree && xp[i] == kDatMissing) {
-            if (!binned) {
-                for (int k = std::max(0, i - h); k <= std::min(N - 1, i + h); ++k) row[static_cast<size_t>(k)] = 0;
-                row[static_cast<size_t>(i)] = -99.0f;
+            if (!binned_) {
+                for (int k = std::max(0, i - h); k <= std::min(N - 1, i + h); ++k) row_[static_cast<size_t>(k)] = 0;
+                row_[static_cast<size_t>(i)] = -99.0f;
             }
             const int next = i + h;
-            if (next > i && next <= N - h - 1 && xp[next] != kDatMissing) storePoint(next, accel, torqueAt(next));
+            if (next > i && next <= N - h - 1 && xp[next] != kDatMissing) store(next, accel, torqueAt(next));
             i = std::max(i, next);
             continue;
         }
-        if (!pureAbsorber) {
+        if (!m_.pureAbsorber) {
             const int a0 = xp[i + h], a1 = xp[i + h - 2], a2 = xp[i + h - 4];
             const int b0 = xp[i - h], b1 = xp[i - h + 2], b2 = xp[i - h + 4];
             // A window that reaches a missing sample keeps the acceleration last found.
@@ -489,7 +569,7 @@ void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequ
             if (!windowGap) {
                 const double d = (a0 + a1 + a2) - (b0 + b1 + b2);
                 if (a0 > 0 && b0 > 0) {
-                    accel = d * k2;
+                    accel = d * k2_;
                     e = 0;
                 } else if (a0 == 0 && b0 == 0) {
                     accel = 0;
@@ -497,50 +577,127 @@ void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequ
                 } else {
                     e += 1;
                     if (e == 1) runStart = X(i + h + 4) != 0;
-                    if (runStart) accel = e <= h ? 0 : d * k2;
-                    else accel = e <= h ? d * k1 * (h - e) * k2 : 0;
+                    if (runStart) accel = e <= h ? 0 : d * k2_;
+                    else accel = e <= h ? d * k1_ * (h - e) * k2_ : 0;
                 }
             }
         }
         if (i == h) {
             firstAccel = accel;
-            if (torqueCol) {
+            if (in_.torque) {
                 double sum = 0;
                 for (int k = 0; k <= h; ++k) sum += torqueAt(k);
                 firstTorque = sum / (h + 1);
             }
         }
-        storePoint(i, accel, torqueAt(i));
+        store(i, accel, torqueAt(i));
     }
     for (int i = std::max(0, N - h); i <= N - 1; ++i) {
-        if (X(i) == kDatMissing) {
-            if (!binned) row[static_cast<size_t>(i)] = -99.0f;
-            continue;
-        }
-        storePoint(i, accel, torqueAt(i));
+        if (X(i) == kDatMissing) missing(i);
+        else store(i, accel, torqueAt(i));
     }
-    if (!pureAbsorber) {
+    if (!m_.pureAbsorber) {
         for (int i = 0; i < std::min(h, N); ++i) {
-            if (X(i) == kDatMissing) {
-                if (!binned) row[static_cast<size_t>(i)] = -99.0f;
-                continue;
-            }
-            storePoint(i, firstAccel, torqueCol ? firstTorque : 0.0);
+            if (X(i) == kDatMissing) missing(i);
+            else store(i, firstAccel, in_.torque ? firstTorque : 0.0);
         }
     }
-    if (binned) {
-        res.SeriesXStep[static_cast<size_t>(q.series)] = q.binWidth;
-        const bool loose = q.rpmConversion == 1 && ratios.R > 1 && s.calc.DynoOnChannel1 == 0;
-        int lastIndex = -1;
-        const int first = FinishRpmBins(sums, hits, K, q.scale, code, loose, lastIndex);
-        std::fill(row.begin(), row.end(), 0.0f);
-        for (int b = 0; b <= lastIndex && b < static_cast<int>(row.size()); ++b)
-            row[static_cast<size_t>(b)] = static_cast<float>(sums[static_cast<size_t>(b)]);
-        res.SeriesXStart[static_cast<size_t>(q.series)] = first >= 0 ? q.binWidth * first : 0;
-        res.PointsPerSeries[static_cast<size_t>(q.series)] = lastIndex;
-    }
+}
 
-    if (code == 5 && limit && xChan != 1 && !savedSpeed.empty()) raw.columns[static_cast<size_t>(xChan)] = std::move(savedSpeed);
+int DynoSeriesKernel::finishBins(int& lastIndex)
+{
+    const bool loose = q_.rpmConversion == 1 && in_.ratios.R > 1 && !in_.dynoOnChannel1;
+    lastIndex = -1;
+    const int first = FinishRpmBins(sums_, hits_, q_.binCount, q_.scale, q_.code, loose, lastIndex);
+    std::fill(row_.begin(), row_.end(), 0.0f);
+    for (int b = 0; b <= lastIndex && b < static_cast<int>(row_.size()); ++b)
+        row_[static_cast<size_t>(b)] = static_cast<float>(sums_[static_cast<size_t>(b)]);
+    return first;
+}
+
+// The series from its inputs: no state is read or written, nothing is shown.
+DynoTorqueResult ComputeDynoTorque(const DynoTorqueInputs& in, std::vector<float> row)
+{
+    DynoTorqueResult r;
+    r.model = chooseModel(in);
+    if (!in.x) {
+        // Without a speed channel there is nothing to compute from.
+        std::fill(row.begin(), row.begin() + in.N, 0.0f);
+        r.row = std::move(row);
+        return r;
+    }
+    DynoSeriesKernel kernel(in, r.model, row);
+    kernel.run();
+    if (in.q.xType == 1) {
+        const int first = kernel.finishBins(r.lastIndex);
+        r.xStart = first >= 0 ? in.q.binWidth * first : 0;
+        r.binsDone = true;
+    }
+    r.row = std::move(row);
+    return r;
+}
+
+// The warnings into CalcWarnings; each is shown the first time its kind
+// comes up in a request.
+void showWarnings(ProgramState& s, Dialogs& dialogs, const std::vector<DynoWarning>& warnings)
+{
+    auto& out = s.output;
+    for (const DynoWarning& w : warnings) {
+        s.calc.CalcWarnings[static_cast<size_t>(w.slot)] = w.text;
+        int& shown = w.once == ShownOnce::Inertia ? out.InertiaMsgShown
+                     : w.once == ShownOnce::Torque ? out.TorqueMsgShown
+                                                   : out.CalcWarningShown;
+        if (shown == 0) {
+            shown = 1;
+            dialogs.message(w.text, MsgButtons::OK, MsgIcon::None, "");
+        }
+    }
+}
+
+} // namespace
+
+void CalcDynoTorquePower(ProgramState& s, Dialogs& dialogs, const DynoSeriesRequest& q, DynoSeriesFlags& flags)
+{
+    auto& warn = s.calc.CalcWarnings;
+    for (int k : {0, 1, 2, 4, 5}) warn[static_cast<size_t>(k)].clear();
+    auto& raw = s.calc.RawData;
+    auto& res = s.results;
+    if (q.series < 0 || q.series > 10) return;
+    if (static_cast<int>(res.CalcSeries.size()) <= q.series) res.CalcSeries.resize(static_cast<size_t>(q.series) + 1);
+    if (res.PointsPerSeries.size() < 11) res.PointsPerSeries.resize(11, 0);
+    auto& row = res.CalcSeries[static_cast<size_t>(q.series)];
+    const int N = std::min(res.PointsPerSeries[static_cast<size_t>(q.series)] + 1, raw.rows());
+    if (N <= 0 || raw.cols() < 2) return;
+    if (static_cast<int>(row.size()) < std::max(N, 2 * q.binCount + 2)) row.resize(static_cast<size_t>(std::max(N, 2 * q.binCount + 2)));
+
+    // Fuel channels of a BSFC series.
+    std::optional<FuelFlowChannels> fuel;
+    if (q.code == 23) {
+        fuel = FindFuelFlowChannels(s);
+        if (!fuel) {
+            std::fill(row.begin(), row.begin() + N, -99.0f);
+            return;
+        }
+        for (int c : {fuel->Channel1, fuel->Channel2})
+            if (c >= 1 && c < raw.cols()) SmoothSpeedChannel(raw.columns[static_cast<size_t>(c)], N);
+    }
+    const DynoRatios ratios = ConvSingleDynoRPM(s, dialogs, q.rpmConversion, q.speedChannel, N - 1, 1, 1);
+
+    Column savedSpeed;
+    int xChan = 0;
+    const DynoTorqueInputs in = gatherInputs(s, q, N, ratios, std::move(fuel), flags, savedSpeed, xChan);
+    DynoTorqueResult r = ComputeDynoTorque(in, std::move(row));
+    showWarnings(s, dialogs, r.model.warnings);
+    if (r.model.torqueArm) s.output.SpecialFilterMode = r.model.specialFilterMode;
+    flags.torqueArmUsed = r.model.torqueUsed ? 1 : 0;
+    res.CalcSeries[static_cast<size_t>(q.series)] = std::move(r.row);
+    if (r.binsDone) {
+        res.SeriesXStep[static_cast<size_t>(q.series)] = q.binWidth;
+        res.SeriesXStart[static_cast<size_t>(q.series)] = r.xStart;
+        res.PointsPerSeries[static_cast<size_t>(q.series)] = r.lastIndex;
+    }
+    if (q.code == 5 && in.limit && xChan != 1 && !savedSpeed.empty())
+        raw.columns[static_cast<size_t>(xChan)] = std::move(savedSpeed);
 }
 
 } // namespace zl

@@ -141,7 +141,9 @@ TEST_F(Slip, UsedUpAttemptsKeepTheFactorAndShiftTheRun)
         MatchTimeSlip(s, dialogs, 1, windows);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text.rfind(c.text, 0), 0u) << dialogs.shown[0].text;
-        if (c.measured < 13) EXPECT_EQ(dialogs.shown[0].title, "Keep Trying to Match Your ET Data ?");
+        if (c.measured < 13) {
+            EXPECT_EQ(dialogs.shown[0].title, "Keep Trying to Match Your ET Data ?");
+        }
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(book(44), c.factor);
         EXPECT_EQ(Read("run1.LAP"), c.lap);
