@@ -144,6 +144,7 @@ TEST_F(LapFixture, MarksAreBoundedToTheirChannel)
 
 TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsMissing)
 {
+    dialogs.autoOk = true;   // the messages are expected
     DataFile(true);
     const std::string path = dir.file("run1.LAP");
     const char* const garbage[] = {

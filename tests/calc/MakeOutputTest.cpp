@@ -216,6 +216,7 @@ TEST_F(MakeOutputFixture, RefusalsSayWhy)
 
 TEST_F(MakeOutputFixture, ADamagedHeaderIsSaidOnceAndGivesNoResults)
 {
+    dialogs.autoOk = true;   // the messages are expected
     struct Case { const char* what; void (*damage)(DatHeader2&); std::string why; };
     const Case cases[] = {
         {"rate 0", [](DatHeader2& h) { h.Rpm.Clock[1] = 0; }, "RPM channel 1 has a sample rate of 0"},

@@ -137,6 +137,7 @@ TEST_F(FillFixture, TimeReportWithAverages)
 
 TEST_F(FillFixture, StartShiftAndAStartBeyondTheTest)
 {
+    fake.dialogs.autoOk = true;   // the messages are expected
     std::vector<float> v(13);
     for (int p = 0; p <= 12; ++p) v[static_cast<size_t>(p)] = static_cast<float>(p);
     Results({"Oil Temp"}, {v}, 0, 0.5);
@@ -376,6 +377,7 @@ TEST_F(ComparisonFixture, LaterStartingTestMovesDownAndDifferencesFollow)
 
 TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
 {
+    fake.dialogs.autoOk = true;   // the messages are expected
     // Ten copies of the first example.
     const fs::path examples = test::sourcePath("data/zlgdata/EXAMPLES");
     const fs::path folder = fs::path(dir.path()) / "zlgdata" / "Copies";
@@ -411,6 +413,7 @@ TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
 
 TEST_F(ComparisonFixture, ATestWithoutOutputKeepsItsTitleAndAnEmptyColumn)
 {
+    fake.dialogs.autoOk = true;   // the messages are expected
     const std::string a = Write("a", 2000), b = Write("b", 2000);
     MakeCurrent(a);
     // Test b's data file is gone: the output builder refuses it.

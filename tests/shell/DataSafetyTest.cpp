@@ -193,6 +193,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
         const std::string base = ownCopyOfTheFirstExample(p, "Dale");
         c.damage(base);
         p.configNaming(base + ".cfg");

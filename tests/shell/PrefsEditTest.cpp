@@ -84,6 +84,7 @@ TEST(PrefsEdit, MetricToEnglishAsksAboutFootPounds)
 {
     for (bool footPounds : {true, false}) {
         test::FakeServices fake;
+        fake.dialogs.autoOk = true;   // the messages are expected
         ProgramState s;
         s.prefs.Pref[kPrefMetric] = 1;
         s.prefs.Pref[kPrefTqHpUnits] = 1;
@@ -107,6 +108,7 @@ TEST(PrefsEdit, MetricToEnglishAsksAboutFootPounds)
 TEST(PrefsEdit, FailedWriteKeepsTheStoredValues)
 {
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     const Preferences before = s.prefs;
     PrefInputs in = LoadPref(s.prefs);

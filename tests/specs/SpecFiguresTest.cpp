@@ -163,6 +163,7 @@ TEST(RpmLimitNotice, EngineAndChassisLineLists)
 
 TEST_F(Folder, RpmNoticeWritesThroughATemporaryFileAndReportsAMissingTemplate)
 {
+    d.autoOk = true;   // the messages are expected
     RpmNoticeFigures f{80, 666.67, 80, false, false};
     EXPECT_EQ(WriteRpmNotice(s, d, f), "");
     ASSERT_EQ(d.shown.size(), 1u);
@@ -267,6 +268,7 @@ TEST_F(Folder, CustomerListKeepsTheNewestFirstAndNoCopies)
 
 TEST_F(Folder, VehicleDescriptionsSaveRecallAndRefuse)
 {
+    d.autoOk = true;   // the messages are expected
     const std::array<std::string, 4> caps{"Vehicle Description", "Tire Radius", "Trans Gear Ratio", "Final Drive"};
     const std::array<std::string, 3> valueCaps{caps[1], caps[2], caps[3]};
     EXPECT_EQ(SaveVehicleDescription(s, d, {"Car", {"13", "", "3.73"}}, caps), SaveVehicleResult::Blank);

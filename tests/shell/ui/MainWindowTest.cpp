@@ -73,7 +73,8 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(order, fileOrder);
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
-    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuPrintOther", "mnuFilExit", "mnuUsersManual"}));
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuPrintOther", "mnuFilExit", "mnuHelpHelp", "mnuWindowsCommands", "mnuAbout",
+                                         "mnuUsersManual", "mnuOtherProducts"}));
 
     // The top-level order of the menu bar.
     QStringList bar;

@@ -26,6 +26,7 @@ struct TipsWindow {
     std::vector<int> tips;
     TipsWindow()
     {
+        fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
         s.programFolder = folder.path();
         w = std::make_unique<frmMain>(s, fake.services);
         w->setEndProgram([] {});

@@ -96,6 +96,7 @@ TEST(frmPref, TabsListsAndTexts)
 TEST(frmPref, ForbiddenCombinationChangesNothing)
 {
     PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     p.choose(kPrefSameTqHpScale, 1);
     p.choose(kPrefShowComparison, 1);
     p.click(0);
@@ -110,6 +111,7 @@ TEST(frmPref, ForbiddenCombinationChangesNothing)
 TEST(frmPref, EnglishToMetricAsksThreeQuestionsThenTheNote)
 {
     PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     p.choose(kPrefMetric, 1);
     p.fake.dialogs.answer(MsgAnswer::Yes);   // switch
     p.fake.dialogs.answer(MsgAnswer::Yes);   // preliminary metric
@@ -141,6 +143,7 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
     // No to the switch question.
     {
         PrefWindow p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
         const Preferences before = p.s.prefs;
         p.choose(kPrefTqHpDecimals, 4);
         p.choose(kPrefMetric, 1);
@@ -157,6 +160,7 @@ TEST(frmPref, NoCancelAndRestoreDefaultsThenCancelChangeNothing)
     // Restore Defaults, then Cancel.
     {
         PrefWindow p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
         p.s.prefs.Pref[kPrefMainGraphThick] = 0;
         p.s.prefs.Pref[kPrefTqHpDecimals] = 4;
         LoadSavePrefs(p.s, 2);
@@ -211,6 +215,7 @@ TEST(frmPref, ArrowKeysMoveBetweenInputsAndKeepTheChoice)
 TEST(frmPref, MailBoxesAreCheckedOnOk)
 {
     PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     p.choose(kPrefEmailProgram, 0);
     EXPECT_TRUE(p.w->textBox(kPrefTextIpAddress)->isEnabled());
     p.w->textBox(kPrefTextSmtpPort)->setText("70000");
@@ -231,6 +236,7 @@ TEST(frmPref, MailBoxesAreCheckedOnOk)
 TEST(frmPref, TipButtonsAndUpdateOffers)
 {
     PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     p.s.config.InfoTipFlags[5] = 2;
     p.click(3);
     EXPECT_EQ(p.s.config.InfoTipFlags[5], 0);
@@ -247,6 +253,7 @@ TEST(frmPref, TipButtonsAndUpdateOffers)
 TEST(frmPref, HelpFindAndBrowse)
 {
     PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     std::string shownPath, shownTitle, page;
     p.w->setTextDocumentOpener([&](const std::string& path, const std::string& title) {
         shownPath = path;

@@ -95,6 +95,7 @@ TEST(frmIntroHelp, TipThreeAskedAndAnsweredNo)
 TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
 {
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     for (int tip : {4, 11, 23}) {
         s.ui.InfoNoteId = tip;
@@ -132,6 +133,7 @@ TEST(frmCmmdIntro, OnlyCancelCloses)
 TEST(frmAbout, VersionLabelRightClickAndOk)
 {
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = test::sourcePath("data");
     {
