@@ -94,13 +94,13 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     const bool sectionOrTrouble = out.SectionMode == 1 || out.TroubleshootMode == 1;
     if (w.OutputKind == 1) {
         if (sectionOrTrouble) w.GraphFilter = 0;
-        else if (w.XType == 1 && P[21] == 1) w.GraphFilter = P[11];
+        else if (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) w.GraphFilter = P[kPrefMainFilterLevel];
         else w.GraphFilter = cfg.GraphChoice3;
         w.Filtering = w.GraphFilter;
     } else if (w.OutputKind == -1) {
-        w.Filtering = P[11];
+        w.Filtering = P[kPrefMainFilterLevel];
     } else {
-        w.Filtering = (w.XType == 1 && P[21] == 1) ? P[11] : static_cast<int>(Int(Val(cfg.ReportSpecs[3])));
+        w.Filtering = (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) ? P[kPrefMainFilterLevel] : static_cast<int>(Int(Val(cfg.ReportSpecs[3])));
     }
 
     // The series list.
@@ -174,7 +174,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         // The caller's count, never more than the series filled.
         res.SeriesPerTest = std::min(res.SeriesPerTest, i);
     }
-    for (int k = 0; k < i; ++k) w.SeriesNames[static_cast<size_t>(k)] = ApplyUnitWords(w.SeriesNames[static_cast<size_t>(k)], P[15]);
+    for (int k = 0; k < i; ++k) w.SeriesNames[static_cast<size_t>(k)] = ApplyUnitWords(w.SeriesNames[static_cast<size_t>(k)], P[kPrefTqHpUnits]);
 
     // The test's files.
     if (res.SeriesPerTest <= 0) {
