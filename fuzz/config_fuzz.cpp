@@ -1,4 +1,4 @@
-// The configuration file and the two preference files on arbitrary bytes:
+// The configuration file or the two preference files on arbitrary bytes:
 // the readers must never crash or read outside their input, and what they
 // read must settle: once written and read back, writing again gives the
 // same text (a value may be cut or trimmed once, never shift or change
@@ -47,18 +47,20 @@ void checkPrefSettles(const std::string& bytes, Read read, Write write)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    checkConfigSettles(bytes);
-
-    // "pref" and "pref2": the parts before and after the first NUL byte, or
-    // else the two halves.
+    // An input without a NUL byte is a configuration file; one with a NUL is
+    // "pref" (before it) and "pref2" (after it). One kind of file per input
+    // keeps every input quick.
     const size_t nul = bytes.find('\0');
-    const size_t half = nul != std::string::npos ? nul : size / 2;
-    const size_t rest = nul != std::string::npos ? nul + 1 : half;
-    checkPrefSettles(bytes.substr(0, half), zl::ReadPrefBytes, zl::PrefFileBytes);
-    checkPrefSettles(bytes.substr(rest), zl::ReadPref2Bytes, zl::Pref2FileBytes);
+    if (nul == std::string::npos) {
+        checkConfigSettles(bytes);
+        return 0;
+    }
+    const std::string pref = bytes.substr(0, nul), pref2 = bytes.substr(nul + 1);
+    checkPrefSettles(pref, zl::ReadPrefBytes, zl::PrefFileBytes);
+    checkPrefSettles(pref2, zl::ReadPref2Bytes, zl::Pref2FileBytes);
     zl::Preferences p;
-    zl::ReadPrefBytes(p, bytes.substr(0, half));
-    zl::ReadPref2Bytes(p, bytes.substr(rest));
+    zl::ReadPrefBytes(p, pref);
+    zl::ReadPref2Bytes(p, pref2);
     zl::DerivePrefValues(p);
     if (p.HistoryLogSize < 25 || p.HistoryLogSize > zl::kHistoryRows)
         std::abort();

@@ -10,26 +10,7 @@
 #include "core/Services.h"
 #include "library/DataFile.h"
 
-namespace {
-
-// Answers every dialog at once (the damaged-file message).
-class QuietDialogs : public zl::Dialogs {
-public:
-    zl::MsgAnswer message(const std::string&, zl::MsgButtons, zl::MsgIcon, const std::string&, int) override
-    {
-        return zl::MsgAnswer::OK;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void inform(const zl::InfoScreen&) override {}
-};
-
-} // namespace
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     zl::ProgramState s;
-    QuietDialogs dialogs;
+    fuzz::FuzzDialogs dialogs;
     zl::ReadDatHeaderFromBytes(s, dialogs, bytes, "fuzz.dat");
     (void)s.dat.DatHeader2.Rpm.samplesPerSecond(1);
 

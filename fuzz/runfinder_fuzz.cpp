@@ -23,24 +23,9 @@
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 
-namespace {
+#include "FuzzSupport.h"
 
-// Answers every question with No and every input box with Cancel.
-class QuietDialogs : public zl::Dialogs {
-public:
-    zl::MsgAnswer message(const std::string&, zl::MsgButtons b, zl::MsgIcon, const std::string&, int) override
-    {
-        return b == zl::MsgButtons::OK ? zl::MsgAnswer::OK : zl::MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void inform(const zl::InfoScreen&) override {}
-};
+namespace {
 
 constexpr size_t kMaxSamples = 6000;
 
@@ -56,7 +41,7 @@ void Searches(const uint8_t* data, size_t size)
     const int64_t step = 1 + stepCode % 8;
     const int rate = 1 + rateCode;
     const double P = static_cast<double>(step) / rate;
-    QuietDialogs dialogs;
+    fuzz::FuzzDialogs dialogs;
 
     std::vector<int16_t> filtered = x;
     int gap = 0;
@@ -108,7 +93,7 @@ void Searches(const uint8_t* data, size_t size)
 
 void WholeTest(const uint8_t* data, size_t size)
 {
-    const std::string home = (std::filesystem::temp_directory_path() / ("zl-runfinder-fuzz-" + std::to_string(::getpid()))).string();
+    const std::string home = fuzz::FuzzFolder("zl-runfinder-fuzz");
     const std::string folder = home + "/zlgdata/Fuzz";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -138,7 +123,7 @@ void WholeTest(const uint8_t* data, size_t size)
         s.channels.ChannelType[5] = "WOT Switch";
         s.channels.ChannelType[30] = "2 Lap Timer";
         s.channels.ChannelType[27] = "2 Lap Timer";
-        QuietDialogs dialogs;
+        fuzz::FuzzDialogs dialogs;
         zl::RunFinderWindows w;
         w.runTypeName = [&](int i) { return i >= 0 && i < static_cast<int>(types.size()) ? types[i] : std::string(); };
         w.timeSlipReport = [](zl::ProgramState&, zl::Dialogs&, zl::TimeSlipTimes& times) {

@@ -12,25 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+#include "FuzzSupport.h"
 
-// Answers every question with No (so no converted test is saved) and
-// cancels every choice.
-class RefusingDialogs : public zl::Dialogs {
-public:
-    zl::MsgAnswer message(const std::string&, zl::MsgButtons buttons, zl::MsgIcon, const std::string&, int) override
-    {
-        return buttons == zl::MsgButtons::OK ? zl::MsgAnswer::OK : zl::MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void inform(const zl::InfoScreen&) override {}
-};
+namespace {
 
 std::unique_ptr<zl::ProgramState> freshState()
 {
@@ -73,7 +57,7 @@ void checkSettles(zl::Dialogs& d, int kind, const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    RefusingDialogs d;
+    fuzz::FuzzDialogs d;
     for (int kind : {0, 1, 3})
         checkSettles(d, kind, bytes);
     auto s = freshState();

@@ -17,31 +17,9 @@
 #include "library/DataFile.h"
 #include "library/PathHelpers.h"
 
+#include "FuzzSupport.h"
+
 namespace {
-
-// Answers from the input's bytes.
-class ByteDialogs : public zl::Dialogs {
-public:
-    explicit ByteDialogs(std::string_view answers) : answers_(answers) {}
-    zl::MsgAnswer message(const std::string&, zl::MsgButtons b, zl::MsgIcon, const std::string&, int) override
-    {
-        if (b == zl::MsgButtons::OK) return zl::MsgAnswer::OK;
-        const bool yes = next_ < answers_.size() && (answers_[next_++] & 1);   // used up: No
-        return yes ? zl::MsgAnswer::Yes : zl::MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    void inform(const zl::InfoScreen&) override {}
-
-private:
-    std::string_view answers_;
-    size_t next_ = 0;
-};
 
 // Splits the input at '|': track length, E.T., 60-ft time, settings,
 // report times (4-byte floats), answers.
@@ -66,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = size > 0 ? reinterpret_cast<const char*>(data) : "";
     const std::vector<std::string_view> f = Fields(std::string_view(bytes, size));
-    const std::string home = (std::filesystem::temp_directory_path() / ("zl-timeslip-fuzz-" + std::to_string(::getpid()))).string();
+    const std::string home = fuzz::FuzzFolder("zl-timeslip-fuzz");
     const std::string folder = home + "/zlgdata/Fuzz";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -94,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.prefs.Pref[zl::kPrefDriveshaftMph] = settings.size() > 1 ? static_cast<int16_t>(settings[1] & 1) : 0;
     const std::string_view raw = f[4];
 
-    ByteDialogs dialogs(f[5]);
+    fuzz::FuzzDialogs dialogs(f[5]);
     zl::TimeSlipWindows w;
     w.report = [raw](zl::ProgramState&, zl::Dialogs&, zl::TimeSlipTimes& t) {
         for (size_t i = 0; i + 8 <= raw.size() && t.total.size() < 16; i += 8) {
