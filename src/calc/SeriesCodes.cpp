@@ -108,44 +108,43 @@ void lapSeries(SeriesContext& c, int code)
     }
 }
 
-// The conversion by code: the channel checks of the code, then its own steps.
-void convertByCode(SeriesContext& c, int code)
+// A logger channel by number (codes 0 and below).
+void channelSeries(SeriesContext& c, int code)
 {
     auto& s = c.s;
     auto& w = c.w;
-    auto& res = s.results;
     const size_t si = static_cast<size_t>(c.series);
-    const int n = std::min(c.last, static_cast<int>(c.row.size()) - 1);
-    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
-    const RollerFactors roller = RollerFactorsFor(spec(s, 6, 10), metric);
-
-    if (code <= 0) {
-        launch(c, 1);
-        const int channel = 1 - code;
-        if (s.dat.DatIsV2 == 1 && code < -w.rpmChannelCount) ReadAnalogColumn(s, c.d, w, channel);
-        const std::string& name = w.SeriesNames[si];
-        std::string label = name;
-        if (InStr(name, "GPS Lat Gs") > 0) {
-            if (w.specialFlag == 0) w.specialFlag = 1;
-        } else if (InStr(name, "Shock Vel") > 0) {
-            label = "Shock Velocity     " + StrSingle(static_cast<float>(res.SeriesXStep[si]));
-        } else if (InStr(name, "Combined Gs") > 0 || InStr(name, "Ack Steer") > 0 || InStr(name, "Slip Ang") > 0) {
-            if (w.specialFlag == 0) w.specialFlag = 1;
-        }
-        int pick = 0;
-        GetAnalogSpecs(s, c.d, code, c.series, label, w.SeriesScale[si], w.channelCount, w.beaconFlag, pick, false);
-        w.channelLabel = label;
-        return;
+    launch(c, 1);
+    const int channel = 1 - code;
+    if (s.dat.DatIsV2 == 1 && code < -w.rpmChannelCount) ReadAnalogColumn(s, c.d, w, channel);
+    const std::string& name = w.SeriesNames[si];
+    std::string label = name;
+    if (InStr(name, "GPS Lat Gs") > 0) {
+        if (w.specialFlag == 0) w.specialFlag = 1;
+    } else if (InStr(name, "Shock Vel") > 0) {
+        label = "Shock Velocity     " + StrSingle(static_cast<float>(s.results.SeriesXStep[si]));
+    } else if (InStr(name, "Combined Gs") > 0 || InStr(name, "Ack Steer") > 0 || InStr(name, "Slip Ang") > 0) {
+        if (w.specialFlag == 0) w.specialFlag = 1;
     }
+    int pick = 0;
+    GetAnalogSpecs(s, c.d, code, c.series, label, w.SeriesScale[si], w.channelCount, w.beaconFlag, pick, false);
+    w.channelLabel = label;
+}
 
-    double factor = 0;
-    const double speedSource = 1;
+// The speed channels a code needs: false (the row is 0, and the user told
+// where the code says so) when one is missing. `factor` is the series'
+// multiplier for the codes that use one.
+bool speedChannelsPresent(SeriesContext& c, int code, double& factor)
+{
+    auto& w = c.w;
+    const size_t si = static_cast<size_t>(c.series);
+    factor = 0;
     if (code == 2 || code == 4 || code == 5 || code == 6 || code == 7 || code == 12 || code == 23) {
         factor = w.SeriesScale[si];
-        if (s.calc.DynoOnChannel1 == 1 && w.ratios.R != 0) factor /= w.ratios.R;
+        if (c.s.calc.DynoOnChannel1 == 1 && w.ratios.R != 0) factor /= w.ratios.R;
         if (w.dynoWheelChannel == 0) {
             fillRow(c, 0);
-            return;
+            return false;
         }
     }
     if (code == 3 || code == 8 || code == 10 || code == 14) {
@@ -153,7 +152,7 @@ void convertByCode(SeriesContext& c, int code)
             c.d.message("No Drive RPM recorded.  Plot Type #" + CStr(static_cast<double>(code)) + " not possible.",
                         MsgButtons::OK, MsgIcon::None, "");
             fillRow(c, 0);
-            return;
+            return false;
         }
         factor = w.SeriesScale[si];
     }
@@ -162,10 +161,157 @@ void convertByCode(SeriesContext& c, int code)
             c.d.message("Incorrect RPMs recorded for Plot Type #" + CStr(static_cast<double>(code)) + ".", MsgButtons::OK,
                         MsgIcon::None, "");
             fillRow(c, 0);
-            return;
+            return false;
         }
         factor = w.SeriesScale[si];
     }
+    return true;
+}
+
+// A recorded RPM times a factor, gaps kept (codes 1, 3, 27).
+void scaledRpm(SeriesContext& c, std::span<const int16_t> column, double factor, int n)
+{
+    for (int k = 0; k <= n; ++k) {
+        const int16_t r = sample(column, k);
+        c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(factor * r);
+    }
+}
+
+// The X values of the speed axis, from the roller's circumference (code 2).
+void speedAxis(SeriesContext& c, std::span<const int16_t> dyno, double mphPerRpm, int n)
+{
+    double f = mphPerRpm;
+    if (c.w.kph) f *= 1.609;
+    launch(c, 1);
+    auto& x = c.s.results.XData;
+    const int m = std::min(n, static_cast<int>(x.size()) - 1);
+    for (int k = 0; k <= m; ++k) {
+        const int16_t r = sample(dyno, k);
+        if (r != kDatMissing) x[static_cast<size_t>(k)] = static_cast<float>(f * r);
+        else if (k == 0) x[0] = sample(dyno, 1) == kDatMissing ? 0.0f : static_cast<float>(f * sample(dyno, 1));
+        else x[static_cast<size_t>(k)] = x[static_cast<size_t>(k - 1)];
+    }
+    for (int k = 0; k <= m; ++k) {
+        if (x[static_cast<size_t>(k)] > 0) {
+            std::fill(x.begin(), x.begin() + k, x[static_cast<size_t>(k)]);
+            break;
+        }
+    }
+}
+
+// Engine acceleration, torque, power and BSFC (codes 5, 6, 7, 23).
+void dynoSeries(SeriesContext& c, int code)
+{
+    auto& s = c.s;
+    auto& w = c.w;
+    if (w.FirstTorqueSeries == -1) w.FirstTorqueSeries = c.series;
+    launch(c, 0);
+    const int tc = s.calc.DynoTorqueChannel;
+    if (s.dat.DatIsV2 == 1 && spec(s, kSpecDyno, kTorqueMethodItem) == kTorqueArm && tc != 0 &&
+        IsAnalogInput(tc, s.dat.LoggerFamily))
+        ReadAnalogColumn(s, c.d, w, tc);
+    DynoSeriesRequest q;
+    q.code = code;
+    q.xType = w.XType;
+    q.series = c.series;
+    q.binCount = w.rpmBinCount;
+    q.binWidth = w.rpmBinWidth;
+    q.binInverse = w.rpmBinInverse;
+    q.scale = w.SeriesScale[static_cast<size_t>(c.series)];
+    q.weatherFactor = w.correction;
+    q.speedChannel = w.dynoWheelChannel;
+    q.rpmConversion = w.rpmConversion;
+    DynoSeriesFlags flags{w.speedChannelSmoothed, w.torqueArmUsed};
+    CalcDynoTorquePower(s, c.d, q, flags);
+    w.speedChannelSmoothed = flags.speedChannelSmoothed;
+    w.torqueArmUsed = flags.torqueArmUsed;
+}
+
+// Gear, ratio and second-wheel slip (codes 8, 10, 14).
+void gearSeries(SeriesContext& c, int code)
+{
+    const auto& w = c.w;
+    GearSlipRequest q;
+    q.series = c.series;
+    q.code = code;
+    q.dynoRatio = w.dynoRatio;
+    q.scale = w.SeriesScale[static_cast<size_t>(c.series)];
+    q.gearCount = w.gearCount;
+    q.secondWheelChannel = w.secondWheelChannel;
+    CalcGearAndSlip(c.s, c.d, q);
+}
+
+// Wheel slip and negative wheel slip (codes 9 and 11).
+void slipSeries(SeriesContext& c, int code, std::span<const int16_t> dyno, std::span<const int16_t> second,
+                double slipFactor, int n)
+{
+    const double scale = c.w.SeriesScale[static_cast<size_t>(c.series)];
+    launch(c, 0);
+    for (int k = 0; k <= n; ++k) {
+        const int16_t d = sample(dyno, k), r2 = sample(second, k);
+        float v;
+        if (d == kDatMissing || r2 == kDatMissing) v = -99.0f;
+        else if (d == 0) v = 0;
+        else if (code == 9) v = static_cast<float>(std::min(slipFactor * r2 / d - 100, 100.0));
+        else v = static_cast<float>(std::max(100 - slipFactor * r2 / d, -30.0));
+        c.row[static_cast<size_t>(k)] = v;
+    }
+    if (code == 9 && scale != 1)
+        for (int k = 0; k <= n; ++k)
+            if (c.row[static_cast<size_t>(k)] != -99.0f) c.row[static_cast<size_t>(k)] *= static_cast<float>(scale);
+}
+
+// Distance travelled (code 12): into the row, or into the X values when the
+// series is the speed axis' extra series.
+void distanceSeries(SeriesContext& c, std::span<const int16_t> dyno, double feetPerSecondPerRpm, bool metric,
+                    double factor, int n)
+{
+    auto& res = c.s.results;
+    launch(c, 0);
+    double increment = feetPerSecondPerRpm * res.SeriesXStep[static_cast<size_t>(c.series)];
+    if (metric) increment *= 12 * 25.4 * 0.001;
+    double distance = 0;
+    if (isExtraSpeedSeries(c)) {
+        auto& x = res.XData;
+        const int m = std::min(n, static_cast<int>(x.size()) - 1);
+        if (m >= 0) x[0] = 0;
+        for (int k = 1; k <= m; ++k) {
+            const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
+            if (a != kDatMissing && b != kDatMissing) distance += increment * 0.5 * (a + b);
+            x[static_cast<size_t>(k)] = static_cast<float>(distance);
+        }
+        return;
+    }
+    if (n >= 0) c.row[0] = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
+        if (a == kDatMissing || b == kDatMissing) {
+            // A gap ends the distance; it starts again after it.
+            c.row[static_cast<size_t>(k)] = a == kDatMissing ? -99.0f : 0.0f;
+            distance = 0;
+            continue;
+        }
+        distance += increment * 0.5 * (a + b);
+        c.row[static_cast<size_t>(k)] = static_cast<float>(factor * distance);
+    }
+}
+
+// The conversion by code: the channel checks of the code, then its own steps.
+void convertByCode(SeriesContext& c, int code)
+{
+    auto& s = c.s;
+    auto& w = c.w;
+    const size_t si = static_cast<size_t>(c.series);
+    const int n = std::min(c.last, static_cast<int>(c.row.size()) - 1);
+    const bool metric = s.prefs.Pref[kPrefMetric] == 1;
+    const RollerFactors roller = RollerFactorsFor(spec(s, 6, 10), metric);
+
+    if (code <= 0) {
+        channelSeries(c, code);
+        return;
+    }
+    double factor = 0;
+    if (!speedChannelsPresent(c, code, factor)) return;
 
     const auto rpm = col(s, 1);
     const auto dyno = col(s, w.dynoWheelChannel);
@@ -173,132 +319,40 @@ void convertByCode(SeriesContext& c, int code)
     switch (code) {
     case 1:
     case 27:
-        for (int k = 0; k <= n; ++k) {
-            const int16_t r = sample(rpm, k);
-            c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(w.SeriesScale[si] * r);
-        }
+        scaledRpm(c, rpm, w.SeriesScale[si], n);
         if (code == 27) CalcFuelAndAir(s, c.d, 27, c.series, w.SeriesScale[si]);
         return;
-    case 2: {
-        // The X values of the speed axis, from the roller's circumference.
-        double f = roller.mphPerRpm;
-        if (w.kph) f *= 1.609;
-        launch(c, 1);
-        auto& x = res.XData;
-        const int m = std::min(n, static_cast<int>(x.size()) - 1);
-        for (int k = 0; k <= m; ++k) {
-            const int16_t r = sample(dyno, k);
-            if (r != kDatMissing) x[static_cast<size_t>(k)] = static_cast<float>(f * r);
-            else if (k == 0) x[0] = sample(dyno, 1) == kDatMissing ? 0.0f : static_cast<float>(f * sample(dyno, 1));
-            else x[static_cast<size_t>(k)] = x[static_cast<size_t>(k - 1)];
-        }
-        for (int k = 0; k <= m; ++k) {
-            if (x[static_cast<size_t>(k)] > 0) {
-                std::fill(x.begin(), x.begin() + k, x[static_cast<size_t>(k)]);
-                break;
-            }
-        }
+    case 2:
+        speedAxis(c, dyno, roller.mphPerRpm, n);
         return;
-    }
     case 3:
-        for (int k = 0; k <= n; ++k) {
-            const int16_t r = sample(second, k);
-            c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(factor * r);
-        }
+        scaledRpm(c, second, factor, n);
         return;
     case 4:
         launch(c, 0);
         for (int k = 0; k <= n; ++k) {
             const int16_t r = sample(dyno, k);
-            c.row[static_cast<size_t>(k)] =
-                r == kDatMissing ? -99.0f : static_cast<float>(1.0 * factor * speedSource * roller.mphPerRpm * r);
+            c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(factor * roller.mphPerRpm * r);
         }
         return;
     case 5:
     case 6:
     case 7:
-    case 23: {
-        if (w.FirstTorqueSeries == -1) w.FirstTorqueSeries = c.series;
-        launch(c, 0);
-        const int tc = s.calc.DynoTorqueChannel;
-        if (s.dat.DatIsV2 == 1 && spec(s, kSpecDyno, kTorqueMethodItem) == kTorqueArm && tc != 0 && IsAnalogInput(tc, s.dat.LoggerFamily))
-            ReadAnalogColumn(s, c.d, w, tc);
-        DynoSeriesRequest q;
-        q.code = code;
-        q.xType = w.XType;
-        q.series = c.series;
-        q.binCount = w.rpmBinCount;
-        q.binWidth = w.rpmBinWidth;
-        q.binInverse = w.rpmBinInverse;
-        q.scale = w.SeriesScale[si];
-        q.weatherFactor = w.correction;
-        q.speedChannel = w.dynoWheelChannel;
-        q.rpmConversion = w.rpmConversion;
-        DynoSeriesFlags flags{w.speedChannelSmoothed, w.torqueArmUsed};
-        CalcDynoTorquePower(s, c.d, q, flags);
-        w.speedChannelSmoothed = flags.speedChannelSmoothed;
-        w.torqueArmUsed = flags.torqueArmUsed;
+    case 23:
+        dynoSeries(c, code);
         return;
-    }
     case 8:
     case 10:
-    case 14: {
-        GearSlipRequest q;
-        q.series = c.series;
-        q.code = code;
-        q.dynoRatio = w.dynoRatio;
-        q.scale = w.SeriesScale[si];
-        q.gearCount = w.gearCount;
-        q.secondWheelChannel = w.secondWheelChannel;
-        CalcGearAndSlip(s, c.d, q);
+    case 14:
+        gearSeries(c, code);
         return;
-    }
     case 9:
     case 11:
-        launch(c, 0);
-        for (int k = 0; k <= n; ++k) {
-            const int16_t d = sample(dyno, k), r2 = sample(second, k);
-            float v;
-            if (d == kDatMissing || r2 == kDatMissing) v = -99.0f;
-            else if (d == 0) v = 0;
-            else if (code == 9) v = static_cast<float>(std::min(roller.slipFactor * r2 / d - 100, 100.0));
-            else v = static_cast<float>(std::max(100 - roller.slipFactor * r2 / d, -30.0));
-            c.row[static_cast<size_t>(k)] = v;
-        }
-        if (code == 9 && w.SeriesScale[si] != 1)
-            for (int k = 0; k <= n; ++k)
-                if (c.row[static_cast<size_t>(k)] != -99.0f) c.row[static_cast<size_t>(k)] *= static_cast<float>(w.SeriesScale[si]);
+        slipSeries(c, code, dyno, second, roller.slipFactor, n);
         return;
-    case 12: {
-        launch(c, 0);
-        double increment = speedSource * roller.feetPerSecondPerRpm * res.SeriesXStep[si];
-        if (metric) increment *= 12 * 25.4 * 0.001;
-        double distance = 0;
-        if (isExtraSpeedSeries(c)) {
-            auto& x = res.XData;
-            const int m = std::min(n, static_cast<int>(x.size()) - 1);
-            if (m >= 0) x[0] = 0;
-            for (int k = 1; k <= m; ++k) {
-                const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
-                if (a != kDatMissing && b != kDatMissing) distance += increment * 0.5 * (a + b);
-                x[static_cast<size_t>(k)] = static_cast<float>(distance);
-            }
-        } else {
-            if (n >= 0) c.row[0] = 0;
-            for (int k = 1; k <= n; ++k) {
-                const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
-                if (a == kDatMissing || b == kDatMissing) {
-                    // A gap ends the distance; it starts again after it.
-                    c.row[static_cast<size_t>(k)] = a == kDatMissing ? -99.0f : 0.0f;
-                    distance = 0;
-                    continue;
-                }
-                distance += increment * 0.5 * (a + b);
-                c.row[static_cast<size_t>(k)] = static_cast<float>(factor * distance);
-            }
-        }
+    case 12:
+        distanceSeries(c, dyno, roller.feetPerSecondPerRpm, metric, factor, n);
         return;
-    }
     case 13:
     case 15:
         lapSeries(c, code);
