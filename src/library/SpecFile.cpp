@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace zl {
@@ -187,6 +188,134 @@ struct OpenRequest {
 
 bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool keepBackup);
 
+// The slots, channel records and notes of a file of an accepted version.
+// Done when the mode reads no more (the file list, the test filter).
+std::optional<ReadResult> readSpecBody(ProgramState& s, TextReader& in, const Version& v, const OpenRequest& req,
+                                       int converted)
+{
+    const int mode = req.mode;
+    const int kind = req.kind;
+    auto& store = otherStoreMode(mode) ? s.specs.OtherSpecStrings : s.specs.SpecStrings;
+    const auto& base = s.layout.SpecSectionBase;
+    int first = 0, last = v.slots - 1;
+    if (kind == 1) {
+        first = base[kSpecEngine];
+        last = base[kSpecConditions] - 1;
+    } else if (kind == 3) {
+        first = base[kSpecVehicle];
+        last = base[5] > 0 ? base[5] - 1 : base[kSpecVehicle] - 1;
+    }
+    if (mode == kOpenFileList && last > kFileListLastSlot)
+        last = kFileListLastSlot;
+    std::string line;
+    for (int slot = first; slot <= last && in.readLine(line); ++slot)
+        store[slot] = line;
+    if (converted == 1)
+        store[s.layout.slot(kSpecConditions, kTestTypeItem)] = "4";
+    if (mode == kOpenFileList)
+        return ReadResult::Done;
+
+    auto& notes = s.specs.notes;
+    auto& other = s.specs.otherNotes;
+    if (kind != 0) {
+        std::string& own = kind == 1 ? notes.EngineNotes : notes.VehicleNotes;
+        (mode == kOpenPreview ? other.TestNotes : own) = readNotesBlock(in);
+        return std::nullopt;
+    }
+    if (mode == kOpenPreview || mode == kOpenFilterStore) {
+        // The channel records are passed over.
+        const int lines = v.channels * (v.grave ? 7 : 4);
+        for (int i = 0; i < lines && in.readLine(line); ++i) {
+        }
+    } else {
+        s.test.TestTime = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)];
+        s.test.TestDate = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestDateItem)];
+        readChannelRecords(s.channels, in, v.channels, v.grave);
+        std::string& t = s.channels.ChannelType[kRepairedChannel];
+        if (const long twice = InStr(t, "(corr: 0) (corr: 0)"); twice > 0)
+            t = Trim(Left(t, twice + 8));
+    }
+    s.runs.CurrentRun = 0;
+    if (mode == kOpenFilterStore) {
+        other.TestNotes = readNotesBlock(in);
+        other.EngineNotes = readNotesBlock(in);
+        other.VehicleNotes = readNotesBlock(in);
+        std::string skipped;
+        for (int i = 0; i < 3; ++i)
+            in.readLineField(skipped);
+        other.RecordsNotes = readNotesBlock(in);
+        other.TestNotes5 = readNotesBlock(in);
+        return ReadResult::Done;
+    }
+    auto& into = mode == kOpenPreview ? other : notes;
+    into.TestNotes = readNotesBlock(in);
+    into.EngineNotes = readNotesBlock(in);
+    into.VehicleNotes = readNotesBlock(in);
+    return std::nullopt;
+}
+
+// A test read into the current test: its linked files and last notes, its
+// name and folder, and the unit step. Returns the test's path.
+std::string finishTestRead(ProgramState& s, Dialogs& d, TextReader& in, const Version& v, const OpenRequest& req,
+                           bool legacy)
+{
+    const int mode = req.mode;
+    std::string testPath = s.test.CurrentTestPath;
+    ZeroBlankTestConditions(s);
+    auto& notes = s.specs.notes;
+    if (legacy) {
+        // The old format names no linked files and has no other notes.
+        s.test.VehicleFilePath = s.path("\\Vehicle\\Untitled");
+        s.test.EngineFilePath = s.path("\\Engine\\Untitled");
+        notes.EngineNotes.clear();
+        notes.VehicleNotes.clear();
+        notes.RecordsNotes.clear();
+        notes.TestNotes5.clear();
+        if (mode == kOpenWorkFile)
+            testPath = req.path;
+    } else {
+        std::string testLine, vehicleLine, engineLine;
+        in.readLineField(testLine);
+        in.readLineField(vehicleLine);
+        in.readLineField(engineLine);
+        notes.RecordsNotes = readNotesBlock(in);
+        notes.TestNotes5 = readNotesBlock(in);
+        testPath = mode == kOpenWorkFile ? req.path : workingCopyTestPath(s, testLine);
+        s.test.VehicleFilePath = linkedFilePath(s, Trim(vehicleLine), "VEHICLE", "XVEHICLE");
+        s.test.EngineFilePath = linkedFilePath(s, Trim(engineLine), "Engine", "XEngine");
+    }
+    s.test.VehicleFileName = SplitPath(s.test.VehicleFilePath).FileName;
+    s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
+    const PathParts tp = SplitPath(testPath);
+    s.test.CurrentTestName = tp.FileName;
+    s.test.CurrentTestFolder = tp.LastFolder;
+    unitStepForTest(s, d, v.metric, testPath);
+    if (mode == kOpenWorkFile)
+        s.test.UnitsConvertedFile = v.metric != (s.prefs.Pref[kPrefMetric] == 1) ? req.path : std::string();
+    return testPath;
+}
+
+// An engine or vehicle file read into the current test: its path, and its
+// units made the program's.
+void finishLinkedFileRead(ProgramState& s, Dialogs& d, const Version& v, const OpenRequest& req)
+{
+    s.test.TestChanged = 1;
+    const bool metricProgram = s.prefs.Pref[kPrefMetric] == 1;
+    if (req.kind == 1) {
+        s.test.EngineFilePath = req.path;
+        s.test.EngineFileName = SplitPath(req.path).FileName;
+        s.test.EngineChanged = 0;
+    } else {
+        s.test.VehicleFilePath = req.path;
+        s.test.VehicleFileName = SplitPath(req.path).FileName;
+        s.test.VehicleChanged = 0;
+    }
+    if (!metricProgram && v.metric)
+        ConvertSpecUnits(s, d, 0, req.kind, req.path);
+    else if (metricProgram && !v.metric)
+        ConvertSpecUnits(s, d, 1, req.kind, req.path);
+}
+
 ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, const OpenRequest& req,
                           std::string bytes)
 {
@@ -234,122 +363,21 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
         } else if (!(kind == 1 && v.firstLine == magic + "-ENGINE") && !(kind == 3 && v.firstLine == magic + "-VEHICLE")) {
             return refuse();
         }
-
-        auto& store = otherStoreMode(mode) ? s.specs.OtherSpecStrings : s.specs.SpecStrings;
-        const auto& base = s.layout.SpecSectionBase;
-        int first = 0, last = v.slots - 1;
-        if (kind == 1) {
-            first = base[2];
-            last = base[3] - 1;
-        } else if (kind == 3) {
-            first = base[4];
-            last = base[5] > 0 ? base[5] - 1 : base[4] - 1;
-        }
-        if (mode == 12 && last > kFileListLastSlot)
-            last = kFileListLastSlot;
-        std::string line;
-        for (int slot = first; slot <= last && in.readLine(line); ++slot)
-            store[slot] = line;
-        if (converted == 1)
-            store[s.layout.slot(3, kTestTypeItem)] = "4";
-        if (mode == 12)
-            return ReadResult::Done;
-
-        auto& notes = s.specs.notes;
-        auto& other = s.specs.otherNotes;
-        if (kind == 0) {
-            if (mode == 2 || mode == 13) {
-                // The channel records are passed over.
-                const int lines = v.channels * (v.grave ? 7 : 4);
-                for (int i = 0; i < lines && in.readLine(line); ++i) {
-                }
-            } else {
-                s.test.TestTime = s.specs.SpecStrings[s.layout.slot(3, kTestTimeItem)];
-                s.test.TestDate = s.specs.SpecStrings[s.layout.slot(3, kTestDateItem)];
-                readChannelRecords(s.channels, in, v.channels, v.grave);
-                std::string& t = s.channels.ChannelType[kRepairedChannel];
-                if (const long twice = InStr(t, "(corr: 0) (corr: 0)"); twice > 0)
-                    t = Trim(Left(t, twice + 8));
-            }
-            s.runs.CurrentRun = 0;
-            if (mode == 13) {
-                other.TestNotes = readNotesBlock(in);
-                other.EngineNotes = readNotesBlock(in);
-                other.VehicleNotes = readNotesBlock(in);
-                std::string skipped;
-                for (int i = 0; i < 3; ++i)
-                    in.readLineField(skipped);
-                other.RecordsNotes = readNotesBlock(in);
-                other.TestNotes5 = readNotesBlock(in);
-                return ReadResult::Done;
-            }
-            auto& into = mode == 2 ? other : notes;
-            into.TestNotes = readNotesBlock(in);
-            into.EngineNotes = readNotesBlock(in);
-            into.VehicleNotes = readNotesBlock(in);
-        } else {
-            std::string& own = kind == 1 ? notes.EngineNotes : notes.VehicleNotes;
-            (mode == 2 ? other.TestNotes : own) = readNotesBlock(in);
-        }
+        if (const std::optional<ReadResult> done = readSpecBody(s, in, v, req, converted))
+            return *done;
     }
 
+    const bool intoCurrentTest = mode == kOpenWorkingCopy || mode == kOpenWorkFile;
     std::string testPath = s.test.CurrentTestPath;
-    if (kind == 0 && (mode == 1 || mode == 3)) {
-        ZeroBlankTestConditions(s);
-        auto& notes = s.specs.notes;
-        if (legacy) {
-            // The old format names no linked files and has no other notes.
-            s.test.VehicleFilePath = s.path("\\Vehicle\\Untitled");
-            s.test.EngineFilePath = s.path("\\Engine\\Untitled");
-            notes.EngineNotes.clear();
-            notes.VehicleNotes.clear();
-            notes.RecordsNotes.clear();
-            notes.TestNotes5.clear();
-            if (mode == 3)
-                testPath = req.path;
-        } else {
-            std::string testLine, vehicleLine, engineLine;
-            in.readLineField(testLine);
-            in.readLineField(vehicleLine);
-            in.readLineField(engineLine);
-            notes.RecordsNotes = readNotesBlock(in);
-            notes.TestNotes5 = readNotesBlock(in);
-            testPath = mode == 3 ? req.path : workingCopyTestPath(s, testLine);
-            s.test.VehicleFilePath = linkedFilePath(s, Trim(vehicleLine), "VEHICLE", "XVEHICLE");
-            s.test.EngineFilePath = linkedFilePath(s, Trim(engineLine), "Engine", "XEngine");
-        }
-        s.test.VehicleFileName = SplitPath(s.test.VehicleFilePath).FileName;
-        s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
-        const PathParts tp = SplitPath(testPath);
-        s.test.CurrentTestName = tp.FileName;
-        s.test.CurrentTestFolder = tp.LastFolder;
-        unitStepForTest(s, d, v.metric, testPath);
-        if (mode == 3)
-            s.test.UnitsConvertedFile = v.metric != (s.prefs.Pref[kPrefMetric] == 1) ? req.path : std::string();
-    }
-
-    if (kind != 0 && (mode == 1 || mode == 3)) {
-        s.test.TestChanged = 1;
-        const bool metricProgram = s.prefs.Pref[kPrefMetric] == 1;
-        if (kind == 1) {
-            s.test.EngineFilePath = req.path;
-            s.test.EngineFileName = SplitPath(req.path).FileName;
-            s.test.EngineChanged = 0;
-        } else {
-            s.test.VehicleFilePath = req.path;
-            s.test.VehicleFileName = SplitPath(req.path).FileName;
-            s.test.VehicleChanged = 0;
-        }
-        if (!metricProgram && v.metric)
-            ConvertSpecUnits(s, d, 0, kind, req.path);
-        else if (metricProgram && !v.metric)
-            ConvertSpecUnits(s, d, 1, kind, req.path);
-    }
-    if (kind == 0 && mode != 2 && mode != 13 && w.showComment)
+    if (kind == 0 && intoCurrentTest)
+        testPath = finishTestRead(s, d, in, v, req, legacy);
+    if (kind != 0 && intoCurrentTest)
+        finishLinkedFileRead(s, d, v, req);
+    if (kind == 0 && mode != kOpenPreview && mode != kOpenFilterStore && w.showComment)
         w.showComment(s.specs.notes.TestNotes);
-    if (kind == 0 && (mode == 1 || mode == 3)) {
+    if (kind == 0 && intoCurrentTest) {
         // A test opened by the user reports the faults of its files afresh.
-        if (mode == 3)
+        if (mode == kOpenWorkFile)
             s.dat.FaultsReported.clear();
         s.test.CurrentTestPath = testPath;
         SplitCurrentTestPath(s);
