@@ -678,68 +678,67 @@ bool chooseSaveTarget(ProgramState& s, Dialogs& d, const LibraryWindows& w, std:
     }
 }
 
-bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool keepBackup)
-{
-    auto& f = s.files;
-    auto& t = s.test;
-    const int kind = f.SpecFileKind;
-    const bool advanced = f.UseAdvancedDialog == 1;
-    const bool external = f.ExternalDriveMode == 1;
-    const std::string oldTestPath = t.CurrentTestPath;
-    bool externalSave = false;   // a test saved under its own name to the external drive
-    // A test taken in from the external drive (through the Save dialog).
-    bool externalImport = external && f.SaveMode == 3;
+// One save: the file kind and the dialog and drive it goes through, and
+// what every way out of it sets back.
+struct SaveRun {
+    ProgramState& s;
+    Dialogs& d;
+    const LibraryWindows& w;
+    int kind;
+    bool advanced, external;
+    std::string oldTestPath;
+    bool externalSave = false;     // a test saved under its own name to the external drive
+    bool externalImport = false;   // a test taken in from the external drive (through the Save dialog)
 
-    auto finish = [&](bool ok) {
+    bool externalOp() const { return externalSave || externalImport; }
+    bool finish(bool ok)
+    {
+        auto& f = s.files;
         if (externalSave) {
-            t.CurrentTestPath = oldTestPath;
+            s.test.CurrentTestPath = oldTestPath;
             SplitCurrentTestPath(s);
         }
-        if (externalSave || externalImport)
+        if (externalOp())
             f.ExternalDriveMode = 0;
         f.UseAdvancedDialog = 0;
         if (!ok)
             f.FileOpFailed = 1;
         return ok;
-    };
-
-    if (f.SaveMode <= 0 && !advanced) {
-        if (!w.showSaveDialog) {
-            // The Save dialog is a window of its own; without it nothing
-            // can be chosen, and nothing is written.
-            f.FileOpFailed = 1;
-            return false;
-        }
-        w.showSaveDialog(false);
-        return true;
     }
+};
 
-    std::string target;
+// The file a save writes; false when the save ends before (finished).
+bool saveTarget(SaveRun& r, std::string& target)
+{
+    ProgramState& s = r.s;
+    auto& f = s.files;
+    auto& t = s.test;
+    const int kind = r.kind;
     // The working copy is never chosen in a dialog.
-    if (advanced && f.SaveMode != 2 && f.SaveMode != 1) {
-        if (!chooseSaveTarget(s, d, w, target))
-            return finish(false);
+    if (r.advanced && f.SaveMode != 2 && f.SaveMode != 1) {
+        if (!chooseSaveTarget(s, r.d, r.w, target))
+            return r.finish(false);
     } else if (f.SaveMode == 1) {
         target = s.path(kWorkingCopy);
-        if (kind == 0 && w.commentText)
-            s.specs.notes.TestNotes = w.commentText();
+        if (kind == 0 && r.w.commentText)
+            s.specs.notes.TestNotes = r.w.commentText();
     } else if (f.SaveMode == 2) {
-        if (advanced) {
+        if (r.advanced) {
             target = NativePath(s, currentFileOfKind(s, kind));
-        } else if (kind == 0 && external) {
-            externalSave = true;
+        } else if (kind == 0 && r.external) {
+            r.externalSave = true;
             const std::string name = SplitPath(t.CurrentTestPath).FileName;
             t.CurrentTestPath = f.ExternalDriveRoot + name;
             f.WorkFilePath = t.CurrentTestPath;
-            CheckTargetPath(s, d, 0, w);
+            CheckTargetPath(s, r.d, 0, r.w);
             if (f.FileCheckResult == 0) {
                 const MsgAnswer answer =
-                    d.message("This file already exists.  Do you want to replace it?", MsgButtons::YesNoCancel,
-                              MsgIcon::Exclamation, "File Already Exists");
+                    r.d.message("This file already exists.  Do you want to replace it?", MsgButtons::YesNoCancel,
+                                MsgIcon::Exclamation, "File Already Exists");
                 if (answer != MsgAnswer::Yes)
-                    return finish(false);
+                    return r.finish(false);
             } else if (f.FileCheckResult == 1) {
-                return finish(false);
+                return r.finish(false);
             }
             target = NativePath(s, t.CurrentTestPath);
         } else if (kind == 1) {
@@ -754,30 +753,159 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
     } else {
         target = NativePath(s, f.WorkFilePath);
     }
+    return true;
+}
 
-    // A test of the examples folder is saved into its sibling "My-Tests",
-    // with its data and lap files.
-    bool redirected = false;
-    std::string exampleSource;
-    {
-        const PathParts p = SplitPath(target);
-        std::string folderKey = UCase(p.Folder) + "\\";
-        for (char& c : folderKey)
-            if (c == '/')
-                c = '\\';
-        if (EqualsNoCase(p.LastFolder, "EXAMPLES") && InStr(folderKey, "\\ZLGDATA\\") > 0) {
-            std::error_code ec;
-            fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
-            const std::string parent = SplitPath(p.Folder).Folder;
-            exampleSource = target;
-            target = joinNative(NativePath(s, joinNative(parent, "My-Tests")), p.FileName);
-            redirected = true;
+// A test of the examples folder is saved into its sibling "My-Tests", with
+// its data and lap files: the target moves there and `exampleSource` keeps
+// where it was. True when it moved.
+bool redirectExample(ProgramState& s, std::string& target, std::string& exampleSource)
+{
+    const PathParts p = SplitPath(target);
+    std::string folderKey = UCase(p.Folder) + "\\";
+    for (char& c : folderKey)
+        if (c == '/')
+            c = '\\';
+    if (!EqualsNoCase(p.LastFolder, "EXAMPLES") || InStr(folderKey, "\\ZLGDATA\\") <= 0)
+        return false;
+    std::error_code ec;
+    fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
+    const std::string parent = SplitPath(p.Folder).Folder;
+    exampleSource = target;
+    target = joinNative(NativePath(s, joinNative(parent, "My-Tests")), p.FileName);
+    return true;
+}
+
+// The spec file written whole to `target`, the original kept as a backup
+// copy first when asked; false when it failed (and was said).
+bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, bool keepBackup, FailureReport& report)
+{
+    ProgramState& s = r.s;
+    if (r.kind == 0) {
+        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)] = s.test.TestTime;
+        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestDateItem)] = s.test.TestDate;
+        FindPeaks(s);
+    }
+    const std::string bytes = SpecFileBytes(s, r.kind, s.files.SaveMode);
+    // The first save of a test whose numbers were converted to the program's
+    // units as it was opened keeps the file as it was.
+    auto& t = s.test;
+    std::error_code sameEc;
+    const bool unitsBackup = r.kind == 0 && !t.UnitsConvertedFile.empty() && !r.externalOp() &&
+                             fs::equivalent(t.UnitsConvertedFile, target, sameEc);
+    std::string backup;
+    if ((keepBackup || unitsBackup) && fs::exists(target)) {
+        std::string error;
+        backup = backupPathFor(target);
+        if (!copyFileAtomic(target, backup, &error)) {
+            message(r.d, "The original file could not be kept as a backup copy:\r\r    " + backup + "\r\r" + error
+                             + "\r\rThe converted test has not been saved.");
+            t.TestChanged = 1;
+            return false;
         }
     }
+    std::string error;
+    bool written = writeFileAtomic(target, bytes, &error);
+    if (!written && redirected) {
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+        written = writeFileAtomic(target, bytes, &error);
+    }
+    if (!written) {
+        report.failed(target, error);
+        return false;
+    }
+    if (unitsBackup) {
+        t.UnitsConvertedFile.clear();
+        if (!backup.empty())
+            message(r.d, "This test was saved with its numbers in the units set in the Preferences.  The file as it "
+                         "was, in its own units, is kept as:\r\r    " + backup);
+    }
+    return true;
+}
+
+// After the spec file is written: its data and lap files go along where the
+// save makes a new test, and the current test and its flags follow.
+void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
+                          FailureReport& report)
+{
+    ProgramState& s = r.s;
+    auto& f = s.files;
+    auto& t = s.test;
+    const int kind = r.kind;
+    // The example's data and lap files go along (a Save As copies the
+    // current test's own below).
+    if (redirected && f.SaveMode != 3)
+        copyCompanions(s, r.d, r.w, report, exampleSource, target, false);
+
+    const bool saveAs = kind == 0 && f.SaveMode == 3 && !EqualsNoCase(NativePath(s, t.CurrentTestPath), target);
+    if (kind == 0 && (saveAs || r.externalOp())) {
+        std::string source = t.CurrentTestPath;
+        if (r.externalSave)
+            source = r.oldTestPath;
+        else if (r.externalImport)
+            source = f.ExternalFilePath;
+        copyCompanions(s, r.d, r.w, report, NativePath(s, source), target, r.externalOp() && s.edition.DebugMode == 1);
+    }
+    if (r.externalImport) {
+        // Taken in from the external drive: the new test is an exact copy
+        // of the external spec file.
+        std::string copyError;
+        if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
+            report.failed(target, copyError);
+    }
+
+    if (!r.externalOp() && (f.SaveMode == 2 || f.SaveMode == 3)) {
+        if (kind == 0) {
+            t.TestChanged = 0;
+            t.EngineChanged = 0;
+            t.VehicleChanged = 0;
+            if (s.flags.DownloadFlagA == 0) {
+                s.history.AddTestForGraph = 0;
+                t.CurrentTestPath = target;
+                SplitCurrentTestPath(s);
+                AddTestToHistory(s, r.d, 1);
+            }
+        } else if (kind == 1) {
+            t.EngineChanged = 0;
+        } else if (kind == 3) {
+            t.VehicleChanged = 0;
+        }
+        if (r.advanced && kind == 0) {
+            t.CurrentTestPath = target;
+            SplitCurrentTestPath(s);
+            if (r.w.setMainCaption)
+                r.w.setMainCaption();
+        }
+    }
+}
+
+bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool keepBackup)
+{
+    auto& f = s.files;
+    SaveRun r{s, d, w, f.SpecFileKind, f.UseAdvancedDialog == 1, f.ExternalDriveMode == 1, s.test.CurrentTestPath};
+    r.externalImport = r.external && f.SaveMode == 3;
+
+    if (f.SaveMode <= 0 && !r.advanced) {
+        if (!w.showSaveDialog) {
+            // The Save dialog is a window of its own; without it nothing
+            // can be chosen, and nothing is written.
+            f.FileOpFailed = 1;
+            return false;
+        }
+        w.showSaveDialog(false);
+        return true;
+    }
+
+    std::string target;
+    if (!saveTarget(r, target))
+        return false;
+    std::string exampleSource;
+    const bool redirected = redirectExample(s, target, exampleSource);
     // The example never replaces a test of the user's own: with a test of
     // that name in My-Tests the Save dialog decides (a new name, or the
     // user's own answer to replacing it); without it nothing is written.
-    if (redirected && kind == 0 && testFilesExist(s, target)) {
+    if (redirected && r.kind == 0 && testFilesExist(s, target)) {
         // Only a save under the test's own name goes to the dialog: a name
         // the dialog itself chose is refused, so that the two never loop.
         if (w.showSaveDialog && f.SaveMode == 2) {
@@ -788,104 +916,19 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
         message(d, "The example test has not been saved, because a test of the same name is already in My-Tests:"
                    "\r\r    " + target + "\r\rThat test has not been changed.  To keep the changes to the example, "
                    "save it under a new name.");
-        return finish(false);
+        return r.finish(false);
     }
 
-    if (kind == 0) {
-        s.specs.SpecStrings[s.layout.slot(3, kTestTimeItem)] = t.TestTime;
-        s.specs.SpecStrings[s.layout.slot(3, kTestDateItem)] = t.TestDate;
-        FindPeaks(s);
-    }
-    const std::string bytes = SpecFileBytes(s, kind, f.SaveMode);
-
-    const bool externalOp = externalSave || externalImport;
-    FailureReport report(d, externalOp);
-    // The first save of a test whose numbers were converted to the program's
-    // units as it was opened keeps the file as it was.
-    std::error_code sameEc;
-    const bool unitsBackup = kind == 0 && !t.UnitsConvertedFile.empty() && !externalSave && !externalImport &&
-                             fs::equivalent(t.UnitsConvertedFile, target, sameEc);
-    std::string backup;
-    if ((keepBackup || unitsBackup) && fs::exists(target)) {
-        std::string error;
-        backup = backupPathFor(target);
-        if (!copyFileAtomic(target, backup, &error)) {
-            message(d, "The original file could not be kept as a backup copy:\r\r    " + backup + "\r\r" + error
-                           + "\r\rThe converted test has not been saved.");
-            t.TestChanged = 1;
-            return finish(false);
-        }
-    }
-
-    std::string error;
-    bool written = writeFileAtomic(target, bytes, &error);
-    if (!written && redirected) {
-        std::error_code ec;
-        fs::create_directories(fs::path(target).parent_path(), ec);
-        written = writeFileAtomic(target, bytes, &error);
-    }
-    if (!written) {
-        report.failed(target, error);
-        return finish(false);
-    }
-    if (unitsBackup) {
-        t.UnitsConvertedFile.clear();
-        if (!backup.empty())
-            message(d, "This test was saved with its numbers in the units set in the Preferences.  The file as it was, "
-                       "in its own units, is kept as:\r\r    " + backup);
-    }
-
-    // The example's data and lap files go along (a Save As copies the
-    // current test's own below).
-    if (redirected && f.SaveMode != 3)
-        copyCompanions(s, d, w, report, exampleSource, target, false);
-
-    const bool saveAs = kind == 0 && f.SaveMode == 3 && !EqualsNoCase(NativePath(s, t.CurrentTestPath), target);
-    if (kind == 0 && (saveAs || externalOp)) {
-        std::string source = t.CurrentTestPath;
-        if (externalSave)
-            source = oldTestPath;
-        else if (externalImport)
-            source = f.ExternalFilePath;
-        copyCompanions(s, d, w, report, NativePath(s, source), target, externalOp && s.edition.DebugMode == 1);
-    }
-    if (externalImport) {
-        // Taken in from the external drive: the new test is an exact copy
-        // of the external spec file.
-        std::string copyError;
-        if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
-            report.failed(target, copyError);
-    }
-
-    if (!externalOp && (f.SaveMode == 2 || f.SaveMode == 3)) {
-        if (kind == 0) {
-            t.TestChanged = 0;
-            t.EngineChanged = 0;
-            t.VehicleChanged = 0;
-            if (s.flags.DownloadFlagA == 0) {
-                s.history.AddTestForGraph = 0;
-                t.CurrentTestPath = target;
-                SplitCurrentTestPath(s);
-                AddTestToHistory(s, d, 1);
-            }
-        } else if (kind == 1) {
-            t.EngineChanged = 0;
-        } else if (kind == 3) {
-            t.VehicleChanged = 0;
-        }
-        if (advanced && kind == 0) {
-            t.CurrentTestPath = target;
-            SplitCurrentTestPath(s);
-            if (w.setMainCaption)
-                w.setMainCaption();
-        }
-    }
+    FailureReport report(d, r.externalOp());
+    if (!writeSpecFileTo(r, target, redirected, keepBackup, report))
+        return r.finish(false);
+    afterSpecFileWritten(r, target, redirected, exampleSource, report);
 
     if (f.ClearSpecsAfterSave == 1) {
         f.ClearSpecsAfterSave = 0;
         ClearSpecs(s, w);
     }
-    return finish(true);
+    return r.finish(true);
 }
 
 } // namespace
