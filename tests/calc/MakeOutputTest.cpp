@@ -279,6 +279,7 @@ TEST_F(MakeOutputFixture, ADataFileThatIsAFolderIsSaidToBeOne)
 
 TEST_F(MakeOutputFixture, AnUnreadableSpecFileEndsTheRequestWithItsOwnMessage)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WritePull();
     test::writeFile(dir.path() + "/zlgdata/MyTests/pull.cfg", "garbage\r\n");
     const OutputRequest r = Summary();

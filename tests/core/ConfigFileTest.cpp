@@ -396,6 +396,7 @@ TEST(ConfigFile, AFileCutShortIsKeptAsDamagedWithOneMessage)
 {
     test::TempFolder folder;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     fillDistinct(s, 3);
@@ -425,6 +426,7 @@ TEST(ConfigFile, HeldWritesWaitForOneWrite)
 {
     test::TempFolder folder;
     test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the messages are expected
     std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
     ProgramState s;
     s.programFolder = folder.path();

@@ -607,6 +607,7 @@ TEST_F(SpecFileTest, ATestOfTheExamplesIsSavedIntoMyTestsWithItsDataAndLapFiles)
 
 TEST_F(SpecFileTest, AnExampleNeverReplacesATestOfThatNameInMyTests)
 {
+    d.autoOk = true;   // the messages are expected
     fillTest("EXAMPLES", "demo.cfg");
     writeFile(file("zlgdata/EXAMPLES/demo.dat"), "DATA");
     writeFile(file("zlgdata/My-Tests/demo.dat"), "MY OWN DATA");   // the user's, even without its spec file

@@ -261,6 +261,7 @@ TEST(DataSafety, ExtremeLapMarksOpenAsTheWholeRecording)
 TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
     const std::string leftovers[] = {p.file(".ZGConFig.KVO.k3j4h5.tmp"),
                                      p.file("zlgdata/EXAMPLES/.1 Inertia Dyno - 3 Pulls.cfg.abc123.tmp")};
@@ -276,6 +277,7 @@ TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
 TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     p.configNaming(p.file("zlgdata/My-Tests/Dale.cfg"));   // since deleted
     p.start();
     EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
@@ -289,6 +291,7 @@ TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)
 TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     const std::string dat = p.file("zlgdata/My-Tests/Dale.dat");
     writeFile(dat, std::string(42000, '\x22'));
     p.configNaming(dat);

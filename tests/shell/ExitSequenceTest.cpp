@@ -59,6 +59,7 @@ TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
     // configuration too; a failing write is said once.
     TempFolder folder;
     FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     std::filesystem::create_directories(folder.file("zlgdata/My-Tests"));

@@ -249,6 +249,7 @@ TEST(MainScreenWindow, AConfigurationCutInHalfGivesOneMessageAndASaneScreen)
 {
     test::TempFolder folder;
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
     ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));

@@ -167,6 +167,7 @@ TEST(frmMain, CommentBoxKeepsTestNotesAndHoldsAtMost3000Characters)
 TEST(frmMain, MenuShortcutsWinOverTheCommentBox)
 {
     MainWindow m;
+    m.fake.dialogs.autoOk = true;   // the messages are expected
     m.window->show();
     m.window->enableAfterSplash();
     m.window->activateWindow();
