@@ -266,6 +266,7 @@ TEST_F(MakeOutputFixture, ExtremeLapMarksAreBoundedToTheRecording)
 
 TEST_F(MakeOutputFixture, ADataFileThatIsAFolderIsSaidToBeOne)
 {
+    dialogs.autoOk = true;   // the messages are expected
     WritePull();
     const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
     std::filesystem::remove(dat);

@@ -194,6 +194,7 @@ TEST(PrinterChoice, DefaultChosenAndSetup)
 TEST(PrinterChoice, FailuresNameThePrinter)
 {
     FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     fake.printer.failWith = "the file \"/x/print-0001.pdf\" could not be written";
     EXPECT_EQ(StartPrintJob(fake.services, "Shop Printer", kPortrait, "The history log"), nullptr);
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);

@@ -109,6 +109,7 @@ TEST(PageHeader, LongHeadingsShrinkTheFontInHalfPoints)
 TEST(PageHeader, DamagedLogoIsLeftOutWithAMessage)
 {
     Header h;
+    h.fake.dialogs.autoOk = true;   // the messages are expected
     h.s.prefs.Pref[kPrefUseLogo] = 1;
     h.s.prefs.LogoFilePath = "/logos/damaged.png";
     int page = 0;

@@ -24,6 +24,7 @@ TEST(HistoryView, PicksAndSaveMarksStopAtTheirLimits)
 {
     ProgramState s;
     test::FakeDialogs d;
+    d.autoOk = true;   // the messages are expected
     fillRows(s, 20);
     for (int r = 1; r <= 7; ++r)   // with row 0: eight picks
         ASSERT_TRUE(ToggleHistoryMark(s, d, r, kHistColPicked, kHistoryGraphMode));
@@ -71,6 +72,7 @@ TEST(HistoryView, ClearKeepsTheSaveRowsInTheirOrder)
 {
     ProgramState s;
     test::FakeDialogs d;
+    d.autoOk = true;   // the messages are expected
     fillRows(s, 10);
     s.history.HistSaveMark[4] = 1;
     s.history.HistSaveMark[7] = 1;
@@ -119,6 +121,7 @@ TEST(HistoryView, CellsShowPathsLowerAndPeaksByTheRowsOwnStandard)
 TEST(HistoryView, LoggingKeepsTheTestsStandardAndOpeningReturnsToIt)
 {
     LibraryFixture l;
+    l.d.autoOk = true;   // the messages are expected
     l.addTest("Shop", "alpha", "300", [](ProgramState& st) { st.specs.SpecStrings[st.layout.slot(3, 12)] = "1"; });
     l.openCurrent("Shop\\alpha.cfg");
     AddTestToHistory(l.s, l.d, 1);

@@ -60,6 +60,7 @@ TEST(TestBrowser, ChosenFileFromEachOrdersEntry)
 TEST(TestBrowser, PreviewOfATestAndOfALegacyFile)
 {
     LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
     f.addShop();
     FilePreview p = PreviewFile(f.s, f.d, kKindTest, "Shop\\alpha.cfg", [](int i) { return "type" + std::to_string(i); });
     ASSERT_TRUE(p.ok);
@@ -93,6 +94,7 @@ TEST(TestBrowser, DeletingATestTakesItsDataAndLapFiles)
 TEST(TestBrowser, NewFolderNamesStayOneFolderBelowTheLibrary)
 {
     LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
     f.addShop();
     const auto before = LibraryFolders(f.s);
     struct Case { const char* name; const char* message; };
@@ -129,6 +131,7 @@ TEST(TestBrowser, NewFolderNamesStayOneFolderBelowTheLibrary)
 TEST(TestBrowser, RenamingTheCurrentTestsFolderMovesTheCurrentTest)
 {
     LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
     f.addShop();
     f.openCurrent("Shop\\bravo.cfg");
     std::string name = "Garage";
@@ -153,6 +156,7 @@ TEST(TestBrowser, RenamingTheCurrentTestsFolderMovesTheCurrentTest)
 TEST(TestBrowser, DeletingAFolderAsksTwiceWithTheCountOfEveryTest)
 {
     LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
     f.addShop();
     f.d.answer(MsgAnswer::Yes);
     f.d.answer(MsgAnswer::Yes);

@@ -183,6 +183,7 @@ TEST(CheckTestDate, ChecksAndNormalisesTypedDates)
     for (const Case& c : cases) {
         ProgramState s;
         test::FakeDialogs d;
+        d.autoOk = true;   // the messages are expected
         std::string text = c.typed;
         int mode = 0;
         CheckTestDate(s, &d, "", "", mode, text);

@@ -220,6 +220,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
 TEST(DataSafety, AMissingLapFileWithTheDefaultAnswersKeepsTheWholeRecording)
 {
     Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
     const std::string base = ownCopyOfTheFirstExample(p, "Dale");
     fs::remove(base + ".lap");
     p.configNaming(base + ".cfg");

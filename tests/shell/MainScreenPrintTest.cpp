@@ -203,6 +203,7 @@ TEST(MainScreenPrint, ChosenPrinterAndFailures)
     EXPECT_EQ(missing.fake.printer.jobs.back()->printer, "Office Laser") << "an unknown printer: the default";
 
     Printout failing(12, kPortrait);
+    failing.fake.dialogs.autoOk = true;   // the messages are expected
     failing.fake.printer.failWith = "it is switched off";
     EXPECT_FALSE(PrintMainScreen(failing.s, failing.fake.services, failing.screen));
     ASSERT_EQ(failing.fake.dialogs.shown.size(), 1u);

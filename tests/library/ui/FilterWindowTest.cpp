@@ -77,6 +77,7 @@ TEST(frmFilter, FieldListComesFromTheHelpFiles)
 TEST(frmFilter, ConditionsComeBackAndCancelTurnsFilteringOff)
 {
     FilterLibrary l;
+    l.d.autoOk = true;   // the messages are expected
     {
         frmFilter w(l.s, l.fake.services, l.windows);
         w.show();

@@ -143,6 +143,7 @@ TEST(Rtrvfile, ListsPreviewsAndOpensATest)
 TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
 {
     Library l;
+    l.d.autoOk = true;   // the messages are expected
     l.addTest("Shop", "nodata", "1", {}, false);
     auto w = l.openDialog();
     l.chooseFile(*w, QString(test::kExample1).append(".cfg").toUtf8().constData());
@@ -173,6 +174,7 @@ TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
 TEST(Rtrvfile, FolderCommandsRefuseUnsafeNamesAndKeepTheCurrentTestUsable)
 {
     Library l;
+    l.d.autoOk = true;   // the messages are expected
     l.addTest("Shop", "alpha", "300");
     l.openCurrent("Shop\\alpha.cfg");
     auto w = l.openDialog();
@@ -272,6 +274,7 @@ TEST(Rtrvfile, SaveThenOpenCancelledKeepsTheTestAndItsChanges)
 TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
 {
     LibraryFixture l;
+    l.d.autoOk = true;   // the messages are expected
     l.addTest("Shop", "alpha", "300");
     frmSaveFile dialog(l.s, l.fake.services, {});
     EXPECT_EQ(dialog.windowTitle(), "Save a Test File");
@@ -310,6 +313,7 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
 TEST(frmSaveFile, NewFolderBoxMakesOnlySafeFolders)
 {
     LibraryFixture l;
+    l.d.autoOk = true;   // the messages are expected
     frmSaveFile dialog(l.s, l.fake.services, {});
     dialog.show();
     dialog.clickAddNew();

@@ -31,6 +31,7 @@ struct MainReportScreen : ::testing::Test {
 
     void SetUp() override
     {
+        t.fake.dialogs.autoOk = true;   // the messages are expected
         s.history.HistFile[0] = t.cfg;
         s.prefs.Pref[kPrefAutoSave] = 1;
         ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));

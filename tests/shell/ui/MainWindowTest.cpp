@@ -73,8 +73,9 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(order, fileOrder);
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
-    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuPrintOther", "mnuFilExit", "mnuHelpHelp", "mnuWindowsCommands", "mnuAbout",
-                                         "mnuUsersManual", "mnuOtherProducts"}));
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
+                                         "mnuWindowsPrinterSetup", "mnuFilExit", "mnuHelpHelp", "mnuWindowsCommands",
+                                         "mnuAbout", "mnuUsersManual", "mnuOtherProducts"}));
 
     // The top-level order of the menu bar.
     QStringList bar;

@@ -108,6 +108,7 @@ TEST(Printout, PrinterSetupKeepsTheChoice)
 TEST(Printout, FailingPrinterSaysWhichAndWhy)
 {
     PrintingWindow t;
+    t.pdf.fake.dialogs.autoOk = true;   // the messages are expected
     // A PDF folder below a plain file cannot be made, even by root.
     std::ofstream(t.pdf.folder() + "/plain") << "x";
     setenv("ZEPHLOG_PRINTER_PDF", (t.pdf.folder() + "/plain/pdf").c_str(), 1);

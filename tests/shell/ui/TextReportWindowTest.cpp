@@ -20,6 +20,7 @@ namespace {
 TEST(AnlsRprt, OpensTheTestOnTheCaretsLine)
 {
     test::LibraryFixture l;
+    l.d.autoOk = true;   // the messages are expected
     const std::string longName = "A name of thirty-five characters xx";
     l.addTest("Shop", longName, "350");
     std::vector<std::string> paths;
