@@ -9,23 +9,7 @@
 #include "comms/ClassicDownload.h"
 #include "core/ProgramState.h"
 #include "devsim/MemoryLink.h"
-
-namespace {
-
-class NoDialogs : public zl::Dialogs {
-public:
-    zl::MsgAnswer message(const std::string&, zl::MsgButtons, zl::MsgIcon, const std::string&, int) override
-    {
-        return zl::MsgAnswer::No;
-    }
-    std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override { return {}; }
-    std::optional<std::string> openFile(const zl::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFile(const zl::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return {}; }
-    void inform(const zl::InfoScreen&) override {}
-};
-
-} // namespace
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -36,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     zl::ProgramState s;
     s.layout = zl::dynoEditionSpecLayout();
-    NoDialogs dialogs;
+    fuzz::FuzzDialogs dialogs;
     zl::devsim::StepClock clock;
     zl::devsim::MemoryPort port;
     port.clock = &clock;

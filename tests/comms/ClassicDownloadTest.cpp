@@ -121,6 +121,7 @@ TEST(ClassicDownload, TooShortChannelIsSkippedAndListedWithAnEmptyEntry)
                     channel(176, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 30),   // 60 bytes
                     channel(177, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 100)};
     MemoryDownload d(rec);
+    d.dialogs.autoOk = true;   // the messages are expected
     for (int ch : {1, 6, 7}) d.s.channels.ChannelInUse[ch] = 1;
     EXPECT_EQ(d.download(), 1);
     ASSERT_EQ(d.dialogs.shown.size(), 1u);

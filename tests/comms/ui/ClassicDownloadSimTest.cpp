@@ -150,6 +150,7 @@ TEST_F(DownloadSim, GarbageIsSkippedAndABadChecksumIsAskedAgain)
 
 TEST_F(DownloadSim, CutOffOrVanishedBoxLeavesTheFolderAsItWas)
 {
+    dialogs.autoOk = true;   // the messages are expected
     home.box(1, "logger2.rec", {"--cut", "4"});
     test::writeFile(dat, "the data of an earlier download");
     const auto before = test::folderBytes(home.home.path());
@@ -184,6 +185,7 @@ TEST_F(DownloadSim, VanishedPortAsksAndStops)
 
 TEST_F(DownloadSim, UnknownModelAndSmallerLoggerTypeAreRefused)
 {
+    dialogs.autoOk = true;   // the messages are expected
     home.box(1, "logger2.rec", {"--model", "99"});
     int comPort = 1, status = 0;
     EXPECT_EQ(download(comPort, status), 0);

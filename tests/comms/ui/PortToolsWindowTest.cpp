@@ -55,6 +55,7 @@ struct PortTools : ::testing::Test {
 
 TEST_F(PortTools, FinderListsEachPortWithItsDevice)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string dev = sim({"--mode", "loopback"}).device();
     mapAll({{1, dev}, {3, dev}, {13, dev}});
     s.comms.CheckRpmSignals = 0;
@@ -81,6 +82,7 @@ TEST_F(PortTools, FinderListsEachPortWithItsDevice)
 
 TEST_F(PortTools, LoopBackAndModemThroughTheWindow)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string loop = sim({"--mode", "loopback"}).device();
     const std::string modem = sim({"--mode", "modem"}).device();
     mapAll({{2, loop}, {5, modem}});
@@ -105,6 +107,7 @@ TEST_F(PortTools, LoopBackAndModemThroughTheWindow)
 
 TEST_F(PortTools, RpmDisplayShowsTheLoggerLine)
 {
+    dialogs.autoOk = true;   // the messages are expected
     const std::string dev = sim({"--mode", "rpm"}).device();
     mapAll({{1, dev}});
     s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "19";   // Com 20 is out of range: Com 1

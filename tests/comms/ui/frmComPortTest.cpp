@@ -76,6 +76,7 @@ struct DownloadWindow : ::testing::Test {
 
 TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
 {
+    dialogs.autoOk = true;   // the messages are expected
     home.box(1, "logger2.rec");
     dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
     dialogs.answer(MsgAnswer::No);   // the spikes stay for now
@@ -105,6 +106,7 @@ TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
 
 TEST_F(DownloadWindow, BoxOnAnotherPortOffersToSaveItAndNoStillDownloads)
 {
+    dialogs.autoOk = true;   // the messages are expected
     home.map(1, "/dev/no-such-port");
     home.box(2, "logger1.rec");
     s.specs.SpecStrings[s.layout.slot(1, 2)] = "0";   // the specs say Com 1
@@ -144,6 +146,7 @@ TEST_F(DownloadWindow, NoAnswerNamesThePortsAndNoEndsWithoutATest)
 
 TEST_F(DownloadWindow, OtherLoggerFamiliesAndBoxCommandsOnAVersionOneBox)
 {
+    dialogs.autoOk = true;   // the messages are expected
     s.dat.LoggerFamily = 3;
     run();
     ASSERT_EQ(dialogs.shown.size(), 1u);

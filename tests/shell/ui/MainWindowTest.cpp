@@ -74,8 +74,9 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
     EXPECT_EQ(enabled, (std::vector<std::string>{"mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
-                                         "mnuWindowsPrinterSetup", "mnuFilExit", "mnuHelpHelp", "mnuWindowsCommands",
-                                         "mnuAbout", "mnuUsersManual", "mnuOtherProducts"}));
+                                         "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditNoise", "mnuHelpHelp",
+                                         "mnuWindowsCommands", "mnuAbout", "mnuUsersManual", "mnuOtherProducts",
+                                         "mnuTestComPorts"}));
 
     // The top-level order of the menu bar.
     QStringList bar;

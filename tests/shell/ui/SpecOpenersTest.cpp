@@ -29,6 +29,7 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
 {
     test::TempFolder folder;
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     s.layout = dynoEditionSpecLayout();
@@ -63,6 +64,7 @@ TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
 {
     test::TempFolder folder;
     test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path();
     s.layout = dynoEditionSpecLayout();

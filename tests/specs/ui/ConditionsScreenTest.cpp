@@ -99,6 +99,7 @@ TEST(frmTestOptions, WeatherKindConversions)
 TEST(frmTestOptions, ChassisFrameAndVehicleDescriptions)
 {
     ConditionsScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.spec(6, kDynoTypeItem) = "3";
     t.spec(3, 14) = "Street car";
     t.spec(3, 15) = "13";

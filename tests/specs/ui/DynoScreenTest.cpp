@@ -51,6 +51,7 @@ struct DynoScreen : test::SpecScreenFolder {
 TEST(frmIDyno, InertiaTableAndRpmLimit)
 {
     DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.open();
     EXPECT_EQ(t.w->windowTitle(), QString("Dyno Specs"));
     EXPECT_EQ(t.w->specData(30)->text(), QString("170.88"));
@@ -76,6 +77,7 @@ TEST(frmIDyno, InertiaTableAndRpmLimit)
 TEST(frmIDyno, ChassisDynoLimitAndTheNotice)
 {
     DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.spec(6, 61) = "3";
     t.spec(6, 0) = "0";
     t.spec(6, 10) = "48";
@@ -90,6 +92,7 @@ TEST(frmIDyno, ChassisDynoLimitAndTheNotice)
     EXPECT_EQ(lines[18], "exceed 120 MPH on this 48.0 inches diameter roller.");
 
     DynoScreen e;
+    e.fake.dialogs.autoOk = true;   // the messages are expected
     e.spec(6, 10) = "";
     e.spec(6, 0) = "";
     e.spec(6, 13) = "";
@@ -101,6 +104,7 @@ TEST(frmIDyno, ChassisDynoLimitAndTheNotice)
 TEST(frmIDyno, TorqueArmFrameAndMethods)
 {
     DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.spec(6, 54) = "-97";
     t.s.edition.DynoRpmLimit = 999999;
     t.open();
@@ -127,6 +131,7 @@ TEST(frmIDyno, TorqueArmFrameAndMethods)
 TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
 {
     DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.s.test.TestChanged = 0;
     t.open();
     EXPECT_EQ(t.s.test.TestChanged, 0);
@@ -138,6 +143,7 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
     EXPECT_EQ(t.spec(6, 51), "61.71");
 
     DynoScreen u;
+    u.fake.dialogs.autoOk = true;   // the messages are expected
     u.open();
     u.type(10, "30");
     // A calculator opened meanwhile stored and saved the change.
@@ -156,6 +162,7 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
 TEST(frmIDyno, AbsorberQuestionOncePerStoreAgainstTheLastAnswer)
 {
     DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.spec(6, 54) = "-97";
     t.spec(6, 55) = "3000";
     t.spec(3, 7) = "3";

@@ -70,6 +70,7 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
 TEST(frmHead, RangeCheckNormalisesAndRefusesWithTheWarning)
 {
     EngineScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.open();
     t.type(1, "4.50");
     EXPECT_EQ(t.w->specData(1)->text(), QString("4.5"));
@@ -158,6 +159,7 @@ TEST(frmHead, DeactivationStoresWhileAChildIsOpenAndOtherwiseCloses)
 TEST(frmHead, BeginnersCanNotSaveEngineFiles)
 {
     EngineScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
     t.s.config.BeginnerLevel = 1;
     t.s.edition.MsgBeginnerNoSave = "Saving Specs is not available when program is set to Beginner Level mode.";
     t.open();
