@@ -30,6 +30,7 @@
 #include "shell/MainGrid.h"
 #include "shell/ui/frmMain.h"
 
+#include "BenchMain.h"
 #include "NoDialogs.h"
 
 #ifndef ZL_BINARY_DIR
@@ -192,12 +193,5 @@ BENCHMARK(RedrawPulls360)->Name("Redraw/Pulls360")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zl::bench::runWidgetBenchmarks(argc, argv);
 }

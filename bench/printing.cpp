@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "BenchMain.h"
 #include "NoDialogs.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -133,12 +134,5 @@ BENCHMARK(MainScreen120)->Name("Print/MainScreen120")->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zl::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -34,6 +34,7 @@
 #include "library/SpecFile.h"
 #include "platform/QtPrinter.h"
 
+#include "BenchMain.h"
 #include "NoDialogs.h"
 #include "PullRecording.h"
 
@@ -228,11 +229,5 @@ BENCHMARK(Compare7Report)->Name("Compare7/Report")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zl::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BenchMain.h"
 #include "NoDialogs.h"
 #include "comms/ClassicDownload.h"
 #include "core/ProgramState.h"
@@ -78,9 +79,7 @@ BENCHMARK(BM_LoggerIIDownload512k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (zl::bench::runBenchmarks(argc, argv) != 0) return 1;
     std::printf("ratio = a byte's wire time at 38400 baud (%.1f us) / the program's time per byte\n", 1e6 * 10.0 / 38400.0);
     return 0;
 }

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchMain.h"
+
 #ifndef ZL_BINARY_DIR
 #error "ZL_BINARY_DIR names the build folder"
 #endif
@@ -121,10 +123,5 @@ int main(int argc, char** argv)
             return runBareWindow(argc, argv);
 
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zl::bench::runBenchmarks(argc, argv);
 }

@@ -15,24 +15,14 @@
 #include "comms/ui/frmCkCom.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
-std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
+using test::buildFolderFile;
 
-struct PortTools : ::testing::Test {
-    test::SimHome home;
-    ProgramState s;
-    test::FakeDialogs dialogs;
-    QtClock clock;
-    test::FakeServices fx;
-    Services services = test::simServices(dialogs, clock, fx, &home.ports);
-
+struct PortTools : test::SimWindowTest {
     void SetUp() override { s.layout = dynoEditionSpecLayout(); }
 
     // Every port number mapped: `devices` to their device, the rest to

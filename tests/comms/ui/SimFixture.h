@@ -109,6 +109,17 @@ struct SimHome {
     }
 };
 
+// A window test against simulated devices: its own folder and ports, the
+// program state, scripted dialogs and the real clock.
+struct SimWindowTest : ::testing::Test {
+    SimHome home;
+    ProgramState s;
+    FakeDialogs dialogs;
+    QtClock clock;
+    FakeServices fx;
+    Services services = simServices(dialogs, clock, fx, &home.ports);
+};
+
 // The snapshot of a folder: every file's name and bytes.
 inline std::map<std::string, std::string> folderBytes(const std::string& dir)
 {

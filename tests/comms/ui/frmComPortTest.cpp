@@ -10,24 +10,16 @@
 #include <QTimer>
 
 #include "comms/ui/frmComPort.h"
+#include "core/PrefIndex.h"
 #include "core/Services.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
-std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
+using test::buildFolderFile;
 
-struct DownloadWindow : ::testing::Test {
-    test::SimHome home;
-    ProgramState s;
-    test::FakeDialogs dialogs;
-    QtClock clock;
-    test::FakeServices fx;
-    Services services = test::simServices(dialogs, clock, fx, &home.ports);
+struct DownloadWindow : test::SimWindowTest {
     std::string folder;
     std::string testPath;
     int captions = 0;
@@ -42,7 +34,7 @@ struct DownloadWindow : ::testing::Test {
         s.comms.NewTestDataPath = testPath;
         s.comms.SelectedTestFolder = "My-Tests";
         s.channels.ChannelType[1] = "8 Cylinder,  4 Stroke";
-        s.prefs.Pref[4] = 0;   // noise spikes: count them and ask
+        s.prefs.Pref[kPrefAutoEditNoise] = 0;   // noise spikes: count them and ask
     }
 
     // Shows the window as the new-test window does; `atPrompt` runs when the

@@ -21,20 +21,16 @@
 #include "graphs/ui/frmDispGrid.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
+using test::buildFolderFile;
 namespace fs = std::filesystem;
 
 const char* const kFirstExample = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
 const char* const kSecondExample = "EXAMPLES\\2 Inertia Dyno with Clutch.cfg";
-
-std::string buildFolderFile(const std::string& name)
-{
-    const fs::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
 
 struct ReportScreen : ::testing::Test {
     test::TempFolder folder;

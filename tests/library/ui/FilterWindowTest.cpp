@@ -15,10 +15,12 @@
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/ui/frmFilter.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
+using test::buildFolderFile;
 namespace fs = std::filesystem;
 using test::LibraryFixture;
 
@@ -50,12 +52,6 @@ struct FilterLibrary : LibraryFixture {
         };
     }
 };
-
-std::string buildFolderFile(const std::string& name)
-{
-    const fs::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
 
 TEST(frmFilter, FieldListComesFromTheHelpFiles)
 {

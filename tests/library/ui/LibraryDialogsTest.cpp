@@ -24,19 +24,15 @@
 #include "library/ui/frmHistory.h"
 #include "library/HistoryLog.h"
 #include "library/HistoryView.h"
+#include "support/qt/BuildFolder.h"
 #include <QTableWidget>
 
 namespace zl {
 namespace {
 
+using test::buildFolderFile;
 namespace fs = std::filesystem;
 using test::LibraryFixture;
-
-std::string buildFolderFile(const std::string& name)
-{
-    const fs::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
 
 QStringList texts(const QListWidget& list)
 {

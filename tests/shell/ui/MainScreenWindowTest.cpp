@@ -27,21 +27,17 @@
 #include "library/PathHelpers.h"
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
 
+using test::buildFolderFile;
 using test::GeneratedDynoTest;
 using test::sourcePath;
 
 // The build folder (the test programs lie in its "tests" folder), for the
 // pictures a person may want to look at.
-std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
-
 // The main window started on the state's program folder, as the program
 // starts: the load, then the first activation.
 struct Window {

@@ -23,6 +23,7 @@
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmComma.h"
 #include "shell/ui/frmMain.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -82,7 +83,7 @@ TEST(Printout, MainScreenInLandscapeAndPortrait)
         const MainGrid& g = t.w->mainView().grid;
         EXPECT_TRUE(holds(text, Trim(g.text(g.rows - 1, 1)))) << g.text(g.rows - 1, 1);
     }
-    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, PdfPrinter::buildFolderFile("mainscreen-printout-page1.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("mainscreen-printout-page1.png")));
 }
 
 TEST(Printout, PrinterSetupKeepsTheChoice)
@@ -148,7 +149,7 @@ TEST(Printout, AboutWindowPrintsOnePage)
     EXPECT_EQ(PdfPrinter::pages(pdf.files()[0]), 1);
     EXPECT_TRUE(PdfPrinter::landscape(pdf.files()[0])) << "the About window is wider than high";
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(PdfPrinter::toPng(pdf.files()[0], 1, 40, PdfPrinter::buildFolderFile("about-printout.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(pdf.files()[0], 1, 40, test::buildFolderFile("about-printout.png")));
 }
 
 TEST(Printout, WindowPicturesTurnThePageAndKeepTheirProportions)

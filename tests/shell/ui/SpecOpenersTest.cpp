@@ -25,15 +25,25 @@
 namespace zl {
 namespace {
 
-TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
-{
+// The main window's state on an empty program folder: the screens report
+// the missing choice lists and test folder, and those messages are expected.
+struct EmptyFolder {
     test::TempFolder folder;
     test::FakeServices fake;
-    fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
-    s.programFolder = folder.path();
-    s.layout = dynoEditionSpecLayout();
-    frmMain w(s, fake.services);
+    EmptyFolder()
+    {
+        fake.dialogs.autoOk = true;
+        s.programFolder = folder.path();
+        s.layout = dynoEditionSpecLayout();
+    }
+};
+
+TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
+{
+    EmptyFolder f;
+    auto& s = f.s;
+    frmMain w(s, f.fake.services);
     ASSERT_TRUE(w.menuItem("mnuEngine")->isEnabled());
     w.menuItem("mnuEngine")->trigger();
     ASSERT_NE(w.specScreen(), nullptr);
@@ -62,15 +72,11 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
 
 TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
 {
-    test::TempFolder folder;
-    test::FakeServices fake;
-    fake.dialogs.autoOk = true;   // the messages are expected
-    ProgramState s;
-    s.programFolder = folder.path();
-    s.layout = dynoEditionSpecLayout();
+    EmptyFolder f;
+    auto& s = f.s;
     s.specs.SpecStrings[s.layout.slot(kSpecDyno, kDynoTypeItem)] = "3";
-    test::writeFile(folder.file("VehDesc.kvo"), "Truck\r\n");
-    frmMain w(s, fake.services);
+    test::writeFile(f.folder.file("VehDesc.kvo"), "Truck\r\n");
+    frmMain w(s, f.fake.services);
     w.menuItem("mnuTestConds")->trigger();
     SpecScreen* screen = w.specScreen();
     ASSERT_NE(screen, nullptr);
@@ -79,7 +85,7 @@ TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
     EXPECT_EQ(names->itemText(0), QString("Truck"));
     names->setEditText("Street car");
     screen->unloadScreen();
-    EXPECT_EQ(test::readFile(folder.file("VehDesc.kvo")), "Street car\r\nTruck\r\n");
+    EXPECT_EQ(test::readFile(f.folder.file("VehDesc.kvo")), "Street car\r\nTruck\r\n");
 }
 
 // The modal dialog of type T once it shows, handed to `act`.

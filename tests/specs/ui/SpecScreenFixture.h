@@ -12,14 +12,9 @@
 #include "core/ProgramState.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl::test {
-
-inline std::string buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
 
 // Types into a text input the way a person does: focus, text, leave.
 inline void typeInto(SpecScreen& w, int item, const QString& text)

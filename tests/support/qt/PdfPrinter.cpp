@@ -89,10 +89,4 @@ bool PdfPrinter::toPng(const std::string& pdf, int page, int dpi, const std::str
     return p.waitForFinished(120000) && p.exitCode() == 0 && std::filesystem::exists(root + ".png");
 }
 
-std::string PdfPrinter::buildFolderFile(const std::string& name)
-{
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    return (programs.parent_path() / name).string();
-}
-
 } // namespace zl::test
