@@ -150,24 +150,4 @@ void FormatAxes(ProgramState& s, GraphWork& w, Dialogs& dialogs, const std::func
     }
 }
 
-int FitTitleSize(const std::string& text, bool printing, const std::function<double(const std::string&, int)>& width)
-{
-    const double limit = 980 - 130 * (printing ? 1 : 0);
-    int size = 170;
-    while (size > 5 && width(text, size) > limit) size -= 5;
-    return size;
-}
-
-int FineDivisions(double step, int majorDivisions)
-{
-    double f = std::abs(step);
-    if (f == 0) return 2;
-    while (f < 1) f *= 10;
-    while (f > 10) f *= 0.1;
-    auto fits = [&](double k) { return std::abs(Int((f + 0.5) / k) - f / k) < 0.1; };
-    int k = fits(5) ? 5 : fits(3) ? 3 : fits(4) ? 4 : 2;
-    if (k == 2 && majorDivisions < 6) k = 4;
-    return k;
-}
-
 } // namespace zl

@@ -2,8 +2,7 @@
 // Full View from the data ranges, a scroll or zoom of whole divisions, or
 // the stored limits of a zoom box or typed scales; each then rounded by
 // PickNiceScale, refused when narrower than 4.5 % of the data, and given
-// its label format. Also the sizes the look of the graph depends on: the
-// title's font size and the fine grid.
+// its label format.
 #pragma once
 
 #include <functional>
@@ -26,13 +25,5 @@ AxisView ViewOfAxis(const GraphAxis& axis, double dataMin, double dataMax);
 // Sets w.x and w.y (and XLabelFormat, YLabelFormat) for the next drawing.
 // `beep` sounds when a scroll past zero is undone.
 void FormatAxes(ProgramState& s, GraphWork& w, Dialogs& dialogs, const std::function<void()>& beep);
-
-// The title's font size: 170, lowered by 5 while the text is wider than
-// 980 view units (850 while printing). `width` measures a text at a size.
-int FitTitleSize(const std::string& text, bool printing, const std::function<double(const std::string&, int)>& width);
-
-// Fine grid lines per major division for an axis step: 5, 3, 4 or 2 (2
-// becomes 4 with fewer than 6 major divisions).
-int FineDivisions(double step, int majorDivisions);
 
 } // namespace zl

@@ -19,6 +19,7 @@ struct GraphAxis {
     double min = 0, max = 1;
     int divisions = 5;
     std::string labelFormat;
+    bool operator==(const GraphAxis&) const = default;
 };
 
 struct GraphWork {

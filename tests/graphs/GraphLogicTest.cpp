@@ -300,19 +300,8 @@ TEST_F(AxesFixture, ZoomBoxEitherWayShiftZoomAndScrollPastZero)
     EXPECT_EQ(w.y.divisions, 5);
 }
 
-TEST(GraphLook, TitleFineGridAndLegendTables)
+TEST(GraphLook, LegendTablesAndCaptionFit)
 {
-    // 10 units per size step: 1100 wide at 170 fits at 95 on screen
-    // (950), at 85 when printing.
-    auto width = [](const std::string&, int size) { return size * 10.0; };
-    EXPECT_EQ(FitTitleSize("t", false, width), 95);
-    EXPECT_EQ(FitTitleSize("t", true, width), 85);
-    EXPECT_EQ(FineDivisions(25, 8), 2);
-    EXPECT_EQ(FineDivisions(25, 4), 4);
-    EXPECT_EQ(FineDivisions(10, 5), 5);
-    EXPECT_EQ(FineDivisions(0.6, 6), 3);
-    EXPECT_EQ(FineDivisions(800, 6), 4);
-
     struct Case {
         int lines, sets, size;
         int font, row;

@@ -136,6 +136,7 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
     buildMenus();
     connectCommsMenus();
     buildCentral();
+    connectGraphWindow();
     watchForHints();
     resize(1024, 720);
     // Save needs a loaded test.

@@ -32,6 +32,7 @@ struct ProgramState;
 struct Services;
 class ChartWidget;
 class frmDispGrid;
+class frmGraphx;
 class SpecScreen;
 struct SpecWindows;
 class MainArea;
@@ -85,6 +86,12 @@ public:
     // The report screen over this window, made on first use: a report just
     // computed is shown with reportScreen().fillAndShow() (frmMainReports.cpp).
     frmDispGrid& reportScreen();
+    // The graph window (frmMainGraph.cpp): with `troubleshoot` the
+    // Troubleshoot button's graph of the current test (the working copy
+    // saved first); shown at once when `show` (the report screen's Ctrl+G
+    // only loads it).
+    frmGraphx* openGraphWindow(bool troubleshoot, bool show);
+    frmGraphx* graphWindow() const;
 
     // The activation sequence, as the window's activation runs it.
     void runActivateMain();
@@ -236,6 +243,8 @@ private:
     QPointer<QDialog> historyDialog_;
     bool deactivationSaveQueued_ = false;
     QPointer<QMainWindow> specScreen_;
+    QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown
+    void connectGraphWindow();
 };
 
 } // namespace zl

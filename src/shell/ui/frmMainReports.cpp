@@ -36,6 +36,10 @@ frmDispGrid& frmMain::reportScreen()
         viewer->show();
         viewer->activateWindowState();
     };
+    o.loadGraphWindow = [this] {
+        s_.ui.HistoryCaller = 1;
+        openGraphWindow(false, false);
+    };
     reportScreen_ = new frmDispGrid(s_, services_, *this, std::move(o));
     return *reportScreen_;
 }

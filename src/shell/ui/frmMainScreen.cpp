@@ -240,7 +240,6 @@ void frmMain::buildDataPanel(QWidget* area)
     command8_ = new QPushButton("Troubleshoot", frame3D3_);
     command8_->setObjectName("Command8");
     command8_->setToolTip("Click here to graph critical dyno data vs time to help troubleshoot dyno problems.");
-    command8_->setEnabled(false);   // the graph window is not built yet
     command9_ = new QPushButton(frame3D3_);
     command9_->setObjectName("Command9");
     command9_->setToolTip("Click here to show or hide the previous run.  Turn this Off in Preferences under 'Main "

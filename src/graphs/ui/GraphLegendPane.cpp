@@ -1,0 +1,116 @@
+#include "graphs/ui/GraphLegendPane.h"
+
+#include <algorithm>
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "graphs/ui/ChartPainter.h"
+
+namespace zl {
+
+namespace {
+
+constexpr double kFontUnitsPerSize = 0.24;
+
+QFont fontFor(const QFont& base, int size, double pixelsPerUnit)
+{
+    QFont f = base;
+    f.setPixelSize(std::max(5, static_cast<int>(size * kFontUnitsPerSize * pixelsPerUnit + 0.5)));
+    return f;
+}
+
+Qt::PenStyle penStyle(int pattern)
+{
+    switch (pattern) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d)
+{
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, PaletteColor(d.background));
+    const double sx = area.width() / kLegendViewWidth;
+    const double sy = area.height() / kLegendViewHeight;
+    // Texts keep their size in view units across the pane whatever its
+    // shape: the smaller of the two scales.
+    const double sf = std::min(sx, sy);
+    auto px = [&](double x) { return area.left() + x * sx; };
+    auto py = [&](double y) { return area.bottom() - y * sy; };
+    const QFont base = painter.font();
+    for (const LegendItem& it : d.items) {
+        const QColor c = PaletteColor(it.eraseBackground ? d.background : it.color);
+        switch (it.kind) {
+        case LegendItem::Text: {
+            painter.setFont(fontFor(base, it.fontSize, sf));
+            painter.setPen(c);
+            // The text's baseline at y: the row runs upward from it.
+            painter.drawText(QPointF(px(it.x), py(it.y)), QString::fromLatin1(it.text.c_str()));
+            break;
+        }
+        case LegendItem::Box:
+            painter.setPen(QPen(c, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(QPointF(px(it.x), py(it.y + it.h)), QPointF(px(it.x + it.w), py(it.y))));
+            break;
+        case LegendItem::Line:
+            painter.setPen(QPen(c, it.eraseBackground ? 2 : 1, penStyle(it.pattern)));
+            painter.drawLine(QPointF(px(it.x), py(it.y)), QPointF(px(it.w), py(it.h)));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+GraphLegendPane::GraphLegendPane(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GraphLegendPane::setDrawing(LegendDrawing drawing)
+{
+    drawing_ = std::move(drawing);
+    update();
+}
+
+double GraphLegendPane::measure(const std::string& text, int size) const
+{
+    const double sy = std::max(1, height()) / kLegendViewHeight;
+    const double sx = std::max(1, width()) / kLegendViewWidth;
+    const QFontMetricsF m(fontFor(font(), size, std::min(sx, sy)));
+    return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
+}
+
+void GraphLegendPane::render(QPainter& painter, const QRectF& area) const
+{
+    painter.save();
+    painter.setFont(font());
+    PaintLegend(painter, area, drawing_);
+    painter.restore();
+}
+
+void GraphLegendPane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    PaintLegend(p, QRectF(rect()), drawing_);
+}
+
+void GraphLegendPane::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    const double x = e->position().x() * kLegendViewWidth / std::max(1, width());
+    const double y = (height() - e->position().y()) * kLegendViewHeight / std::max(1, height());
+    emit clicked(x, y);
+}
+
+} // namespace zl

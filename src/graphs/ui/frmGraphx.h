@@ -1,0 +1,171 @@
+// The graph window: the computed series of one or several tests, runs or
+// laps as lines against time, RPM or speed, with a legend pane beside the
+// chart, a toolbar of 22 buttons, cursors with readings and dual-cursor
+// statistics, zoom and scrolling, data multipliers and printing. It opens
+// as the normal graph, the troubleshoot graph of the current test or in
+// section-keep mode; it rebuilds its graph from the test files every time
+// it becomes active after another window of the program, and gives the
+// current test back (the working copy reloaded) when it closes.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "graphs/GraphLegend.h"
+#include "graphs/GraphWork.h"
+#include "library/LibraryWindows.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QWindow;
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+class PrintJob;
+class ChartWidget;
+class GraphLegendPane;
+
+// The windows the graph window opens. An empty entry leaves its menu item
+// (and toolbar button) disabled.
+struct GraphWindowOpeners {
+    // Opening tests for the build, the Add Test dialog (showOpenTestDialog)
+    // and the main window's tip hook (showInfoTip: notes 10, 14, 20, 24,
+    // 25, 27).
+    LibraryWindows library;
+    // The History Log window for picking the tests to graph (HistoryCaller
+    // 1); the window returned is unloaded with the graph window.
+    std::function<QWidget*(QWidget* parent)> showHistoryLog;
+    // The calculation menu in graph mode.
+    std::function<void()> showGraphType;
+    // The help window on a topic.
+    std::function<void(int topic)> showHelp;
+    // Windows of the graph tools, e-mail and export and live readings.
+    std::function<void()> showScales, showTitles, showPrintedComments, showSavedFormats, showCorrelation,
+        showCurrentReadings, email256, email16, saveToFile;
+    // After the window closed and the current test was reloaded.
+    std::function<void()> closed;
+};
+
+class frmGraphx : public QMainWindow {
+    Q_OBJECT
+public:
+    frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners openers, QWidget* parent = nullptr);
+    ~frmGraphx() override;
+
+    // Shows the window placed by SizeGraphWindow and runs its first
+    // activation (the first build).
+    void showGraph();
+
+    // Form_Activate: rebuilds the graph unless a caller asked to skip.
+    void activate();
+    void buildGraph();
+    void formatGraph();
+    void drawLegend();
+    // Exit, Back (outside section-keep mode) and Esc.
+    void closeGraph();
+
+    // Toolbar button `index` pressed with the given keys held.
+    void pressButton(int index, bool shift = false, bool ctrl = false);
+
+    // Cursor commands.
+    void cursorCommand();
+    void cursorsOff();
+    void clickPoint(int set, int point);
+    void clickLegend(double x, double y);
+    // The zoom box, corners in data coordinates (mouse down and up).
+    void zoomBox(double x1, double y1, double x2, double y2);
+    void zoomMenu();
+    void fullView();
+
+    // Printing through the printing service.
+    void printGraph(bool blackWhite);
+    // The graph and legend into page rectangles (the picture of each pane).
+    void paintGraphInto(QPainter& painter, const QRectF& area);
+    void paintLegendInto(QPainter& painter, const QRectF& area);
+
+    // What tests and other windows read.
+    GraphWork& work() { return w_; }
+    ChartWidget* chart() const { return graph1_; }
+    GraphLegendPane* legend() const { return graph2_; }
+    QPushButton* toolbarButton(int i) const { return buttons_[static_cast<size_t>(i)]; }
+    QAction* menuItem(const std::string& name) const;
+    QLabel* helpLabel() const { return label2_; }
+    const LegendDrawing& lastLegend() const { return legend_; }
+    // The window as a picture of its size.
+    QImage grabWindow();
+
+    // Twips per pixel of the screen the window is on.
+    double twipsPerPixel() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void setModeMenus();
+    void updateChecked();
+    void updateCursorMenu();
+    void pushChart();
+    void drawCursorLines();
+    void cursorMove(int direction, bool shift);
+    void cursorsOffIfOn();
+    void legendMove(int direction);
+    void alignLine(int direction);
+    void hidePoints(int set, int first, int last, bool hide);
+    void graphType();
+    void printerSetup();
+    void scrollOrZoom(int button, bool shift);
+    void dualCursors();
+    void statistic(int which);
+    void rebuild();
+    void setLineStyle(int style, int thickness);
+    void setGrid(int style);
+    void setBackColor(int color);
+    void setLegendSize(int size);
+    void singleOrMultiple(bool multiple);
+    void historyLog();
+    void addTest();
+    void showCorrectionFactors();
+    void showTestComments();
+    void help();
+    void showNote(int note);
+    void beep();
+    void focusChanged(QWindow* now);
+
+    ProgramState& s_;
+    Services& services_;
+    GraphWindowOpeners openers_;
+    GraphWork w_;
+    LegendDrawing legend_;
+    ChartWidget* graph1_ = nullptr;
+    GraphLegendPane* graph2_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    std::array<QPushButton*, 2> more_{};
+    std::array<QPushButton*, 22> buttons_{};
+    std::map<std::string, QAction*> items_;
+    QMenu* timingMenu_ = nullptr;
+    QWidget* history_ = nullptr;
+    QWindow* lastFocus_ = nullptr;
+    bool shiftHeld_ = false, ctrlHeld_ = false;
+    bool dragging_ = false;
+    double dragX_ = 0, dragY_ = 0;
+    bool beeped_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+    int titleSize_ = 170;
+};
+
+} // namespace zl

@@ -1,0 +1,283 @@
+// The graph window offscreen on the first example: the troubleshoot graph,
+// runs of the test overlaid against RPM with the data types of the shipped
+// list, cursors and their readings, zoom and scrolling, the check marks,
+// closing, and printing into a PDF.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include "calc/MakeOutput.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/VbText.h"
+#include "graphs/GraphScales.h"
+#include "graphs/ui/ChartWidget.h"
+#include "graphs/ui/frmGraphx.h"
+#include "library/PlotTypes.h"
+#include "library/SpecFile.h"
+#include "support/FakeServices.h"
+#include "support/qt/PdfPrinter.h"
+
+namespace zl {
+namespace {
+
+using test::PdfPrinter;
+
+const char* const kFirstExample = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
+
+struct GraphWindow : ::testing::Test {
+    test::TempFolder folder;
+    PdfPrinter pdf;
+    test::FakeDialogs& dialogs = pdf.fake.dialogs;
+    ProgramState s;
+    QPointer<frmGraphx> window;
+    int closed = 0;
+
+    void SetUp() override
+    {
+        s.programFolder = folder.path();
+        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        s.layout = dynoEditionSpecLayout();
+        s.files.WorkFilePath = kFirstExample;
+        s.files.FileOpFailed = 0;
+        OpenFile(s, dialogs, kOpenWorkFile);
+        ASSERT_EQ(s.files.FileOpFailed, 0);
+        s.test.TestLoaded = 1;
+        s.report.GraphTestPath = s.test.CurrentTestPath;
+        s.report.GraphTestName = s.test.CurrentTestName;
+        s.files.SaveMode = 1;
+        SaveFile(s, dialogs);
+        ASSERT_TRUE(dialogs.shown.empty());
+        s.history.HistFile[0] = s.test.CurrentTestPath;
+        s.history.HistTitle[0] = "1 Inertia Dyno - 3 Pulls";
+        s.history.HistRunNo[0] = "3";
+        s.history.HistPicked[0] = 1;
+        s.config.InfoTipFlags.fill(1);   // the intro notes were seen
+        s.config.GraphBackColor = 15;
+    }
+    void TearDown() override
+    {
+        if (window) window->close();
+        QApplication::processEvents();
+    }
+    // The data types the graph selection picks: corrected torque and power.
+    void PickTorqueAndPower()
+    {
+        const auto list = PLOTTYPES(s, dialogs, kPlotTypesGraph);
+        ASSERT_TRUE(dialogs.shown.empty());
+        for (size_t i = 1; i < list.size(); ++i) {
+            const int code = s.output.GraphDataTypeCode[i];
+            s.config.GraphChannelFlags[i] = (code == 16 || code == 17) ? 1 : 0;
+        }
+    }
+    void Open(GraphWindowOpeners o = {})
+    {
+        o.closed = [this] { ++closed; };
+        window = new frmGraphx(s, pdf.services, std::move(o));
+        window->resize(1000, 700);
+        window->showGraph();
+        QApplication::processEvents();
+    }
+    // Runs `laps` of the example against RPM.
+    void OpenRuns(const std::string& laps)
+    {
+        PickTorqueAndPower();
+        s.config.MultipleTests = 1;
+        s.config.GraphRunChoice = 1;
+        s.config.GraphXType = 0;
+        s.history.HistLaps[0] = laps;
+        Open();
+    }
+    GraphWork& w() { return window->work(); }
+};
+
+TEST_F(GraphWindow, TroubleshootGraphsTwoSeriesAgainstTime)
+{
+    s.output.TroubleshootMode = 1;
+    Open();
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    EXPECT_EQ(window->windowTitle().toStdString(), "Zephlog Analyzer v3.7  [ " + s.report.GraphTestName + " ] ");
+    EXPECT_EQ(s.graph.GraphLineCount, 1);
+    EXPECT_EQ(w().data.setCount(), 2);
+    EXPECT_EQ(s.graph.GraphXTitle, "   Time, sec");
+    EXPECT_EQ(s.graph.GraphSetName[0].substr(0, 10), "Engine RPM");
+    ASSERT_GT(w().data.pointCount(), 100);
+    // Against time: X grows by the output's step from point to point.
+    EXPECT_GT(w().data.X(1, 50), w().data.X(1, 10));
+    EXPECT_EQ(window->chart()->model().series.size(), 2u);
+    // Normal and troubleshoot graphs have the same toolbar.
+    EXPECT_TRUE(window->toolbarButton(14)->isVisibleTo(window));
+    EXPECT_FALSE(window->toolbarButton(18)->isVisibleTo(window));
+    EXPECT_EQ(window->toolbarButton(2)->toolTip(), "Display cursor to find values on graph lines.");
+}
+
+TEST_F(GraphWindow, RunsOneAndThreeAgainstRpmAndACursorReading)
+{
+    OpenRuns("1,3");
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    ASSERT_EQ(s.graph.GraphLineCount, 2);
+    ASSERT_EQ(w().data.setCount(), 4);
+    EXPECT_EQ(s.graph.GraphXTitle, "   RPM");
+    EXPECT_NE(InStr(s.graph.GraphSetName[0], "Cor Tq"), 0);
+    EXPECT_NE(InStr(s.graph.GraphSetName[1], "Cor HP"), 0);
+    EXPECT_EQ(s.graph.GraphLineCaption[1].substr(s.graph.GraphLineCaption[1].size() - 2), "#3");
+    const std::string legendCaption = " " + LCase(s.graph.GraphLineCaption[0]) + " ";
+    bool captionDrawn = false;
+    for (const LegendItem& it : window->lastLegend().items) captionDrawn |= it.text == legendCaption;
+    EXPECT_TRUE(captionDrawn);
+
+    // A click on point 60 of the first set reads the output builder's
+    // value of run 1 there.
+    const int point = 60;
+    window->clickPoint(1, point);
+    EXPECT_EQ(s.graph.CursorOn, 1);
+    const std::string reading = w().CursorReading[1][0];
+    const double cursorX = w().CursorX[0];
+    s.history.HistLaps[0] = "1";
+    OutputRequest r;
+    r.OutputKind = 1;
+    r.RunChoiceText = "1";
+    s.results.SeriesPerTest = 2;
+    MakeOutput(s, dialogs, r);
+    ASSERT_EQ(r.XType, 1);
+    const int q = (point - 1) * s.graph.GraphPointStep;
+    EXPECT_DOUBLE_EQ(cursorX, s.results.SeriesXStart[0] + q * s.results.SeriesXStep[0]);
+    EXPECT_EQ(reading, "   " + Format(s.results.CalcSeries[0][static_cast<size_t>(q)], s.prefs.TqHpFormat));
+}
+
+TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)
+{
+    OpenRuns("1");
+    window->pressButton(20);
+    ASSERT_EQ(s.graph.DualCursorOn, 1);
+    EXPECT_TRUE(window->toolbarButton(21)->isVisibleTo(window));
+    EXPECT_LT(w().CursorX[0], w().CursorX[1]);
+    struct Case {
+        int button;
+        const char* name;
+    } cases[] = {{21, "Avg   "}, {18, "Max   "}, {19, "Min   "}};
+    std::vector<double> values;
+    for (const Case& c : cases) {
+        window->pressButton(c.button);
+        ASSERT_FALSE(w().CursorStatText[1].empty());
+        values.push_back(Val(w().CursorStatText[1]));
+        bool named = false;
+        for (const LegendItem& it : window->lastLegend().items) named |= it.text == c.name && it.y == 925;
+        EXPECT_TRUE(named) << c.name;
+    }
+    EXPECT_LE(values[2], values[0]);
+    EXPECT_LE(values[0], values[1]);
+    EXPECT_LT(values[2], values[1]);
+    window->pressButton(20);   // already two
+    EXPECT_EQ(dialogs.texts().back(), "2 Cursors for Analyzing Data (average, max, min) are already being displayed");
+}
+
+TEST_F(GraphWindow, ZoomScrollAndTheCursorPutBack)
+{
+    OpenRuns("1,2,3");
+    // Shift-clicking Zoom Out (X) zooms by four divisions each side.
+    const AxisView before = ViewOfAxis(w().x, w().DataXMin, w().DataXMax);
+    window->pressButton(10, true);
+    EXPECT_DOUBLE_EQ(s.graph.AxisXMax - s.graph.AxisXMin, before.max - before.min + 8 * before.step);
+    EXPECT_EQ(s.startup.AutoScale, 0);
+
+    // A zoom box gives the same scales dragged either way.
+    window->zoomBox(3000, 300, 5000, 100);
+    const GraphAxis x1 = w().x, y1 = w().y;
+    window->zoomBox(5000, 100, 3000, 300);
+    EXPECT_EQ(w().x, x1);
+    EXPECT_EQ(w().y, y1);
+    EXPECT_EQ(x1.min, 3000);
+    EXPECT_EQ(x1.max, 5000);
+
+    // A scroll with the cursor on puts it back on its point.
+    window->clickPoint(1, 40);
+    const double x = w().CursorX[0];
+    window->pressButton(6);
+    EXPECT_EQ(s.graph.CursorOn, 1);
+    EXPECT_EQ(w().CursorX[0], x);
+    EXPECT_EQ(w().CursorPoint[1][0], 40);
+    EXPECT_GT(w().x.min, x1.min);
+
+    // The zoom instructions show once per run.
+    dialogs.autoOk = true;   // the messages are expected
+    const size_t shown = dialogs.shown.size();
+    window->zoomMenu();
+    window->zoomMenu();
+    ASSERT_EQ(dialogs.shown.size(), shown + 1);
+    EXPECT_EQ(dialogs.shown.back().title, std::string(31, ' ') + "Instructions for Zooming" + std::string(46, ' '));
+    window->fullView();
+    EXPECT_EQ(s.startup.AutoScale, 1);
+    EXPECT_TRUE(window->menuItem("mnuViewFull")->isChecked());
+}
+
+TEST_F(GraphWindow, ActivationsChecksAndClosing)
+{
+    s.config.LineThickness = 3;
+    s.test.TestChanged = 1;
+    s.graph.TestChangedBeforeGraph = 0;
+    OpenRuns("1");
+    EXPECT_EQ(w().BuildCount, 1);
+    EXPECT_TRUE(window->menuItem("mnuThick")->isChecked());
+    EXPECT_EQ(s.config.LineThickness, 2);
+
+    // Another window of the program was active: rebuilt, unless cancelled.
+    s.ui.GraphCancelled = 1;
+    window->activate();
+    EXPECT_EQ(w().BuildCount, 1);
+    EXPECT_EQ(s.ui.GraphCancelled, 0);
+    window->activate();
+    EXPECT_EQ(w().BuildCount, 2);
+
+    // Menus by their control names; those served by windows not built
+    // stay disabled.
+    EXPECT_EQ(window->menuItem("mnuPrintBW")->text(), "Print Black && White (dashed lines)");
+    EXPECT_EQ(window->menuItem("mnuMulti")->isVisible(), false);
+    EXPECT_EQ(window->menuItem("mnuSingle")->text(), "Single Test");
+    for (const char* name : {"mnuSpecifyAxes", "mnuEmail256", "mnuFormatEditTitles", "mnuCurrentReadings",
+                             "mnuDataToGraph", "mnuQuickCommonList"})
+        EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
+    EXPECT_FALSE(window->toolbarButton(17)->isEnabled());
+
+    // Correction factors and the window's picture.
+    window->menuItem("mnuShowCFs")->trigger();
+    ASSERT_FALSE(dialogs.texts().empty());
+    EXPECT_EQ(dialogs.texts().back().substr(0, 36), "Correction Factors for Current Tests");
+    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-window-run1.png"))));
+
+    window->menuItem("mnuPlotFileExit")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(s.test.TestChanged, 0);
+    EXPECT_EQ(s.test.CurrentTestPath, s.report.GraphTestPath);
+}
+
+TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
+{
+    OpenRuns("1,2,3");
+    ASSERT_EQ(s.graph.GraphLineCount, 3);
+    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-window.png"))));
+
+    s.config.PrinterOrientation = kLandscape;
+    s.config.IncludeTestSummaries = 1;
+    window->printGraph(false);
+    const auto files = pdf.files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(PdfPrinter::landscape(files[0]));
+    EXPECT_EQ(PdfPrinter::pages(files[0]), 2);
+    const std::string text = PdfPrinter::text(files[0]);
+    EXPECT_NE(text.find("This Graph Printed"), std::string::npos);
+    EXPECT_NE(text.find("Test Summary for:"), std::string::npos);
+    EXPECT_NE(text.find("Cor Tq"), std::string::npos);   // the legend's picture
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, PdfPrinter::buildFolderFile("graph-printout-page1.png")));
+    EXPECT_EQ(s.config.GraphBackColor, 15);
+    EXPECT_EQ(s.graph.GraphPrinting, 0);
+}
+
+} // namespace
+} // namespace zl

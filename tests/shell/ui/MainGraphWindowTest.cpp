@@ -1,0 +1,56 @@
+// The main window's Troubleshoot button opens the graph window on the
+// current test; closing it gives the main window back its test.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+
+#include "../MainScreenFixture.h"
+#include "core/ConfigFile.h"
+#include "graphs/ui/frmGraphx.h"
+#include "shell/ui/frmMain.h"
+
+namespace zl {
+namespace {
+
+TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
+{
+    test::GeneratedDynoTest t(2);
+    ProgramState& s = t.s;
+    s.history.HistFile[0] = t.cfg;
+    s.prefs.Pref[kPrefAutoSave] = 1;
+    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    frmMain w(s, t.fake.services);
+    w.setEndProgram([] {});
+    w.enableAfterSplash();
+    w.runActivateMain();
+    w.resize(1024, 700);
+    w.show();
+    QApplication::processEvents();
+
+    auto* button = w.findChild<QPushButton*>("Command8");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    s.test.TestChanged = 1;
+    button->click();
+    QApplication::processEvents();
+    frmGraphx* g = w.graphWindow();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(s.output.TroubleshootMode, 1);
+    EXPECT_EQ(s.graph.GraphXTitle, "   Time, sec");
+    EXPECT_EQ(g->work().data.setCount(), 2);
+    EXPECT_EQ(s.report.GraphTestPath, t.cfg);
+
+    g->menuItem("mnuBack")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.graphWindow(), nullptr);
+    EXPECT_EQ(s.output.TroubleshootMode, 0);
+    EXPECT_EQ(s.test.TestChanged, 1);   // as when the graph was opened
+    EXPECT_EQ(s.test.CurrentTestPath, t.cfg);
+}
+
+} // namespace
+} // namespace zl
