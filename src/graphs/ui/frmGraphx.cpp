@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -437,19 +440,22 @@ void frmGraphx::updateCursorMenu()
 
 void frmGraphx::focusChanged(QWindow* now)
 {
-    QWindow* mine = windowHandle();
-    if (!now) return;   // another program
-    if (now == mine) {
-        QWindow* before = lastFocus_;
-        lastFocus_ = now;
-        if (!before || before == mine || closing_) return;
-        // Our own message boxes do not count; every other window does.
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->parentWidget() == this) return;
-        if (before->transientParent() == mine && !history_) return;
-        activate();
+    if (!now) return;   // another program: it does not count
+    if (now != windowHandle()) {
+        // Message boxes, input boxes and file choices do not count as
+        // another window of the program; every other window does.
+        bool counts = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == now)
+                counts = !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) ||
+                           qobject_cast<QFileDialog*>(w));
+        awayCounts_ = counts;
+        away_ = true;
         return;
     }
-    lastFocus_ = now;
+    const bool wasAway = away_;
+    away_ = false;
+    if (wasAway && awayCounts_ && !closing_ && isVisible()) activate();
 }
 
 void frmGraphx::activate()

@@ -158,7 +158,7 @@ private:
     std::map<std::string, QAction*> items_;
     QMenu* timingMenu_ = nullptr;
     QWidget* history_ = nullptr;
-    QWindow* lastFocus_ = nullptr;
+    bool away_ = false, awayCounts_ = false;
     bool shiftHeld_ = false, ctrlHeld_ = false;
     bool dragging_ = false;
     double dragX_ = 0, dragY_ = 0;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -213,6 +214,14 @@ TEST_F(GraphWindow, ZoomScrollAndTheCursorPutBack)
     window->fullView();
     EXPECT_EQ(s.startup.AutoScale, 1);
     EXPECT_TRUE(window->menuItem("mnuViewFull")->isChecked());
+
+    // Shift with the Left key scrolls by one division (a key sets no Shift
+    // of the buttons).
+    const AxisView full = ViewOfAxis(w().x, w().DataXMin, w().DataXMax);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(window, &key);
+    EXPECT_DOUBLE_EQ(w().x.min, full.min + full.step);
+    EXPECT_DOUBLE_EQ(w().x.max, full.max + full.step);
 }
 
 TEST_F(GraphWindow, ActivationsChecksAndClosing)

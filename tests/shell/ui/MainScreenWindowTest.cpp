@@ -115,7 +115,7 @@ TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), 1);
     EXPECT_TRUE(t.w()->menuItem("mnuFilSave")->isEnabled());
-    EXPECT_FALSE(t.w()->troubleshootButton()->isEnabled());
+    EXPECT_TRUE(t.w()->troubleshootButton()->isEnabled());
 
     const ChartModel& graph = t.w()->mainGraph()->model();
     ASSERT_EQ(graph.series.size(), 2u);
