@@ -523,10 +523,7 @@ void frmGraphx::closeEvent(QCloseEvent* e)
     closing_ = true;
     closed_ = true;
     graph1_->setOverlay({});
-    if (history_) {
-        history_->close();
-        history_ = nullptr;
-    }
+    if (history_) history_->close();
     if (s_.output.SectionMode == 0) {
         s_.files.FileOpFailed = 0;
         OpenFile(s_, services_.dialogs, kOpenWorkingCopy, openers_.library);
@@ -798,7 +795,8 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
         break;
     }
     shiftHeld_ = ctrlHeld_ = false;
-    if (!beeped_) {
+    // The History Log keeps the focus it was opened with.
+    if (!beeped_ && !(index == 17 && history_)) {
         activateWindow();
         QCoreApplication::processEvents();
     }
@@ -1118,7 +1116,6 @@ void frmGraphx::historyLog()
     s_.ui.HistoryCaller = 1;
     if (history_) history_->close();
     history_ = openers_.showHistoryLog(this);
-    if (history_) connect(history_, &QObject::destroyed, this, [this] { history_ = nullptr; });
 }
 
 void frmGraphx::addTest()
@@ -1127,7 +1124,6 @@ void frmGraphx::addTest()
     s_.history.AddTestForGraph = 1;
     s_.files.FileOpFailed = 0;
     if (openers_.library.showOpenTestDialog) openers_.library.showOpenTestDialog();
-    s_.history.AddTestForGraph = 0;
 }
 
 void frmGraphx::graphType()

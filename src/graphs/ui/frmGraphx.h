@@ -15,6 +15,7 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "graphs/GraphLegend.h"
 #include "graphs/GraphWork.h"
@@ -157,7 +158,7 @@ private:
     std::array<QPushButton*, 22> buttons_{};
     std::map<std::string, QAction*> items_;
     QMenu* timingMenu_ = nullptr;
-    QWidget* history_ = nullptr;
+    QPointer<QWidget> history_;
     bool away_ = false, awayCounts_ = false;
     bool shiftHeld_ = false, ctrlHeld_ = false;
     bool dragging_ = false;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -286,6 +288,51 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, PdfPrinter::buildFolderFile("graph-printout-page1.png")));
     EXPECT_EQ(s.config.GraphBackColor, 15);
     EXPECT_EQ(s.graph.GraphPrinting, 0);
+}
+
+TEST_F(GraphWindow, ReturningFromTheHistoryLogRebuildsButNotFromAMessage)
+{
+    PickTorqueAndPower();
+    GraphWindowOpeners o;
+    QPointer<QDialog> history;
+    o.showHistoryLog = [&history](QWidget* parent) -> QWidget* {
+        history = new QDialog(parent);
+        history->setAttribute(Qt::WA_DeleteOnClose);
+        history->setWindowTitle("History");
+        history->show();
+        history->activateWindow();
+        return history;
+    };
+    s.config.MultipleTests = 1;
+    s.config.GraphRunChoice = 1;
+    s.history.HistLaps[0] = "1";
+    Open(std::move(o));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 10000));
+    ASSERT_EQ(s.graph.GraphLineCount, 1);
+    const int builds = w().BuildCount;
+    ASSERT_TRUE(window->toolbarButton(17)->isEnabled());
+    window->toolbarButton(17)->click();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(s.ui.HistoryCaller, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == history; }, 10000));
+    EXPECT_EQ(w().BuildCount, builds);
+    // The user picks run 2 of the test once more and closes the log.
+    s.history.HistFile[1] = s.history.HistFile[0];
+    s.history.HistTitle[1] = "again";
+    s.history.HistRunNo[1] = "3";
+    s.history.HistLaps[1] = "2";
+    s.history.HistPicked[1] = 1;
+    history->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().BuildCount == builds + 1; }, 10000));
+    ASSERT_EQ(s.graph.GraphLineCount, 2);
+    EXPECT_EQ(s.graph.GraphLineCaption[1], "again   #2");
+
+    // The window's own message boxes do not count.
+    dialogs.autoOk = true;   // the messages are expected
+    window->pressButton(3);   // the cursor is off: a message
+    QApplication::processEvents();
+    EXPECT_EQ(w().BuildCount, builds + 1);
 }
 
 } // namespace
