@@ -34,16 +34,16 @@ Qt::PenStyle penStyle(int pattern)
 
 } // namespace
 
-void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d)
+void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, double fontPerX)
 {
     painter.save();
     painter.setClipRect(area);
     painter.fillRect(area, PaletteColor(d.background));
     const double sx = area.width() / kLegendViewWidth;
     const double sy = area.height() / kLegendViewHeight;
-    // Texts keep their size in view units across the pane whatever its
-    // shape: the smaller of the two scales.
-    const double sf = std::min(sx, sy);
+    // Texts keep their width in view units: their scale follows the X
+    // scale as on the pane they were measured on.
+    const double sf = fontPerX > 0 ? sx * fontPerX : std::min(sx, sy);
     auto px = [&](double x) { return area.left() + x * sx; };
     auto py = [&](double y) { return area.bottom() - y * sy; };
     const QFont base = painter.font();
@@ -82,6 +82,13 @@ void GraphLegendPane::setDrawing(LegendDrawing drawing)
     update();
 }
 
+double GraphLegendPane::fontPerX() const
+{
+    const double sy = std::max(1, height()) / kLegendViewHeight;
+    const double sx = std::max(1, width()) / kLegendViewWidth;
+    return std::min(sx, sy) / sx;
+}
+
 double GraphLegendPane::measure(const std::string& text, int size) const
 {
     const double sy = std::max(1, height()) / kLegendViewHeight;
@@ -94,7 +101,7 @@ void GraphLegendPane::render(QPainter& painter, const QRectF& area) const
 {
     painter.save();
     painter.setFont(font());
-    PaintLegend(painter, area, drawing_);
+    PaintLegend(painter, area, drawing_, fontPerX());
     painter.restore();
 }
 
@@ -102,7 +109,7 @@ void GraphLegendPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(font());
-    PaintLegend(p, QRectF(rect()), drawing_);
+    PaintLegend(p, QRectF(rect()), drawing_, fontPerX());
 }
 
 void GraphLegendPane::mousePressEvent(QMouseEvent* e)

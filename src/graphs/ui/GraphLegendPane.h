@@ -25,7 +25,10 @@ public:
     const LegendDrawing& drawing() const { return drawing_; }
     // The width of `text` at font size `size`, in view units of this pane.
     double measure(const std::string& text, int size) const;
-    // The drawing into a rectangle of any painter (a printed page).
+    // The font's scale over the X scale on this pane (1 on a narrow pane).
+    double fontPerX() const;
+    // The drawing into a rectangle of any painter (a printed page), its
+    // texts as wide in view units as on the pane.
     void render(QPainter& painter, const QRectF& area) const;
 
 signals:
@@ -39,7 +42,8 @@ private:
     LegendDrawing drawing_;
 };
 
-// Paints a legend drawing into `area` (any device).
-void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& drawing);
+// Paints a legend drawing into `area` (any device); texts are drawn at
+// `fontPerX` times the X scale (0: the smaller of the two scales).
+void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& drawing, double fontPerX = 0);
 
 } // namespace zl
