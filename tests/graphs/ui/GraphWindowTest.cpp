@@ -335,5 +335,36 @@ TEST_F(GraphWindow, ReturningFromTheHistoryLogRebuildsButNotFromAMessage)
     EXPECT_EQ(w().BuildCount, builds + 1);
 }
 
+TEST_F(GraphWindow, TimeAlignmentShiftsALineAndKeepsItAcrossRebuilds)
+{
+    PickTorqueAndPower();
+    s.config.MultipleTests = 1;
+    s.config.GraphRunChoice = 1;
+    s.config.GraphXType = 1;   // against time
+    s.history.HistLaps[0] = "1,2";
+    Open();
+    ASSERT_EQ(s.graph.GraphLineCount, 2);
+    EXPECT_TRUE(window->toolbarButton(0)->isVisibleTo(window));
+    EXPECT_TRUE(window->menuItem("mnuAdjustedTiming")->isVisible());
+    const double x1 = w().data.X(1, 1), x3 = w().data.X(3, 1);
+    window->pressButton(0);
+    window->pressButton(0);
+    EXPECT_EQ(s.graph.ShowAdjustedTiming, 1);
+    EXPECT_EQ(s.graph.AlignLine, 0);
+    EXPECT_NEAR(s.graph.LineTimeShift[0], 0.2, 1e-9);
+    EXPECT_NEAR(w().data.X(1, 1), x1 - 0.2, 1e-9);
+    EXPECT_EQ(w().data.X(3, 1), x3);   // the other line stays
+    // Shown beside every row of the line while the cursor is off.
+    bool shown = false;
+    for (const LegendItem& it : window->lastLegend().items) shown |= it.text == Format(0.2, "####.000") + "   ";
+    EXPECT_TRUE(shown);
+    window->menuItem("mnuOriginalTiming")->trigger();
+    EXPECT_NEAR(w().data.X(1, 1), x1, 1e-9);
+    window->menuItem("mnuAdjustedTiming")->trigger();
+    EXPECT_NEAR(w().data.X(1, 1), x1 - 0.2, 1e-9);
+    window->pressButton(1, true);   // Shift: ten steps to the right
+    EXPECT_NEAR(s.graph.LineTimeShift[0], -0.8, 1e-9);
+}
+
 } // namespace
 } // namespace zl
