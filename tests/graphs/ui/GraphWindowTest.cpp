@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 
@@ -18,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "graphs/GraphScales.h"
+#include "graphs/ui/AnlsRprt.h"
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/frmGraphx.h"
 #include "library/PlotTypes.h"
@@ -364,6 +367,35 @@ TEST_F(GraphWindow, TimeAlignmentShiftsALineAndKeepsItAcrossRebuilds)
     EXPECT_NEAR(w().data.X(1, 1), x1 - 0.2, 1e-9);
     window->pressButton(1, true);   // Shift: ten steps to the right
     EXPECT_NEAR(s.graph.LineTimeShift[0], -0.8, 1e-9);
+}
+
+TEST_F(GraphWindow, TestCommentsAndABlackAndWhitePrintout)
+{
+    OpenRuns("1,2");
+    ASSERT_EQ(s.graph.GraphLineCount, 2);
+    std::string shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* report = qobject_cast<AnlsRprt*>(QApplication::activeModalWidget());
+        if (!report) return;
+        shown = report->textBox()->toPlainText().toStdString();
+        report->reject();
+    });
+    window->menuItem("mnuShowComments")->trigger();
+    const std::string dashes(55, '-');
+    EXPECT_EQ(shown.find("Test File:  " + s.graph.GraphLineCaption[0]), 0u) << shown;
+    const size_t first = shown.find(dashes);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(shown.find(dashes, first + 1), std::string::npos);   // none after the last
+
+    s.config.PrinterOrientation = kPortrait;
+    window->printGraph(true);
+    const auto files = pdf.files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(PdfPrinter::landscape(files[0]));
+    EXPECT_EQ(PdfPrinter::pages(files[0]), 1);
+    // The screen keeps its solid lines.
+    EXPECT_FALSE(window->chart()->model().patternedLines);
+    EXPECT_EQ(w().PrintBlackWhite, 0);
 }
 
 } // namespace
