@@ -496,10 +496,18 @@ void frmGraphx::buildGraph()
     hooks.showInfoNote = [this](int note) {
         if (openers_.library.showInfoTip) openers_.library.showInfoTip(note);
     };
-    BuildGraph(s_, services_.dialogs, w_, hooks);
+    const bool built = BuildGraph(s_, services_.dialogs, w_, hooks);
     pushChart();
-    formatGraph();
-    drawLegend();
+    if (built) {
+        formatGraph();
+        drawLegend();
+    } else {
+        // Nothing picked: the legend pane is cleared to the background.
+        legend_ = LegendDrawing{};
+        legend_.background = s_.config.GraphBackColor;
+        graph2_->setDrawing(legend_);
+        for (QPushButton* b : more_) b->hide();
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -178,6 +178,7 @@ TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)
     EXPECT_LE(values[2], values[0]);
     EXPECT_LE(values[0], values[1]);
     EXPECT_LT(values[2], values[1]);
+    dialogs.autoOk = true;   // the messages are expected
     window->pressButton(20);   // already two
     EXPECT_EQ(dialogs.texts().back(), "2 Cursors for Analyzing Data (average, max, min) are already being displayed");
 }
@@ -258,10 +259,19 @@ TEST_F(GraphWindow, ActivationsChecksAndClosing)
     EXPECT_FALSE(window->toolbarButton(17)->isEnabled());
 
     // Correction factors and the window's picture.
+    dialogs.autoOk = true;   // the messages are expected
     window->menuItem("mnuShowCFs")->trigger();
     ASSERT_FALSE(dialogs.texts().empty());
     EXPECT_EQ(dialogs.texts().back().substr(0, 36), "Correction Factors for Current Tests");
     EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-window-run1.png"))));
+
+    // Nothing picked: the message, and an empty legend.
+    s.test.TestLoaded = 0;
+    s.history.HistPicked[0] = 0;
+    window->activate();
+    EXPECT_EQ(dialogs.texts().back().substr(0, 25), "No tests picked to graph.");
+    EXPECT_TRUE(window->lastLegend().items.empty());
+    EXPECT_EQ(window->chart()->model().series.size(), 1u);
 
     window->menuItem("mnuPlotFileExit")->trigger();
     QApplication::processEvents();
