@@ -20,6 +20,7 @@
 #include "core/state/Handshake.h"
 #include "core/state/HistoryLog.h"
 #include "core/state/LibraryBrowse.h"
+#include "core/state/LoggerScreenState.h"
 #include "core/state/OutputState.h"
 #include "core/state/Preferences.h"
 #include "core/state/ReportState.h"
@@ -56,6 +57,7 @@ struct ProgramState {
     ReportState report;
     GraphState graph;
     SpecScreenState specScreens;
+    LoggerScreenState logger;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -31,6 +31,13 @@ struct SpecWindows {
     std::function<bool(int mode)> calculatorAvailable;
     // The current readings window.
     std::function<void()> showCurrentReadings;
+    // The logger's download window, modal, with BoxCommand as the caller set
+    // it (compare, send or check the Zephlog II's configuration).
+    std::function<void()> showDownloadWindow;
+    // The port tools, modal; `checkRpmSignals` 1 opens the RPM display.
+    std::function<void(int checkRpmSignals)> showPortTools;
+    // The streaming-data window, not modal.
+    std::function<void()> showStreamingWindow;
     // The new-test window, shown again when a spec screen closes while a new
     // test is being made.
     std::function<void()> showNewTestWindow;

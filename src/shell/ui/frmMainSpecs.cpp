@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "comms/CommsWindows.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -19,6 +20,7 @@
 #include "specs/ui/frmHead.h"
 #include "specs/ui/frmIDyno.h"
 #include "specs/ui/frmTestOptions.h"
+#include "specs/ui/frmZephlog.h"
 
 namespace zl {
 
@@ -68,6 +70,10 @@ SpecWindows frmMain::specWindows()
         combo.text = entry;
         RememberEntries(s_, current, list, combo, 1);
     };
+    const CommsWindows comms = commsWindows();
+    w.showDownloadWindow = comms.showDownloadWindow;
+    w.showPortTools = comms.showPortTools;
+    w.showStreamingWindow = comms.showStreamingWindow;
     w.showTextDocument = [this](const std::string& path, const std::string&) {
         services_.processes.openDocument(path);
     };
@@ -89,6 +95,8 @@ void frmMain::openSpecScreen(int section)
         screen = new frmTestOptions(s_, services_, specWindows(), this);
     else if (section == kSpecDyno)
         screen = new frmIDyno(s_, services_, specWindows(), this);
+    else if (section == kSpecLogger)
+        screen = new frmZephlog(s_, services_, specWindows(), this);
     if (!screen)
         return;
     screen->setWindowFlag(Qt::Window, true);
@@ -115,6 +123,7 @@ void frmMain::connectSpecScreens()
     wire("mnuEngine", kSpecEngine);
     wire("mnuTestConds", kSpecConditions);
     wire("mnuDyno", kSpecDyno);
+    wire("mnuZephlog", kSpecLogger);
 }
 
 } // namespace zl

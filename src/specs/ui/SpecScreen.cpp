@@ -492,6 +492,10 @@ void SpecScreen::unloadScreen()
     if (unloaded_ || unloading_)
         return;
     unloading_ = true;
+    if (!queryUnload()) {
+        unloading_ = false;
+        return;
+    }
     unloadStoreAndSave();
     unloading_ = false;
     unloaded_ = true;
@@ -550,7 +554,10 @@ void SpecScreen::closeEvent(QCloseEvent* e)
 {
     if (!unloaded_)
         unloadScreen();
-    e->accept();
+    if (unloaded_)
+        e->accept();
+    else
+        e->ignore();
 }
 
 // ---- printing ------------------------------------------------------------------

@@ -97,6 +97,8 @@ protected:
     // Unload: true when the unload goes on. The default stores and, outside
     // a new test, saves the test under its own name.
     virtual void unloadStoreAndSave();
+    // Asked first when the screen is to unload: false keeps it open.
+    virtual bool queryUnload() { return true; }
     virtual bool rangeChecked(int item) const;
     virtual std::string warningName(int item) const;
     virtual bool engineRules() const { return false; }

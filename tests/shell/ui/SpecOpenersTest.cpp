@@ -70,6 +70,25 @@ TEST(frmMainSpecScreens, EngineMenuAndLabelsOpenTheEngineScreen)
     EXPECT_EQ(w.specScreen()->windowTitle(), QString("Dyno Specs"));
 }
 
+TEST(frmMainSpecScreens, ZephlogMenuOpensTheLoggerScreen)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the master comparison's message is expected
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.layout = dynoEditionSpecLayout();
+    frmMain w(s, fake.services);
+    ASSERT_TRUE(w.menuItem("mnuZephlog")->isEnabled());
+    w.menuItem("mnuZephlog")->trigger();
+    ASSERT_NE(w.specScreen(), nullptr);
+    EXPECT_EQ(w.specScreen()->windowTitle(), QString("Zephlog Specs"));
+    EXPECT_EQ(s.ui.CurrentSpecScreen, 1);
+    EXPECT_EQ(s.logger.LoggerSpecsOpen, 1);
+    ASSERT_NE(w.specScreen()->menuItem("mnuCompare"), nullptr);
+    EXPECT_TRUE(w.specScreen()->menuItem("mnuCompare")->isEnabled()) << "the download window is there";
+}
+
 TEST(frmMainSpecScreens, VehicleDescriptionsAreRemembered)
 {
     EmptyFolder f;

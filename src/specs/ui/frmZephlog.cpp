@@ -1,0 +1,788 @@
+#include "specs/ui/frmZephlog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "core/PrefIndex.h"
+#include "core/PrintJobs.h"
+#include "core/Printer.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/DataFile.h"
+#include "library/MasterSpecs.h"
+#include "specs/ChoiceLists.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kLoggerLastItem = 7;
+constexpr int kTypeItem = 0, kWeatherItem = 1, kLoggerPortItem = 2, kWeatherPortItem = 3, kOldInputItem = 4,
+              kRateItem = 5, kSegmentsItem = 6, kHighRpmItem = 7;
+constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
+constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
+constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
+constexpr int kTipZephlogScreen = 13;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kGridStartRows = 30;
+constexpr int kCollapsedRowPixels = 1;   // 5 twips
+constexpr int kSendYields = 1000;
+const char* const kZephlog2Note = "Note:  If you answer Yes, you will be asked to hook up the Zephlog II box to your "
+                                  "computer so this configuration can also be downloaded to the Zephlog II.";
+
+} // namespace
+
+frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows, QWidget* parent)
+    : SpecScreen(s, services, std::move(windows), kSpecLogger, kLoggerLastItem, parent)
+{
+    setObjectName("frmZephlog");
+    setWindowTitle("Zephlog Specs");
+    auto* central = new QWidget;
+    auto* top = new QGridLayout(central);
+    setCentralWidget(central);
+
+    auto* items = new QGroupBox;
+    auto* g = new QGridLayout(items);
+    addCaption(kTypeItem, g, 0, 0);
+    addChoice(kTypeItem, g, 0, 1);
+    addCaption(kLoggerPortItem, g, 0, 2);
+    addChoice(kLoggerPortItem, g, 0, 3);
+    auto* find1 = new QPushButton("Find");
+    find1->setObjectName("Command3");
+    find1->setEnabled(false);   // the port finder comes with the logger tools
+    g->addWidget(find1, 0, 4);
+    addCaption(kWeatherItem, g, 1, 0);
+    addChoice(kWeatherItem, g, 1, 1);
+    addCaption(kWeatherPortItem, g, 1, 2);
+    addChoice(kWeatherPortItem, g, 1, 3);
+    auto* find2 = new QPushButton("Find");
+    find2->setObjectName("Command4");
+    find2->setEnabled(false);
+    g->addWidget(find2, 1, 4);
+    item4Row_[0] = addCaption(kOldInputItem, g, 2, 0);
+    item4Row_[1] = addChoice(kOldInputItem, g, 2, 1);
+    addCaption(kRateItem, g, 3, 0);
+    addChoice(kRateItem, g, 3, 1);
+    addCaption(kSegmentsItem, g, 3, 2);
+    specName(kSegmentsItem)->setText("Zephlog II Recording Segments");
+    addChoice(kSegmentsItem, g, 3, 3);
+    addCaption(kHighRpmItem, g, 4, 0);
+    addChoice(kHighRpmItem, g, 4, 1);
+    recTime_ = new QPushButton("Rec. Time");
+    recTime_->setObjectName("Command8");
+    connect(recTime_, &QPushButton::clicked, this, [this] { showRecordingTimes(); });
+    g->addWidget(recTime_, 3, 4);
+    top->addWidget(items, 0, 0);
+
+    auto* gridFrame = new QGroupBox("Channel Settings");
+    auto* gl = new QVBoxLayout(gridFrame);
+    grid1_ = new QTableWidget(kGridStartRows, kGridColumns);
+    grid1_->setObjectName("Grid1");
+    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid1_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid1_->horizontalHeader()->hide();
+    grid1_->verticalHeader()->hide();
+    // Collapsed columns and rows keep a sliver of a pixel.
+    grid1_->horizontalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
+    grid1_->verticalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
+    const int widths[kGridColumns] = {500, 1800, 800, 1500, 4300, 5, 5};
+    for (int c = 0; c < kGridColumns; ++c)
+        grid1_->setColumnWidth(c, std::max(1, widths[c] / kTwipsPerPixel));
+    connect(grid1_, &QTableWidget::cellClicked, this, [this](int row, int col) { clickGrid(row, col); });
+    gl->addWidget(grid1_);
+    label5_ = new QLabel;
+    label5_->setObjectName("Label5");
+    gl->addWidget(label5_);
+    top->addWidget(gridFrame, 1, 0);
+    auto* hint = new QLabel("Click on most anything in the Channel Settings grid to change it.  For 'Used?', you will "
+                            "toggle between Yes and No.  For 'Data Name' and 'Sensor and Calibration', you will be "
+                            "presented with new screens to change the current settings.");
+    hint->setWordWrap(true);
+    top->addWidget(hint, 2, 0);
+    buildHelpArea(central, top, 3, 0);
+
+    // Menus: every item is there; those whose window or tool is not built
+    // stay disabled.
+    auto enabledIf = [](QAction* a, bool on) {
+        a->setEnabled(on);
+        return a;
+    };
+    auto note = [this](const std::string& text) { return [this, text] { services_.dialogs.message(text); }; };
+    connect(addMenuItem(nullptr, "mnuBack", "Back"), &QAction::triggered, this, [this] { unloadScreen(); });
+    QMenu* file = menuBar()->addMenu("File");
+    connect(addMenuItem(file, "mnuOpen", "Open Master Zephlog Specs"), &QAction::triggered, this,
+            [this] { openMasterSpecs(); });
+    connect(addMenuItem(file, "mnuSaveAs", "Save As Master Zephlog Specs"), &QAction::triggered, this,
+            [this] { saveAsMasterSpecs(); });
+    connect(addMenuItem(file, "mnuPrint", "Print"), &QAction::triggered, this, [this] { printSpecs(); });
+    enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), false);
+
+    const bool download = static_cast<bool>(windows_.showDownloadWindow);
+    QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
+    z2->setObjectName("mnuZephlog2");
+    connect(enabledIf(addMenuItem(z2, "mnuCompare", "Compare to Zephlog II"), download), &QAction::triggered, this,
+            [this] {
+                if (!exitCheck()) return;
+                s_.flags.AbortRequest = 0;
+                openDownloadWindow(kBoxCompareConfig);
+            });
+    connect(enabledIf(addMenuItem(z2, "mnuForceReconfig", "Save to Zephlog II"), download), &QAction::triggered,
+            this, [this] {
+                s_.logger.SendConfigToBox = 1;
+                sendConfiguration();
+            });
+    connect(addMenuItem(z2, "mnuMoreOptions", "More Options"), &QAction::triggered, this,
+            note("Click on Troubleshoot (to right of these Zephlog II Options) for more options concerning the "
+                 "Zephlog II."));
+
+    QMenu* digital = menuBar()->addMenu("Digital Outputs");
+    digital->setObjectName("mnuDigitalOutputs");
+    for (auto [name, caption, value] : {std::tuple{"mnuNoDigitalOut", "Do Not Use Digital Outputs", "0"},
+                                        std::tuple{"mnuUseDigitalOut", "Use Digital Outputs", "1"}}) {
+        QAction* a = addMenuItem(digital, name, caption);
+        a->setCheckable(true);
+        const std::string v = value;
+        connect(a, &QAction::triggered, this, [this, v] {
+            s_.config.DigitalOutSettings[0] = v;
+            updateChecked();
+        });
+    }
+    connect(addMenuItem(digital, "mnuDigitalOutSettings", "Digital Output Settings"), &QAction::triggered, this,
+            [this] {
+                s_.ui.CalcMode = kCalcDigitalOutputs;
+                s_.ui.CalcSubMode = 0;
+                withChild([this] { windows_.showCalculator(kCalcDigitalOutputs); });
+            });
+    enabledIf(addMenuItem(digital, "mnuDigitalOutPort", "Pick Com Port"), false);
+    enabledIf(addMenuItem(digital, "mnuTestDigitalOut", "Test Digital Outputs"), false);
+
+    QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
+    usb->setObjectName("mnuZephlogUSB");
+    for (auto [name, caption] :
+         {std::pair{"mnuReadFirmware", "Read Firmware Version"},
+          std::pair{"mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"},
+          std::pair{"mnuFullTC", "Do Full Thermocouple Calibration (difficult)"},
+          std::pair{"mnuResetFan", "Reset Fan Cycling"}, std::pair{"mnuResetAccel", "Reset Accelerometer Calibrations"}})
+        enabledIf(addMenuItem(usb, name, caption), false);
+
+    QMenu* sw = menuBar()->addMenu("Dyno Recording Switch");
+    sw->setObjectName("mnuRecordingSwitch");
+    QAction* allow = addMenuItem(sw, "mnuAllowSwitch", "Allow \"Switch\" input to be used");
+    QAction* deny = addMenuItem(sw, "mnuDenySwitch", "Do NOT Allow \"Switch\" input to be used");
+    allow->setCheckable(true);
+    deny->setCheckable(true);
+    connect(allow, &QAction::triggered, this, [this] {
+        s_.config.AllowSwitchStart = 1;
+        services_.dialogs.message("If you have a switch connected to the 'Switch' input 4 pin connector (next to the "
+                                  "RPMs A connector), you can press it to Start Recording just like the <F1> key.  "
+                                  "Then press it again to Stop Recording like <F2>.");
+        updateChecked();
+    });
+    connect(deny, &QAction::triggered, this, [this] {
+        s_.config.AllowSwitchStart = 0;
+        services_.dialogs.message("The program will now ignore any switch connected to the 'Switch' input 4 pin "
+                                  "connector (next to the RPMs A connector).");
+        updateChecked();
+    });
+
+    QAction* readings = addMenuItem(nullptr, "mnuCurrentReadings", "Current Readings");
+    readings->setEnabled(static_cast<bool>(windows_.showCurrentReadings));
+    connect(readings, &QAction::triggered, this, [this] {
+        if (!exitCheck()) return;
+        s_.flags.StopReadings = 0;
+        s_.flags.AbortRequest = 0;
+        s_.flags.RestartReadings = 0;
+        withChild([this] { windows_.showCurrentReadings(); });
+        s_.flags.UsbStreamState = 0;
+    });
+
+    QMenu* ws = menuBar()->addMenu("Weather Station Cal.");
+    ws->setObjectName("mnuWSCal");
+    const bool weatherCalc = calculatorReady(kCalcWeather);
+    connect(enabledIf(addMenuItem(ws, "mnuMasterWeatherCal", "Master Calibration for All Future Testing"),
+                      weatherCalc),
+            &QAction::triggered, this, [this] {
+                s_.logger.WeatherCalForTest = 0;
+                s_.ui.CalcMode = kCalcWeather;
+                withChild([this] { windows_.showCalculator(kCalcWeather); });
+            });
+    connect(enabledIf(addMenuItem(ws, "mnuTestWeatherCalibration", "Calibration Specs for This Test Only"),
+                      weatherCalc),
+            &QAction::triggered, this, [this] { testOnlyWeatherCalibration(); });
+
+    QMenu* trouble = menuBar()->addMenu("Troubleshoot");
+    trouble->setObjectName("mnuTroubleshoot");
+    enabledIf(addMenuItem(trouble, "mnuCheckBoot", "Check Boot Message (quick)"), false);
+    enabledIf(addMenuItem(trouble, "mnuCheckBootExt", "Check Boot Message (extended)"), false);
+    connect(addMenuItem(trouble, "mnuHeader", "Read Current File Header"), &QAction::triggered, this,
+            [this] { showDataHeader(); });
+    const bool ports = static_cast<bool>(windows_.showPortTools);
+    connect(enabledIf(addMenuItem(trouble, "mnuCheckCom", "Check Com Ports"), ports), &QAction::triggered, this,
+            [this] { withChild([this] { windows_.showPortTools(0); }); });
+    connect(enabledIf(addMenuItem(trouble, "mnuZephlogIIRPMs", "Check Zephlog II RPM Signals"), ports),
+            &QAction::triggered, this, [this] { withChild([this] { windows_.showPortTools(1); }); });
+    connect(enabledIf(addMenuItem(trouble, "mnuCheckMemoryT", "Check Zephlog II Memory (erases data)"), download),
+            &QAction::triggered, this, [this] {
+                const std::string CR = "\r";
+                if (services_.dialogs.message(
+                        "This command checks the integrity of the Zephlog II's memory (similar to 'Scan Disk').  "
+                        "This will ERASE ALL RECORDED DATA in the Zephlog II." + CR + CR +
+                            "NOTE:  This process may take up to 10 minutes or more." + CR + CR +
+                            "Are you sure you want to continue?",
+                        MsgButtons::YesNo, MsgIcon::Exclamation, "Continue Checking Memory ?", 1) == MsgAnswer::Yes)
+                    openDownloadWindow(kBoxCheckMemory);
+            });
+    QMenu* update = trouble->addMenu("Zephlog II, Refresh/Update Program in Box");
+    update->setObjectName("mnuUpdateZLGII");
+    connect(enabledIf(addMenuItem(update, "mnuRefreshConfig", "Refresh Configuration (faster, easier)"), download),
+            &QAction::triggered, this, [this] {
+                s_.logger.SendConfigToBox = 1;
+                sendConfiguration();
+            });
+    enabledIf(addMenuItem(update, "mnuUpdateFirmware", "Update Firmware (major update)"), false);
+    connect(enabledIf(addMenuItem(trouble, "mnuWatchStreamingData", "Watch Streaming Data"),
+                      static_cast<bool>(windows_.showStreamingWindow)),
+            &QAction::triggered, this, [this] {
+                s_.comms.WatchStreaming = 1;
+                withChild([this] { windows_.showStreamingWindow(); });
+            });
+
+    QMenu* rezero = menuBar()->addMenu("Rezero");
+    rezero->setObjectName("mnuRezero");
+    enabledIf(addMenuItem(rezero, "mnuRezeroSuspension", "Rezero Suspension Sensors"), false);
+    connect(addMenuItem(rezero, "mnuRezeroTemp", "Rezero Temperature Sensors"), &QAction::triggered, this,
+            note("Option not yet available."));
+    connect(addMenuItem(rezero, "mnuRezeroPressure", "Rezero Pressure Sensors"), &QAction::triggered, this,
+            note("Option not yet available."));
+    finishMenus();
+    connect(menuItem("mnuHelp"), &QAction::triggered, this, [this] { showHelpMenu(true); });
+    // The maker's commands, on keys only.
+    QMenu* hidden = new QMenu(this);
+    for (auto [name, caption, keys] : {std::tuple{"mnuCalTC", "Calibrate TC Channels", "Ctrl+Shift+F11"},
+                                       std::tuple{"mnuFormatFlash", "Format Flash", "Ctrl+Shift+F12"},
+                                       std::tuple{"mnuReadTCCals", "Read TC Cals", "Ctrl+Shift+F9"}}) {
+        QAction* a = addMenuItem(hidden, name, caption);
+        a->setShortcut(QKeySequence(keys));
+        a->setEnabled(false);
+    }
+
+    // Load.
+    changed_ = 0;
+    s_.logger.LoggerSpecsChanged = 0;
+    cardRateIndex_ = -5;
+    recordedV2_ = s_.dat.DatIsV2 == 1;
+    const int stored = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kTypeItem)]));
+    const LoggerIdentity id = LoggerIdentityOf(stored);
+    s_.dat.LoggerFamily = id.family;
+    s_.dat.LoggerSubModel = id.subModel;
+    // The weather station: the internal sensors only where the box has them.
+    {
+        std::string& w = s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kWeatherItem)];
+        const int weather = CInt(Val(w));
+        const int wport = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kWeatherPortItem)]));
+        const bool internal = (id.family == kFamilyInternalWeather || id.family == kFamilyUsb ||
+                               id.family == kFamilyUsbVariant) &&
+                              weather == kWeatherInternal;
+        if (!internal && !((weather == 1 || weather == 2) && wport >= 0 && wport <= 19))
+            w = " 0";
+    }
+    for (int item = 0; item <= kLoggerLastItem; ++item)
+        if (item != kSegmentsItem || id.family != kFamilyUsb)
+            fillChoice(item);
+    if (id.family == kFamilyUsb)
+        updateOrientationList(CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kSegmentsItem)])), false);
+    const bool highRpm = s_.prefs.Pref[kPrefRpmTo60000] == 1;
+    specName(kHighRpmItem)->setVisible(highRpm);
+    cmbSpecData(kHighRpmItem)->setVisible(highRpm);
+    if (id.family == kFamilyInternalWeather)
+        cmbSpecData(kWeatherItem)->addItem("Nimbulus Internal");
+    else if (id.family == kFamilyUsb || id.family == kFamilyUsbVariant)
+        cmbSpecData(kWeatherItem)->addItem("Internal Sensors");
+    if (s_.ui.NewTestInProgress != 1)
+        for (int n = 0; n <= kEditionChannels; ++n) {
+            s_.channels.MasterChannelFilter[n] = s_.channels.ChannelFilter[n];
+            s_.channels.MasterChannelMaxExpected[n] = s_.channels.ChannelMaxExpected[n];
+        }
+    fillOnce_ = true;
+    resize(1000, 640);
+}
+
+int frmZephlog::type() const { return cmbSpecData(kTypeItem)->currentIndex(); }
+
+// ---- activation ----------------------------------------------------------------
+
+void frmZephlog::beforeHelp()
+{
+    s_.logger.LoggerSpecsOpen = 1;
+    if (s_.logger.LoggerSpecsChanged == 1)
+        changed_ = 1;
+    if (s_.ui.NewTestInProgress == 1)
+        MasterLoggerSpecs(s_, services_.dialogs, kMasterLoad);
+}
+
+void frmZephlog::fillInputs()
+{
+    if (fillOnce_)
+        fillItems();
+}
+
+void frmZephlog::fillItems()
+{
+    const bool was = loading_;
+    loading_ = true;
+    for (int item = 0; item <= kLoggerLastItem; ++item) {
+        const std::string& v = LoggerItem(s_, item);
+        setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+    }
+    loading_ = was;
+    fillOnce_ = false;
+}
+
+void frmZephlog::afterFill()
+{
+    showHelp({});
+    comboSavedIndex_ = type();
+    updateOrientationList(choiceIndex(kSegmentsItem), true);
+    refreshChannelGrid();
+}
+
+void frmZephlog::offerTips()
+{
+    auto& flags = s_.config.InfoTipFlags;
+    if (windows_.showInfoTip && s_.config.BeginnerLevel == 1 && type() == kLogger3Channel &&
+        flags[kTipZephlogScreen] == 0) {
+        s_.specScreens.LastIntroTipScreen = kSpecLogger;
+        s_.ui.InfoNoteId = kTipZephlogScreen;
+        s_.ui.ChildFormOpen = 1;
+        s_.ui.InfoNoteId = windows_.showInfoTip(kTipZephlogScreen);
+        s_.ui.ChildFormOpen = 0;
+    }
+    if (!masterCompared_) {
+        masterCompared_ = true;
+        if (s_.ui.NewTestInProgress != 1)
+            MasterLoggerSpecs(s_, services_.dialogs, kMasterCompare, comparisonScreen());
+        if (s_.dat.DatIsV2 >= 1 && s_.dat.LoggerFamily == kFamilyClassic)
+            askBoxConfiguration();
+    }
+    updateChecked();
+}
+
+void frmZephlog::askBoxConfiguration()
+{
+    const std::string CR = "\r";
+    const MsgAnswer a = services_.dialogs.message(
+        "Do you want the program to see if the configuration in the Zephlog II Box matches the program's "
+        "configuration?" + CR + CR + "(If you answer Yes, you must hook up the Zephlog II box to your computer.)",
+        MsgButtons::YesNo, MsgIcon::Question, "Check Zephlog II Box Configuration?", 1);
+    if (a == MsgAnswer::Yes && windows_.showDownloadWindow)
+        openDownloadWindow(kBoxCompareConfig);
+}
+
+void frmZephlog::openDownloadWindow(int boxCommand)
+{
+    s_.ui.BoxCommand = boxCommand;
+    s_.comms.DownloadStarted = 0;
+    withChild([this] { windows_.showDownloadWindow(); });
+}
+
+LoggerSpecsScreen frmZephlog::comparisonScreen() const
+{
+    LoggerSpecsScreen screen;
+    screen.loggerType = type();
+    screen.weatherSource = choiceIndex(kWeatherItem);
+    for (size_t r = 1; r < view_.rows.size(); ++r) {
+        const auto& c = view_.rows[r].cells;
+        screen.rows.push_back({c[kColUsed], c[kColName], c[kColSensor]});
+    }
+    QComboBox* types = cmbSpecData(kTypeItem);
+    for (int i = 0; i < types->count(); ++i)
+        screen.loggerTypeNames.push_back(toProgramText(types->itemText(i)));
+    return screen;
+}
+
+// ---- the grid -------------------------------------------------------------------
+
+LoggerScreenInputs frmZephlog::screenInputs() const
+{
+    LoggerScreenInputs in;
+    in.type = type();
+    in.weather = choiceIndex(kWeatherItem);
+    in.weatherEntries = cmbSpecData(kWeatherItem)->count();
+    in.rateText = toProgramText(cmbSpecData(kRateItem)->currentText());
+    in.segmentsText = toProgramText(cmbSpecData(kSegmentsItem)->currentText());
+    return in;
+}
+
+void frmZephlog::refreshChannelGrid()
+{
+    view_ = RefreshChannelGrid(s_, screenInputs());
+    const bool was = loading_;
+    loading_ = true;
+    QComboBox* weather = cmbSpecData(kWeatherItem);
+    if (!view_.addWeatherEntry.empty())
+        weather->addItem(fromProgramText(view_.addWeatherEntry));
+    if (view_.dropWeatherEntry) {
+        if (view_.weatherSelect >= 0)
+            weather->setCurrentIndex(view_.weatherSelect);
+        weather->removeItem(3);
+    }
+    loading_ = was;
+    specName(kWeatherPortItem)->setVisible(view_.showItem3);
+    cmbSpecData(kWeatherPortItem)->setVisible(view_.showItem3);
+    findChild<QPushButton*>("Command4")->setVisible(view_.showItem3);
+    for (QWidget* w : item4Row_)
+        w->setVisible(view_.showItem4);
+    specName(kRateItem)->setVisible(view_.showItem5);
+    cmbSpecData(kRateItem)->setVisible(view_.showItem5);
+    specName(kSegmentsItem)->setVisible(view_.showItem6);
+    cmbSpecData(kSegmentsItem)->setVisible(view_.showItem6);
+    auto menu = [this](const char* name) { return menuBar()->findChild<QMenu*>(name); };
+    menu("mnuWSCal")->menuAction()->setVisible(view_.showWeatherCal);
+    menuItem("mnuTestWeatherCalibration")->setVisible(view_.showTestWeatherCal);
+    menu("mnuZephlog2")->menuAction()->setVisible(view_.showZephlog2Menus);
+    menuItem("mnuCheckMemoryT")->setVisible(view_.showZephlog2Menus);
+    menuItem("mnuZephlogIIRPMs")->setVisible(view_.showZephlog2Menus);
+    menu("mnuUpdateZLGII")->menuAction()->setVisible(view_.showZephlog2Menus);
+    menu("mnuZephlogUSB")->menuAction()->setVisible(view_.showUsbMenus);
+    menu("mnuRezero")->menuAction()->setVisible(false);
+    menuItem("mnuWatchStreamingData")->setVisible(view_.showStreaming);
+    label5_->setVisible(view_.showUsbMenus);
+    label5_->setText(fromProgramText(view_.label5));
+    recTime_->setVisible(view_.showUsbMenus);
+    grid1_->setColumnWidth(kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
+
+    const int rows = static_cast<int>(view_.rows.size());
+    grid1_->setRowCount(rows);
+    const int normal = grid1_->verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < rows; ++r) {
+        const GridRow& row = view_.rows[static_cast<size_t>(r)];
+        for (int c = 0; c < kGridColumns; ++c) {
+            auto* item = new QTableWidgetItem(fromProgramText(row.cells[static_cast<size_t>(c)]));
+            if (r == 0) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            grid1_->setItem(r, c, item);
+        }
+        grid1_->setRowHeight(r, row.collapsed ? kCollapsedRowPixels : normal);
+    }
+}
+
+void frmZephlog::clickGrid(int row, int col)
+{
+    s_.logger.GridColClicked = col;
+    const GridClickResult r =
+        ClickChannelGrid(s_, services_.dialogs, view_, type(), choiceIndex(kWeatherItem), row, col, changed_);
+    switch (r.edit) {
+    case GridEdit::Cell:
+        view_.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] = r.cellText;
+        grid1_->item(row, col)->setText(fromProgramText(r.cellText));
+        break;
+    case GridEdit::Refresh:
+        refreshChannelGrid();
+        break;
+    case GridEdit::Calibration:
+        if (calculatorReady(r.calcMode))
+            windows_.showCalculator(r.calcMode);
+        else
+            s_.ui.ChildFormOpen = 0;
+        break;
+    case GridEdit::None:
+        break;
+    }
+}
+
+void frmZephlog::choiceEdited(int item) { refreshChannelGrid(); }
+
+void frmZephlog::updateOrientationList(int keepIndex, bool apply)
+{
+    QComboBox* c = cmbSpecData(kSegmentsItem);
+    const bool was = loading_;
+    loading_ = true;
+    c->clear();
+    if (type() == kLoggerUsb || (type() < 0 && s_.dat.LoggerFamily == kFamilyUsb)) {
+        for (const char* o : UsbBoxOrientations())
+            c->addItem(o);
+        specName(kSegmentsItem)->setText("Box Orientation");
+    } else {
+        fillChoice(kSegmentsItem);
+        specName(kSegmentsItem)->setText("Zephlog II Recording Segments");
+    }
+    c->setCurrentIndex(apply && keepIndex >= 0 && keepIndex < c->count() ? keepIndex : -1);
+    loading_ = was;
+}
+
+void frmZephlog::updateChecked()
+{
+    const bool use = s_.config.DigitalOutSettings[0] == "1";
+    menuItem("mnuNoDigitalOut")->setChecked(!use);
+    menuItem("mnuUseDigitalOut")->setChecked(use);
+    menuItem("mnuDigitalOutSettings")->setEnabled(use && calculatorReady(kCalcDigitalOutputs));
+    menuItem("mnuDigitalOutPort")->setText(
+        fromProgramText("Pick Com Port (currently COM " + s_.config.DigitalOutSettings[19] + ")"));
+    menuItem("mnuDenySwitch")->setChecked(s_.config.AllowSwitchStart == 0);
+    menuItem("mnuAllowSwitch")->setChecked(s_.config.AllowSwitchStart == 1);
+}
+
+// ---- masters ----------------------------------------------------------------------
+
+void frmZephlog::openMasterSpecs()
+{
+    if (services_.dialogs.message("Do you want to fill in the Zephlog Specs for the current test with your current "
+                                  "Master Zephlog Specs, the ones describing the Zephlog you are using to measure "
+                                  "data?",
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, "Open the Current Master Zephlog Specs ?",
+                                  1) != MsgAnswer::Yes)
+        return;
+    MasterLoggerSpecs(s_, services_.dialogs, kMasterLoad);
+    auto& c = s_.channels;
+    if (s_.ui.NewTestInProgress != 1) {
+        for (int slot = 0; slot <= 29; ++slot)
+            s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, 0) + slot)] =
+                s_.specs.OtherSpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, 0) + slot)];
+        for (int n = 1; n <= kEditionChannels; ++n) {
+            c.ChannelKind[n] = c.MasterChannelKind[n];
+            c.ChannelInUse[n] = c.MasterChannelInUse[n];
+            c.ChannelName[n] = c.MasterChannelName[n];
+            c.ChannelType[n] = c.MasterChannelType[n];
+        }
+    }
+    fillOnce_ = true;
+    fillItems();
+    updateOrientationList(choiceIndex(kSegmentsItem), true);
+    refreshChannelGrid();
+    changed_ = s_.ui.NewTestInProgress == 1 ? 0 : 1;
+}
+
+std::string frmZephlog::masterQuestionNote() const
+{
+    return type() == kLoggerZephlog2 ? std::string("\r\r") + kZephlog2Note : std::string();
+}
+
+void frmZephlog::saveAsMasterSpecs()
+{
+    if (services_.dialogs.message("Do you want to save these current specs as the Master Zephlog Specs, the ones "
+                                  "describing the Zephlog you are currently using?" + masterQuestionNote(),
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes as the Master Zephlog ?",
+                                  1) != MsgAnswer::Yes)
+        return;
+    saveZephlog();
+    MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
+    changed_ = 0;
+    s_.logger.LoggerSpecsChanged = 0;
+    s_.logger.SendConfigToBox = 1;
+    sendConfiguration();
+}
+
+void frmZephlog::saveMasterAndSend()
+{
+    for (int item : {0, 4, 5, 6, 7})
+        s_.specs.OtherSpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, item))] =
+            s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, item))];
+    MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
+    changed_ = 0;
+    s_.logger.LoggerSpecsChanged = 0;
+    s_.logger.SendConfigToBox = 1;
+    sendConfiguration();
+}
+
+// ---- storing and leaving ------------------------------------------------------------
+
+void frmZephlog::saveZephlog()
+{
+    LoggerStoreInputs in;
+    for (int item = 0; item <= kLoggerLastItem; ++item)
+        in.items[static_cast<size_t>(item)] = Str(static_cast<double>(choiceIndex(item)));
+    in.type = type();
+    in.weather = choiceIndex(kWeatherItem);
+    in.recordedV2 = recordedV2_;
+    in.weatherKept = weatherKept_;
+    in.weatherChannels = weatherChannels_;
+    in.selectType = [this](int t) {
+        const bool was = loading_;
+        loading_ = true;
+        cmbSpecData(kTypeItem)->setCurrentIndex(t);
+        loading_ = was;
+    };
+    if (StoreLoggerSpecs(s_, services_.dialogs, in))
+        saveTestUnderItsName();
+}
+
+bool frmZephlog::exitCheck()
+{
+    const std::string CR = "\r";
+    auto ask = [this](const std::string& text, const std::string& title) {
+        return services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::Exclamation, title, 1) == MsgAnswer::Yes;
+    };
+    ApplyLoggerIdentity(s_, type(), true);
+    if (SwitchOffUncalibratedChannels(s_, static_cast<int>(view_.rows.size()))) {
+        services_.dialogs.message("One or more channels were found that were marked as 'Used = Yes', but had a "
+                                  "'Calibration = Not Being Used'.  This is not a valid calibration and these "
+                                  "channels were switched to 'Used = No'.");
+        refreshChannelGrid();
+    }
+    if (cardRateIndex_ != -5 && choiceIndex(kRateItem) != cardRateIndex_) {
+        QComboBox* rate = cmbSpecData(kRateItem);
+        if (ask("You have changed the 'Sample Rate' from " + toProgramText(rate->itemText(cardRateIndex_)) + " to " +
+                    toProgramText(rate->currentText()) + CR + CR +
+                    "Do you want to keep this change for the sampling rate on the Memory Card?",
+                "Save New Sample Rate on Memory Card ?")) {
+            services_.dialogs.message("Click on the 'Store Settings in Zephlog III USB' button, then select "
+                                      "'Change/Save Sampling Rate on Memory Card' to save the new sample rate to the "
+                                      "memory card.");
+            return false;
+        }
+        setChoiceIndex(kRateItem, cardRateIndex_);
+    }
+    if (s_.logger.LoggerSpecsChanged == 1)
+        changed_ = 1;
+    if (s_.ui.NewTestInProgress == 1) {
+        if (changed_ == 1 &&
+            ask("Do you want to keep these changes as the Master Zephlog Specs, the ones describing the Zephlog you "
+                "are using to measure performance ?",
+                "Save Changes as the Master Zephlog Specs ?")) {
+            saveZephlog();
+            MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
+            changed_ = 0;
+            s_.logger.LoggerSpecsChanged = 0;
+        }
+    } else if (changed_ == 1) {
+        const std::string& name = s_.test.CurrentTestName;
+        if (ask("The change you have made to the Zephlog Specs could significantly change the record data and "
+                "calculated results for " + name + ".  Unless you are sure you are correcting a mistake, it is "
+                "recommended you do NOT save these changes." + CR + CR + "Do you want to save these changes for test " +
+                    name + " ?",
+                "Save Changes to Zephlog Specs ?")) {
+            saveZephlog();
+            changed_ = 0;
+            s_.logger.LoggerSpecsChanged = 0;
+            CheckANDModifyDAT(s_, services_.dialogs);
+            if (ask("Do you want these current Zephlog Specs to also be saved as the Master Zephlog Specs, the ones "
+                    "describing the Zephlog you are using ?" + masterQuestionNote(),
+                    "Save Changes as the Master Zephlog Specs ?"))
+                saveMasterAndSend();
+        }
+    } else {
+        saveZephlog();
+    }
+    ApplyLoggerIdentity(s_, type(), true);
+    return true;
+}
+
+bool frmZephlog::queryUnload() { return exitCheck(); }
+
+void frmZephlog::unloadStoreAndSave()
+{
+    s_.logger.LoggerSpecsOpen = 0;
+    if (s_.ui.NewTestInProgress == 1 && windows_.showNewTestWindow)
+        windows_.showNewTestWindow();
+}
+
+void frmZephlog::sendConfiguration()
+{
+    if (type() != kLoggerZephlog2 || !windows_.showDownloadWindow)
+        return;
+    s_.ui.BoxCommand = 0;
+    if (!exitCheck())
+        return;
+    if (s_.ui.BoxCommand == kBoxSendConfig) {
+        // The exit check has sent it already (the specs were kept as master).
+        for (int i = 0; i < kSendYields; ++i)
+            services_.clock.yield();
+        return;
+    }
+    services_.dialogs.message("Hook up the Zephlog II serial (downloading) cable to your computer's COM port.  When "
+                              "ready, click on OK.");
+    s_.logger.ConfigSendContinue = 0;
+    s_.flags.AbortRequest = 0;
+    openDownloadWindow(kBoxSendConfig);
+    if (s_.logger.ConfigSendContinue == 1) {
+        for (int i = 0; i < kSendYields; ++i)
+            services_.clock.yield();
+        openDownloadWindow(kBoxSendConfig);
+    }
+}
+
+// ---- tools --------------------------------------------------------------------------
+
+void frmZephlog::showDataHeader()
+{
+    for (const auto& [title, text] : DataHeaderMessages(s_))
+        services_.dialogs.message(text, MsgButtons::OK, MsgIcon::None, title);
+}
+
+void frmZephlog::showRecordingTimes()
+{
+    for (const std::string& text : RecordingTimeTable())
+        services_.dialogs.message(text);
+}
+
+void frmZephlog::testOnlyWeatherCalibration()
+{
+    weatherChannels_ = TestWeatherChannels(type());
+    ChannelCopy ch = ScreenChannels(s_);
+    if (weatherKept_[0].empty() && weatherKept_[1].empty() && weatherKept_[2].empty())
+        for (size_t j = 0; j < 3; ++j)
+            weatherKept_[j] = ch.type[weatherChannels_[j]];
+    s_.logger.WeatherCalForTest = 1;
+    s_.ui.CalcMode = kCalcWeather;
+    withChild([this] { windows_.showCalculator(kCalcWeather); });
+}
+
+bool frmZephlog::printSpecs()
+{
+    const std::string CR = "\r";
+    const int o = s_.config.PrinterOrientation;
+    auto job = StartPrintJob(services_, ChoosePrinter(services_.printer, s_.config.PrinterName),
+                             o == kPortrait || o == kLandscape ? o : kOrientationUnset, "The Zephlog specs");
+    if (!job)
+        return false;
+    if (job->landscape()) {
+        const MsgAnswer a = services_.dialogs.message(
+            "This version provides best printed test results when Page Orientation is in 'Portrait' mode.  Select "
+            "'Windows Printer Setup' in the 'Print' menu to change to Portrait Orientation." + CR + CR +
+                "Stop printing now?",
+            MsgButtons::YesNoCancel, MsgIcon::None, "Stop Printing ?");
+        if (a != MsgAnswer::No) {
+            job->discard();
+            return false;
+        }
+    }
+    const auto comment = services_.dialogs.input(s_.edition.MsgPrintComment, "Printed Comment", " ");
+    if (!comment || comment->empty()) {
+        job->discard();
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LoggerPrintout p;
+    p.type = type();
+    for (int i = 0; i <= 6; ++i) {
+        p.captions[static_cast<size_t>(i)] = toProgramText(specName(i)->text());
+        p.texts[static_cast<size_t>(i)] = toProgramText(cmbSpecData(i)->currentText());
+    }
+    p.label5 = view_.label5;
+    p.comment = *comment;
+    const Clock::DateTime d = services_.clock.now();
+    char time[24];
+    std::snprintf(time, sizeof time, "%d:%02d %s", d.hour % 12 == 0 ? 12 : d.hour % 12, d.minute,
+                  d.hour < 12 ? "am" : "pm");
+    p.printed = FormatDate(d.year, d.month, d.day) + "   " + time;
+    p.rows = view_.rows;
+    PrintLoggerSpecs(*job, p, s_.prefs.Pref[kPrefPrinterFont]);
+    const bool printed = FinishPrintJob(services_, *job, "The Zephlog specs");
+    QApplication::restoreOverrideCursor();
+    return printed;
+}
+
+} // namespace zl

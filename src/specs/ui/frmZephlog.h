@@ -1,0 +1,83 @@
+// The logger specs screen: the logger type, weather station, ports, sample
+// rate and segments, and the channel grid, one row per logger channel. It
+// keeps its values in its controls and the channel arrays while it is open
+// and stores them through its exit check (or Save As Master).
+#pragma once
+
+#include <array>
+
+#include "library/MasterSpecs.h"
+#include "specs/LoggerSpecs.h"
+#include "specs/ui/SpecScreen.h"
+
+class QTableWidget;
+
+namespace zl {
+
+class frmZephlog : public SpecScreen {
+    Q_OBJECT
+public:
+    frmZephlog(ProgramState& s, Services& services, SpecWindows windows, QWidget* parent = nullptr);
+
+    QTableWidget* grid() const { return grid1_; }
+    QLabel* recordTimeLabel() const { return label5_; }
+    const ChannelGridView& gridView() const { return view_; }
+    int changed() const { return changed_; }
+
+    // The commands, as their menu items and controls run them.
+    void refreshChannelGrid();
+    void clickGrid(int row, int col);
+    void updateChecked();
+    void openMasterSpecs();
+    void saveAsMasterSpecs();
+    // The exit check; true when the screen may go on (leave, compare, read).
+    bool exitCheck();
+    // Stores the screen (SaveZephlog) and, outside a new test, saves the test.
+    void saveZephlog();
+    // Sends the configuration to the Zephlog II (after the exit check).
+    void sendConfiguration();
+    void showDataHeader();
+    bool printSpecs();
+    void showRecordingTimes();
+    void testOnlyWeatherCalibration();
+
+protected:
+    void beforeHelp() override;
+    void fillInputs() override;
+    void afterFill() override;
+    void offerTips() override;
+    void store() override {}
+    bool queryUnload() override;
+    void unloadStoreAndSave() override;
+    void choiceEdited(int item) override;
+    void onEdited() override { changed_ = 1; }
+    void keepFlags() override { changedKept_ = changed_; }
+    void restoreFlags() override { changed_ = changedKept_; }
+
+private:
+    LoggerScreenInputs screenInputs() const;
+    LoggerSpecsScreen comparisonScreen() const;
+    void fillItems();
+    void updateOrientationList(int keepIndex, bool apply);
+    void askBoxConfiguration();
+    void openDownloadWindow(int boxCommand);
+    void saveMasterAndSend();
+    std::string masterQuestionNote() const;
+    int type() const;
+
+    QTableWidget* grid1_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QPushButton* recTime_ = nullptr;
+    QWidget* item4Row_[2] = {};
+    ChannelGridView view_;
+    int changed_ = 0;
+    int changedKept_ = 0;
+    bool fillOnce_ = true;
+    bool masterCompared_ = false;
+    int cardRateIndex_ = -5;
+    bool recordedV2_ = false;
+    std::array<std::string, 3> weatherKept_{};
+    std::array<int, 3> weatherChannels_{12, 13, 14};
+};
+
+} // namespace zl

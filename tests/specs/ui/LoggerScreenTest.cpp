@@ -1,0 +1,219 @@
+// The logger specs screen on the real help file and choice lists: the grid
+// by logger type, activation's master comparison and box question, leaving
+// without changes, the master specs, grid edits reaching the saved test,
+// the exit check's questions, the configuration send and the printout.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "core/PrefIndex.h"
+#include "core/TextFile.h"
+#include "library/MasterSpecs.h"
+#include "specs/ui/SpecScreenFixture.h"
+#include "specs/ui/frmZephlog.h"
+#include "support/qt/PdfPrinter.h"
+
+namespace zl {
+namespace {
+
+struct LoggerScreen : test::SpecScreenFolder {
+    std::unique_ptr<frmZephlog> w;
+    int downloads = 0;
+    std::vector<int> boxCommands;
+    SpecWindows windows;
+    LoggerScreen(const char* type = " 2")
+    {
+        fake.dialogs.autoOk = false;   // every message is scripted
+        spec(1, 0) = type;
+        spec(1, 1) = " 0";
+        spec(1, 2) = " 0";
+        spec(1, 5) = " 1";
+        spec(1, 6) = " 1";
+        s.test.CurrentTestName = "specs";
+        s.dat.DatIsV2 = 1;   // the generated test has a version-2 data file
+        windows.showDownloadWindow = [this] {
+            ++downloads;
+            boxCommands.push_back(s.ui.BoxCommand);
+        };
+    }
+    // The master specs as the test has them, so the comparison matches.
+    void masterFromTest() { MasterLoggerSpecs(s, fake.dialogs, 1); }
+    void open(Services* with = nullptr)
+    {
+        w = std::make_unique<frmZephlog>(s, with ? *with : fake.services, windows);
+        w->resize(1000, 640);
+        w->activateScreen();
+    }
+    QString cell(int row, int col) { return w->grid()->item(row, col)->text(); }
+    std::string saved() { return test::readFile(cfg); }
+};
+
+TEST(frmZephlog, OpensWithTheGridComparesAndAsksAboutTheBox)
+{
+    LoggerScreen t;
+    t.spec(1, 3) = " 2";
+    t.fake.dialogs.answer(MsgAnswer::OK);   // Master Zephlog Specs saved
+    t.masterFromTest();
+    t.fake.dialogs.shown.clear();
+    t.fake.dialogs.answer(MsgAnswer::OK);   // the comparison
+    t.fake.dialogs.answer(MsgAnswer::Yes);  // check the box
+    t.open();
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.fake.dialogs.shown[0].title, "Settings Match the Master Zephlog Specs");
+    EXPECT_EQ(t.fake.dialogs.shown[1].title, "Check Zephlog II Box Configuration?");
+    EXPECT_EQ(t.boxCommands, (std::vector<int>{1}));
+    EXPECT_EQ(t.w->windowTitle(), QString("Zephlog Specs"));
+    EXPECT_EQ(t.w->cmbSpecData(0)->currentText(), QString("Zephlog II"));
+    EXPECT_EQ(t.w->specName(0)->text(), QString("Zephlog Type"));
+    EXPECT_EQ(t.w->grid()->rowCount(), 32);
+    EXPECT_EQ(t.cell(0, 4), QString("Sensor and Calibration"));
+    EXPECT_EQ(t.cell(1, 1), QString("Engine RPM"));
+    EXPECT_EQ(t.cell(1, 2), QString("Yes"));
+    EXPECT_EQ(t.cell(2, 1), QString("Frequency 2 ... red"));
+    EXPECT_LE(t.w->grid()->columnWidth(5), 1) << "filtering and maximum are collapsed";
+    EXPECT_EQ(t.s.logger.LoggerSpecsOpen, 1);
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("logger-screen-type2.png"))));
+
+    // A second activation (after a child window) asks nothing again.
+    t.w->activateScreen();
+    EXPECT_EQ(t.fake.dialogs.shown.size(), 2u);
+
+    // Leaving without a change stores and saves, and asks nothing.
+    t.spec(1, 3) = "junk";
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.spec(1, 3), " 2") << "the screen's values reach the store";
+    EXPECT_EQ(t.s.logger.LoggerSpecsOpen, 0);
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+}
+
+TEST(frmZephlog, UsbBoxLayoutAndHiddenColumnsStillEdit)
+{
+    LoggerScreen t(" 4");
+    t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
+    t.open();
+    EXPECT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(t.w->grid()->rowCount(), 28);
+    EXPECT_EQ(t.cell(4, 1), QString("Analog 1 (Analogs A green)"));
+    EXPECT_LE(t.w->grid()->rowHeight(22), 1);
+    EXPECT_EQ(t.w->cmbSpecData(1)->count(), 4) << "the internal sensors are offered";
+    EXPECT_EQ(t.w->cmbSpecData(6)->itemText(0), QString("Flat, SD card to rear"));
+    EXPECT_TRUE(t.w->recordTimeLabel()->isVisibleTo(t.w.get()));
+    // Column 5, though collapsed, edits the filtering.
+    t.fake.dialogs.answerText("2");
+    t.w->clickGrid(5, 5);
+    EXPECT_EQ(t.cell(5, 5), QString("Medium"));
+    EXPECT_EQ(t.w->changed(), 1);
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("logger-screen-type4.png"))));
+    // Leaving with the change: No stores nothing.
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.w->unloadScreen();
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Save Changes to Zephlog Specs ?");
+    EXPECT_EQ(t.s.channels.ChannelFilter[5], 0);
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+}
+
+TEST(frmZephlog, OpeningTheMasterMarksChangedAndAUsedToggleReachesTheTest)
+{
+    LoggerScreen t;
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.masterFromTest();
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison
+    t.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+    t.open();
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.w->menuItem("mnuOpen")->trigger();
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Open the Current Master Zephlog Specs ?");
+    EXPECT_EQ(t.w->changed(), 1);
+
+    t.w->clickGrid(6, 2);
+    EXPECT_EQ(t.cell(6, 2), QString("Yes"));
+    // Yes to saving; the data file is checked; No to the master.
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Save Changes as the Master Zephlog Specs ?");
+    EXPECT_NE(t.fake.dialogs.shown.back().text.find("Note:  If you answer Yes"), std::string::npos);
+    EXPECT_EQ(t.s.channels.ChannelInUse[6], 1);
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+}
+
+TEST(frmZephlog, ExitCheckSwitchesOffUncalibratedChannels)
+{
+    LoggerScreen t;
+    t.s.channels.ChannelInUse[7] = 1;
+    t.s.channels.ChannelType[7] = "Not Being Used";
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+    t.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+    t.open();
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    EXPECT_TRUE(t.w->exitCheck());
+    EXPECT_EQ(t.fake.dialogs.shown.back().text.substr(0, 40), "One or more channels were found that wer");
+    EXPECT_EQ(t.s.channels.ChannelInUse[7], 0);
+    EXPECT_EQ(t.cell(7, 2), QString());
+}
+
+TEST(frmZephlog, SaveAsMasterSendsTheConfigurationOnceToAZephlogII)
+{
+    LoggerScreen t;
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+    t.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+    t.open();
+    t.fake.dialogs.answer(MsgAnswer::Yes);  // save as master
+    t.fake.dialogs.answer(MsgAnswer::OK);   // master saved
+    t.fake.dialogs.answer(MsgAnswer::OK);   // hook up the cable
+    t.w->menuItem("mnuSaveAs")->trigger();
+    EXPECT_TRUE(std::filesystem::exists(t.file("stdZLG.kvo")));
+    EXPECT_EQ(t.fake.dialogs.shown.back().text.substr(0, 40), "Hook up the Zephlog II serial (downloadi");
+    EXPECT_EQ(t.boxCommands, (std::vector<int>{2}));
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+
+    // A USB box saves the master and sends nothing.
+    LoggerScreen u(" 4");
+    u.fake.dialogs.answer(MsgAnswer::OK);
+    u.open();
+    u.fake.dialogs.answer(MsgAnswer::Yes);
+    u.fake.dialogs.answer(MsgAnswer::OK);
+    u.w->saveAsMasterSpecs();
+    EXPECT_EQ(u.downloads, 0);
+    EXPECT_EQ(u.fake.dialogs.pendingAnswers(), 0u);
+}
+
+TEST(frmZephlog, PrintsTheSpecsAndEveryVisibleRowIntoAPdf)
+{
+    LoggerScreen t;
+    test::PdfPrinter pdf;
+    pdf.fake.dialogs.autoOk = false;
+    t.s.channels.ChannelMaxExpected[1] = "9000";
+    t.s.channels.ChannelFilter[1] = 1;
+    pdf.fake.dialogs.answer(MsgAnswer::OK);   // comparison
+    pdf.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+    t.open(&pdf.services);
+    pdf.fake.dialogs.answerText("Shop box");
+    ASSERT_TRUE(t.w->printSpecs());
+    EXPECT_EQ(pdf.fake.dialogs.shown.back().title, "Printed Comment");
+    ASSERT_EQ(pdf.files().size(), 1u);
+    const std::string text = test::PdfPrinter::text(pdf.files()[0]);
+    for (const char* part : {"Zephlog Specs:", "Printed: 12-14-2026", "Zephlog II", "Comment: Shop box",
+                             "Max Expected", "Frequency 2 ... red", "Engine RPM", "Light", "9000",
+                             "Approx. Record time/segment"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_FALSE(test::PdfPrinter::landscape(pdf.files()[0]));
+
+    // Landscape paper: the question; Yes stops.
+    t.s.config.PrinterOrientation = kLandscape;
+    pdf.fake.dialogs.answer(MsgAnswer::Yes);
+    EXPECT_FALSE(t.w->printSpecs());
+    EXPECT_EQ(pdf.fake.dialogs.shown.back().title, "Stop Printing ?");
+    EXPECT_EQ(pdf.files().size(), 1u);
+    EXPECT_EQ(pdf.fake.dialogs.pendingAnswers(), 0u);
+}
+
+} // namespace
+} // namespace zl
