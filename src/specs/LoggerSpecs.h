@@ -157,6 +157,12 @@ struct GridClickResult {
 GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view, int loggerType,
                                  int weather, int row, int col, int& changed);
 
+// "Copy Calibration to Another Channel": asks for the FROM and TO channels
+// ("A4", "F2"), finds their rows by the label's letter and the number that
+// starts the text after its first blank, and copies the calibration (and,
+// when asked, the name) in the screen's copy. True when anything changed.
+bool CopyCalibration(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view);
+
 // ---- storing -----------------------------------------------------------------------
 
 // What the store needs of the screen.

@@ -279,6 +279,32 @@ TEST(LoggerGridClick, LocksUsedFlagFilteringAndMaximum)
     EXPECT_EQ(t.dialogs.pendingAnswers(), 0u);
 }
 
+TEST(LoggerGridClick, CopyCalibrationByLabelNumber)
+{
+    Logger t;
+    t.s.channels.ChannelType[9] = "Oil Pressure 0-100 psi";
+    t.s.channels.ChannelName[9] = "Oil Press";
+    ChannelGridView v = t.refresh(kLoggerZephlog2);
+    // "a4" is Analog 4 (row 9) although its label goes on "... green".
+    t.dialogs.answerText("a4");
+    t.dialogs.answerText("A 12");
+    t.dialogs.answer(MsgAnswer::Yes);
+    t.dialogs.answer(MsgAnswer::Yes);
+    EXPECT_TRUE(CopyCalibration(t.s, t.dialogs, v));
+    EXPECT_EQ(t.dialogs.shown[2].title, "Copy this Calibration?");
+    EXPECT_EQ(t.dialogs.shown[2].text.substr(0, 62),
+              "You have chosen to copy calibration A4\r\rOil Pressure 0-100 psi");
+    EXPECT_EQ(t.s.channels.ChannelType[17], "Oil Pressure 0-100 psi");
+    EXPECT_EQ(t.s.channels.ChannelName[17], "Oil Press");
+    // Analog 1 must not match Analog 12 and a missing row is named.
+    t.dialogs.answerText("A1");
+    t.dialogs.answerText("F9");
+    t.dialogs.answer(MsgAnswer::OK);
+    EXPECT_FALSE(CopyCalibration(t.s, t.dialogs, v));
+    EXPECT_EQ(t.dialogs.shown.back().text, "Rows could not be found for your choices of A1 and F9 .");
+    EXPECT_EQ(t.dialogs.pendingAnswers(), 0u);
+}
+
 struct Store : Logger {
     LoggerStoreInputs in;
     Store()

@@ -125,7 +125,13 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     connect(addMenuItem(file, "mnuSaveAs", "Save As Master Zephlog Specs"), &QAction::triggered, this,
             [this] { saveAsMasterSpecs(); });
     connect(addMenuItem(file, "mnuPrint", "Print"), &QAction::triggered, this, [this] { printSpecs(); });
-    enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), false);
+    connect(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), &QAction::triggered, this,
+            [this] {
+                if (CopyCalibration(s_, services_.dialogs, view_)) {
+                    changed_ = 1;
+                    refreshChannelGrid();
+                }
+            });
 
     const bool download = static_cast<bool>(windows_.showDownloadWindow);
     QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
