@@ -333,40 +333,6 @@ std::string OrientationPicture(int orientation, bool large)
     return std::string("\\TEXT\\USB Mount ") + letter + (large ? " L.jpg" : " S.jpg");
 }
 
-double CardRecordingMinutes(int rate, int segments)
-{
-    const double samples = std::min(2000000.0 / segments, 400000.0);
-    return RoundHalfEven(samples / rate * 0.9) / 60;
-}
-
-std::array<std::string, 2> RecordingTimeTable()
-{
-    const std::string CR = "\r";
-    std::string t = "The Memory Card has approximately 1 Meg of memory.  This would result in " + CR +
-                    "the following recording times for the following sampling rates:" + CR + CR +
-                    "Sample Rate        4 Segments           8 Segments           16 Segments           " + CR + CR;
-    for (const char* rate : {"100", " 50", " 25", " 10", "  5"}) {
-        t += std::string(rate) + " Samp/Sec         ";
-        for (int segments : {4, 8, 16}) {
-            std::string cell = Format(CardRecordingMinutes(static_cast<int>(Val(rate)), segments), "###0.0") + " min.";
-            cell.resize(std::max<size_t>(cell.size(), 22), ' ');
-            t += cell;
-        }
-        t += CR;
-    }
-    std::string note;
-    for (const char* line :
-         {"Note:  Memory cards provide before August 2010 from Vantorell or ",
-          "formatted with a program prior to v3.7 A.098 can have significantly less",
-          "recording time, up to 10 times less.  Contact Vantorell for info",
-          "on how to reformat your Memory Card for higher capacity.  ", "",
-          "To change Sampling Rate, change 'Sample Rate, samples/sec' in this screen,",
-          "then click on the 'Save Changes to Zephlog III USB' button, then select ",
-          "'Change/Save Sampling Rate on Memory Card'."})
-        note += std::string(line) + CR;
-    return {t, note};
-}
-
 // ---- grid edits ---------------------------------------------------------------------
 
 GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view, int loggerType,
@@ -497,53 +463,6 @@ GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const Channe
     changed = 1;
     out.edit = GridEdit::Refresh;
     return out;
-}
-
-bool CopyCalibration(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view)
-{
-    const std::string CR = "\r";
-    auto ask = [&](const std::string& which, const std::string& title) -> std::string {
-        auto a = dialogs.input("Enter the channel type (F for Frequency, A for Analog) and number for the channel you "
-                               "want to copy the calibration " + which + ", like A4 for Analog Channel 4.",
-                               title, " ");
-        return a ? UCase(*a) : std::string();
-    };
-    const std::string from = ask("FROM", "Channel to Copy FROM");
-    if (Trim(from).empty()) return false;
-    const std::string to = ask("TO", "Channel to Copy TO");
-    if (Trim(to).empty()) return false;
-    auto findRow = [&](const std::string& answer) {
-        const std::string a = Trim(answer);
-        const char letter = a[0];
-        const double number = Val(Trim(a.substr(1)));
-        for (size_t r = 1; r < view.rows.size(); ++r) {
-            const std::string& label = view.rows[r].cells[kColChannel];
-            const long blank = InStr(label, " ");
-            if (label.empty() || UCase(label.substr(0, 1))[0] != letter || blank == 0) continue;
-            const std::string rest = Mid(label, blank + 1);
-            if (!rest.empty() && (std::isdigit(static_cast<unsigned char>(rest[0])) != 0) && Val(rest) == number)
-                return static_cast<int>(r);
-        }
-        return 0;
-    };
-    const int fromRow = findRow(from), toRow = findRow(to);
-    if (fromRow == 0 || toRow == 0) {
-        dialogs.message("Rows could not be found for your choices of " + from + " and " + to + " .");
-        return false;
-    }
-    ChannelCopy ch = ScreenChannels(s);
-    const std::string fromCal = view.rows[static_cast<size_t>(fromRow)].cells[kColSensor];
-    const std::string toCal = view.rows[static_cast<size_t>(toRow)].cells[kColSensor];
-    if (dialogs.message("You have chosen to copy calibration " + from + CR + CR + fromCal + CR + CR +
-                            "to replace calibration " + to + CR + CR + toCal + CR + CR +
-                            "Are you sure you want to do this?",
-                        MsgButtons::YesNo, MsgIcon::Exclamation, "Copy this Calibration?", 1) != MsgAnswer::Yes)
-        return false;
-    ch.type[toRow] = fromCal;
-    if (dialogs.message("Do you want the Data Name copied also?", MsgButtons::YesNo, MsgIcon::Exclamation,
-                        "Copy Data Name Also?", 1) == MsgAnswer::Yes)
-        ch.name[toRow] = view.rows[static_cast<size_t>(fromRow)].cells[kColName];
-    return true;
 }
 
 // ---- storing ---------------------------------------------------------------------------

@@ -136,11 +136,6 @@ void AccelAxisNames(int orientation, std::array<std::string, 3>& names, std::arr
 // "\TEXT\USB Mount A S.jpg" (small) or "... L.jpg" for orientation 0..15.
 std::string OrientationPicture(int orientation, bool large);
 
-// The recording-time table of the memory card and its note (two messages).
-std::array<std::string, 2> RecordingTimeTable();
-// Minutes of recording at `rate` samples per second with `segments`.
-double CardRecordingMinutes(int rate, int segments);
-
 // ---- grid edits ------------------------------------------------------------------
 
 // What a grid click asks of the window afterwards.
@@ -156,12 +151,6 @@ struct GridClickResult {
 };
 GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view, int loggerType,
                                  int weather, int row, int col, int& changed);
-
-// "Copy Calibration to Another Channel": asks for the FROM and TO channels
-// ("A4", "F2"), finds their rows by the label's letter and the number that
-// starts the text after its first blank, and copies the calibration (and,
-// when asked, the name) in the screen's copy. True when anything changed.
-bool CopyCalibration(ProgramState& s, Dialogs& dialogs, const ChannelGridView& view);
 
 // ---- storing -----------------------------------------------------------------------
 

@@ -160,7 +160,7 @@ TEST(LoggerGrid, RecordTimeEstimate)
     EXPECT_EQ(v.label5, RecordTimeText(100, 4, 5, 1, false, true));
 }
 
-TEST(LoggerGrid, OrientationsAxisNamesAndCardTimes)
+TEST(LoggerGrid, OrientationsAndAxisNames)
 {
     const char* L = "L/R (lat) Accel";
     const char* F = "F/B (long) Accel";
@@ -185,12 +185,6 @@ TEST(LoggerGrid, OrientationsAxisNamesAndCardTimes)
     EXPECT_EQ(UsbBoxOrientations()[15], std::string("Top to front, SD card to top"));
     EXPECT_EQ(OrientationPicture(1, false), "\\TEXT\\USB Mount B S.jpg");
     EXPECT_EQ(OrientationPicture(15, true), "\\TEXT\\USB Mount P L.jpg");
-
-    const auto table = RecordingTimeTable();
-    EXPECT_NE(table[0].find("100 Samp/Sec         60.0 min.             37.5 min.             18.8 min."),
-              std::string::npos)
-        << "[" << table[0] << "]";
-    EXPECT_NE(table[1].find("'Change/Save Sampling Rate on Memory Card'."), std::string::npos);
 }
 
 TEST(LoggerGridClick, NamesAndTheirRules)
@@ -276,32 +270,6 @@ TEST(LoggerGridClick, LocksUsedFlagFilteringAndMaximum)
     t.dialogs.answerText(" 100000 ");
     click(kLoggerUsb, 0, 5, kColMaxExpected);
     EXPECT_EQ(t.s.channels.MasterChannelMaxExpected[5], "100000");
-    EXPECT_EQ(t.dialogs.pendingAnswers(), 0u);
-}
-
-TEST(LoggerGridClick, CopyCalibrationByLabelNumber)
-{
-    Logger t;
-    t.s.channels.ChannelType[9] = "Oil Pressure 0-100 psi";
-    t.s.channels.ChannelName[9] = "Oil Press";
-    ChannelGridView v = t.refresh(kLoggerZephlog2);
-    // "a4" is Analog 4 (row 9) although its label goes on "... green".
-    t.dialogs.answerText("a4");
-    t.dialogs.answerText("A 12");
-    t.dialogs.answer(MsgAnswer::Yes);
-    t.dialogs.answer(MsgAnswer::Yes);
-    EXPECT_TRUE(CopyCalibration(t.s, t.dialogs, v));
-    EXPECT_EQ(t.dialogs.shown[2].title, "Copy this Calibration?");
-    EXPECT_EQ(t.dialogs.shown[2].text.substr(0, 62),
-              "You have chosen to copy calibration A4\r\rOil Pressure 0-100 psi");
-    EXPECT_EQ(t.s.channels.ChannelType[17], "Oil Pressure 0-100 psi");
-    EXPECT_EQ(t.s.channels.ChannelName[17], "Oil Press");
-    // Analog 1 must not match Analog 12 and a missing row is named.
-    t.dialogs.answerText("A1");
-    t.dialogs.answerText("F9");
-    t.dialogs.answer(MsgAnswer::OK);
-    EXPECT_FALSE(CopyCalibration(t.s, t.dialogs, v));
-    EXPECT_EQ(t.dialogs.shown.back().text, "Rows could not be found for your choices of A1 and F9 .");
     EXPECT_EQ(t.dialogs.pendingAnswers(), 0u);
 }
 

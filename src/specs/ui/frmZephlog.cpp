@@ -80,7 +80,7 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     addChoice(kHighRpmItem, g, 4, 1);
     recTime_ = new QPushButton("Rec. Time");
     recTime_->setObjectName("Command8");
-    connect(recTime_, &QPushButton::clicked, this, [this] { showRecordingTimes(); });
+    recTime_->setEnabled(false);   // the recording-time table comes with the logger tools
     g->addWidget(recTime_, 3, 4);
     top->addWidget(items, 0, 0);
 
@@ -125,13 +125,7 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     connect(addMenuItem(file, "mnuSaveAs", "Save As Master Zephlog Specs"), &QAction::triggered, this,
             [this] { saveAsMasterSpecs(); });
     connect(addMenuItem(file, "mnuPrint", "Print"), &QAction::triggered, this, [this] { printSpecs(); });
-    connect(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), &QAction::triggered, this,
-            [this] {
-                if (CopyCalibration(s_, services_.dialogs, view_)) {
-                    changed_ = 1;
-                    refreshChannelGrid();
-                }
-            });
+    enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), false);
 
     const bool download = static_cast<bool>(windows_.showDownloadWindow);
     QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
@@ -464,7 +458,7 @@ void frmZephlog::refreshChannelGrid()
     menuItem("mnuWatchStreamingData")->setVisible(view_.showStreaming);
     label5_->setVisible(view_.showUsbMenus);
     label5_->setText(fromProgramText(view_.label5));
-    recTime_->setVisible(view_.showUsbMenus);
+    recTime_->setVisible(false);
     grid1_->setColumnWidth(kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
 
     const int rows = static_cast<int>(view_.rows.size());
@@ -726,12 +720,6 @@ void frmZephlog::showDataHeader()
 {
     for (const auto& [title, text] : DataHeaderMessages(s_))
         services_.dialogs.message(text, MsgButtons::OK, MsgIcon::None, title);
-}
-
-void frmZephlog::showRecordingTimes()
-{
-    for (const std::string& text : RecordingTimeTable())
-        services_.dialogs.message(text);
 }
 
 void frmZephlog::testOnlyWeatherCalibration()

@@ -38,7 +38,6 @@ public:
     void sendConfiguration();
     void showDataHeader();
     bool printSpecs();
-    void showRecordingTimes();
     void testOnlyWeatherCalibration();
 
 protected:
