@@ -159,6 +159,76 @@ TEST(frmZephlog, ExitCheckSwitchesOffUncalibratedChannels)
     EXPECT_EQ(t.cell(7, 2), QString());
 }
 
+TEST(frmZephlog, GridClicksOnTheWindowWithTheirLocks)
+{
+    LoggerScreen t;
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+    t.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+    t.open();
+    const size_t before = t.fake.dialogs.shown.size();
+    // A 17-character name: the first 16 offered, No asks again with the old
+    // name; then a reserved phrase; then a good name lands in the cell.
+    t.fake.dialogs.answerText("Oil Pressure Rear");
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.fake.dialogs.answerText("my HEAD temp");
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.fake.dialogs.answerText("Oil Rear");
+    t.w->clickGrid(6, 3);
+    EXPECT_EQ(t.cell(6, 3), QString("Oil Rear"));
+    EXPECT_EQ(t.fake.dialogs.shown[before + 2].title, "Edit Test Title");
+    // Row 25 of the Zephlog II: only Used? is open.
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.w->clickGrid(25, 4);
+    EXPECT_EQ(t.fake.dialogs.shown.back().text, "You can not change the calibration for this channel.");
+    t.w->clickGrid(25, 2);
+    EXPECT_EQ(t.cell(25, 2), QString("Yes"));
+    // Filtering 2.5 is Medium, 3.5 refused; maximum 0 refused, 100000 taken.
+    t.fake.dialogs.answerText("3.5");
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.fake.dialogs.answerText("2.5");
+    t.w->clickGrid(7, 5);
+    EXPECT_EQ(t.cell(7, 5), QString("Medium"));
+    t.fake.dialogs.answerText("0");
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.fake.dialogs.answerText("100000");
+    t.w->clickGrid(7, 6);
+    EXPECT_EQ(t.cell(7, 6), QString("100000"));
+    // The calibration column opens nothing while the calculation menu is
+    // not there, and leaves no child window open.
+    t.w->clickGrid(7, 4);
+    EXPECT_EQ(t.s.ui.ChildFormOpen, 0);
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+
+    // The edits reach the test when leaving and saving.
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.w->unloadScreen();
+    EXPECT_EQ(t.s.channels.ChannelName[6], "Oil Rear");
+    EXPECT_EQ(t.s.channels.ChannelFilter[7], 2);
+    EXPECT_EQ(t.s.channels.ChannelMaxExpected[7], "100000");
+    EXPECT_NE(t.saved().find("Oil Rear"), std::string::npos);
+}
+
+TEST(frmZephlog, EzOnAVersionTwoTestKeepsItsTypeWithoutAConflict)
+{
+    LoggerScreen t(" 7");
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+    t.open();
+    EXPECT_EQ(t.w->grid()->rowCount(), 2);
+    EXPECT_EQ(t.cell(1, 4), QString("Dyno, 1 Magnets (7000)"));
+    t.fake.dialogs.answerText("1");          // light filtering on channel 1
+    t.w->clickGrid(1, 5);
+    t.fake.dialogs.answer(MsgAnswer::Yes);   // save the changes
+    t.fake.dialogs.answer(MsgAnswer::No);    // not as master
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    for (const auto& d : t.fake.dialogs.shown)
+        EXPECT_NE(d.title, "Keep This Possible Conflict in the Data ?");
+    EXPECT_EQ(t.spec(1, 0), " 7");
+    EXPECT_EQ(t.s.dat.DatIsV2, 1);
+    EXPECT_EQ(t.s.dat.LoggerFamily, kFamilyEz);
+}
+
 TEST(frmZephlog, SaveAsMasterSendsTheConfigurationOnceToAZephlogII)
 {
     LoggerScreen t;
