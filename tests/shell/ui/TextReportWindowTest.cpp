@@ -12,6 +12,7 @@
 #include "library/HistoryLog.h"
 #include "library/LibraryFixture.h"
 #include "library/TestFilter.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -59,6 +60,7 @@ TEST(AnlsRprt, WithoutPathsTheListsColumnsNameTheTest)
     const std::string text = FilteredFileList(l.s, l.d, {"Shop"}, paths);
     AnlsRprt w(l.s, l.fake.services, text, kTextWindowFileList);
     l.d.autoOk = true;   // the messages are expected
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("text-report-file-list.png"))));
 
     const std::string mustClick = "You must click on the file you wish to open, to place the blinking cursor on that "
                                   "file, then click on Open.  Try again.";
