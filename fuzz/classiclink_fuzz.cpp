@@ -2,7 +2,9 @@
 // delivers arbitrary bytes: whatever arrives, the download ends (a silent
 // end gives up after its attempts), stores no more values than the bytes
 // allow and never reads outside its buffer.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +12,21 @@
 #include "core/ProgramState.h"
 #include "devsim/MemoryLink.h"
 #include "FuzzSupport.h"
+
+namespace {
+
+// Every byte the box will ever send is waiting once the program has sent its
+// command, so a wait can only end in its time-out: time leaps in steps of a
+// quarter second to reach it in a few polls instead of thousands.
+class LeapingClock : public zl::devsim::StepClock {
+public:
+    void Delay(double s, const std::function<bool()>& stop = {}) override
+    {
+        StepClock::Delay(std::max(s, 0.25), stop);
+    }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zl::ProgramState s;
     s.layout = zl::dynoEditionSpecLayout();
     fuzz::FuzzDialogs dialogs;
-    zl::devsim::StepClock clock;
+    LeapingClock clock;
     zl::devsim::MemoryPort port;
     port.clock = &clock;
     // The bytes arrive in one go, after the first command.
