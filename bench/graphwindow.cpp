@@ -35,6 +35,7 @@
 #include "library/SpecFile.h"
 #include "platform/QtPrinter.h"
 
+#include "BenchMain.h"
 #include "EightSeries.h"
 #include "NoDialogs.h"
 #include "PullRecording.h"
@@ -183,9 +184,5 @@ BENCHMARK(CursorMove)->Arg(1)->Arg(10)->Arg(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zl::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "library/ui/frmHistory.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/frmDispCmnts.h"
+#include "support/qt/BuildFolder.h"
 
 namespace zl {
 namespace {
@@ -74,8 +75,7 @@ TEST_F(MainReportScreen, CoversTheMainScreenUntilBack)
     EXPECT_FALSE(w.summaryArea()->isVisible());
     EXPECT_EQ(r.grid().at(0, 0), "RPM");
     EXPECT_TRUE(r.menuItem("Help")->isEnabled());
-    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
-    EXPECT_TRUE(w.grab().save(QString::fromStdString((programs.parent_path() / "report-screen-main.png").string())));
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("report-screen-main.png"))));
 
     r.menuItem("Back")->trigger();
     QApplication::processEvents();
