@@ -315,13 +315,16 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         c.plotWidth = g.plot.width();
         c.valid = true;
     }
-    p.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    p.setClipRect(plot.adjusted(-1, -1, 1, 1).toAlignedRect());
     for (size_t i = 0; i < m.series.size(); ++i) {
         const ChartSeries& ser = m.series[i];
         const int width = m.thickLines ? std::max(1, ser.width) : 1;
         QPen pen(PaletteColor(m.colorOf(i)), width * s, penStyle(m.patternedLines ? ser.pattern : kPatternSolid),
                  Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
+        // A line with more points than the plot has columns is drawn
+        // without smoothing: it shows nothing finer, and costs far less.
+        p.setRenderHint(QPainter::Antialiasing, c.values[i].size() <= g.plot.width() * s);
         drawLine(p, ser, ser.y, c.values[i], g, false);
         if (!ser.extra.empty() && hasY2) {
             pen.setStyle(penStyle(m.patternedLines ? ser.extraPattern : kPatternSolid));
