@@ -86,6 +86,7 @@ public:
 
 // What the program is handed at start: one of each service.
 class SerialPorts;
+class Drives;
 
 struct Services {
     Dialogs& dialogs;
@@ -94,6 +95,9 @@ struct Services {
     Printer& printer;
     // The serial ports (core/SerialPorts.h); null where none are offered.
     SerialPorts* serialPorts = nullptr;
+    // The drives and their letters (core/Drives.h); null where none are
+    // offered.
+    Drives* drives = nullptr;
 };
 
 } // namespace zl

@@ -1,5 +1,6 @@
 #include "library/PathHelpers.h"
 
+#include "core/Drives.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -19,6 +20,14 @@ namespace zl {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool insideProgramFolder(const ProgramState& s, const std::string& native)
+{
+    if (s.programFolder.empty())
+        return false;
+    const std::string root = s.programFolder.back() == '/' ? s.programFolder : s.programFolder + "/";
+    return native.compare(0, root.size(), root) == 0;
+}
 
 const char* const kInvalidNameMessage =
     "You have entered an invalid file name.\r\rFile names must be from 1 to 40 characters long.\r\r"
@@ -44,9 +53,11 @@ void askForDriveLetter(ProgramState& s, Dialogs& dialogs)
     const std::string proposed = UCase(drive) == "A" ? "D" : "A";
     char letter = 0;
     for (;;) {
-        const std::string reply = UCase(dialogs.input("Enter a Drive Letter for saving this test.",
-                                                      "Enter a Drive Letter", proposed)
-                                            .value_or(std::string()));
+        const auto answer = dialogs.input("Enter a Drive Letter for saving this test.", "Enter a Drive Letter",
+                                          proposed);
+        if (!answer)
+            return;   // cancelled: the drive stays as it was
+        const std::string reply = UCase(*answer);
         if (!reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z') {
             letter = reply[0];
             break;
@@ -108,7 +119,21 @@ std::string NativePath(const ProgramState& s, std::string_view path)
                 c = '/';
         return resolveStoredPath(s.programFolder, native);
     }
-    return resolveStoredPath(s.programFolder, path);
+    const std::string stored = resolveStoredPath(s.programFolder, path);
+    // A path on a lettered drive ("E:\run1.cfg") lies on that drive,
+    // unless it is a path of an older installation that maps into the
+    // program folder.
+    if (path.size() >= 2 && path[1] == ':') {
+        const std::string drive = DriveFolder(s.files.KnownDrives, path[0]);
+        if (!drive.empty() && !insideProgramFolder(s, stored)) {
+            std::string rest(path.substr(2));
+            for (char& c : rest)
+                if (c == '\\')
+                    c = '/';
+            return resolveStoredPath(s.programFolder, drive + "/" + rest);
+        }
+    }
+    return stored;
 }
 
 int TryOpenForReading(const std::string& nativePath)
@@ -161,13 +186,12 @@ void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const Library
     s.files.FileCheckResult = 0;
     const std::string& work = s.files.WorkFilePath;
     const std::string path = NativePath(s, work);
-    // A drive letter names a drive of this system only where it leads into
-    // the program folder (a path of an older installation); any other drive
-    // (the external drive given by its letter) is not ready here.
+    // A drive letter leads into the program folder (a path of an older
+    // installation) or onto a drive of KnownDrives; any other letter is a
+    // drive that is not ready.
     const bool driveLetter = work.size() >= 2 && work[1] == ':';
-    const std::string root = s.programFolder.empty() || s.programFolder.back() == '/' ? s.programFolder
-                                                                                       : s.programFolder + "/";
-    const bool otherDrive = driveLetter && (root.empty() || path.compare(0, root.size(), root) != 0);
+    const bool otherDrive = driveLetter && !insideProgramFolder(s, path)
+                            && DriveFolder(s.files.KnownDrives, work[0]).empty();
     int error = otherDrive ? 76 : attempt(path);
 
     // A file that another program holds: let events run and try again, up

@@ -447,6 +447,17 @@ std::string currentFileOfKind(const ProgramState& s, int kind)
     return s.test.CurrentTestPath.empty() ? s.path("\\zlgdata\\EXAMPLES\\untitled") : s.test.CurrentTestPath;
 }
 
+// The external drive's root; the home folder (drive "C") while that drive
+// is not ready.
+std::string externalStartFolder(const ProgramState& s)
+{
+    const std::string& root = s.files.ExternalDriveRoot;
+    std::string folder = root.empty() ? std::string() : DriveFolder(s.files.KnownDrives, root[0]);
+    if (folder.empty())
+        folder = DriveFolder(s.files.KnownDrives, 'C');
+    return folder.empty() ? NativePath(s, root) : folder;
+}
+
 void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode)
 {
     auto& f = s.files;
@@ -459,7 +470,7 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
 
     FileDialogRequest request;
     request.title = "Open a File";
-    request.startFolder = external ? NativePath(s, f.ExternalDriveRoot)
+    request.startFolder = external ? externalStartFolder(s)
                                    : NativePath(s, SplitPath(currentFileOfKind(s, kind)).Folder);
     request.defaultName = f.WorkFilePath;
     request.filters = {{"Config Files (*.cfg)", "*.cfg"}};

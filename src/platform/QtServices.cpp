@@ -3,8 +3,8 @@
 namespace zl {
 
 QtServices::QtServices(std::string programTitle, std::string programFolder)
-    : dialogs_(std::move(programTitle)), serialPorts_(std::move(programFolder)),
-      services_{dialogs_, clock_, processes_, printer_, &serialPorts_}
+    : dialogs_(std::move(programTitle)), serialPorts_(programFolder), drives_(programFolder),
+      services_{dialogs_, clock_, processes_, printer_, &serialPorts_, &drives_}
 {
 }
 

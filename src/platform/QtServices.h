@@ -6,6 +6,7 @@
 #include "core/Services.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtDrives.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtProcesses.h"
 #include "platform/QtSerialPorts.h"
@@ -17,7 +18,8 @@ public:
     // `programTitle` (Windows-1252) is shown by message boxes given no
     // title. Dialogs are logged and answered as ZEPHLOG_DIALOG_LOG and
     // ZEPHLOG_DIALOG_ANSWERS say.
-    // `programFolder` holds ComPorts.txt, the serial port map.
+    // `programFolder` holds ComPorts.txt, the serial port map, and
+    // DriveMap.txt, the drive letters.
     explicit QtServices(std::string programTitle, std::string programFolder = {});
     QtServices(const QtServices&) = delete;
     QtServices& operator=(const QtServices&) = delete;
@@ -31,6 +33,7 @@ private:
     QtProcesses processes_;
     QtSerialPorts serialPorts_;
     QtPrinter printer_;
+    QtDrives drives_;
     Services services_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Drives.h"
 #include "core/Printer.h"
 #include "core/Services.h"
 
@@ -129,13 +130,26 @@ public:
     std::vector<std::shared_ptr<FakeJobRecord>> printed() const;
 };
 
+// Drives the test lays out: `drives` is what every look finds.
+class FakeDrives : public Drives {
+public:
+    std::vector<Volume> drives;
+    int looks = 0;
+    std::vector<Volume> volumes() override
+    {
+        ++looks;
+        return drives;
+    }
+};
+
 // One of each, ready to hand to the code under test.
 struct FakeServices {
     FakeDialogs dialogs;
     FakeClock clock;
     FakeProcesses processes;
     FakePrinter printer;
-    Services services{dialogs, clock, processes, printer};
+    FakeDrives drives;
+    Services services{dialogs, clock, processes, printer, nullptr, &drives};
 };
 
 // A fresh empty folder below the system's temporary folder, removed when the

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/Drives.h"
 
 namespace zl {
 
@@ -44,6 +47,10 @@ struct FileRequests {
     int FileFormatCheck = 0;
     int ExternalDriveMode = 0;
     std::string ExternalDriveRoot = "A:\\";
+    // The drives and their letters as last looked at (the shell refreshes
+    // them from the Drives service before the commands that use a letter);
+    // paths with a letter resolve through them (NativePath).
+    std::vector<Volume> KnownDrives;
     int UseExampleFolders = 0;
     std::string LastDialogFolder;
     std::string ExternalFilePath;

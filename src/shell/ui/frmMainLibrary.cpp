@@ -14,7 +14,9 @@
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmHistory.h"
+#include "shell/ExternalDrive.h"
 #include "shell/MainCommands.h"
+#include "shell/Startup.h"
 #include "shell/ui/HelpForm.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
@@ -43,15 +45,29 @@ std::function<void(int)> frmMain::libraryHelpWindow()
 
 void frmMain::connectLibraryCommands()
 {
-    for (const char* item : {"mnuFilLoad", "mnuSaveAs", "mnuOpenHistory", "mnuSearch"}) {
+    for (const char* item : {"mnuFilLoad", "mnuSaveAs", "mnuOpenHistory", "mnuSearch", "mnuOpenFloppy", "mnuSaveFloppy"}) {
         built_.insert(item);
         items_.at(item)->setEnabled(true);
     }
-    setMenuEnabled("mnuSaveAs", s_.test.TestLoaded == 1);
+    for (const char* item : {"mnuSaveAs", "mnuOpenFloppy", "mnuSaveFloppy"})
+        setMenuEnabled(item, s_.test.TestLoaded == 1);
     connect(items_.at("mnuFilLoad"), &QAction::triggered, this, [this] { openCommand(); });
     connect(items_.at("mnuSaveAs"), &QAction::triggered, this, [this] { saveAsCommand(); });
     connect(items_.at("mnuOpenHistory"), &QAction::triggered, this, [this] { openHistoryCommand(); });
     connect(items_.at("mnuSearch"), &QAction::triggered, this, [this] { searchRunsCommand(); });
+    connect(items_.at("mnuOpenFloppy"), &QAction::triggered, this, [this] {
+        if (!OpenFromExternalDrive(s_, services_, libraryWindows()))
+            return;
+        setMainCaption();
+        updateMainScreen();
+    });
+    connect(items_.at("mnuSaveFloppy"), &QAction::triggered, this, [this] {
+        commitComment();
+        SaveToExternalDrive(s_, services_, libraryWindows());
+        // The user may have named another drive letter.
+        setMenuCaption("mnuOpenFloppy", OpenFloppyCaption(s_.files.ExternalDriveRoot));
+        setMenuCaption("mnuSaveFloppy", SaveFloppyCaption(s_.files.ExternalDriveRoot));
+    });
 }
 
 void frmMain::addLibraryDialogs(LibraryWindows& w)
