@@ -41,6 +41,11 @@ struct LibraryWindows {
     // Without it no download is offered.
     std::function<void()> showDownloadWindow;
 
+    // The File Seek window, modal: searches a drive for the name in
+    // SeekPath and leaves the path chosen there (empty when none). Without
+    // it SeekPath is emptied.
+    std::function<void()> showFileSeek;
+
     // Lets pending window events run.
     std::function<void()> doEvents;
 };

@@ -39,6 +39,9 @@ struct LibraryBrowse {
     int HistoryTopRowMsgShown = 0;
     // 1 once condition n has a field and relation chosen in the window.
     std::array<int, 3> FilterCondSet{};
+    // The File Seek window's request (the file name or pattern to look for)
+    // and answer (the full path chosen, empty when none).
+    std::string SeekPath;
 };
 
 } // namespace zl

@@ -20,6 +20,7 @@
 #include "shell/ui/HelpForm.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
+#include "library/ui/frmSeek.h"
 #include "shell/ui/frmMain.h"
 
 namespace zl {
@@ -94,6 +95,10 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
             report->show();
         else
             report->exec();
+    };
+    w.showFileSeek = [this] {
+        frmSeek seek(s_, services_, this);
+        seek.exec();
     };
     w.showSaveDialog = [this](bool) {
         frmSaveFile dialog(s_, services_, libraryWindows(), this);
