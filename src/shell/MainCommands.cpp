@@ -5,6 +5,7 @@
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "shell/Documents.h"
 #include "shell/DynoNotes.h"
 
 namespace zl {
@@ -37,10 +38,7 @@ void ShowTestWarningNotes(const ProgramState& s, Services& services, const std::
 {
     std::string path;
     WriteTestWarningNotes(s, notes, &path);
-    services.dialogs.message("When you are finished viewing the Test Warning Notes document, click on the [X] box in "
-                             "the upper right corner to return to the Zephlog Analyzer.");
-    if (!services.processes.openDocument(path))
-        services.dialogs.message("An appropriate viewer was not found on your system.\r\r    " + path);
+    ShowTextDocument(services, path, "Test Warning Notes");
 }
 
 } // namespace zl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -113,19 +114,19 @@ void FakeClock::Delay(double s, const std::function<bool()>& stop)
 bool FakeProcesses::openDocument(const std::string& path)
 {
     calls.push_back({"document", path, {}});
-    return result;
+    return result && std::find(failing.begin(), failing.end(), path) == failing.end();
 }
 
 bool FakeProcesses::openUrl(const std::string& url)
 {
     calls.push_back({"url", url, {}});
-    return result;
+    return result && std::find(failing.begin(), failing.end(), url) == failing.end();
 }
 
 bool FakeProcesses::startProgram(const std::string& program, const std::vector<std::string>& args)
 {
     calls.push_back({"program", program, args});
-    return result;
+    return result && std::find(failing.begin(), failing.end(), program) == failing.end();
 }
 
 TempFolder::TempFolder()

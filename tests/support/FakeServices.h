@@ -74,6 +74,8 @@ public:
     struct Call { std::string what; std::string target; std::vector<std::string> args; };
     std::vector<Call> calls;
     bool result = true;
+    // Programs, documents or addresses that fail to start or open.
+    std::vector<std::string> failing;
     bool openDocument(const std::string& path) override;
     bool openUrl(const std::string& url) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& args) override;

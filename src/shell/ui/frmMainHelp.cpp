@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include "core/ProgramState.h"
+#include "shell/Documents.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmAbout.h"
@@ -21,7 +22,13 @@ void frmMain::connectHelpCommands()
         connect(a, &QAction::triggered, this, handler);
     };
     wire("mnuHelpHelp", [this] { ShowHelpTopic(s_, kHelpMain, false, this); });
-    wire("mnuPreferences", [this] { ShowPreferences(s_, services_, this); });
+    wire("mnuPreferences", [this] {
+        frmPref* prefs = ShowPreferences(s_, services_, this);
+        prefs->setTextDocumentOpener([this](const std::string& path, const std::string& title) {
+            ShowTextDocument(services_, path, title);
+        });
+        prefs->setWebPageOpener([this](const std::string& url) { ShowWebPage(services_, url, url); });
+    });
     wire("mnuWindowsCommands", [this] {
         s_.ui.ChildFormOpen = 1;
         frmCmmdIntro intro(this);
@@ -30,6 +37,12 @@ void frmMain::connectHelpCommands()
     });
     wire("mnuAbout", [this] { ShowAbout(s_, services_, this); });
     wire("mnuOtherProducts", [this] { ShowAbout(s_, services_, this); });
+    wire("mnuDisplaySupplement", [this] { ShowPdfDocument(s_, services_, kSupplementPdf); });
+    wire("mnuHardware", [this] { ShowPdfDocument(s_, services_, kInstallationPdf); });
+    wire("mnuReadme", [this] { ShowReadme(s_, services_, libraryWindows()); });
+    wire("mnuQWNPro", [this] { ShowProFeatures(s_, services_, libraryWindows()); });
+    wire("mnuWeb", [this] { ShowWebPage(services_, kMakerWebSite, kMakerWebSite); });
+    wire("mnuRemoteAssistance2", [this] { ShowWebPage(services_, kRemoteHelpDownload2, kRemoteHelpDownload2); });
 }
 
 } // namespace zl

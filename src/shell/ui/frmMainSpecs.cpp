@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
+#include "shell/Documents.h"
 #include "shell/HelpPages.h"
 #include "shell/RememberEntries.h"
 #include "shell/ui/HelpForm.h"
@@ -74,8 +75,8 @@ SpecWindows frmMain::specWindows()
     w.showDownloadWindow = comms.showDownloadWindow;
     w.showPortTools = comms.showPortTools;
     w.showStreamingWindow = comms.showStreamingWindow;
-    w.showTextDocument = [this](const std::string& path, const std::string&) {
-        services_.processes.openDocument(path);
+    w.showTextDocument = [this](const std::string& path, const std::string& title) {
+        ShowTextDocument(services_, path, title);
     };
     return w;
 }
