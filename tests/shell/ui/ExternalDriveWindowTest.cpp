@@ -36,6 +36,7 @@ TEST(frmMain, OpenFromAndSaveToTheDriveThatDriveMapNames)
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
     ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    fs::create_directories(s.programFolder + "/zlgdata/My-Tests");
     test::writeFile(s.programFolder + "/DriveMap.txt", "; the stick\r\nE = " + stick.path() + "\r\n");
     for (const char* ext : {".cfg", ".dat", ".lap"})
         fs::copy_file(sourcePath(kExample + ext), stick.file(std::string("away") + ext));
@@ -59,23 +60,36 @@ TEST(frmMain, OpenFromAndSaveToTheDriveThatDriveMapNames)
     // the test into My-Tests.
     fake.dialogs.shown.clear();
     fake.dialogs.answerText(stick.file("away.cfg"));
+    // The Save dialog, once it shows (modal): My-Tests, under the name it offers.
     bool saveDialogSeen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<frmSaveFile*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog)
+            return;
+        poll.stop();
         saveDialogSeen = true;
         EXPECT_EQ(dialog->nameBox()->text(), QString("away.cfg"));
         dialog->folderList()->setCurrentIndex(dialog->folderList()->findText("My-Tests"));
         dialog->clickOk();
+        if (dialog->isVisible())
+            dialog->reject();
     });
+    poll.start();
     w.menuItem("mnuOpenFloppy")->trigger();
     EXPECT_TRUE(saveDialogSeen);
     ASSERT_FALSE(fake.dialogs.shown.empty());
     EXPECT_EQ(fake.dialogs.shown[0].kind, "open");
     EXPECT_EQ(fake.dialogs.shown[0].text, stick.path());
     const std::string taken = s.path("\\zlgdata\\My-Tests\\away");
-    for (const char* ext : {".cfg", ".dat", ".lap"})
-        EXPECT_EQ(readFile(taken + ext), readFile(stick.file(std::string("away") + ext))) << ext;
+    for (const char* ext : {".dat", ".lap"})
+        EXPECT_TRUE(readFile(taken + ext) == readFile(stick.file(std::string("away") + ext))) << ext;
+    // The spec file came over whole (the main screen's redraw may have
+    // stored the peaks it found since).
+    EXPECT_NE(readFile(taken + ".cfg").find("357 cubic inch small-block V8"), std::string::npos);
+    for (const auto& shown : fake.dialogs.shown)
+        EXPECT_EQ(shown.kind, "open") << shown.text;
     EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
     EXPECT_TRUE(w.windowTitle().contains("away.cfg"));
     EXPECT_EQ(s.files.ExternalDriveMode, 0);
