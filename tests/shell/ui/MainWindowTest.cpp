@@ -75,8 +75,9 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     walk(m.window->menu("mnuHelp"));
     EXPECT_EQ(enabled, (std::vector<std::string>{"mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
                                          "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditNoise", "mnuHelpHelp",
-                                         "mnuWindowsCommands", "mnuAbout", "mnuUsersManual", "mnuOtherProducts",
-                                         "mnuTestComPorts"}));
+                                         "mnuWindowsCommands", "mnuAbout", "mnuUsersManual",
+                                         "mnuDisplaySupplement", "mnuHardware", "mnuReadme", "mnuQWNPro", "mnuWeb",
+                                         "mnuOtherProducts", "mnuTestComPorts", "mnuRemoteAssistance2"}));
 
     // The top-level order of the menu bar.
     QStringList bar;
