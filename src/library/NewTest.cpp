@@ -396,4 +396,21 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     return true;
 }
 
+EzPlot PlotEzFrame(const std::string& block, const std::vector<int>& pulses)
+{
+    EzPlot plot;
+    auto sample = [&](size_t i) { return static_cast<int>(static_cast<unsigned char>(block[2 * i])); };
+    int colour = 9;
+    size_t next = 0;
+    for (size_t i = 4; i <= kEzPlotLastSample && 2 * i < block.size(); ++i) {
+        if (next < pulses.size() && static_cast<int>(i) >= pulses[next]) {
+            colour = colour == 9 ? 10 : 9;
+            if (next > 0) plot.distances.push_back(pulses[next] - pulses[next - 1]);
+            ++next;
+        }
+        plot.lines.push_back({static_cast<int>(i) - 2, sample(i - 1), static_cast<int>(i), sample(i), colour});
+    }
+    return plot;
+}
+
 } // namespace zl

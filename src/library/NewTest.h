@@ -101,4 +101,21 @@ std::string WithWeatherCorrection(const std::string& sensorText, double correcti
 // humidity, air temperature (none for families without weather sensors).
 std::vector<int> WeatherCorrectionChannels(int loggerFamily);
 
+// The EZ troubleshooting picture of one sound block (8-bit stereo bytes,
+// left sample i at byte 2i) with its pulse positions (sample indexes): a
+// line per sample from 4 on, in picture units 2100 wide and 256 high, the
+// colour switching between 9 and 10 of the 16-colour palette at each pulse,
+// and the distance of each pulse from the one before. The picture ends
+// with the block's last sample.
+struct EzPlotLine {
+    int x1, y1, x2, y2;
+    int colour;
+};
+struct EzPlot {
+    std::vector<EzPlotLine> lines;
+    std::vector<int> distances;
+};
+constexpr int kEzPlotLastSample = 4095;
+EzPlot PlotEzFrame(const std::string& block, const std::vector<int>& pulses);
+
 } // namespace zl

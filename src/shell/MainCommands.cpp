@@ -10,7 +10,7 @@
 
 namespace zl {
 
-void SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+bool SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
     SplitCurrentTestPath(s);
     if (EqualsNoCase(SplitPath(s.test.CurrentTestPath).LastFolder, "EXAMPLES")) {
@@ -18,12 +18,13 @@ void SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wi
         dialogs.message("You can NOT save a test file to the 'Examples' " + word +
                         ".  Use the 'Save As' command and save this test to a new " + word +
                         " not called 'Examples'.");
-        return;
+        return false;
     }
     s.files.SpecFileKind = 0;
     s.files.SaveMode = 2;
     s.files.FileOpFailed = 0;
     SaveFile(s, dialogs, windows);
+    return s.files.FileOpFailed == 0;
 }
 
 std::string PrintOtherScreensText()

@@ -13,8 +13,9 @@ struct Services;
 class Dialogs;
 
 // Save: the current test under its own name. A test of the examples folder
-// is refused with a message that points to Save As.
-void SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+// is refused with a message that points to Save As. True when the test was
+// written.
+bool SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
 
 // The text of Print Other Screens.
 std::string PrintOtherScreensText();

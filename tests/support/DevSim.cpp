@@ -74,6 +74,11 @@ bool DevSim::exited()
     return false;
 }
 
+void DevSim::powerOn()
+{
+    if (pid_ > 0) ::kill(pid_, SIGUSR1);
+}
+
 void DevSim::stop()
 {
     if (pid_ > 0) {

@@ -23,6 +23,8 @@ public:
     void stop();
     // True once the simulator ended by itself.
     bool exited();
+    // Switches a simulated logger on (the boot mode's power switch).
+    void powerOn();
 
 private:
     pid_t pid_ = -1;

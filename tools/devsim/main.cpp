@@ -7,11 +7,18 @@
 //   zephlog-devsim --mode box --recording FILE [--baud 9600] [--log FILE]
 //                  [--silent] [--garbage] [--cut N] [--bad-sum N]
 //                  [--vanish N] [--model CODE]
-//   zephlog-devsim --mode loopback|modem|stream|rpm [--baud 9600] [--log FILE]
+//   zephlog-devsim --mode loopback|modem|stream|rpm|boot|usb [--baud 9600] [--log FILE]
+//   zephlog-devsim --mode boot [--prompt good|wrong|none]
+//   zephlog-devsim --mode dout [--reply good|wrong|long|none] [--log FILE]
 //
 // loopback echoes every byte; modem answers "AT" with "OK"; stream sends
 // weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
-// "T R" until "Q".
+// "T R" until "Q". boot is a serial logger switched on by SIGUSR1: it sends
+// its boot message (with NULs between its lines) and answers a carriage
+// return with its prompt ">". usb is a USB logger box that takes the
+// setup frames silently (the log shows them). dout is the digital output
+// box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
+// 8 characters and more after them (long) or nothing (none).
 //
 // The box answers only at the baud rate given (a box at another speed
 // hears noise). Every byte received is written to the log, one "rx <byte>"
@@ -39,7 +46,12 @@ namespace {
 using namespace zl::devsim;
 
 volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_powerOn = 0;
 void onSignal(int) { g_stop = 1; }
+void onPowerOn(int) { g_powerOn = 1; }
+
+// What the boot-mode logger sends when it is switched on.
+const std::string kBootMessage = std::string("\0Zephlog II v2.31\0Memory 512K OK\0Channels 31\0Ready\r\n", 52);
 
 double now()
 {
@@ -91,7 +103,7 @@ int usage(const std::string& why)
 
 int main(int argc, char** argv)
 {
-    std::string mode = "box", recordingPath, logPath;
+    std::string mode = "box", recordingPath, logPath, doutReply = "good", prompt = "good";
     int baud = 9600;
     Faults faults;
     for (int i = 1; i < argc; ++i) {
@@ -107,9 +119,12 @@ int main(int argc, char** argv)
         else if (a == "--bad-sum") faults.badSumPacket = std::atoi(next().c_str());
         else if (a == "--vanish") faults.vanishPacket = std::atoi(next().c_str());
         else if (a == "--model") faults.model = std::atoi(next().c_str());
+        else if (a == "--reply") doutReply = next();
+        else if (a == "--prompt") prompt = next();
         else return usage("unknown argument " + a);
     }
-    if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm")
+    if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
+        && mode != "usb" && mode != "dout")
         return usage("unknown mode " + mode);
 
     Recording recording;
@@ -129,6 +144,7 @@ int main(int argc, char** argv)
     if (getppid() != 1) prctl(PR_SET_PDEATHSIG, SIGTERM);
     signal(SIGTERM, onSignal);
     signal(SIGINT, onSignal);
+    signal(SIGUSR1, onPowerOn);
     signal(SIGPIPE, SIG_IGN);
 
     int master = -1, slave = -1;
@@ -150,6 +166,9 @@ int main(int argc, char** argv)
     if (!logPath.empty()) log.open(logPath, std::ios::app);
 
     std::string line;            // modem and stream commands
+    std::string pending;         // the output box's reply still to come
+    double pendingAt = 0;
+    bool poweredOn = false;
     bool streaming = false;
     double lastStream = 0;
     int streamCount = 0;
@@ -175,6 +194,25 @@ int main(int argc, char** argv)
                 // Bytes at the wrong speed are noise to the far end.
             } else if (mode == "box") {
                 reply = box.receive(in, now());
+            } else if (mode == "usb") {
+                // The setup frames are taken silently.
+            } else if (mode == "boot") {
+                if (poweredOn && in.find('\r') != std::string::npos)
+                    reply = prompt == "good" ? "\r\n>" : prompt == "wrong" ? "?\r\n" : "";
+            } else if (mode == "dout") {
+                line += in;
+                if (line.size() >= 5 && line.compare(line.size() - 5, 5, "!0RA3") == 0) {
+                    line.clear();
+                    if (doutReply == "good") reply = "DOB 1.20";
+                    else if (doutReply == "wrong") reply = std::string("\x01\x02\x1b\x00\x7f", 5);
+                    else if (doutReply == "long") {
+                        reply = "DOB 1.20";
+                        pending = "+extra";
+                        pendingAt = now() + 0.05;
+                    }
+                } else if (line.size() >= 5 && line.compare(line.size() - 5, 4, "!0SO") == 0) {
+                    line.clear();
+                }
             } else {
                 for (char c : in) {
                     if (c != '\r') {
@@ -190,6 +228,14 @@ int main(int argc, char** argv)
             }
         }
         if (mode == "box") reply += box.tick(now());
+        if (mode == "boot" && g_powerOn && !poweredOn) {
+            poweredOn = true;
+            reply += kBootMessage;
+        }
+        if (!pending.empty() && now() >= pendingAt) {
+            reply += pending;
+            pending.clear();
+        }
         if (streaming && now() - lastStream > 0.05) {
             lastStream = now();
             ++streamCount;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace zl {
 
@@ -37,6 +38,11 @@ struct CommsState {
     int BootCheckPort = 1;         // the port tested last
     int PortCheckCancel = 0;       // 1: the user cancelled a running test
     int WatchStreaming = 0;        // 1: the streaming window is in use
+
+    // The live-readings screen: 1 after it recorded data; the EZ box's
+    // sound blocks as it recorded them (8-bit stereo bytes).
+    int RecordingStarted = 0;
+    std::vector<std::string> WaveBlocks;
 
     // Download state shared by the driver and the channel download.
     int DownloadFailed = -1;      // -1 start or failed channel, 0 after a complete channel

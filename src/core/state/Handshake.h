@@ -37,6 +37,7 @@ struct Handshake {
 
 struct RequestFlags {
     int StopReadings = 0;
+    int NewDynoRunRequest = 0;   // 1: the new-test window opens the live readings
     int RestartReadings = 0;
     int AbortRequest = 0;
     int StartRecordingRequest = 0;

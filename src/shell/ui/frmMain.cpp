@@ -191,6 +191,7 @@ void frmMain::buildMenus()
     connectHelpCommands();
     connectLibraryCommands();
     connectSpecScreens();
+    connectNewTestCommands();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const
@@ -388,7 +389,11 @@ void frmMain::fileMenuOpened()
 void frmMain::saveCommand()
 {
     commitComment();
-    SaveCurrentTest(s_, services_.dialogs, libraryWindows());
+    const bool saved = SaveCurrentTest(s_, services_.dialogs, libraryWindows());
+    if (s_.ui.NewTestInProgress == 1) {
+        if (saved) showNewTestWindow();
+        else if (!newTest_) s_.ui.NewTestInProgress = 0;
+    }
 }
 
 void frmMain::printOtherScreensCommand()

@@ -134,6 +134,8 @@ public:
     // items and the summary labels open them; the screen shown last.
     void openSpecScreen(int section);
     SpecScreen* specScreen() const;
+    // The new-test window while it is open.
+    QMainWindow* newTestWindow() const { return newTest_; }
     // What the spec screens ask of the other windows.
     SpecWindows specWindows();
 
@@ -160,6 +162,10 @@ private:
     void fillGrid(const MainGrid& grid);
     void showGridSelection(const MainGrid& grid);
     void saveCommand();
+    // New and the new-test window (frmMainNewTest.cpp).
+    void connectNewTestCommands();
+    void newTestCommand();
+    void showNewTestWindow();
     // The test library's windows and File-menu commands (frmMainLibrary.cpp).
     void connectLibraryCommands();
     void addLibraryDialogs(LibraryWindows& w);
@@ -229,6 +235,7 @@ private:
     int busyDepth_ = 0;
     std::function<void()> endProgram_;
     std::function<int(int)> infoTip_;
+    QPointer<QMainWindow> newTest_;   // the new-test window while it is open
     // The controls the hint line describes.
     void watchForHints();
     bool showHint(QObject* watched);

@@ -196,8 +196,10 @@ void frmMain::saveChangedTest()
     // A changed test is kept under its own name whenever the user turns to
     // another window. An example is never written this way, nor anything
     // while a download or the start-up is still going on.
+    // Nor while a new test is being set up: the spec store then holds the
+    // master specs, not the current test's.
     if (s_.test.TestChanged < 1 || s_.flags.DownloadFlagA != 0 || s_.test.TestLoaded != 1 || ending_
-        || s_.startup.StartupDone == 0)
+        || s_.startup.StartupDone == 0 || s_.ui.NewTestInProgress == 1)
         return;
     SplitCurrentTestPath(s_);
     if (EqualsNoCase(s_.test.CurrentTestFolder, "EXAMPLES"))

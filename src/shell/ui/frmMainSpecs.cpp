@@ -31,6 +31,7 @@ SpecWindows frmMain::specWindows()
 {
     SpecWindows w;
     w.library = libraryWindows();
+    w.showNewTestWindow = [this] { showNewTestWindow(); };
     // The engine screen's Open and Save As: the dialogs are modal over the
     // screen, which stays open behind them and shows the file afterwards.
     w.library.showOpenTestDialog = [this] {

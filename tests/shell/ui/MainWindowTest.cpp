@@ -73,7 +73,7 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(order, fileOrder);
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
-    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
                                          "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditNoise", "mnuHelpHelp",
                                          "mnuWindowsCommands", "mnuAbout", "mnuUsersManual",
                                          "mnuDisplaySupplement", "mnuHardware", "mnuReadme", "mnuQWNPro", "mnuWeb",

@@ -183,5 +183,38 @@ TEST(frmMainSpecScreens, EngineFileSavedAsAndOpenedThroughTheDialogs)
     EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
 }
 
+TEST(frmMainNewTest, NewOpensTheNewTestWindowAndCancelEndsIt)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    s.layout = dynoEditionSpecLayout();
+    frmMain w(s, fake.services);
+    ASSERT_TRUE(w.menuItem("mnuNew")->isEnabled());
+    // A changed test: Cancel at the question leaves everything as it was.
+    s.test.TestChanged = 1;
+    s.test.CurrentTestPath = folder.file("zlgdata/Shop/run1.cfg");
+    s.test.CurrentTestName = "run1.cfg";
+    fake.dialogs.answer(MsgAnswer::Cancel);
+    w.menuItem("mnuNew")->trigger();
+    EXPECT_EQ(fake.dialogs.shown.at(0).title, "Save Changes ?");
+    EXPECT_EQ(fake.dialogs.shown.at(0).text, "Do you want to save your changes to run1.cfg before starting a New Test ?");
+    EXPECT_EQ(w.newTestWindow(), nullptr);
+    EXPECT_EQ(s.ui.NewTestInProgress, 0);
+    // No: the window opens; the spec screens bring it back.
+    fake.dialogs.autoOk = true;   // the messages of files missing from the empty folder are expected
+    fake.dialogs.answer(MsgAnswer::No);
+    w.menuItem("mnuNew")->trigger();
+    QPointer<QMainWindow> window = w.newTestWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QString("Starting a New Test"));
+    EXPECT_EQ(s.ui.NewTestInProgress, 1);
+    w.specWindows().showNewTestWindow();
+    EXPECT_EQ(w.newTestWindow(), window.data());
+    window->close();
+    EXPECT_EQ(s.ui.NewTestInProgress, 0);
+}
+
 } // namespace
 } // namespace zl

@@ -1,0 +1,234 @@
+// The new-test window on the real files: what it offers, the keep boxes,
+// Cancel, Start and the EZ troubleshooting panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/PrefIndex.h"
+#include "library/LibraryFixture.h"
+#include "library/ui/frmNewTest.h"
+#include "support/qt/BuildFolder.h"
+
+namespace zl {
+namespace {
+
+using test::LibraryFixture;
+
+struct NewTestWindowFixture : LibraryFixture {
+    std::vector<int> specScreens;
+    int downloads = 0;
+    NewTestWindows windows()
+    {
+        NewTestWindows w;
+        w.library.showDownloadWindow = [this] { ++downloads; };
+        w.specScreenAvailable = [](int section) { return section != kSpecLogger; };
+        w.showSpecScreen = [this](int section) { specScreens.push_back(section); };
+        w.findPulses = [](const std::string&) { return std::vector<int>{10, 50, 120}; };
+        return w;
+    }
+    std::string& item(int section, int i) { return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(section, i))]; }
+    QPointer<frmNewTest> open()
+    {
+        s.ui.NewTestInProgress = 1;
+        auto* w = new frmNewTest(s, fake.services, windows());
+        w->activateWindowState();
+        return w;
+    }
+};
+
+TEST(frmNewTest, OpensWithTheNextNameAndTheMastersSummary)
+{
+    NewTestWindowFixture f;
+    f.addTest("Shop", "Run7", "300", [](ProgramState& st) { st.specs.notes.TestNotes = "Stock heads"; });
+    f.openCurrent("Shop\\Run7.cfg");
+    test::writeFile(f.path("stdZLG.kvo"), "`v3.70\r\n4\r\n");   // the master logger: a USB box
+    f.item(kSpecDyno, 51) = "12.5";
+    QPointer<frmNewTest> w = f.open();
+    EXPECT_EQ(w->windowTitle(), QString("Starting a New Test"));
+    EXPECT_EQ(w->fileName()->text(), QString("Run8.CFG"));
+    EXPECT_EQ(w->folderList()->currentText(), QString("Shop"));
+    EXPECT_EQ(w->runTypeList()->count(), 6);
+    EXPECT_EQ(w->engineLabel()->text(), QString("300"));
+    EXPECT_EQ(w->comments()->toPlainText().trimmed(), QString("Stock heads"));
+    EXPECT_EQ(w->folderCaption()->text(), QString("Customer Name for New Test"));
+    EXPECT_EQ(w->summary(0)->text(), QString("Type: Zephlog III USB"));
+    EXPECT_EQ(w->summary(1)->text(), QString("Inertia Dyno:  12.5 lb x ft^2"));
+    EXPECT_EQ(w->menuItem("mnuStartNewTest")->text(), QString("Download Data (Ctrl+N)   "));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(w->keepBox(i)->isChecked()) << i;
+    EXPECT_FALSE(w->seeSpecsButton(0)->isEnabled());   // the logger screen is not there
+    EXPECT_TRUE(w->seeSpecsButton(1)->isEnabled());
+    w->seeSpecsButton(1)->click();
+    EXPECT_EQ(f.specScreens, std::vector<int>{kSpecDyno});
+    EXPECT_EQ(f.s.ui.ChildFormOpen, 1);
+    w->resize(660, 560);
+    w->grab().save(QString::fromStdString(test::buildFolderFile("new-test-window.png")));
+    EXPECT_TRUE(f.d.shown.empty());
+    delete w.data();
+}
+
+TEST(frmNewTest, KeepBoxes)
+{
+    NewTestWindowFixture f;
+    QPointer<frmNewTest> w = f.open();
+    f.d.answer(MsgAnswer::OK);
+    w->keepBox(0)->click();
+    w->keepBox(0)->click();   // the message only once per activation
+    EXPECT_TRUE(w->keepBox(0)->isChecked());
+    ASSERT_EQ(f.d.shown.size(), 1u);
+    EXPECT_EQ(f.d.shown[0].text.rfind("You must keep the current Zephlog Specs Checked.", 0), 0u);
+    f.d.answer(MsgAnswer::OK);
+    w->keepBox(1)->click();
+    EXPECT_EQ(f.d.shown.back().text.rfind("You must keep the current Dyno Specs Checked.", 0), 0u);
+
+    // Comments: cleared and greyed, then back as they were.
+    w->comments()->setPlainText("Cam swap");
+    w->keepBox(4)->click();
+    EXPECT_TRUE(w->comments()->toPlainText().isEmpty());
+    EXPECT_FALSE(w->comments()->isEnabled());
+    w->keepBox(4)->click();
+    EXPECT_EQ(w->comments()->toPlainText(), QString("Cam swap"));
+
+    w->keepBox(2)->click();
+    EXPECT_EQ(w->summary(2)->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(w->summary(3)->palette().color(QPalette::WindowText), QColor(Qt::black));
+    delete w.data();
+}
+
+TEST(frmNewTest, CancelAndCloseBringTheCurrentTestBack)
+{
+    NewTestWindowFixture f;
+    f.item(kSpecDyno, 51) = "777";
+    f.s.test.TestChanged = 1;
+    const auto before = f.s.specs.SpecStrings;
+    test::writeFile(f.path("stdIDyno.kvo"), std::string(76 * 2, '\n'));   // a master dyno file of blank lines
+    QPointer<frmNewTest> w = f.open();
+    EXPECT_EQ(f.item(kSpecDyno, 51), "");
+    w->menuItem("mnuCancel")->trigger();
+    EXPECT_EQ(f.s.specs.SpecStrings, before);
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
+    EXPECT_EQ(f.s.test.TestChanged, 1);
+    delete w.data();
+
+    QPointer<frmNewTest> again = f.open();
+    again->show();
+    again->close();
+    EXPECT_EQ(f.s.specs.SpecStrings, before);
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
+    delete again.data();
+}
+
+TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
+{
+    NewTestWindowFixture f;
+    const auto before = f.s.specs.SpecStrings;
+    QWidget other;   // the spec screen, and later the main window
+    f.s.ui.NewTestInProgress = 1;
+    NewTestWindows w = f.windows();
+    w.showSpecScreen = [&](int) {
+        other.show();
+        other.activateWindow();
+        f.s.ui.ChildFormOpen = 0;   // as a spec screen's activation does
+    };
+    QPointer<frmNewTest> window = new frmNewTest(f.s, f.fake.services, w);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->seeSpecsButton(1)->click();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(50);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->closedForGood());
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 1);
+
+    // Back from the spec screen, then another window: the test comes back.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    other.activateWindow();
+    QTRY_VERIFY(window.isNull() || window->closedForGood());
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
+    EXPECT_EQ(f.s.specs.SpecStrings, before);
+    delete window.data();
+}
+
+TEST(frmNewTest, StartHandsOverToTheDownload)
+{
+    NewTestWindowFixture f;
+    QPointer<frmNewTest> w = f.open();
+    w->fileName()->setText("Pull 9");
+    w->setOperator("Lee");
+    w->setEngineNumber("B12");
+    w->runTypeList()->setCurrentIndex(3);
+    w->show();
+    w->menuItem("mnuStartNewTest")->trigger();
+    EXPECT_EQ(f.downloads, 1);
+    EXPECT_TRUE(w->closedForGood());
+    EXPECT_EQ(f.s.comms.NewTestDataPath, f.path("zlgdata/My-Tests/Pull 9.CFG"));
+    EXPECT_EQ(f.item(kSpecConditions, 23), "Lee");
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
+    delete w.data();
+}
+
+TEST(frmNewTest, EzPanelDrawsTheRecordedFrameToItsEnd)
+{
+    NewTestWindowFixture f;
+    f.item(kSpecLogger, kLoggerTypeItem) = "7";
+    test::writeFile(f.path("stdZLG.kvo"), "`v3.70\r\n7\r\n");
+    QPointer<frmNewTest> w = f.open();
+    EXPECT_EQ(w->menuItem("mnuStartNewTest")->text(), QString("Save Data (Ctrl+N)   "));
+    EXPECT_FALSE(w->ezButton()->isHidden());
+    w->ezButton()->click();
+    EXPECT_FALSE(w->ezPanel()->isHidden());
+
+    // Nothing recorded yet, then a frame past the recording.
+    f.d.answerText("1");
+    f.d.answer(MsgAnswer::OK);
+    w->selectFrame();
+    EXPECT_EQ(f.d.shown.back().text.rfind("No sound frames have been recorded yet.", 0), 0u);
+    std::string block(1000, '\x80');   // 500 samples: far less than the 4096 the picture can take
+    for (size_t i = 0; i < 500; ++i) block[2 * i] = static_cast<char>(100 + (i % 50));
+    f.s.comms.WaveBlocks = {block, block};
+    f.d.answerText("2");
+    f.d.answer(MsgAnswer::OK);
+    w->selectFrame();
+    EXPECT_EQ(f.d.shown.back().text, "Frame # 2 was not recorded.  Enter a frame # from 0 to 1.");
+
+    f.d.answerText("1");
+    w->selectFrame();
+    const EzPlot& plot = w->ezPlot();
+    ASSERT_EQ(plot.lines.size(), 496u);   // samples 4 to 499
+    EXPECT_EQ(plot.lines.back().x2, 499);
+    EXPECT_EQ(w->pulseList()->count(), 2);
+    EXPECT_EQ(w->pulseList()->item(0)->text(), QString("40"));
+    EXPECT_EQ(w->pulseList()->item(1)->text(), QString("70"));
+    w->show();
+    w->grab().save(QString::fromStdString(test::buildFolderFile("new-test-ez-panel.png")));
+    delete w.data();
+}
+
+TEST(EzPlot, ColoursSwitchAtEachPulse)
+{
+    std::string block(40, '\0');
+    for (size_t i = 0; i < 20; ++i) block[2 * i] = static_cast<char>(i * 10);
+    const EzPlot p = PlotEzFrame(block, {6, 9});
+    ASSERT_EQ(p.lines.size(), 16u);   // samples 4 to 19
+    EXPECT_EQ(p.lines[0].colour, 9);
+    EXPECT_EQ(p.lines[1].colour, 9);
+    EXPECT_EQ(p.lines[2].colour, 10);   // sample 6
+    EXPECT_EQ(p.lines[5].colour, 9);    // sample 9
+    EXPECT_EQ(p.lines[0].y1, 30);       // from sample 3
+    EXPECT_EQ(p.lines[0].y2, 40);
+    EXPECT_EQ(p.distances, std::vector<int>{3});
+    EXPECT_TRUE(PlotEzFrame(std::string(7, 'x'), {}).lines.empty());
+}
+
+} // namespace
+} // namespace zl
