@@ -9,12 +9,37 @@
 #include <vector>
 
 #include "library/LibraryWindows.h"
+#include "specs/LoggerSpecs.h"
 
 namespace zl {
+
+// The logger tools the logger specs screen runs (the device exchanges and
+// card files live with the logger communications). `loggerPort` is the
+// logger's COM port (item 2's list index + 1). An empty member keeps its
+// menu item or button disabled.
+struct LoggerToolOpeners {
+    // The COM-port finder ("Find" beside items 2 and 3): shows the ports.
+    std::function<void()> findComPorts;
+    std::function<void(int loggerPort)> chooseDigitalOutPort;
+    std::function<void(int loggerPort)> testDigitalOutputs;
+    std::function<void(int loggerPort, bool extended)> checkBootMessage;
+    std::function<void(int loggerPort)> updateFirmware;
+    // Writes the sampling rate of `rateText` onto the memory card; true
+    // when it was written.
+    std::function<bool(const std::string& rateText)> setCardSampleRate;
+    std::function<void()> showRecordingTimes;
+    // Copy Calibration over the grid's rows (the screen's copy of the
+    // channel setup is written); true when something was copied.
+    std::function<bool(const std::vector<GridRow>& rows)> copyCalibration;
+    // Rezeroing of the suspension sensors over the grid's rows.
+    std::function<void(const std::vector<GridRow>& rows)> rezero;
+};
 
 struct SpecWindows {
     // The file library's windows (open and save dialogs, tips, comment box).
     LibraryWindows library;
+    // The logger specs screen's tools.
+    LoggerToolOpeners loggerTools;
 
     // The help pages (HelpTopic and HelpPage are set by the caller), modal.
     std::function<void()> showHelp;

@@ -59,7 +59,9 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     addChoice(kLoggerPortItem, g, 0, 3);
     auto* find1 = new QPushButton("Find");
     find1->setObjectName("Command3");
-    find1->setEnabled(false);   // the port finder comes with the logger tools
+    const LoggerToolOpeners& tools = windows_.loggerTools;
+    find1->setEnabled(static_cast<bool>(tools.findComPorts));
+    connect(find1, &QPushButton::clicked, this, [this] { windows_.loggerTools.findComPorts(); });
     g->addWidget(find1, 0, 4);
     addCaption(kWeatherItem, g, 1, 0);
     addChoice(kWeatherItem, g, 1, 1);
@@ -67,7 +69,8 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     addChoice(kWeatherPortItem, g, 1, 3);
     auto* find2 = new QPushButton("Find");
     find2->setObjectName("Command4");
-    find2->setEnabled(false);
+    find2->setEnabled(static_cast<bool>(tools.findComPorts));
+    connect(find2, &QPushButton::clicked, this, [this] { windows_.loggerTools.findComPorts(); });
     g->addWidget(find2, 1, 4);
     item4Row_[0] = addCaption(kOldInputItem, g, 2, 0);
     item4Row_[1] = addChoice(kOldInputItem, g, 2, 1);
@@ -80,8 +83,19 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     addChoice(kHighRpmItem, g, 4, 1);
     recTime_ = new QPushButton("Rec. Time");
     recTime_->setObjectName("Command8");
-    recTime_->setEnabled(false);   // the recording-time table comes with the logger tools
+    recTime_->setEnabled(static_cast<bool>(tools.showRecordingTimes));
+    connect(recTime_, &QPushButton::clicked, this, [this] { windows_.loggerTools.showRecordingTimes(); });
     g->addWidget(recTime_, 3, 4);
+    // "Save Changes to Zephlog III USB" and its pop-up.
+    saveUsb_ = new QPushButton("Save Changes to Zephlog III USB");
+    saveUsb_->setObjectName("cmdSaveUsb");
+    auto* usbPopup = new QMenu(saveUsb_);
+    connect(addMenuItem(usbPopup, "mnuCardSampleRate", "Change/Save Sampling Rate on Memory Card"),
+            &QAction::triggered, this, [this] { writeCardSampleRate(); });
+    menuItem("mnuCardSampleRate")->setEnabled(static_cast<bool>(tools.setCardSampleRate));
+    addMenuItem(usbPopup, "mnuUsbDetails", "Change/Save Details, Preferences, etc (seldon used)")->setEnabled(false);
+    saveUsb_->setMenu(usbPopup);
+    g->addWidget(saveUsb_, 4, 4);
     top->addWidget(items, 0, 0);
 
     auto* gridFrame = new QGroupBox("Channel Settings");
@@ -125,7 +139,14 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     connect(addMenuItem(file, "mnuSaveAs", "Save As Master Zephlog Specs"), &QAction::triggered, this,
             [this] { saveAsMasterSpecs(); });
     connect(addMenuItem(file, "mnuPrint", "Print"), &QAction::triggered, this, [this] { printSpecs(); });
-    enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"), false);
+    connect(enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"),
+                      static_cast<bool>(tools.copyCalibration)),
+            &QAction::triggered, this, [this] {
+                if (windows_.loggerTools.copyCalibration(view_.rows)) {
+                    changed_ = 1;
+                    refreshChannelGrid();
+                }
+            });
 
     const bool download = static_cast<bool>(windows_.showDownloadWindow);
     QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
@@ -163,8 +184,15 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                 s_.ui.CalcSubMode = 0;
                 withChild([this] { windows_.showCalculator(kCalcDigitalOutputs); });
             });
-    enabledIf(addMenuItem(digital, "mnuDigitalOutPort", "Pick Com Port"), false);
-    enabledIf(addMenuItem(digital, "mnuTestDigitalOut", "Test Digital Outputs"), false);
+    connect(enabledIf(addMenuItem(digital, "mnuDigitalOutPort", "Pick Com Port"),
+                      static_cast<bool>(tools.chooseDigitalOutPort)),
+            &QAction::triggered, this, [this] {
+                withChild([this] { windows_.loggerTools.chooseDigitalOutPort(loggerPort()); });
+                updateChecked();
+            });
+    connect(enabledIf(addMenuItem(digital, "mnuTestDigitalOut", "Test Digital Outputs"),
+                      static_cast<bool>(tools.testDigitalOutputs)),
+            &QAction::triggered, this, [this] { windows_.loggerTools.testDigitalOutputs(loggerPort()); });
 
     QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
     usb->setObjectName("mnuZephlogUSB");
@@ -222,8 +250,11 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
 
     QMenu* trouble = menuBar()->addMenu("Troubleshoot");
     trouble->setObjectName("mnuTroubleshoot");
-    enabledIf(addMenuItem(trouble, "mnuCheckBoot", "Check Boot Message (quick)"), false);
-    enabledIf(addMenuItem(trouble, "mnuCheckBootExt", "Check Boot Message (extended)"), false);
+    const bool boot = static_cast<bool>(tools.checkBootMessage);
+    connect(enabledIf(addMenuItem(trouble, "mnuCheckBoot", "Check Boot Message (quick)"), boot), &QAction::triggered,
+            this, [this] { windows_.loggerTools.checkBootMessage(loggerPort(), false); });
+    connect(enabledIf(addMenuItem(trouble, "mnuCheckBootExt", "Check Boot Message (extended)"), boot),
+            &QAction::triggered, this, [this] { windows_.loggerTools.checkBootMessage(loggerPort(), true); });
     connect(addMenuItem(trouble, "mnuHeader", "Read Current File Header"), &QAction::triggered, this,
             [this] { showDataHeader(); });
     const bool ports = static_cast<bool>(windows_.showPortTools);
@@ -249,7 +280,9 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                 s_.logger.SendConfigToBox = 1;
                 sendConfiguration();
             });
-    enabledIf(addMenuItem(update, "mnuUpdateFirmware", "Update Firmware (major update)"), false);
+    connect(enabledIf(addMenuItem(update, "mnuUpdateFirmware", "Update Firmware (major update)"),
+                      static_cast<bool>(tools.updateFirmware)),
+            &QAction::triggered, this, [this] { windows_.loggerTools.updateFirmware(loggerPort()); });
     connect(enabledIf(addMenuItem(trouble, "mnuWatchStreamingData", "Watch Streaming Data"),
                       static_cast<bool>(windows_.showStreamingWindow)),
             &QAction::triggered, this, [this] {
@@ -259,7 +292,14 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
 
     QMenu* rezero = menuBar()->addMenu("Rezero");
     rezero->setObjectName("mnuRezero");
-    enabledIf(addMenuItem(rezero, "mnuRezeroSuspension", "Rezero Suspension Sensors"), false);
+    connect(enabledIf(addMenuItem(rezero, "mnuRezeroSuspension", "Rezero Suspension Sensors"),
+                      static_cast<bool>(tools.rezero)),
+            &QAction::triggered, this, [this] {
+                saveZephlog();
+                withChild([this] { windows_.loggerTools.rezero(view_.rows); });
+                changed_ = 1;
+                refreshChannelGrid();
+            });
     connect(addMenuItem(rezero, "mnuRezeroTemp", "Rezero Temperature Sensors"), &QAction::triggered, this,
             note("Option not yet available."));
     connect(addMenuItem(rezero, "mnuRezeroPressure", "Rezero Pressure Sensors"), &QAction::triggered, this,
@@ -318,6 +358,14 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
 }
 
 int frmZephlog::type() const { return cmbSpecData(kTypeItem)->currentIndex(); }
+
+int frmZephlog::loggerPort() const { return choiceIndex(kLoggerPortItem) + 1; }
+
+void frmZephlog::writeCardSampleRate()
+{
+    if (windows_.loggerTools.setCardSampleRate(toProgramText(cmbSpecData(kRateItem)->currentText())))
+        cardRateIndex_ = choiceIndex(kRateItem);
+}
 
 // ---- activation ----------------------------------------------------------------
 
@@ -458,7 +506,9 @@ void frmZephlog::refreshChannelGrid()
     menuItem("mnuWatchStreamingData")->setVisible(view_.showStreaming);
     label5_->setVisible(view_.showUsbMenus);
     label5_->setText(fromProgramText(view_.label5));
-    recTime_->setVisible(false);
+    // The recording-time table and the card's rate belong to the USB box.
+    recTime_->setVisible(view_.showUsbMenus);
+    saveUsb_->setVisible(view_.showUsbMenus);
     grid1_->setColumnWidth(kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
 
     const int rows = static_cast<int>(view_.rows.size());

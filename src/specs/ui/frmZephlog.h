@@ -63,10 +63,13 @@ private:
     void saveMasterAndSend();
     std::string masterQuestionNote() const;
     int type() const;
+    int loggerPort() const;
+    void writeCardSampleRate();
 
     QTableWidget* grid1_ = nullptr;
     QLabel* label5_ = nullptr;
     QPushButton* recTime_ = nullptr;
+    QPushButton* saveUsb_ = nullptr;
     QWidget* item4Row_[2] = {};
     ChannelGridView view_;
     int changed_ = 0;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "core/PrefIndex.h"
@@ -227,6 +228,51 @@ TEST(frmZephlog, EzOnAVersionTwoTestKeepsItsTypeWithoutAConflict)
     EXPECT_EQ(t.spec(1, 0), " 7");
     EXPECT_EQ(t.s.dat.DatIsV2, 1);
     EXPECT_EQ(t.s.dat.LoggerFamily, kFamilyEz);
+}
+
+TEST(frmZephlog, LoggerToolsAndTheCardSampleRateAtTheExit)
+{
+    LoggerScreen t(" 4");
+    int finds = 0;
+    std::string rateWritten;
+    size_t copiedRows = 0;
+    t.windows.loggerTools.findComPorts = [&] { ++finds; };
+    t.windows.loggerTools.setCardSampleRate = [&](const std::string& rate) {
+        rateWritten = rate;
+        return true;
+    };
+    t.windows.loggerTools.copyCalibration = [&](const std::vector<GridRow>& rows) {
+        copiedRows = rows.size();
+        return false;
+    };
+    t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+    t.open();
+    ASSERT_TRUE(t.w->findChild<QPushButton*>("Command3")->isEnabled());
+    t.w->findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(finds, 1);
+    EXPECT_FALSE(t.w->menuItem("mnuTestDigitalOut")->isEnabled()) << "a tool not handed over stays off";
+    t.w->menuItem("mnuCopyCal")->trigger();
+    EXPECT_EQ(copiedRows, 28u);
+    EXPECT_EQ(t.w->changed(), 0);
+
+    // The rate written to the card, then changed on the screen: leaving
+    // asks; Yes keeps the screen open, No puts the card's rate back.
+    t.w->menuItem("mnuCardSampleRate")->trigger();
+    EXPECT_EQ(rateWritten, "100 samples/sec");
+    t.w->cmbSpecData(5)->setCurrentIndex(3);
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.w->unloadScreen();
+    EXPECT_FALSE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.shown[t.fake.dialogs.shown.size() - 2].title, "Save New Sample Rate on Memory Card ?");
+    EXPECT_EQ(t.fake.dialogs.shown[t.fake.dialogs.shown.size() - 2].text.substr(0, 73),
+              "You have changed the 'Sample Rate' from 100 samples/sec to 25 samples/sec");
+    t.fake.dialogs.answer(MsgAnswer::No);   // the card's rate back
+    t.fake.dialogs.answer(MsgAnswer::No);   // the other changes not saved
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.w->cmbSpecData(5)->currentIndex(), 1);
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
 }
 
 TEST(frmZephlog, SaveAsMasterSendsTheConfigurationOnceToAZephlogII)
