@@ -542,6 +542,8 @@ void frmGraphx::closeEvent(QCloseEvent* e)
     }
     s_.output.SectionMode = 0;
     s_.output.TroubleshootMode = 0;
+    // A test opened later from the main window is not one added to the graph.
+    s_.history.AddTestForGraph = 0;
     e->accept();
     if (openers_.closed) openers_.closed();
 }
