@@ -408,7 +408,7 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort)
 
 // ---- memory card -----------------------------------------------------------------------
 
-bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const DriveFolder& drives)
+bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolderLookup& drives)
 {
     const long a = std::lround(Val(rateText));
     if (a >= 101) {

@@ -86,11 +86,11 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort);
 
 // The folder a drive letter stands for (a removable volume), nullopt for a
 // letter that must not be used.
-using DriveFolder = std::function<std::optional<std::string>(char letter)>;
+using CardFolderLookup = std::function<std::optional<std::string>(char letter)>;
 
 // Writes the sampling rate of `rateText` (the screen's item 5) as byte 7 of
 // the card's "DIR.TXT"; true when written.
-bool SetCardSampleRate(Dialogs& dialogs, const std::string& rateText, const DriveFolder& drives);
+bool SetCardSampleRate(Dialogs& dialogs, const std::string& rateText, const CardFolderLookup& drives);
 
 // The two messages of the recording-time table.
 std::vector<std::string> RecordingTimeMessages();

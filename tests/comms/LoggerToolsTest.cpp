@@ -63,7 +63,7 @@ TEST(RecordingTime, TableLinesAndMinutes)
 struct CardFixture {
     test::TempFolder card;
     test::FakeDialogs d;
-    DriveFolder drives = [this](char letter) -> std::optional<std::string> {
+    CardFolderLookup drives = [this](char letter) -> std::optional<std::string> {
         if (letter == 'G') return card.path();
         return std::nullopt;
     };
