@@ -33,6 +33,14 @@ struct Handshake {
     int KeepCalcOpen = 0;
     int SectionMode = 0;
     int GraphCancelled = 0;   // set by the tip window's buttons
+    // The calculation menu: an arrow key leaving a drop-down (1) and the
+    // choice that drop-down had; -1 after a refused range check; the graph
+    // run choice changed; the logger box's configuration check.
+    int ComboArrowMove = 0;
+    int ComboSavedIndex = 0;
+    int RangeErrorShown = 0;
+    int GraphRunChanged = 0;
+    int BoxConfigMatch = 0;
 };
 
 struct RequestFlags {
