@@ -26,6 +26,8 @@ struct ReportState {
     // The chosen report type's record of the report type list; tested for
     // "Perf" and a leading "Com".
     std::string ReportSpecRecordName;
+    // The report type picked in the report selection, as its list shows it.
+    std::string ReportTypeName;
 
     int ReportMultiTests = 0;        // 1 compare the tests picked in the History Log
     int ReportShowDifference = 0;    // 1 with a difference column per test

@@ -1,0 +1,166 @@
+#include "calcmenu/ReportFormats.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/AtomicFile.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/PathHelpers.h"
+
+namespace zl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr const char* kFolderName = "\\ReportFormats";
+constexpr const char* kUnusableName =
+    "The program can not use this name.  Try again, using just letters and numbers (not special characters).";
+
+// WorkFilePath checked for `path` through the library's target check, the
+// caller's WorkFilePath put back afterwards. 0 the file is there, 1 the
+// path can not be used, 2 no such file.
+int checkTarget(ProgramState& s, Dialogs& dialogs, const std::string& path)
+{
+    const std::string kept = s.files.WorkFilePath;
+    s.files.WorkFilePath = path;
+    CheckTargetPath(s, dialogs, 1);
+    s.files.WorkFilePath = kept;
+    return s.files.FileCheckResult;
+}
+
+bool plainName(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (name.find('\\') != std::string::npos || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos || name.size() > static_cast<size_t>(kReportFormatNameMax))
+        return false;
+    const std::string kept = s.files.EnteredName;
+    s.files.EnteredName = name;
+    ValidateFileName(s, dialogs, "no response", 0);
+    const bool ok = s.files.EnteredName == name;
+    s.files.EnteredName = kept;
+    return ok;
+}
+
+} // namespace
+
+std::string ReportFormatsFolder(const ProgramState& s)
+{
+    const std::string folder = s.path(kFolderName);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+std::vector<std::string> ReportFormatNames(const ProgramState& s)
+{
+    std::vector<std::string> names = matchingFiles(ReportFormatsFolder(s), "*");
+    std::erase_if(names, [](const std::string& n) { return isAtomicTemporaryName(n); });
+    return names;
+}
+
+std::optional<std::string> ReportFormatPath(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (plainName(s, dialogs, name)) {
+        const std::string folder = ReportFormatsFolder(s);
+        const std::string path = resolveProgramPath(s.programFolder, std::string(kFolderName) + "\\" + name);
+        std::error_code ec1, ec2;
+        const fs::path inside = fs::weakly_canonical(fs::path(path), ec1).parent_path();
+        const fs::path base = fs::weakly_canonical(fs::path(folder), ec2);
+        if (!ec1 && !ec2 && inside == base) return path;
+    }
+    dialogs.message(kUnusableName);
+    return std::nullopt;
+}
+
+std::string ReportFormatBytes(const ConfigState& cfg)
+{
+    TextWriter w;
+    for (const std::string& spec : cfg.ReportSpecs) w.line(spec);
+    for (int k = 1; k <= kReportFormatFlagLines; ++k)
+        w.integer(k < static_cast<int>(cfg.ReportChannelFlags.size()) ? cfg.ReportChannelFlags[static_cast<size_t>(k)] : 0);
+    return w.bytes();
+}
+
+void ReadReportFormat(std::string_view bytes, ConfigState& cfg)
+{
+    TextReader r = TextReader::fromBytes(std::string(bytes));
+    for (std::string& spec : cfg.ReportSpecs) {
+        std::string line;
+        if (!r.readLine(line)) return;
+        spec = line;
+    }
+    for (int k = 1; k <= kReportFormatFlagLines; ++k) {
+        int flag = 0;
+        if (!r.readInt(flag)) return;
+        if (k < static_cast<int>(cfg.ReportChannelFlags.size())) cfg.ReportChannelFlags[static_cast<size_t>(k)] = flag;
+    }
+}
+
+bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (Trim(name).empty()) {
+        dialogs.message("You must enter some type of name before a Report Format can be saved.");
+        return false;
+    }
+    const auto path = ReportFormatPath(s, dialogs, name);
+    if (!path) return false;
+    switch (checkTarget(s, dialogs, *path)) {
+    case 0:
+        if (dialogs.message(std::string("This name:") + CR + CR + "      " + name + CR + CR +
+                                "Already exists.  Do you want to use this name anyway and overwrite the current "
+                                "Report Format Settings saved to this name?",
+                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
+            dialogs.message("Try entering a different name.");
+            return false;
+        }
+        break;
+    case 1:
+        return false;
+    default:
+        break;
+    }
+    std::string error;
+    if (!writeFileAtomic(*path, ReportFormatBytes(s.config), &error)) {
+        dialogs.message(kUnusableName);
+        return false;
+    }
+    s.ui.GraphCancelled = 0;
+    s.ui.HistoryCaller = 1;
+    return true;
+}
+
+bool LoadReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (Trim(name).empty()) return false;
+    const auto path = ReportFormatPath(s, dialogs, name);
+    if (!path) return false;
+    std::string bytes;
+    if (checkTarget(s, dialogs, *path) != 0 || !readWholeFile(*path, bytes)) {
+        dialogs.message("File appears to be missing.");
+        return false;
+    }
+    ReadReportFormat(bytes, s.config);
+    s.ui.GraphCancelled = 0;
+    s.ui.HistoryCaller = 1;
+    return true;
+}
+
+bool DeleteReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (Trim(name).empty()) return false;
+    const auto path = ReportFormatPath(s, dialogs, name);
+    if (!path) return false;
+    if (dialogs.message("Do you want to permanently delete " + name + " ?", MsgButtons::YesNo, MsgIcon::None,
+                        "Delete Format?") != MsgAnswer::Yes)
+        return false;
+    std::error_code ec;
+    return fs::remove(*path, ec);
+}
+
+} // namespace zl
