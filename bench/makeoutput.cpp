@@ -25,6 +25,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 
+#include "EightSeries.h"
 #include "NoDialogs.h"
 #include "PullRecording.h"
 
@@ -57,18 +58,7 @@ GeneratedTest MakeTest(int minutes)
     fixture::InertiaDynoSpecs(s, 100);
     s.config.GraphRunChoice = 0;   // graphs: all data
 
-    // The graph's data types: codes 16, 17, 1 and 5, then analog channels 6 to 9.
-    const int codes[8] = {16, 17, 1, 5, -5, -6, -7, -8};
-    for (int k = 0; k < 8; ++k) {
-        s.output.GraphDataTypeCode[static_cast<size_t>(k + 1)] = codes[k];
-        s.output.GraphDataTypeName[static_cast<size_t>(k + 1)] = "Series " + std::to_string(k);
-        s.config.GraphChannelFlags[static_cast<size_t>(k + 1)] = 1;
-    }
-    for (int c = 6; c <= 9; ++c) {
-        s.channels.ChannelInUse[static_cast<size_t>(c)] = 1;
-        s.channels.ChannelName[static_cast<size_t>(c)] = "Analog " + std::to_string(c);
-        s.channels.ChannelType[static_cast<size_t>(c)] = "Cstm Table (4096) 0/0 4096/100 ";
-    }
+    bench::PickEightSeries(s);
     const double seconds = minutes * 60.0;
     const int32_t samples = minutes * 60 * kRate;
     fixture::WriteTest(s, "bench", PullRecording(minutes), {{0, seconds, 1, samples}});

@@ -26,6 +26,7 @@
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -263,7 +264,7 @@ TEST_F(GraphWindow, ActivationsChecksAndClosing)
     window->menuItem("mnuShowCFs")->trigger();
     ASSERT_FALSE(dialogs.texts().empty());
     EXPECT_EQ(dialogs.texts().back().substr(0, 36), "Correction Factors for Current Tests");
-    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-window-run1.png"))));
+    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-run1.png"))));
 
     // Nothing picked: the message, and an empty legend.
     s.test.TestLoaded = 0;
@@ -285,7 +286,7 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
 {
     OpenRuns("1,2,3");
     ASSERT_EQ(s.graph.GraphLineCount, 3);
-    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-window.png"))));
+    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window.png"))));
 
     s.config.PrinterOrientation = kLandscape;
     s.config.IncludeTestSummaries = 1;
@@ -298,7 +299,7 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     EXPECT_NE(text.find("This Graph Printed"), std::string::npos);
     EXPECT_NE(text.find("Test Summary for:"), std::string::npos);
     EXPECT_NE(text.find("Cor Tq"), std::string::npos);   // the legend's picture
-    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, PdfPrinter::buildFolderFile("graph-printout-page1.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("graph-printout-page1.png")));
     EXPECT_EQ(s.config.GraphBackColor, 15);
     EXPECT_EQ(s.graph.GraphPrinting, 0);
 }

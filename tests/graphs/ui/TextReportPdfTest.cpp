@@ -3,6 +3,7 @@
 
 #include "core/ProgramState.h"
 #include "graphs/TextReportPrint.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -38,7 +39,7 @@ TEST(TextReportPdf, HeadingPagesAndTheWholeText)
     EXPECT_TRUE(holds(many, "Pro-Feat.txt File")) << many;
     EXPECT_TRUE(holds(many, "Page 2 of " + std::to_string(pages))) << many;
     EXPECT_TRUE(holds(many, "Listed line 150")) << many;
-    EXPECT_TRUE(PdfPrinter::toPng(files[1], 1, 60, PdfPrinter::buildFolderFile("text-report-page1.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(files[1], 1, 60, test::buildFolderFile("text-report-page1.png")));
 }
 
 } // namespace

@@ -15,23 +15,10 @@
 namespace zl {
 namespace {
 
-struct ConditionsScreen : test::SpecScreenFolder {
-    std::unique_ptr<frmTestOptions> w;
+struct ConditionsScreen : test::OpenedSpecScreen<frmTestOptions> {
     ConditionsScreen()
+        : OpenedSpecScreen(3, {{0, "1"}, {1, "28.5"}, {2, "85"}, {3, "50"}, {4, "0"}, {7, "3"}, {12, "0"}, {13, "0"}})
     {
-        spec(3, 0) = "1";
-        spec(3, 1) = "28.5";
-        spec(3, 2) = "85";
-        spec(3, 3) = "50";
-        spec(3, 4) = "0";
-        spec(3, 7) = "3";
-        spec(3, 12) = "0";
-        spec(3, 13) = "0";
-    }
-    void open()
-    {
-        w = std::make_unique<frmTestOptions>(s, fake.services, SpecWindows{});
-        w->activateScreen();
     }
     void pickKind(int kind)
     {

@@ -17,27 +17,12 @@
 namespace zl {
 namespace {
 
-using test::SpecScreenFolder;
-
-struct EngineScreen : SpecScreenFolder {
-    std::unique_ptr<frmHead> w;
+struct EngineScreen : test::OpenedSpecScreen<frmHead> {
     EngineScreen()
+        : OpenedSpecScreen(2, {{0, "0"}, {1, "4.000"}, {2, "8"}, {3, "3.480"}, {5, "10"}, {33, "1"}, {40, "Smith"},
+                               {41, "1234"}})
     {
-        spec(2, 0) = "0";
-        spec(2, 1) = "4.000";
-        spec(2, 2) = "8";
-        spec(2, 3) = "3.480";
-        spec(2, 5) = "10";
-        spec(2, 33) = "1";
-        spec(2, 40) = "Smith";
-        spec(2, 41) = "1234";
     }
-    void open()
-    {
-        w = std::make_unique<frmHead>(s, fake.services, SpecWindows{});
-        w->activateScreen();
-    }
-    void type(int item, const QString& text) { test::typeInto(*w, item, text); }
 };
 
 TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)

@@ -16,6 +16,7 @@
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmHead.h"
 #include "specs/ui/frmIDyno.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -219,7 +220,7 @@ TEST(SpecPrint, EngineScreenIntoAPdf)
     EXPECT_EQ(PdfPrinter::pages(files[0]), 1);
     EXPECT_TRUE(PdfPrinter::landscape(files[0]));
     // A picture of the window: no text layer, and the page is not blank.
-    const std::string png = PdfPrinter::buildFolderFile("spec-engine-printout.png");
+    const std::string png = test::buildFolderFile("spec-engine-printout.png");
     ASSERT_TRUE(PdfPrinter::toPng(files[0], 1, 40, png));
     QImage page(QString::fromStdString(png));
     ASSERT_FALSE(page.isNull());

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -42,6 +45,26 @@ struct SpecScreenFolder {
     }
     std::string& spec(int section, int item) { return fixture::Spec(s, section, item); }
     std::string file(const std::string& name) const { return folder.file(name); }
+};
+
+// One spec screen of type `Screen` on the folder, opened the way the menu
+// opens it, with the items of its section the test starts from.
+template <class Screen>
+struct OpenedSpecScreen : SpecScreenFolder {
+    std::unique_ptr<Screen> w;
+    SpecWindows windows;
+
+    OpenedSpecScreen(int section, std::initializer_list<std::pair<int, const char*>> items)
+    {
+        for (const auto& [item, value] : items)
+            spec(section, item) = value;
+    }
+    void open()
+    {
+        w = std::make_unique<Screen>(s, fake.services, windows);
+        w->activateScreen();
+    }
+    void type(int item, const QString& text) { typeInto(*w, item, text); }
 };
 
 } // namespace zl::test

@@ -9,7 +9,6 @@
 #include "core/Services.h"
 #include "platform/QtPrinter.h"
 #include "support/FakeServices.h"
-#include "support/qt/BuildFolder.h"
 
 namespace zl::test {
 
@@ -31,8 +30,6 @@ public:
     static bool landscape(const std::string& pdf);
     // Page `page` as a PNG at `dpi` dots per inch; false when it failed.
     static bool toPng(const std::string& pdf, int page, int dpi, const std::string& png);
-    // A file in the build folder (see BuildFolder.h).
-    static std::string buildFolderFile(const std::string& name) { return test::buildFolderFile(name); }
 
     QtPrinter printer;
     // Fake dialogs, clock and processes with this printer.
