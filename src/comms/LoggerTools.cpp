@@ -408,7 +408,8 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort)
 
 // ---- memory card -----------------------------------------------------------------------
 
-bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolderLookup& drives)
+bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolderLookup& drives,
+                       const std::string& driveList)
 {
     const long a = std::lround(Val(rateText));
     if (a >= 101) {
@@ -422,7 +423,8 @@ bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolder
         return false;
     std::string folder;
     for (;;) {
-        const auto answer = d.input("Put SD Memory Card into drive.  Now Enter Drive Letter and click OK.",
+        const auto answer = d.input("Put SD Memory Card into drive.  Now Enter Drive Letter and click OK."
+                                        + (driveList.empty() ? std::string() : "\r\rRemovable drives:" + driveList),
                                     "Drive Letter", "G");
         if (!answer || Trim(*answer).empty()) return false;
         const char letter = UCase(Trim(*answer))[0];

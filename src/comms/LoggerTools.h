@@ -89,8 +89,10 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort);
 using CardFolderLookup = std::function<std::optional<std::string>(char letter)>;
 
 // Writes the sampling rate of `rateText` (the screen's item 5) as byte 7 of
-// the card's "DIR.TXT"; true when written.
-bool SetCardSampleRate(Dialogs& dialogs, const std::string& rateText, const CardFolderLookup& drives);
+// the card's "DIR.TXT"; true when written. `driveList` (the removable
+// volumes, one a line) follows the prompt for the letter.
+bool SetCardSampleRate(Dialogs& dialogs, const std::string& rateText, const CardFolderLookup& drives,
+                       const std::string& driveList = {});
 
 // The two messages of the recording-time table.
 std::vector<std::string> RecordingTimeMessages();

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/VbText.h"
+
 namespace zl {
 
 uint32_t CardSegmentSize(uint64_t totalBytes, int segments)
@@ -86,14 +88,22 @@ bool WriteCardFiles(const std::string& folder, int segments, uint32_t segmentSiz
     return writeFile(folder + "/DIR.TXT", CardDirBytes(segments, segmentSize, rateCode), error);
 }
 
-std::optional<std::string> CardRootRefusal(const std::string& folder, int& files)
+bool IsCardFileName(const std::string& name)
+{
+    const std::string upper = UCase(name);
+    if (upper == "DIR.TXT") return true;
+    return upper.size() == 5 && upper[0] >= 'A' && upper[0] < 'A' + kCardMaxSegments && upper.substr(1) == ".TXT";
+}
+
+std::optional<std::string> CardRootRefusal(const std::string& folder, int& files, bool ownFilesFree)
 {
     files = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         if (!it->is_regular_file(e2) || it->is_symlink(e2)) return std::string("folder");
-        ++files;
+        if (!ownFilesFree || !IsCardFileName(it->path().filename().string()))
+            ++files;
     }
     if (files > kCardMaxRootEntries) return std::string("full");
     return std::nullopt;

@@ -37,10 +37,14 @@ bool WriteCardFiles(const std::string& folder, int segments, uint32_t segmentSiz
                     const std::function<void(int segment)>& segmentStarted = {},
                     const std::function<void()>& progress = {});
 
+// True for the names of the files a prepared card holds: "DIR.TXT" and the
+// segment files "A.txt" to "P.txt", in any case.
+bool IsCardFileName(const std::string& name);
 // What stands in the way of clearing the root of `folder`: "folder" when it
 // holds a folder, "full" with more than five entries, nullopt when it holds
-// only regular files (their count in `files`).
-std::optional<std::string> CardRootRefusal(const std::string& folder, int& files);
+// only regular files (their count in `files`). With `ownFilesFree` the
+// files of a prepared card are not counted.
+std::optional<std::string> CardRootRefusal(const std::string& folder, int& files, bool ownFilesFree = false);
 // Removes the regular files of the root of `folder`; false with `error`.
 bool ClearCardRoot(const std::string& folder, std::string& error);
 

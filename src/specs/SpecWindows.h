@@ -27,7 +27,20 @@ struct LoggerToolOpeners {
     // Writes the sampling rate of `rateText` onto the memory card; true
     // when it was written.
     std::function<bool(const std::string& rateText)> setCardSampleRate;
+    // Prepares a memory card for logger type `loggerType` at the sample
+    // rate of `rateText`, telling its progress through `status` and
+    // `progress`; true when the card was prepared.
+    std::function<bool(int loggerType, const std::string& rateText, const std::function<void(const std::string&)>& status,
+                       const std::function<void(const std::string&)>& progress)>
+        prepareMemoryCard;
     std::function<void()> showRecordingTimes;
+    // The USB box's setup port: opened on the logger's port (false, after
+    // saying why, when it cannot be), one setup button (0 to 6: TC zero,
+    // TC 40 mV, Close, save to the box, fan, accelerometers, RPM divider)
+    // and closed.
+    std::function<bool(int loggerPort)> openUsbSetup;
+    std::function<void(int button)> usbSetupCommand;
+    std::function<void()> closeUsbSetup;
     // Copy Calibration over the grid's rows (the screen's copy of the
     // channel setup is written); true when something was copied.
     std::function<bool(const std::vector<GridRow>& rows)> copyCalibration;

@@ -35,6 +35,7 @@ class frmDispGrid;
 class frmGraphx;
 class SpecScreen;
 struct SpecWindows;
+struct LoggerToolOpeners;
 class MainArea;
 class RunTabStrip;
 
@@ -138,6 +139,7 @@ public:
     QMainWindow* newTestWindow() const { return newTest_; }
     // What the spec screens ask of the other windows.
     SpecWindows specWindows();
+    LoggerToolOpeners loggerTools();
 
 public slots:
     void enableAfterSplash();

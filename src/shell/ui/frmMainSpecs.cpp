@@ -6,14 +6,18 @@
 #include <QAction>
 #include <QApplication>
 
+#include "comms/CardPrepare.h"
 #include "comms/CommsWindows.h"
+#include "comms/LoggerTools.h"
 #include "core/ProgramState.h"
+#include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
 #include "shell/Documents.h"
 #include "shell/HelpPages.h"
+#include "shell/ExternalDrive.h"
 #include "shell/RememberEntries.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmCmmdIntro.h"
@@ -72,6 +76,7 @@ SpecWindows frmMain::specWindows()
         combo.text = entry;
         RememberEntries(s_, current, list, combo, 1);
     };
+    w.loggerTools = loggerTools();
     const CommsWindows comms = commsWindows();
     w.showDownloadWindow = comms.showDownloadWindow;
     w.showPortTools = comms.showPortTools;
@@ -80,6 +85,83 @@ SpecWindows frmMain::specWindows()
         ShowTextDocument(services_, path, title);
     };
     return w;
+}
+
+LoggerToolOpeners frmMain::loggerTools()
+{
+    LoggerToolOpeners tools;
+    if (services_.serialPorts) {
+        tools.findComPorts = [this] {
+            auto port = services_.serialPorts->create();
+            services_.dialogs.message(FindComPortsText(*port, *services_.serialPorts, services_));
+        };
+        tools.chooseDigitalOutPort = [this](int loggerPort) {
+            auto port = services_.serialPorts->create();
+            const std::string text = FindComPortsText(*port, *services_.serialPorts, services_);
+            services_.dialogs.message(text);
+            ChooseDigitalOutPort(s_, services_.dialogs, text, loggerPort);
+        };
+        tools.testDigitalOutputs = [this](int loggerPort) {
+            auto port = services_.serialPorts->create();
+            TestDigitalOutputs(s_, services_, *port, loggerPort);
+        };
+        tools.checkBootMessage = [this](int loggerPort, bool extended) {
+            auto port = services_.serialPorts->create();
+            CheckBootMessage(s_, services_, *port, loggerPort, extended);
+        };
+        // The USB box's setup port stays open while its buttons show; it
+        // goes with the screen at the latest.
+        auto usbPort = std::make_shared<std::unique_ptr<SerialPort>>();
+        tools.openUsbSetup = [this, usbPort](int loggerPort) {
+            if (!*usbPort)
+                *usbPort = services_.serialPorts->create();
+            if (OpenUsbSetupPort(**usbPort, loggerPort))
+                return true;
+            services_.dialogs.message((*usbPort)->faultText());
+            return false;
+        };
+        tools.usbSetupCommand = [this, usbPort](int button) {
+            if (*usbPort)
+                UsbSetupCommand(services_, **usbPort, static_cast<UsbSetupButton>(button));
+        };
+        tools.closeUsbSetup = [usbPort] {
+            if (*usbPort)
+                (*usbPort)->setPortOpen(false);
+        };
+    }
+    tools.updateFirmware = [this](int loggerPort) { UpdateFirmware(s_, services_, loggerPort); };
+    tools.showRecordingTimes = [this] {
+        for (const std::string& text : RecordingTimeMessages())
+            services_.dialogs.message(text);
+    };
+    tools.copyCalibration = [this](const std::vector<GridRow>& grid) {
+        std::vector<ChannelGridRow> rows;
+        for (size_t r = 1; r < grid.size(); ++r)
+            rows.push_back({grid[r].cells[kColChannel], grid[r].cells[kColUsed], grid[r].cells[kColName],
+                            grid[r].cells[kColSensor], static_cast<int>(r)});
+        return CopyCalibration(s_, services_.dialogs, rows);
+    };
+    // The memory card: letters name the removable volumes the Drives
+    // service sees now.
+    if (services_.drives) {
+        tools.setCardSampleRate = [this](const std::string& rateText) {
+            RefreshKnownDrives(s_, services_);
+            const std::vector<Volume> drives = s_.files.KnownDrives;
+            auto lookup = [this, drives](char letter) -> std::optional<std::string> {
+                if (auto card = CardVolume(s_, drives, letter))
+                    return card->mountFolder;
+                return std::nullopt;
+            };
+            return SetCardSampleRate(services_.dialogs, rateText, lookup, CardVolumeList(s_, drives));
+        };
+        tools.prepareMemoryCard = [this](int loggerType, const std::string& rateText,
+                                         const std::function<void(const std::string&)>& status,
+                                         const std::function<void(const std::string&)>& progress) {
+            RefreshKnownDrives(s_, services_);
+            return PrepareMemoryCard(s_, services_, loggerType, rateText, s_.files.KnownDrives, {status, progress});
+        };
+    }
+    return tools;
 }
 
 void frmMain::openSpecScreen(int section)

@@ -37,6 +37,7 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kGridStartRows = 30;
 constexpr int kCollapsedRowPixels = 1;   // 5 twips
 constexpr int kSendYields = 1000;
+constexpr int kUsbSetupButtons = 7, kUsbSetupClose = 2;
 const char* const kZephlog2Note = "Note:  If you answer Yes, you will be asked to hook up the Zephlog II box to your "
                                   "computer so this configuration can also be downloaded to the Zephlog II.";
 
@@ -196,12 +197,25 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
 
     QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
     usb->setObjectName("mnuZephlogUSB");
-    for (auto [name, caption] :
-         {std::pair{"mnuReadFirmware", "Read Firmware Version"},
-          std::pair{"mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"},
-          std::pair{"mnuFullTC", "Do Full Thermocouple Calibration (difficult)"},
-          std::pair{"mnuResetFan", "Reset Fan Cycling"}, std::pair{"mnuResetAccel", "Reset Accelerometer Calibrations"}})
+    // Reading the box's information and sending its default calibrations
+    // go through the live readings, which are not offered here.
+    for (auto [name, caption] : {std::pair{"mnuReadFirmware", "Read Firmware Version"},
+                                 std::pair{"mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"}})
         enabledIf(addMenuItem(usb, name, caption), false);
+    const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
+    connect(enabledIf(addMenuItem(usb, "mnuFullTC", "Do Full Thermocouple Calibration (difficult)"), usbSetup),
+            &QAction::triggered, this, [this] {
+                if (services_.dialogs.message("Unless you have a very precise 40.000 mVolt source, you can NOT perform "
+                                              "this calibration.\r\rAre you sure you want to try this?",
+                                              MsgButtons::YesNo, MsgIcon::Exclamation, "Try Calibrating Anyway ?", 1)
+                    == MsgAnswer::Yes)
+                    showUsbSetup();
+            });
+    for (const char* name : {"mnuResetFan", "mnuResetAccel"}) {
+        QAction* a = addMenuItem(usb, name, name == std::string("mnuResetFan") ? "Reset Fan Cycling"
+                                                                              : "Reset Accelerometer Calibrations");
+        connect(enabledIf(a, usbSetup), &QAction::triggered, this, [this] { showUsbSetup(); });
+    }
 
     QMenu* sw = menuBar()->addMenu("Dyno Recording Switch");
     sw->setObjectName("mnuRecordingSwitch");
@@ -313,8 +327,40 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                                        std::tuple{"mnuReadTCCals", "Read TC Cals", "Ctrl+Shift+F9"}}) {
         QAction* a = addMenuItem(hidden, name, caption);
         a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);   // the keys work though the menu is never shown
         a->setEnabled(false);
     }
+    menuItem("mnuCalTC")->setEnabled(usbSetup);
+    connect(menuItem("mnuCalTC"), &QAction::triggered, this, [this] { showUsbSetup(); });
+    // The USB box's setup buttons.
+    frame1_ = new QGroupBox("Zephlog III Setup Options");
+    frame1_->setObjectName("Frame1");
+    auto* f1 = new QGridLayout(frame1_);
+    const char* const setupCaptions[] = {"Calibrate TC Zero Setting", "Calibrate TC 40 Milli Volt Setting", "Close",
+                                         "Save Changes to Box", "Set Fan", "Set Accelerometers", "Set RPM Divider"};
+    for (int i = 0; i < kUsbSetupButtons; ++i) {
+        auto* b = new QPushButton(setupCaptions[i]);
+        b->setObjectName(QString("Command6_%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { usbSetupButton(i); });
+        f1->addWidget(b, i / 4, i % 4);
+    }
+    frame1_->hide();
+    top->addWidget(frame1_, 5, 0);
+    // The card preparation and its progress frame.
+    frame2_ = new QGroupBox("Formatting Flash Card");
+    frame2_->setObjectName("Frame2");
+    auto* f2 = new QVBoxLayout(frame2_);
+    label7_ = new QLabel;
+    label7_->setObjectName("Label7");
+    label8_ = new QLabel;
+    label8_->setObjectName("Label8");
+    f2->addWidget(label7_);
+    f2->addWidget(label8_);
+    frame2_->hide();
+    top->addWidget(frame2_, 4, 0);
+    menuItem("mnuFormatFlash")->setEnabled(static_cast<bool>(tools.prepareMemoryCard));
+    connect(menuItem("mnuFormatFlash"), &QAction::triggered, this, [this] { prepareMemoryCard(); });
 
     // Load.
     changed_ = 0;
@@ -364,6 +410,44 @@ int frmZephlog::loggerPort() const { return choiceIndex(kLoggerPortItem) + 1; }
 void frmZephlog::writeCardSampleRate()
 {
     if (windows_.loggerTools.setCardSampleRate(toProgramText(cmbSpecData(kRateItem)->currentText())))
+        cardRateIndex_ = choiceIndex(kRateItem);
+}
+
+void frmZephlog::showUsbSetup()
+{
+    if (windows_.loggerTools.openUsbSetup(loggerPort()))
+        frame1_->show();
+}
+
+void frmZephlog::usbSetupButton(int button)
+{
+    if (button == kUsbSetupClose) {
+        frame1_->hide();
+        windows_.loggerTools.closeUsbSetup();
+        return;
+    }
+    windows_.loggerTools.usbSetupCommand(button);
+}
+
+void frmZephlog::prepareMemoryCard()
+{
+    if (type() != kLoggerUsb)
+        return;
+    label7_->clear();
+    label8_->clear();
+    frame2_->show();
+    auto status = [this](const std::string& text) {
+        label7_->setText(fromProgramText(text));
+        label7_->repaint();
+    };
+    auto progress = [this](const std::string& text) {
+        label8_->setText(fromProgramText(text));
+        label8_->repaint();
+    };
+    const bool prepared = windows_.loggerTools.prepareMemoryCard(
+        type(), toProgramText(cmbSpecData(kRateItem)->currentText()), status, progress);
+    frame2_->hide();
+    if (prepared)
         cardRateIndex_ = choiceIndex(kRateItem);
 }
 

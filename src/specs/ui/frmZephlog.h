@@ -65,11 +65,18 @@ private:
     int type() const;
     int loggerPort() const;
     void writeCardSampleRate();
+    void prepareMemoryCard();
+    void showUsbSetup();
+    void usbSetupButton(int button);
 
     QTableWidget* grid1_ = nullptr;
     QLabel* label5_ = nullptr;
     QPushButton* recTime_ = nullptr;
     QPushButton* saveUsb_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QLabel* label7_ = nullptr;
+    QLabel* label8_ = nullptr;
     QWidget* item4Row_[2] = {};
     ChannelGridView view_;
     int changed_ = 0;
