@@ -15,6 +15,7 @@
 
 #include "calcmenu/CalcLayout.h"
 #include "calcmenu/CalcModes.h"
+#include "core/TextFile.h"
 #include "core/VbText.h"
 #include "support/FakeServices.h"
 
@@ -262,6 +263,33 @@ TEST(ShippedCalcLayouts, ReadWholeWithWhatTheirModesNeed)
                 << "output 0 \"" << out << "\" outside " << L.normalLower << " to " << L.normalUpper;
         }
     }
+}
+
+// The psychrometric table of the dew-point and humidity calculators: 117
+// items, 9 rows of dry bulb 0 to 40 C by 13 wet-bulb depressions 0, 1, 2, 3,
+// 4, 6, ... 20 C, each a relative humidity.
+TEST(ShippedCalcLayouts, HumidityTableHoldsNineRowsOfThirteen)
+{
+    auto in = TextReader::open(test::sourcePath("data/CALC/RHDATA.CLC"));
+    ASSERT_TRUE(in);
+    double v[9][13] = {};
+    for (auto& row : v)
+        for (double& cell : row) {
+            std::string item;
+            ASSERT_TRUE(in->readField(item));
+            cell = Val(item);
+        }
+    std::string rest;
+    EXPECT_FALSE(in->readField(rest)) << "more than 117 items: " << rest;
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_EQ(v[r][0], 100) << "row " << r;   // no depression: saturated
+        for (int c = 1; c < 13; ++c) {
+            EXPECT_LE(v[r][c], v[r][c - 1]) << r << "," << c;
+            EXPECT_GE(v[r][c], 0);
+        }
+    }
+    // 20 C dry, 15 C wet: about 59 %, between the columns of 4 and 6 C.
+    EXPECT_NEAR((v[4][4] + v[4][5]) / 2, 59, 2);
 }
 
 } // namespace
