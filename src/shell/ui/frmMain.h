@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "calcmenu/CalcMenuWindows.h"
 #include "comms/CommsWindows.h"
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
@@ -140,6 +141,11 @@ public:
     // What the spec screens ask of the other windows.
     SpecWindows specWindows();
     LoggerToolOpeners loggerTools();
+    // The calculation menu (frmMainCalc.cpp): what it asks of the other
+    // windows, and opening it in CalcMode `mode` over `over` (ChildFormOpen
+    // and CalcMode set here); `modal` waits until it closes.
+    CalcMenuWindows calcMenuWindows();
+    void showCalcMenu(int mode, QWidget* over, bool modal = false);
 
 public slots:
     void enableAfterSplash();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "calcmenu/ui/CalcModeSteps.h"
 #include "comms/CardPrepare.h"
 #include "comms/CommsWindows.h"
 #include "comms/LoggerTools.h"
@@ -84,6 +85,9 @@ SpecWindows frmMain::specWindows()
     w.showTextDocument = [this](const std::string& path, const std::string& title) {
         ShowTextDocument(services_, path, title);
     };
+    // The spec screens read what the calculation menu left when it returns.
+    w.showCalculator = [this](int mode) { showCalcMenu(mode, specScreen_ ? specScreen_.data() : this, true); };
+    w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
     return w;
 }
 
