@@ -190,9 +190,18 @@ QLabel* frmCalcData::CalcOutData(int k) const { return calcOutData_.at(k); }
 
 // ---- twips -------------------------------------------------------------------------------
 
+// A control keeps the twips it was last placed at, so that moves and
+// widenings by twips add up exactly; a control placed in pixels since is
+// read from its pixels.
 TwipsRect frmCalcData::twipsRect(const QWidget* w)
 {
     const QRect g = w->geometry();
+    const QVariant kept = w->property("zlTwips");
+    if (kept.isValid()) {
+        const QRect t = kept.toRect();
+        if (QRect(px(t.x()), px(t.y()), std::max(0, px(t.width())), std::max(0, px(t.height()))) == g)
+            return {t.x(), t.y(), t.width(), t.height()};
+    }
     return {g.x() * kTwipsPerPixel, g.y() * kTwipsPerPixel, g.width() * kTwipsPerPixel,
             g.height() * kTwipsPerPixel};
 }
@@ -200,6 +209,7 @@ TwipsRect frmCalcData::twipsRect(const QWidget* w)
 void frmCalcData::setTwipsRect(QWidget* w, const TwipsRect& r)
 {
     w->setGeometry(px(r.left), px(r.top), std::max(0, px(r.width)), std::max(0, px(r.height)));
+    w->setProperty("zlTwips", QRect(r.left, r.top, r.width, r.height));
 }
 
 void frmCalcData::moveTwips(QWidget* w, int dx, int dy)

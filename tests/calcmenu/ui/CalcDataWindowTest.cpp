@@ -146,6 +146,11 @@ TEST_F(CalcWindowFixture, LaysOutTheLayoutFileByTheRules)
     EXPECT_EQ(w->Combo1(3)->width(), 800 / kTwipsPerPixel);
     EXPECT_EQ(w->CalcSpec(3)->width(), 2550 / kTwipsPerPixel);
     EXPECT_EQ(w->Combo1(2)->currentIndex(), -1);
+    // Twips read back exactly, also after a move by twips.
+    EXPECT_EQ(frmCalcData::twipsRect(w->Combo1(3)).left, 2900);
+    frmCalcData::moveTwips(w->Combo1(3), -100, 0);
+    EXPECT_EQ(frmCalcData::twipsRect(w->Combo1(3)).left, 2800);
+    frmCalcData::moveTwips(w->Combo1(3), 100, 0);
     EXPECT_EQ(w->Combo1(2)->count(), 2);
     // Inputs after the last are hidden, and input 0 always.
     EXPECT_TRUE(w->CalcSpec(5)->isHidden());
