@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "calcmenu/CalcInputs.h"
 #include "calcmenu/CalcModes.h"
@@ -494,18 +496,23 @@ void frmCalcData::windowLeft()
 void frmCalcData::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || isActiveWindow() || !loaded_ || unloaded_)
+    if (e->type() != QEvent::ActivationChange || !loaded_ || unloaded_ || isActiveWindow() || leavePending_)
         return;
-    // A message box or other window of our own does not count as leaving.
-    QWidget* active = QApplication::activeWindow();
-    bool ours = QApplication::activeModalWidget() != nullptr;
-    for (QWidget* w = active; w && !ours; w = w->parentWidget())
-        ours = w == this;
-    if (ours || validating_)
-        return;
-    if (!isVisible())
-        return;
-    windowLeft();
+    // The window system may take the activation away and give it back at
+    // once (a window shown late); the window counts as left only when it is
+    // still inactive once the events of the change are through.
+    leavePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        leavePending_ = false;
+        if (unloaded_ || !isVisible() || isActiveWindow() || validating_)
+            return;
+        // A message box or other window of our own does not count as leaving.
+        bool ours = QApplication::activeModalWidget() != nullptr;
+        for (QWidget* w = QApplication::activeWindow(); w && !ours; w = w->parentWidget())
+            ours = w == this;
+        if (!ours)
+            windowLeft();
+    });
 }
 
 // ---- inputs --------------------------------------------------------------------------------
@@ -686,7 +693,10 @@ void frmCalcData::keyPressEvent(QKeyEvent* e)
 
 void frmCalcData::mousePressEvent(QMouseEvent* e)
 {
-    backgroundClicked();
+    // Only the window's own background: a click on a caption panel or a
+    // value label, passed on to the window, does nothing.
+    if (!childAt(e->position().toPoint()))
+        backgroundClicked();
     QDialog::mousePressEvent(e);
 }
 

@@ -182,6 +182,7 @@ private:
     bool unloaded_ = false;
     bool validating_ = false;
     bool loaded_ = false;
+    bool leavePending_ = false;
     int heightTwips_ = 0, leftTwips_ = 0, widthTwips_ = 0, topTwips_ = 0;
 
     std::array<QLabel*, 12> calcSpec_{};

@@ -281,6 +281,13 @@ TEST_F(CalcWindowFixture, EnterAndArrowsMoveTheFocusAndKeepTheChoice)
     QTest::mouseClick(w->Frame3D1(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(QApplication::focusWidget(), w->Command5(1));
     EXPECT_EQ(w->CalcData(1)->text(), "7");
+    // A click on a caption panel leaves the focus where it is; one on the
+    // window's background moves it too.
+    w->CalcData(4)->setFocus();
+    QTest::mouseClick(w->CalcSpec(4), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(QApplication::focusWidget(), w->CalcData(4));
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(w->width() - 2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), w->Command5(1));
     w->unloadWindow();
 }
 
@@ -322,6 +329,32 @@ TEST_F(CalcWindowFixture, CancelEscapeAndLeavingTheWindow)
         w->Command5(1)->click();
         EXPECT_TRUE(w->unloaded());
     }
+}
+
+TEST_F(CalcWindowFixture, AnotherWindowTakingTheFocusClosesItUnlessKeptOpen)
+{
+    auto activate = [](QWidget* win) {
+        QApplication::setActiveWindow(win);
+        return QTest::qWaitForWindowActive(win);
+    };
+    auto w = open(kCalcCompressionRatio);
+    s.ui.KeepCalcOpen = kKeepCalcOpenOnce;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(activate(w.get()));
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    // The first time it stays (as graph and report selection ask) ...
+    ASSERT_TRUE(activate(&other));
+    QApplication::processEvents();
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_EQ(s.ui.KeepCalcOpen, 0);
+    // ... the second time it closes.
+    ASSERT_TRUE(activate(w.get()));
+    QApplication::setActiveWindow(&other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->unloaded(); }, 10000));
 }
 
 TEST_F(CalcWindowFixture, HelpSetsTheModesTopicAndKeepsTheWindowOpen)
