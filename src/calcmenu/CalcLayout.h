@@ -16,6 +16,10 @@
 //     choice; any other line is a text input's caption, then the items
 //     upper limit and lower limit.
 //
+// The height rules give a comment of L lines 80 x L - 415 twips more than
+// the window holds below it: beyond 5 lines the buttons need the height a
+// mode adds.
+//
 // Reading never stops at a fault: a read past the end of the file is
 // skipped and counted, and the window lays out what was read.
 #pragma once

@@ -171,6 +171,21 @@ TEST_F(CalcWindowFixture, LaysOutTheLayoutFileByTheRules)
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("frmCalcData-layout.png"))));
 }
 
+TEST_F(CalcWindowFixture, ShippedReportSelectionLayoutOpensWholeThroughTheFramework)
+{
+    std::filesystem::copy_file(test::sourcePath("data/CALC/IDreport.CLC"), folder.file("CALC/IDreport.CLC"));
+    auto w = open(kCalcReportSelect);
+    ASSERT_TRUE(w->layoutRead().complete()) << w->layoutRead().firstFailure;
+    EXPECT_EQ(w->leftTwips(), 800);
+    // Both groups, inputs 1 to 11 with their captions.
+    EXPECT_FALSE(w->Frame3D2()->isHidden());
+    for (int i = 1; i <= kCalcLastInput; ++i)
+        EXPECT_FALSE(w->CalcSpec(i)->isHidden()) << i;
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("frmCalcData-IDreport-layout.png"))));
+}
+
 TEST_F(CalcWindowFixture, CommentSwitchNHidesTheCommentFrame)
 {
     writeLayout("TIME", "Pick\r\nTest Time\r\n1,0,0\r\nno\r\n1\r\nTime\r\n1,1,1,0\r\nG\r\nHour\r\n23,0\r\n");
