@@ -39,6 +39,7 @@ struct ChartSeries {
     int color = 0;                 // palette index 0..15, or kChartDefaultColor
     int pattern = kPatternSolid;   // drawn while the model's patternedLines is on
     int width = 1;                 // screen pixels, drawn while the model's thickLines is on
+    int marker = 0;                // above 0: each point a filled square this many screen pixels wide, not joined
     std::vector<double> x, y;
     // Per point: 1 = hidden (not drawn, breaks the line, not found by a
     // click). Empty, or shorter than the points: the rest are shown.

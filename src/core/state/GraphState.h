@@ -34,6 +34,10 @@ struct GraphState {
     std::vector<std::string> EditedLineCaption, EditedSetName;
     int UseEditedTitles = 0;
     int CommentsEdited = 0;
+    int EditTitlesNoteShown = 0;    // the titles window's note was shown in this run
+    // 1 = graph line 0's comment was edited in the printed-comments window:
+    // closing the graph keeps it as the current test's notes.
+    int GraphTestNotesEdited = 0;
 
     // Axis limits last applied or requested (zoom box, typed scales).
     double AxisXMin = 0, AxisXMax = 0, AxisYMin = 0, AxisYMax = 0;

@@ -81,7 +81,11 @@ void drawLine(QPainter& p, const ChartSeries& s, const std::vector<double>& valu
     std::vector<QPointF> line;
     line.reserve(kept.size());
     auto flush = [&] {
-        if (line.size() == 1)
+        if (s.marker > 0) {
+            const double side = s.marker * deviceScale(p);
+            for (const QPointF& at : line)
+                p.fillRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side), p.pen().color());
+        } else if (line.size() == 1)
             p.drawPoint(line.front());
         else if (line.size() > 1)
             p.drawPolyline(line.data(), static_cast<int>(line.size()));

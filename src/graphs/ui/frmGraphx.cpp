@@ -25,12 +25,15 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "graphs/GraphBuild.h"
+#include "graphs/GraphComments.h"
 #include "graphs/GraphCursor.h"
 #include "graphs/GraphPlacement.h"
 #include "graphs/GraphPrint.h"
 #include "graphs/GraphScales.h"
 #include "graphs/ui/AnlsRprt.h"
 #include "graphs/ui/ChartWidget.h"
+#include "graphs/ui/frmCorrelation.h"
+#include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/GraphLegendPane.h"
 #include "library/SpecFile.h"
 #include "platform/QtDialogs.h"
@@ -300,8 +303,14 @@ void frmGraphx::buildMenus()
     checkable(item(lines, "mnuThick", "Thick", [this] { setLineStyle(1, 2); }));
     checkable(item(lines, "mnuThicker", "Thicker", [this] { setLineStyle(1, 4); }));
     checkable(item(lines, "mnuThickest", "Thickest", [this] { setLineStyle(1, 6); }));
-    item(format, "mnuFormatEditTitles", "Edit Titles/Legend", opener(openers_.showTitles));
-    item(format, "mnuPrintComments", "Edit Printed Comments and Data Output", opener(openers_.showPrintedComments));
+    auto tools = [this] {
+        GraphToolWindows t{w_.GraphTitle, w_.SeriesPerTest, openers_.showHelp, {}, openers_.library.showComment};
+        if (openers_.library.showInfoTip) t.showInfoTip = [this](int note) { openers_.library.showInfoTip(note); };
+        return t;
+    };
+    item(format, "mnuFormatEditTitles", "Edit Titles/Legend", [this, tools] { ShowGraphTitles(s_, services_, tools(), this); });
+    item(format, "mnuPrintComments", "Edit Printed Comments and Data Output",
+         [this, tools] { ShowPrintedComments(s_, services_, tools(), this); });
     QMenu* grid = format->addMenu("Grid");
     checkable(item(grid, "mnuStdGrid", "Standard Grid", [this] { setGrid(0); }));
     checkable(item(grid, "mnuFineGrid", "Fine Grid", [this] { setGrid(1); }));
@@ -353,7 +362,7 @@ void frmGraphx::buildMenus()
     item(view, "mnuCursor", "Turn Cursor On", [this] { cursorCommand(); });
     item(view, "mnuShowCFs", "Correction Factors", [this] { showCorrectionFactors(); });
     item(view, "mnuShowComments", "Test Comments", [this] { showTestComments(); });
-    item(view, "mnuCorrelationGraph", "Correlation Graph", opener(openers_.showCorrelation));
+    item(view, "mnuCorrelationGraph", "Correlation Graph", [this] { ShowCorrelationGraph(s_, services_, w_, this); });
     item(view, "mnuCurrentReadings", "Current Readings (live display)", opener(openers_.showCurrentReadings));
 
     top("mnuDataToGraph", "Graph Type", openers_.showGraphType ? std::function<void()>([this] { graphType(); }) : nullptr);
@@ -539,7 +548,9 @@ void frmGraphx::closeEvent(QCloseEvent* e)
             services_.dialogs.message("Encountered error retrieving current test data.  Should not happen.");
         else
             s_.test.TestChanged = s_.graph.TestChangedBeforeGraph;
+        KeepEditedTestNotes(s_, openers_.library.showComment);
     }
+    s_.graph.GraphTestNotesEdited = 0;
     s_.output.SectionMode = 0;
     s_.output.TroubleshootMode = 0;
     // A test opened later from the main window is not one added to the graph.

@@ -46,7 +46,7 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
         history->show();
         return history;
     };
-    o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, false, this); };
+    o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, this); };   // modal as the topic is
     o.closed = [this] {
         setMainCaption();
         updateMainScreen();

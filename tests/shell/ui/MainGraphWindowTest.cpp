@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QPushButton>
 
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
 #include "graphs/ui/frmGraphx.h"
+#include "graphs/ui/frmGrCom.h"
 #include "shell/ui/frmMain.h"
 
 namespace zl {
@@ -50,6 +52,42 @@ TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
     EXPECT_EQ(s.output.TroubleshootMode, 0);
     EXPECT_EQ(s.test.TestChanged, 1);   // as when the graph was opened
     EXPECT_EQ(s.test.CurrentTestPath, t.cfg);
+}
+
+
+TEST(MainGraphWindow, TheCurrentTestsCommentEditedOnTheGraphIsKept)
+{
+    test::GeneratedDynoTest t(2);
+    ProgramState& s = t.s;
+    s.history.HistFile[0] = t.cfg;
+    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+    frmMain w(s, t.fake.services);
+    w.setEndProgram([] {});
+    w.enableAfterSplash();
+    w.runActivateMain();
+    w.show();
+    QApplication::processEvents();
+    s.test.TestChanged = 0;
+    w.findChild<QPushButton*>("Command8")->click();
+    QApplication::processEvents();
+    frmGraphx* g = w.graphWindow();
+    ASSERT_NE(g, nullptr);
+
+    g->menuItem("mnuPrintComments")->trigger();
+    auto* comments = g->findChild<frmGrCom*>();
+    ASSERT_NE(comments, nullptr);
+    comments->testComment()->setPlainText("Timing +2 degrees\nnew plugs");
+    EXPECT_EQ(w.commentBox()->toPlainText(), "Timing +2 degrees\nnew plugs");
+    // A rebuild of the graph reads the test's own notes into the spec store.
+    g->activate();
+    comments->close();
+    g->menuItem("mnuBack")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(s.specs.notes.TestNotes, "Timing +2 degrees\r\nnew plugs");
+    EXPECT_EQ(w.commentBox()->toPlainText(), "Timing +2 degrees\nnew plugs");
+    EXPECT_EQ(s.test.TestChanged, 1);
 }
 
 } // namespace
