@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include "core/ProgramState.h"
+#include "graphs/ui/frmGraphColors.h"
 #include "shell/Documents.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
@@ -28,6 +29,9 @@ void frmMain::connectHelpCommands()
             ShowTextDocument(services_, path, title);
         });
         prefs->setWebPageOpener([this](const std::string& url) { ShowWebPage(services_, url, url); });
+        prefs->setGraphColorsOpener([this, prefs] {
+            ShowGraphColors(s_, [this](int topic) { ShowHelpTopic(s_, topic, this); }, prefs);
+        });
     });
     wire("mnuWindowsCommands", [this] {
         s_.ui.ChildFormOpen = 1;

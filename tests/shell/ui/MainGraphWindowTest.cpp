@@ -2,6 +2,8 @@
 // current test; closing it gives the main window back its test.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QApplication>
@@ -10,27 +12,38 @@
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
 #include "graphs/ui/frmGraphx.h"
+#include "graphs/GraphColorChoices.h"
 #include "graphs/ui/frmGrCom.h"
+#include "graphs/ui/frmGraphColors.h"
+#include "shell/ui/frmPref.h"
 #include "shell/ui/frmMain.h"
 
 namespace zl {
 namespace {
 
+// The main window on a generated test that the configuration names.
+std::unique_ptr<frmMain> MainWindowOn(test::GeneratedDynoTest& t)
+{
+    t.s.history.HistFile[0] = t.cfg;
+    EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+    t.s.startup.StartMessageShown = 1;
+    auto w = std::make_unique<frmMain>(t.s, t.fake.services);
+    w->setEndProgram([] {});
+    w->enableAfterSplash();
+    w->runActivateMain();
+    w->resize(1024, 700);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
 TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
 {
     test::GeneratedDynoTest t(2);
     ProgramState& s = t.s;
-    s.history.HistFile[0] = t.cfg;
     s.prefs.Pref[kPrefAutoSave] = 1;
-    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
-    s.startup.StartMessageShown = 1;
-    frmMain w(s, t.fake.services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
-    w.resize(1024, 700);
-    w.show();
-    QApplication::processEvents();
+    const auto main = MainWindowOn(t);
+    frmMain& w = *main;
 
     auto* button = w.findChild<QPushButton*>("Command8");
     ASSERT_NE(button, nullptr);
@@ -59,16 +72,9 @@ TEST(MainGraphWindow, TheCurrentTestsCommentEditedOnTheGraphIsKept)
 {
     test::GeneratedDynoTest t(2);
     ProgramState& s = t.s;
-    s.history.HistFile[0] = t.cfg;
-    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
-    s.startup.StartMessageShown = 1;
     s.config.InfoTipFlags.fill(1);
-    frmMain w(s, t.fake.services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
-    w.show();
-    QApplication::processEvents();
+    const auto main = MainWindowOn(t);
+    frmMain& w = *main;
     s.test.TestChanged = 0;
     w.findChild<QPushButton*>("Command8")->click();
     QApplication::processEvents();
@@ -88,6 +94,28 @@ TEST(MainGraphWindow, TheCurrentTestsCommentEditedOnTheGraphIsKept)
     EXPECT_EQ(s.specs.notes.TestNotes, "Timing +2 degrees\r\nnew plugs");
     EXPECT_EQ(w.commentBox()->toPlainText(), "Timing +2 degrees\nnew plugs");
     EXPECT_EQ(s.test.TestChanged, 1);
+}
+
+
+TEST(MainGraphWindow, PreferencesOpenTheGraphColours)
+{
+    test::GeneratedDynoTest t(2);
+    ProgramState& s = t.s;
+    const auto main = MainWindowOn(t);
+    frmMain& w = *main;
+    w.findChild<QAction*>("mnuPreferences")->trigger();
+    auto* prefs = w.findChild<frmPref*>();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->button(4)->isEnabled());
+    prefs->button(4)->click();
+    auto* colours = prefs->findChild<frmGraphColors*>();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_TRUE(colours->isVisible());
+    colours->button(3)->click();   // the defaults, stored by OK
+    colours->button(0)->click();
+    EXPECT_EQ(s.prefs.LineColor[7][ColorColumnOfChoice(BackChoiceOf(s.config.GraphBackColor))],
+              DefaultLineColorIndex(s.config.GraphBackColor, 7));
+    prefs->close();
 }
 
 } // namespace

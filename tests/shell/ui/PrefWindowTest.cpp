@@ -78,7 +78,7 @@ TEST(frmPref, TabsListsAndTexts)
     EXPECT_EQ(p.w->textBox(kPrefTextSender)->maxLength(), 100);
     EXPECT_FALSE(p.w->textBox(kPrefTextPaintPath)->isEnabled());
     EXPECT_TRUE(p.w->findPaintButton()->isHidden());
-    EXPECT_FALSE(p.w->button(4)->isEnabled());   // no graph colours window yet
+    EXPECT_FALSE(p.w->button(4)->isEnabled());   // no graph colours window handed over
     // Simulate Performance "No": the drag-race inputs are disabled.
     EXPECT_FALSE(p.w->textBox(kPrefTextWeight)->isEnabled());
     p.choose(kPrefDragSimulation, 1);
