@@ -88,6 +88,7 @@ TEST_F(Correlation, MessagesThenTheChartOfThePulls)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(test::PdfPrinter::pages(files[0]), 1);
     EXPECT_TRUE(test::PdfPrinter::landscape(files[0]));
+    EXPECT_TRUE(test::PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("correlation-printout.png")));
 }
 
 } // namespace
