@@ -8,6 +8,7 @@
 #include "core/VbText.h"
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphToolsFixture.h"
+#include "support/qt/BuildFolder.h"
 #include "graphs/ui/frmCorrelation.h"
 
 namespace zl {

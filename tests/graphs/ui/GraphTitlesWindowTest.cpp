@@ -14,6 +14,7 @@
 
 #include "core/VbText.h"
 #include "graphs/ui/GraphToolsFixture.h"
+#include "support/qt/BuildFolder.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 
