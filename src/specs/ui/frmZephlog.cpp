@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableWidget>
 
 #include "core/PrefIndex.h"
@@ -33,6 +34,8 @@ constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
 constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
 constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
 constexpr int kTipZephlogScreen = 13;
+constexpr int kTipSpecInput = 0, kTipIntroToSpecs = 3, kTipAnsweredNo = 4;
+constexpr double kReminderChance = 0.9;   // the reminder shows when a random number passes it
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridStartRows = 30;
 constexpr int kCollapsedRowPixels = 1;   // 5 twips
@@ -491,13 +494,37 @@ void frmZephlog::afterFill()
 void frmZephlog::offerTips()
 {
     auto& flags = s_.config.InfoTipFlags;
-    if (windows_.showInfoTip && s_.config.BeginnerLevel == 1 && type() == kLogger3Channel &&
-        flags[kTipZephlogScreen] == 0) {
-        s_.specScreens.LastIntroTipScreen = kSpecLogger;
-        s_.ui.InfoNoteId = kTipZephlogScreen;
+    auto& shared = s_.specScreens;
+    auto showTip = [this](int tip) {
+        s_.ui.InfoNoteId = tip;
         s_.ui.ChildFormOpen = 1;
-        s_.ui.InfoNoteId = windows_.showInfoTip(kTipZephlogScreen);
+        s_.ui.InfoNoteId = windows_.showInfoTip(tip);
         s_.ui.ChildFormOpen = 0;
+    };
+    if (windows_.showInfoTip && s_.config.BeginnerLevel == 1) {
+        if (type() == kLogger3Channel && flags[kTipZephlogScreen] == 0) {
+            shared.LastIntroTipScreen = kSpecLogger;
+            showTip(kTipZephlogScreen);
+        }
+        // The tip on changing an input, when another screen showed the last
+        // introduction.
+        if (shared.LastIntroTipScreen != kSpecLogger && flags[kTipSpecInput] == 0) {
+            shared.LastBeginnerTipScreen = kSpecLogger;
+            showTip(kTipSpecInput);
+        }
+        // "Yes" to the introduction earlier: the command summary now.
+        if (s_.ui.InfoNoteId == kTipIntroToSpecs && flags[kTipIntroToSpecs] != 0 && windows_.showCommandIntro) {
+            withChild([this] { windows_.showCommandIntro(); });
+            s_.ui.ChildFormOpen = 0;
+            s_.ui.InfoNoteId = 0;
+        }
+        // Now and then the introduction, on a screen that showed none of
+        // its own tips.
+        if (QRandomGenerator::global()->generateDouble() > kReminderChance && shared.LastIntroTipScreen != kSpecLogger
+            && shared.LastBeginnerTipScreen != kSpecLogger && flags[kTipIntroToSpecs] == 0)
+            showTip(kTipIntroToSpecs);
+        if (s_.ui.InfoNoteId == kTipAnsweredNo)
+            s_.ui.InfoNoteId = 0;
     }
     if (!masterCompared_) {
         masterCompared_ = true;

@@ -275,6 +275,41 @@ TEST(frmZephlog, LoggerToolsAndTheCardSampleRateAtTheExit)
     EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
 }
 
+TEST(frmZephlog, BeginnerTipsAndTheCommandSummary)
+{
+    struct Case {
+        const char* type;
+        int lastIntroScreen, noteId, introFlag;
+        std::vector<int> tips;
+        int summaries;
+    } cases[] = {
+        {" 2", kSpecEngine, 0, 0, {0}, 0},          // another screen showed the last tip
+        {" 0", kSpecEngine, 0, 0, {13}, 0},         // the three-channel box's own tip instead
+        {" 2", kSpecLogger, 3, 1, {}, 1},           // "Yes" to the introduction before
+    };
+    for (const Case& c : cases) {
+        LoggerScreen t(c.type);
+        std::vector<int> tips;
+        int summaries = 0;
+        t.windows.showInfoTip = [&](int tip) {
+            tips.push_back(tip);
+            t.s.config.InfoTipFlags[static_cast<size_t>(tip)] = 1;
+            return tip;
+        };
+        t.windows.showCommandIntro = [&] { ++summaries; };
+        t.s.config.BeginnerLevel = 1;
+        t.s.specScreens.LastIntroTipScreen = c.lastIntroScreen;
+        t.s.ui.InfoNoteId = c.noteId;
+        t.s.config.InfoTipFlags[3] = c.introFlag;
+        t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+        t.fake.dialogs.answer(MsgAnswer::No);   // no box check
+        t.open();
+        EXPECT_EQ(tips, c.tips) << c.type;
+        EXPECT_EQ(summaries, c.summaries) << c.type;
+        if (c.summaries) EXPECT_EQ(t.s.ui.InfoNoteId, 0);
+    }
+}
+
 TEST(frmZephlog, SaveAsMasterSendsTheConfigurationOnceToAZephlogII)
 {
     LoggerScreen t;
