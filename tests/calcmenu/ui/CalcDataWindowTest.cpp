@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,38 @@ TEST_F(CalcWindowFixture, ShippedReportSelectionLayoutOpensWholeThroughTheFramew
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("frmCalcData-IDreport-layout.png"))));
+}
+
+TEST_F(CalcWindowFixture, OpeningUnloadsTheOpenWindowAndShowsModalWhereTheModeSays)
+{
+    s.ui.CalcMode = kCalcCompressionRatio;
+    QPointer<frmCalcData> first = ShowCalcData(s, fake.services, windows, nullptr);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    QPointer<frmCalcData> second = ShowCalcData(s, fake.services, windows, nullptr);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(!first || first->unloaded());
+    EXPECT_TRUE(second->isVisible());
+
+    // Gauge settings (mode 4) are modal: the call returns once the window
+    // is closed, and the open one was unloaded first.
+    writeLayout("realtime", "Gauges\r\nGauge\r\n1,0,0\r\nn\r\n1\r\nOut\r\n1,1,1,0\r\nG\r\nTop\r\n9,0\r\n");
+    s.ui.CalcMode = kCalcGaugeSettings;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* modal = qobject_cast<frmCalcData*>(QApplication::activeModalWidget());
+        wasModal = modal != nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* open = qobject_cast<frmCalcData*>(top); open && open->isVisible())
+                open->cancel();
+    });
+    EXPECT_EQ(ShowCalcData(s, fake.services, windows, nullptr), nullptr);
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(!second || second->unloaded());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
 }
 
 TEST_F(CalcWindowFixture, CommentSwitchNHidesTheCommentFrame)
