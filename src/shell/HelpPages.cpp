@@ -67,7 +67,7 @@ bool HelpIsModal(const ProgramState& s, int topic)
     case kHelpGraphTitles:
     case kHelpGaugeSettings:
     case kHelpColourWarnings: return true;
-    case kHelpSaveDialog: return s.ui.SectionMode != 0 || s.files.ExternalDriveMode != 0;
+    case kHelpSaveDialog: return s.output.SectionMode != 0 || s.files.ExternalDriveMode != 0;
     default: return false;
     }
 }

@@ -89,7 +89,7 @@ TEST(HelpTopics, ModalForTheCallersThatWaitForIt)
     s.files.ExternalDriveMode = 1;
     EXPECT_TRUE(HelpIsModal(s, kHelpSaveDialog));
     s.files.ExternalDriveMode = 0;
-    s.ui.SectionMode = 1;
+    s.output.SectionMode = 1;
     EXPECT_TRUE(HelpIsModal(s, kHelpSaveDialog));
 }
 

@@ -24,6 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "graphs/GraphAlign.h"
 #include "graphs/GraphBuild.h"
 #include "graphs/GraphComments.h"
 #include "graphs/GraphCursor.h"
@@ -31,6 +32,7 @@
 #include "graphs/GraphPrint.h"
 #include "graphs/GraphScales.h"
 #include "graphs/ui/AnlsRprt.h"
+#include "graphs/ui/GraphBlink.h"
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/frmCorrelation.h"
 #include "graphs/ui/frmGrCom.h"
@@ -47,6 +49,7 @@ constexpr char CR = '\r';
 constexpr int kButtons = 22;
 constexpr int kHelpTopicGraph = 800, kHelpTopicSection = 801;
 constexpr int kNoteScroll = 10, kNoteMultiple = 24, kNoteSingle = 25, kNoteDualCursors = 27, kNotePrinted = 20;
+constexpr int kNoteAlignment = 26;
 constexpr int kCursorColor = 13;
 constexpr int kStatAverage = 1, kStatMaximum = 2, kStatMinimum = 3;
 
@@ -125,7 +128,7 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
             [this](QPointF, double x, double y, Qt::MouseButton b, Qt::KeyboardModifiers) {
                 if (b != Qt::LeftButton) return;
                 w_.ScrollSteps = w_.ZoomSteps = w_.ScrollZoomAxis = 0;
-                if (s_.graph.CursorOn == 1 || s_.output.SectionMode == 1) return;
+                if (s_.graph.CursorOn == 1 || (section_ && !section_->startOutline())) return;
                 dragging_ = true;
                 dragX_ = x;
                 dragY_ = y;
@@ -150,6 +153,7 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
         o.boxShown = false;
         graph1_->setOverlay(o);
         if (s_.graph.CursorOn == 1) return;
+        if (section_) return section_->endOutline(dragX_, x);
         zoomBox(dragX_, dragY_, x, y);
     });
     connect(graph2_, &GraphLegendPane::clicked, this, [this](double x, double y) { clickLegend(x, y); });
@@ -168,6 +172,7 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
     if (s_.output.SectionMode == 1) {
         for (int i = 2; i <= 16; ++i) buttons_[static_cast<size_t>(i)]->hide();
         s_.startup.AutoScale = 1;
+        section_ = new GraphSectionKeep(s_, services_, *this, openers_.sectionKeep);
     }
     if (s_.prefs.Pref[kPrefAutoscaleNewGraph] != 1) s_.startup.AutoScale = 1;
     w_.LegendScroll = 0;
@@ -253,6 +258,7 @@ void frmGraphx::buildMenus()
 
     top("mnuBack", "Back", [this] {
         if (s_.output.SectionMode != 1) closeGraph();
+        else if (section_) section_->keep();
     });
     // Section-keep mode's own commands are built with its outline.
     top("mnuCancel", "Cancel", {})->setVisible(false);
@@ -507,6 +513,7 @@ void frmGraphx::buildGraph()
     };
     const bool built = BuildGraph(s_, services_.dialogs, w_, hooks);
     pushChart();
+    if (section_) section_->graphBuilt();
     if (built) {
         formatGraph();
         drawLegend();
@@ -537,6 +544,11 @@ void frmGraphx::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    if (section_ && !section_->mayClose()) {
+        e->ignore();
+        return;
+    }
+    if (section_) section_->windowClosing();
     closing_ = true;
     closed_ = true;
     graph1_->setOverlay({});
@@ -740,6 +752,7 @@ void frmGraphx::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Escape:
         if (s_.output.SectionMode != 1) closeGraph();
+        else if (section_) section_->keep();
         return;
     case Qt::Key_Left:
         pressButton(!one ? 4 : shift ? 6 : 10);
@@ -1070,10 +1083,12 @@ void frmGraphx::clickLegend(double x, double y)
     }
     if (g.ShowAdjustedTiming == 1) {
         const int spt = std::max(1, w_.SeriesPerTest);
-        g.AlignLine = CInt(Int(static_cast<double>(t) / spt - 0.01));
+        g.AlignLine = LineOfSet(t, spt);
         drawLegend();
+    } else {
+        BlinkSet(*graph1_, w_.data, services_.clock, setOneBlinked_, t);
+        formatGraph();
     }
-    // Blinking a set is the graph tools' command.
 }
 
 void frmGraphx::legendMove(int direction)
@@ -1096,26 +1111,18 @@ void frmGraphx::legendMove(int direction)
 void frmGraphx::alignLine(int direction)
 {
     GraphState& g = s_.graph;
-    showNote(26);
+    showNote(kNoteAlignment);
     g.ShowAdjustedTiming = 1;
     if (g.AlignLine == -1) g.AlignLine = 0;
     cursorsOffIfOn();
-    const double d = direction * g.TimeShiftStep * (shiftHeld_ ? 10 : 1);
-    const int m = g.GraphLineCount > 0 ? CInt(static_cast<double>(w_.data.setCount()) / g.GraphLineCount) : 0;
-    if (m <= 0 || g.AlignLine >= g.GraphLineCount) return;
-    const int first = g.AlignLine * m + 1;
-    int n = w_.data.pointCount();
-    while (n > 1 && w_.data.hidden(first, n)) --n;
+    int sets = 0;
+    const int first = ShiftGraphLine(g, w_.data, g.AlignLine, g.GraphLineCount,
+                                     AlignmentMove(g.TimeShiftStep, direction, shiftHeld_), sets);
     ChartModel& model = graph1_->editModel();
-    for (int k = first; k < first + m; ++k) {
-        for (int p = 1; p <= n; ++p) {
-            w_.data.X(k, p) -= d;
-            model.series[static_cast<size_t>(k - 1)].x[static_cast<size_t>(p - 1)] = w_.data.X(k, p);
-        }
+    for (int k = first; k < first + sets; ++k) {
+        std::vector<double>& x = model.series[static_cast<size_t>(k - 1)].x;
+        for (size_t p = 0; p < x.size(); ++p) x[p] = w_.data.X(k, static_cast<int>(p) + 1);
     }
-    const size_t line = static_cast<size_t>(g.AlignLine);
-    if (g.LineTimeShift.size() <= line) g.LineTimeShift.resize(line + 1, 0);
-    g.LineTimeShift[line] = g.LineFirstX[line] - w_.data.X(first, 1);
     formatGraph();
     drawLegend();
     activateWindow();

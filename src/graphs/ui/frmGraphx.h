@@ -19,6 +19,7 @@
 
 #include "graphs/GraphLegend.h"
 #include "graphs/GraphWork.h"
+#include "graphs/ui/GraphSectionKeep.h"
 #include "library/LibraryWindows.h"
 
 class QAction;
@@ -54,6 +55,8 @@ struct GraphWindowOpeners {
         showCurrentReadings, email256, email16, saveToFile;
     // After the window closed and the current test was reloaded.
     std::function<void()> closed;
+    // Section-keep mode's save under a new name and run finder.
+    SectionKeepWindows sectionKeep;
 };
 
 class frmGraphx : public QMainWindow {
@@ -100,6 +103,7 @@ public:
     QPushButton* toolbarButton(int i) const { return buttons_[static_cast<size_t>(i)]; }
     QAction* menuItem(const std::string& name) const;
     QLabel* helpLabel() const { return label2_; }
+    GraphSectionKeep* sectionKeep() const { return section_; }
     const LegendDrawing& lastLegend() const { return legend_; }
     // The window as a picture of its size.
     QImage grabWindow();
@@ -159,11 +163,13 @@ private:
     std::map<std::string, QAction*> items_;
     QMenu* timingMenu_ = nullptr;
     QPointer<QWidget> history_;
+    GraphSectionKeep* section_ = nullptr;   // section-keep mode only
     bool away_ = false, awayCounts_ = false;
     bool shiftHeld_ = false, ctrlHeld_ = false;
     bool dragging_ = false;
     double dragX_ = 0, dragY_ = 0;
     bool beeped_ = false;
+    bool setOneBlinked_ = false;   // set 1 has blinked since the window loaded
     bool closing_ = false;
     bool closed_ = false;
     int titleSize_ = 170;

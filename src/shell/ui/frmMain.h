@@ -34,6 +34,7 @@ struct Services;
 class ChartWidget;
 class frmDispGrid;
 class frmGraphx;
+struct SectionKeepWindows;
 class SpecScreen;
 struct SpecWindows;
 struct LoggerToolOpeners;
@@ -94,6 +95,10 @@ public:
     // only loads it).
     frmGraphx* openGraphWindow(bool troubleshoot, bool show);
     frmGraphx* graphWindow() const;
+    // Edit, "Delete Beginning or End of File": the graph window in
+    // section-keep mode on logger channel `trimChannel` (1, -1, -2, -3)
+    // (frmMainSection.cpp).
+    frmGraphx* openSectionKeep(int trimChannel);
 
     // The activation sequence, as the window's activation runs it.
     void runActivateMain();
@@ -260,6 +265,8 @@ private:
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown
     void connectGraphWindow();
+    void connectSectionKeep();
+    SectionKeepWindows sectionKeepWindows();
 };
 
 } // namespace zl

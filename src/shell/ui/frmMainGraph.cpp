@@ -47,6 +47,7 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
         return history;
     };
     o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, this); };   // modal as the topic is
+    o.sectionKeep = sectionKeepWindows();
     o.closed = [this] {
         setMainCaption();
         updateMainScreen();
@@ -62,6 +63,7 @@ void frmMain::connectGraphWindow()
 {
     command8_->setEnabled(true);
     connect(command8_, &QPushButton::clicked, this, [this] { openGraphWindow(true, true); });
+    connectSectionKeep();
 }
 
 } // namespace zl

@@ -378,6 +378,47 @@ TEST_F(GraphWindow, TimeAlignmentShiftsALineAndKeepsItAcrossRebuilds)
     EXPECT_NEAR(w().data.X(1, 1), x1 - 0.2, 1e-9);
     window->pressButton(1, true);   // Shift: ten steps to the right
     EXPECT_NEAR(s.graph.LineTimeShift[0], -0.8, 1e-9);
+
+    // The step menu and its check marks; Shift with button 1 at .01 s.
+    window->menuItem("mnuResetOriginalTiming")->trigger();
+    EXPECT_NEAR(w().data.X(1, 1), x1, 1e-9);
+    window->menuItem("mnu01")->trigger();
+    EXPECT_EQ(s.graph.TimeShiftStep, 0.01);
+    for (const char* name : {"mnu001", "mnu1", "mnu10"}) EXPECT_FALSE(window->menuItem(name)->isChecked()) << name;
+    EXPECT_TRUE(window->menuItem("mnu01")->isChecked());
+    window->pressButton(1, true);
+    EXPECT_NEAR(s.graph.LineTimeShift[0], -0.1, 1e-9);
+    EXPECT_NEAR(w().data.X(1, 1), x1 + 0.1, 1e-9);
+    // The second line picked in the legend moves on its own, and both
+    // shifts survive a rebuild.
+    window->clickLegend(200, w().LegendRowY[3]);
+    EXPECT_EQ(s.graph.AlignLine, 1);
+    window->pressButton(0);
+    EXPECT_NEAR(s.graph.LineTimeShift[1], 0.01, 1e-9);
+    window->buildGraph();
+    EXPECT_NEAR(w().data.X(1, 1), x1 + 0.1, 1e-9);
+    EXPECT_NEAR(w().data.X(3, 1), x3 - 0.01, 1e-9);
+}
+
+TEST_F(GraphWindow, LegendClickBlinksASetWhileAdjustedTimingIsOff)
+{
+    OpenRuns("1,2");
+    ASSERT_EQ(w().data.setCount(), 4);
+    const int renders = window->chart()->seriesRenderCount();
+    const double t0 = pdf.fake.clock.seconds;
+    window->clickLegend(200, w().LegendRowY[2]);
+    EXPECT_NEAR(pdf.fake.clock.seconds - t0, 2.4, 1e-9);   // six cycles of 0.4 s
+    EXPECT_GE(window->chart()->seriesRenderCount() - renders, 12);
+    EXPECT_EQ(s.graph.AlignLine, -1);
+    for (int p = 1; p <= w().data.pointCount(); ++p) ASSERT_FALSE(w().data.hidden(2, p)) << p;
+    // The first blink of set 1 starts with one cycle of the last set.
+    const double t1 = pdf.fake.clock.seconds;
+    window->clickLegend(200, w().LegendRowY[1]);
+    EXPECT_NEAR(pdf.fake.clock.seconds - t1, 2.8, 1e-9);
+    const double t2 = pdf.fake.clock.seconds;
+    window->clickLegend(200, w().LegendRowY[1]);
+    EXPECT_NEAR(pdf.fake.clock.seconds - t2, 2.4, 1e-9);
+    EXPECT_EQ(s.graph.AlignLine, -1);
 }
 
 TEST_F(GraphWindow, TestCommentsAndABlackAndWhitePrintout)

@@ -90,11 +90,11 @@ TEST(LibraryHelp, EachWindowOpensItsTopic)
     QApplication::processEvents();
 
     // The Save dialog while a section is kept: its help is modal.
-    l.s.ui.SectionMode = 1;
+    l.s.output.SectionMode = 1;
     SeenHelp save;
     clickHelpOfModal<frmSaveFile>(l.s, save);
     w.menuItem("mnuSaveAs")->trigger();
-    l.s.ui.SectionMode = 0;
+    l.s.output.SectionMode = 0;
     EXPECT_TRUE(save.shown);
     EXPECT_TRUE(save.modal);
     EXPECT_EQ(save.topic, kHelpSaveDialog);

@@ -74,7 +74,9 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
     EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
-                                         "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditNoise", "mnuHelpHelp",
+                                         "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditDeleteChannel1",
+                                         "mnuEditDeleteChannel2", "mnuEditDeleteChannel3", "mnuEditDeleteChannel4",
+                                         "mnuEditNoise", "mnuHelpHelp",
                                          "mnuWindowsCommands", "mnuAbout", "mnuUsersManual",
                                          "mnuDisplaySupplement", "mnuHardware", "mnuReadme", "mnuQWNPro", "mnuWeb",
                                          "mnuOtherProducts", "mnuTestComPorts", "mnuRemoteAssistance2"}));
