@@ -62,9 +62,9 @@ FakeDialogs::Scripted FakeDialogs::next(const ShownDialog& d)
 }
 
 MsgAnswer FakeDialogs::message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
-                               int)
+                               int defaultButton)
 {
-    return next({"message", title, text, buttons, icon}).answer;
+    return next({"message", title, text, buttons, icon, defaultButton}).answer;
 }
 
 std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,

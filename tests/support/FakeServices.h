@@ -22,6 +22,7 @@ struct ShownDialog {
     std::string text;     // message text, prompt, or the info screen's lines joined by '\n'
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
+    int defaultButton = 0;   // message boxes: the default button, from 0
 };
 
 class FakeDialogs : public Dialogs {

@@ -10,6 +10,7 @@
 #include "library/HistoryLog.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmSaveFile.h"
+#include "shell/MessageScreen.h"
 
 namespace zl {
 
@@ -72,6 +73,7 @@ SectionKeepWindows frmMain::sectionKeepWindows()
         return dialog.saved();
     };
     w.runs.library = libraryWindows();
+    w.runs.showMessageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
     return w;
 }
 

@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/AtomicFile.h"
 #include "core/ProgramFolder.h"
@@ -153,15 +155,26 @@ TEST_F(SectionKeep, OutlinedStretchIsKeptAndItsRunsFoundAgain)
     ASSERT_TRUE(before && before->v2);
     const int rate = before->v2file.header.Rpm.samplesPerSecond(1);
     ASSERT_GT(rate, 0);
+    // The "Processing" frame shows while the file is cut.
+    auto* frame = qobject_cast<QGroupBox*>(window->sectionKeep()->processingFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), "Processing");
+    EXPECT_FALSE(frame->isVisible());
+    bool frameShown = false;
+    QTimer::singleShot(0, [&frameShown, frame = QPointer<QGroupBox>(frame)] {
+        frameShown = frame && frame->isVisible();
+    });
     dialogs.answer(MsgAnswer::Yes);
     dialogs.autoOk = true;   // what the run finder says about the runs it found
     window->menuItem("mnuBack")->trigger();
+    EXPECT_TRUE(frameShown);
     QApplication::processEvents();
     ASSERT_GE(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Save This Section to New Name ?");
     EXPECT_EQ(dialogs.shown[0].text, Question());
     EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(dialogs.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(dialogs.shown[0].defaultButton, 1);   // No
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(s.output.SectionMode, 0);
     EXPECT_EQ(s.test.TestChanged, 0);   // the run finder saved the test
@@ -200,6 +213,7 @@ TEST_F(SectionKeep, EveryWayOutWithoutAKeepLeavesTheFilesAsTheyWere)
              EXPECT_EQ(t.dialogs.shown[0].title, "Cancel Your Changes ?");
              EXPECT_EQ(t.dialogs.shown[0].text, "Do you want to Cancel any changes you have made ?");
              EXPECT_EQ(t.dialogs.shown[0].buttons, MsgButtons::YesNo);
+             EXPECT_EQ(t.dialogs.shown[0].defaultButton, 1);   // No
          }},
         {"No, then the save-file window cancelled",
          [](SectionKeep& t) {

@@ -356,13 +356,27 @@ TEST_F(GraphWindow, TimeAlignmentShiftsALineAndKeepsItAcrossRebuilds)
     s.config.GraphRunChoice = 1;
     s.config.GraphXType = 1;   // against time
     s.history.HistLaps[0] = "1,2";
-    Open();
+    // The intro note of alignment, the first time only.
+    std::vector<int> notes;
+    int childOpen = 0;
+    GraphWindowOpeners o;
+    o.library.showInfoTip = [&](int note) {
+        notes.push_back(note);
+        childOpen = s.ui.ChildFormOpen;
+        s.config.InfoTipFlags[static_cast<size_t>(note)] = 1;
+        return 0;
+    };
+    s.config.InfoTipFlags[26] = 0;
+    Open(o);
     ASSERT_EQ(s.graph.GraphLineCount, 2);
     EXPECT_TRUE(window->toolbarButton(0)->isVisibleTo(window));
     EXPECT_TRUE(window->menuItem("mnuAdjustedTiming")->isVisible());
     const double x1 = w().data.X(1, 1), x3 = w().data.X(3, 1);
     window->pressButton(0);
     window->pressButton(0);
+    EXPECT_EQ(notes, std::vector<int>{26});
+    EXPECT_EQ(childOpen, 1);
+    EXPECT_EQ(s.ui.ChildFormOpen, 0);
     EXPECT_EQ(s.graph.ShowAdjustedTiming, 1);
     EXPECT_EQ(s.graph.AlignLine, 0);
     EXPECT_NEAR(s.graph.LineTimeShift[0], 0.2, 1e-9);
