@@ -3,6 +3,8 @@
 // redrawn every time.
 #pragma once
 
+#include <functional>
+
 namespace zl {
 
 class ChartWidget;
@@ -13,7 +15,10 @@ struct GraphData;
 // state: the first time set 1 blinks after the window loaded, on a chart
 // of two or more sets, the last set goes through one cycle first. The
 // waits run the event loop through the clock and end early when the clock
-// passes midnight. The caller formats the chart afterwards.
-void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, bool& setOneBlinked, int set);
+// passes midnight. `stop` ends the blink early (the window closing); a
+// graph built again meanwhile ends it too. The caller formats the chart
+// afterwards.
+void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, bool& setOneBlinked, int set,
+              const std::function<bool()>& stop = {});
 
 } // namespace zl

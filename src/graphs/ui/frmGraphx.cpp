@@ -1086,8 +1086,8 @@ void frmGraphx::clickLegend(double x, double y)
         g.AlignLine = LineOfSet(t, spt);
         drawLegend();
     } else {
-        BlinkSet(*graph1_, w_.data, services_.clock, setOneBlinked_, t);
-        formatGraph();
+        BlinkSet(*graph1_, w_.data, services_.clock, setOneBlinked_, t, [this] { return closing_; });
+        if (!closing_) formatGraph();
     }
 }
 
