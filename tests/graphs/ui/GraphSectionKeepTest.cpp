@@ -22,6 +22,7 @@
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -141,7 +142,7 @@ TEST_F(SectionKeep, OutlinedStretchIsKeptAndItsRunsFoundAgain)
     EXPECT_EQ(c->overlay().outlineX.size(), 5u);
     EXPECT_FALSE(c->overlay().boxShown);
     EXPECT_TRUE(window->grabWindow().save(
-        QString::fromStdString(PdfPrinter::buildFolderFile("graph-window-outline.png"))));
+        QString::fromStdString(test::buildFolderFile("graph-window-outline.png"))));
 
     // Erase Outline, then the outline of the case, exactly.
     window->menuItem("mnuClearFrame")->trigger();
