@@ -455,6 +455,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
     // 6.
     window.setMenuEnabled("mnuReports", s.test.TestLoaded == 1);
+    window.setMenuEnabled("mnuGraph", s.test.TestLoaded == 1);
 
     // 7. The information tips 2, 6 and 17; tip 17 comes at most once a run.
     if (st.OtherProgramTipDraw < 0)

@@ -192,6 +192,7 @@ void frmMain::buildMenus()
     connectLibraryCommands();
     connectSpecScreens();
     connectNewTestCommands();
+    connectSelectionMenus();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const

@@ -179,6 +179,11 @@ private:
     void connectNewTestCommands();
     void newTestCommand();
     void showNewTestWindow();
+    // The Graph and Report menus and what their selections open
+    // (frmMainSelection.cpp).
+    void connectSelectionMenus();
+    void showSelectedGraph();
+    void showComputedReport();
     // The test library's windows and File-menu commands (frmMainLibrary.cpp).
     void connectLibraryCommands();
     void addLibraryDialogs(LibraryWindows& w);

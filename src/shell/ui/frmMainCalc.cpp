@@ -18,6 +18,8 @@ CalcMenuWindows frmMain::calcMenuWindows()
         QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : static_cast<QWidget*>(this);
         ShowHelpTopic(s_, s_.ui.HelpTopic, modal, over);
     };
+    w.showGraphWindow = [this] { showSelectedGraph(); };
+    w.fillResultsGrid = [this] { showComputedReport(); };
     if (infoTip_)
         w.showInfoNote = [this] { infoTip_(s_.ui.InfoNoteId); };
     return w;

@@ -36,6 +36,7 @@ frmDispGrid& frmMain::reportScreen()
         viewer->show();
         viewer->activateWindowState();
     };
+    o.showReportSelection = [this] { showCalcMenu(2, reportScreen_); };
     o.loadGraphWindow = [this] {
         s_.ui.HistoryCaller = 1;
         openGraphWindow(false, false);

@@ -107,8 +107,9 @@ TEST(frmMain, FirstActivationSetsTheDriveCaptionsAndShowsTheSummary)
     EXPECT_EQ(m.item("mnuOpenFloppy")->text(), QString("Open from Floppy/CD Drive   (D:\\ Drive)"));
     EXPECT_EQ(m.item("mnuSaveFloppy")->text(), QString("Save to Floppy/CD Drive   (D:\\ Drive)"));
     EXPECT_FALSE(m.item("mnuRemoteAssistance")->isVisible());
-    // The report window is not built yet: the item stays disabled.
+    // Graphs and reports wait for a test.
     EXPECT_FALSE(m.item("mnuReports")->isEnabled());
+    EXPECT_FALSE(m.item("mnuGraph")->isEnabled());
     EXPECT_EQ(m.window->summaryLabel(4)->toolTip().left(40), QString("Correction factor for the current test b"));
 }
 
