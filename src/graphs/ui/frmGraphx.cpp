@@ -118,6 +118,8 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
             drawLegend();
         });
     }
+    if (!openers_.showScales) openers_.showScales = [this] { openScalesWindow(); };
+    if (!openers_.showSavedFormats) openers_.showSavedFormats = [this] { openFormatPanel(); };
     buildToolbar();
     buildMenus();
 

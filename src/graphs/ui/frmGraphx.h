@@ -148,6 +148,9 @@ private:
     void showNote(int note);
     void beep();
     void focusChanged(QWindow* now);
+    // The Graph Scales window and the saved-formats panel (F3).
+    void openScalesWindow();
+    void openFormatPanel();
 
     ProgramState& s_;
     Services& services_;
@@ -164,6 +167,8 @@ private:
     QMenu* timingMenu_ = nullptr;
     QPointer<QWidget> history_;
     GraphSectionKeep* section_ = nullptr;   // section-keep mode only
+    QPointer<QWidget> scalesWindow_;
+    QWidget* formatPanel_ = nullptr;
     bool away_ = false, awayCounts_ = false;
     bool shiftHeld_ = false, ctrlHeld_ = false;
     bool dragging_ = false;

@@ -254,7 +254,7 @@ TEST_F(GraphWindow, ActivationsChecksAndClosing)
     EXPECT_EQ(window->menuItem("mnuPrintBW")->text(), "Print Black && White (dashed lines)");
     EXPECT_EQ(window->menuItem("mnuMulti")->isVisible(), false);
     EXPECT_EQ(window->menuItem("mnuSingle")->text(), "Single Test");
-    for (const char* name : {"mnuSpecifyAxes", "mnuEmail256", "mnuCurrentReadings",
+    for (const char* name : {"mnuEmail256", "mnuCurrentReadings",
                              "mnuDataToGraph", "mnuQuickCommonList"})
         EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
     EXPECT_FALSE(window->toolbarButton(17)->isEnabled());

@@ -1,0 +1,195 @@
+#include "graphs/GraphFormatFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "graphs/GraphSettingsFiles.h"
+#include "library/PathHelpers.h"
+
+namespace zl {
+
+namespace {
+
+// Data-type flags kept in the file: 1 to 99 on lines 6 to 104.
+constexpr int kFirstFlag = 1, kLastFlag = 99;
+
+constexpr int kCheckExists = 0, kCheckRefused = 1;
+
+// The file of the name in the name box after the name and path checks
+// (WorkFilePath kept as it was). Empty when there is nothing to read or
+// write; `exists` tells whether the file is there.
+std::string checkedFormatPath(ProgramState& s, Dialogs& dialogs, const std::string& name, int& checkResult)
+{
+    const std::string path = GraphSettingsFilePath(s, dialogs, kGraphFormatsFolder, name);
+    if (path.empty()) {
+        dialogs.message(kGraphSettingsBadName);
+        return {};
+    }
+    const std::string work = s.files.WorkFilePath;
+    s.files.WorkFilePath = path;
+    CheckTargetPath(s, dialogs, 0);
+    s.files.WorkFilePath = work;
+    checkResult = s.files.FileCheckResult;
+    return checkResult == kCheckRefused ? std::string() : path;
+}
+
+void save(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (name.empty()) {
+        dialogs.message("You must enter some type of name before a Graph Format can be saved.");
+        return;
+    }
+    int check = 0;
+    const std::string path = checkedFormatPath(s, dialogs, name, check);
+    if (path.empty())
+        return;
+    if (check == kCheckExists) {
+        const MsgAnswer a = dialogs.message(
+            "This name:\r\r      " + name +
+                "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current Graph Format "
+                "Settings saved to this name?",
+            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1);
+        if (a != MsgAnswer::Yes) {
+            dialogs.message("Try entering a different name.");
+            return;
+        }
+    }
+    if (!writeFileAtomic(path, GraphFormatFileText(s))) {
+        dialogs.message(kGraphSettingsBadName);
+        return;
+    }
+    s.ui.GraphCancelled = 0;
+    s.ui.HistoryCaller = 1;
+}
+
+// Open and peek: the file's text, or nullopt after the messages.
+bool readFormat(ProgramState& s, Dialogs& dialogs, const std::string& name, std::string& text)
+{
+    if (Trim(name).empty())
+        return false;
+    int check = 0;
+    const std::string path = checkedFormatPath(s, dialogs, name, check);
+    if (path.empty())
+        return false;
+    if (check != kCheckExists || !readWholeFile(path, text)) {
+        dialogs.message("File appears to be missing.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string GraphFormatFileText(const ProgramState& s)
+{
+    TextWriter w;
+    const ConfigState& c = s.config;
+    w.integer(s.startup.AutoScale);
+    w.integer(c.GraphXType);
+    w.integer(c.GraphRunChoice);
+    w.integer(c.GraphChoice3);
+    w.integer(0);
+    for (int k = kFirstFlag; k <= kLastFlag; ++k) w.integer(c.GraphChannelFlags[static_cast<size_t>(k)]);
+    w.integer(0);
+    for (double v : {s.graph.AxisXMax, s.graph.AxisXMin, s.graph.AxisYMax, s.graph.AxisYMin}) w.line(CStr(v));
+    return w.bytes();
+}
+
+void ApplyGraphFormatText(ProgramState& s, std::string_view text, const GraphFormatChoices& c)
+{
+    TextReader r = TextReader::fromBytes(std::string(text));
+    ConfigState& cfg = s.config;
+    int autoScale = 0;
+    if (r.readInt(autoScale) && (s.startup.AutoScale == 0 || c.autoScalingOff))
+        s.startup.AutoScale = autoScale;
+    r.readInt(cfg.GraphXType);
+    r.readInt(cfg.GraphRunChoice);
+    r.readInt(cfg.GraphChoice3);
+    int ignored = 0;
+    r.readInt(ignored);
+    for (int k = kFirstFlag; k <= kLastFlag; ++k) r.readInt(cfg.GraphChannelFlags[static_cast<size_t>(k)]);
+    r.readInt(ignored);
+    s.ui.GraphCancelled = 0;
+    s.ui.HistoryCaller = 1;
+    double xMax = s.graph.AxisXMax, xMin = s.graph.AxisXMin, yMax = s.graph.AxisYMax, yMin = s.graph.AxisYMin;
+    r.readNumber(xMax);
+    r.readNumber(xMin);
+    r.readNumber(yMax);
+    r.readNumber(yMin);
+    if (c.keepXEnabled && !c.keepXChecked) {
+        s.graph.AxisXMax = xMax;
+        s.graph.AxisXMin = xMin;
+    }
+    if (c.keepYEnabled && !c.keepYChecked) {
+        s.graph.AxisYMax = yMax;
+        s.graph.AxisYMin = yMin;
+    }
+}
+
+void PeekGraphFormatText(std::string_view text, int& line1, int& line2)
+{
+    TextReader r = TextReader::fromBytes(std::string(text));
+    r.readInt(line1);
+    r.readInt(line2);
+}
+
+void SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c)
+{
+    if (Action == kSaveGraphFormat) {
+        save(s, dialogs, c.name);
+        return;
+    }
+    if (Action != kOpenGraphFormat && Action != kPeekGraphFormat)
+        return;
+    std::string text;
+    if (!readFormat(s, dialogs, c.name, text))
+        return;
+    if (Action == kPeekGraphFormat)
+        PeekGraphFormatText(text, c.pickedAutoScale, c.pickedXType);
+    else
+        ApplyGraphFormatText(s, text, c);
+}
+
+void SetGraphFormatHint(int currentAutoScale, int currentXType, GraphFormatChoices& c)
+{
+    if (currentAutoScale != 0 && !c.autoScalingOff) {
+        c.hint = kHintCurrentAutoScaled;
+        c.keepYEnabled = c.keepXEnabled = false;
+    } else if (c.pickedAutoScale != 1) {
+        c.keepYEnabled = true;
+        c.keepXEnabled = c.pickedXType == currentXType;
+        c.hint = c.keepXEnabled ? kHintPickScales : kHintXTypesDiffer;
+    } else {
+        c.hint = kHintPickedAutoScaled;
+        c.keepYEnabled = c.keepXEnabled = false;
+    }
+}
+
+void UpdateCurrentGraphFormatName(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
+{
+    SavingFormats(s, dialogs, kPeekGraphFormat, c);
+    SetGraphFormatHint(s.startup.AutoScale, s.config.GraphXType, c);
+}
+
+bool DeleteGraphFormat(ProgramState& s, Dialogs& dialogs, const std::string& name)
+{
+    if (Trim(name).empty())
+        return false;
+    const std::string path = GraphSettingsFilePath(s, dialogs, kGraphFormatsFolder, name);
+    if (path.empty()) {
+        dialogs.message(kGraphSettingsBadName);
+        return false;
+    }
+    if (dialogs.message("Do you want to permanently delete " + name + " ?", MsgButtons::YesNo, MsgIcon::None,
+                        "Delete Format?") != MsgAnswer::Yes)
+        return false;
+    std::error_code ec;
+    return std::filesystem::remove(path, ec);
+}
+
+} // namespace zl

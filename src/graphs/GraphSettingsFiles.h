@@ -1,0 +1,37 @@
+// The folders of the graph window's saved settings ("GraphFormats" for the
+// graph formats, "Scales" for the typed scales): one file per name, no
+// extension. A name the user types (or picks) only ever names a file
+// directly inside its folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zl {
+
+struct ProgramState;
+class Dialogs;
+
+inline constexpr const char* kGraphFormatsFolder = "GraphFormats";
+inline constexpr const char* kScaleSettingsFolder = "Scales";
+
+// The message for a name that can not be used (a refused name, a file that
+// can not be written).
+inline constexpr const char* kGraphSettingsBadName =
+    "The program can not use this name.  Try again, using just letters and numbers (not special characters).";
+
+// The native path of the folder under the program folder (its name matched
+// without regard to case); made when it is missing.
+std::string GraphSettingsFolder(const ProgramState& s, const char* folder);
+
+// The native path of the file `name` in the folder, or an empty text when
+// the name could lead anywhere else: a name the file-name check refuses
+// (separators, drive colons, wild cards, "." and "..", empty, longer than
+// 40 characters), one that holds "..", or one whose path does not resolve
+// to a file directly inside the folder.
+std::string GraphSettingsFilePath(ProgramState& s, Dialogs& dialogs, const char* folder, const std::string& name);
+
+// The file names of the folder, sorted without regard to case.
+std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* folder);
+
+} // namespace zl
