@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/AtomicFile.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "library/PathHelpers.h"
@@ -45,7 +46,10 @@ std::string GraphSettingsFilePath(ProgramState& s, Dialogs& dialogs, const char*
 
 std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* folder)
 {
-    return matchingFiles(GraphSettingsFolder(s, folder), "*");
+    std::vector<std::string> names = matchingFiles(GraphSettingsFolder(s, folder), "*");
+    // Not the temporary file of a save cut short.
+    std::erase_if(names, [](const std::string& n) { return isAtomicTemporaryName(n); });
+    return names;
 }
 
 } // namespace zl

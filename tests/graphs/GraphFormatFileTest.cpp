@@ -130,6 +130,9 @@ TEST_F(GraphFormats, NamesThatLeaveTheFolderAreRefused)
 TEST_F(GraphFormats, DeleteAsksFirst)
 {
     WriteTimeFormat("Old");
+    // The list leaves out what a save cut short left behind.
+    ASSERT_TRUE(writeFileAtomic(formatFile(".New.a1b2c3.tmp"), "half"));
+    EXPECT_EQ(GraphSettingsNames(s, kGraphFormatsFolder), std::vector<std::string>{"Old"});
     dialogs.answer(MsgAnswer::No);
     EXPECT_FALSE(DeleteGraphFormat(s, dialogs, "Old"));
     EXPECT_EQ(dialogs.shown[0].text, "Do you want to permanently delete Old ?");
