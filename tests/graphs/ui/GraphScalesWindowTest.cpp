@@ -31,6 +31,7 @@
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -124,7 +125,7 @@ TEST_F(GraphScalesWindow, RpmSpanIsCheckedAndTheScalesReachTheGraph)
     EXPECT_EQ(scales->input(7)->text(), "-10");
     EXPECT_TRUE(scales->option(1)->isChecked());
     for (int i = 0; i < kScaleInputs; ++i) EXPECT_EQ(scales->input(i)->isEnabled(), i < 4) << i;
-    EXPECT_TRUE(scales->grab().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-scales-window.png"))));
+    EXPECT_TRUE(scales->grab().save(QString::fromStdString(test::buildFolderFile("graph-scales-window.png"))));
 
     Type(0, "3000");
     Type(1, "2600");
@@ -274,7 +275,7 @@ TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
     EXPECT_EQ(panel->hint()->text().toStdString(), kHintPickScales);
     EXPECT_TRUE(panel->checkBox(0)->isEnabled());
     EXPECT_TRUE(panel->checkBox(1)->isEnabled());
-    EXPECT_EQ(panel->grab().save(QString::fromStdString(PdfPrinter::buildFolderFile("graph-format-panel.png"))), true);
+    EXPECT_EQ(panel->grab().save(QString::fromStdString(test::buildFolderFile("graph-format-panel.png"))), true);
 
     // On an auto-scaled graph the saved scales would have no effect, unless
     // auto-scaling is turned off.
