@@ -9,6 +9,29 @@
 set(ZL_SRC ${CMAKE_SOURCE_DIR}/src)
 set(ZL_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort Qt6::Network Qt6::Multimedia)
 
+# zl_use_pch(target kind): the sources of `target` start with the precompiled
+# cmake/<kind>_pch.h. The first target of a kind compiles it and the later
+# ones reuse that file, so each kind is compiled once per build folder. A
+# precompiled header serves only code compiled with the same flags: the plain
+# C++ targets (std, test), the Qt libraries (qt, position-independent code)
+# and the Qt programs (qt_test, qt_program) each have their own.
+function(zl_use_pch target kind)
+  if(NOT ZEPHLOG_PCH)
+    return()
+  endif()
+  get_property(host GLOBAL PROPERTY ZL_PCH_HOST_${kind})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    set(header ${kind})
+    if(kind STREQUAL "qt_program")
+      set(header qt)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/${header}_pch.h)
+    set_property(GLOBAL PROPERTY ZL_PCH_HOST_${kind} ${target})
+  endif()
+endfunction()
+
 function(_zl_sources out dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(${out} ${srcs} PARENT_SCOPE)
@@ -26,6 +49,7 @@ function(zl_domain_library name)
   if(srcs)
     add_library(zl_${name} STATIC ${srcs})
     target_include_directories(zl_${name} PUBLIC ${ZL_SRC})
+    zl_use_pch(zl_${name} std)
     _zl_link_deps(zl_${name} ${ARGN})
   else()
     add_library(zl_${name} INTERFACE)
@@ -40,7 +64,7 @@ endfunction()
 function(_zl_qt_target target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PUBLIC ${ZL_QT_LIBS})
-  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+  zl_use_pch(${target} qt)
 endfunction()
 
 # zl_qt_library(name dep...): src/<name>/*.cpp with Qt.

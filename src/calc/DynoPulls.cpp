@@ -10,14 +10,14 @@ namespace zl {
 
 namespace {
 
-constexpr int kGap = -99;
+constexpr int kPullGap = -99;
 
 struct Trace {
     const std::vector<int16_t>& x;
     int64_t N;
     int operator()(int64_t i) const
     {
-        return (i < 0 || i > N || i >= static_cast<int64_t>(x.size())) ? kGap : x[static_cast<size_t>(i)];
+        return (i < 0 || i > N || i >= static_cast<int64_t>(x.size())) ? kPullGap : x[static_cast<size_t>(i)];
     }
 };
 
@@ -139,7 +139,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
         bool endSearch = false;
         if (K == 3 || ps.wholeRecording) {
             int64_t m = k;
-            while (m < N - W - 10 && r(m) != kGap) ++m;
+            while (m < N - W - 10 && r(m) != kPullGap) ++m;
             first = k;
             last = m;
         } else if (K == 1) {
@@ -150,7 +150,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
                 int state = 0;
                 for (;;) {
                     m += 5;
-                    if (m >= N - W - 10 || r(m) == kGap || r(m) < Min) break;
+                    if (m >= N - W - 10 || r(m) == kPullGap || r(m) < Min) break;
                     const int d = r(m) - r(m - 5);
                     if (r(m) < r(top) - 1000 && d > 20) {
                         if (state == 0 && d > 20 + 100 * (r(m) - Min) / span) state = 1;
@@ -171,7 +171,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
                 int state = 0;
                 for (;;) {
                     m -= 5;
-                    if (m <= lastEnd || r(m) == kGap || r(m) < Min) break;
+                    if (m <= lastEnd || r(m) == kPullGap || r(m) < Min) break;
                     if (r(m) < 0.7 * r(top) && r(m) > r(m + 5) + 5) {
                         if (state == 0) state = 1;
                         else if (state == 1 && seconds(top - m) >= 2) state = 2;
@@ -190,7 +190,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
             double R = 25, rise = 0;
             bool reachedStart = false;
             for (;;) {
-                if (r(m) == kGap || r(m - W) == kGap) break;
+                if (r(m) == kPullGap || r(m - W) == kPullGap) break;
                 rise = r(m) - r(m - W);
                 if (rise > R) R = rise;
                 if (R > 25 && rise < 0.2 * R) break;
@@ -205,7 +205,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
                 first = 1;
                 if (ps.datIsV1)
                     for (int64_t g = W; g >= 0; --g)
-                        if (r(g) == kGap) {
+                        if (r(g) == kPullGap) {
                             first = g + 5;
                             break;
                         }
@@ -225,7 +225,7 @@ std::vector<RowSpan> FindRpmPulls(const std::vector<int16_t>& x, int64_t N, doub
         int64_t pos = K == 0 ? k : std::max(lastEnd, k);
         auto gapWithin = [&](int64_t at) {
             for (int64_t g = std::max<int64_t>(0, at - W); g <= at; ++g)
-                if (r(g) == kGap) return true;
+                if (r(g) == kPullGap) return true;
             return false;
         };
         while (pos + W <= N && r(pos) >= 0.6 * Pk && !gapWithin(pos)) pos += W;
@@ -247,7 +247,7 @@ CoastdownFit FitCoastdown(const std::vector<int16_t>& x, int64_t N, double P, co
     for (int n = 1; n <= 10; ++n) {
         std::vector<double> t, v;
         for (int64_t row = p + n * h; row <= N - n * h; row += h) {
-            if (r(row) == kGap) continue;
+            if (r(row) == kPullGap) continue;
             t.push_back(static_cast<double>(row) * P);
             v.push_back(r(row));
         }

@@ -34,7 +34,7 @@ constexpr const char* kEngineSpecsMissing =
     "To correct this, either set 'Correct for Eng Inertia Effects' to No in the Test Options, or enter a value for "
     "these specs in the Engine Specs menu.";
 
-double spec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
+double torqueSpec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
 
 const std::vector<int16_t>* column(const RawTable& raw, int c)
 {
@@ -250,18 +250,18 @@ DynoTorqueInputs gatherInputs(ProgramState& s, const DynoSeriesRequest& q, int N
     in.absorberInertiaPref = P[kPrefAbsorberInertia] == 1;
     in.bsfcFuel = P[kPrefBsfcFuel];
     in.tqHpUnits = P[kPrefTqHpUnits];
-    in.method = spec(s, kSpecDyno, kTorqueMethodItem);
-    in.inertiaCorrection = spec(s, kSpecConditions, kInertiaCorrectionItem) == 1;
+    in.method = torqueSpec(s, kSpecDyno, kTorqueMethodItem);
+    in.inertiaCorrection = torqueSpec(s, kSpecConditions, kInertiaCorrectionItem) == 1;
     in.limit = s.edition.DynoRpmLimit < 50000;
     in.dynoOnChannel1 = s.calc.DynoOnChannel1 == 1;
     in.channel1InUse = s.channels.ChannelInUse[1] == 1;
     in.ratios = ratios;
-    in.engine = EngineInertia(spec(s, 2, 1), spec(s, 2, 3), spec(s, 2, 2), spec(s, 2, 8), spec(s, 2, 10),
-                              spec(s, 2, 11), UCase(Trim(s.specs.SpecStrings[s.layout.slot(2, 49)])) == "METRIC");
-    in.armInertia = in.dynoInertia = spec(s, 6, 51);
+    in.engine = EngineInertia(torqueSpec(s, 2, 1), torqueSpec(s, 2, 3), torqueSpec(s, 2, 2), torqueSpec(s, 2, 8), torqueSpec(s, 2, 10),
+                              torqueSpec(s, 2, 11), UCase(Trim(s.specs.SpecStrings[s.layout.slot(2, 49)])) == "METRIC");
+    in.armInertia = in.dynoInertia = torqueSpec(s, 6, 51);
     if (s.edition.CertifiedDyno == 1) {
-        const double r = 0.5 * spec(s, 6, 10);
-        in.dynoInertia = r * r * (0.5 * spec(s, 6, 30)) / (in.metric ? 1000000.0 : 144.0);
+        const double r = 0.5 * torqueSpec(s, 6, 10);
+        in.dynoInertia = r * r * (0.5 * torqueSpec(s, 6, 30)) / (in.metric ? 1000000.0 : 144.0);
     }
     in.loss = CoastdownLossesFromSpecs(s);
     int torqueColumn = 0;

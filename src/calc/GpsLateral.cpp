@@ -12,7 +12,7 @@ namespace zl {
 namespace {
 
 constexpr int kHalfWindow = 50;           // points before and after the point
-constexpr double kFeetPerSecondPerMph = 1.47;
+constexpr double kFpsPerMph = 1.47;
 constexpr double kGFactor = 15;           // g = v^2 / (15 R), v in MPH, R in feet
 constexpr double kHeightTerm = 0.7;       // R = c^2 / (8 h) + 0.7 h
 // Positions are Singles: a bend smaller than a few of their last digits
@@ -73,7 +73,7 @@ void CalcGpsLateralG(ProgramState& s, std::vector<float>& x, std::vector<float>&
                 const double h = std::sin(angle) * a;                        // the point's distance from the chord
                 if (h > kSingleResolution * M) {
                     const double R = c2 / (8 * h) + kHeightTerm * h;
-                    const double v = c / (kFeetPerSecondPerMph * windowSeconds);
+                    const double v = c / (kFpsPerMph * windowSeconds);
                     g = static_cast<float>(v * v / (kGFactor * R));
                 }
             }

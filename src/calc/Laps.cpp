@@ -11,15 +11,15 @@ namespace zl {
 
 namespace {
 
-constexpr int kGap = -99;
+constexpr int kLapGap = -99;
 constexpr size_t kMaxPeaks = 100;
 
-struct Trace {
+struct LapTrace {
     const std::vector<int16_t>& x;
     int64_t N;
     int operator()(int64_t i) const
     {
-        return (i < 0 || i > N || i >= static_cast<int64_t>(x.size())) ? kGap : x[static_cast<size_t>(i)];
+        return (i < 0 || i > N || i >= static_cast<int64_t>(x.size())) ? kLapGap : x[static_cast<size_t>(i)];
     }
     // The value as a contribution to a distance sum: gaps add nothing.
     double distance(int64_t i) const { return std::max((*this)(i), 0); }
@@ -28,7 +28,7 @@ struct Trace {
 // Cuts laps from `boundary` forward: a lap ends each time the whole part of
 // the running RPM sum / Z passes the next threshold (first `threshold`,
 // then `threshold` + `stride`, ...).
-std::vector<LapSpan> CutBySum(const Trace& r, int64_t boundary, double Z, int threshold, int stride, double P,
+std::vector<LapSpan> CutBySum(const LapTrace& r, int64_t boundary, double Z, int threshold, int stride, double P,
                               int64_t S)
 {
     std::vector<LapSpan> laps;
@@ -102,7 +102,7 @@ std::vector<LapSpan> LapsFromBeaconColumn(const std::vector<int16_t>& marks, int
     double previous = 0;
     for (int64_t row = 0; row <= N; ++row) {
         const int v = marks[static_cast<size_t>(row)];
-        if (v == kGap) {
+        if (v == kLapGap) {
             havePrevious = false;
             continue;
         }
@@ -126,7 +126,7 @@ std::vector<LapSpan> LapsFromBeaconColumn(const std::vector<int16_t>& marks, int
     int vp = 0;
     for (int64_t row = 0; row <= N; ++row) {
         const int v = marks[static_cast<size_t>(row)];
-        if (v == kGap) {
+        if (v == kLapGap) {
             havePrevious = false;
             continue;
         }
@@ -162,7 +162,7 @@ std::vector<LapPeak> FindLapPeaks(const std::vector<int16_t>& x, int64_t N, int6
     std::vector<LapPeak> peaks;
     N = std::min<int64_t>(N, static_cast<int64_t>(x.size()) - 1);
     if (W < 5) W = 5;
-    const Trace r{x, N};
+    const LapTrace r{x, N};
     // The running sum over the rows W, W + 5, ... up to (and with) row `a`.
     double sum = 0;
     auto addRange = [&](int64_t from, int64_t to, double sign) {
@@ -194,7 +194,7 @@ std::vector<LapPeak> FindLapPeaks(const std::vector<int16_t>& x, int64_t N, int6
 std::vector<LapSpan> CircleTrackLaps(const std::vector<int16_t>& x, int64_t N, double P, int64_t S,
                                      const std::vector<LapPeak>& pk)
 {
-    const Trace r{x, std::min<int64_t>(N, static_cast<int64_t>(x.size()) - 1)};
+    const LapTrace r{x, std::min<int64_t>(N, static_cast<int64_t>(x.size()) - 1)};
     const int n = static_cast<int>(pk.size()) - 1;   // peaks 0 .. n
     if (n < 4) return {};
     // Distance around each peak: half the distance from the peak before to the one after.
@@ -275,7 +275,7 @@ std::vector<LapSpan> CircleTrackLaps(const std::vector<int16_t>& x, int64_t N, d
     for (int i = s; i <= s + k - 2; ++i) {
         int64_t low = pk[i].row;
         for (int64_t row = pk[i].row; row <= pk[i + 1].row; ++row)
-            if (r(row) != kGap && r(row) < r(low)) low = row;
+            if (r(row) != kLapGap && r(row) < r(low)) low = row;
         offsets += static_cast<double>(low - pk[i].row);
     }
     int64_t boundary = pk[s].row + static_cast<int64_t>(RoundHalfEven(offsets / (k - 1)));
@@ -298,7 +298,7 @@ std::vector<LapSpan> CircleTrackLaps(const std::vector<int16_t>& x, int64_t N, d
 std::vector<LapSpan> RoadCourseLaps(const std::vector<int16_t>& x, int64_t N, double P, int64_t S, int64_t W,
                                     const std::vector<LapPeak>& all, double typical)
 {
-    const Trace r{x, std::min<int64_t>(N, static_cast<int64_t>(x.size()) - 1)};
+    const LapTrace r{x, std::min<int64_t>(N, static_cast<int64_t>(x.size()) - 1)};
     if (all.empty() || typical <= 0) return {};
     // The peaks high enough to be the fast points of the course.
     double threshold = 0;
@@ -345,7 +345,7 @@ std::vector<LapSpan> RoadCourseLaps(const std::vector<int16_t>& x, int64_t N, do
         const int64_t from = std::min(pk[q].row, N - W);
         const int64_t down = std::max(W, q >= 1 ? pk[q - 1].row : W);
         for (int64_t row = from; row >= down; row -= 5)
-            if (r(row) < r(row - 2 * W) && r(row) < r(row + 2 * W) && r(row) != kGap) {
+            if (r(row) < r(row - 2 * W) && r(row) < r(row + 2 * W) && r(row) != kLapGap) {
                 offset = pk[q].row - row;
                 break;
             }

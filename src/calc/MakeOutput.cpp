@@ -62,7 +62,7 @@ constexpr const char* kStationOffAdvice =
     "Weather Station to 'None', set all the weather channels as Not being used, then save these changes as the "
     "Master Zephlog Specs.";
 
-double spec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
+double outputSpec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
 
 std::string testFile(const ProgramState& s, const std::string& ext)
 {
@@ -309,7 +309,7 @@ WeatherFill checkWeather(ProgramState& s, Dialogs& d, const WeatherAverages& a)
 // and the dyno ratio.
 void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
 {
-    const double loggerType = spec(s, kSpecLogger, kLoggerTypeItem);
+    const double loggerType = outputSpec(s, kSpecLogger, kLoggerTypeItem);
     if (loggerType < 0) d.message(kNoLoggerType, MsgButtons::OK, MsgIcon::None, "");
     const SpeedChannels found = FindSpeedChannels(s, w.secondWheelChannel, w.dynoWheelChannel);
     w.rpmConversion = found.rpmConversion;
@@ -323,14 +323,14 @@ void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
     w.pressure = weather.pressure;
     w.vaporPressure = weather.vaporPressure;
 
-    const int type = static_cast<int>(spec(s, kSpecDyno, kDynoTypeItem));
+    const int type = static_cast<int>(outputSpec(s, kSpecDyno, kDynoTypeItem));
     w.dynoRatio = 1;
     if (type == 1 || type == 2) {
-        const double ratio = spec(s, kSpecDyno, kDynoRatioItem);
+        const double ratio = outputSpec(s, kSpecDyno, kDynoRatioItem);
         w.dynoRatio = ratio > 0 ? 1 / ratio : 1;
     } else if (type > 2) {
         w.chassisFlag = 1;
-        const double d10 = spec(s, 6, 10), t15 = spec(s, 3, 15), t16 = spec(s, 3, 16), t17 = spec(s, 3, 17);
+        const double d10 = outputSpec(s, 6, 10), t15 = outputSpec(s, 3, 15), t16 = outputSpec(s, 3, 16), t17 = outputSpec(s, 3, 17);
         const double r = (d10 > 0 && t15 > 0 && t16 > 0 && t17 > 0) ? t17 * t16 * d10 / (t15 * 2) : 1;
         w.dynoRatio = r > 0 ? 1 / r : 1;
     }
@@ -667,7 +667,7 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
         in.torqueArmUsed = w.torqueArmUsed == 1;
         in.filtering = w.Filtering;
         in.binWidth = w.rpmBinWidth;
-        in.doubleRpm = s.prefs.Pref[kPrefRpmTo60000] == 1 && spec(s, 1, 7) == 1;
+        in.doubleRpm = s.prefs.Pref[kPrefRpmTo60000] == 1 && outputSpec(s, 1, 7) == 1;
         in.lastSample = lastSample;
         in.engineRpm = s.calc.RawData.columns[1];
         AlignOnRpmAxis(res, in);

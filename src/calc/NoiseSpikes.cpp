@@ -17,7 +17,7 @@ namespace zl {
 
 namespace {
 
-constexpr int16_t kGap = -99;
+constexpr int16_t kSpikeGap = -99;
 
 int16_t Rounded(double v)
 {
@@ -43,8 +43,8 @@ public:
     {
         ++count;
         for (int64_t m = i - 1; m <= e; ++m) {
-            if (m < 1 || m > n_ || at(m) == kGap) continue;
-            if (v == kGap) {
+            if (m < 1 || m > n_ || at(m) == kSpikeGap) continue;
+            if (v == kSpikeGap) {
                 if (m >= i && m < e) set(m, p);
                 continue;
             }
@@ -69,7 +69,7 @@ void FirstTest(SpikePass& c, const Thresholds& t, int F)
     int16_t p = c.at(1), q = p;
     for (int64_t i = 2; i <= n;) {
         const int16_t x = c.at(i);
-        if (x != kGap && p != kGap && q != kGap) {
+        if (x != kSpikeGap && p != kSpikeGap && q != kSpikeGap) {
             const double r = (p <= F || std::abs(x - p) < 3) ? 1.0 : std::fabs(static_cast<double>(x) / p);
             const double a = 0.5 * q + 0.5 * p;
             if ((r < t.k1 || r > t.k2) && a != 0) {
@@ -81,7 +81,7 @@ void FirstTest(SpikePass& c, const Thresholds& t, int F)
                     int16_t v = 0;
                     for (; s <= 5 && i + s <= n; ++s) {
                         v = c.at(i + s);
-                        if (v == kGap) continue;
+                        if (v == kSpikeGap) continue;
                         if (std::fabs(v / a - 1) < t.k4 * d2) {
                             found = true;
                             break;
@@ -114,7 +114,7 @@ void SecondTest(SpikePass& c, int number, int F, int rate, bool narrow)
     int16_t p = c.at(1);
     for (int64_t i = 2; i <= n;) {
         const int16_t x = c.at(i);
-        if (x != kGap && p != kGap) {
+        if (x != kSpikeGap && p != kSpikeGap) {
             bool candidate = false;
             int64_t j = i + 1;
             const int64_t last = std::min(i + W2, n);
@@ -138,8 +138,8 @@ void SecondTest(SpikePass& c, int number, int F, int rate, bool narrow)
                 }
                 const int16_t v = c.at(j);
                 const bool spike = number == 1
-                                       ? (v == kGap || std::fabs(1 - static_cast<double>(v) / p) < 0.5)
-                                       : (v == kGap || v < p + 0.3 * M * static_cast<double>(j - i + 1) + 250);
+                                       ? (v == kSpikeGap || std::fabs(1 - static_cast<double>(v) / p) < 0.5)
+                                       : (v == kSpikeGap || v < p + 0.3 * M * static_cast<double>(j - i + 1) + 250);
                 if (spike) c.edit(i, j, p, v);
                 p = c.at(j);
                 i = j + 1;
@@ -165,12 +165,12 @@ void ThirdTest(SpikePass& c, int number, int rate)
         const int16_t x = c.at(i);
         int64_t next = -1;     // where the pass resumes, when it jumps
         int16_t nextP = 0;
-        if (x != kGap && p != kGap && x >= 101 && p >= 101 && x != p) {
+        if (x != kSpikeGap && p != kSpikeGap && x >= 101 && p >= 101 && x != p) {
             const double J = std::abs(x - p);
             // The trend needs 2w - 1 samples before x within the channel.
             if (J > T && J > D && i >= 2 * w) {
                 const int16_t y = c.at(i - 2 * w + 1);
-                if (q != kGap && y != kGap) {
+                if (q != kSpikeGap && y != kSpikeGap) {
                     const double g = static_cast<double>(q - y) / static_cast<double>(w - 1);
                     bool back = false;
                     int64_t m = 1;
@@ -184,7 +184,7 @@ void ThirdTest(SpikePass& c, int number, int rate)
                         }
                     }
                     if (back) {
-                        if (p != 0 && (v == kGap || std::fabs(1 - static_cast<double>(v) / p) < 0.5))
+                        if (p != 0 && (v == kSpikeGap || std::fabs(1 - static_cast<double>(v) / p) < 0.5))
                             c.edit(i, i + m, p, v);
                         next = i + m;
                         nextP = c.at(next);

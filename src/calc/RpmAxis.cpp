@@ -11,7 +11,7 @@ namespace zl {
 
 namespace {
 
-constexpr int16_t kGap = -99;
+constexpr int16_t kRpmGap = -99;
 
 } // namespace
 
@@ -35,7 +35,7 @@ int RisingRpmEnd(std::span<const int16_t> rpm, int last)
         double sum = 0;
         bool gap = false;
         for (int j = k; j <= k + 2; ++j) {
-            if (j >= static_cast<int>(rpm.size()) || rpm[static_cast<size_t>(j)] == kGap) {
+            if (j >= static_cast<int>(rpm.size()) || rpm[static_cast<size_t>(j)] == kRpmGap) {
                 gap = true;
                 break;
             }
@@ -93,7 +93,7 @@ void AlignOnRpmAxis(Results& res, const RpmAxisInput& in)
             int lowest = 0;
             for (int k = 0; k <= rpmEnd; ++k) {
                 const int r = in.engineRpm[static_cast<size_t>(k)];
-                if (r == kGap) continue;
+                if (r == kRpmGap) continue;
                 if ((lowest == 0 && r > 0) || r < lowest) lowest = r;
             }
             start = 100 * Int(0.5 + 0.01 * lowest);
@@ -108,7 +108,7 @@ void AlignOnRpmAxis(Results& res, const RpmAxisInput& in)
         for (int k = 0; k <= rpmEnd && k < static_cast<int>(row.size()); ++k) {
             const int r = in.engineRpm[static_cast<size_t>(k)];
             const float value = row[static_cast<size_t>(k)];
-            if (r == kGap || value == -99.0f) continue;
+            if (r == kRpmGap || value == -99.0f) continue;
             const double rpm = in.doubleRpm ? 2.0 * r : r;
             const double bin = RoundHalfEven((rpm - start) / width);
             if (bin < 0 || bin > 998) continue;

@@ -41,7 +41,7 @@ struct ChannelPlace {
     int rate = 0;          // samples per second
 };
 
-bool Contains(const std::string& text, const char* what) { return InStr(text, what) > 0; }
+bool hasText(const std::string& text, const char* what) { return InStr(text, what) > 0; }
 
 class Search {
 public:
@@ -203,10 +203,10 @@ bool Search::dynoBranch()
 {
     const int dynoType = CLng(specValue(kSpecDyno, kDynoTypeItem));
     const double method = specValue(kSpecDyno, kTorqueMethodItem);
-    const bool dynoName = Contains(name_, "Dyno");
-    const bool coastdown = Contains(name_, "Coastdown");
+    const bool dynoName = hasText(name_, "Dyno");
+    const bool coastdown = hasText(name_, "Coastdown");
     dynoPullType_ = dynoName;
-    if (Contains(name_, "Tq")) {
+    if (hasText(name_, "Tq")) {
         // A WOT switch marks the pulls when the logger has one.
         int from = 3, to = 3;
         if (v2()) {
@@ -216,7 +216,7 @@ bool Search::dynoBranch()
             else from = 26, to = 29;
         }
         for (int c = from; c <= to && !wot_; ++c)
-            if (s_.channels.ChannelInUse[c] == 1 && Contains(s_.channels.ChannelType[c], "WOT Switch")) {
+            if (s_.channels.ChannelInUse[c] == 1 && hasText(s_.channels.ChannelType[c], "WOT Switch")) {
                 channel_ = c;
                 wot_ = true;
             }
@@ -291,7 +291,7 @@ bool Search::dynoBranch()
 bool Search::dragBranch()
 {
     const bool transBrake =
-        !v2() && h1().FreqHz3 == -99 && Contains(s_.channels.ChannelType[3], "Trans Br");
+        !v2() && h1().FreqHz3 == -99 && hasText(s_.channels.ChannelType[3], "Trans Br");
     // The second column of the table: the trans-brake switch or the second
     // speed channel.
     auto secondStart = [&](int channel, int64_t& start) {
@@ -368,7 +368,7 @@ bool Search::dragBranch()
 
 bool Search::lapBranch()
 {
-    const bool circle = Contains(name_, "Circle");
+    const bool circle = hasText(name_, "Circle");
     const int lapKind = circle ? kCircleLaps : kRoadLaps;
     auto take = [&](const std::vector<LapSpan>& laps, bool byRate) {
         for (const LapSpan& l : laps) {
@@ -432,7 +432,7 @@ bool Search::lapBranch()
     std::vector<int> channels{speed1_};
     if (speed2_ > 0 && speed2_ != speed1_) channels.push_back(speed2_);
     if (std::find(channels.begin(), channels.end(), 1) == channels.end()) channels.push_back(1);
-    const bool beacon = !v2() && h1().FreqHz3 == -99 && Contains(spec(4, 7), "Lap Tim");
+    const bool beacon = !v2() && h1().FreqHz3 == -99 && hasText(spec(4, 7), "Lap Tim");
     for (int channel : channels) {
         channel_ = channel;
         const int64_t beaconStart = beacon ? static_cast<int64_t>(h1().EngPts) + h1().AxlePts : 0;
@@ -536,7 +536,7 @@ void Search::writeAndName()
     if (t.BackupTipState == 1) t.BackupTipState = 2;
     if (s_.config.RunsSinceBackup < 20000) ++s_.config.RunsSinceBackup;
 
-    if (Contains(name_, "Drag Rac") && kind_ < kFixedPieces) {
+    if (hasText(name_, "Drag Rac") && kind_ < kFixedPieces) {
         t.RedetermineRequest = 0;
         MatchTimeSlip(s_, d_, 1, {w_.timeSlipReport, w_.library});
     } else {
@@ -576,9 +576,9 @@ RunFinderResult Search::run()
     channel_ = speed2_;
 
     bool found = false;
-    if (Contains(name_, "Coastdown") || Contains(name_, "Tq")) found = dynoBranch();
-    else if (Contains(name_, "Drag Rac")) found = dragBranch();
-    else if (Contains(name_, "Circle") || Contains(name_, "Road")) found = lapBranch();
+    if (hasText(name_, "Coastdown") || hasText(name_, "Tq")) found = dynoBranch();
+    else if (hasText(name_, "Drag Rac")) found = dragBranch();
+    else if (hasText(name_, "Circle") || hasText(name_, "Road")) found = lapBranch();
 
     RunFinderResult result;
     if (coastdownDone_) {

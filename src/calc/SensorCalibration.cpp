@@ -9,8 +9,8 @@ namespace zl {
 
 namespace {
 
-bool Contains(const std::string& s, std::string_view what) { return InStr(s, what) > 0; }
-bool Begins(const std::string& s, std::string_view what) { return s.compare(0, what.size(), what) == 0; }
+bool containsText(const std::string& s, std::string_view what) { return InStr(s, what) > 0; }
+bool beginsWith(const std::string& s, std::string_view what) { return s.compare(0, what.size(), what) == 0; }
 bool EndsWith(const std::string& s, std::string_view what)
 {
     return s.size() >= what.size() && s.compare(s.size() - what.size(), what.size(), what) == 0;
@@ -106,9 +106,9 @@ void TwoPoint(SensorCalibration& c, const std::string& text, int flag, const Sen
     c.slope = (d.Value2 - d.Value1) / (b - a);
     c.offset = d.Value2 - c.slope * b;
     c.offset = SplitThermocoupleType(text, c.offset, ctx.allowCorrection).offset;
-    if (Begins(text, "DynoTq")) {
-        if (ctx.dynoTorquePower && Contains(text, "{KW}")) c.caption += ",KW";
-        else if (ctx.dynoTorquePower && Contains(text, "{HP}")) c.caption += ",HP";
+    if (beginsWith(text, "DynoTq")) {
+        if (ctx.dynoTorquePower && containsText(text, "{KW}")) c.caption += ",KW";
+        else if (ctx.dynoTorquePower && containsText(text, "{HP}")) c.caption += ",HP";
         else c.caption += ctx.metric ? ",Nm" : ",FtLb";
         if (ctx.metric && flag != 1) {
             c.slope *= 0.7375;
@@ -124,7 +124,7 @@ void PressureTransducer(SensorCalibration& c, const std::string& text, int chann
     const long g = InStr(text, " PSI");
     if (g == 0) return;
     std::string range;
-    if (Contains(UCase(text), "ANALOG")) {
+    if (containsText(UCase(text), "ANALOG")) {
         const long blank = InStr(text, " ");
         range = Trim(Mid(text, blank, g - blank));
     } else {
@@ -163,15 +163,15 @@ void RpmFuelAir(SensorCalibration& c, const std::string& text, const SensorConte
         factorText = close > 0 ? Mid(text, x + 2, close - x - 2) : Mid(text, x + 2);
     }
     const double f = Val(factorText);
-    if (Begins(text, "Fuel Flow") && x > 0) {
+    if (beginsWith(text, "Fuel Flow") && x > 0) {
         double sg = Val(ctx.fuelSpecificGravity);
         if (!(sg > 0)) sg = 0.7;
         c.slope = sg * f;
         c.caption = "Fuel (sg " + Format(sg, "##.0##") + ")";
-    } else if (Begins(text, "Air Flow") && x > 0) {
+    } else if (beginsWith(text, "Air Flow") && x > 0) {
         c.slope = f;
         c.caption = "CFM Air Flow";
-    } else if (Begins(text, "Other") && x > 0) {
+    } else if (beginsWith(text, "Other") && x > 0) {
         c.slope = f;
         c.caption += "RPMx" + factorText;
     } else {
@@ -217,9 +217,9 @@ void Thermocouple(SensorCalibration& c, const std::string& text, int channel, co
 void Rtd(SensorCalibration& c, const std::string& text, const SensorContext& ctx)
 {
     const double k = ctx.loggerFamily == 3 ? 0.0048828125 : 0.001220703125;
-    if (!Contains(text, "PSI")) {
+    if (!containsText(text, "PSI")) {
         double c1, c2, c3;
-        if (Contains(text, "Std RTD Air Temp")) {
+        if (containsText(text, "Std RTD Air Temp")) {
             c.offset = 274;
             c1 = -107.1, c2 = 26.23, c3 = -3.17;
         } else {
@@ -235,7 +235,7 @@ void Rtd(SensorCalibration& c, const std::string& text, const SensorContext& ctx
             {"30", -0.5, 0.4736, 4.7995}, {"80", -1.44, 5.507, 11.2044},
             {"150", -0.568, 11.427, 20.137}, {"400", 2.503, 19.06, 54.755}};
         for (const Range& r : kRanges) {
-            if (Contains(text, r.mark)) {
+            if (containsText(text, r.mark)) {
                 c.offset = r.offset;
                 c.slope = r.second * k;
                 c.square = r.third * k * k;
@@ -255,46 +255,46 @@ void ByText(SensorCalibration& c, const std::string& text, int flag, int channel
     const int fam = ctx.loggerFamily;
     auto correction = [&] { c.offset = SplitThermocoupleType(text, c.offset, ctx.allowCorrection).offset; };
 
-    if (Begins(text, "GPS S")) {
+    if (beginsWith(text, "GPS S")) {
         c.offset = 0.00001;
         c.slope = 0.01150779;
-    } else if (Begins(text, "GPS")) {
+    } else if (beginsWith(text, "GPS")) {
         c.offset = 0;
         c.slope = 0.365;
-    } else if (Begins(text, "Cstm") || Begins(text, "DynoTq") || Begins(text, "Steering") || Begins(text, "Throttle") ||
-               Begins(text, "Brake") || middle == "Shock") {
+    } else if (beginsWith(text, "Cstm") || beginsWith(text, "DynoTq") || beginsWith(text, "Steering") || beginsWith(text, "Throttle") ||
+               beginsWith(text, "Brake") || middle == "Shock") {
         TwoPoint(c, text, flag, ctx);
-    } else if (Contains(upper, "RECORDING SWITCH") || Contains(upper, "WOT SWITCH")) {
+    } else if (containsText(upper, "RECORDING SWITCH") || containsText(upper, "WOT SWITCH")) {
         if (fam == 1) c.offset = 0.5, c.slope = 0.00244140625;
         else if (fam == 3) c.offset = 0.5, c.slope = 0.009765625;
         else c.offset = 0, c.slope = 1;
-    } else if (Contains(upper, "BOARD TEMP")) {
+    } else if (containsText(upper, "BOARD TEMP")) {
         c.offset = 32;
-        c.slope = (Contains(upper, "(.01)") || flag != 0) ? 0.018 : 1.8;
+        c.slope = (containsText(upper, "(.01)") || flag != 0) ? 0.018 : 1.8;
         correction();
         c.fahrenheit = true;
-    } else if (Contains(upper, "BOX POWER VOLTS")) {
+    } else if (containsText(upper, "BOX POWER VOLTS")) {
         if (fam == 3) c.offset = 0, c.slope = 0.0196904296875;
         else c.offset = 1.4, c.slope = 0.0048828125;
-    } else if (Contains(upper, "DIGITAL INPUT")) {
+    } else if (containsText(upper, "DIGITAL INPUT")) {
         c.offset = 0;
         c.slope = 1;
-    } else if (Contains(upper, "PSI") && Contains(upper, "MSI600")) {
+    } else if (containsText(upper, "PSI") && containsText(upper, "MSI600")) {
         PressureTransducer(c, text, channel, ctx);
-    } else if (Contains(text, "RPM") || Begins(text, "Fuel Flow") || Begins(text, "Air Flow")) {
+    } else if (containsText(text, "RPM") || beginsWith(text, "Fuel Flow") || beginsWith(text, "Air Flow")) {
         RpmFuelAir(c, text, ctx);
-    } else if (Contains(text, "Std Ther") || Contains(text, "Head Ther")) {
+    } else if (containsText(text, "Std Ther") || containsText(text, "Head Ther")) {
         Thermocouple(c, text, channel, ctx);
-    } else if (Contains(text, "Std RTD ")) {
+    } else if (containsText(text, "Std RTD ")) {
         Rtd(c, text, ctx);
-    } else if (Contains(text, "Std Accel.")) {
+    } else if (containsText(text, "Std Accel.")) {
         c.caption += "Gs";
         c.offset = -5;
         c.slope = 0.01;
         correction();
-    } else if (EndsWith(text, ") Accel") || Contains(text, ") Accel (corr:") || Contains(text, ") Accel (inver")) {
+    } else if (EndsWith(text, ") Accel") || containsText(text, ") Accel (corr:") || containsText(text, ") Accel (inver")) {
         c.caption += "Gs";
-        const bool inverted = Contains(text, ") Accel (inver");
+        const bool inverted = containsText(text, ") Accel (inver");
         if (fam == 3) {
             c.offset = 0;
             c.slope = inverted ? -0.0009765625 : 0.0009765625;
@@ -303,43 +303,43 @@ void ByText(SensorCalibration& c, const std::string& text, int flag, int channel
             c.slope = inverted ? -0.00244140625 : 0.00244140625;
         }
         correction();
-    } else if (Contains(text, "Std") && Contains(text, "Deg")) {
+    } else if (containsText(text, "Std") && containsText(text, "Deg")) {
         c.caption += kDegree + ctx.tempUnit;
         c.offset = 265;
         c.slope = -0.14;
         c.square = -9999;   // marks the standard temperature sender
-    } else if (Contains(text, "Std") && Contains(text, "KVO-CFM")) {
+    } else if (containsText(text, "Std") && containsText(text, "KVO-CFM")) {
         c.caption += "ObsCFM";
         const double d = Val(Right(text, 3));
         const double area = 3.1416 * (d / 2) * (d / 2);
         c.offset = d;
         c.slope = 2.09 * area;
         c.square = 1.01 * (d - 1.5) * area;
-    } else if (Contains(text, "MAP")) {
+    } else if (containsText(text, "MAP")) {
         c.caption += "PSIA";
         c.offset = -21.014;
         c.slope = 0.2642;
         c.square = -0.0003186;
-    } else if (Contains(text, "PSI")) {
+    } else if (containsText(text, "PSI")) {
         c.caption += "PSI";
         const double range = Val(c.suffix);
         if (range == 15) c.offset = 21.8, c.slope = -0.0372, c.square = 0.00001663;
         else if (range == 70) c.offset = 0, c.slope = 0.0379, c.square = 0.00005094;
         else if (range == 150) c.offset = 0, c.slope = 0.08121428571428572, c.square = 0.00010915714285714285;
-    } else if (Contains(text, "ZG2-AFG ")) {
+    } else if (containsText(text, "ZG2-AFG ")) {
         c.offset = 10;
         if (IsAnalogInput(channel, fam)) c.slope = fam == 3 ? 0.009765625 : 0.00244140625;
         else c.slope = 0.01;
-    } else if (Contains(text, "Volt")) {
+    } else if (containsText(text, "Volt")) {
         c.caption += "volts";
         c.offset = 0;
         const double n = IsAnalogInput(channel, fam) ? (fam == 3 ? 1024.0 : 4096.0) : 1000.0;
         c.slope = Val(c.suffix) / n;
-    } else if (Contains(text, "Freq")) {
+    } else if (containsText(text, "Freq")) {
         c.caption += "Hz";
         c.offset = 0;
         c.slope = 1;
-    } else if (Contains(text, "Switch") || Contains(text, "Trans B") || Contains(text, "Lap T")) {
+    } else if (containsText(text, "Switch") || containsText(text, "Trans B") || containsText(text, "Lap T")) {
         c.caption += "Swtch";
         c.offset = 0;
         c.slope = 1;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kPi = 3.14159;   // the value the speed factors have always used
 
-double spec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
+double seriesSpec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
 
 // A column of RawData; empty for a channel that is not there.
 std::span<const int16_t> col(const ProgramState& s, int c)
@@ -31,7 +31,7 @@ std::span<const int16_t> col(const ProgramState& s, int c)
     return raw.columns[static_cast<size_t>(c)];
 }
 
-int16_t sample(std::span<const int16_t> c, int k) { return k >= 0 && k < static_cast<int>(c.size()) ? c[static_cast<size_t>(k)] : kDatMissing; }
+int16_t sampleAt(std::span<const int16_t> c, int k) { return k >= 0 && k < static_cast<int>(c.size()) ? c[static_cast<size_t>(k)] : kDatMissing; }
 
 struct SeriesContext {
     ProgramState& s;
@@ -172,7 +172,7 @@ bool speedChannelsPresent(SeriesContext& c, int code, double& factor)
 void scaledRpm(SeriesContext& c, std::span<const int16_t> column, double factor, int n)
 {
     for (int k = 0; k <= n; ++k) {
-        const int16_t r = sample(column, k);
+        const int16_t r = sampleAt(column, k);
         c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(factor * r);
     }
 }
@@ -186,9 +186,9 @@ void speedAxis(SeriesContext& c, std::span<const int16_t> dyno, double mphPerRpm
     auto& x = c.s.results.XData;
     const int m = std::min(n, static_cast<int>(x.size()) - 1);
     for (int k = 0; k <= m; ++k) {
-        const int16_t r = sample(dyno, k);
+        const int16_t r = sampleAt(dyno, k);
         if (r != kDatMissing) x[static_cast<size_t>(k)] = static_cast<float>(f * r);
-        else if (k == 0) x[0] = sample(dyno, 1) == kDatMissing ? 0.0f : static_cast<float>(f * sample(dyno, 1));
+        else if (k == 0) x[0] = sampleAt(dyno, 1) == kDatMissing ? 0.0f : static_cast<float>(f * sampleAt(dyno, 1));
         else x[static_cast<size_t>(k)] = x[static_cast<size_t>(k - 1)];
     }
     for (int k = 0; k <= m; ++k) {
@@ -207,7 +207,7 @@ void dynoSeries(SeriesContext& c, int code)
     if (w.FirstTorqueSeries == -1) w.FirstTorqueSeries = c.series;
     launch(c, 0);
     const int tc = s.calc.DynoTorqueChannel;
-    if (s.dat.DatIsV2 == 1 && spec(s, kSpecDyno, kTorqueMethodItem) == kTorqueArm && tc != 0 &&
+    if (s.dat.DatIsV2 == 1 && seriesSpec(s, kSpecDyno, kTorqueMethodItem) == kTorqueArm && tc != 0 &&
         IsAnalogInput(tc, s.dat.LoggerFamily))
         ReadAnalogColumn(s, c.d, w, tc);
     DynoSeriesRequest q;
@@ -248,7 +248,7 @@ void slipSeries(SeriesContext& c, int code, std::span<const int16_t> dyno, std::
     const double scale = c.w.SeriesScale[static_cast<size_t>(c.series)];
     launch(c, 0);
     for (int k = 0; k <= n; ++k) {
-        const int16_t d = sample(dyno, k), r2 = sample(second, k);
+        const int16_t d = sampleAt(dyno, k), r2 = sampleAt(second, k);
         float v;
         if (d == kDatMissing || r2 == kDatMissing) v = -99.0f;
         else if (d == 0) v = 0;
@@ -276,7 +276,7 @@ void distanceSeries(SeriesContext& c, std::span<const int16_t> dyno, double feet
         const int m = std::min(n, static_cast<int>(x.size()) - 1);
         if (m >= 0) x[0] = 0;
         for (int k = 1; k <= m; ++k) {
-            const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
+            const int16_t a = sampleAt(dyno, k), b = sampleAt(dyno, k - 1);
             if (a != kDatMissing && b != kDatMissing) distance += increment * 0.5 * (a + b);
             x[static_cast<size_t>(k)] = static_cast<float>(distance);
         }
@@ -284,7 +284,7 @@ void distanceSeries(SeriesContext& c, std::span<const int16_t> dyno, double feet
     }
     if (n >= 0) c.row[0] = 0;
     for (int k = 1; k <= n; ++k) {
-        const int16_t a = sample(dyno, k), b = sample(dyno, k - 1);
+        const int16_t a = sampleAt(dyno, k), b = sampleAt(dyno, k - 1);
         if (a == kDatMissing || b == kDatMissing) {
             // A gap ends the distance; it starts again after it.
             c.row[static_cast<size_t>(k)] = a == kDatMissing ? -99.0f : 0.0f;
@@ -304,7 +304,7 @@ void convertByCode(SeriesContext& c, int code)
     const size_t si = static_cast<size_t>(c.series);
     const int n = std::min(c.last, static_cast<int>(c.row.size()) - 1);
     const bool metric = s.prefs.Pref[kPrefMetric] == 1;
-    const RollerFactors roller = RollerFactorsFor(spec(s, 6, 10), metric);
+    const RollerFactors roller = RollerFactorsFor(seriesSpec(s, 6, 10), metric);
 
     if (code <= 0) {
         channelSeries(c, code);
@@ -331,7 +331,7 @@ void convertByCode(SeriesContext& c, int code)
     case 4:
         launch(c, 0);
         for (int k = 0; k <= n; ++k) {
-            const int16_t r = sample(dyno, k);
+            const int16_t r = sampleAt(dyno, k);
             c.row[static_cast<size_t>(k)] = r == kDatMissing ? -99.0f : static_cast<float>(factor * roller.mphPerRpm * r);
         }
         return;

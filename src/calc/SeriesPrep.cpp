@@ -27,7 +27,7 @@ std::string replaceFirst(const std::string& text, const std::string& what, const
 
 // The test's companion file with extension `ext`: its folder, a backslash,
 // its base name, a dot and the extension.
-std::string testFile(const ProgramState& s, const std::string& ext)
+std::string prepTestFile(const ProgramState& s, const std::string& ext)
 {
     // The file's real path, found on the disk without regard to case.
     const PathParts p = SplitPath(s.test.CurrentTestPath);
@@ -183,13 +183,13 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     }
     const PathParts parts = SplitPath(s.test.CurrentTestPath);
     for (const char* ext : {"DAT", "CFG", "LAP"}) {
-        const std::string path = testFile(s, ext);
+        const std::string path = prepTestFile(s, ext);
         s.files.WorkFilePath = path;
         CheckTargetPath(s, d, 1);
         if (s.files.FileCheckResult == 0 && std::string(ext) == "LAP") {
             // A lap file that does not read as one is treated as missing.
             std::string text;
-            ReadDatHeader(s, d, testFile(s, "DAT"));
+            ReadDatHeader(s, d, prepTestFile(s, "DAT"));
             if (readWholeFile(path, text) &&
                 LapFileParses(text, LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels)))
                 continue;
@@ -223,7 +223,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             return refuse(w);
         }
     }
-    const std::string datPath = testFile(s, "DAT");
+    const std::string datPath = prepTestFile(s, "DAT");
     ReadDatHeader(s, d, datPath);
     // A damaged header has been reported as such: nothing is computed.
     if (s.dat.DatDamaged == 1) return refuse(w);

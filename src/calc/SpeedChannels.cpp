@@ -10,7 +10,7 @@ namespace zl {
 
 namespace {
 
-bool Contains(const std::string& s, std::string_view what) { return InStr(s, what) > 0; }
+bool mentions(const std::string& s, std::string_view what) { return InStr(s, what) > 0; }
 
 } // namespace
 
@@ -35,7 +35,7 @@ SpeedChannels FindSpeedChannels(const SpeedChannelInput& in)
     bool searchedAll = true;
     for (int c = 2; c <= last; ++c) {
         if (!used(c)) continue;
-        if (Contains(text(c), "Dyno Wheel RPM")) {
+        if (mentions(text(c), "Dyno Wheel RPM")) {
             r.dynoWheelChannel = c;
             if (!torqueArm && t < 3) {
                 r.DynoTorqueChannel = 0;
@@ -43,18 +43,18 @@ SpeedChannels FindSpeedChannels(const SpeedChannelInput& in)
                 break;
             }
         }
-        if (Contains(text(c), "DynoTq") && in.torqueMethod != 0) r.DynoTorqueChannel = c;
+        if (mentions(text(c), "DynoTq") && in.torqueMethod != 0) r.DynoTorqueChannel = c;
     }
     if (searchedAll && r.rpmConversion == 1 && t < 3 && used(1)) {
         if (!torqueArm || r.dynoWheelChannel == 0) r.dynoWheelChannel = 1;
     }
-    if (r.rpmConversion == 1 && t == 2 && used(1) && Contains(text(1), "Dyno")) {
+    if (r.rpmConversion == 1 && t == 2 && used(1) && mentions(text(1), "Dyno")) {
         r.DynoOnChannel1 = 1;
         r.dynoWheelChannel = 1;
         return r;
     }
     r.DynoOnChannel1 = 0;
-    if (Contains(text(1), "Dyno")) r.channel1Text = EngineTextForDynoChannel1(text(1));
+    if (mentions(text(1), "Dyno")) r.channel1Text = EngineTextForDynoChannel1(text(1));
     return r;
 }
 

@@ -20,8 +20,8 @@ namespace zl {
 
 namespace {
 
-std::string Num(double v) { return Str(v) + " "; }
-std::string Num(long long v) { return Str(v) + " "; }
+std::string numField(double v) { return Str(v) + " "; }
+std::string numField(long long v) { return Str(v) + " "; }
 
 std::string WithoutCfg(const std::string& name)
 {
@@ -41,13 +41,13 @@ std::string RunOrdinal(int k)
 
 std::string SplitLapFileText(double start, double end, int64_t first, int64_t length, int pairs)
 {
-    std::string line = Num(start) + "," + Num(end) + ",";
+    std::string line = numField(start) + "," + numField(end) + ",";
     for (int j = 0; j < pairs; ++j) {
         if (j > 0) line += ",";
-        line += Num(static_cast<long long>(first + j * length)) + "," + Num(static_cast<long long>(length + j * length));
+        line += numField(static_cast<long long>(first + j * length)) + "," + numField(static_cast<long long>(length + j * length));
     }
     TextWriter w;
-    w.line(Num(1LL));
+    w.line(numField(1LL));
     w.line(line + " ");
     return w.bytes();
 }

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr const char* kFolderName = "\\ReportFormats";
 constexpr const char* kUnusableName =
     "The program can not use this name.  Try again, using just letters and numbers (not special characters).";
@@ -112,7 +111,7 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     if (!path) return false;
     switch (checkTarget(s, dialogs, *path)) {
     case 0:
-        if (dialogs.message(std::string("This name:") + CR + CR + "      " + name + CR + CR +
+        if (dialogs.message(std::string("This name:") + '\r' + '\r' + "      " + name + '\r' + '\r' +
                                 "Already exists.  Do you want to use this name anyway and overwrite the current "
                                 "Report Format Settings saved to this name?",
                             MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {

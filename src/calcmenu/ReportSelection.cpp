@@ -11,14 +11,13 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 
 // Choices of drop-down 2 (the X column).
 constexpr int kRpmColumn = 0;
 constexpr int kTimeColumn = 1;
 constexpr int kMphColumn = 2;
 constexpr int kKphColumn = 3;
-constexpr int kAllData = 0;            // drop-down 3
+constexpr int kReportAllData = 0;            // drop-down 3
 constexpr int kSecondRangeOn = 0;      // drop-down 9
 constexpr int kAccelRunType = 3;       // test type "Meas Tq/HP from Accel"
 constexpr int kMaxSpecRecords = 30;
@@ -64,7 +63,7 @@ ReportLook ReportSelectionLook(const ProgramState& s, const ReportInputs& in, co
         return look;
     }
     look.enabled[8] = column == kTimeColumn;
-    if (in.choice[3] == kAllData && column == kRpmColumn) look.enabled[5] = look.enabled[6] = false;
+    if (in.choice[3] == kReportAllData && column == kRpmColumn) look.enabled[5] = look.enabled[6] = false;
     if (in.choice[9] != kSecondRangeOn) look.enabled[10] = look.enabled[11] = false;
     if (column == kRpmColumn && s.prefs.Pref[kPrefRpmGraphSpecs] == 1) look.enabled[4] = look.enabled[7] = false;
     return look;
@@ -107,19 +106,19 @@ bool CheckReportRequest(ProgramState& s, Dialogs& dialogs, const ReportInputs& i
         if (Val(type) != kAccelRunType) {
             const std::string name =
                 ComboListEntry(s, dialogs, kSpecConditions, kRunTypeItem, static_cast<int>(RoundHalfEven(Val(type))));
-            dialogs.message(std::string("The Data Type for this file is set to:") + CR + CR + "    " + name + CR + CR +
+            dialogs.message(std::string("The Data Type for this file is set to:") + '\r' + '\r' + "    " + name + '\r' + '\r' +
                             "RPM reports are only possible for data files of 'Measure Tq/HP from Accel' Data Type (set "
                             "in the Track Conds menu)." +
-                            CR + CR + "You must set 'Time or RPM Report' to 'Time' or 'Distance'.");
+                            '\r' + '\r' + "You must set 'Time or RPM Report' to 'Time' or 'Distance'.");
             return false;
         }
-        if (in.choice[3] == kAllData) {
+        if (in.choice[3] == kReportAllData) {
             dialogs.message(std::string("You can NOT select to report All Data for an RPM Report.  That's because "
                                         "whenever a particular Engine RPM occurs (during acceleration, deceleration, "
                                         "closed throttle, etc), the data from that RPM is averaged in with other "
                                         "(probably very different) data which occured at the same RPM.  This can "
                                         "create a very confusing report.") +
-                            CR + CR + "To do an RPM report, you must select a particular run (or lap), not All Data.");
+                            '\r' + '\r' + "To do an RPM report, you must select a particular run (or lap), not All Data.");
             return false;
         }
     }
@@ -153,8 +152,8 @@ void NameReportType(ProgramState& s, Dialogs& dialogs, const ReportInputs& in)
 {
     s.report.ReportTypeName = Trim(in.choiceText[1]);
     if (!LookupReportSpec(s, kReportSpecListName, s.report.ReportTypeName, s.report.ReportSpecRecordName)) {
-        dialogs.message(std::string("The list of report types can not be read:") + CR + CR + "    " +
-                        s.path(std::string("\\TEXT\\") + kReportSpecListName) + CR + CR +
+        dialogs.message(std::string("The list of report types can not be read:") + '\r' + '\r' + "    " +
+                        s.path(std::string("\\TEXT\\") + kReportSpecListName) + '\r' + '\r' +
                         "The report is made as a plain data report.");
         s.report.ReportSpecRecordName.clear();
     }

@@ -25,7 +25,7 @@ constexpr int kLoggerSlotPort = 2;   // logger section: the com port minus 1
 constexpr int kWeatherFromStation = 6;
 constexpr int kMasterSave = 1;
 
-std::string S(long long n) { return Str(n); }
+std::string numText(long long n) { return Str(n); }
 
 int noiseMode(const ProgramState& s) { return std::abs(s.prefs.Pref[kPrefAutoEditNoise] - 1); }
 
@@ -59,7 +59,7 @@ std::string NotRespondingText(const std::vector<int>& portsTried, const std::str
                     "resets the Zephlog, but you WILL loose your data.";
     if (!portsTried.empty()) {
         t += "\r\rCom Ports tried:";
-        for (size_t i = 0; i < portsTried.size(); ++i) t += (i ? "," : "") + S(portsTried[i]);
+        for (size_t i = 0; i < portsTried.size(); ++i) t += (i ? "," : "") + numText(portsTried[i]);
         t += ".";
         if (!lastFault.empty()) t += "  Last fault: " + lastFault + ".";
     }
@@ -121,12 +121,12 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
             return;
         }
         if (comPort != configured) {
-            if (dialogs.message("You are currently specifying that Com Port" + S(configured) +
+            if (dialogs.message("You are currently specifying that Com Port" + numText(configured) +
                                     " is connected to the Zephlog.  However, it appears that it should actually be "
-                                    "set to Com Port" + S(comPort) +
+                                    "set to Com Port" + numText(comPort) +
                                     ".\r\rDo you want this change saved to your Zephlog setup specs?",
                                 MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?") == MsgAnswer::Yes) {
-                s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)] = Trim(S(comPort - 1));
+                s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)] = Trim(numText(comPort - 1));
                 MasterLoggerSpecs(s, dialogs, kMasterSave);
             }
         }

@@ -32,7 +32,7 @@ constexpr int kBootMaxBytes = 31999;
 constexpr int kPromptMaxBytes = 14;
 constexpr int kCardDirBytes = 7;
 
-std::string S(long long n) { return Str(n); }
+std::string toolNum(long long n) { return Str(n); }
 
 MsgAnswer askYesNo(Dialogs& d, const std::string& text, const std::string& title)
 {
@@ -75,7 +75,7 @@ void waitWhileArriving(SerialPort& port, Clock& clock, double& limit, int restar
 std::string charCodes(const std::string& reply)
 {
     std::string codes;
-    for (size_t i = 0; i < reply.size() && i < 10; ++i) codes += "  " + S(static_cast<unsigned char>(reply[i]));
+    for (size_t i = 0; i < reply.size() && i < 10; ++i) codes += "  " + toolNum(static_cast<unsigned char>(reply[i]));
     return codes;
 }
 
@@ -182,7 +182,7 @@ void TestDigitalOutputs(ProgramState& s, Services& services, SerialPort& port, i
         }
     } else if (!reply.empty()) {
         d.message("Some unknown device found on Com " + setting + "\r\rLength of response: "
-                  + S(static_cast<long long>(reply.size())) + "\r\rResponse ascii: " + charCodes(reply)
+                  + toolNum(static_cast<long long>(reply.size())) + "\r\rResponse ascii: " + charCodes(reply)
                   + "\r\rResponse: " + reply);
     } else {
         d.message("Nothing found on Com " + setting);
@@ -214,7 +214,7 @@ void CheckBootMessage(ProgramState& s, Services& services, SerialPort& port, int
         d,
         "This test lets you see what the Zephlog says when it 'boots up', which is handy for troubleshooting problems.  "
         "It consists of these steps:\r\r1)  Turn power off to the Zephlog.\r\r2)  Attach Zephlog cable to Zephlog and "
-        "to Com Port" + S(comPort) + ".\r\r3)  Click on Yes to clear this message.\r\r4)  Within 10 seconds of clicking "
+        "to Com Port" + toolNum(comPort) + ".\r\r3)  Click on Yes to clear this message.\r\r4)  Within 10 seconds of clicking "
         "on Yes, turn power On to Zephlog and wait about " + wait + " seconds for the program to display the Zephlog's "
         "boot message.\r\rDo you want to continue?",
         "Continue Checking Boot Message?");
@@ -228,7 +228,7 @@ void CheckBootMessage(ProgramState& s, Services& services, SerialPort& port, int
     const std::string text = BootMessageText(port.portOpen() ? port.input() : std::string());
     if (text.find_first_not_of(' ') == std::string::npos) {
         d.message("Nothing was received.  Check cable and power connections, and that you are connected to Com Port"
-                  + S(comPort) + ".  If you are, there may be a problem with the Zephlog box itself.");
+                  + toolNum(comPort) + ".  If you are, there may be a problem with the Zephlog box itself.");
     } else {
         d.message("Boot Up Message:\r\r" + text + "\r\rClick on 'OK' and the program will then check to see if the "
                   "Zephlog responds to simple commands.  (After clicking on 'OK', please wait about 3 seconds.)");

@@ -14,7 +14,7 @@ constexpr double kReplyLimit = 3.0;
 constexpr double kBusyPause = 0.05;    // the old 5000-count pause
 constexpr double kModemLateAnswer = 0.5;
 
-std::string S(long long n) { return Str(n); }
+std::string portNum(long long n) { return Str(n); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ void WaitForReply(SerialPort& port, Clock& clock, int bytes, const std::function
 std::string FinderText(const std::vector<int>& found)
 {
     std::string list = "    ";
-    for (int n : found) list += S(n) + ",";
+    for (int n : found) list += portNum(n) + ",";
     if (list.find("3,") != std::string::npos)
         list += "\r\rNote that Com 3 is many times a modem port and may not be a good choice for connecting your data "
                 "logger.";
@@ -57,7 +57,7 @@ std::string FindPorts(SerialPort& port, SerialPorts& ports, Clock& clock)
         clock.yield();
         if (port.fault() == 0 || port.fault() == kCommFaultPortOpen) {
             found.push_back(n);
-            devices += "\r   Com" + S(n) + " = " + ports.devicePath(n);
+            devices += "\r   Com" + portNum(n) + " = " + ports.devicePath(n);
         }
         port.clearFault();
     }
@@ -80,7 +80,7 @@ std::string LoopBackVerdict(const std::string& reply)
 std::string LoopBackMessage(int n, const std::string& reply)
 {
     const std::string shown = reply.empty() ? " " : reply;
-    return "Sent to Com" + S(n) + "\r\r      \"" + kLoopBackText + "\"\r\rReceived from Com" + S(n) +
+    return "Sent to Com" + portNum(n) + "\r\r      \"" + kLoopBackText + "\"\r\rReceived from Com" + portNum(n) +
            "\r\r      \"" + shown + "\"\r\r" + LoopBackVerdict(reply);
 }
 

@@ -120,7 +120,7 @@ std::string resolveComponents(std::string base, const std::vector<std::string>& 
     return base;
 }
 
-std::string withoutTrailingSlash(std::string s)
+std::string noTrailingSlash(std::string s)
 {
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
@@ -176,11 +176,11 @@ std::string programFolderFromEnvironment()
         // once: nothing later depends on the working directory.
         std::error_code ec;
         const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
-        return withoutTrailingSlash(ec ? std::string(home) : absolute.lexically_normal().string());
+        return noTrailingSlash(ec ? std::string(home) : absolute.lexically_normal().string());
     }
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/')
-        return join(withoutTrailingSlash(xdg), "zephlog");
+        return join(noTrailingSlash(xdg), "zephlog");
     std::string userHome;
     if (const char* h = std::getenv("HOME"); h && *h) {
         userHome = h;
@@ -189,13 +189,13 @@ std::string programFolderFromEnvironment()
     }
     if (userHome.empty())
         userHome = ".";
-    return join(withoutTrailingSlash(userHome), ".local/share/zephlog");
+    return join(noTrailingSlash(userHome), ".local/share/zephlog");
 }
 
 std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath)
 {
     const bool trailing = !programPath.empty() && (programPath.back() == '\\' || programPath.back() == '/');
-    return resolveComponents(withoutTrailingSlash(programFolder), components(programPath), trailing);
+    return resolveComponents(noTrailingSlash(programFolder), components(programPath), trailing);
 }
 
 std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath)
@@ -206,7 +206,7 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
     const bool native = storedPath[0] == '/' && storedPath.find('\\') == std::string_view::npos;
     if (native) {
         const std::string given(storedPath);
-        if (entryExists(withoutTrailingSlash(given)))
+        if (entryExists(noTrailingSlash(given)))
             return given;
         return resolveComponents("/", components(storedPath), trailing);
     }
@@ -228,7 +228,7 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
         top = findTop({"ENGINE", "VEHICLE", "XEngine", "XVEHICLE", "GraphFormats"});
     if (top < comps.size()) {
         const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
-        return resolveComponents(withoutTrailingSlash(programFolder), inside, trailing);
+        return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
     }
     return resolveComponents("/", comps, trailing);
 }

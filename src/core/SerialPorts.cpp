@@ -20,7 +20,7 @@ std::string commFaultText(int fault)
 
 namespace {
 
-std::string_view trimmed(std::string_view t)
+std::string_view trimmedName(std::string_view t)
 {
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
@@ -43,17 +43,17 @@ std::vector<std::string> parseComPortsFile(std::string_view text)
         std::string_view line = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
         if (const size_t semi = line.find(';'); semi != std::string_view::npos) line = line.substr(0, semi);
-        line = trimmed(line);
+        line = trimmedName(line);
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string_view key = trimmed(line.substr(0, eq));
-        const std::string_view value = trimmed(line.substr(eq + 1));
+        std::string_view key = trimmedName(line.substr(0, eq));
+        const std::string_view value = trimmedName(line.substr(eq + 1));
         if (key.size() < 4 || value.empty()) continue;
         if (std::toupper(static_cast<unsigned char>(key[0])) != 'C' ||
             std::toupper(static_cast<unsigned char>(key[1])) != 'O' ||
             std::toupper(static_cast<unsigned char>(key[2])) != 'M')
             continue;
-        key = trimmed(key.substr(3));
+        key = trimmedName(key.substr(3));
         if (key.empty() || key.size() > 2 ||
             !std::all_of(key.begin(), key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
             continue;

@@ -22,7 +22,7 @@ constexpr char CR = '\r';
 constexpr int kXTypeRpm = 1;
 constexpr int kXTypeSpeed = 2;
 constexpr int kIntroNoteGraph = 14;
-constexpr double kNoValue = -99;
+constexpr double kNoBuildValue = -99;
 
 std::string trimStr(double v) { return Trim(Str(v)); }
 
@@ -186,7 +186,7 @@ void LoadGraphLine(ProgramState& s, GraphWork& w, const Results& r, int xType, i
             prev = {X, Y};
             w.DataXMax = std::max(w.DataXMax, X);
             w.DataXMin = std::min(w.DataXMin, X);
-            if (p > lo && p < hi && Y != kNoValue) {
+            if (p > lo && p < hi && Y != kNoBuildValue) {
                 smax = std::max(smax, Y);
                 smin = std::min(smin, Y);
             }

@@ -12,7 +12,7 @@ namespace zl {
 
 namespace {
 
-constexpr double kNoValue = -99;
+constexpr double kNoCursorValue = -99;
 constexpr const char* kNoReading = "@";
 
 std::string tableFormat(double m, const std::string& yFormat)
@@ -92,12 +92,12 @@ void ShowCursorReadings(ProgramState& s, GraphWork& w, int& p)
         auto exact = [&](int q) {
             point = q;
             value = d.Y(k, q);
-            have = value != kNoValue;
+            have = value != kNoCursorValue;
         };
         auto between = [&](int a, int b) {
             point = std::abs(cx - d.X(k, a)) < std::abs(cx - d.X(k, b)) ? a : b;
             const double ya = d.Y(k, a), yb = d.Y(k, b);
-            if (ya == kNoValue || yb == kNoValue) return;
+            if (ya == kNoCursorValue || yb == kNoCursorValue) return;
             value = ya + (yb - ya) * (cx - d.X(k, a)) / (d.X(k, b) - d.X(k, a));
             have = true;
         };
@@ -144,7 +144,7 @@ void DualCursorStats(ProgramState& s, GraphWork& w)
         k = std::max(k, 1);
         for (; k <= n; ++k) {
             if (k == n || d.X(set, k) > endX) break;
-            if (d.hidden(set, k) || d.Y(set, k) == kNoValue) continue;
+            if (d.hidden(set, k) || d.Y(set, k) == kNoCursorValue) continue;
             const double y = d.Y(set, k);
             sum += y;
             largest = std::max(largest, y);

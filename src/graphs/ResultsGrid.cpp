@@ -17,7 +17,6 @@ namespace zl {
 
 namespace {
 
-const char* const CR = "\r";
 
 // ReportSpecs entries read here.
 constexpr int kReportType = 0;        // 0 standard report, 1 RPM report
@@ -183,7 +182,7 @@ void AmendSummaryPeaks(std::string& line2, const PeakTexts& peaks)
         const size_t second = line2.find('\r', first + 1);
         if (second != std::string::npos) rest = line2.substr(second + 1);
     }
-    line2 = peaks.torque + CR + peaks.power + CR + rest;
+    line2 = peaks.torque + "\r" + peaks.power + "\r" + rest;
 }
 
 // The next picked History Log row after `after`; 0 when none.
@@ -218,8 +217,8 @@ void BeginnerNotes(ProgramState& s, Dialogs& dialogs, const ReportHooks& hooks)
             const std::string value = table[static_cast<size_t>(2 * v + 1)], x = table[static_cast<size_t>(2 * v)];
             dialogs.message("For example, if you click on the " + value +
                                 " currently displayed in the last column in the the Brake Tq row (top of output), you "
-                                "would obtain a definition like:" + CR + CR + "    Brake Tq  =  " + value + "  at  " + x +
-                                "  RPM" + CR + CR +
+                                "would obtain a definition like:" + "\r" + "\r" + "    Brake Tq  =  " + value + "  at  " + x +
+                                "  RPM" + "\r" + "\r" +
                                 "Brake Tq in foot pounds at the flywheel as measured by an engine dynamometer.  p 34",
                             MsgButtons::OK, MsgIcon::None, "Beginner Level Help");
         }
@@ -431,7 +430,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             OpenFile(s, dialogs, kOpenOverlay, hooks.library);
             rep.ReportHistoryRow = k;
             if (s.files.FileOpFailed == 1) {
-                dialogs.message(std::string("This test was not found for reporting:") + CR + CR + "    " + file);
+                dialogs.message(std::string("This test was not found for reporting:") + "\r" + "\r" + "    " + file);
                 continue;
             }
             loaded = true;

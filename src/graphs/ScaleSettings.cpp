@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kTimeAxis = 1, kDistanceAxis = 2, kRpmAxis = 0;
 constexpr int kTimeGroup = 4, kDistanceGroup = 8, kRpmGroup = 0;
-constexpr int kCheckExists = 0, kCheckRefused = 1;
+constexpr int kScaleExists = 0, kScaleRefused = 1;
 
 struct SpanRule {
     int max;          // the maximum's input; the minimum is the next one
@@ -126,8 +126,8 @@ bool SaveScaleSettings(ProgramState& s, Dialogs& dialogs, const ScaleTexts& text
         s.files.WorkFilePath = path;
         CheckTargetPath(s, dialogs, 0);
         s.files.WorkFilePath = work;
-        if (s.files.FileCheckResult == kCheckRefused) return false;
-        if (s.files.FileCheckResult == kCheckExists &&
+        if (s.files.FileCheckResult == kScaleRefused) return false;
+        if (s.files.FileCheckResult == kScaleExists &&
             dialogs.message("This name:\r\r      " + name +
                                 "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current "
                                 "Scale Settings saved to this name?",

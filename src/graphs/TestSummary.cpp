@@ -29,7 +29,6 @@ constexpr int kStandardWet77 = 1;
 constexpr double kWet77Divisor = 1.045;
 constexpr double kDry68Divisor = 1.009;
 
-const char* const CR = "\r";
 
 } // namespace
 
@@ -43,8 +42,8 @@ void MakeTestSummary(ProgramState& s, int lineIndex)
     auto& summary = s.report.TestSummary;
     for (auto& line : summary) line.clear();
 
-    summary[0] = "Operator: " + spec(kSpecConditions, kOperatorItem) + CR + "Eng #: " + spec(kSpecEngine, kEngineNumberItem) +
-                 CR + "Customer: " + spec(kSpecEngine, kCustomerItem);
+    summary[0] = "Operator: " + spec(kSpecConditions, kOperatorItem) + "\r" + "Eng #: " + spec(kSpecEngine, kEngineNumberItem) +
+                 "\r" + "Customer: " + spec(kSpecEngine, kCustomerItem);
 
     std::string standard;
     double divisor = 1;
@@ -62,7 +61,7 @@ void MakeTestSummary(ProgramState& s, int lineIndex)
     const double f = s.results.CorrFactor;
     const std::string factor = (f == 0 || !std::isfinite(f)) ? std::string("NA") : Format(1 / f, "##.000");
 
-    summary[1] = s.test.TestTime + " " + s.test.TestDate + CR + "Corr. To: " + standard + CR + "Corr. Factor " + factor;
+    summary[1] = s.test.TestTime + " " + s.test.TestDate + "\r" + "Corr. To: " + standard + "\r" + "Corr. Factor " + factor;
     if (lineIndex >= 0 && lineIndex < kGraphLines)
         s.report.GraphLineCorrection[static_cast<size_t>(lineIndex)] =
             "Corr. To: " + standard + "     Corr. Factor " + factor;
@@ -70,7 +69,7 @@ void MakeTestSummary(ProgramState& s, int lineIndex)
     std::string& cycle = spec(kSpecEngine, kCycleCodeItem);
     if (Val(cycle) == -1) cycle = "0";
 
-    summary[2] = "Pk" + s.prefs.TorqueUnit + ": " + peakTorque + " @ " + spec(kSpecConditions, kPeakTorqueRpmItem) + CR +
+    summary[2] = "Pk" + s.prefs.TorqueUnit + ": " + peakTorque + " @ " + spec(kSpecConditions, kPeakTorqueRpmItem) + "\r" +
                  "Pk" + s.prefs.PowerUnit + ": " + peakPower + " @ " + spec(kSpecConditions, kPeakPowerRpmItem);
 
     const std::string& bore = spec(kSpecEngine, kBoreItem);
@@ -83,10 +82,10 @@ void MakeTestSummary(ProgramState& s, int lineIndex)
         unit = " CCs ";
     }
     const double strokesPerCycle = Int(4 - 2 * Val(cycle));
-    summary[2] += CR + Format(displacement, "#####.00") + unit + Str(strokesPerCycle) + " Cycle";
+    summary[2] += "\r" + Format(displacement, "#####.00") + unit + Str(strokesPerCycle) + " Cycle";
 
     const std::string mark = metric ? "" : "\"";
-    summary[3] = bore + mark + " Bore" + CR + stroke + mark + " Stroke" + CR + cylinders + " Cylinders";
+    summary[3] = bore + mark + " Bore" + "\r" + stroke + mark + " Stroke" + "\r" + cylinders + " Cylinders";
 }
 
 } // namespace zl

@@ -20,7 +20,7 @@ constexpr double kMarginTwips = 720;         // half an inch around the text
 constexpr int kNameWidth = 23;               // the test's name on the heading
 constexpr int kHeadingColumn = 62;           // "Time: " starts here
 
-std::string padTo(std::string s, size_t width)
+std::string padRight(std::string s, size_t width)
 {
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s;
@@ -33,7 +33,7 @@ std::vector<TextReportHeadingLine> TextReportHeading(const ProgramState& s, cons
 {
     std::vector<TextReportHeadingLine> lines(3);
     lines[0] = {"Zephlog Data Analyzer v3.7", "Date: " + date};
-    lines[1].left = padTo("Test: " + padTo(Left(s.test.CurrentTestName, kNameWidth), kNameWidth + 1) +
+    lines[1].left = padRight("Test: " + padRight(Left(s.test.CurrentTestName, kNameWidth), kNameWidth + 1) +
                               s.prefs.PrintoutHeading[0],
                           kHeadingColumn) +
                     "Time: " + time;

@@ -12,7 +12,6 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 
 bool fileMissing(const std::string& path)
 {
@@ -51,8 +50,8 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
     std::string error;
     auto old = readRegistry(path, kEngineNumberRecords - 1, &error);
     if (!old) {
-        dialogs.message(std::string("The engine-number registry could not be read and has not been changed:") + CR +
-                        CR + "    " + path + CR + CR + error);
+        dialogs.message(std::string("The engine-number registry could not be read and has not been changed:") + '\r' +
+                        '\r' + "    " + path + '\r' + '\r' + error);
         return;
     }
 
@@ -72,8 +71,8 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
         w.line(r.date);
     }
     if (!w.commit(path, &error))
-        dialogs.message(std::string("The engine-number registry could not be saved:") + CR + CR + "    " + path + CR +
-                        CR + error);
+        dialogs.message(std::string("The engine-number registry could not be saved:") + '\r' + '\r' + "    " + path + '\r' +
+                        '\r' + error);
 }
 
 } // namespace zl

@@ -13,7 +13,6 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr const char* kPeakMark = " Pk";
 
 // Test conditions items (section 3) and engine items (section 2).
@@ -97,7 +96,7 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     const std::string path = NativePath(s, lapPathForTest(testPath));
     auto in = TextReader::open(path);
     if (!in) {
-        dialogs.message(std::string("Lap File not found for:") + CR + CR + "    " + path);
+        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
         return;
     }
     in->readInt(count);

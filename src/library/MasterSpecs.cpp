@@ -11,7 +11,6 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr int kLoggerSlots = 30;      // logger spec slots 0 to 29
 constexpr int kDynoLines = 76;        // spec slots 200 to 275
 constexpr int kDynoFirstSlot = 200;
@@ -20,7 +19,7 @@ constexpr long long kLoggerFileLimit = 100001;
 const std::string kNewTestHint = std::string("To start a New Test, click on 'File' at the top left of the Main Screen, "
                                              "then select 'New Test'.");
 
-std::string crcr() { return std::string(2, CR); }
+std::string crcr() { return std::string(2, '\r'); }
 
 long long fileSize(const std::string& path)
 {
@@ -78,7 +77,7 @@ bool loggerFileTooLarge(Dialogs& dialogs, const std::string& path)
 
 void saveFailed(Dialogs& dialogs, const char* what, const std::string& path, const std::string& error)
 {
-    dialogs.message(std::string("The ") + what + " could not be saved in:" + CR + CR + "    " + path + CR + CR + error);
+    dialogs.message(std::string("The ") + what + " could not be saved in:" + '\r' + '\r' + "    " + path + '\r' + '\r' + error);
 }
 
 void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path)
@@ -196,14 +195,14 @@ void compareLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& p
     std::string lines;
     if (static_cast<long>(Val(m.slots[1])) != screen.weatherSource) {
         ++count;
-        lines += "  Master Spec Number " + Str(1LL) + " = " + m.slots[1] + CR;
+        lines += "  Master Spec Number " + Str(1LL) + " = " + m.slots[1] + '\r';
     }
     const int rows = comparedRows(screen.loggerType);
     int listed = 0;
     auto differs = [&](int row, const std::string& what) {
         ++count;
         if (listed < 5) {
-            lines += "  Master, row" + Str(static_cast<long long>(row)) + what + CR;
+            lines += "  Master, row" + Str(static_cast<long long>(row)) + what + '\r';
             ++listed;
         }
     };
@@ -225,7 +224,7 @@ void compareLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& p
         dialogs.message(head + "There are" + Str(static_cast<long long>(count)) +
                             " settings which do not match your current Master Zephlog Specs, the Zephlog you use to "
                             "record your data.  Some of these include:" +
-                            crcr() + lines + CR,
+                            crcr() + lines + '\r',
                         MsgButtons::OK, MsgIcon::None, differ);
         return;
     }

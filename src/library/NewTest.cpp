@@ -23,9 +23,9 @@ constexpr const char* kCancelMark = "-~~~999";
 constexpr int kTorqueArmSummaryItem = 51;   // dyno item shown for both kinds of dyno
 constexpr int kOperatorItem = 23;
 constexpr int kEngineCustomerItem = 40;
-constexpr int kLoggerSlots = 30;
+constexpr int kMasterLoggerSlots = 30;
 constexpr int kDynoSlotsCopied = 75;        // dyno slots 200 to 274
-constexpr int kDynoLines = 76;              // the master dyno file: slots 200 to 275
+constexpr int kMasterDynoLines = 76;              // the master dyno file: slots 200 to 275
 
 std::string& slot(ProgramState& s, int section, int item)
 {
@@ -336,7 +336,7 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
 
     // The master logger specs and channel setup.
     MasterLoggerSpecs(s, dialogs, 2);
-    for (int k = 0; k < kLoggerSlots; ++k)
+    for (int k = 0; k < kMasterLoggerSlots; ++k)
         store.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecLogger, k))] = store.OtherSpecStrings[static_cast<size_t>(k)];
     for (size_t c1 = 1; c1 <= kEditionChannels; ++c1) {
         ch.ChannelKind[c1] = ch.MasterChannelKind[c1];
@@ -351,7 +351,7 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
 
     // The master dyno specs; without a master file the dyno specs the
     // window showed stay.
-    for (int k = 0; k < kDynoLines; ++k)
+    for (int k = 0; k < kMasterDynoLines; ++k)
         store.OtherSpecStrings[static_cast<size_t>(k)] = store.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecDyno, k))];
     MasterDynoSpecs(s, dialogs, 2);
     for (int k = 0; k < kDynoSlotsCopied; ++k)

@@ -10,10 +10,9 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 // Logger item whose number above 0 brings tip 6 at start-up.
 constexpr int kLoggerTip6Item = 6;
-const std::string P(2, CR);   // a paragraph break: one empty line
+const std::string P(2, '\r');   // a paragraph break: one empty line
 
 const std::string kReminder = "  This 'Reminder' is shown only once during each program session.";
 
@@ -77,9 +76,9 @@ std::string tipText(const ProgramState& s, int tip)
                "Besides everything in Cylvane, it simulates a whole dyno pull against your own Zephlog test, "
                "models cam timing, intake and exhaust tuning and valve motion, and compares up to 10 engine "
                "builds on one graph before you spend a day on the dyno." + P +
-               "To learn more, or to trade in your copy of Cylvane:" + std::string(1, CR) +
-               "    www.vantorell.example/cylvane" + std::string(1, CR) +
-               "    sales@vantorell.example" + std::string(1, CR) + "    (555) 010-3700";
+               "To learn more, or to trade in your copy of Cylvane:" + std::string(1, '\r') +
+               "    www.vantorell.example/cylvane" + std::string(1, '\r') +
+               "    sales@vantorell.example" + std::string(1, '\r') + "    (555) 010-3700";
     case 18:
         return "Any Specs which you Pick to Keep for this New Test will be based on the current test: " + P +
                std::string(6, ' ') + s.test.CurrentTestName + P +

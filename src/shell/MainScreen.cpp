@@ -20,10 +20,9 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr int kPeakItems[4] = {45, 46, 47, 48};
 
-const std::string& item(const ProgramState& s, int section, int number)
+const std::string& specItem(const ProgramState& s, int section, int number)
 {
     return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(section, number))];
 }
@@ -102,7 +101,7 @@ std::string CorrectionStandardText(int standard, bool metric)
 
 std::string DataPanelCaption(const ProgramState& s)
 {
-    const int standard = static_cast<int>(RoundHalfEven(Val(item(s, kSpecConditions, kCorrectionStandardItem))));
+    const int standard = static_cast<int>(RoundHalfEven(Val(specItem(s, kSpecConditions, kCorrectionStandardItem))));
     return "Test Data, corr to " + CorrectionStandardText(standard, s.prefs.Pref[kPrefMetric] == 1);
 }
 
@@ -123,9 +122,9 @@ bool CorrectionFactorIsRed(double corrFactor)
 
 double EngineDisplacement(const ProgramState& s)
 {
-    const double bore = Val(item(s, kSpecEngine, 1));
-    const double stroke = Val(item(s, kSpecEngine, 3));
-    const double cylinders = Val(item(s, kSpecEngine, 2));
+    const double bore = Val(specItem(s, kSpecEngine, 1));
+    const double stroke = Val(specItem(s, kSpecEngine, 3));
+    const double cylinders = Val(specItem(s, kSpecEngine, 2));
     const double factor = s.prefs.Pref[kPrefMetric] == 1 ? 0.0007854 : 0.7854;
     return factor * bore * bore * stroke * cylinders;
 }
@@ -134,23 +133,23 @@ SummaryLabels BuildSummaryLabels(const ProgramState& s)
 {
     SummaryLabels l;
     const Preferences& p = s.prefs;
-    const double standard = Val(item(s, kSpecConditions, kCorrectionStandardItem));
+    const double standard = Val(specItem(s, kSpecConditions, kCorrectionStandardItem));
     const double divisor = standard == 0 ? 1 : (standard == 2 ? 1.009 : 1.045);
     // The peak's RPM as the peak finder stores it, a number with its leading
     // blank: "@  4800".
     auto peak = [&](int valueItem, int rpmItem, const std::string& unit) {
-        return "Pk" + unit + ": " + Format(Val(item(s, kSpecConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
-               item(s, kSpecConditions, rpmItem);
+        return "Pk" + unit + ": " + Format(Val(specItem(s, kSpecConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
+               specItem(s, kSpecConditions, rpmItem);
     };
-    l.text[0] = Trim(item(s, kSpecEngine, 1)) + p.LengthUnit + " Bore";
+    l.text[0] = Trim(specItem(s, kSpecEngine, 1)) + p.LengthUnit + " Bore";
     l.text[1] = s.test.TestTime + "  " + s.test.TestDate;
     l.text[2] = peak(45, 46, p.TorqueUnit);
-    const double strokes = Int(4 - 2 * Val(item(s, kSpecEngine, 0)));
+    const double strokes = Int(4 - 2 * Val(specItem(s, kSpecEngine, 0)));
     l.text[3] = Format(EngineDisplacement(s), "#####.00") + " " + p.VolumeUnit + "  " + CStr(strokes) + " Cycle";
     l.text[4] = CorrectionFactorText(s.results.CorrFactor);
-    l.text[5] = "Operator: " + item(s, kSpecConditions, 23);
+    l.text[5] = "Operator: " + specItem(s, kSpecConditions, 23);
     l.text[6] = peak(47, 48, p.PowerUnit);
-    l.text[7] = Trim(item(s, kSpecEngine, 3)) + p.LengthUnit + " Stroke";
+    l.text[7] = Trim(specItem(s, kSpecEngine, 3)) + p.LengthUnit + " Stroke";
     l.factorRed = CorrectionFactorIsRed(s.results.CorrFactor);
     return l;
 }
@@ -242,7 +241,7 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     auto& watch = s.config.AutoSaveWatchSpecs;
     bool changed = false;
     for (int i = 0; i < 4; ++i)
-        if (Val(item(s, kSpecConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
+        if (Val(specItem(s, kSpecConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
             changed = true;
     if (!changed)
         return false;
@@ -267,7 +266,7 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         services.clock.Delay(0.1);
     }
     for (int i = 0; i < 4; ++i)
-        watch[static_cast<size_t>(i)] = item(s, kSpecConditions, kPeakItems[i]);
+        watch[static_cast<size_t>(i)] = specItem(s, kSpecConditions, kPeakItems[i]);
     if (choice == 2)
         port.activateMain();
     return true;
@@ -293,7 +292,7 @@ void BackupTipOrReminder(ProgramState& s, Services& services, MainScreenPort& po
             "You have run your program " + Str(static_cast<long long>(every)) +
             " times since you have backed up your data.  You should Back Up your data by clicking on 'File' at the "
             "upper left, then 'Backup' toward the bottom of the list of File options." +
-            std::string(2, CR) +
+            std::string(2, '\r') +
             "If you want to change how often you are reminded to Back Up your data, click on 'Preferences' at the "
             "top of this screen, then the 'General Operation' tab, then set 'Backup Reminder' to a different "
             "setting.");
@@ -363,7 +362,7 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     view.noTestHint = false;
     view.dataPanelCaption = DataPanelCaption(s);
 
-    const double torqueMeasurement = Val(item(s, kSpecDyno, kTorqueMethodItem));
+    const double torqueMeasurement = Val(specItem(s, kSpecDyno, kTorqueMethodItem));
     if (s.prefs.Pref[kPrefRpmTo60000] == 1 && (torqueMeasurement == kTorqueArm || torqueMeasurement == kTorquePump)) {
         dialogs.message("The Preference of allowing Engine RPM up to 60,000 RPM is only allowed for Inertia Dynos.  "
                         "This Preference will now be turned Off.");
@@ -459,7 +458,7 @@ void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int w
     }
     const auto& titles = s.summary.SummaryColumnTitles;
     view.titles[0] = titles[2];
-    if (Val(item(s, kSpecDyno, kDynoTypeItem)) > kDynoLastEngineType && s.prefs.Pref[kPrefChassisTorqueAtRolls] == 1)
+    if (Val(specItem(s, kSpecDyno, kDynoTypeItem)) > kDynoLastEngineType && s.prefs.Pref[kPrefChassisTorqueAtRolls] == 1)
         view.titles[0] += ", at chassis rolls";
     view.titles[1] = titles[3];
     view.titleColors = {3, s.prefs.Pref[kPrefSameTqHpScale] != 0 ? 3 : 4};

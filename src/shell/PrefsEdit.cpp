@@ -13,8 +13,7 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
-const std::string kTwoBreaks(2, CR);
+const std::string kTwoBreaks(2, '\r');
 
 const char* unitsName(int list) { return list == 1 ? "Metric" : "English"; }
 

@@ -15,7 +15,7 @@ namespace zl {
 
 namespace {
 
-constexpr int kPeakItems[4] = {45, 46, 47, 48};
+constexpr int kSummaryPeakItems[4] = {45, 46, 47, 48};
 
 // A spec slot kept aside while the summary is computed and put back after.
 class KeptSlot {
@@ -126,7 +126,7 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
 
     HistoryLog& h = s.history;
     if (computed && s.runs.CurrentRun == 0 && h.OpenConvertFlag != 1 && s.flags.DownloadFlagB == 0) {
-        auto item = [&](int i) { return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecConditions, kPeakItems[i]))]; };
+        auto item = [&](int i) { return s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(kSpecConditions, kSummaryPeakItems[i]))]; };
         h.HistPeak1[0] = item(0);
         h.HistPeak1Rpm[0] = item(1);
         h.HistPeak2[0] = item(2);

@@ -24,7 +24,6 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 
 bool fileOpens(const std::string& nativePath)
 {
@@ -60,7 +59,7 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
     const std::string key = ReadCertifiedDynoKey(s);
     if (key.empty()) {
         dialogs.message("The certified-dyno file \"KestrodyneCert.kvo\" cannot be read because the program's "
-                        "decoding table \"KestrodyneKey.kvo\" is missing or damaged." + std::string(2, CR) +
+                        "decoding table \"KestrodyneKey.kvo\" is missing or damaged." + std::string(2, '\r') +
                             "The dyno is treated as not certified.",
                         MsgButtons::OK, MsgIcon::Exclamation);
         return;
@@ -230,10 +229,10 @@ void InitProgram(ProgramState& s, Services& services)
     e.RoadRaceEdition = 0;
     e.RateRuleFlag = 1;
     e.FilterLevelNames = {"None", "Light", "Medium", "Heavy"};
-    e.SdCardErrorText = std::string(2, CR) + "This indicates that either:" + CR +
+    e.SdCardErrorText = std::string(2, '\r') + "This indicates that either:" + '\r' +
                         " - The SD card's formatting has been corrupted and needs to be reformatted.  Contact "
                         "Vantorell." +
-                        CR +
+                        '\r' +
                         " - You should connect the USB cable to your Zephlog, click on Zephlog at top of the main "
                         "screen, click on Current Readings and read your data channels.  This will reload the "
                         "program's configuration to the Zephlog data logger box.";
@@ -251,8 +250,8 @@ void InitProgram(ProgramState& s, Services& services)
     s.layout = dynoEditionSpecLayout();
 
     e.MsgBeginnerNoSave = "Saving Specs is not available when program is set to Beginner Level mode.";
-    e.MsgPrintComment = "Enter a comment which will be printed at the bottom of this menu." + std::string(2, CR) +
-                        "Click on Cancel to abort printing." + std::string(2, CR) +
+    e.MsgPrintComment = "Enter a comment which will be printed at the bottom of this menu." + std::string(2, '\r') +
+                        "Click on Cancel to abort printing." + std::string(2, '\r') +
                         "Click on OK or just press <Enter> to print no comment.";
     e.NewTestHint =
         " starting a New Test, it is usually best to first Open a previous test which is simular to the New Test "
@@ -413,7 +412,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             "The program is set to 'Beginner User', which is very helpful if you are new to this program or "
             "computers.  Some features will be hidden to make the program less confusing, and more information "
             "messages will be given to familiarize you with the program." +
-            std::string(2, CR) +
+            std::string(2, '\r') +
             "You can select Experienced User (turn off Beginner Level) at any time by clicking on Preferences "
             "shown at the top of the Main Menu.  However, until you are VERY comfortable with the program, we "
             "recommend you DO NOT do this.";

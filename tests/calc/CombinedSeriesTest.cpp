@@ -19,13 +19,13 @@
 using namespace zl;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiCombined = 3.14159265358979323846;
 }
 
 TEST(CombinedSeries, ArcCos)
 {
     const std::pair<double, double> cases[] = {
-        {0, 1.5707963}, {0.5, 1.0471976}, {-0.5, 2.0943951}, {1, 0}, {-1, kPi}, {1.0000001, 0}, {-1.0000001, kPi},
+        {0, 1.5707963}, {0.5, 1.0471976}, {-0.5, 2.0943951}, {1, 0}, {-1, kPiCombined}, {1.0000001, 0}, {-1.0000001, kPiCombined},
     };
     for (auto [x, a] : cases) EXPECT_NEAR(ArcCos(x), a, 1e-7) << x;
 }
@@ -154,7 +154,7 @@ Track Circle(int n, double r, double cx, double cy)
 {
     Track t;
     for (int j = 0; j <= n; ++j) {
-        const double a = 2 * kPi * j / n;
+        const double a = 2 * kPiCombined * j / n;
         t.x.push_back(static_cast<float>(cx + r * std::cos(a)));
         t.y.push_back(static_cast<float>(cy + r * std::sin(a)));
     }
@@ -175,7 +175,7 @@ TEST(GpsLateralG, CircleAtConstantSpeed)
 
     // The routine's own geometry: chord c and height h of the window's arc,
     // R = c^2 / (8 h) + 0.7 h (a little over r), v over the chord in MPH.
-    const double alpha = 2 * kPi * 50 / n;
+    const double alpha = 2 * kPiCombined * 50 / n;
     const double c = 2 * r * std::sin(alpha), h = r * (1 - std::cos(alpha));
     const double R = c * c / (8 * h) + 0.7 * h;
     const double mph = c / (1.47 * 100 * dt);
@@ -186,7 +186,7 @@ TEST(GpsLateralG, CircleAtConstantSpeed)
     // Physically v^2 / (r g): the routine's constants (1.47 and 15 for
     // 1.4667 and 32.174 / 1.4667^2) read 0.74 % low and the chord for the
     // arc a little more, so it agrees within 1.5 %.
-    const double v = 2 * kPi * r / (n * dt);
+    const double v = 2 * kPiCombined * r / (n * dt);
     const double physical = v * v / (r * 32.174);
     EXPECT_NEAR(expected / physical, 1, 0.015);
 

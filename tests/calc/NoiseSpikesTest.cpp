@@ -23,7 +23,7 @@ SpikeChannelParams Channel(int number, int rate = 100, int floor = 50)
     return p;
 }
 
-std::vector<int16_t> Level(int n, int16_t v) { return std::vector<int16_t>(static_cast<size_t>(n), v); }
+std::vector<int16_t> SpikeLevel(int n, int16_t v) { return std::vector<int16_t>(static_cast<size_t>(n), v); }
 
 struct Spikes : RunsFixture {
     int mode = 1;
@@ -65,9 +65,9 @@ TEST(SpikeChannel, GapsAreNeverDrawnTowardsAndStayGaps)
 {
     // A dropout ending in a gap (second test): filled with the last good
     // value, not drawn down towards -99.
-    std::vector<int16_t> x = Level(10, 5000);
+    std::vector<int16_t> x = SpikeLevel(10, 5000);
     Append(x, {0, 0, -99, -99, -99, -99, -99, -99});
-    Append(x, Level(10, 5000));
+    Append(x, SpikeLevel(10, 5000));
     CheckSpikeChannel(x, Channel(1, 100, 300), true);
     EXPECT_EQ(x[10], 5000);
     EXPECT_EQ(x[11], 5000);
@@ -75,9 +75,9 @@ TEST(SpikeChannel, GapsAreNeverDrawnTowardsAndStayGaps)
 
     // A spike whose look-ahead passes over a gap (first test): the line runs
     // between the good samples and the gap is kept.
-    std::vector<int16_t> y = Level(10, 5000);
+    std::vector<int16_t> y = SpikeLevel(10, 5000);
     Append(y, {0, 0, -99});
-    Append(y, Level(10, 5000));
+    Append(y, SpikeLevel(10, 5000));
     CheckSpikeChannel(y, Channel(1, 100, 300), true);
     EXPECT_EQ(y[10], 5000);
     EXPECT_EQ(y[11], 5000);
@@ -88,7 +88,7 @@ TEST(SpikeChannel, DropoutAtTheChannelsEndIsNotJudgedFromBeyondIt)
 {
     // The dropout runs to the end of the channel: no sample ends it, so it
     // is taken as real and left alone.
-    std::vector<int16_t> x = Level(20, 5000);
+    std::vector<int16_t> x = SpikeLevel(20, 5000);
     x.push_back(0);
     x.push_back(0);
     const std::vector<int16_t> before = x;
@@ -121,7 +121,7 @@ TEST_F(Spikes, CountOnlyOnACleanFileSaysSo)
 
 TEST_F(Spikes, NoToTheRepairLeavesTheFileByteIdentical)
 {
-    std::vector<int16_t> x = Level(300, 3000);
+    std::vector<int16_t> x = SpikeLevel(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
     s.prefs.Pref[kPrefAutoEditNoise] = 0;
@@ -138,7 +138,7 @@ TEST_F(Spikes, NoToTheRepairLeavesTheFileByteIdentical)
 TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
 {
     dialogs.autoOk = true;   // the messages are expected
-    std::vector<int16_t> x = Level(300, 3000);
+    std::vector<int16_t> x = SpikeLevel(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
     s.prefs.Pref[kPrefAutoEditNoise] = 0;
@@ -154,8 +154,8 @@ TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
     EXPECT_EQ(Read("run1.BAK"), original);
     const std::optional<DatFile> edited = loadDatFile(path("run1.DAT"));
     ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->v2file.Rpm[1], Level(300, 3000));
-    EXPECT_EQ(edited->v2file.Rpm[2], Level(300, 3000));
+    EXPECT_EQ(edited->v2file.Rpm[1], SpikeLevel(300, 3000));
+    EXPECT_EQ(edited->v2file.Rpm[2], SpikeLevel(300, 3000));
 
     // A second repair keeps the backup of the recording as it was first.
     mode = 0;
@@ -168,7 +168,7 @@ TEST_F(Spikes, RepairKeepsABackupAndEditsTheFile)
 // be written, the data file stays as it was and the user is told.
 TEST_F(Spikes, FailedBackupOrWriteLeavesTheDataFileAsItWas)
 {
-    std::vector<int16_t> x = Level(300, 3000);
+    std::vector<int16_t> x = SpikeLevel(300, 3000);
     x[100] = 6000;
     const std::string original = WriteDat(V2({x, x}));
     s.prefs.Pref[kPrefAutoEditNoise] = 1;   // edit at once
@@ -209,14 +209,14 @@ TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)
 {
     // Pref 4 = 1: 2 % spikes are edited without the warning, below the 5 %
     // channel report and the 10 % question.
-    std::vector<int16_t> x = Level(500, 3000);
+    std::vector<int16_t> x = SpikeLevel(500, 3000);
     for (int i = 20; i < 500; i += 50) x[i] = 6000;
     WriteDat(V2({x}));
     s.prefs.Pref[kPrefAutoEditNoise] = 1;
     mode = 0;
     EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(loadDatFile(path("run1.DAT"))->v2file.Rpm[1], Level(500, 3000));
+    EXPECT_EQ(loadDatFile(path("run1.DAT"))->v2file.Rpm[1], SpikeLevel(500, 3000));
 }
 
 TEST_F(Spikes, EmptyRecordingIsNotOpened)
@@ -235,9 +235,9 @@ TEST_F(Spikes, VersionOneWindowsStayWithinTheirChannel)
     dialogs.autoOk = true;   // the messages are expected
     // Channel 1 ends in a dropout; channel 2 begins at full RPM. Reading on
     // into channel 2 would call the dropout a spike and rewrite it.
-    std::vector<int16_t> c1 = Level(200, 5000);
+    std::vector<int16_t> c1 = SpikeLevel(200, 5000);
     c1[198] = c1[199] = 0;
-    std::vector<int16_t> c2 = Level(200, 5000);
+    std::vector<int16_t> c2 = SpikeLevel(200, 5000);
     c2[0] = 4000;
     const std::string original = WriteDat(V1({c1, c2}));
     s.prefs.Pref[kPrefAutoEditNoise] = 0;

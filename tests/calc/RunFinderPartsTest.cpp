@@ -16,7 +16,7 @@ using namespace zl::test;
 
 namespace {
 
-std::vector<int16_t> Level(int n, int v) { return std::vector<int16_t>(static_cast<size_t>(n), static_cast<int16_t>(v)); }
+std::vector<int16_t> PartsLevel(int n, int v) { return std::vector<int16_t>(static_cast<size_t>(n), static_cast<int16_t>(v)); }
 int64_t Last(const std::vector<int16_t>& x) { return static_cast<int64_t>(x.size()) - 1; }
 
 } // namespace
@@ -47,11 +47,11 @@ TEST(FixedPieces, LengthsOfTheRecording)
 TEST(WotRuns, ReleaseWithinTheFirstSecondIsPassedOver)
 {
     // 10 rows per second: pressed 0.6 s, released 0.3 s, pressed 3 s.
-    std::vector<int16_t> x = Level(10, 0);
-    Append(x, Level(6, 1));
-    Append(x, Level(3, 0));
-    Append(x, Level(30, 1));
-    Append(x, Level(20, 0));
+    std::vector<int16_t> x = PartsLevel(10, 0);
+    Append(x, PartsLevel(6, 1));
+    Append(x, PartsLevel(3, 0));
+    Append(x, PartsLevel(30, 1));
+    Append(x, PartsLevel(20, 0));
     const std::vector<RowSpan> runs = FindWotRuns(x, Last(x), 0.1, 0);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, 10);
@@ -65,9 +65,9 @@ TEST(WotRuns, ThresholdsByLoggerFamily)
     EXPECT_EQ(WotThreshold(true, 0), 0);
     EXPECT_EQ(WotThreshold(false, 3), 0);
 
-    std::vector<int16_t> x = Level(10, 0);
-    Append(x, Level(30, 400));
-    Append(x, Level(10, 0));
+    std::vector<int16_t> x = PartsLevel(10, 0);
+    Append(x, PartsLevel(30, 400));
+    Append(x, PartsLevel(10, 0));
     EXPECT_TRUE(FindWotRuns(x, Last(x), 0.1, 500).empty());   // 400 is off for the USB box
     EXPECT_EQ(FindWotRuns(x, Last(x), 0.1, 0).size(), 1u);     // any non-zero value is on
 }
@@ -77,12 +77,12 @@ TEST(RpmPulls, AccelerationPullsFromTheTrace)
     // 100 rows per second: idle, a 6 s pull to 6000, back to idle, twice.
     std::vector<int16_t> x;
     for (int pull = 0; pull < 2; ++pull) {
-        Append(x, Level(300, 1000));
+        Append(x, PartsLevel(300, 1000));
         Append(x, Ramp(600, 1000, 6000));
-        Append(x, Level(50, 6000));
+        Append(x, PartsLevel(50, 6000));
         Append(x, Ramp(200, 6000, 1000));
     }
-    Append(x, Level(300, 1000));
+    Append(x, PartsLevel(300, 1000));
     PullSearch ps;
     const std::vector<RowSpan> pulls = FindRpmPulls(x, Last(x), 0.01, ps);
     ASSERT_EQ(pulls.size(), 2u);
@@ -96,11 +96,11 @@ TEST(RpmPulls, AccelerationPullsFromTheTrace)
 TEST(RpmPulls, FallingPullFromTheTopDownToTheWindow)
 {
     // A dyno pull measured from the top RPM down (item 18 = 0).
-    std::vector<int16_t> x = Level(300, 2000);
+    std::vector<int16_t> x = PartsLevel(300, 2000);
     Append(x, Ramp(100, 2000, 6500));
     Append(x, Ramp(800, 6500, 3000));
     Append(x, Ramp(100, 3000, 1500));
-    Append(x, Level(300, 1500));
+    Append(x, PartsLevel(300, 1500));
     PullSearch ps;
     ps.kind = 1;
     ps.maxRpm = 6000 * 1.03;
@@ -185,7 +185,7 @@ namespace {
 // lifting, rolling out, standing again.
 void AddDragRun(std::vector<int16_t>& x, int standRows, double seconds, int top = 3000)
 {
-    Append(x, Level(standRows, 0));
+    Append(x, PartsLevel(standRows, 0));
     Append(x, Ramp(static_cast<int>(seconds * 100), 1, top));
     Append(x, Ramp(200, top, top / 2));
     Append(x, Ramp(500, top / 2, 0));
@@ -209,7 +209,7 @@ TEST(DragRuns, LaunchFromStandstillWithTheDefaultOffset)
     std::vector<int16_t> x;
     AddDragRun(x, 300, 8);
     AddDragRun(x, 300, 8);
-    Append(x, Level(300, 0));
+    Append(x, PartsLevel(300, 0));
     FakeDialogs dialogs;
     const std::vector<DragRun> runs = FindDragRuns(SpeedSearch(x), dialogs);
     ASSERT_EQ(runs.size(), 2u);
@@ -248,12 +248,12 @@ TEST(DragRuns, ShortRunsAreNotAcceptedWithALongerMinimum)
 TEST(DragRuns, TransBrakeLaunchIsTheLastRowWithTheSwitchOn)
 {
     // Engine RPM with the trans-brake switch in column 2.
-    std::vector<int16_t> rpm = Level(100, 1000), sw = Level(100, 0);
-    Append(rpm, Level(300, 3000));
-    Append(sw, Level(300, 1));
+    std::vector<int16_t> rpm = PartsLevel(100, 1000), sw = PartsLevel(100, 0);
+    Append(rpm, PartsLevel(300, 3000));
+    Append(sw, PartsLevel(300, 1));
     Append(rpm, Ramp(700, 3000, 7000));
-    Append(rpm, Level(200, 1000));
-    Append(sw, Level(900, 0));
+    Append(rpm, PartsLevel(200, 1000));
+    Append(sw, PartsLevel(900, 0));
     FakeDialogs dialogs;
     DragSearch in = SpeedSearch(rpm, 1);
     in.second = &sw;
@@ -282,7 +282,7 @@ TEST(DragRuns, GapAfterTheLiftEndsTheRun)
 
 TEST(DragRuns, NoRpmAtAllIsReported)
 {
-    const std::vector<int16_t> x = Level(2000, 0);
+    const std::vector<int16_t> x = PartsLevel(2000, 0);
     FakeDialogs dialogs;
     dialogs.autoOk = true;   // the messages are expected
     EXPECT_TRUE(FindDragRuns(SpeedSearch(x), dialogs).empty());
@@ -321,7 +321,7 @@ TEST(Laps, BeaconMarkRepeatedWithinThreeSecondsIsIgnored)
 {
     // 100 rows per second; marks at 5 s, 6 s (repeat), 65 s, 125 s, and a
     // negative stray mark.
-    std::vector<int16_t> b = Level(13000, 0);
+    std::vector<int16_t> b = PartsLevel(13000, 0);
     b[500] = 20;
     b[600] = 30;
     b[6500] = 40;
@@ -394,7 +394,7 @@ TEST(Laps, RoadCourseTakesThePeaksThatFitTheTypicalTime)
 
 TEST(Laps, FlatTraceGivesNoPeaks)
 {
-    const std::vector<int16_t> x = Level(4000, 3000);
+    const std::vector<int16_t> x = PartsLevel(4000, 3000);
     EXPECT_TRUE(FindLapPeaks(x, Last(x), 45).empty());
 }
 

@@ -13,7 +13,7 @@ using namespace zl::test;
 
 namespace {
 
-std::vector<int16_t> Level(int n, int v) { return std::vector<int16_t>(static_cast<size_t>(n), static_cast<int16_t>(v)); }
+std::vector<int16_t> FinderLevel(int n, int v) { return std::vector<int16_t>(static_cast<size_t>(n), static_cast<int16_t>(v)); }
 
 // The run types of these tests, by list index.
 const std::vector<std::string> kRunTypes = {"Drag Race",      "Circle Track",   "Road Race", "Measure Tq/HP from Accel",
@@ -41,7 +41,7 @@ struct Finder : RunsFixture {
 TEST_F(Finder, CustomTestIsCutIntoFixedPieces)
 {
     RunType(4);
-    WriteDat(V2({Level(10000, 2000)}, 10));   // 1000 s at 10 per second
+    WriteDat(V2({FinderLevel(10000, 2000)}, 10));   // 1000 s at 10 per second
     s.prefs.Pref[kPrefRunSummary] = 0;
     s.runs.BackupTipState = 1;
     dialogs.answer(MsgAnswer::No);            // no split
@@ -67,7 +67,7 @@ TEST_F(Finder, CustomTestIsCutIntoFixedPieces)
 TEST_F(Finder, FixedPiecesOfADragRaceMakeItCustom)
 {
     RunType(0);
-    WriteDat(V2({Level(3000, 2000)}, 10));   // engine RPM only: no drag search
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));   // engine RPM only: no drag search
     s.prefs.Pref[kPrefRunSummary] = 0;
     const RunFinderResult r = Find();
     EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
@@ -82,7 +82,7 @@ TEST_F(Finder, FixedPiecesOfADragRaceMakeItCustom)
 TEST_F(Finder, MessageScreenOnlyWhenThePreferenceSaysSo)
 {
     RunType(4);
-    WriteDat(V2({Level(3000, 2000)}, 10));
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));
     s.prefs.Pref[kPrefRunSummary] = 1;
     Find();
     EXPECT_TRUE(messageScreens.empty());
@@ -91,7 +91,7 @@ TEST_F(Finder, MessageScreenOnlyWhenThePreferenceSaysSo)
 TEST_F(Finder, WeatherIsResetOnlyForANewTest)
 {
     RunType(4);
-    WriteDat(V2({Level(3000, 2000)}, 10));
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));
     spec(1, 0) = " 4";   // Zephlog III USB box (logger family 3)
     spec(1, 1) = " 3";
     spec(3, 0) = " 2";
@@ -124,7 +124,7 @@ TEST_F(Finder, CircleTrackLapsFromTimerChannel)
 {
     RunType(1);
     spec(1, 0) = " 4";
-    DatFileV2 f = V2({Level(25000, 3000)});
+    DatFileV2 f = V2({FinderLevel(25000, 3000)});
     f.header.NumTimerChannels = 1;
     f.Timer[1] = {12.0f, 75.5f, 139.0f, 202.5f};
     WriteDat(f);
@@ -148,14 +148,14 @@ TEST_F(Finder, WotSwitchMarksTheDynoPulls)
     spec(1, 0) = " 4";   // USB box: WOT switches on channels 3 to 20, threshold 500
     s.channels.ChannelInUse[5] = 1;
     s.channels.ChannelType[5] = "WOT Switch";
-    DatFileV2 f = V2({Level(2000, 3000)});
+    DatFileV2 f = V2({FinderLevel(2000, 3000)});
     f.header.NumAnalogChannels = 2;
     f.header.Analog.Freq[2] = 10000;
     f.header.Analog.Clock[2] = 1000000;
-    std::vector<int16_t> wot = Level(500, 100);
-    Append(wot, Level(600, 3000));
-    Append(wot, Level(900, 100));
-    f.Analog[1] = Level(2000, 0);
+    std::vector<int16_t> wot = FinderLevel(500, 100);
+    Append(wot, FinderLevel(600, 3000));
+    Append(wot, FinderLevel(900, 100));
+    f.Analog[1] = FinderLevel(2000, 0);
     f.Analog[2] = wot;
     WriteDat(f);
     const RunFinderResult r = Find();
@@ -176,7 +176,7 @@ TEST_F(Finder, CoastdownOffersNewReadingsAndWritesNoLapFile)
         const double t = i / 100.0;
         wheel.push_back(static_cast<int16_t>(3000 - 80 * t + 0.6 * t * t));
     }
-    WriteDat(V2({Level(3001, 0), wheel}));
+    WriteDat(V2({FinderLevel(3001, 0), wheel}));
     dialogs.answer(MsgAnswer::Yes);
     dialogs.answer(MsgAnswer::OK);
     const RunFinderResult r = Find();
@@ -195,12 +195,12 @@ TEST_F(Finder, DragRunsAreMatchedToTheTimeSlip)
     spec(6, 61) = " 0";
     s.channels.ChannelInUse[2] = 1;
     s.channels.ChannelType[2] = "Dyno Wheel RPM";
-    std::vector<int16_t> wheel = Level(300, 0);
+    std::vector<int16_t> wheel = FinderLevel(300, 0);
     Append(wheel, Ramp(800, 1, 3000));
     Append(wheel, Ramp(200, 3000, 1500));
     Append(wheel, Ramp(500, 1500, 0));
-    Append(wheel, Level(300, 0));
-    WriteDat(V2({Level(static_cast<int>(wheel.size()), 3000), wheel}));
+    Append(wheel, FinderLevel(300, 0));
+    WriteDat(V2({FinderLevel(static_cast<int>(wheel.size()), 3000), wheel}));
     spec(3, 8) = "1320";
     s.prefs.Pref[kPrefMatchTimeSlip] = 0;   // only store the times
     int reports = 0;

@@ -13,7 +13,7 @@ using namespace zl::test;
 
 namespace {
 
-std::vector<int16_t> Counting(int n, int from = 0)
+std::vector<int16_t> TrimCounting(int n, int from = 0)
 {
     std::vector<int16_t> v(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<int16_t>(from + i);
@@ -26,14 +26,14 @@ struct Trim : RunsFixture {};
 
 TEST_F(Trim, SecondsWindowKeepsTheSameStretchOfEveryChannel)
 {
-    DatFileV2 f = V2({Counting(3000), Counting(3000, 10000)});
+    DatFileV2 f = V2({TrimCounting(3000), TrimCounting(3000, 10000)});
     f.header.NumAnalogChannels = 2;
     f.header.Analog.Freq[1] = 10000;   // 100 per second
     f.header.Analog.Clock[1] = 1000000;
-    f.Analog[1] = Counting(3000, 20000);
+    f.Analog[1] = TrimCounting(3000, 20000);
     f.header.Analog.Freq[2] = 20000;   // 50 per second: half the samples
     f.header.Analog.Clock[2] = 1000000;
-    f.Analog[2] = Counting(1500, -1000);
+    f.Analog[2] = TrimCounting(1500, -1000);
     f.header.NumTimerChannels = 1;
     f.Timer[1] = {5.0f, 15.0f, 19.5f, 25.0f};
     WriteDat(f);
@@ -47,10 +47,10 @@ TEST_F(Trim, SecondsWindowKeepsTheSameStretchOfEveryChannel)
     EXPECT_EQ(t.header.Analog.Pts[1], 780);
     EXPECT_EQ(t.header.Rpm.Strt[2] - t.header.Rpm.Strt[1], 1560);
     EXPECT_EQ(t.header.Analog.Strt[1] - t.header.Rpm.Strt[2], 1560);
-    EXPECT_EQ(t.Rpm[1], Counting(780, 1230));
-    EXPECT_EQ(t.Rpm[2], Counting(780, 11230));
-    EXPECT_EQ(t.Analog[1], Counting(780, 21230));
-    EXPECT_EQ(t.Analog[2], Counting(390, -1000 + 615));
+    EXPECT_EQ(t.Rpm[1], TrimCounting(780, 1230));
+    EXPECT_EQ(t.Rpm[2], TrimCounting(780, 11230));
+    EXPECT_EQ(t.Analog[1], TrimCounting(780, 21230));
+    EXPECT_EQ(t.Analog[2], TrimCounting(390, -1000 + 615));
     // Beacon passes inside the window, measured from its start.
     ASSERT_EQ(t.Timer[1].size(), 2u);
     EXPECT_NEAR(t.Timer[1][0], 2.7, 1e-4);
@@ -71,18 +71,18 @@ TEST_F(Trim, WindowIsCutBackToTheRecording)
 
 TEST_F(Trim, NewFileReplacesAnExistingOneAndLeavesTheSourceAlone)
 {
-    const std::string source = WriteDat(V2({Counting(2000)}));
+    const std::string source = WriteDat(V2({TrimCounting(2000)}));
     writeFile(path("run2.DAT"), "an older file");
     ASSERT_TRUE(TrimDatFile(s, dialogs, path("run2.DAT"), 500, 1200, 1));
     EXPECT_EQ(Read("run1.DAT"), source);
     const std::optional<DatFile> out = loadDatFile(path("run2.DAT"));
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->v2file.Rpm[1], Counting(700, 500));
+    EXPECT_EQ(out->v2file.Rpm[1], TrimCounting(700, 500));
 }
 
 TEST_F(Trim, VersionOneKeepsEveryChannelTheSameLength)
 {
-    WriteDat(V1({Counting(1000), Counting(1000, 5000)}));
+    WriteDat(V1({TrimCounting(1000), TrimCounting(1000, 5000)}));
     ASSERT_TRUE(TrimDatFile(s, dialogs, {}, 1, 3, 0));
     const std::optional<DatFile> out = loadDatFile(path("run1.DAT"));
     ASSERT_TRUE(out && !out->v2);
@@ -90,13 +90,13 @@ TEST_F(Trim, VersionOneKeepsEveryChannelTheSameLength)
     EXPECT_EQ(h.EngPts, 200);
     EXPECT_EQ(h.AxlePts, 200);
     EXPECT_EQ(h.WheelPts, 200);
-    EXPECT_EQ(out->v1file.channels[1], Counting(200, 5100));
+    EXPECT_EQ(out->v1file.channels[1], TrimCounting(200, 5100));
 }
 
 TEST_F(Trim, FailuresLeaveEveryFileAsItWas)
 {
     dialogs.autoOk = true;   // the messages are expected
-    const std::string source = WriteDat(V2({Counting(2000)}));
+    const std::string source = WriteDat(V2({TrimCounting(2000)}));
     writeFile(path("run2.DAT"), "keep me");
     // A disk that fills up while the new file is written.
     const DatFileWriter full = [](const std::string&, std::string_view, std::string* error) {
@@ -118,7 +118,7 @@ TEST_F(Trim, FailuresLeaveEveryFileAsItWas)
 TEST_F(Trim, ReadOnlyFolderLeavesTheFileAndTheHeaderAsTheyWere)
 {
     dialogs.autoOk = true;   // the failure is reported
-    const std::string source = WriteDat(V2({Counting(2000)}));
+    const std::string source = WriteDat(V2({TrimCounting(2000)}));
     ReadDatHeader(s, dialogs, path("run1.DAT"));
     ASSERT_EQ(s.dat.DatHeader2.Rpm.Pts[1], 2000);
     // A folder the program may not write into: the work file can not be made.
@@ -136,7 +136,7 @@ TEST_F(Trim, ReadOnlyFolderLeavesTheFileAndTheHeaderAsTheyWere)
 TEST_F(Trim, DamagedSourceIsRefused)
 {
     dialogs.autoOk = true;   // the messages are expected
-    const std::string source = WriteDat(V2({Counting(2000)}));
+    const std::string source = WriteDat(V2({TrimCounting(2000)}));
     writeFile(path("run1.DAT"), source.substr(0, 3000));   // shorter than its header says
     EXPECT_FALSE(TrimDatFile(s, dialogs, {}, 1, 5, 0));
     EXPECT_EQ(Read("run1.DAT"), source.substr(0, 3000));

@@ -60,7 +60,7 @@ TEST(RecordingTime, TableLinesAndMinutes)
     EXPECT_EQ(m[1].rfind("Note:  Memory cards provide before August 2010", 0), 0u);
 }
 
-struct CardFixture {
+struct ToolsCardFixture {
     test::TempFolder card;
     test::FakeDialogs d;
     CardFolderLookup drives = [this](char letter) -> std::optional<std::string> {
@@ -71,7 +71,7 @@ struct CardFixture {
 
 TEST(CardSampleRate, ThirtyWritesCodeTwoAndKeepsTheRest)
 {
-    CardFixture f;
+    ToolsCardFixture f;
     test::writeFile(f.card.file("dir.txt"), std::string("AD\x00\x3D\x24\x00\x03", 7) + "tail");
     f.d.answer(MsgAnswer::Yes);   // sample rate 33.3
     f.d.answerText("c");          // refused as C
@@ -93,7 +93,7 @@ TEST(CardSampleRate, ThirtyWritesCodeTwoAndKeepsTheRest)
 
 TEST(CardSampleRate, RefusalsWriteNothing)
 {
-    CardFixture f;
+    ToolsCardFixture f;
     f.d.answer(MsgAnswer::OK);
     EXPECT_FALSE(SetCardSampleRate(f.d, "200", f.drives));
     EXPECT_EQ(f.d.texts().back(), "200 Hz is too fast for the Zephlog III USB.");

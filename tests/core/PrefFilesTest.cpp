@@ -12,7 +12,7 @@
 namespace zl {
 namespace {
 
-void fillDistinct(Preferences& p)
+void fillDistinctPrefs(Preferences& p)
 {
     for (int i = 0; i < kPrefEntries; ++i) p.Pref[i] = static_cast<int16_t>(i % 7 == 6 ? -1 : i % 7);
     p.PrintoutHeading = {"Smith Racing Engines", "Phone 555-0100, ext. 2"};
@@ -45,7 +45,7 @@ TEST(PrefFiles, WrittenReadAndWrittenAgainAreIdentical)
     test::TempFolder folder;
     ProgramState s;
     s.programFolder = folder.path();
-    fillDistinct(s.prefs);
+    fillDistinctPrefs(s.prefs);
     ASSERT_TRUE(LoadSavePrefs(s, 0));
     const std::string pref = test::readFile(folder.file("pref"));
     const std::string pref2 = test::readFile(folder.file("pref2"));
@@ -66,7 +66,7 @@ TEST(PrefFiles, WrittenReadAndWrittenAgainAreIdentical)
 TEST(PrefFiles, PrefEndingInsideColourTableLoadsAllDefaultColours)
 {
     Preferences src;
-    fillDistinct(src);
+    fillDistinctPrefs(src);
     Preferences p;
     p.LineColor[49][1] = 0;    // even the sets beyond the file's 48 are reset
     ReadPrefBytes(p, firstLines(PrefFileBytes(src), 100));
@@ -81,7 +81,7 @@ TEST(PrefFiles, PrefEndingInsideColourTableLoadsAllDefaultColours)
 TEST(PrefFiles, ShortPref2KeepsWhatItLacks)
 {
     Preferences src;
-    fillDistinct(src);
+    fillDistinctPrefs(src);
     Preferences p;
     p.LogoFilePath = "old logo";
     ReadPref2Bytes(p, firstLines(Pref2FileBytes(src), 30));   // through entry 44

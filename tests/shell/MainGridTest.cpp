@@ -33,10 +33,10 @@ void Previous(ProgramState& s, double fromRpm, double toRpm, double step)
         t[static_cast<size_t>(i)] = {"", Trim(Str(rpm)), "390.00", Format(rpm / 21, "0.00")};
 }
 
-struct Fixture {
+struct GridFixture {
     ProgramState s;
     MainGrid grid;
-    Fixture()
+    GridFixture()
     {
         SetDataGridHeaders(s);
         s.prefs.Pref[kPrefShowComparison] = 1;   // show the comparison run
@@ -59,7 +59,7 @@ TEST(SetDataGridHeaders, TitlesFromTheUnits)
 
 TEST(MainGrid, ColumnsTitlesWidthsAndPointNumbers)
 {
-    Fixture f;
+    GridFixture f;
     Summary(f.s, 12, 2000, 250);
     f.s.config.PreviousRunHidden = 1;
     SetUpMainGrid(f.s, f.grid);
@@ -79,7 +79,7 @@ TEST(MainGrid, ColumnsTitlesWidthsAndPointNumbers)
 
 TEST(SyncMainGrid, ComparisonMatchedByWholeRpmAndEmptyOutsideItsRange)
 {
-    Fixture f;
+    GridFixture f;
     Summary(f.s, 41, 2000, 100);             // 2000 .. 6000
     f.s.summary.SummaryTable[6][0] = " 2500.4";   // rounds to 2500
     Previous(f.s, 2500, 5000, 100);
@@ -102,7 +102,7 @@ TEST(SyncMainGrid, ComparisonMatchedByWholeRpmAndEmptyOutsideItsRange)
 
 TEST(DrawMainGraph, OneScaleWithTheComparisonHeldAtItsEnds)
 {
-    Fixture f;
+    GridFixture f;
     Summary(f.s, 41, 2000, 100);
     Previous(f.s, 2500, 5000, 100);
     f.s.history.SplashDone = 1;
@@ -135,7 +135,7 @@ TEST(DrawMainGraph, OneScaleWithTheComparisonHeldAtItsEnds)
 
 TEST(DrawMainGraph, SecondScaleStyleAndHiddenComparison)
 {
-    Fixture f;
+    GridFixture f;
     Summary(f.s, 20, 3000, 200);
     Previous(f.s, 3000, 5000, 200);
     f.s.prefs.Pref[kPrefSameTqHpScale] = 1;   // torque and power on their own scales
@@ -161,7 +161,7 @@ TEST(DrawMainGraph, ComparisonRowsOfAnEarlierRunFollowTheRowsOfThisOne)
 {
     // The table of another run has other RPMs in its rows: the comparison
     // cells are matched again for them, not left where they were.
-    Fixture f;
+    GridFixture f;
     Previous(f.s, 2000, 4000, 100);
     Summary(f.s, 21, 2000, 100);
     SetUpMainGrid(f.s, f.grid);

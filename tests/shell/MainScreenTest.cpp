@@ -15,7 +15,7 @@ using test::GeneratedDynoTest;
 using test::readFile;
 using test::RecordingPort;
 
-std::string& Item(ProgramState& s, int section, int item) { return s.specs.SpecStrings[s.layout.slot(section, item)]; }
+std::string& ScreenItem(ProgramState& s, int section, int item) { return s.specs.SpecStrings[s.layout.slot(section, item)]; }
 
 // ---- texts ----------------------------------------------------------------
 
@@ -23,15 +23,15 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
 {
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
-    Item(s, 2, 0) = "0";
-    Item(s, 2, 1) = "4";
-    Item(s, 2, 2) = "8";
-    Item(s, 2, 3) = "3.48";
-    Item(s, 3, 45) = "452.5";
-    Item(s, 3, 46) = " 4600";
-    Item(s, 3, 47) = "501";
-    Item(s, 3, 48) = " 6500";
-    Item(s, 3, 23) = "Dale";
+    ScreenItem(s, 2, 0) = "0";
+    ScreenItem(s, 2, 1) = "4";
+    ScreenItem(s, 2, 2) = "8";
+    ScreenItem(s, 2, 3) = "3.48";
+    ScreenItem(s, 3, 45) = "452.5";
+    ScreenItem(s, 3, 46) = " 4600";
+    ScreenItem(s, 3, 47) = "501";
+    ScreenItem(s, 3, 48) = " 6500";
+    ScreenItem(s, 3, 23) = "Dale";
     s.test.TestTime = "10:42:17";
     s.test.TestDate = "06-14-2025";
     s.results.CorrFactor = 1;
@@ -46,20 +46,20 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
     EXPECT_EQ(l.text[7], "3.48\" Stroke");
 
     // A two-stroke; peaks stored for standard 2 or another standard.
-    Item(s, 2, 0) = "1";
-    Item(s, 3, 12) = "2";
+    ScreenItem(s, 2, 0) = "1";
+    ScreenItem(s, 3, 12) = "2";
     l = BuildSummaryLabels(s);
     EXPECT_EQ(l.text[3], "349.85 cid  2 Cycle");
     EXPECT_EQ(l.text[2], "PkTq: " + Format(452.5 / 1.009, "######.00") + " @  4600");
-    Item(s, 3, 12) = "1";
+    ScreenItem(s, 3, 12) = "1";
     EXPECT_EQ(BuildSummaryLabels(s).text[6], "PkHP: " + Format(501 / 1.045, "######.00") + " @  6500");
 
     // Metric: millimetres give cubic centimetres.
     s.prefs.Pref[kPrefMetric] = 1;
     s.prefs.VolumeUnit = "cc";
-    Item(s, 2, 1) = "100";
-    Item(s, 2, 3) = "80";
-    Item(s, 2, 2) = "4";
+    ScreenItem(s, 2, 1) = "100";
+    ScreenItem(s, 2, 3) = "80";
+    ScreenItem(s, 2, 2) = "4";
     EXPECT_EQ(BuildSummaryLabels(s).text[3].substr(0, 10), "2513.28 cc");
 }
 
@@ -93,7 +93,7 @@ TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
     s.prefs.Pref[kPrefMetric] = 1;
-    Item(s, 3, 12) = "1";
+    ScreenItem(s, 3, 12) = "1";
     EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
 }
 
@@ -168,8 +168,8 @@ TEST(MainLayout, ComparisonButtonLargePeaksEstimateAndNotesLink)
     t.s.prefs.DragEstimateInputs = {"3000", "85", "3000", "6500"};
     // A chassis dyno without tire data (in memory only: the summary is
     // computed from the test's file) has a note.
-    Item(t.s, 6, 61) = "4";
-    Item(t.s, 3, 15) = "";
+    ScreenItem(t.s, 6, 61) = "4";
+    ScreenItem(t.s, 3, 15) = "";
     UpdateMainScreen(t.s, t.fake.services, port, view);
 
     const MainLayout plain = LayOutMainScreen(port.stripWidth, port.windowHeight, false);
@@ -260,7 +260,7 @@ TEST(UpdateMainScreen, MissingBarometerLeavesTorqueUncorrected)
         SCOPED_TRACE(barometer);
         GeneratedDynoTest t(1);
         t.s.prefs.Pref[kPrefAutoSave] = 1;
-        Item(t.s, 3, 1) = barometer;
+        ScreenItem(t.s, 3, 1) = barometer;
         fixture::WriteTest(t.s, "pulls", test::PullData(1), test::PullRuns(1));
         t.fake.dialogs.autoOk = true;
         UpdateMainScreen(t.s, t.fake.services, port, view);
@@ -289,9 +289,9 @@ TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
     EXPECT_EQ(port.pleaseWaitShown, 1);
     const std::string saved = readFile(t.cfg);
     EXPECT_NE(saved, before);
-    EXPECT_NE(saved.find(Item(t.s, 3, 47)), std::string::npos);
+    EXPECT_NE(saved.find(ScreenItem(t.s, 3, 47)), std::string::npos);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[static_cast<size_t>(i)], Item(t.s, 3, 45 + i));
+        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[static_cast<size_t>(i)], ScreenItem(t.s, 3, 45 + i));
     // The clock waited 0.6 + 0.1 + 0.1 s around the save.
     EXPECT_NEAR(t.fake.clock.seconds, 12 * 3600.0 + 0.8, 1e-9);
 
@@ -339,7 +339,7 @@ TEST(UpdateMainScreen, NoAutomaticSaveOfAnExample)
     EXPECT_EQ(port.pleaseWaitShown, 0);
     EXPECT_EQ(readFile(t.cfg), before);
     EXPECT_FALSE(std::filesystem::exists(t.file("zlgdata/My-Tests")));
-    EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], Item(t.s, 3, 47));   // the peaks are still watched
+    EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], ScreenItem(t.s, 3, 47));   // the peaks are still watched
 }
 
 TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
@@ -354,7 +354,7 @@ TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
         UpdateMainScreen(t.s, t.fake.services, port, view);
         EXPECT_EQ(port.pleaseWaitShown, 0);
         EXPECT_EQ(readFile(t.cfg), before);
-        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], Item(t.s, 3, 47));   // the peaks are still watched
+        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[2], ScreenItem(t.s, 3, 47));   // the peaks are still watched
     }
     {
         GeneratedDynoTest t(1);
@@ -469,7 +469,7 @@ TEST(UpdateMainScreen, SixtyThousandRpmPreferenceIsTurnedOffForAnAbsorberDyno)
     MainScreenView view;
     t.s.prefs.Pref[kPrefAutoSave] = 1;
     t.s.prefs.Pref[kPrefRpmTo60000] = 1;
-    Item(t.s, 6, 54) = "-97";
+    ScreenItem(t.s, 6, 54) = "-97";
     t.fake.dialogs.autoOk = true;
     UpdateMainScreen(t.s, t.fake.services, port, view);
     ASSERT_FALSE(t.fake.dialogs.shown.empty());
@@ -492,7 +492,7 @@ struct FailingSeries {
         : failures(times)
     {
         t.s.prefs.Pref[kPrefAutoSave] = 1;
-        Item(t.s, 6, 51) = "";
+        ScreenItem(t.s, 6, 51) = "";
         fixture::WriteTest(t.s, "pulls", test::PullData(1), test::PullRuns(1));
         t.fake.dialogs.autoOk = true;   // the warning and the reports are expected
         t.fake.dialogs.onShow = [this](const test::ShownDialog&) {

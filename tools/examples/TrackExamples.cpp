@@ -13,8 +13,8 @@ namespace zl::examples {
 
 namespace {
 
-constexpr double kClock = 1000000;
-constexpr int kSubSteps = 40;
+constexpr double kTrackClock = 1000000;
+constexpr int kTrackSubSteps = 40;
 constexpr double kFeetPerMile = 5280;
 
 double Mph(double feetPerSecond) { return feetPerSecond * 3600 / kFeetPerMile; }
@@ -38,7 +38,7 @@ int16_t Mark(double t, double rate, bool pressed)
 DragExample DragRace()
 {
     constexpr int kRate = 100;
-    const double dt = 1.0 / (kRate * kSubSteps);
+    const double dt = 1.0 / (kRate * kTrackSubSteps);
     // A 3200 lb car with a 540 cubic inch engine, a two-speed automatic
     // (1.76, 1.00) behind a 4800-RPM converter, 4.10 gears, 31-inch slicks.
     const Curve torque({{2000, 520}, {2500, 555}, {3000, 600}, {3500, 630}, {4000, 660}, {4500, 682}, {5000, 690},
@@ -122,15 +122,15 @@ DragExample DragRace()
         return {ne / 60, dne, v, dv, ds / 60};
     };
 
-    PulseRpm enginePickup(4, kClock), shaftPickup(1, kClock);
+    PulseRpm enginePickup(4, kTrackClock), shaftPickup(1, kTrackClock);
     std::vector<int16_t> rpm, shaft, marks;
     std::array<double, 5> y{0, 1050, 0, 0, 0};
     double pressAt = -1, releaseAt = -1;
-    for (long i = -kRate * kSubSteps / 2; mode != Mode::End; ++i) {
+    for (long i = -kRate * kTrackSubSteps / 2; mode != Mode::End; ++i) {
         const double time = static_cast<double>(i) * dt;
         enginePickup.feed(time, y[0]);
         shaftPickup.feed(time, y[4]);
-        if (i >= 0 && i % kSubSteps == 0) {
+        if (i >= 0 && i % kTrackSubSteps == 0) {
             rpm.push_back(enginePickup.sampleAt(time));
             shaft.push_back(shaftPickup.sampleAt(time));
             marks.push_back(0);
@@ -191,8 +191,8 @@ DragExample DragRace()
     h.FreqHz1 = kRate;
     h.FreqHz2 = kRate;
     h.FreqHz3 = -99;
-    h.Clock1 = static_cast<int32_t>(kClock);
-    h.Clock2 = static_cast<int32_t>(kClock);
+    h.Clock1 = static_cast<int32_t>(kTrackClock);
+    h.Clock2 = static_cast<int32_t>(kTrackClock);
     h.Clock3 = 10000;
     h.EnginePPR = 4;
     h.PPR = {0, 1, 0, 0};
@@ -319,7 +319,7 @@ std::vector<double> SpeedPlan(const Course& c, double grip)
 RoadExample RoadCourse()
 {
     constexpr int kRate = 20;
-    const double dt = 1.0 / (kRate * kSubSteps);
+    const double dt = 1.0 / (kRate * kTrackSubSteps);
     const Course course;
     // A 3000 lb car, 400 HP, five speeds.
     const std::array<double, 6> gears{0, 3.35, 2.07, 1.43, 1.00, 0.84};
@@ -384,7 +384,7 @@ RoadExample RoadCourse()
         return {v, v <= 0 && dv < 0 ? 0 : dv, engineRpm(v) / 60};
     };
 
-    PulseRpm pickup(4, kClock);
+    PulseRpm pickup(4, kTrackClock);
     EngineSensors sensors(66, 68, 182, 210);
     Random gpsNoise(67);
     std::vector<int16_t> rpm, water, lat, lon, speed;
@@ -394,10 +394,10 @@ RoadExample RoadCourse()
     bool done = false;
     double gpsX = 0, gpsY = 0, gpsV = 0;
     long sample = 0;
-    for (long i = -kRate * kSubSteps / 2; !done; ++i) {
+    for (long i = -kRate * kTrackSubSteps / 2; !done; ++i) {
         const double time = static_cast<double>(i) * dt;
         pickup.feed(time, y[2]);
-        if (i >= 0 && i % kSubSteps == 0) {
+        if (i >= 0 && i % kTrackSubSteps == 0) {
             const double v = y[1], n = engineRpm(v);
             sensors.step(1.0 / kRate, n, moving ? 0.7 : 0.1, 250 * v / 190);
             rpm.push_back(pickup.sampleAt(time));
@@ -445,7 +445,7 @@ RoadExample RoadCourse()
         if (stopped && now >= stoppedAt + 3) done = true;
     }
 
-    V2Recording data("Zephy-log v23.1 ", kRate, static_cast<int>(kClock));
+    V2Recording data("Zephy-log v23.1 ", kRate, static_cast<int>(kTrackClock));
     data.rpm(1, rpm, 4);
     data.analog(4, water);       // channel 7
     data.gps(lat, lon, kLatitude, kLongitude);   // channels 25 and 26

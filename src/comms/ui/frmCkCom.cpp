@@ -20,7 +20,7 @@ namespace zl {
 
 namespace {
 
-constexpr int kLoggerSlotPort = 2;
+constexpr int kCheckLoggerSlotPort = 2;
 constexpr double kRpmLineWait = 3.0;
 
 QString fromProgram(const std::string& t) { return QString::fromStdString(cp1252ToUtf8(t)); }
@@ -204,7 +204,7 @@ void frmCkCom::checkRpmsClick()
     if (!comm1_) return;
     SerialPort& port = *comm1_;
     Clock& clock = services_.clock;
-    int n = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerSlotPort)]) + 1);
+    int n = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kCheckLoggerSlotPort)]) + 1);
     if (n < 1 || n > kUsablePorts) n = 1;
     s_.comms.BootCheckPort = n;
     s_.comms.PortCheckCancel = 0;

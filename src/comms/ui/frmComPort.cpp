@@ -18,7 +18,7 @@ namespace zl {
 
 namespace {
 
-QString fromProgram(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString portText(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
 } // namespace
 
@@ -87,12 +87,12 @@ DownloadWindowPort frmComPort::port()
 {
     DownloadWindowPort w;
     w.driver.setLabel = [this](int i, const std::string& t) {
-        if (i >= 0 && i < 5) labels_[static_cast<size_t>(i)]->setText(fromProgram(t));
+        if (i >= 0 && i < 5) labels_[static_cast<size_t>(i)]->setText(portText(t));
     };
     w.driver.abortCaption = [this] { return utf8ToCp1252(command1_->text().toStdString()); };
     w.driver.showSegments = [this](int segments, int last) {
         combo1_->clear();
-        for (int n = 1; n <= segments; ++n) combo1_->addItem(fromProgram("Segment" + Str(static_cast<long long>(n))));
+        for (int n = 1; n <= segments; ++n) combo1_->addItem(portText("Segment" + Str(static_cast<long long>(n))));
         if (last >= 1 && last <= segments) combo1_->setCurrentIndex(last - 1);
         combo1_->show();
         command2_->show();
@@ -106,7 +106,7 @@ DownloadWindowPort frmComPort::port()
         command1_->show();
     };
     w.driver.chosenSegment = [this] { return combo1_->currentIndex() + 1; };
-    w.setCommand1Caption = [this](const std::string& t) { command1_->setText(fromProgram(t)); };
+    w.setCommand1Caption = [this](const std::string& t) { command1_->setText(portText(t)); };
     w.setBusy = [](bool busy) {
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
@@ -118,7 +118,7 @@ DownloadWindowPort frmComPort::port()
     };
     w.library = library_;
     w.runs = runs_;
-    w.noiseProgress = [this](const std::string& t) { labels_[4]->setText(fromProgram(t)); };
+    w.noiseProgress = [this](const std::string& t) { labels_[4]->setText(portText(t)); };
     return w;
 }
 

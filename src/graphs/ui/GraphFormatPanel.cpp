@@ -18,7 +18,7 @@ namespace {
 constexpr int kOk = 0, kDelete = 1, kClose = 2, kSave = 3;
 constexpr int kKeepY = 0, kKeepX = 1, kAutoOff = 2;
 
-QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString formatText(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 std::string typed(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 } // namespace
@@ -85,7 +85,7 @@ void GraphFormatPanel::showFormats()
 void GraphFormatPanel::refreshList()
 {
     file1_->clear();
-    for (const std::string& name : GraphSettingsNames(s_, kGraphFormatsFolder)) file1_->addItem(shown(name));
+    for (const std::string& name : GraphSettingsNames(s_, kGraphFormatsFolder)) file1_->addItem(formatText(name));
 }
 
 void GraphFormatPanel::selectName(const std::string& name)
@@ -112,7 +112,7 @@ void GraphFormatPanel::writeControls()
 {
     checks_[kKeepY]->setEnabled(choices_.keepYEnabled);
     checks_[kKeepX]->setEnabled(choices_.keepXEnabled);
-    hint_->setText(shown(choices_.hint));
+    hint_->setText(formatText(choices_.hint));
 }
 
 void GraphFormatPanel::updateHint()

@@ -21,7 +21,7 @@ QFont fontFor(const QFont& base, int size, double pixelsPerUnit)
     return f;
 }
 
-Qt::PenStyle penStyle(int pattern)
+Qt::PenStyle legendPenStyle(int pattern)
 {
     switch (pattern) {
     case 1: return Qt::DashLine;
@@ -63,7 +63,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
             painter.drawRect(QRectF(QPointF(px(it.x), py(it.y + it.h)), QPointF(px(it.x + it.w), py(it.y))));
             break;
         case LegendItem::Line:
-            painter.setPen(QPen(c, it.eraseBackground ? 2 : 1, penStyle(it.pattern)));
+            painter.setPen(QPen(c, it.eraseBackground ? 2 : 1, legendPenStyle(it.pattern)));
             painter.drawLine(QPointF(px(it.x), py(it.y)), QPointF(px(it.w), py(it.h)));
             break;
         }

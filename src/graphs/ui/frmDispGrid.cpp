@@ -43,7 +43,7 @@ constexpr int kLabelHeightTwips = 600;
 // Summary labels 0 to 3: left and width in twips.
 constexpr int kLabelPlace[4][2] = {{30, 2385}, {2400, 1815}, {4200, 1935}, {6120, 1065}};
 
-QString shown(const std::string& cp1252)
+QString gridText(const std::string& cp1252)
 {
     std::string t = Replace(cp1252, "\r\n", "\n");
     return QString::fromStdString(cp1252ToUtf8(Replace(t, "\r", "\n")));
@@ -79,14 +79,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return shown(grid_.at(index.row() + 1, index.column() + 1));
+        return gridText(grid_.at(index.row() + 1, index.column() + 1));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role != Qt::DisplayRole) return {};
         if (o == Qt::Horizontal)
-            return section + 1 < grid_.cols && grid_.rows > 0 ? shown(grid_.at(0, section + 1)) : QVariant();
-        return section + 1 < grid_.rows && grid_.cols > 0 ? shown(grid_.at(section + 1, 0)) : QVariant();
+            return section + 1 < grid_.cols && grid_.rows > 0 ? gridText(grid_.at(0, section + 1)) : QVariant();
+        return section + 1 < grid_.rows && grid_.cols > 0 ? gridText(grid_.at(section + 1, 0)) : QVariant();
     }
 
 private:
@@ -288,7 +288,7 @@ bool frmDispGrid::fillAndShow()
     ResultsGrid next;
     if (!FillResultsGrid(s_, services_.dialogs, next, hooks())) return false;
     model_->replaced([&] { grid_ = std::move(next); });
-    for (int i = 0; i < 4; ++i) label1_[i]->setText(shown(s_.report.TestSummary[static_cast<size_t>(i)]));
+    for (int i = 0; i < 4; ++i) label1_[i]->setText(gridText(s_.report.TestSummary[static_cast<size_t>(i)]));
     setWindowTitle(QString());
     if (!shown_) {
         // The load of the screen.
@@ -356,7 +356,7 @@ void frmDispGrid::setupResultsGrid()
             grdOut_->verticalHeader()->setFixedWidth(px(widths[0]));
             for (int c = 1; c < static_cast<int>(widths.size()) && c - 1 < model_->columnCount(); ++c)
                 grdOut_->setColumnWidth(c - 1, std::max(px(widths[static_cast<size_t>(c)]), 1));
-            corner_->setText(shown(grid_.rows > 0 && grid_.cols > 0 ? grid_.at(0, 0) : std::string()));
+            corner_->setText(gridText(grid_.rows > 0 && grid_.cols > 0 ? grid_.at(0, 0) : std::string()));
             corner_->setGeometry(grdOut_->frameWidth(), grdOut_->frameWidth(), px(widths[0]), titleHeight);
             corner_->raise();
             label2_->show();

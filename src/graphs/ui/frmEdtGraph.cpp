@@ -32,7 +32,7 @@ const char* const kCaptions[] = {"Copy All Std to New Names", "Blank Out All New
                                  "Use New Titles",            "Cancel",                  "Help",
                                  "Copy Std Name to New",      "Blank Out New Name"};
 
-QString text(const std::string& s) { return qtdialogs::programText(s); }
+QString titleText(const std::string& s) { return qtdialogs::programText(s); }
 
 } // namespace
 
@@ -119,7 +119,7 @@ void frmEdtGraph::fillList()
     ignoreListClick_ = true;
     list1_->clear();
     for (const TitleEntry& e : entries_)
-        list1_->addItem(text(TitleListRow(e.label, StdTitleName(s_.graph, tools_.graphTitle, e),
+        list1_->addItem(titleText(TitleListRow(e.label, StdTitleName(s_.graph, tools_.graphTitle, e),
                                           NewTitleName(s_.graph, e))));
     if (editing_ >= 0) list1_->setCurrentRow(editing_);
     ignoreListClick_ = ignoring;
@@ -145,10 +145,10 @@ void frmEdtGraph::pick(int row)
     if (row < 0 || row >= static_cast<int>(entries_.size())) return;
     store();
     const TitleEntry& e = entries_[static_cast<size_t>(row)];
-    label3_->setText(text(StdTitleName(s_.graph, tools_.graphTitle, e)));
+    label3_->setText(titleText(StdTitleName(s_.graph, tools_.graphTitle, e)));
     text1_->setEnabled(true);
     text1_->setMaxLength(e.kind == TitleKind::Title ? kEditedTitleMax : kEditedNameMax);
-    text1_->setText(text(NewTitleName(s_.graph, e)));
+    text1_->setText(titleText(NewTitleName(s_.graph, e)));
     text1_->setFocus();
     editing_ = row;
     ignoreListClick_ = true;
@@ -229,7 +229,7 @@ void frmEdtGraph::click(int index)
     case kBlankOne:
         if (editing_ < 0) return;
         text1_->setEnabled(true);
-        text1_->setText(index == kCopyOne ? text(StdTitleName(g, tools_.graphTitle,
+        text1_->setText(index == kCopyOne ? titleText(StdTitleName(g, tools_.graphTitle,
                                                               entries_[static_cast<size_t>(editing_)]))
                                           : QString());
         text1_->setFocus();

@@ -21,13 +21,13 @@ namespace {
 
 constexpr int kHelpTopicColors = 574;
 constexpr int kPaletteColors = 16;
-enum Button { kOk, kCancel, kHelp, kDefaults };
-const char* const kCaptions[] = {"OK", "Cancel", "Help", "Load Default Colors"};
+enum ColorButton { kOk, kCancel, kHelp, kDefaults };
+const char* const kColorCaptions[] = {"OK", "Cancel", "Help", "Load Default Colors"};
 
 void colorWidget(QWidget* w, int background, int text)
 {
     QPalette p = w->palette();
-    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::ColorButton})
         p.setColor(r, PaletteColor(background));
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(r, PaletteColor(text));
@@ -105,7 +105,7 @@ frmGraphColors::frmGraphColors(ProgramState& s, std::function<void(int)> showHel
 
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(kCaptions[i], this);
+        auto* b = new QPushButton(kColorCaptions[i], this);
         b->setObjectName(QString("Command1_%1").arg(i));
         b->setAutoDefault(false);
         buttons->addWidget(b);

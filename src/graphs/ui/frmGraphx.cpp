@@ -45,7 +45,6 @@ namespace zl {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr int kButtons = 22;
 constexpr int kHelpTopicGraph = 800, kHelpTopicSection = 801;
 constexpr int kNoteScroll = 10, kNoteMultiple = 24, kNoteSingle = 25, kNoteDualCursors = 27, kNotePrinted = 20;
@@ -78,7 +77,7 @@ const char* const kTips[kButtons] = {
     "Display dual cursors to bracket section of graph to be analyzed.",
     "Display the Average values between the Dual cursors.",
 };
-const char* const kCaptions[kButtons] = {"<T", "T>", "|", "x|", "<|", "|>", "<<", ">>", "/\\", "\\/", "-X",
+const char* const kToolCaptions[kButtons] = {"<T", "T>", "|", "x|", "<|", "|>", "<<", ">>", "/\\", "\\/", "-X",
                                          "+X", "-Y", "+Y", "Full", "Scl", "Prt", "Log", "Max", "Min", "||", "Avg"};
 
 std::string zoomTitle()
@@ -211,7 +210,7 @@ void frmGraphx::showGraph()
 void frmGraphx::buildToolbar()
 {
     for (int i = 0; i < kButtons; ++i) {
-        auto* b = new QPushButton(kCaptions[i], picture1_);
+        auto* b = new QPushButton(kToolCaptions[i], picture1_);
         b->setObjectName(QString("Command3D1_%1").arg(i));
         b->setToolTip(kTips[i]);
         b->setFocusPolicy(Qt::NoFocus);
@@ -884,7 +883,7 @@ void frmGraphx::zoomMenu()
     cursorsOffIfOn();
     if (s_.graph.ZoomInstructionsShown == 0) {
         s_.graph.ZoomInstructionsShown = 1;
-        const std::string cr2 = std::string(1, CR) + CR;
+        const std::string cr2 = std::string(1, '\r') + '\r';
         services_.dialogs.message(
             "After you click off this message, the graph will be drawn to the last 'Zoomed' scale used." + cr2 +
                 "Move the mouse to upper left corner of an area you want to zoom in on.  Hold down the left mouse "
@@ -1174,12 +1173,12 @@ void frmGraphx::help()
 
 void frmGraphx::showCorrectionFactors()
 {
-    std::string text = std::string("Correction Factors for Current Tests:") + CR + CR;
+    std::string text = std::string("Correction Factors for Current Tests:") + '\r' + '\r';
     const GraphState& g = s_.graph;
     for (int i = 0; i < g.GraphLineCount; ++i) {
         const size_t li = static_cast<size_t>(i);
         const std::string corr = li < s_.report.GraphLineCorrection.size() ? s_.report.GraphLineCorrection[li] : "";
-        text += corr + "    " + (li < g.GraphLineCaption.size() ? g.GraphLineCaption[li] : "") + CR;
+        text += corr + "    " + (li < g.GraphLineCaption.size() ? g.GraphLineCaption[li] : "") + '\r';
     }
     services_.dialogs.message(text);
 }

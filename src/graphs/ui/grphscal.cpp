@@ -36,8 +36,8 @@ constexpr int kFrameWidth = 196, kFrameHeight = 156, kRowHeight = 34;
 constexpr int kGroupSize = 4;
 constexpr int kDistanceFrame = 2;
 
-QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
-std::string typed(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+QString scaleText(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+std::string scaleTyped(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 } // namespace
 
@@ -94,7 +94,7 @@ grphscal::grphscal(ProgramState& s, Dialogs& dialogs, std::function<void()> refr
     file1_->setGeometry(8, 8, 260, kFrameHeight);
     file1_->hide();
     connect(file1_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { pickSaved(typed(item->text())); });
+            [this](QListWidgetItem* item) { pickSaved(scaleTyped(item->text())); });
     command2_ = new QPushButton("Close Saved List", central);
     command2_->setObjectName("Command2");
     command2_->setGeometry(276, 8, 132, 32);
@@ -130,7 +130,7 @@ void grphscal::activateScales()
 {
     s_.graph.ManualScalesApplied = 0;
     ForceScaleSpans(s_.config.ManualScale);
-    for (size_t i = 0; i < text1_.size(); ++i) text1_[i]->setText(shown(CStr(s_.config.ManualScale[i])));
+    for (size_t i = 0; i < text1_.size(); ++i) text1_[i]->setText(scaleText(CStr(s_.config.ManualScale[i])));
     setEnabling();
 }
 
@@ -157,7 +157,7 @@ void grphscal::chooseOption(int i)
 ScaleTexts grphscal::texts() const
 {
     ScaleTexts t;
-    for (size_t i = 0; i < t.size(); ++i) t[i] = typed(text1_[i]->text());
+    for (size_t i = 0; i < t.size(); ++i) t[i] = scaleTyped(text1_[i]->text());
     return t;
 }
 
@@ -182,25 +182,25 @@ void grphscal::enterInput(int i)
 {
     editControl_ = i;
     QLineEdit* edit = text1_[static_cast<size_t>(i)];
-    textOnEntry_ = typed(edit->text());
+    textOnEntry_ = scaleTyped(edit->text());
     edit->selectAll();
 }
 
 void grphscal::leaveInput(int i)
 {
     QLineEdit* edit = text1_[static_cast<size_t>(i)];
-    const std::string text = typed(edit->text());
+    const std::string text = scaleTyped(edit->text());
     if (text.empty() || leaving_) return;
     const ScaleInputInfo& info = kScaleInputInfo[static_cast<size_t>(i)];
     const RangeCheckRule rule{info.largest, info.smallest};
     const std::string value = NormaliseSpecInput(text, rule);
-    edit->setText(shown(value));
+    edit->setText(scaleText(value));
     if (WithinLimits(value, rule)) return;
     leaving_ = true;
     dialogs_.message(RangeWarningText(info.caption, value, rule), MsgButtons::OK, MsgIcon::Exclamation, "Warning");
     leaving_ = false;
     rangeErrorShown_ = -1;
-    edit->setText(shown(textOnEntry_));
+    edit->setText(scaleText(textOnEntry_));
     if (edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -244,7 +244,7 @@ void grphscal::showSavedList(bool deleting)
 {
     listToDelete_ = deleting;
     file1_->clear();
-    for (const std::string& name : GraphSettingsNames(s_, kScaleSettingsFolder)) file1_->addItem(shown(name));
+    for (const std::string& name : GraphSettingsNames(s_, kScaleSettingsFolder)) file1_->addItem(scaleText(name));
     file1_->show();
     file1_->raise();
     command2_->show();
@@ -261,7 +261,7 @@ void grphscal::pickSaved(const std::string& name)
 {
     ScaleTexts t = texts();
     if (PickScaleSettings(s_, dialogs_, name, listToDelete_, t))
-        for (size_t i = 0; i < t.size(); ++i) text1_[i]->setText(shown(t[i]));
+        for (size_t i = 0; i < t.size(); ++i) text1_[i]->setText(scaleText(t[i]));
     hideSavedList();
     listToDelete_ = false;
 }

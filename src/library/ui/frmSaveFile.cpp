@@ -26,7 +26,7 @@ namespace zl {
 namespace {
 
 constexpr int kHelpTopicSave = 400;
-constexpr int kOpenFileRead = 3;
+constexpr int kSaveOpenFileRead = 3;
 constexpr const char* kCancelledName = "-~~~999";
 
 } // namespace
@@ -328,7 +328,7 @@ void frmSaveFile::done(int result)
     f.SpecFileKind = kind_;
     f.FileOpFailed = 0;
     f.UseAdvancedDialog = 0;
-    OpenFile(s_, services_.dialogs, kOpenFileRead, windows_);
+    OpenFile(s_, services_.dialogs, kSaveOpenFileRead, windows_);
     if (f.FileOpFailed == 1)
         return;
     AfterTestOpened(s_, services_.dialogs);

@@ -24,7 +24,7 @@ namespace zl {
 namespace {
 
 constexpr int kWindowWidthTwips = 4095;
-constexpr int kTwipsPerPixel = 15;
+constexpr int kSeekTwipsPerPixel = 15;
 
 QString driveCaption(const Volume& v)
 {
@@ -103,7 +103,7 @@ frmSeek::frmSeek(ProgramState& s, Services& services, QWidget* parent)
     fillDrives();
     selectDrive('C');
     showInstruction();
-    resize(kWindowWidthTwips / kTwipsPerPixel * 2, 360);
+    resize(kWindowWidthTwips / kSeekTwipsPerPixel * 2, 360);
 }
 
 frmSeek::~frmSeek() = default;

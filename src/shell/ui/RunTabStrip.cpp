@@ -13,19 +13,19 @@ namespace zl {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kTabTwipsPerPixel = 15.0;
 
-int px(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int tabPx(int twips) { return static_cast<int>(std::lround(twips / kTabTwipsPerPixel)); }
 
 } // namespace
 
 RunTabStrip::RunTabStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Picture3");
-    setFixedHeight(px(kRunStripHeight));
+    setFixedHeight(tabPx(kRunStripHeight));
     start_ = new QPushButton("Start Dyno Run", this);
     start_->setObjectName("Command6_0");
-    start_->setGeometry(px(100), px(70), px(1800), px(330));
+    start_->setGeometry(tabPx(100), tabPx(70), tabPx(1800), tabPx(330));
     for (int i = 0; i < kMaxRunTabs; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("Label1_%1").arg(i));
@@ -63,16 +63,16 @@ void RunTabStrip::placeLabels()
 {
     for (int i = 0; i < tabs_.count && i < kMaxRunTabs; ++i) {
         const int left = tabs_.tabLeft[static_cast<size_t>(i)];
-        labels_[static_cast<size_t>(i)]->setGeometry(px(left + 40), px(kRunTabLabelTop),
-                                                     std::max(px(tabs_.tabWidth - 80), 1), px(230));
+        labels_[static_cast<size_t>(i)]->setGeometry(tabPx(left + 40), tabPx(kRunTabLabelTop),
+                                                     std::max(tabPx(tabs_.tabWidth - 80), 1), tabPx(230));
     }
 }
 
 int RunTabStrip::tabAt(QPoint pos) const
 {
     for (int i = 0; i < tabs_.count && i < kMaxRunTabs; ++i) {
-        const int left = px(tabs_.tabLeft[static_cast<size_t>(i)]);
-        const QRect r(left, px(kRunTabTop), px(tabs_.tabWidth), px(kRunTabBase - kRunTabTop));
+        const int left = tabPx(tabs_.tabLeft[static_cast<size_t>(i)]);
+        const QRect r(left, tabPx(kRunTabTop), tabPx(tabs_.tabWidth), tabPx(kRunTabBase - kRunTabTop));
         if (r.contains(pos))
             return i;
     }
@@ -100,12 +100,12 @@ void RunTabStrip::paintEvent(QPaintEvent*)
     if (tabs_.count <= 0)
         return;
     const QColor light = PaletteColor(15), dark = PaletteColor(0);
-    const int base = px(kRunTabBase), top = px(kRunTabTop), bevel = std::max(px(40), 2);
+    const int base = tabPx(kRunTabBase), top = tabPx(kRunTabTop), bevel = std::max(tabPx(40), 2);
     const int w = width();
     int selLeft = -1, selRight = -1;
     for (int i = 0; i < tabs_.count && i < kMaxRunTabs; ++i) {
-        const int left = px(tabs_.tabLeft[static_cast<size_t>(i)]);
-        const int right = left + px(tabs_.tabWidth);
+        const int left = tabPx(tabs_.tabLeft[static_cast<size_t>(i)]);
+        const int right = left + tabPx(tabs_.tabWidth);
         if (tabs_.selected == i + 1) {
             selLeft = left;
             selRight = right;
@@ -122,7 +122,7 @@ void RunTabStrip::paintEvent(QPaintEvent*)
     }
     // The base line opens under the selected tab.
     p.setPen(QPen(light, 1));
-    const int lineLeft = px(100), lineRight = w - px(100);
+    const int lineLeft = tabPx(100), lineRight = w - tabPx(100);
     if (selLeft >= 0) {
         p.drawLine(lineLeft, base, selLeft, base);
         p.drawLine(selRight, base, lineRight, base);

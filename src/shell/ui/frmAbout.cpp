@@ -17,7 +17,7 @@ namespace zl {
 
 namespace {
 
-int px(int twips) { return (twips + 7) / 15; }
+int aboutPx(int twips) { return (twips + 7) / 15; }
 QString q(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
 } // namespace
@@ -33,7 +33,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     setFont(f);
     auto* border = new QFrame(this);
     border->setFrameShape(QFrame::Box);
-    border->setGeometry(0, 0, px(7095), px(5400));
+    border->setGeometry(0, 0, aboutPx(7095), aboutPx(5400));
     border->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     logo_ = new QLabel(this);
@@ -41,14 +41,14 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     logo_->setFrameShape(QFrame::Box);
     logo_->setScaledContents(true);
     logo_->setPixmap(QPixmap(QString::fromStdString(s_.path(kAboutLogoFile))));
-    logo_->setGeometry(px(120), px(120), px(1575), px(1455));
+    logo_->setGeometry(aboutPx(120), aboutPx(120), aboutPx(1575), aboutPx(1455));
 
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("Command1");
-    ok_->setGeometry(px(120), px(1680), px(1575), px(375));
+    ok_->setGeometry(aboutPx(120), aboutPx(1680), aboutPx(1575), aboutPx(375));
     print_ = new QPushButton("Print", this);
     print_->setObjectName("Command2");
-    print_->setGeometry(px(120), px(2160), px(1575), px(375));
+    print_->setGeometry(aboutPx(120), aboutPx(2160), aboutPx(1575), aboutPx(375));
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     // A picture of the window on the default printer.
     connect(print_, &QPushButton::clicked, this,
@@ -58,7 +58,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     contact->setObjectName("Panel1");
     contact->setFrameShape(QFrame::Panel);
     contact->setFrameShadow(QFrame::Sunken);
-    contact->setGeometry(px(1920), px(120), px(5085), px(2295));
+    contact->setGeometry(aboutPx(1920), aboutPx(120), aboutPx(5085), aboutPx(2295));
     auto* cl = new QVBoxLayout(contact);
     cl->setSpacing(0);
     for (const std::string& line : AboutContactLines()) {
@@ -85,7 +85,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     products->setObjectName("Panel2");
     products->setFrameShape(QFrame::Panel);
     products->setFrameShadow(QFrame::Sunken);
-    products->setGeometry(px(120), px(2640), px(6855), px(2655));
+    products->setGeometry(aboutPx(120), aboutPx(2640), aboutPx(6855), aboutPx(2655));
     auto* pl = new QVBoxLayout(products);
     for (const std::string& paragraph : AboutProductParagraphs()) {
         auto* l = new QLabel(q(paragraph), products);
@@ -96,8 +96,8 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     for (QWidget* panel : {contact, products})
         panel->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
-    setFixedSize(px(7095), px(5400));
-    move(px(1515), px(1380));
+    setFixedSize(aboutPx(7095), aboutPx(5400));
+    move(aboutPx(1515), aboutPx(1380));
 }
 
 void frmAbout::mouseReleaseEvent(QMouseEvent* e)

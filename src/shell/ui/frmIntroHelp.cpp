@@ -14,9 +14,9 @@ namespace zl {
 
 namespace {
 
-int px(int twips) { return (twips + 7) / 15; }
+int introPx(int twips) { return (twips + 7) / 15; }
 
-QString fromProgram(const std::string& cp1252)
+QString introText(const std::string& cp1252)
 {
     QString text = QString::fromStdString(cp1252ToUtf8(cp1252));
     text.replace('\r', '\n');
@@ -46,9 +46,9 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     setAutoFillBackground(true);
 
     const InfoTipLayout t = BuildInfoTip(s_, tip_);
-    setWindowTitle(fromProgram(t.caption));
+    setWindowTitle(introText(t.caption));
 
-    label_ = new QLabel(fromProgram(t.text), this);
+    label_ = new QLabel(introText(t.text), this);
     label_->setObjectName("Label1");
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -57,24 +57,24 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     f.setPointSizeF(t.fontPoints);
     f.setBold(true);
     label_->setFont(f);
-    label_->setGeometry(px(t.label.left), px(t.label.top), px(t.label.width), px(t.label.height));
+    label_->setGeometry(introPx(t.label.left), introPx(t.label.top), introPx(t.label.width), introPx(t.label.height));
 
     check_ = new QCheckBox("Don't show this again", this);
     check_->setObjectName("Check1");
-    check_->move(px(120), px(t.checkTop));
+    check_->move(introPx(120), introPx(t.checkTop));
     check_->adjustSize();
     check_->setVisible(t.checkShown);
 
     const int right = t.window.width - 4620;   // the buttons keep their place from the right edge
-    ok_ = new QPushButton(fromProgram(t.okCaption), this);
+    ok_ = new QPushButton(introText(t.okCaption), this);
     ok_->setObjectName("Command1");
     help_ = new QPushButton("Help", this);
     help_->setObjectName("Command2");
     no_ = new QPushButton("No", this);
     no_->setObjectName("Command3");
-    ok_->setGeometry(px(2520 + right), px(t.buttonsTop), px(735), px(375));
-    help_->setGeometry(px(3360 + right), px(t.buttonsTop), px(735), px(375));
-    no_->setGeometry(px(4200 + right), px(t.buttonsTop), px(735), px(375));
+    ok_->setGeometry(introPx(2520 + right), introPx(t.buttonsTop), introPx(735), introPx(375));
+    help_->setGeometry(introPx(3360 + right), introPx(t.buttonsTop), introPx(735), introPx(375));
+    no_->setGeometry(introPx(4200 + right), introPx(t.buttonsTop), introPx(735), introPx(375));
     no_->setVisible(t.noShown);
     for (QPushButton* b : {ok_, help_, no_})
         b->setAutoDefault(false);
@@ -88,7 +88,7 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
         line->setPalette(lp);
         line->setAutoFillBackground(true);
         const LinePlace& at = kLinePlaces[i];
-        line->setGeometry(px(at.x), px(at.y), std::max(2, px(at.w)), std::max(2, px(at.h)));
+        line->setGeometry(introPx(at.x), introPx(at.y), std::max(2, introPx(at.w)), std::max(2, introPx(at.h)));
         line->setVisible(t.lines[i]);
         lines_[i] = line;
     }
@@ -100,8 +100,8 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
 
     const int width = std::max(t.window.width, 1500);
     const int height = std::max({t.window.height, t.buttonsTop + 375 + 120, t.checkTop + 375});
-    setFixedSize(px(width), px(height));
-    move(px(t.window.left), px(t.window.top));
+    setFixedSize(introPx(width), introPx(height));
+    move(introPx(t.window.left), introPx(t.window.top));
 }
 
 void frmIntroHelp::answer(bool no)

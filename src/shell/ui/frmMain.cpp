@@ -110,7 +110,7 @@ constexpr MenuEntry kMenuBar[] = {
     {"mnuSend", "", "Send", "", true, true},
 };
 
-QString fromProgram(const std::string& cp1252)
+QString mainText(const std::string& cp1252)
 {
     return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
 }
@@ -276,7 +276,7 @@ void frmMain::setMenuEnabled(const std::string& item, bool enabled)
 void frmMain::setMenuCaption(const std::string& item, const std::string& caption)
 {
     if (QAction* a = menuItem(item))
-        a->setText(fromProgram(caption));
+        a->setText(mainText(caption));
 }
 
 
@@ -294,7 +294,7 @@ void frmMain::restoreNormalPointer()
 
 void frmMain::setMainCaption()
 {
-    setWindowTitle(fromProgram(MainCaption(s_)));
+    setWindowTitle(mainText(MainCaption(s_)));
 }
 
 void frmMain::checkDecimalSymbol()

@@ -34,17 +34,17 @@ namespace zl {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kScreenTwipsPerPixel = 15.0;
 constexpr int kGridRowHeight = 16;   // pixels
 
-int px(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int screenPx(int twips) { return static_cast<int>(std::lround(twips / kScreenTwipsPerPixel)); }
 
-QRect px(const Twips& t)
+QRect screenPx(const Twips& t)
 {
-    return QRect(px(t.left), px(t.top), std::max(px(t.width), 0), std::max(px(t.height), 0));
+    return QRect(screenPx(t.left), screenPx(t.top), std::max(screenPx(t.width), 0), std::max(screenPx(t.height), 0));
 }
 
-QString fromProgram(const std::string& cp1252)
+QString screenText(const std::string& cp1252)
 {
     return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
 }
@@ -71,7 +71,7 @@ QLabel* boxLabel(QWidget* parent, const QString& name)
 // its narrow column.
 QString columnTitle(const std::string& title)
 {
-    return fromProgram(Replace(title, " (", "\n("));
+    return screenText(Replace(title, " (", "\n("));
 }
 
 } // namespace
@@ -97,7 +97,7 @@ protected:
             return;
         QPainter p(this);
         p.setPen(QPen(PaletteColor(15), 1));
-        const int left = px(100), right = width() - px(100), bottom = height() - 1;
+        const int left = screenPx(100), right = width() - screenPx(100), bottom = height() - 1;
         p.drawLine(left, 0, left, bottom);        // Line3
         p.drawLine(left, bottom, right, bottom);  // Line4
         p.setPen(QPen(PaletteColor(0), 1));
@@ -172,7 +172,7 @@ void frmMain::buildSummaryPanel(QWidget* area)
     const auto& tips = SummaryLabelTips();
     for (int i = 0; i < 8; ++i) {
         label2_[i] = boxLabel(frame3D2_, QString("Label2_%1").arg(i));
-        label2_[i]->setToolTip(fromProgram(tips[static_cast<size_t>(i)]));
+        label2_[i]->setToolTip(screenText(tips[static_cast<size_t>(i)]));
         if (i == 0 || i == 3 || i == 4 || i == 7)
             label2_[i]->installEventFilter(this);
     }
@@ -209,7 +209,7 @@ void frmMain::buildDataPanel(QWidget* area)
     QFont bold = frame3D3Caption_->font();
     bold.setBold(true);
     frame3D3Caption_->setFont(bold);
-    frame3D3Caption_->move(px(100), 1);
+    frame3D3Caption_->move(screenPx(100), 1);
 
     grid1_ = new QTableWidget(frame3D3_);
     grid1_->setObjectName("Grid1");
@@ -221,7 +221,7 @@ void frmMain::buildDataPanel(QWidget* area)
     grid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid1_->horizontalHeader()->setFixedHeight(px(450));
+    grid1_->horizontalHeader()->setFixedHeight(screenPx(450));
     grid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid1_->setTextElideMode(Qt::ElideNone);
@@ -279,12 +279,12 @@ void frmMain::buildDataPanel(QWidget* area)
 
 int frmMain::stripWidthTwips() const
 {
-    return static_cast<int>(width() * kTwipsPerPixel);
+    return static_cast<int>(width() * kScreenTwipsPerPixel);
 }
 
 int frmMain::windowHeightTwips() const
 {
-    return static_cast<int>(height() * kTwipsPerPixel);
+    return static_cast<int>(height() * kScreenTwipsPerPixel);
 }
 
 void frmMain::placeAreas()
@@ -295,11 +295,11 @@ void frmMain::placeAreas()
     if (!central)
         return;
     const int w = central->width();
-    const int stripHeight = px(kRunStripHeight);
+    const int stripHeight = screenPx(kRunStripHeight);
     strip_->setGeometry(0, 0, w, stripHeight);
     int areaHeight = central->height() - stripHeight;
     if (presented_ && view_.layout.picture2Height > 0)
-        areaHeight = std::min(areaHeight, px(view_.layout.picture2Height));
+        areaHeight = std::min(areaHeight, screenPx(view_.layout.picture2Height));
     picture2_->setGeometry(0, stripHeight, w, std::max(areaHeight, 0));
     frame3_->move((w - frame3_->width()) / 2, std::max((central->height() - frame3_->height()) / 3, 0));
 }
@@ -330,7 +330,7 @@ LibraryWindows frmMain::libraryWindows()
     w.commentText = [this] { return commentText(); };
     w.showComment = [this](const std::string& notes) {
         const QSignalBlocker block(text2_);
-        text2_->setPlainText(fromProgram(notes));
+        text2_->setPlainText(screenText(notes));
     };
     w.setMainCaption = [this] { setMainCaption(); };
     w.doEvents = [] { QCoreApplication::processEvents(); };
@@ -404,7 +404,7 @@ bool frmMain::showHint(QObject* watched)
             hint = HintText(HintTarget::SummaryLabel, i);
     if (hint.empty())
         return false;
-    label3_->setText(fromProgram(hint));
+    label3_->setText(screenText(hint));
     return true;
 }
 
@@ -417,29 +417,29 @@ void frmMain::showDynoSpecs()
 void frmMain::applyLayout(const MainScreenView& v)
 {
     const MainLayout& L = v.layout;
-    frame3D2_->setGeometry(px(L.summaryPanel));
-    frame3D3_->setGeometry(px(L.dataPanel));
+    frame3D2_->setGeometry(screenPx(L.summaryPanel));
+    frame3D3_->setGeometry(screenPx(L.dataPanel));
     for (int i = 0; i < 8; ++i)
-        label2_[i]->setGeometry(px(L.summaryLabels[static_cast<size_t>(i)]));
-    label4_->setGeometry(px(L.commentsTitle));
-    text2_->setGeometry(px(L.comments));
-    label3_->setGeometry(px(L.helpText));
-    label12_->setGeometry(px(L.notesLink));
+        label2_[i]->setGeometry(screenPx(L.summaryLabels[static_cast<size_t>(i)]));
+    label4_->setGeometry(screenPx(L.commentsTitle));
+    text2_->setGeometry(screenPx(L.comments));
+    label3_->setGeometry(screenPx(L.helpText));
+    label12_->setGeometry(screenPx(L.notesLink));
 
-    frame3D3Caption_->resize(std::max(px(L.dataPanel.width) - px(200), 10), frame3D3Caption_->sizeHint().height());
-    grid1_->setGeometry(px(L.grid));
-    picture1_->setGeometry(px(L.graphBox));
+    frame3D3Caption_->resize(std::max(screenPx(L.dataPanel.width) - screenPx(200), 10), frame3D3Caption_->sizeHint().height());
+    grid1_->setGeometry(screenPx(L.grid));
+    picture1_->setGeometry(screenPx(L.graphBox));
     graph1_->setGeometry(0, 0, picture1_->width(), picture1_->height());
-    command8_->setGeometry(px(L.troubleshoot));
-    command9_->setGeometry(px(L.comparisonButton));
-    frame2_->setGeometry(px(L.estimateBox));
-    frame4_->setGeometry(px(L.largePeaks));
+    command8_->setGeometry(screenPx(L.troubleshoot));
+    command9_->setGeometry(screenPx(L.comparisonButton));
+    frame2_->setGeometry(screenPx(L.estimateBox));
+    frame4_->setGeometry(screenPx(L.largePeaks));
     for (int i = 0; i < 2; ++i)
-        label15_[i]->setGeometry(px(L.largePeakLabels[static_cast<size_t>(i)]));
+        label15_[i]->setGeometry(screenPx(L.largePeakLabels[static_cast<size_t>(i)]));
 
     const int areaWidth = picture2_->width();
-    label8_->setGeometry(px(600), px(1500), std::max(areaWidth - px(1200), 50), px(700));
-    label9_->setGeometry(px(600), px(2400), std::max(areaWidth - px(1200), 50), px(1800));
+    label8_->setGeometry(screenPx(600), screenPx(1500), std::max(areaWidth - screenPx(1200), 50), screenPx(700));
+    label9_->setGeometry(screenPx(600), screenPx(2400), std::max(areaWidth - screenPx(1200), 50), screenPx(1800));
 }
 
 void frmMain::fillGrid(const MainGrid& g)
@@ -454,13 +454,13 @@ void frmMain::fillGrid(const MainGrid& g)
     QStringList titles;
     for (int c = 0; c < g.cols; ++c) {
         titles << columnTitle(g.text(0, c));
-        grid1_->setColumnWidth(c, px(g.widths[static_cast<size_t>(c)]));
+        grid1_->setColumnWidth(c, screenPx(g.widths[static_cast<size_t>(c)]));
     }
     grid1_->setHorizontalHeaderLabels(titles);
     const QBrush fixed = grid1_->palette().brush(QPalette::Button);
     for (int r = 1; r < g.rows; ++r) {
         for (int c = 0; c < g.cols; ++c) {
-            auto* item = new QTableWidgetItem(fromProgram(g.text(r, c)));
+            auto* item = new QTableWidgetItem(screenText(g.text(r, c)));
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c == 0)
@@ -491,30 +491,30 @@ void frmMain::present(const MainScreenView& v)
     label9_->setVisible(v.noTestHint);
     setMenuEnabled("mnuFilSave", v.panelsShown && s_.test.TestLoaded == 1);
     if (!v.panelsShown) {
-        label8_->setText(fromProgram(v.hintLine1));
-        label9_->setText(fromProgram(v.hintLine2));
+        label8_->setText(screenText(v.hintLine1));
+        label9_->setText(screenText(v.hintLine2));
         applyLayout(v);
         strip_->setTabs(RunTabs{});
         return;
     }
 
     applyLayout(v);
-    frame3D3Caption_->setText(fromProgram(v.dataPanelCaption));
+    frame3D3Caption_->setText(screenText(v.dataPanelCaption));
     for (int i = 0; i < 8; ++i)
-        label2_[i]->setText(fromProgram(v.labels.text[static_cast<size_t>(i)]));
+        label2_[i]->setText(screenText(v.labels.text[static_cast<size_t>(i)]));
     setTextColor(label2_[4], v.labels.factorRed ? 12 : 0);
-    if (text2_->toPlainText() != fromProgram(v.comments)) {
+    if (text2_->toPlainText() != screenText(v.comments)) {
         const QSignalBlocker block(text2_);
-        text2_->setPlainText(fromProgram(v.comments));
+        text2_->setPlainText(screenText(v.comments));
     }
 
     command9_->setVisible(v.comparisonButtonShown);
-    command9_->setText(fromProgram(v.comparisonButtonText));
+    command9_->setText(screenText(v.comparisonButtonText));
 
     frame4_->setVisible(v.largePeaksShown);
     for (int i = 0; i < 2; ++i) {
         QLabel* l = label15_[i];
-        l->setText(fromProgram(v.largePeaks[static_cast<size_t>(i)]));
+        l->setText(screenText(v.largePeaks[static_cast<size_t>(i)]));
         QFont f = l->font();
         f.setPointSize(v.layout.largePeakFontPoints);
         f.setBold(true);
@@ -535,11 +535,11 @@ void frmMain::present(const MainScreenView& v)
     const DragEstimate& e = v.estimate;
     frame2_->setVisible(e.shown);
     if (e.shown) {
-        const QString tip = fromProgram(e.toolTip);
+        const QString tip = screenText(e.toolTip);
         frame2_->setToolTip(tip);
-        frame2Caption_->setText(fromProgram(e.caption));
+        frame2Caption_->setText(screenText(e.caption));
         for (int i = 0; i < 12; ++i) {
-            label13_[i]->setText(fromProgram(e.labels[static_cast<size_t>(i)]));
+            label13_[i]->setText(screenText(e.labels[static_cast<size_t>(i)]));
             label13_[i]->setVisible(e.visible[static_cast<size_t>(i)]);
             label13_[i]->setToolTip(tip);
         }

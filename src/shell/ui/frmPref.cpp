@@ -28,8 +28,8 @@ namespace {
 
 constexpr char CR = '\r';
 
-QString q(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
-std::string toProgram(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+QString prefText(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+std::string prefTyped(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 const char* const kTabs[] = {"Operation",    "Printing", "Main Screen",      "Filing System", "Calculations",
                              "Calculations (cont)", "Emailing", "Graphing", "Performance Est."};
@@ -165,8 +165,8 @@ void frmPref::buildTabs()
             form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             pageLayout[tab]->addWidget(holder);
         } else {
-            auto* box = new QGroupBox(q(frame), pages[tab]);
-            box->setObjectName(q(frame));
+            auto* box = new QGroupBox(prefText(frame), pages[tab]);
+            box->setObjectName(prefText(frame));
             form = new QFormLayout(box);
             form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             pageLayout[tab]->addWidget(box);
@@ -189,9 +189,9 @@ void frmPref::buildTabs()
         auto* combo = new QComboBox(page);
         combo->setObjectName(QString("Combo1_%1").arg(i));
         for (const std::string& choice : c.choices)
-            combo->addItem(q(choice));
+            combo->addItem(prefText(choice));
         combo->installEventFilter(this);
-        auto* label = new QLabel(q(c.caption), page);
+        auto* label = new QLabel(prefText(c.caption), page);
         label->setObjectName(QString("SpecName_%1").arg(i));
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo_[i] = combo;
@@ -288,7 +288,7 @@ void frmPref::showInputs()
     }
     for (int box = 0; box < kPrefTextCount; ++box)
         if (text_[box])
-            text_[box]->setText(q(in_.text[static_cast<size_t>(box)]));
+            text_[box]->setText(prefText(in_.text[static_cast<size_t>(box)]));
     filling_ = false;
 }
 
@@ -301,7 +301,7 @@ void frmPref::readInputs()
     }
     for (int box = 0; box < kPrefTextCount; ++box)
         if (text_[box])
-            in_.text[static_cast<size_t>(box)] = toProgram(text_[box]->text());
+            in_.text[static_cast<size_t>(box)] = prefTyped(text_[box]->text());
 }
 
 const PrefInputs& frmPref::inputs()
@@ -315,7 +315,7 @@ void frmPref::UpdatePref(int index)
     readInputs();
     if (index == kPrefMetric) {
         PrefUnitsClicked(in_, s_.prefs);
-        text_[kPrefTextWeight]->setText(q(in_.text[kPrefTextWeight]));
+        text_[kPrefTextWeight]->setText(prefText(in_.text[kPrefTextWeight]));
     }
     const PrefEnabling e = PrefDependentInputs(in_);
     for (int box : {kPrefTextWeight, kPrefTextEfficiency, kPrefTextStartRpm, kPrefTextShiftRpm}) {
@@ -327,7 +327,7 @@ void frmPref::UpdatePref(int index)
         textCaption_[box]->setEnabled(e.emailInputs);
     }
     findIp_->setEnabled(e.emailInputs);
-    textCaption_[kPrefTextWeight]->setText(q(e.weightCaption));
+    textCaption_[kPrefTextWeight]->setText(prefText(e.weightCaption));
     combo_[kPrefMetricEngine]->setEnabled(e.engineUnits);
     caption_[kPrefMetricEngine]->setEnabled(e.engineUnits);
 }
@@ -417,7 +417,7 @@ void frmPref::clickFindIp()
 void frmPref::clickBrowseLogo()
 {
     guarded([this] {
-        const std::string logo = toProgram(text_[kPrefTextLogo]->text());
+        const std::string logo = prefTyped(text_[kPrefTextLogo]->text());
         const size_t cut = logo.find_last_of("\\/");
         FileDialogRequest r;
         r.title = "Pick a Logo File";
@@ -430,7 +430,7 @@ void frmPref::clickBrowseLogo()
         }
         r.filters = {{"Graphic Files (*.bmp;*.gif;*.jpg)", "*.bmp;*.gif;*.jpg"}, {"All Files (*.*)", "*.*"}};
         if (auto chosen = services_.dialogs.openFile(r))
-            text_[kPrefTextLogo]->setText(q(*chosen));
+            text_[kPrefTextLogo]->setText(prefText(*chosen));
     });
 }
 

@@ -37,8 +37,8 @@ constexpr int kPrintExtraHeight = 67;         // 1000 twips: the report comment 
 constexpr int kCalcFinalDrive = 3;
 constexpr int kCalcRequiredInertia = 8;
 constexpr int kTipDynoScreen = 9;
-constexpr int kTipGeneral = 3;
-constexpr int kTipAnsweredNo = 4;
+constexpr int kDynoTipGeneral = 3;
+constexpr int kDynoTipAnsweredNo = 4;
 constexpr int kRunTypeDyno = kRunTypeDynoTorque;
 // Row colours (16-colour palette numbers) of the table and the sketch.
 constexpr int kRowColours[kDynoRows] = {1, 2, 3, 0, 5, 6, 9, 12, 13, 4};
@@ -414,8 +414,8 @@ void frmIDyno::offerTips()
             s_.ui.InfoNoteId = windows_.showInfoTip(kTipDynoScreen);
             s_.ui.ChildFormOpen = 0;
         }
-        if (s_.ui.InfoNoteId == kTipGeneral && flags[kTipGeneral] != 0 && windows_.showCommandIntro &&
-            s_.ui.InfoNoteId != kTipAnsweredNo) {
+        if (s_.ui.InfoNoteId == kDynoTipGeneral && flags[kDynoTipGeneral] != 0 && windows_.showCommandIntro &&
+            s_.ui.InfoNoteId != kDynoTipAnsweredNo) {
             withChild([this] { windows_.showCommandIntro(); });
             s_.ui.ChildFormOpen = 0;
         }

@@ -39,13 +39,13 @@ constexpr int kCalcDewPoint = 50;
 constexpr int kCalcHumidity = 51;
 constexpr int kCalcTireRadius = 23;
 constexpr int kCalcGear = 30;
-constexpr int kCalcFinalDrive = 14;
+constexpr int kOptionsCalcFinalDrive = 14;
 constexpr int kCalcOpenVehicle = 27;
 constexpr int kCalcMeasure = 28;
 constexpr int kTipSpecScreens = 0;
-constexpr int kTipGeneral = 3;
+constexpr int kOptionsTipGeneral = 3;
 const char* const kVehicleList = "VehDesc";
-const std::string CR = "\r";
+const std::string kOptionsCr = "\r";
 
 } // namespace
 
@@ -104,7 +104,7 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
         if (!loading_)
             saveVehicleDescription(1);
     });
-    const int calcModes[3] = {kCalcTireRadius, kCalcGear, kCalcFinalDrive};
+    const int calcModes[3] = {kCalcTireRadius, kCalcGear, kOptionsCalcFinalDrive};
     for (int item = kTireItem; item <= kFinalDriveItem; ++item) {
         addCaption(item, vg, item - kVehicleNameItem, 0);
         addText(item, vg, item - kVehicleNameItem, 1);
@@ -203,9 +203,9 @@ void frmTestOptions::offerTips()
         s_.specScreens.LastBeginnerTipScreen = kSpecConditions;
         show(kTipSpecScreens);
     }
-    if (s_.specScreens.LastIntroTipScreen != kSpecConditions && flags[kTipGeneral] == 0) {
+    if (s_.specScreens.LastIntroTipScreen != kSpecConditions && flags[kOptionsTipGeneral] == 0) {
         s_.specScreens.LastIntroTipScreen = kSpecConditions;
-        show(kTipGeneral);
+        show(kOptionsTipGeneral);
     }
 }
 
@@ -322,7 +322,7 @@ void frmTestOptions::measureButton()
     if (zeros >= 2) {
         services_.dialogs.message("Measuring the Tire Radius or Gear Ratio from RPMs is not possible unless at least "
                                   "2 of these specs are already entered." +
-                                  CR + CR +
+                                  kOptionsCr + kOptionsCr +
                                   "Even if you are just going to come up with a ratio between engine and dyno RPM, "
                                   "guess at 2 of these inputs before clicking on 'Meas'.");
         return;
@@ -394,11 +394,11 @@ void frmTestOptions::unloadStoreAndSave()
             redetermineRuns();
         } else {
             const std::string text =
-                "You have changed the 'Type of Data' from:" + CR + CR + "    " + list[static_cast<size_t>(oldType)] +
-                CR + CR + "To:" + CR + CR + "    " + list[static_cast<size_t>(newType)] + CR + CR +
+                "You have changed the 'Type of Data' from:" + kOptionsCr + kOptionsCr + "    " + list[static_cast<size_t>(oldType)] +
+                kOptionsCr + kOptionsCr + "To:" + kOptionsCr + kOptionsCr + "    " + list[static_cast<size_t>(newType)] + kOptionsCr + kOptionsCr +
                 "If you keep this change, the program will redetermine how the data is divided up into Runs, "
                 "changing how the data is analyzed." +
-                CR + CR + "Are you sure you want to make this change?";
+                kOptionsCr + kOptionsCr + "Are you sure you want to make this change?";
             if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::None, "Keep This Change ?") ==
                 MsgAnswer::Yes) {
                 redetermineRuns();
@@ -416,10 +416,10 @@ void frmTestOptions::unloadStoreAndSave()
         const std::string text =
             "You have changed at least one of the 'Absorber Dyno Test Specs' in this screen which can have a "
             "significant effect on the Dyno Run Results." +
-            CR + CR +
+            kOptionsCr + kOptionsCr +
             "If you keep this change, the program will redetermine how the data is divided up into Runs, changing "
             "how the data is analyzed." +
-            CR + CR + "Are you sure you want to make this change?";
+            kOptionsCr + kOptionsCr + "Are you sure you want to make this change?";
         if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::None, "Keep This Change ?") ==
             MsgAnswer::Yes) {
             redetermineRuns();

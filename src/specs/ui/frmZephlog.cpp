@@ -34,7 +34,7 @@ constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
 constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
 constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
 constexpr int kTipZephlogScreen = 13;
-constexpr int kTipSpecInput = 0, kTipIntroToSpecs = 3, kTipAnsweredNo = 4;
+constexpr int kTipSpecInput = 0, kTipIntroToSpecs = 3, kZephlogTipAnsweredNo = 4;
 constexpr double kReminderChance = 0.9;   // the reminder shows when a random number passes it
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridStartRows = 30;
@@ -523,7 +523,7 @@ void frmZephlog::offerTips()
         if (QRandomGenerator::global()->generateDouble() > kReminderChance && shared.LastIntroTipScreen != kSpecLogger
             && shared.LastBeginnerTipScreen != kSpecLogger && flags[kTipIntroToSpecs] == 0)
             showTip(kTipIntroToSpecs);
-        if (s_.ui.InfoNoteId == kTipAnsweredNo)
+        if (s_.ui.InfoNoteId == kZephlogTipAnsweredNo)
             s_.ui.InfoNoteId = 0;
     }
     if (!masterCompared_) {

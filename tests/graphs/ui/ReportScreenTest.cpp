@@ -29,7 +29,7 @@ namespace {
 using test::buildFolderFile;
 namespace fs = std::filesystem;
 
-const char* const kFirstExample = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
+const char* const kReportExample = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
 const char* const kSecondExample = "EXAMPLES\\2 Inertia Dyno with Clutch.cfg";
 
 struct ReportScreen : ::testing::Test {
@@ -46,7 +46,7 @@ struct ReportScreen : ::testing::Test {
         s.programFolder = folder.path();
         ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
         s.layout = dynoEditionSpecLayout();
-        Open(kFirstExample);
+        Open(kReportExample);
         s.report.GraphTestPath = s.test.CurrentTestPath;
         s.report.GraphTestName = s.test.CurrentTestName;
         // The working copy the screen reloads when it is left.
@@ -188,7 +188,7 @@ TEST_F(ReportScreen, BackTakesTheEditedCommentsAndTheMainWindowClosingReloads)
     s.report.EditedComments.clear();
     Open(kSecondExample);
     const std::string secondNotes = s.specs.notes.TestNotes;
-    Open(kFirstExample);
+    Open(kReportExample);
     const std::string firstNotes = s.specs.notes.TestNotes;
     s.files.SaveMode = 1;
     SaveFile(s, fake.dialogs);

@@ -30,7 +30,7 @@ using test::buildFolderFile;
 
 // Runs `click` on the modal window of type W once it is up.
 template <class W>
-void whenShown(std::function<void(W*)> click)
+void whenTipShown(std::function<void(W*)> click)
 {
     QTimer::singleShot(0, [click] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -57,13 +57,13 @@ TEST(frmIntroHelp, DontShowAgainLastsAcrossARestartPlainOkDoesNot)
     test::FakeServices fake;
     ProgramState s;
     s.programFolder = folder.path();
-    whenShown<frmIntroHelp>([](frmIntroHelp* w) {
+    whenTipShown<frmIntroHelp>([](frmIntroHelp* w) {
         w->dontShowAgain()->setChecked(true);
         QTest::mouseClick(w->okButton(), Qt::LeftButton);
     });
     EXPECT_EQ(ShowInfoTip(s, fake.dialogs, 2, nullptr), 2);
     EXPECT_EQ(s.ui.ChildFormOpen, 0);
-    whenShown<frmIntroHelp>([](frmIntroHelp* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+    whenTipShown<frmIntroHelp>([](frmIntroHelp* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
     ShowInfoTip(s, fake.dialogs, 6, nullptr);
     EXPECT_EQ(s.config.InfoTipFlags[2], 2);
     EXPECT_EQ(s.config.InfoTipFlags[6], 1);
@@ -82,7 +82,7 @@ TEST(frmIntroHelp, TipThreeAskedAndAnsweredNo)
 {
     test::FakeServices fake;
     ProgramState s;
-    whenShown<frmIntroHelp>([](frmIntroHelp* w) {
+    whenTipShown<frmIntroHelp>([](frmIntroHelp* w) {
         EXPECT_EQ(w->okButton()->text(), QString("Yes"));
         EXPECT_TRUE(w->noButton()->isVisible());
         EXPECT_EQ(w->windowTitle(), QString("Intro to Changing Specs?"));

@@ -1,0 +1,6 @@
+// Precompiled once per build for the window test programs.
+#pragma once
+#include "qt_pch.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
