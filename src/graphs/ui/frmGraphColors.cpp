@@ -21,13 +21,13 @@ namespace {
 
 constexpr int kHelpTopicColors = 574;
 constexpr int kPaletteColors = 16;
-enum ColorButton { kOk, kCancel, kHelp, kDefaults };
+enum ColorButton { kColorsOk, kColorsCancel, kColorsHelp, kColorsDefaults };
 const char* const kColorCaptions[] = {"OK", "Cancel", "Help", "Load Default Colors"};
 
 void colorWidget(QWidget* w, int background, int text)
 {
     QPalette p = w->palette();
-    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::ColorButton})
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
         p.setColor(r, PaletteColor(background));
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(r, PaletteColor(text));
@@ -112,11 +112,11 @@ frmGraphColors::frmGraphColors(ProgramState& s, std::function<void(int)> showHel
         command1_[static_cast<size_t>(i)] = b;
     }
     top->addLayout(buttons);
-    connect(command1_[kOk], &QPushButton::clicked, this, [this] { ok(); });
-    connect(command1_[kCancel], &QPushButton::clicked, this, &QDialog::close);
-    connect(command1_[kDefaults], &QPushButton::clicked, this, [this] { loadDefaults(); });
-    command1_[kHelp]->setEnabled(static_cast<bool>(showHelp_));
-    connect(command1_[kHelp], &QPushButton::clicked, this, [this] {
+    connect(command1_[kColorsOk], &QPushButton::clicked, this, [this] { ok(); });
+    connect(command1_[kColorsCancel], &QPushButton::clicked, this, &QDialog::close);
+    connect(command1_[kColorsDefaults], &QPushButton::clicked, this, [this] { loadDefaults(); });
+    command1_[kColorsHelp]->setEnabled(static_cast<bool>(showHelp_));
+    connect(command1_[kColorsHelp], &QPushButton::clicked, this, [this] {
         if (!showHelp_) return;
         s_.ui.ChildFormOpen = 1;
         s_.ui.HelpTopic = kHelpTopicColors;
