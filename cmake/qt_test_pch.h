@@ -2,5 +2,6 @@
 #pragma once
 #include "qt_pch.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
