@@ -34,5 +34,5 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths below the checkout are hashed relative to it, so several checkouts of
 # the project share one cache.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$zl_root}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-${zl_root:-$PWD}}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
