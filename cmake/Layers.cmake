@@ -19,6 +19,10 @@ function(zl_use_pch target kind)
   if(NOT ZEPHLOG_PCH)
     return()
   endif()
+  # The moc output includes the headers it needs; most targets have nothing to
+  # moc, and loading the precompiled header would be its whole cost.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   get_property(host GLOBAL PROPERTY ZL_PCH_HOST_${kind})
   if(host)
     target_precompile_headers(${target} REUSE_FROM ${host})
