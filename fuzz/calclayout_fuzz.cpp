@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (in.index < 1 || (in.group != 1 && in.group != 2)) std::abort();
     }
     if (L.inputs.size() + choices + L.outputCaptions.size() > size + 1) std::abort();
+    // A layout that read whole keeps to the format's limits.
+    if (r.complete() && (L.outputCount > zl::kCalcMaxOutputs || L.inputs.size() > zl::kCalcLastInput ||
+                         L.commentLines > zl::kCalcMaxCommentLines))
+        std::abort();
     const zl::CalcWindowGeometry g = zl::LayoutCalcWindow(L);
     if (g.inputs.size() > zl::kCalcLastInput || g.outputsShown > zl::kCalcMaxOutputs) std::abort();
     return 0;

@@ -32,6 +32,17 @@ public:
     }
     // An item read into a whole number (rounded half to even).
     int whole(const char* what) { return CLng(number(what)); }
+    // A whole number that must lie in [lo, hi]: one outside is a damaged
+    // file and is brought into the range, so nothing sized from it runs away.
+    int bounded(int value, int lo, int hi, const char* what)
+    {
+        if (value < lo || value > hi) {
+            fail(what);
+            return std::clamp(value, lo, hi);
+        }
+        return value;
+    }
+    int wholeIn(int lo, int hi, const char* what) { return bounded(whole(what), lo, hi, what); }
     // The raw text of an item.
     std::string item(const char* what)
     {
@@ -67,7 +78,7 @@ void readInputs(LayoutReader& rd, CalcLayout& L, int group, int count, int& next
         if (def.compare(0, 3, "cmb") == 0) {
             in.isCombo = true;
             in.caption = def.substr(3);
-            const int choices = rd.whole("a drop-down's choice count");
+            const int choices = rd.wholeIn(0, kCalcMaxChoices, "a drop-down's choice count");
             for (int c = 0; c < choices; ++c) {
                 if (rd.atEnd()) {
                     rd.fail("a drop-down choice");
@@ -113,10 +124,11 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
     L.hasComment = !(commentSwitch.size() > 0 && (commentSwitch[0] == 'n' || commentSwitch[0] == 'N'));
     if (L.hasComment) {
         L.commentCaption = rd.line("the comment caption");
-        L.commentLines = CLng(Val(rd.line("the comment line count")));
+        L.commentLines = rd.bounded(CLng(Val(rd.line("the comment line count"))), 0, kCalcMaxCommentLines,
+                                    "the comment line count");
         L.commentText = rd.line("the comment text");
     }
-    L.outputCount = rd.whole("the output count");
+    L.outputCount = rd.wholeIn(0, kCalcMaxOutputs, "the output count");
     for (int k = 0; k < L.outputCount; ++k) {
         if (rd.atEnd()) {
             rd.fail("an output caption");
@@ -124,14 +136,13 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
         }
         L.outputCaptions.push_back(rd.line("an output caption"));
     }
-    L.lastInput = rd.whole("the last input");
-    L.groupCount = rd.whole("the group count");
-    L.groupSize[0] = rd.whole("the inputs of group 1");
-    L.groupSize[1] = rd.whole("the inputs of group 2");
+    L.lastInput = rd.wholeIn(0, kCalcLastInput, "the last input");
+    L.groupCount = rd.wholeIn(1, 2, "the group count");
+    L.groupSize[0] = rd.wholeIn(0, kCalcLastInput, "the inputs of group 1");
+    L.groupSize[1] = rd.wholeIn(0, kCalcLastInput - L.groupSize[0], "the inputs of group 2");
 
     int next = 1;
-    const int groups = std::clamp(L.groupCount, 0, 2);
-    for (int g = 0; g < groups; ++g) {
+    for (int g = 0; g < L.groupCount; ++g) {
         if (rd.atEnd()) {
             rd.fail("a group caption");
             break;
@@ -178,9 +189,12 @@ int CalcComboLeft(int index)
 CalcWindowGeometry LayoutCalcWindow(const CalcLayout& L)
 {
     CalcWindowGeometry g;
-    const int O = L.outputCount;
-    const int A = L.groupSize[0];
-    const int B = L.groupSize[1];
+    // Held to the format's limits (the reader already refuses a file
+    // outside them), so no size below can run away.
+    const int O = std::clamp(L.outputCount, 0, kCalcMaxOutputs);
+    const int A = std::clamp(L.groupSize[0], 0, kCalcLastInput);
+    const int B = std::clamp(L.groupSize[1], 0, kCalcLastInput);
+    const int last = std::clamp(L.lastInput, 0, kCalcLastInput);
 
     g.outputsShown = std::clamp(O, 0, kCalcMaxOutputs);
     for (int k = 0; k < g.outputsShown; ++k) {
@@ -199,7 +213,7 @@ CalcWindowGeometry LayoutCalcWindow(const CalcLayout& L)
         CalcInputPlace p;
         p.index = in.index;
         p.isCombo = in.isCombo;
-        const int top = CalcInputTop(O, in.index, in.group);
+        const int top = CalcInputTop(O, in.index, std::clamp(in.group, 1, 2));
         if (in.isCombo && in.yesNo) {
             p.caption = {240, top, 2550, kCaptionHeight};
             p.box = {2900, top, 800, kCaptionHeight};
@@ -214,13 +228,13 @@ CalcWindowGeometry LayoutCalcWindow(const CalcLayout& L)
     }
 
     // The height is measured from the last input named by the file.
-    const int lastGroup = L.lastInput > A ? 2 : 1;
-    const int lastTop = CalcInputTop(O, L.lastInput, lastGroup);
+    const int lastGroup = last > A ? 2 : 1;
+    const int lastTop = CalcInputTop(O, last, lastGroup);
     g.height = lastTop + 1500;
     g.commentShown = L.hasComment;
     if (g.commentShown) {
         g.height += 1200;
-        const int lines = L.commentLines;
+        const int lines = std::clamp(L.commentLines, 0, kCalcMaxCommentLines);
         g.commentFrame = {60, g.height - 2200, 3840, lines * 240 + 370};
         g.commentLabel = {120, 240, 3600, lines * 240 + 70};
         g.buttonsTop = g.commentFrame.top + g.commentFrame.height + 140;

@@ -20,8 +20,10 @@
 // the window holds below it: beyond 5 lines the buttons need the height a
 // mode adds.
 //
-// Reading never stops at a fault: a read past the end of the file is
-// skipped and counted, and the window lays out what was read.
+// Reading never stops at a fault: a read past the end of the file, or a
+// count or size outside the format's limits, is counted (the first one
+// named) and the rest is read as far as it goes. A file that does not read
+// whole is damaged: the window does not open on it.
 #pragma once
 
 #include <array>
@@ -36,6 +38,10 @@ constexpr int kCalcMaxOutputs = 6;
 constexpr int kCalcLastInput = 11;
 constexpr int kCalcLastCombo = 10;
 constexpr int kCalcLastTableCell = 31;
+// Limits the window's layout rules can place: the comment frame's lines and
+// a drop-down's choices.
+constexpr int kCalcMaxCommentLines = 30;
+constexpr int kCalcMaxChoices = 1000;
 
 struct CalcLayoutInput {
     int index = 0;          // 1.. across both groups
@@ -73,7 +79,7 @@ struct CalcLayout {
 
 struct CalcLayoutRead {
     bool opened = false;      // the file could be read at all
-    int failedReads = 0;      // reads past the end of the file (skipped)
+    int failedReads = 0;      // reads past the end of the file, numbers outside the limits
     std::string firstFailure; // what the first failed read was after ("the output count")
     CalcLayout layout;
     bool complete() const { return opened && failedReads == 0; }

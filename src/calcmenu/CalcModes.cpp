@@ -78,10 +78,13 @@ std::string CalcLayoutFilePath(const ProgramState& s, int mode)
     return p.empty() ? std::string() : s.path(p);
 }
 
-std::string CalcLayoutMissingMessage(const std::string& programPath)
+std::string CalcLayoutMissingMessage(const std::string& programPath, const std::string& firstFailure)
 {
-    return "The calculation layout file " + programPath +
-           " could not be found or read.  This menu opens without its inputs.";
+    const std::string where = firstFailure.empty() || firstFailure == "the file"
+                                  ? "could not be found or read"
+                                  : "is damaged (" + firstFailure + " is missing or out of bounds)";
+    return "The calculation layout file " + programPath + " " + where +
+           ".  This menu cannot be opened until the file is put right.";
 }
 
 } // namespace zl

@@ -81,7 +81,8 @@ std::string CalcLayoutProgramPath(int mode, int pref36, int pref37);
 // The native path of the mode's layout file in the program folder.
 std::string CalcLayoutFilePath(const ProgramState& s, int mode);
 
-// The message for a layout file that could not be read.
-std::string CalcLayoutMissingMessage(const std::string& programPath);
+// The message for a layout file that could not be read, or did not read
+// whole (firstFailure: what the reader found missing or out of bounds).
+std::string CalcLayoutMissingMessage(const std::string& programPath, const std::string& firstFailure);
 
 } // namespace zl

@@ -120,6 +120,51 @@ TEST(CalcLayoutReader, ShortAndMissingFilesCountTheirFailedReads)
     EXPECT_FALSE(huge.complete());
 }
 
+// Every count and size the file gives is held to the format's limits: one
+// outside them makes the file damaged (named as the first failure), and the
+// window's sizes stay within the format's (the sanitizer build stops on an
+// overflow here).
+TEST(CalcLayoutReader, CountsOutsideTheFormatMakeTheFileDamaged)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* failure;
+    } cases[] = {
+        {"About this\r\n3\r\n", "About this\r\n444444444\r\n", "the comment line count"},
+        {"About this\r\n3\r\n", "About this\r\n-5\r\n", "the comment line count"},
+        {"comma\r\n3\r\n", "comma\r\n7\r\n", "the output count"},
+        {"comma\r\n3\r\n", "comma\r\n-2147483648\r\n", "the output count"},
+        {"4,2,3,1", "2147483647,2,3,1", "the last input"},
+        {"4,2,3,1", "4,3,3,1", "the group count"},
+        {"4,2,3,1", "4,2,-444444444,1", "the inputs of group 1"},
+        {"4,2,3,1", "4,2,3,9", "the inputs of group 2"},
+        {"cmbUnits\r\n2\r\n", "cmbUnits\r\n1e300\r\n", "a drop-down's choice count"},
+    };
+    for (const Case& c : cases) {
+        std::string file(kTwoGroups);
+        const size_t at = file.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        file.replace(at, std::string(c.from).size(), c.to);
+        const CalcLayoutRead r = ReadCalcLayoutBytes(file);
+        EXPECT_FALSE(r.complete()) << c.to;
+        EXPECT_EQ(r.firstFailure, c.failure) << c.to;
+        const CalcWindowGeometry g = LayoutCalcWindow(r.layout);
+        EXPECT_LT(g.height, 20000) << c.to;
+        EXPECT_LE(g.outputsShown, kCalcMaxOutputs) << c.to;
+    }
+    // Geometry on a layout made in code with wild numbers stays bounded too.
+    CalcLayout wild;
+    wild.outputCount = 444444444;
+    wild.groupSize = {2147483647, -2147483647};
+    wild.groupCount = 2;
+    wild.lastInput = 2147483647;
+    wild.hasComment = true;
+    wild.commentLines = 444444444;
+    const CalcWindowGeometry g = LayoutCalcWindow(wild);
+    EXPECT_LT(g.height, 40000);
+}
+
 TEST(CalcLayoutGeometry, PlacesInputsFramesAndButtonsByTheRules)
 {
     const CalcLayoutRead r = ReadCalcLayoutBytes(kTwoGroups);

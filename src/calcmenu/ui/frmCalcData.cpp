@@ -276,7 +276,7 @@ std::string frmCalcData::inputCaption(int i) const
 
 // ---- opening -------------------------------------------------------------------------------
 
-void frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
+bool frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
 {
     mode_ = s_.ui.CalcMode;
     steps_ = steps ? std::move(steps) : MakeCalcModeSteps(mode_, s_, services_, windows_);
@@ -308,13 +308,18 @@ void frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
     if (mode_ == kCalcRequiredInertiaMode || mode_ == kCalcTestTimePick)
         s_.ui.CalcSubMode = 0;
 
-    // 3. The layout file; a file that cannot be read is named to the user
-    // and the window opens without it.
+    // 3. The layout file; one that is missing or does not read whole is
+    // named to the user and the window does not open.
     if (!programPath.empty())
         layout_ = ReadCalcLayout(s_.path(programPath));
-    if (!layout_.opened)
-        services_.dialogs.message(CalcLayoutMissingMessage(programPath.empty() ? "(none)" : programPath),
-                                  MsgButtons::OK, MsgIcon::Exclamation, "Calculation Menu");
+    if (!layout_.complete()) {
+        services_.dialogs.message(
+            CalcLayoutMissingMessage(programPath.empty() ? "(none)" : programPath, layout_.firstFailure),
+            MsgButtons::OK, MsgIcon::Exclamation, "Calculation Menu");
+        unloaded_ = true;
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
     applyLayout();
     setWidthTwips(widthTwips_);
     topTwips_ = info ? info->top : kCalcWindowTop;
@@ -329,6 +334,7 @@ void frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
     RecalcOutputs();
     QApplication::restoreOverrideCursor();
     v_.FocusedInput = 0;
+    return true;
 }
 
 void frmCalcData::applyLayout()
@@ -793,7 +799,11 @@ frmCalcData* ShowCalcData(ProgramState& s, Services& services, const CalcMenuWin
     auto* w = new frmCalcData(s, services, windows, parent);
     w->setWindowFlag(Qt::Window, true);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->load();
+    if (!w->load()) {
+        delete w;
+        s.ui.ChildFormOpen = 0;   // nothing opened
+        return nullptr;
+    }
     const auto info = LookUpCalcMode(s.ui.CalcMode);
     if (modal || (info && info->modal)) {
         w->exec();

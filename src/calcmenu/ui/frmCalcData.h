@@ -63,7 +63,9 @@ public:
     // Opening steps 1 to 5 (layout, the mode's setup, the first
     // recalculation). The caller shows the window afterwards. `steps`
     // stands in for the mode's own (tests); by default MakeCalcModeSteps.
-    void load(std::unique_ptr<CalcModeSteps> steps = nullptr);
+    // False when the layout file is missing or damaged: the user was told,
+    // the mode's setup did not run and the window must not be shown.
+    [[nodiscard]] bool load(std::unique_ptr<CalcModeSteps> steps = nullptr);
     // RecalcOutputs: the mode's work.
     void RecalcOutputs();
     // Closes the window without anything more (the mode's unload runs).
@@ -209,7 +211,8 @@ private:
 // ChildFormOpen): a window already open is unloaded first; the new one is
 // loaded and shown, modal for the modes whose openers show it modal (and
 // when `modal` asks for it). Returns the window while it is shown
-// modeless, nullptr after a modal showing has ended.
+// modeless, nullptr after a modal showing has ended or when the layout
+// file could not be read whole (nothing is shown then but the message).
 frmCalcData* ShowCalcData(ProgramState& s, Services& services, const CalcMenuWindows& windows, QWidget* parent,
                           bool modal = false);
 

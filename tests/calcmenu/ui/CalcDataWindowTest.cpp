@@ -80,6 +80,7 @@ struct CalcWindowFixture : ::testing::Test {
     ProgramState s;
     CalcMenuWindows windows;
     CountingSteps* steps = nullptr;
+    bool loaded = false;
 
     CalcWindowFixture()
     {
@@ -98,7 +99,7 @@ struct CalcWindowFixture : ::testing::Test {
         auto w = std::make_unique<frmCalcData>(s, services ? *services : fake.services, windows);
         auto counting = std::make_unique<CountingSteps>();
         steps = counting.get();
-        w->load(std::move(counting));
+        loaded = w->load(std::move(counting));
         return w;
     }
     // Types into a text input the way a person does: focus, text, leave.
@@ -230,16 +231,31 @@ TEST_F(CalcWindowFixture, CommentSwitchNHidesTheCommentFrame)
     EXPECT_TRUE(w->Frame3D2()->isHidden());
 }
 
-TEST_F(CalcWindowFixture, MissingLayoutIsNamedAndTheWindowStillOpens)
+TEST_F(CalcWindowFixture, MissingOrDamagedLayoutIsNamedAndNoWindowOpens)
 {
     fake.dialogs.answer(MsgAnswer::OK);
     auto w = open(kCalcTireDiameter);
+    EXPECT_FALSE(loaded);
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_NE(fake.dialogs.shown[0].text.find("\\CALC\\TireDia.CLC"), std::string::npos);
-    EXPECT_FALSE(w->layoutRead().opened);
-    EXPECT_TRUE(w->CalcSpec(1)->isHidden());
-    EXPECT_EQ(w->leftTwips(), 500);
-    EXPECT_EQ(steps->recalcs, 1);
+    EXPECT_NE(fake.dialogs.shown[0].text.find("\\CALC\\TireDia.CLC could not be found"), std::string::npos);
+    EXPECT_EQ(steps->recalcs, 0);
+
+    // A count far beyond the format (here the comment's line count) is a
+    // damaged file: named with what is wrong, and ShowCalcData shows nothing.
+    std::string damaged(kLayout);
+    damaged.replace(damaged.find("\r\n2\r\n"), 5, "\r\n444444444\r\n");
+    writeLayout("CompRt", damaged);
+    s.ui.CalcMode = kCalcCompressionRatio;
+    s.ui.ChildFormOpen = 1;
+    fake.dialogs.answer(MsgAnswer::OK);
+    EXPECT_EQ(ShowCalcData(s, fake.services, windows, nullptr), nullptr);
+    ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fake.dialogs.shown[1].text,
+              "The calculation layout file \\CALC\\CompRt.CLC is damaged (the comment line count is missing or out "
+              "of bounds).  This menu cannot be opened until the file is put right.");
+    EXPECT_EQ(s.ui.ChildFormOpen, 0);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmCalcData*>(top), nullptr);
 }
 
 TEST_F(CalcWindowFixture, TypedNumbersAreNormalisedAndRangeChecked)
@@ -271,6 +287,19 @@ TEST_F(CalcWindowFixture, TypedNumbersAreNormalisedAndRangeChecked)
     typeInto(*w, 1, "");
     EXPECT_EQ(fake.dialogs.shown.size(), 2u);
     EXPECT_EQ(steps->recalcs, 2);
+
+    // The limits themselves are inside the range: taken and recalculated.
+    const struct {
+        int input;
+        const char* text;
+    } atLimits[] = {{1, "1"}, {4, "-5.5"}, {4, "200"}, {1, "100.001"}};
+    int recalcs = steps->recalcs;
+    for (const auto& c : atLimits) {
+        typeInto(*w, c.input, c.text);
+        EXPECT_EQ(w->CalcData(c.input)->text(), c.text);
+        EXPECT_EQ(steps->recalcs, ++recalcs) << c.text;
+    }
+    EXPECT_EQ(fake.dialogs.shown.size(), 2u);
 }
 
 TEST_F(CalcWindowFixture, TableCellsTakeTheRangeDropDownsLimits)
