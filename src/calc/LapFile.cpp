@@ -105,14 +105,18 @@ bool LapFileParses(std::string_view text, int pairs)
     return true;
 }
 
-void BoundLapMarks(RunsAndLaps& t, const DataHeaders& dat)
-{
-    // The samples each mark column counts in: version 2 marks channel 1's
-    // samples; version 1 marks positions in its channels one after another.
+namespace {
+
+// The samples each mark column counts in: version 2 marks channel 1's
+// samples; version 1 marks positions in its channels one after another.
+struct MarkRanges {
     std::array<int64_t, 3> low{1, 1, 1}, high{0, 0, 0};
-    if (dat.DatIsV2 == 1) {
-        high[0] = std::max<int64_t>(dat.DatHeader2.Rpm.Pts[1], 0);
-    } else {
+    explicit MarkRanges(const DataHeaders& dat)
+    {
+        if (dat.DatIsV2 == 1) {
+            high[0] = std::max<int64_t>(dat.DatHeader2.Rpm.Pts[1], 0);
+            return;
+        }
         const DatHeader1& h = dat.DatHeader1;
         const std::array<int64_t, 3> pts{std::max<int64_t>(h.EngPts, 0), std::max<int64_t>(h.AxlePts, 0),
                                          std::max<int64_t>(h.WheelPts, 0)};
@@ -123,17 +127,35 @@ void BoundLapMarks(RunsAndLaps& t, const DataHeaders& dat)
             before += pts[c];
         }
     }
-    auto bound = [&](std::array<int32_t, 3>& marks) {
-        for (size_t c = 0; c < 3; ++c) {
-            int64_t m = marks[c];
-            if (m <= 0) m = 0;   // not marked
-            else if (high[c] < low[c]) m = 0;
-            else m = std::clamp(m, low[c], high[c]);
-            marks[c] = static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
+    // 0 is "not marked"; any other mark lies in its channel's samples.
+    bool holds(size_t c, int64_t m) const { return m == 0 || (m >= low[c] && m <= high[c]); }
+};
+
+} // namespace
+
+bool LapMarksInRecording(const RunsAndLaps& t, int count, int pairs, const DataHeaders& dat, int64_t shift)
+{
+    const MarkRanges r(dat);
+    pairs = std::clamp(pairs, 0, 3);
+    for (int i = 1; i <= count; ++i) {
+        const size_t row = static_cast<size_t>(i);
+        for (const auto* marks : {&t.LapSegmentsA, &t.LapSegmentsB}) {
+            if (row >= marks->size()) return false;
+            for (int c = 0; c < pairs; ++c)
+                if (!r.holds(static_cast<size_t>(c), static_cast<int64_t>((*marks)[row][static_cast<size_t>(c)]) + shift))
+                    return false;
         }
-    };
-    for (auto& a : t.LapSegmentsA) bound(a);
-    for (auto& b : t.LapSegmentsB) bound(b);
+    }
+    return true;
+}
+
+bool LapFileFitsRecording(std::string_view text, const DataHeaders& dat)
+{
+    const int pairs = LapMarkPairs(dat.DatIsV2 == 1, dat.DatHeader1.Channels);
+    if (!LapFileParses(text, pairs)) return false;
+    RunsAndLaps t;
+    const int count = ParseLapFile(text, pairs, t);
+    return LapMarksInRecording(t, count, pairs, dat);
 }
 
 int LapMarkPairs(bool datIsV2, int channels)
@@ -213,8 +235,9 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
     ReadDatHeader(s, dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     std::string text;
-    // A lap file that can not be read as one is treated as a missing one.
-    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(lapPath, text) || !LapFileParses(text, pairs)) {
+    // A lap file that can not be read as one, or whose runs lie outside the
+    // recording, is treated as a missing one.
+    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
         ReportDataFileFault(s, dialogs, "Lap File not found for:\r\n\r\n    " + lapPath);
         return;
     }
@@ -227,7 +250,6 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
         rate[3] = s.dat.DatHeader1.FreqHz3;
     }
     count = ParseLapFile(text, pairs, s.runs);
-    BoundLapMarks(s.runs, s.dat);
 }
 
 void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& lapTimes, std::string& text, int& count)

@@ -46,10 +46,15 @@ int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& tables);
 // pairs, every field a number (or empty).
 bool LapFileParses(std::string_view text, int pairs);
 
-// Bounds every mark of the lap tables to the samples of its channel in the
-// data file whose header `dat` holds (0, not marked, stays 0), so that no
-// arithmetic on marks can leave the channel or overflow.
-void BoundLapMarks(RunsAndLaps& tables, const DataHeaders& dat);
+// True when every mark of runs 1..count (the first `pairs` columns), plus
+// `shift`, is 0 (not marked) or a sample of its channel in the data file
+// whose header `dat` holds.
+bool LapMarksInRecording(const RunsAndLaps& tables, int count, int pairs, const DataHeaders& dat, int64_t shift = 0);
+
+// True when `text` is a whole lap file for the data file whose header `dat`
+// holds: it parses with that file's mark pairs and every run lies inside
+// the recording. Anything else is a damaged lap file.
+bool LapFileFitsRecording(std::string_view text, const DataHeaders& dat);
 
 // Writes the lap file of the current test's runs (atomically): `count` runs,
 // times from the lap tables, marks from `first`/`last` plus `shift`; then
@@ -64,11 +69,11 @@ std::string LapPathForTest(const std::string& testPath);
 
 // Loads the current test's lap file into the lap tables, after reading its
 // data file's header (which gives the number of mark pairs and the sample
-// rates in `OutputChannelIndex`). Count (out) is the run count read, with
-// every mark bounded to its channel (BoundLapMarks). When the lap file
-// cannot be opened or does not read as a lap file, shows "Lap File not
-// found for:" with its path (once for the file, ReportDataFileFault) and
-// leaves Count and the tables as they were.
+// rates in `OutputChannelIndex`). Count (out) is the run count read. When
+// the lap file cannot be opened, does not read as a lap file, or marks a
+// run outside the recording (LapMarksInRecording), it is damaged: shows
+// "Lap File not found for:" with its path (once for the file,
+// ReportDataFileFault) and leaves Count and the tables as they were.
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count);
 
 // Reads only the run count and the second value of each run line (into

@@ -187,11 +187,11 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         s.files.WorkFilePath = path;
         CheckTargetPath(s, d, 1);
         if (s.files.FileCheckResult == 0 && std::string(ext) == "LAP") {
-            // A lap file that does not read as one is treated as missing.
+            // A lap file that does not read as one, or marks runs outside
+            // the recording, is treated as missing.
             std::string text;
             ReadDatHeader(s, d, prepTestFile(s, "DAT"));
-            if (readWholeFile(path, text) &&
-                LapFileParses(text, LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels)))
+            if (readWholeFile(path, text) && LapFileFitsRecording(text, s.dat))
                 continue;
         } else if (s.files.FileCheckResult == 0) {
             continue;

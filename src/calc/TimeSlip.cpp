@@ -193,7 +193,10 @@ private:
         int count = 0;
         ReadLapFile(s_, d_, count);   // (also the samples per second of RPM channel 1)
         const double samples = -Int(0.5 + d * s_.calc.OutputChannelIndex[1]);
-        if (!(std::fabs(samples) <= kMaxShiftSamples)) {
+        // Runs moved off the recording would make a damaged lap file.
+        const int pairs = LapMarkPairs(s_.dat.DatIsV2 == 1, s_.dat.DatHeader1.Channels);
+        if (!(std::fabs(samples) <= kMaxShiftSamples) ||
+            !LapMarksInRecording(s_.runs, count, pairs, s_.dat, static_cast<int64_t>(samples))) {
             d_.message("The time slip differs too much from the recorded run, so the runs were not moved to match "
                        "it.",
                        MsgButtons::OK, MsgIcon::Exclamation);

@@ -81,10 +81,10 @@ TEST_F(LapFixture, VersionTwoLayoutAndRoundTrip)
     dialogs.shown.clear();
 
     s.dat.DatIsV2 = 1;
-    Runs({{0, 8.53, {1, 0, 0}, {853, 0, 0}}, {0, 12.25, {900, 0, 0}, {-2125, 0, 0}}});
+    Runs({{0, 8.53, {1, 0, 0}, {853, 0, 0}}, {0, 12.25, {900, 0, 0}, {1000, 0, 0}}});
     ASSERT_TRUE(Write("run1.LAP", 2));
     const std::string first = test::readFile(dir.file("run1.LAP"));
-    EXPECT_EQ(first, " 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 ,-2125  \r\n");
+    EXPECT_EQ(first, " 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 , 1000  \r\n");
 
     RunsAndLaps fresh;
     s.runs = fresh;
@@ -95,11 +95,10 @@ TEST_F(LapFixture, VersionTwoLayoutAndRoundTrip)
     EXPECT_EQ(s.calc.OutputChannelIndex[1], 100);
     EXPECT_EQ(s.runs.LapEndTime[1], 8.53);
     EXPECT_EQ(s.runs.LapSegmentsA[2][0], 900);
-    // A mark outside the channel is bounded to it; a negative one is no mark.
-    EXPECT_EQ(s.runs.LapSegmentsB[2][0], 0);
+    EXPECT_EQ(s.runs.LapSegmentsB[2][0], 1000);
 
     ASSERT_TRUE(Write("again.LAP", count));
-    EXPECT_EQ(test::readFile(dir.file("again.LAP")), " 2 \r\n 0 , 8.53 , 1 , 853  \r\n 0 , 12.25 , 900 , 0  \r\n");
+    EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
 }
 
 TEST_F(LapFixture, VersionOneCarriesOnePairPerChannel)
@@ -125,21 +124,62 @@ TEST_F(LapFixture, VersionOneCarriesOnePairPerChannel)
     EXPECT_EQ(test::readFile(dir.file("again.LAP")), first);
 }
 
-TEST_F(LapFixture, MarksAreBoundedToTheirChannel)
+// A run marked outside the recording makes the lap file damaged: its
+// message, and the runs in memory stay as they were (nothing is clamped into
+// a wrong stretch of the test).
+TEST_F(LapFixture, MarksOutsideTheRecordingMakeTheLapFileDamaged)
 {
+    dialogs.autoOk = true;   // the messages are expected
     // Version 1: channel 1 holds samples 1 to 100, channel 2 101 to 200,
     // channel 3 201 to 300 of the file.
     DataFile(false, 3);
-    test::writeFile(dir.file("run1.LAP"), " 2 \r\n 0 , 5 , -2147483648 , 2147483647  5 , 2147483647  "
-                                          "-2147483648 , 250  \r\n 0 , 5 , 0 , 50  150 , 0  250 , 260  \r\n");
+    const std::string path = dir.file("run1.LAP");
+    const std::string good = " 2 \r\n 0 , 5 , 1 , 100  101 , 200  201 , 300  \r\n 0 , 5 , 0 , 50  150 , 0  250 , 260  \r\n";
+    test::writeFile(path, good);
     int count = 0;
     ReadLapFile(s, dialogs, count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(s.runs.LapSegmentsA[1], (std::array<int32_t, 3>{0, 101, 0}));
-    EXPECT_EQ(s.runs.LapSegmentsB[1], (std::array<int32_t, 3>{100, 200, 250}));
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(s.runs.LapSegmentsA[2], (std::array<int32_t, 3>{0, 150, 250}));
     EXPECT_EQ(s.runs.LapSegmentsB[2], (std::array<int32_t, 3>{50, 0, 260}));
-    EXPECT_TRUE(dialogs.shown.empty());
+
+    const struct {
+        const char* from;
+        const char* to;
+    } damaged[] = {
+        {" 1 , 100 ", "-2147483648 , 2147483647 "},   // both ends far outside
+        {" 1 , 100 ", " 1 , 101 "},                    // channel 1 runs into channel 2
+        {" 201 , 300 ", " 201 , 301 "},                // past the file's last sample
+        {" 101 , 200 ", " 100 , 200 "},                // channel 2 starts in channel 1
+        {" 1 , 100 ", "-1 , 100 "},
+    };
+    for (const auto& d : damaged) {
+        std::string text = good;
+        text.replace(text.find(d.from), std::string(d.from).size(), d.to);
+        SCOPED_TRACE(text);
+        test::writeFile(path, text);
+        s.dat.FaultsReported.clear();
+        dialogs.shown.clear();
+        int again = 7;
+        ReadLapFile(s, dialogs, again);
+        EXPECT_EQ(again, 7);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Lap File not found for:\r\n\r\n    " + path});
+        EXPECT_EQ(s.runs.LapSegmentsA[2], (std::array<int32_t, 3>{0, 150, 250}));
+        EXPECT_FALSE(LapFileFitsRecording(text, s.dat));
+    }
+
+    // Version 2: the marks count channel 1's 1000 samples.
+    DataFile(true);
+    for (const char* text : {" 1 \r\n 0 , 5 , -2147483648 , 2147483647  \r\n", " 1 \r\n 0 , 5 , 1 , 1001  \r\n"}) {
+        test::writeFile(path, text);
+        s.dat.FaultsReported.clear();
+        dialogs.shown.clear();
+        int again = 7;
+        ReadLapFile(s, dialogs, again);
+        EXPECT_EQ(again, 7) << text;
+        EXPECT_EQ(dialogs.shown.size(), 1u) << text;
+    }
+    EXPECT_TRUE(LapFileFitsRecording(" 1 \r\n 0 , 5 , 1 , 1000  \r\n", s.dat));
 }
 
 TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsMissing)

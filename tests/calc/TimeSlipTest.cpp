@@ -111,6 +111,20 @@ TEST_F(Slip, KeptCorrectionShiftsTheRunOnce)
     EXPECT_EQ(s.config.ReportSpecs[0], "");   // put back
 }
 
+// A shift that would move the run off the recording (3000 samples) would
+// write a damaged lap file: the run stays where it was.
+TEST_F(Slip, ShiftOffTheRecordingLeavesTheRun)
+{
+    measuredEt = 10.04;
+    writeFile(path("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 2998  \r\n");
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.answer(MsgAnswer::OK);
+    MatchTimeSlip(s, dialogs, 1, windows);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text.rfind("The time slip differs too much from the recorded run", 0), 0u);
+    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 2998  \r\n");
+}
+
 // Fault mended: with no match within 0.5 % the attempts are used up; the
 // factor (the ratio, applied once) is kept and the run is moved to the slip.
 TEST_F(Slip, UsedUpAttemptsKeepTheFactorAndShiftTheRun)
