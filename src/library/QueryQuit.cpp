@@ -3,11 +3,12 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/LibraryWindows.h"
 #include "library/SpecFile.h"
 
 namespace zl {
 
-void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel)
+void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWindows& windows)
 {
     const MsgAnswer answer =
         dialogs.message("Quit Zephlog Data Analyzer ?", MsgButtons::YesNoCancel, MsgIcon::Question, "");
@@ -19,14 +20,21 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel)
     // An example that was not changed stays as it ships: saving it would
     // only put a copy of it into My-Tests.
     const auto& t = s.test;
-    const bool unchangedExample = EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && t.TestChanged == 0 &&
-                                  t.EngineChanged == 0 && t.VehicleChanged == 0;
+    auto changedExample = [&t] {
+        return EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") &&
+               (t.TestChanged != 0 || t.EngineChanged != 0 || t.VehicleChanged != 0);
+    };
+    const bool unchangedExample = EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && !changedExample();
     if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1 && !unchangedExample) {
         s.files.SpecFileKind = 0;
         s.files.UseAdvancedDialog = 0;
         s.files.ExternalDriveMode = 0;
         s.files.SaveMode = 2;
-        SaveFile(s, dialogs);
+        SaveFile(s, dialogs, windows);
+        // The example's changes went nowhere (its name is taken in My-Tests
+        // and no new name was given): back to the program, nothing lost.
+        if (changedExample())
+            Cancel = 1;
     }
 }
 

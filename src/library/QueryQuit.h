@@ -4,6 +4,7 @@
 namespace zl {
 
 struct ProgramState;
+struct LibraryWindows;
 class Dialogs;
 
 // Asks "Quit Zephlog Data Analyzer ?" (Yes, No and Cancel, question icon,
@@ -11,7 +12,10 @@ class Dialogs;
 // and prepares the save of a loaded current test under its own name; while
 // a new test is being set up the spec store holds the master specs, so the
 // current test is not saved then, nor is an example test that was not
-// changed.
-void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel);
+// changed. A changed example whose name is taken in My-Tests goes to the
+// Save dialog (through `windows`) for a new name; when it is still not
+// saved after that (the dialog cancelled, or no dialog to offer), Cancel is
+// set to 1 so that its changes are not lost.
+void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWindows& windows);
 
 } // namespace zl

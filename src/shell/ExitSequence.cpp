@@ -2,11 +2,12 @@
 
 #include "core/ConfigFile.h"
 #include "core/ProgramState.h"
+#include "library/LibraryWindows.h"
 #include "library/QueryQuit.h"
 
 namespace zl {
 
-bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment)
+bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows)
 {
     s.specs.notes.TestNotes = comment;
 
@@ -14,7 +15,7 @@ bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comme
     // the configuration file; the exit writes it once, below.
     int cancel = 0;
     ++s.config.ConfigWritesHeld;
-    QueryQuit(s, dialogs, cancel);
+    QueryQuit(s, dialogs, cancel, windows);
     --s.config.ConfigWritesHeld;
     if (cancel == 1)
         return false;

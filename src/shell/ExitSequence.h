@@ -7,12 +7,14 @@
 namespace zl {
 
 struct ProgramState;
+struct LibraryWindows;
 class Dialogs;
 
 // Commits the comment box's text (`comment`) to TestNotes, asks the quit
 // question, closes the device ports and writes the configuration file and
 // the shutdown marker. True when the program is to end now; false when the
-// user answered No or Cancel (nothing is written then).
-bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment);
+// user answered No or Cancel, or a changed example was left unsaved
+// (nothing is written then). `windows` offers the Save dialog.
+bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows);
 
 } // namespace zl

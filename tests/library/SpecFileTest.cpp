@@ -971,7 +971,7 @@ TEST_F(SpecFileTest, QuittingWithATestLoadedSavesItUnderItsOwnName)
     const ProgramState before = s;
     d.answer(MsgAnswer::Yes);
     int cancel = 7;
-    QueryQuit(s, d, cancel);
+    QueryQuit(s, d, cancel, {});
     EXPECT_EQ(cancel, 0);
     ASSERT_TRUE(fs::exists(file("zlgdata/Cust/run1.cfg")));
 
@@ -992,13 +992,13 @@ TEST_F(SpecFileTest, QuittingWhileANewTestIsBeingMadeSavesNothing)
     s.ui.NewTestInProgress = 1;   // the store holds the master specs
     d.answer(MsgAnswer::Yes);
     int cancel = 7;
-    QueryQuit(s, d, cancel);
+    QueryQuit(s, d, cancel, {});
     EXPECT_EQ(cancel, 0);
     EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
 
     s.ui.NewTestInProgress = 0;
     d.answer(MsgAnswer::No);
-    QueryQuit(s, d, cancel);
+    QueryQuit(s, d, cancel, {});
     EXPECT_EQ(cancel, 1);
     EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
 }

@@ -15,6 +15,8 @@
 #include "core/DatHeader.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "library/LibraryWindows.h"
+#include "library/SpecFile.h"
 #include "shell/ExitSequence.h"
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
@@ -111,10 +113,10 @@ struct Session {
         InitProgram(s, fake.services);
         ActivateMain(s, fake.services, window);
     }
-    bool quit()
+    bool quit(const LibraryWindows& windows = {})
     {
         fake.dialogs.answer(MsgAnswer::Yes);
-        return RunExitSequence(s, fake.dialogs, s.specs.notes.TestNotes);
+        return RunExitSequence(s, fake.dialogs, s.specs.notes.TestNotes, windows);
     }
     int count(const std::string& fragment) const
     {
@@ -264,15 +266,27 @@ TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
     Session p;
     p.fake.dialogs.autoOk = true;   // the messages are expected
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    // Every folder the program saves into: the program folder, the tests,
+    // the calculation layouts, saved report and graph formats and scales.
     const std::string leftovers[] = {p.file(".ZGConFig.KVO.k3j4h5.tmp"),
-                                     p.file("zlgdata/EXAMPLES/.1 Inertia Dyno - 3 Pulls.cfg.abc123.tmp")};
+                                     p.file("zlgdata/EXAMPLES/.1 Inertia Dyno - 3 Pulls.cfg.abc123.tmp"),
+                                     p.file("CALC/.IDgraph.CLC.q1w2e3.tmp"),
+                                     p.file("ReportFormats/.Peaks.a1b2c3.tmp"),
+                                     p.file("GraphFormats/.Pulls.d4e5f6.tmp"),
+                                     p.file("Scales/.Rpm.g7h8i9.tmp"),
+                                     p.file("Current Readings Configs/.Gauges.j1k2l3.tmp")};
+    // A fresh one may be a save in progress of another copy of the program.
+    const std::string fresh = p.file("Scales/.Speed.m4n5o6.tmp");
+    writeFile(fresh, "being written");
     for (const std::string& f : leftovers) {
+        fs::create_directories(fs::path(f).parent_path());
         writeFile(f, "cut short");
         fs::last_write_time(f, old);
     }
     p.start();
     for (const std::string& f : leftovers)
         EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(fresh));
 }
 
 TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)
@@ -331,7 +345,10 @@ TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
     }
 }
 
-TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
+// A changed example whose name is taken in My-Tests: the quit offers the
+// Save dialog for a new name; cancelled (or with no dialog to offer) the
+// program stays with the changes, and nothing of the user's is replaced.
+TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTestNorIsDroppedAtExit)
 {
     Session p;
     p.fake.dialogs.autoOk = true;   // the messages are expected
@@ -343,10 +360,33 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTest)
     p.s.specs.notes.TestNotes = "changed at the dyno";
     p.s.test.TestChanged = 1;
 
-    EXPECT_TRUE(p.quit());
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    // No Save dialog to offer: told why, and back to the program.
+    EXPECT_FALSE(p.quit());
     EXPECT_TRUE(p.shown("The example test has not been saved, because a test of the same name is already in "
                         "My-Tests:\r\r    " + base + ".cfg"));
+    // The Save dialog cancelled: back to the program as well.
+    int offered = 0;
+    LibraryWindows cancelled;
+    cancelled.showSaveDialog = [&](bool modal) {
+        EXPECT_TRUE(modal);
+        ++offered;
+    };
+    EXPECT_FALSE(p.quit(cancelled));
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    EXPECT_EQ(p.s.test.TestChanged, 1);
+    EXPECT_EQ(p.s.specs.notes.TestNotes, "changed at the dyno");
+
+    // A new name given in the dialog: saved there, and the program ends.
+    LibraryWindows named;
+    named.showSaveDialog = [&](bool) {
+        p.s.files.SaveMode = 3;
+        p.s.files.WorkFilePath = p.file("zlgdata/My-Tests/Mine");
+        SaveFile(p.s, p.fake.dialogs, named);
+    };
+    EXPECT_TRUE(p.quit(named));
+    EXPECT_NE(readFile(p.file("zlgdata/My-Tests/Mine.cfg")).find("changed at the dyno"), std::string::npos);
+    EXPECT_EQ(readFile(base + ".dat"), std::string(40000, '\x33'));
 }
 
 TEST(DataSafety, AChangedExampleIsSavedIntoMyTestsWithItsFiles)

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/ProgramState.h"
+#include "library/LibraryWindows.h"
 #include "library/QueryQuit.h"
 #include "shell/ExitSequence.h"
 #include "support/FakeServices.h"
@@ -23,7 +24,7 @@ TEST(ExitSequence, YesWritesTheConfigurationAndTheShutdownMarker)
     s.history.HistFile[0] = "C:\\ZLG\\zlgdata\\Smith\\run1.cfg";
     fake.dialogs.answer(MsgAnswer::Yes);
 
-    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "Cam swap\r\nsecond line"));
+    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "Cam swap\r\nsecond line", {}));
 
     EXPECT_EQ(s.specs.notes.TestNotes, "Cam swap\r\nsecond line");
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
@@ -47,7 +48,7 @@ TEST(ExitSequence, NoAndCancelKeepTheProgramAndWriteNothing)
         s.programFolder = folder.path();
         s.test.TestLoaded = 1;
         fake.dialogs.answer(answer);
-        EXPECT_FALSE(RunExitSequence(s, fake.dialogs, "note"));
+        EXPECT_FALSE(RunExitSequence(s, fake.dialogs, "note", {}));
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
         EXPECT_EQ(fake.dialogs.shown.size(), 1u);
     }
@@ -69,7 +70,7 @@ TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
     s.test.CurrentTestName = "run1.cfg";
     s.test.TestLoaded = 1;
     fake.dialogs.answer(MsgAnswer::Yes);
-    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "note"));
+    EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "note", {}));
     EXPECT_TRUE(std::filesystem::exists(folder.file("zlgdata/My-Tests/run1.cfg")));
     int failures = 0;
     for (const std::string& text : fake.dialogs.texts())
@@ -86,7 +87,7 @@ TEST(QueryQuit, CancelFlagByAnswer)
         ProgramState s;
         fake.dialogs.answer(c.answer);
         int cancel = 7;
-        QueryQuit(s, fake.dialogs, cancel);
+        QueryQuit(s, fake.dialogs, cancel, {});
         EXPECT_EQ(cancel, c.cancel);
     }
 }

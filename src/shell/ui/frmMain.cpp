@@ -408,7 +408,7 @@ bool frmMain::runExit()
 {
     if (ending_)
         return true;
-    if (!RunExitSequence(s_, services_.dialogs, commentText()))
+    if (!RunExitSequence(s_, services_.dialogs, commentText(), libraryWindows()))
         return false;
     endProgram();
     return true;
