@@ -344,13 +344,15 @@ bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wi
 void RemoveStaleTemporaryFiles(const ProgramState& s)
 {
     namespace fs = std::filesystem;
+    // Every folder of the program folder, however the program came to save
+    // into it (tests, layouts, formats, scales, settings); links to folders
+    // elsewhere are not followed.
     removeStaleTemporaryFiles(s.programFolder);
-    const std::string data = resolveProgramPath(s.programFolder, "\\zlgdata");
-    removeStaleTemporaryFiles(data);
     std::error_code ec;
-    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(s.programFolder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
         std::error_code dirEc;
-        if (it->is_directory(dirEc))
+        if (it->is_directory(dirEc) && !it->is_symlink(dirEc))
             removeStaleTemporaryFiles(it->path().string());
     }
 }

@@ -96,7 +96,7 @@ public:
 void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window);
 
 // Removes the temporary files that a write cut short left (older than a
-// minute) in the program folder, "\zlgdata" and each test folder below it.
+// minute) in the program folder and every folder below it.
 // The first activation runs it before reading the configuration file.
 void RemoveStaleTemporaryFiles(const ProgramState& s);
 
