@@ -86,12 +86,17 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         s.history.OpenConvertFlag = 0;
         return false;
     };
-    auto failed = [&](const std::string& name) {
-        d.message("Problem saving " + name + " .  Click on OK to continue.");
-        d.message("The test file was not broken up any further.  The current test keeps all its runs, and its data "
-                  "and lap files have not been changed.",
+    // One message for a failure: which test, what could not be written
+    // (by its real path), and that the current test is as it was.
+    auto failed = [&](const std::string& name, const std::string& why) {
+        d.message("Problem saving " + name + " .\r\n\r\n" + why +
+                      "\r\n\r\nThe test file was not broken up any further.  The current test keeps all its runs, "
+                      "and its data and lap files have not been changed.",
                   MsgButtons::OK, MsgIcon::Exclamation);
         return stop();
+    };
+    auto notWritten = [](const std::string& what, const std::string& path, const std::string& error) {
+        return "The " + what + " could not be written:\r\n\r\n    " + path + "\r\n\r\n" + error + ".";
     };
 
     std::string proposal = parts.BaseName, lastName;
@@ -132,15 +137,16 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         // The new test's data file: the window from the end of the run before
         // to the end of this one.
         const int64_t L = B(k) - B(k - 1);
-        if (!TrimDatFile(s, d, base + ".DAT", static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
-                         w.writeFile))
-            return failed(name);
-        const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
         std::string error;
-        if (!write(NativePath(s, base + ".LAP"),
+        if (!TrimDatFile(s, d, base + ".DAT", static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
+                         w.writeFile, &error))
+            return failed(name, error);
+        const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
+        const std::string newLap = NativePath(s, base + ".LAP");
+        if (!write(newLap,
                    SplitLapFileText(time(runs.LapStartTime, k), time(runs.LapEndTime, k), A(k) - B(k - 1) + 1, L, pairs),
                    &error))
-            return failed(name);
+            return failed(name, notWritten("lap file", newLap, error));
 
         s.runs.CurrentRun = k - 1;
         if (w.buildResultsSummary) w.buildResultsSummary();
@@ -148,10 +154,11 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         // The spec file, copied from the current test's (a second try after
         // a failed one).
         std::string spec;
+        const std::string newSpec = NativePath(s, base + ".CFG");
         bool copied = readWholeFile(NativePath(s, testPath), spec, &error);
-        if (copied && !write(NativePath(s, base + ".CFG"), spec, &error))
-            copied = write(NativePath(s, base + ".CFG"), spec, &error);
-        if (!copied) return failed(name);
+        if (copied && !write(newSpec, spec, &error))
+            copied = write(newSpec, spec, &error);
+        if (!copied) return failed(name, notWritten("spec file", newSpec, error));
         d.message(name + " saved.  Click on OK to continue.");
 
         s.test.CurrentTestPath = base + ".CFG";
@@ -175,10 +182,9 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         std::string recording, copyError;
         if (!std::filesystem::exists(backup, ec) &&
             !(readWholeFile(datNative, recording, &copyError) && write(backup, recording, &copyError))) {
-            d.message("The data file\r\r    " + datNative + "\r\rcould not be copied to\r\r    " + backup + "\r\r(" +
-                          copyError + "), so it has not been cut.",
-                      MsgButtons::OK, MsgIcon::Exclamation);
-            return failed(parts.BaseName);
+            return failed(parts.BaseName, "The data file\r\n\r\n    " + datNative +
+                                              "\r\n\r\ncould not be copied to\r\n\r\n    " + backup + "\r\n\r\n(" +
+                                              copyError + "), so it has not been cut.");
         }
     }
     ReadDatHeader(s, d, datNative);
@@ -189,10 +195,11 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     const bool hadLap = readWholeFile(lapPath, oldLap);
     if (!write(lapPath, SplitLapFileText(time(runs.LapStartTime, 1), time(runs.LapEndTime, 1), A(1), L1, pairs),
                &error))
-        return failed(parts.BaseName);
-    if (!TrimDatFile(s, d, {}, 0, static_cast<double>(L1), 2, w.writeFile)) {
-        if (hadLap) write(lapPath, oldLap, &error);
-        return failed(parts.BaseName);
+        return failed(parts.BaseName, notWritten("lap file", lapPath, error));
+    if (!TrimDatFile(s, d, {}, 0, static_cast<double>(L1), 2, w.writeFile, &error)) {
+        std::string putBack;
+        if (hadLap) write(lapPath, oldLap, &putBack);
+        return failed(parts.BaseName, error);
     }
     s.runs.LapSegmentsA = runs.LapSegmentsA;
     s.runs.LapSegmentsB = runs.LapSegmentsB;

@@ -98,22 +98,25 @@ std::optional<std::string> TrimmedDatBytes(std::string_view source, double start
 }
 
 bool TrimDatFile(ProgramState& s, Dialogs& dialogs, const std::string& newName, double startValue, double endValue,
-                 int mode, const DatFileWriter& write)
+                 int mode, const DatFileWriter& write, std::string* failure)
 {
-    const std::string stored = datPathForTest(s.test.CurrentTestPath);
-    const std::string source = NativePath(s, stored);
+    const std::string source = NativePath(s, datPathForTest(s.test.CurrentTestPath));
     const std::string target = mode == 1 ? NativePath(s, newName) : source;
     std::string error;
     auto fail = [&]() {
-        dialogs.message("The data file could not be " + std::string(mode == 1 ? "written" : "trimmed") +
-                            ":\r\n\r\n    " + (mode == 1 ? newName : stored) + "\r\n\r\n" + error +
-                            ".\r\n\r\nThe test's data file has not been changed.",
-                        MsgButtons::OK, MsgIcon::Exclamation, "Data File Not Changed");
+        // The real paths, as the file system names them.
+        const std::string text = "The data file could not be " + std::string(mode == 1 ? "written" : "trimmed") +
+                                 ":\r\n\r\n    " + target + "\r\n\r\n" + error + ".";
+        if (failure)
+            *failure = text;
+        else
+            dialogs.message(text + "\r\n\r\nThe test's data file has not been changed.", MsgButtons::OK,
+                            MsgIcon::Exclamation, "Data File Not Changed");
         return false;
     };
     std::string bytes;
     if (!readWholeFile(source, bytes, &error)) {
-        error = "The test's data file " + stored + " could not be read (" + error + ")";
+        error = "The test's data file " + source + " could not be read (" + error + ")";
         return fail();
     }
     std::optional<std::string> trimmed = TrimmedDatBytes(bytes, startValue, endValue, mode, &error);

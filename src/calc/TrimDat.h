@@ -49,8 +49,10 @@ std::optional<std::string> TrimmedDatBytes(std::string_view source, double start
 // header into the program state; mode 1 (sample numbers) writes the result
 // to `newName` (a full path, replaced when it exists) and leaves the current
 // file and the header in memory alone. On failure nothing is changed, a
-// message says what went wrong, and false comes back.
+// message says what went wrong (naming the file by its real path), and
+// false comes back; with `failure` the message is not shown but left there
+// for the caller to show in its own.
 bool TrimDatFile(ProgramState& s, Dialogs& dialogs, const std::string& newName, double startValue, double endValue,
-                 int mode, const DatFileWriter& write = {});
+                 int mode, const DatFileWriter& write = {}, std::string* failure = nullptr);
 
 } // namespace zl

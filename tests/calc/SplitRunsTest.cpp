@@ -233,10 +233,17 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
         EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
         ExpectCurrentUnchanged();
         EXPECT_TRUE(Exists("run2.CFG"));
-        bool reported = false;
+        // One message, naming the file that failed by its real path.
+        std::vector<std::string> problems;
         for (const ShownDialog& d : dialogs.shown)
-            if (d.text.find("was not broken up any further") != std::string::npos) reported = true;
-        EXPECT_TRUE(reported);
+            if (d.text.find(" saved.  Click on OK") == std::string::npos) problems.push_back(d.text);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].rfind("Problem saving ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find("was not broken up any further"), std::string::npos);
+        EXPECT_NE(problems[0].find("No space left on device"), std::string::npos);
+        const std::string failingPath = folder + "/" + c.failing;
+        EXPECT_NE(problems[0].find(failingPath), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find('\\'), std::string::npos) << problems[0];
         windows.writeFile = {};
         // Drain whatever the script still holds for the next case.
         while (dialogs.pendingAnswers() > 0) dialogs.message("", MsgButtons::OK, MsgIcon::None, "", 0);
