@@ -26,6 +26,10 @@ TEST(CalcInputs, RangeMessageWritesLimitsWithTheirSignPlace)
 
 TEST(CalcInputs, TableCellsTakeTheLimitsOfTheirColumn)
 {
+    // Both limits belong to the range.
+    EXPECT_FALSE(CalcOutOfRange(-5.5, {-5.5, 200}));
+    EXPECT_FALSE(CalcOutOfRange(200, {-5.5, 200}));
+    EXPECT_TRUE(CalcOutOfRange(-5.5001, {-5.5, 200}));
     const CalcLimits even3 = CalcTableCellLimits(14, 2);
     EXPECT_FALSE(CalcOutOfRange(10, even3));
     EXPECT_TRUE(CalcOutOfRange(10.5, even3));

@@ -3,6 +3,7 @@
 // program waits).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "comms/ClassicDownload.h"
@@ -135,6 +136,39 @@ TEST(ClassicDownload, TooShortChannelIsSkippedAndListedWithAnEmptyEntry)
     EXPECT_EQ(h.Analog.Pts[1], 0);
     EXPECT_EQ(h.Analog.Freq[1], 0);
     EXPECT_EQ(h.Analog.Pts[2], 99);
+}
+
+// The values that reach the data file, against the recording: each reading
+// is two bytes, high byte first; engine RPM is the box's clock (Clock / N1 /
+// N3 ticks a second) over the reading, times 60 over the pulses per turn;
+// an analog reading is stored as it is. The first reading of a channel is
+// the box's own and is dropped.
+TEST(ClassicDownload, DecodedValuesMatchTheRecording)
+{
+    devsim::Recording rec;
+    devsim::RecordedChannel rpm{160, 2, "2000000, 1, 20000, 1, 1 CYL", {}};
+    devsim::RecordedChannel analog{176, 2, "2000000, 1, 20000, 1, 1 ANALOG_A/D", {}};
+    for (uint32_t i = 0; i < 300; ++i) {
+        rpm.values.push_back(1000 + 37 * i);    // both bytes change
+        analog.values.push_back(259 + 97 * i);  // 0x0103 upwards, to 29262
+    }
+    rec.channels = {rpm, analog};
+    MemoryDownload d(rec);
+    for (int ch : {1, 6}) d.s.channels.ChannelInUse[ch] = 1;
+    ASSERT_EQ(d.download(), 1);
+    auto f = loadDatFile(d.dat);
+    ASSERT_TRUE(f);
+    const std::vector<int16_t>& gotRpm = f->v2file.Rpm[1];
+    const std::vector<int16_t>& gotAnalog = f->v2file.Analog[1];
+    ASSERT_EQ(gotRpm.size(), 299u);
+    ASSERT_EQ(gotAnalog.size(), 299u);
+    const double ticksPerSecond = 2000000.0 / 1 / 1, pulsesPerTurn = 4.0;
+    for (size_t k = 0; k < 299; ++k) {
+        const double raw = rpm.values[k + 1];
+        EXPECT_EQ(gotRpm[k], std::nearbyint(ticksPerSecond * 60 / pulsesPerTurn / raw)) << k;
+        EXPECT_EQ(gotAnalog[k], static_cast<int16_t>(analog.values[k + 1])) << k;
+    }
+    EXPECT_EQ(gotRpm[0], 29142);   // 30,000,000 / 1037 = 29,141.75
 }
 
 TEST(ClassicDownload, NoRecordedChannelFailsWithStatusMinusOne)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 #include "comms/SerialLink.h"
 #include "core/ProgramState.h"
 #include "support/FakeSerialPort.h"
@@ -179,6 +182,40 @@ TEST_F(LinkFixture, CommandByteCollectsItsReplyOrTimesOut)
     SendCommandByte(link, code, reply, 1);
     EXPECT_EQ(reply, "");
     EXPECT_GE(fx.clock.seconds - start, kReplyWait);
+}
+
+// A clock whose time of day wraps at midnight, as the real one does; a wait
+// that runs on past a full hour has missed the wrap (it would wait a day).
+struct MidnightClock : test::FakeClock {
+    double elapsed = 0;
+    double secondsSinceMidnight() override { return std::fmod(seconds, 86400.0); }
+    void Delay(double s, const std::function<bool()>& stop) override
+    {
+        test::FakeClock::Delay(s, stop);
+        elapsed += s;
+        if (elapsed > 3600) throw std::runtime_error("the wait ran past midnight");
+    }
+};
+
+TEST_F(LinkFixture, WaitsThatRunAcrossMidnightEndThere)
+{
+    MidnightClock clock;
+    SerialLink late{s, fx.dialogs, clock, port};
+    // A reply wait, a packet wait and the quit command's waits, each started
+    // a moment before midnight on a silent box.
+    clock.seconds = 86400 - 0.05;
+    int code = 231;
+    std::string reply;
+    SendCommandByte(late, code, reply, 1);
+    EXPECT_LT(clock.elapsed, kReplyWait);
+    clock.seconds = 86400 - 0.05;
+    clock.elapsed = 0;
+    EXPECT_EQ(RcvPacket(late, buf, count, 0), kRcvGaveUp);
+    EXPECT_LT(clock.elapsed, 11 * kPacketStartWait);
+    clock.seconds = 86400 - 0.05;
+    clock.elapsed = 0;
+    SendQuitCommand(late);
+    EXPECT_LT(clock.elapsed, 2 * kReplyWait);
 }
 
 TEST_F(LinkFixture, ResyncEndsOnSynThenResyncByte)

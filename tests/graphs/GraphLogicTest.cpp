@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -286,6 +287,19 @@ TEST_F(AxesFixture, ZoomBoxEitherWayShiftZoomAndScrollPastZero)
     Format();
     w.ZoomSteps = 0;
     EXPECT_DOUBLE_EQ(s.graph.AxisXMax - s.graph.AxisXMin, before + 8 * step);
+
+    // Zooming in on 0 .. 1200 in twelve steps of 100: four steps in each
+    // keep 400 (a third of the range); five would keep 200, less than 0.2
+    // of it, so the zoom is done again with half steps: 250 .. 950.
+    for (const auto& [steps, max, min] : {std::tuple{-4, 800.0, 400.0}, std::tuple{-5, 950.0, 250.0}}) {
+        w.x = GraphAxis{false, 0, 1200, 12, ""};
+        w.RestoreCursor = 0;
+        w.ZoomSteps = steps;
+        Format();
+        w.ZoomSteps = 0;
+        EXPECT_DOUBLE_EQ(s.graph.AxisXMax, max) << steps;
+        EXPECT_DOUBLE_EQ(s.graph.AxisXMin, min) << steps;
+    }
 
     // Moving the data up by one step from 0 .. 50 (steps of 10) would
     // straddle zero with the larger part above: undone with a beep.

@@ -19,6 +19,7 @@ TEST(PickNiceScale, RoundScalesForRangesOnOneSideOfZero)
         {0, 100, 0, 100, 8},        // 2.5 x 10 fits exactly, halved
         {2000, 7000, 2000, 7000, 10},
         {2600, 6800, 2400, 7200, 8},   // step 600 with one more division for the top
+        {2900, 7000, 2400, 7200, 8},   // a minimum 0.83 of a step above 2400 goes down to it, not up
         {0.2, 0.9, 0.2, 0.9, 7},
         {-900, -100, -900, -100, 8},
     };
