@@ -35,6 +35,17 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, handler_);
 }
 
+FakeDialogs::~FakeDialogs()
+{
+    if (answers_.empty() || unusedAllowedBecause_)
+        return;
+    const Scripted& first = answers_.front();
+    ADD_FAILURE() << answers_.size() << " scripted dialog answer(s) never asked for; the first: "
+                  << (first.cancel ? std::string("Cancel") : !first.text.empty() ? "\"" + first.text + "\""
+                                                                                  : "answer " + std::to_string(static_cast<int>(first.answer)))
+                  << ".  A question the code no longer asks?";
+}
+
 std::vector<std::string> FakeDialogs::texts() const
 {
     std::vector<std::string> out;

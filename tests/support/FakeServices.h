@@ -27,6 +27,15 @@ struct ShownDialog {
 
 class FakeDialogs : public Dialogs {
 public:
+    // Fails the test when scripted answers were never asked for: a question
+    // the code no longer asks is noticed (unless allowUnusedAnswers said why
+    // it may be so).
+    ~FakeDialogs() override;
+    void allowUnusedAnswers(const char* why) { unusedAllowedBecause_ = why; }
+    // Drops the answers not used yet (a test that scripts one case after
+    // another and stops a case early).
+    void dropUnusedAnswers() { answers_.clear(); }
+
     // Scripted answers, used in order. A message box with only OK needs no
     // script when `autoOk` is set: a test that expects such messages says so;
     // otherwise any dialog without a scripted answer fails the test.
@@ -56,6 +65,7 @@ private:
     struct Scripted { MsgAnswer answer; std::string text; bool cancel; };
     Scripted next(const ShownDialog& d);
     std::deque<Scripted> answers_;
+    const char* unusedAllowedBecause_ = nullptr;
 };
 
 // A clock the test moves by hand; Delay advances it at once.
