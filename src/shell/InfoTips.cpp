@@ -152,6 +152,19 @@ constexpr TipRow kRows[] = {
     {27, nullptr, D, D, 0, 300, 0, 8},
 };
 
+// Tip 0 (the spec screens' introduction) by the spec screen it is shown
+// over: the window's position and which of its eight lines it shows.
+struct SpecScreenTipRow {
+    int screen;
+    int left, top;
+    std::array<bool, 8> lines;
+};
+constexpr SpecScreenTipRow kSpecScreenTips[] = {
+    {1, 4080, 435, {false, false, true, true, true, false, false, true}},
+    {2, 315, 385, {true, true, true, true, false, false, false, false}},
+    {3, 480, 405, {true, true, true, true, false, false, false, false}},
+};
+
 } // namespace
 
 InfoTipLayout BuildInfoTip(const ProgramState& s, int tip)
@@ -164,21 +177,12 @@ InfoTipLayout BuildInfoTip(const ProgramState& s, int tip)
     if (tip == 0) {
         t.known = true;
         t.text = tipText(s, 0);
-        switch (s.ui.CurrentSpecScreen) {
-        case 1:
-            t.window.left = 4080, t.window.top = 435;
-            t.lines = {false, false, true, true, true, false, false, true};
-            break;
-        case 2:
-            t.window.left = 315, t.window.top = 385;
-            t.lines = {true, true, true, true, false, false, false, false};
-            break;
-        case 3:
-            t.window.left = 480, t.window.top = 405;
-            t.lines = {true, true, true, true, false, false, false, false};
-            break;
-        default: break;
-        }
+        for (const SpecScreenTipRow& r : kSpecScreenTips)
+            if (r.screen == s.ui.CurrentSpecScreen) {
+                t.window.left = r.left;
+                t.window.top = r.top;
+                t.lines = r.lines;
+            }
         return t;
     }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "calc/LapFile.h"
 #include "core/PrefFiles.h"
@@ -167,38 +168,38 @@ std::string NoTestHintLine2(const ProgramState& s)
 
 // ---- layout -----------------------------------------------------------------
 
+namespace {
+
+// The four width classes of the main screen, widest first: the run strip's
+// width above which a class applies, and its panel sizes (twips). A data
+// height of 0 fills the window below the panel (less `dataBelow`); a
+// picture height below the strip is the window's less `pictureBelow`
+// (0: the picture keeps its designed height).
+struct WidthClass {
+    int widerThan;
+    int panelWidth, dataHeight, dataBelow, textWidth, textHeight, titleMargin, pictureBelow;
+};
+constexpr WidthClass kWidthClasses[] = {
+    {18500, 18650, 0, 1700, 8815, 1350, 700, 1000},
+    {15000, 14900, 7500, 0, 5815, 1350, 400, 1000},
+    {11900, 11550, 5400, 0, 4815, 1350, 200, 700},
+    {std::numeric_limits<int>::min(), 9135, 4000, 0, 4815, 675, 100, 0},
+};
+
+} // namespace
+
 MainLayout LayOutMainScreen(int stripWidth, int windowHeight, bool reduceGraphHeight)
 {
     MainLayout L;
-    int panelWidth = 9135, dataHeight = 4000, textWidth = 4815, textHeight = 675;
-    if (stripWidth > 18500) {
-        L.widthClass = 1;
-        panelWidth = 18650;
-        dataHeight = windowHeight - (kRunStripHeight + kDataPanelTop) - 1700;
-        textWidth = 8815;
-        textHeight = 1350;
-        L.titleMargin = 700;
-        L.picture2Height = windowHeight - kRunStripHeight - 1000;
-    } else if (stripWidth > 15000) {
-        L.widthClass = 2;
-        panelWidth = 14900;
-        dataHeight = 7500;
-        textWidth = 5815;
-        textHeight = 1350;
-        L.titleMargin = 400;
-        L.picture2Height = windowHeight - kRunStripHeight - 1000;
-    } else if (stripWidth > 11900) {
-        L.widthClass = 3;
-        panelWidth = 11550;
-        dataHeight = 5400;
-        textWidth = 4815;
-        textHeight = 1350;
-        L.titleMargin = 200;
-        L.picture2Height = windowHeight - kRunStripHeight - 700;
-    } else {
-        L.widthClass = 4;
-        L.titleMargin = 100;
-    }
+    size_t k = 0;
+    while (stripWidth <= kWidthClasses[k].widerThan) ++k;
+    const WidthClass& c = kWidthClasses[k];
+    L.widthClass = static_cast<int>(k) + 1;
+    const int panelWidth = c.panelWidth, textWidth = c.textWidth, textHeight = c.textHeight;
+    int dataHeight = c.dataHeight != 0 ? c.dataHeight : windowHeight - (kRunStripHeight + kDataPanelTop) - c.dataBelow;
+    L.titleMargin = c.titleMargin;
+    if (c.pictureBelow != 0)
+        L.picture2Height = windowHeight - kRunStripHeight - c.pictureBelow;
     if (L.picture2Height <= 0)
         L.picture2Height = -1;
     dataHeight = std::max(dataHeight, 2000);

@@ -48,6 +48,89 @@ void shiftTwips(QWidget* w, int dx, int dy, int dWidth = 0, int dHeight = 0)
     frmCalcData::setTwipsRect(w, r);
 }
 
+// A move of one control of the window (twips), as the selection modes'
+// layouts give them: inputs by index, the frames, the four main buttons.
+enum class Ctl { Combo, Caption, Data, Frame1, Frame2, Frame3, Cancel, Help, Use, Print };
+struct TwipsMove {
+    Ctl ctl;
+    int first, last;   // inputs first..last (one control: 0, 0)
+    int dx, dy, dWidth, dHeight;
+};
+
+QWidget* control(frmCalcData& w, Ctl c, int i)
+{
+    switch (c) {
+    case Ctl::Combo: return i <= kCalcLastCombo ? w.Combo1(i) : nullptr;
+    case Ctl::Caption: return w.CalcSpec(i);
+    case Ctl::Data: return w.CalcData(i);
+    case Ctl::Frame1: return w.Frame3D1();
+    case Ctl::Frame2: return w.Frame3D2();
+    case Ctl::Frame3: return w.Frame3D3();
+    case Ctl::Cancel: return w.Command1();
+    case Ctl::Help: return w.Command2();
+    case Ctl::Use: return w.Command3();
+    case Ctl::Print: return w.Command4();
+    }
+    return nullptr;
+}
+
+template <size_t N>
+void applyMoves(frmCalcData& w, const TwipsMove (&moves)[N])
+{
+    for (const TwipsMove& m : moves)
+        for (int i = m.first; i <= m.last; ++i)
+            if (QWidget* c = control(w, m.ctl, i)) shiftTwips(c, m.dx, m.dy, m.dWidth, m.dHeight);
+}
+
+// Graph selection: the X-axis drop-down narrowed to the right, everything
+// moved down under the data-type list.
+constexpr int kGraphListRoom = 1100;
+constexpr TwipsMove kGraphSelectionMoves[] = {
+    {Ctl::Combo, 1, 1, 900, 0, -900, 0},
+    {Ctl::Caption, 1, 1, 0, 0, 900, 0},
+    {Ctl::Frame2, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Frame3, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Frame1, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Cancel, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Help, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Use, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Print, 0, 0, 0, kGraphListRoom, 0, 0},
+    {Ctl::Caption, 1, 4, 0, kGraphListRoom, 0, 0},
+    {Ctl::Combo, 1, 4, 0, kGraphListRoom, 0, 0},
+};
+constexpr int kGraphSelectionGrowth = 120 + 1150;
+constexpr int kGraphListHeight = 1700;
+
+// Report selection: a wider window; the report-type drop-down widened to the
+// left, the run drop-down narrowed to the right; the comment frame to the
+// right of the groups; the groups and the buttons moved up.
+constexpr int kReportExtraWidth = 3100;
+constexpr TwipsMove kReportSelectionMoves[] = {
+    {Ctl::Combo, 1, 1, -1100, 0, 1100, 0},
+    {Ctl::Caption, 1, 1, 0, 0, -1100, 0},
+    {Ctl::Combo, 2, 2, 900, 0, -900, 0},
+    {Ctl::Caption, 2, 2, 0, 0, 900, 0},
+    {Ctl::Frame3, 0, 0, 3900, 0, -800, 0},
+};
+constexpr TwipsMove kReportGroupMoves[] = {
+    {Ctl::Frame1, 0, 0, 0, -700, 0, 0},
+    {Ctl::Caption, 1, 4, 0, -700, 0, 0},
+    {Ctl::Combo, 1, 4, 0, -700, 0, 0},
+    {Ctl::Caption, 5, kCalcLastInput, 0, -840, 0, 0},
+    {Ctl::Data, 5, kCalcLastInput, 0, -840, 0, 0},
+    {Ctl::Combo, 5, kCalcLastInput, 0, -840, 0, 0},
+    {Ctl::Cancel, 0, 0, 0, -1500 - 1200, 0, 0},
+    {Ctl::Help, 0, 0, 0, -1500 - 1200, 0, 0},
+    {Ctl::Use, 0, 0, 0, -1500 - 1200, 0, 0},
+    {Ctl::Print, 0, 0, 0, -1500 - 1200, 0, 0},
+};
+constexpr int kReportSelectionGrowth = -1450 - 600;
+constexpr TwipsRect kReportCommentFrame{0, 2900, 0, 2500};   // top and height; left and width as moved
+constexpr int kReportCommentLabelHeight = 2200;
+constexpr int kReportCommentLabelNarrower = 800;
+constexpr int kReportGroupGap = 50;
+constexpr int kReportListHeight = 2700;
+
 void setCombo(frmCalcData& w, int i, int index)
 {
     QComboBox* c = w.Combo1(i);
@@ -177,23 +260,12 @@ void SelectionStepsBase::addMoreLaps(frmCalcData& w, int combo)
 void GraphSelectionSteps::setup(frmCalcData& w)
 {
     plainCombosNoOutput(w);
-    shiftTwips(w.Combo1(1), 900, 0, -900);
-    shiftTwips(w.CalcSpec(1), 0, 0, 900);
-    for (QWidget* c : {static_cast<QWidget*>(w.Frame3D2()), static_cast<QWidget*>(w.Frame3D3()),
-                       static_cast<QWidget*>(w.Frame3D1()), static_cast<QWidget*>(w.Command1()),
-                       static_cast<QWidget*>(w.Command2()), static_cast<QWidget*>(w.Command3()),
-                       static_cast<QWidget*>(w.Command4())})
-        shiftTwips(c, 0, 1100);
-    for (int i = 1; i <= 4; ++i) {
-        shiftTwips(w.CalcSpec(i), 0, 1100);
-        shiftTwips(w.Combo1(i), 0, 1100);
-    }
-    w.growTwips(120);
-    w.growTwips(1150);
+    applyMoves(w, kGraphSelectionMoves);
+    w.growTwips(kGraphSelectionGrowth);
     addSpeedChoices(w, 1);
 
     const TwipsRect comment = frmCalcData::twipsRect(w.Frame3D3());
-    frmCalcData::setTwipsRect(w.List1(), {comment.left, kListTop, comment.width, 1700});
+    frmCalcData::setTwipsRect(w.List1(), {comment.left, kListTop, comment.width, kGraphListHeight});
     placeSettingsButton(w, kStdGraphButtonCaption);
     w.List1()->show();
 
@@ -245,46 +317,29 @@ void GraphSelectionSteps::command8(frmCalcData& w, int index)
 void ReportSelectionSteps::setup(frmCalcData& w)
 {
     plainCombosNoOutput(w);
-    w.setWidthTwips(w.widthTwips() + 3100);
-    shiftTwips(w.Combo1(1), -1100, 0, 1100);
-    shiftTwips(w.CalcSpec(1), 0, 0, -1100);
-    shiftTwips(w.Combo1(2), 900, 0, -900);
-    shiftTwips(w.CalcSpec(2), 0, 0, 900);
+    w.setWidthTwips(w.widthTwips() + kReportExtraWidth);
+    applyMoves(w, kReportSelectionMoves);
     // Input 11 is part of the layout's second group: shown where the
     // layout put it.
     w.CalcSpec(11)->show();
     w.CalcData(11)->show();
-    shiftTwips(w.Frame3D3(), 3900, 0, -800);
     TwipsRect comment = frmCalcData::twipsRect(w.Frame3D3());
-    comment.top = 2900;
-    comment.height = 2500;
+    comment.top = kReportCommentFrame.top;
+    comment.height = kReportCommentFrame.height;
     frmCalcData::setTwipsRect(w.Frame3D3(), comment);
     TwipsRect label = frmCalcData::twipsRect(w.Label1());
-    label.width -= 800;
-    label.height = 2200;
+    label.width -= kReportCommentLabelNarrower;
+    label.height = kReportCommentLabelHeight;
     frmCalcData::setTwipsRect(w.Label1(), label);
     const TwipsRect group1 = frmCalcData::twipsRect(w.Frame3D1());
     TwipsRect group2 = frmCalcData::twipsRect(w.Frame3D2());
-    group2.top = group1.height + 50;
+    group2.top = group1.height + kReportGroupGap;
     frmCalcData::setTwipsRect(w.Frame3D2(), group2);
-    shiftTwips(w.Frame3D1(), 0, -700);
-    for (int i = 1; i <= 4; ++i) {
-        shiftTwips(w.CalcSpec(i), 0, -700);
-        shiftTwips(w.Combo1(i), 0, -700);
-    }
-    for (int i = 5; i <= kCalcLastInput; ++i) {
-        shiftTwips(w.CalcSpec(i), 0, -840);
-        shiftTwips(w.CalcData(i), 0, -840);
-        if (i <= kCalcLastCombo) shiftTwips(w.Combo1(i), 0, -840);
-    }
-    for (QWidget* b : {static_cast<QWidget*>(w.Command1()), static_cast<QWidget*>(w.Command2()),
-                       static_cast<QWidget*>(w.Command3()), static_cast<QWidget*>(w.Command4())})
-        shiftTwips(b, 0, -1500 - 1200);
-    w.growTwips(-1450);
-    w.growTwips(-600);
+    applyMoves(w, kReportGroupMoves);
+    w.growTwips(kReportSelectionGrowth);
 
     addSpeedChoices(w, 2);
-    frmCalcData::setTwipsRect(w.List1(), {comment.left, kListTop, comment.width, 2700});
+    frmCalcData::setTwipsRect(w.List1(), {comment.left, kListTop, comment.width, kReportListHeight});
     w.List1()->show();
 
     const TwipsRect use = frmCalcData::twipsRect(w.Command3());
