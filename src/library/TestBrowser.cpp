@@ -273,6 +273,53 @@ bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error)
     return true;
 }
 
+LibraryFileDeletion DeleteLibraryFile(const ProgramState& s, int kind, const std::string& listedFolder,
+                                      const std::string& file)
+{
+    LibraryFileDeletion d;
+    if (kind == kKindTest) {
+        d.path = s.path("\\zlgdata\\" + listedFolder + "\\" + file);
+        d.removed = DeleteTestFiles(d.path, &d.error);
+        return d;
+    }
+    d.path = s.path(listedFolder + "\\" + file);
+    std::error_code ec;
+    d.removed = fs::remove(d.path, ec);
+    if (!d.removed)
+        d.error = ec ? ec.message() : "File not found";
+    return d;
+}
+
+std::string MakeSaveFolder(const ProgramState& s, int kind, const std::string& customer, std::string& error)
+{
+    const std::string folder = kind == kKindEngine    ? "\\ENGINE"
+                               : kind == kKindVehicle ? "\\VEHICLE"
+                                                      : "\\zlgdata\\" + customer;
+    const std::string native = s.path(folder);
+    std::error_code ec;
+    fs::create_directories(native, ec);
+    if (!fs::is_directory(native, ec)) {
+        error = "The folder could not be made:\r\r    " + native + "\r\rThe file has not been saved.";
+        return {};
+    }
+    return native;
+}
+
+void TakeSavedFile(ProgramState& s, int kind, const std::string& target)
+{
+    auto& t = s.test;
+    if (kind == kKindTest) {
+        t.CurrentTestPath = target;
+        SplitCurrentTestPath(s);
+    } else if (kind == kKindVehicle) {
+        t.VehicleFilePath = target;
+        t.VehicleFileName = SplitPath(target).FileName;
+    } else {
+        t.EngineFilePath = target;
+        t.EngineFileName = SplitPath(target).FileName;
+    }
+}
+
 void AfterTestOpened(ProgramState& s, Dialogs& dialogs)
 {
     s.browse.OpenedFromList = 0;

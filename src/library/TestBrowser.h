@@ -78,6 +78,29 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
 // false with the system's description when the spec file stays.
 bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error = nullptr);
 
+// Deletes the file chosen in the Open dialog's list: for tests (kind 0) the
+// test `file` of customer folder `listedFolder` with its data and lap files;
+// for engine and vehicle files the file `file` of the program folder
+// `listedFolder` ("\ENGINE"). `path` is the file's native path; `error`
+// the system's description when it stays.
+struct LibraryFileDeletion {
+    std::string path;
+    bool removed = false;
+    std::string error;
+};
+LibraryFileDeletion DeleteLibraryFile(const ProgramState& s, int kind, const std::string& listedFolder,
+                                      const std::string& file);
+
+// The Save dialog's folder for a file of `kind`: "\ENGINE", "\VEHICLE", or
+// the customer folder `customer` under "\zlgdata"; made when it is missing.
+// Its native path, or empty with `error` (the message to show) when it can
+// not be made.
+std::string MakeSaveFolder(const ProgramState& s, int kind, const std::string& customer, std::string& error);
+
+// After the Save dialog saved a file of `kind` at `target` (native path):
+// it becomes the current test, engine or vehicle file.
+void TakeSavedFile(ProgramState& s, int kind, const std::string& target);
+
 // Checks the name of a new customer folder: a plain name (ValidateFileName),
 // one folder directly under "zlgdata", not there yet ("This Customer Name
 // already exists."). Shows its message and returns false when refused;

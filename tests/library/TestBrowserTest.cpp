@@ -91,6 +91,48 @@ TEST(TestBrowser, DeletingATestTakesItsDataAndLapFiles)
     EXPECT_TRUE(f.exists("zlgdata/Shop/bravo.dat"));
 }
 
+TEST(TestBrowser, DeletingAChosenFileOfEachKind)
+{
+    LibraryFixture f;
+    f.addShop();
+    const LibraryFileDeletion test = DeleteLibraryFile(f.s, kKindTest, "Shop", "alpha.cfg");
+    EXPECT_TRUE(test.removed);
+    EXPECT_EQ(test.path, f.path("zlgdata/Shop/alpha.cfg"));
+    EXPECT_FALSE(f.exists("zlgdata/Shop/alpha.dat"));
+
+    fs::create_directories(f.path("ENGINE"));
+    test::writeFile(f.path("ENGINE/big block.eng"), "x");
+    const LibraryFileDeletion engine = DeleteLibraryFile(f.s, kKindEngine, "\\ENGINE", "big block.eng");
+    EXPECT_TRUE(engine.removed);
+    EXPECT_FALSE(f.exists("ENGINE/big block.eng"));
+
+    const LibraryFileDeletion gone = DeleteLibraryFile(f.s, kKindVehicle, "\\VEHICLE", "nothing.veh");
+    EXPECT_FALSE(gone.removed);
+    EXPECT_EQ(gone.path, f.path("VEHICLE/nothing.veh"));
+    EXPECT_FALSE(gone.error.empty());
+}
+
+TEST(TestBrowser, SaveFolderIsMadeAndTheSavedFileBecomesCurrent)
+{
+    LibraryFixture f;
+    std::string error;
+    EXPECT_EQ(MakeSaveFolder(f.s, kKindTest, "New Shop", error), f.path("zlgdata/New Shop"));
+    EXPECT_TRUE(fs::is_directory(f.path("zlgdata/New Shop")));
+    EXPECT_EQ(MakeSaveFolder(f.s, kKindVehicle, "ignored", error), f.path("VEHICLE"));
+    // A file where the folder should be: nothing saved, and said why.
+    test::writeFile(f.path("zlgdata/Blocked"), "x");
+    EXPECT_EQ(MakeSaveFolder(f.s, kKindTest, "Blocked", error), "");
+    EXPECT_EQ(error, "The folder could not be made:\r\r    " + f.path("zlgdata/Blocked") +
+                         "\r\rThe file has not been saved.");
+
+    TakeSavedFile(f.s, kKindTest, f.path("zlgdata/New Shop/run7.cfg"));
+    EXPECT_EQ(f.s.test.CurrentTestName, "run7.cfg");
+    EXPECT_EQ(f.s.test.CurrentTestFolder, "New Shop");
+    TakeSavedFile(f.s, kKindEngine, f.path("ENGINE/big.eng"));
+    EXPECT_EQ(f.s.test.EngineFileName, "big.eng");
+    EXPECT_EQ(f.s.test.CurrentTestName, "run7.cfg");
+}
+
 TEST(TestBrowser, NewFolderNamesStayOneFolderBelowTheLibrary)
 {
     LibraryFixture f;

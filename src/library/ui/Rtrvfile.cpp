@@ -490,19 +490,9 @@ void Rtrvfile::deleteChosen()
     if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::Critical, "Delete a Test File", 1)
         != MsgAnswer::Yes)
         return;
-    const std::string native = tests ? s_.path("\\zlgdata\\" + listedFolder_ + "\\" + file)
-                                     : s_.path(listedFolder_ + "\\" + file);
-    std::string error;
-    bool removed = false;
-    if (tests) {
-        removed = DeleteTestFiles(native, &error);
-    } else {
-        std::error_code ec;
-        removed = std::filesystem::remove(native, ec);
-        error = ec ? ec.message() : "File not found";
-    }
-    if (!removed)
-        message("The file could not be deleted:\r\r    " + native + "\r\r" + error);
+    const LibraryFileDeletion deleted = DeleteLibraryFile(s_, kind_, listedFolder_, file);
+    if (!deleted.removed)
+        message("The file could not be deleted:\r\r    " + deleted.path + "\r\r" + deleted.error);
     listFiles();
     if (row > 0 && row - 1 < files_->count())
         clickFile(row - 1);

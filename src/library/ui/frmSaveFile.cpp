@@ -207,7 +207,6 @@ bool frmSaveFile::eventFilter(QObject* watched, QEvent* e)
 void frmSaveFile::clickOk(bool advanced)
 {
     auto& f = s_.files;
-    auto& t = s_.test;
     const std::string& W = s_.prefs.TestFolderWord;
     const bool tests = kind_ == kKindTest;
     if (windows_.doEvents)
@@ -242,26 +241,17 @@ void frmSaveFile::clickOk(bool advanced)
     if (f.EnteredName.empty() || f.EnteredName == kCancelledName)
         return;
 
-    std::string folder;
-    if (kind_ == kKindEngine) {
-        folder = "\\ENGINE";
-    } else if (kind_ == kKindVehicle) {
-        folder = "\\VEHICLE";
-    } else {
+    if (tests) {
         if (folders_->currentIndex() < 1) {
             services_.dialogs.message("You must choose a " + W + " first.", MsgButtons::OK, MsgIcon::None, "");
             return;
         }
         s_.browse.SelectedTestFolder = programTextOf(folders_->currentText());
-        folder = "\\zlgdata\\" + s_.browse.SelectedTestFolder;
     }
-    const std::string nativeFolder = s_.path(folder);
-    std::error_code ec;
-    std::filesystem::create_directories(nativeFolder, ec);
-    if (!std::filesystem::is_directory(nativeFolder, ec)) {
-        services_.dialogs.message("The folder could not be made:\r\r    " + nativeFolder
-                                      + "\r\rThe file has not been saved.",
-                                  MsgButtons::OK, MsgIcon::Exclamation, "");
+    std::string folderError;
+    const std::string nativeFolder = MakeSaveFolder(s_, kind_, s_.browse.SelectedTestFolder, folderError);
+    if (nativeFolder.empty()) {
+        services_.dialogs.message(folderError, MsgButtons::OK, MsgIcon::Exclamation, "");
         return;
     }
     f.WorkFilePath = nativeFolder + "/" + f.EnteredName;
@@ -293,16 +283,7 @@ void frmSaveFile::clickOk(bool advanced)
         return;   // the failure was reported; the dialog stays for another try
     }
     saved_ = true;
-    if (tests) {
-        t.CurrentTestPath = target;
-        SplitCurrentTestPath(s_);
-    } else if (kind_ == kKindVehicle) {
-        t.VehicleFilePath = target;
-        t.VehicleFileName = SplitPath(target).FileName;
-    } else {
-        t.EngineFilePath = target;
-        t.EngineFileName = SplitPath(target).FileName;
-    }
+    TakeSavedFile(s_, kind_, target);
     if (windows_.setMainCaption)
         windows_.setMainCaption();
     putBack();

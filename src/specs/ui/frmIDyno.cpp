@@ -31,7 +31,6 @@ namespace zl {
 namespace {
 
 constexpr int kDynoLastItem = 62;
-constexpr int kDynoSectionSlots = 76;          // slots 200..275, as the master file holds them
 constexpr int kIncludeBoxes = 6;
 constexpr int kPrintExtraHeight = 67;         // 1000 twips: the report comment below the help area
 constexpr int kCalcFinalDrive = 3;
@@ -49,6 +48,61 @@ const char* const kIncludeCaptions[kIncludeBoxes] = {"Include Brake", "Include C
                                                      "Include Misc. Component B", "Include Misc. Component C",
                                                      "Include Misc. Component D"};
 const std::string CR = "\r";
+
+// The inertia table: its column heads (grid columns) and, per dyno row,
+// the inputs of each column (the item of row 0; row r is item + r).
+struct ColumnHead {
+    const char* caption;
+    int column;
+};
+constexpr ColumnHead kInertiaHeads[] = {{"Inside Dia", 1}, {"Outside Dia", 2}, {"Width", 3},
+                                        {"Material", 5},   {"Inertia", 6},     {"% of Total", 7}};
+enum class Input { Text, Choice };
+struct RowInput {
+    int firstItem;
+    int column;
+    Input kind;
+};
+constexpr RowInput kInertiaInputs[] = {{kDynoInsideItem, 1, Input::Text},
+                                       {kDynoOutsideItem, 2, Input::Text},
+                                       {kDynoWidthItem, 3, Input::Text},
+                                       {kDynoWeightItem, 4, Input::Text},
+                                       {kDynoMaterialItem, 5, Input::Choice}};
+
+// The other specs frame: caption and input of each item, by grid row,
+// above and below the coastdown readings (in the order the focus moves).
+struct PlacedInput {
+    int item;
+    int row;
+    Input kind;
+};
+constexpr PlacedInput kOtherSpecsAbove[] = {{kDynoSectionsItem, 0, Input::Choice}, {kDynoWheelsItem, 1, Input::Choice}};
+constexpr PlacedInput kOtherSpecsBelow[] = {{kDynoTypeItem, 6, Input::Choice}, {kDynoRatioItem, 7, Input::Text}};
+constexpr int kCoastdownFirstRow = 2;   // heads; the readings on the rows below
+const char* const kCoastdownHeads[3] = {"Coastdown RPM", "Time, sec", "HP Loss"};
+
+// The fixed choice lists.
+struct ChoiceList {
+    int item;
+    std::vector<const char*> choices;
+};
+const ChoiceList kChoiceLists[] = {
+    {kDynoSectionsItem, {"1", "2", "3"}},
+    {kDynoWheelsItem, {"1", "2", "3", "4", "5"}},
+    {kDynoTypeItem,
+     {"Engine, direct drive", "Engine, with clutch", "Engine, no clutch", "Chassis Dyno", "Chs. Dyno, no eng RPM"}},
+};
+const char* const kMaterials[] = {"Steel", "Alum.", "Use wt"};
+
+// The torque measurement menu: its items and the method each chooses.
+struct MethodItem {
+    const char* name;
+    const char* caption;
+    int method;
+};
+constexpr MethodItem kTorqueMethods[] = {{"mnuInertiaDyno", "Inertia and Acceleration", kTorqueInertia},
+                                         {"mnuAbsorberDyno", "Torque Arm", kTorqueArm},
+                                         {"mnuPumpDyno", "Hydraulic Pump Pressure", kTorquePump}};
 
 QColor paletteColour(int n)
 {
@@ -115,22 +169,19 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     g->addWidget(unitLine_, 0, 1, 1, 3);
     weightCaption_ = new QLabel;
     g->addWidget(weightCaption_, 1, 4);
-    const char* heads[] = {"Inside Dia", "Outside Dia", "Width"};
-    for (int c = 0; c < 3; ++c)
-        g->addWidget(new QLabel(heads[c]), 1, 1 + c);
-    g->addWidget(new QLabel("Material"), 1, 5);
-    g->addWidget(new QLabel("Inertia"), 1, 6);
-    g->addWidget(new QLabel("% of Total"), 1, 7);
+    for (const ColumnHead& h : kInertiaHeads)
+        g->addWidget(new QLabel(h.caption), 1, h.column);
     for (int row = 0; row < kDynoRows; ++row) {
         const int r = 2 + row;
         rowCaption_[row] = new QLabel(kRowNames[row]);
         rowCaption_[row]->setStyleSheet(QString("color: %1;").arg(paletteColour(kRowColours[row]).name()));
         g->addWidget(rowCaption_[row], r, 0);
-        addText(kDynoInsideItem + row, g, r, 1);
-        addText(kDynoOutsideItem + row, g, r, 2);
-        addText(kDynoWidthItem + row, g, r, 3);
-        addText(kDynoWeightItem + row, g, r, 4);
-        addChoice(kDynoMaterialItem + row, g, r, 5);
+        for (const RowInput& in : kInertiaInputs) {
+            if (in.kind == Input::Text)
+                addText(in.firstItem + row, g, r, in.column);
+            else
+                addChoice(in.firstItem + row, g, r, in.column);
+        }
         for (int k : {row, 10 + row}) {
             label3_[k] = new QLabel;
             label3_[k]->setObjectName(QString("Label3_%1").arg(k));
@@ -174,28 +225,29 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     frame3D2_ = new QGroupBox("Other Specs");
     frame3D2_->setObjectName("Frame3D2");
     auto* o = new QGridLayout(frame3D2_);
-    addCaption(kDynoSectionsItem, o, 0, 0);
-    addChoice(kDynoSectionsItem, o, 0, 1);
-    addCaption(kDynoWheelsItem, o, 1, 0);
-    addChoice(kDynoWheelsItem, o, 1, 1);
-    const char* coastdownHeads[3] = {"Coastdown RPM", "Time, sec", "HP Loss"};
+    auto place = [this, o](const PlacedInput& in) {
+        addCaption(in.item, o, in.row, 0);
+        if (in.kind == Input::Text)
+            addText(in.item, o, in.row, 1);
+        else
+            addChoice(in.item, o, in.row, 1);
+    };
+    for (const PlacedInput& in : kOtherSpecsAbove) place(in);
     for (int c = 0; c < 3; ++c) {
-        coastdownCaptions_.push_back(new QLabel(coastdownHeads[c]));
-        o->addWidget(coastdownCaptions_.back(), 2, 1 + c);
+        coastdownCaptions_.push_back(new QLabel(kCoastdownHeads[c]));
+        o->addWidget(coastdownCaptions_.back(), kCoastdownFirstRow, 1 + c);
     }
     for (int k = 0; k < 3; ++k) {
+        const int r = kCoastdownFirstRow + 1 + k;
         coastdownCaptions_.push_back(new QLabel(QString("Reading %1").arg(k + 1)));
-        o->addWidget(coastdownCaptions_.back(), 3 + k, 0);
-        addText(kDynoCoastdownItem + 2 * k, o, 3 + k, 1);
-        addText(kDynoCoastdownItem + 2 * k + 1, o, 3 + k, 2);
+        o->addWidget(coastdownCaptions_.back(), r, 0);
+        addText(kDynoCoastdownItem + 2 * k, o, r, 1);
+        addText(kDynoCoastdownItem + 2 * k + 1, o, r, 2);
         lossLabel_[k] = new QLabel;
         lossLabel_[k]->setObjectName(QString("Label1_%1").arg(21 + k));
-        o->addWidget(lossLabel_[k], 3 + k, 3);
+        o->addWidget(lossLabel_[k], r, 3);
     }
-    addCaption(kDynoTypeItem, o, 6, 0);
-    addChoice(kDynoTypeItem, o, 6, 1, false);
-    addCaption(kDynoRatioItem, o, 7, 0);
-    addText(kDynoRatioItem, o, 7, 1);
+    for (const PlacedInput& in : kOtherSpecsBelow) place(in);
     connect(addCalcButton(kDynoRatioItem, kCalcFinalDrive, o, 7, 2), &QPushButton::clicked, this, [this] {
         s_.ui.CalcMode = kCalcFinalDrive;
         withChild([this] { windows_.showCalculator(kCalcFinalDrive); });
@@ -237,13 +289,10 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     QMenu* torque = menuBar()->addMenu("Torque Measurement");
     torque->setObjectName("mnuDynoType");
     connect(torque, &QMenu::aboutToShow, this, [this] { updateChecks(); });
-    const std::pair<const char*, int> methods[] = {
-        {"mnuInertiaDyno", kTorqueInertia}, {"mnuAbsorberDyno", kTorqueArm}, {"mnuPumpDyno", kTorquePump}};
-    const char* methodCaptions[] = {"Inertia and Acceleration", "Torque Arm", "Hydraulic Pump Pressure"};
-    for (int k = 0; k < 3; ++k) {
-        QAction* a = addMenuItem(torque, methods[k].first, methodCaptions[k]);
+    for (const MethodItem& m : kTorqueMethods) {
+        QAction* a = addMenuItem(torque, m.name, m.caption);
         a->setCheckable(true);
-        const int method = methods[k].second;
+        const int method = m.method;
         connect(a, &QAction::triggered, this, [this, method] { chooseTorqueMethod(method); });
     }
     QAction* required = addMenuItem(nullptr, "mnuRequiredInertia", "Est. Required Inertia");
@@ -289,11 +338,9 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     for (int n = 2; n <= kMaxChannels; ++n)
         cmbSpecData(kDynoChannelListItem)->addItem(QString::number(n));
     for (int row = 0; row < kDynoRows; ++row)
-        cmbSpecData(kDynoMaterialItem + row)->addItems({"Steel", "Alum.", "Use wt"});
-    cmbSpecData(kDynoSectionsItem)->addItems({"1", "2", "3"});
-    cmbSpecData(kDynoWheelsItem)->addItems({"1", "2", "3", "4", "5"});
-    cmbSpecData(kDynoTypeItem)->addItems({"Engine, direct drive", "Engine, with clutch", "Engine, no clutch",
-                                          "Chassis Dyno", "Chs. Dyno, no eng RPM"});
+        for (const char* m : kMaterials) cmbSpecData(kDynoMaterialItem + row)->addItem(m);
+    for (const ChoiceList& list : kChoiceLists)
+        for (const char* choice : list.choices) cmbSpecData(list.item)->addItem(choice);
     for (auto& [item, c] : cmbSpecData_)
         c->setCurrentIndex(-1);
     loading_ = false;
@@ -304,8 +351,7 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     torqueTypeAtLoad_ = CInt(Val(spec(kTorqueMethodItem)));
     for (int k = 0; k < 4; ++k)
         absorberAnswered_[static_cast<size_t>(k)] = Val(spec(kDynoWheelsItem + k));
-    for (int k = 0; k < kDynoSectionSlots; ++k)
-        sectionAtLoad_[static_cast<size_t>(k)] = s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k];
+    sectionAtLoad_ = TakeDynoSection(s_);
     resize(1100, 760);
 }
 
@@ -726,8 +772,7 @@ void frmIDyno::saveDynoSpecs()
 
 void frmIDyno::saveMaster()
 {
-    for (int k = 0; k < kDynoSectionSlots; ++k)
-        s_.specs.OtherSpecStrings[static_cast<size_t>(k)] = s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k];
+    DynoSectionToOther(s_);
     MasterDynoSpecs(s_, services_.dialogs, 1);
 }
 
@@ -761,8 +806,7 @@ void frmIDyno::unloadStoreAndSave()
         if (!keep) {
             // The section goes back to what the screen found, in the store and,
             // when a child window's deactivation saved it meanwhile, on disk.
-            for (int k = 0; k < kDynoSectionSlots; ++k)
-                s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k] = sectionAtLoad_[static_cast<size_t>(k)];
+            PutDynoSection(s_, sectionAtLoad_);
             if (savedMeanwhile_)
                 saveTestUnderItsName();
         } else {
@@ -789,8 +833,7 @@ void frmIDyno::openMasterDynoSpecs()
     MasterDynoSpecs(s_, services_.dialogs, 2);
     const bool newTest = s_.ui.NewTestInProgress == 1;
     if (!newTest)
-        for (int k = 0; k < kDynoSectionSlots; ++k)
-            s_.specs.SpecStrings[s_.layout.slot(kSpecDyno, 0) + k] = s_.specs.OtherSpecStrings[static_cast<size_t>(k)];
+        DynoSectionFromOther(s_);
     loadPending_ = true;
     loadDynoControls();
     dynoChanged_ = newTest ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "specs/DynoSection.h"
 #include "specs/DynoWheels.h"
 #include "specs/ui/SpecScreen.h"
 
@@ -96,7 +97,7 @@ private:
     bool loadPending_ = true;
     bool masterCompared_ = false;
     bool savedMeanwhile_ = false;                  // the test was saved while the screen was open
-    std::array<std::string, 76> sectionAtLoad_;    // slots 200..275 as the screen found them
+    DynoSection sectionAtLoad_;    // the dyno section as the screen found it
     int specsChangedKept_ = 0;
     DynoTableResult table_;
 };

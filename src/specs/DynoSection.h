@@ -1,0 +1,28 @@
+// The dyno section of the spec store (dyno specs items 0 to 75), as the
+// master dyno file holds it: copied whole between the store, the second
+// store the master file is read into and written from, and a copy the dyno
+// spec screen keeps of what it found.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zl {
+
+struct ProgramState;
+
+constexpr int kDynoSectionSlots = 76;
+using DynoSection = std::array<std::string, kDynoSectionSlots>;
+
+// The section as the spec store holds it now.
+DynoSection TakeDynoSection(const ProgramState& s);
+// Puts `section` back into the spec store.
+void PutDynoSection(ProgramState& s, const DynoSection& section);
+// The spec store's section into OtherSpecStrings (from slot 0), for the
+// master file to be written from.
+void DynoSectionToOther(ProgramState& s);
+// OtherSpecStrings (from slot 0), as the master file was read into it, into
+// the spec store's section.
+void DynoSectionFromOther(ProgramState& s);
+
+} // namespace zl
