@@ -1,5 +1,7 @@
 #include "specs/ui/frmZephlog.h"
 
+#include <iterator>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +43,28 @@ constexpr int kGridStartRows = 30;
 constexpr int kCollapsedRowPixels = 1;   // 5 twips
 constexpr int kSendYields = 1000;
 constexpr int kUsbSetupButtons = 7, kUsbSetupClose = 2;
+// The logger items: caption and drop-down side by side at (row, column),
+// in the order the focus moves; a port item has its "Find" button at the
+// end of its row.
+struct ItemCell {
+    int item;
+    int row, column;
+    const char* findButton;   // the Find button's name, or nullptr
+};
+constexpr int kButtonColumn = 4;
+constexpr ItemCell kItemCells[] = {
+    {kTypeItem, 0, 0, nullptr},    {kLoggerPortItem, 0, 2, "Command3"}, {kWeatherItem, 1, 0, nullptr},
+    {kWeatherPortItem, 1, 2, "Command4"}, {kOldInputItem, 2, 0, nullptr},  {kRateItem, 3, 0, nullptr},
+    {kSegmentsItem, 3, 2, nullptr}, {kHighRpmItem, 4, 0, nullptr},
+};
+constexpr int kRecTimeRow = 3, kSaveUsbRow = 4;
+// The channel grid's column widths (twips); the last two are kept hidden.
+constexpr int kGridColumnTwips[] = {500, 1800, 800, 1500, 4300, 5, 5};
+// The USB box's setup buttons, four to a row.
+const char* const kUsbSetupCaptions[] = {"Calibrate TC Zero Setting", "Calibrate TC 40 Milli Volt Setting", "Close",
+                                         "Save Changes to Box", "Set Fan", "Set Accelerometers", "Set RPM Divider"};
+constexpr int kUsbSetupPerRow = 4;
+
 const char* const kZephlog2Note = "Note:  If you answer Yes, you will be asked to hook up the Zephlog II box to your "
                                   "computer so this configuration can also be downloaded to the Zephlog II.";
 
@@ -55,41 +79,44 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     auto* top = new QGridLayout(central);
     setCentralWidget(central);
 
+    buildItems(top);
+    buildChannelGrid(top);
+    buildHelpArea(central, top, 3, 0);
+    // Menus: every item is there; those whose window or tool is not built
+    // stay disabled.
+    buildFileAndOptionMenus();
+    buildUsbMenus();
+    buildTroubleshootMenus();
+    buildSetupFrames(top);
+    loadScreen();
+}
+
+void frmZephlog::buildItems(QGridLayout* top)
+{
     auto* items = new QGroupBox;
     auto* g = new QGridLayout(items);
-    addCaption(kTypeItem, g, 0, 0);
-    addChoice(kTypeItem, g, 0, 1);
-    addCaption(kLoggerPortItem, g, 0, 2);
-    addChoice(kLoggerPortItem, g, 0, 3);
-    auto* find1 = new QPushButton("Find");
-    find1->setObjectName("Command3");
     const LoggerToolOpeners& tools = windows_.loggerTools;
-    find1->setEnabled(static_cast<bool>(tools.findComPorts));
-    connect(find1, &QPushButton::clicked, this, [this] { windows_.loggerTools.findComPorts(); });
-    g->addWidget(find1, 0, 4);
-    addCaption(kWeatherItem, g, 1, 0);
-    addChoice(kWeatherItem, g, 1, 1);
-    addCaption(kWeatherPortItem, g, 1, 2);
-    addChoice(kWeatherPortItem, g, 1, 3);
-    auto* find2 = new QPushButton("Find");
-    find2->setObjectName("Command4");
-    find2->setEnabled(static_cast<bool>(tools.findComPorts));
-    connect(find2, &QPushButton::clicked, this, [this] { windows_.loggerTools.findComPorts(); });
-    g->addWidget(find2, 1, 4);
-    item4Row_[0] = addCaption(kOldInputItem, g, 2, 0);
-    item4Row_[1] = addChoice(kOldInputItem, g, 2, 1);
-    addCaption(kRateItem, g, 3, 0);
-    addChoice(kRateItem, g, 3, 1);
-    addCaption(kSegmentsItem, g, 3, 2);
+    for (const ItemCell& cell : kItemCells) {
+        QLabel* caption = addCaption(cell.item, g, cell.row, cell.column);
+        QComboBox* choice = addChoice(cell.item, g, cell.row, cell.column + 1);
+        if (cell.item == kOldInputItem) {
+            item4Row_[0] = caption;
+            item4Row_[1] = choice;
+        }
+        if (cell.findButton) {
+            auto* find = new QPushButton("Find");
+            find->setObjectName(cell.findButton);
+            find->setEnabled(static_cast<bool>(tools.findComPorts));
+            connect(find, &QPushButton::clicked, this, [this] { windows_.loggerTools.findComPorts(); });
+            g->addWidget(find, cell.row, kButtonColumn);
+        }
+    }
     specName(kSegmentsItem)->setText("Zephlog II Recording Segments");
-    addChoice(kSegmentsItem, g, 3, 3);
-    addCaption(kHighRpmItem, g, 4, 0);
-    addChoice(kHighRpmItem, g, 4, 1);
     recTime_ = new QPushButton("Rec. Time");
     recTime_->setObjectName("Command8");
     recTime_->setEnabled(static_cast<bool>(tools.showRecordingTimes));
     connect(recTime_, &QPushButton::clicked, this, [this] { windows_.loggerTools.showRecordingTimes(); });
-    g->addWidget(recTime_, 3, 4);
+    g->addWidget(recTime_, kRecTimeRow, kButtonColumn);
     // "Save Changes to Zephlog III USB" and its pop-up.
     saveUsb_ = new QPushButton("Save Changes to Zephlog III USB");
     saveUsb_->setObjectName("cmdSaveUsb");
@@ -99,9 +126,12 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     menuItem("mnuCardSampleRate")->setEnabled(static_cast<bool>(tools.setCardSampleRate));
     addMenuItem(usbPopup, "mnuUsbDetails", "Change/Save Details, Preferences, etc (seldon used)")->setEnabled(false);
     saveUsb_->setMenu(usbPopup);
-    g->addWidget(saveUsb_, 4, 4);
+    g->addWidget(saveUsb_, kSaveUsbRow, kButtonColumn);
     top->addWidget(items, 0, 0);
+}
 
+void frmZephlog::buildChannelGrid(QGridLayout* top)
+{
     auto* gridFrame = new QGroupBox("Channel Settings");
     auto* gl = new QVBoxLayout(gridFrame);
     grid1_ = new QTableWidget(kGridStartRows, kGridColumns);
@@ -113,9 +143,9 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     // Collapsed columns and rows keep a sliver of a pixel.
     grid1_->horizontalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
     grid1_->verticalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
-    const int widths[kGridColumns] = {500, 1800, 800, 1500, 4300, 5, 5};
+    static_assert(std::size(kGridColumnTwips) == kGridColumns);
     for (int c = 0; c < kGridColumns; ++c)
-        grid1_->setColumnWidth(c, std::max(1, widths[c] / kTwipsPerPixel));
+        grid1_->setColumnWidth(c, std::max(1, kGridColumnTwips[c] / kTwipsPerPixel));
     connect(grid1_, &QTableWidget::cellClicked, this, [this](int row, int col) { clickGrid(row, col); });
     gl->addWidget(grid1_);
     label5_ = new QLabel;
@@ -127,15 +157,20 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                             "presented with new screens to change the current settings.");
     hint->setWordWrap(true);
     top->addWidget(hint, 2, 0);
-    buildHelpArea(central, top, 3, 0);
+}
 
-    // Menus: every item is there; those whose window or tool is not built
-    // stay disabled.
-    auto enabledIf = [](QAction* a, bool on) {
+void frmZephlog::buildFileAndOptionMenus()
+{
+    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
+    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
         a->setEnabled(on);
         return a;
     };
-    auto note = [this](const std::string& text) { return [this, text] { services_.dialogs.message(text); }; };
+    [[maybe_unused]] auto note = [this](const std::string& text) {
+        return [this, text] { services_.dialogs.message(text); };
+    };
+    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
+    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     connect(addMenuItem(nullptr, "mnuBack", "Back"), &QAction::triggered, this, [this] { unloadScreen(); });
     QMenu* file = menuBar()->addMenu("File");
     connect(addMenuItem(file, "mnuOpen", "Open Master Zephlog Specs"), &QAction::triggered, this,
@@ -152,7 +187,6 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                 }
             });
 
-    const bool download = static_cast<bool>(windows_.showDownloadWindow);
     QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
     z2->setObjectName("mnuZephlog2");
     connect(enabledIf(addMenuItem(z2, "mnuCompare", "Compare to Zephlog II"), download), &QAction::triggered, this,
@@ -198,6 +232,20 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                       static_cast<bool>(tools.testDigitalOutputs)),
             &QAction::triggered, this, [this] { windows_.loggerTools.testDigitalOutputs(loggerPort()); });
 
+}
+
+void frmZephlog::buildUsbMenus()
+{
+    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
+    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
+        a->setEnabled(on);
+        return a;
+    };
+    [[maybe_unused]] auto note = [this](const std::string& text) {
+        return [this, text] { services_.dialogs.message(text); };
+    };
+    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
+    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
     usb->setObjectName("mnuZephlogUSB");
     // Reading the box's information and sending its default calibrations
@@ -205,7 +253,6 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     for (auto [name, caption] : {std::pair{"mnuReadFirmware", "Read Firmware Version"},
                                  std::pair{"mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"}})
         enabledIf(addMenuItem(usb, name, caption), false);
-    const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     connect(enabledIf(addMenuItem(usb, "mnuFullTC", "Do Full Thermocouple Calibration (difficult)"), usbSetup),
             &QAction::triggered, this, [this] {
                 if (services_.dialogs.message("Unless you have a very precise 40.000 mVolt source, you can NOT perform "
@@ -265,6 +312,20 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
                       weatherCalc),
             &QAction::triggered, this, [this] { testOnlyWeatherCalibration(); });
 
+}
+
+void frmZephlog::buildTroubleshootMenus()
+{
+    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
+    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
+        a->setEnabled(on);
+        return a;
+    };
+    [[maybe_unused]] auto note = [this](const std::string& text) {
+        return [this, text] { services_.dialogs.message(text); };
+    };
+    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
+    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     QMenu* trouble = menuBar()->addMenu("Troubleshoot");
     trouble->setObjectName("mnuTroubleshoot");
     const bool boot = static_cast<bool>(tools.checkBootMessage);
@@ -336,17 +397,21 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     }
     menuItem("mnuCalTC")->setEnabled(usbSetup);
     connect(menuItem("mnuCalTC"), &QAction::triggered, this, [this] { showUsbSetup(); });
+}
+
+void frmZephlog::buildSetupFrames(QGridLayout* top)
+{
+    const LoggerToolOpeners& tools = windows_.loggerTools;
     // The USB box's setup buttons.
     frame1_ = new QGroupBox("Zephlog III Setup Options");
     frame1_->setObjectName("Frame1");
     auto* f1 = new QGridLayout(frame1_);
-    const char* const setupCaptions[] = {"Calibrate TC Zero Setting", "Calibrate TC 40 Milli Volt Setting", "Close",
-                                         "Save Changes to Box", "Set Fan", "Set Accelerometers", "Set RPM Divider"};
+    static_assert(std::size(kUsbSetupCaptions) == kUsbSetupButtons);
     for (int i = 0; i < kUsbSetupButtons; ++i) {
-        auto* b = new QPushButton(setupCaptions[i]);
+        auto* b = new QPushButton(kUsbSetupCaptions[i]);
         b->setObjectName(QString("Command6_%1").arg(i));
         connect(b, &QPushButton::clicked, this, [this, i] { usbSetupButton(i); });
-        f1->addWidget(b, i / 4, i % 4);
+        f1->addWidget(b, i / kUsbSetupPerRow, i % kUsbSetupPerRow);
     }
     frame1_->hide();
     top->addWidget(frame1_, 5, 0);
@@ -364,8 +429,10 @@ frmZephlog::frmZephlog(ProgramState& s, Services& services, SpecWindows windows,
     top->addWidget(frame2_, 4, 0);
     menuItem("mnuFormatFlash")->setEnabled(static_cast<bool>(tools.prepareMemoryCard));
     connect(menuItem("mnuFormatFlash"), &QAction::triggered, this, [this] { prepareMemoryCard(); });
+}
 
-    // Load.
+void frmZephlog::loadScreen()
+{
     changed_ = 0;
     s_.logger.LoggerSpecsChanged = 0;
     cardRateIndex_ = -5;

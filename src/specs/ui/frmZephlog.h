@@ -10,6 +10,7 @@
 #include "specs/LoggerSpecs.h"
 #include "specs/ui/SpecScreen.h"
 
+class QGridLayout;
 class QTableWidget;
 
 namespace zl {
@@ -54,6 +55,15 @@ protected:
     void restoreFlags() override { changed_ = changedKept_; }
 
 private:
+    // The construction, part by part, and the load.
+    void buildItems(QGridLayout* top);
+    void buildChannelGrid(QGridLayout* top);
+    void buildFileAndOptionMenus();
+    void buildUsbMenus();
+    void buildTroubleshootMenus();
+    void buildSetupFrames(QGridLayout* top);
+    void loadScreen();
+
     LoggerScreenInputs screenInputs() const;
     LoggerSpecsScreen comparisonScreen() const;
     void fillItems();
