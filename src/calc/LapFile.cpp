@@ -153,6 +153,9 @@ bool LapFileFitsRecording(std::string_view text, const DataHeaders& dat)
 {
     const int pairs = LapMarkPairs(dat.DatIsV2 == 1, dat.DatHeader1.Channels);
     if (!LapFileParses(text, pairs)) return false;
+    // A damaged header says nothing of the recording (its own fault is
+    // reported, and nothing is computed from it).
+    if (dat.DatDamaged == 1) return true;
     RunsAndLaps t;
     const int count = ParseLapFile(text, pairs, t);
     return LapMarksInRecording(t, count, pairs, dat);

@@ -53,7 +53,8 @@ bool LapMarksInRecording(const RunsAndLaps& tables, int count, int pairs, const 
 
 // True when `text` is a whole lap file for the data file whose header `dat`
 // holds: it parses with that file's mark pairs and every run lies inside
-// the recording. Anything else is a damaged lap file.
+// the recording (not judged when the header is damaged). Anything else is
+// a damaged lap file.
 bool LapFileFitsRecording(std::string_view text, const DataHeaders& dat);
 
 // Writes the lap file of the current test's runs (atomically): `count` runs,

@@ -246,22 +246,22 @@ TEST_F(MakeOutputFixture, ADamagedHeaderIsSaidOnceAndGivesNoResults)
     }
 }
 
-TEST_F(MakeOutputFixture, ExtremeLapMarksAreBoundedToTheRecording)
+// Marks outside the recording make a damaged lap file, refused like one
+// that does not parse: no results from a stretch the file never named.
+TEST_F(MakeOutputFixture, LapMarksOutsideTheRecordingAreADamagedLapFile)
 {
     WritePull();
     const std::string lap = dir.path() + "/zlgdata/MyTests/pull.LAP";
-    const OutputRequest whole = Summary();
-    ASSERT_EQ(whole.SeriesCount, 2);
-    const std::vector<float> expected = Row(0);
-    // The marks of the whole recording, written as far out as they go.
-    test::writeFile(lap, " 1 \r\n 0 , 5 , -2147483648 , 2147483647  \r\n");
-    const OutputRequest r = Summary();
-    EXPECT_EQ(r.SeriesCount, 2);
-    EXPECT_EQ(Row(0), expected);
-    EXPECT_TRUE(dialogs.shown.empty());
-    test::writeFile(lap, " 1 \r\n 0 , 5 , 2147483647 , -2147483648  \r\n");
-    Summary();
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(Summary().SeriesCount, 2);
+    for (const char* text : {" 1 \r\n 0 , 5 , -2147483648 , 2147483647  \r\n",
+                             " 1 \r\n 0 , 5 , 2147483647 , -2147483648  \r\n"}) {
+        test::writeFile(lap, text);
+        dialogs.shown.clear();
+        dialogs.answer(MsgAnswer::No);
+        EXPECT_EQ(Summary().SeriesCount, 0) << text;
+        EXPECT_EQ(s.results.OutputRowCount, -1);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"pull's LAP File not found.  Should one be created for it"});
+    }
 }
 
 TEST_F(MakeOutputFixture, ADataFileThatIsAFolderIsSaidToBeOne)

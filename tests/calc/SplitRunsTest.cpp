@@ -236,7 +236,8 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
         // One message, naming the file that failed by its real path.
         std::vector<std::string> problems;
         for (const ShownDialog& d : dialogs.shown)
-            if (d.text.find(" saved.  Click on OK") == std::string::npos) problems.push_back(d.text);
+            if (d.kind == "message" && d.buttons == MsgButtons::OK && d.text.find(" saved.  Click on OK") == std::string::npos)
+                problems.push_back(d.text);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].rfind("Problem saving ", 0), 0u) << problems[0];
         EXPECT_NE(problems[0].find("was not broken up any further"), std::string::npos);
