@@ -168,7 +168,7 @@ TEST(ClassicDownload, DecodedValuesMatchTheRecording)
         EXPECT_EQ(gotRpm[k], std::nearbyint(ticksPerSecond * 60 / pulsesPerTurn / raw)) << k;
         EXPECT_EQ(gotAnalog[k], static_cast<int16_t>(analog.values[k + 1])) << k;
     }
-    EXPECT_EQ(gotRpm[0], 29142);   // 30,000,000 / 1037 = 29,141.75
+    EXPECT_EQ(gotRpm[0], 28930);   // 30,000,000 / 1037 = 28,929.6
 }
 
 TEST(ClassicDownload, NoRecordedChannelFailsWithStatusMinusOne)

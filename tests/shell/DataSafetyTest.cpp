@@ -191,6 +191,14 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
          "Has been damaged and is not usable (RPM channel 1 has a sample rate of 0)."},
         {"garbage lap file", [](const std::string& base) { writeFile(base + ".lap", "PK\x03\x04 not a lap file"); },
          "Lap File not found for:"},
+        // Marks outside the recording: clamped, they gave the peaks of a
+        // stretch the file never named (57.57 @ 1400 for 453.44 @ 4800).
+        {"lap marks outside the recording",
+         [](const std::string& base) {
+             writeFile(base + ".lap", " 2 \r\n 0 , 60 , -2147483648 , 2147483647  \r\n 0 , 60 , 2147483647 , "
+                                      "-2147483648  \r\n");
+         },
+         "Lap File not found for:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,20 +253,6 @@ TEST(DataSafety, AMissingLapFileWithTheDefaultAnswersKeepsTheWholeRecording)
     EXPECT_EQ(readFile(base + ".BAK"), recording);
     EXPECT_TRUE(p.shown("The whole recording, as it was before the test was broken up, is kept in:\r\r    " + base +
                         ".BAK"));
-}
-
-TEST(DataSafety, ExtremeLapMarksOpenAsTheWholeRecording)
-{
-    Session p;
-    const std::string base = ownCopyOfTheFirstExample(p, "Dale");
-    writeFile(base + ".lap", " 2 \r\n 0 , 60 , -2147483648 , 2147483647  \r\n 0 , 60 , 2147483647 , -2147483648  \r\n");
-    p.configNaming(base + ".cfg");
-    p.start();
-    EXPECT_EQ(p.s.test.TestLoaded, 1);
-    EXPECT_TRUE(p.window.view.panelsShown);
-    EXPECT_GT(p.window.view.grid.dataRows(), 1);
-    EXPECT_FALSE(p.shown("Lap File"));
-    EXPECT_FALSE(p.shown("damaged"));
 }
 
 TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
@@ -381,7 +375,7 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTestNorIsDroppedAtExit)
     LibraryWindows named;
     named.showSaveDialog = [&](bool) {
         p.s.files.SaveMode = 3;
-        p.s.files.WorkFilePath = p.file("zlgdata/My-Tests/Mine");
+        p.s.files.WorkFilePath = p.file("zlgdata/My-Tests/Mine.cfg");
         SaveFile(p.s, p.fake.dialogs, named);
     };
     EXPECT_TRUE(p.quit(named));
