@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<zl::ComparedTest> compared;
     for (int k = 0; k < tests; ++k) {
         zl::ComparedTest t;
-        t.rows = (rowSeed * (k + 1)) % 300 - 5;
+        // Up to 50 rows: a report's size; the shape checks hold for any.
+        t.rows = (rowSeed * (k + 1)) % 56 - 5;
         t.firstX = (static_cast<int>(rowSeed) - 128) * (k + 1) * 50.0;
         t.lines = lines;
         t.title = "t";

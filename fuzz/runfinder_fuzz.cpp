@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include "calc/Laps.h"
 #include "calc/NoiseSpikes.h"
 #include "calc/RunFinder.h"
-#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -91,14 +91,49 @@ void Searches(const uint8_t* data, size_t size)
     zl::CheckSpikeChannel(edited, sp, true);
 }
 
+// The program folder of this process: made once, its files removed after
+// every input (the folders stay), the whole of it removed at the end.
+class FuzzHome {
+public:
+    FuzzHome() : home_(fuzz::FuzzFolder("zl-runfinder-fuzz")), folder_(home_ + "/zlgdata/Fuzz")
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+    }
+    ~FuzzHome()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+    const std::string& home() const { return home_; }
+    const std::string& folder() const { return folder_; }
+    // What the input left: every file, none of the folders.
+    void clear() const
+    {
+        std::error_code ec;
+        for (const std::string& dir : {home_, folder_})
+            for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+                std::error_code fileEc;
+                if (!it->is_directory(fileEc)) std::filesystem::remove(it->path(), fileEc);
+            }
+    }
+
+private:
+    std::string home_, folder_;
+};
+
 void WholeTest(const uint8_t* data, size_t size)
 {
-    const std::string home = fuzz::FuzzFolder("zl-runfinder-fuzz");
-    const std::string folder = home + "/zlgdata/Fuzz";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!zl::writeFileAtomic(folder + "/run1.DAT", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)))
-        return;
+    static const FuzzHome place;
+    const std::string& home = place.home();
+    const std::string& folder = place.folder();
+    {
+        // The test's data file, written plainly: nothing here needs the
+        // program's safe writes.
+        std::ofstream out(folder + "/run1.DAT", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
+        if (!out) return;
+    }
     const std::vector<std::string> types = {"Drag Race", "Circle Track", "Road Race", "Measure Tq/HP from Accel",
                                             "Custom", "Coastdown Test", "Measure Tq/HP from Dyno"};
     {
@@ -106,6 +141,9 @@ void WholeTest(const uint8_t* data, size_t size)
         zl::ProgramState s;
         s.layout = zl::dynoEditionSpecLayout();
         s.programFolder = home;
+        // The history's configuration file is written once at the end of a
+        // session, not per input.
+        s.config.ConfigWritesHeld = 1;
         s.test.CurrentTestPath = folder + "/run1.cfg";
         zl::SplitCurrentTestPath(s);
         s.prefs.Pref[zl::kPrefRunSummary] = 1;
@@ -133,7 +171,7 @@ void WholeTest(const uint8_t* data, size_t size)
         };
         zl::FindRunsAndLaps(s, dialogs, w);
     }
-    std::filesystem::remove_all(home, ec);
+    place.clear();
 }
 
 } // namespace

@@ -16,12 +16,18 @@
 
 namespace {
 
-std::unique_ptr<zl::ProgramState> freshState()
+// The state every read starts from. A program state is large: one is made
+// per input and set back to this between reads, rather than made anew for
+// each read.
+const zl::ProgramState& freshState()
 {
-    auto s = std::make_unique<zl::ProgramState>();
-    s->programFolder = "/nonexistent-zephlog-fuzz";
-    s->layout = zl::dynoEditionSpecLayout();
-    return s;
+    static const zl::ProgramState fresh = [] {
+        zl::ProgramState s;
+        s.programFolder = "/nonexistent-zephlog-fuzz";
+        s.layout = zl::dynoEditionSpecLayout();
+        return s;
+    }();
+    return fresh;
 }
 
 bool opened(const zl::ProgramState& s)
@@ -36,9 +42,9 @@ void read(zl::ProgramState& s, zl::Dialogs& d, int mode, int kind, const std::st
     zl::OpenSpecFileBytes(s, d, mode, bytes, "/fuzz/zlgdata/Cust/test.cfg");
 }
 
-void checkSettles(zl::Dialogs& d, int kind, const std::string& bytes)
+void checkSettles(zl::ProgramState* s, zl::Dialogs& d, int kind, const std::string& bytes)
 {
-    auto s = freshState();
+    *s = freshState();
     read(*s, d, 3, kind, bytes);
     if (!opened(*s))
         return;
@@ -58,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::FuzzDialogs d;
+    auto s = std::make_unique<zl::ProgramState>();
     for (int kind : {0, 1, 3})
-        checkSettles(d, kind, bytes);
-    auto s = freshState();
+        checkSettles(s.get(), d, kind, bytes);
+    *s = freshState();
     for (int mode : {2, 6, 12, 13})
         read(*s, d, mode, 0, bytes);
     return 0;
