@@ -254,8 +254,12 @@ TEST_F(CalcWindowFixture, MissingOrDamagedLayoutIsNamedAndNoWindowOpens)
               "The calculation layout file \\CALC\\CompRt.CLC is damaged (the comment line count is missing or out "
               "of bounds).  This menu cannot be opened until the file is put right.");
     EXPECT_EQ(s.ui.ChildFormOpen, 0);
+    // No window was made but the one this test made itself (never shown).
     for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<frmCalcData*>(top), nullptr);
+        if (auto* calc = qobject_cast<frmCalcData*>(top)) {
+            EXPECT_EQ(calc, w.get());
+            EXPECT_FALSE(calc->isVisible());
+        }
 }
 
 TEST_F(CalcWindowFixture, TypedNumbersAreNormalisedAndRangeChecked)
