@@ -45,9 +45,9 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Creates a new temporary file beside `path` (same folder, so the rename
-// stays on one file system). Returns the descriptor, or -1 with errno set.
-int createTemporary(const std::string& path, std::string& tempPath)
+} // namespace
+
+int createTemporaryBeside(const std::string& path, std::string& tempPath)
 {
     const auto slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -69,8 +69,6 @@ int createTemporary(const std::string& path, std::string& tempPath)
     errno = EEXIST;
     return -1;
 }
-
-} // namespace
 
 bool isAtomicTemporaryName(std::string_view name)
 {
@@ -125,7 +123,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
 
     std::string tempPath;
-    const int fd = createTemporary(path, tempPath);
+    const int fd = createTemporaryBeside(path, tempPath);
     if (fd < 0) {
         setError(error, errno);
         return false;

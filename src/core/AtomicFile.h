@@ -19,6 +19,11 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
 // target).
 bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Creates a new, empty temporary file beside `path` (same folder, so a rename
+// over `path` stays on one file system), named as isAtomicTemporaryName
+// expects. Returns its descriptor, or -1 with errno set.
+int createTemporaryBeside(const std::string& path, std::string& tempPath);
+
 // True for the name of a temporary file of the writers above
 // ("." + target name + "." + six letters or digits + ".tmp").
 bool isAtomicTemporaryName(std::string_view fileName);

@@ -1,0 +1,100 @@
+// Backup of the test library and the settings files to a chosen drive, as a
+// backup set that Restore reads back (and that moves between
+// installations unchanged):
+//
+//   <drive>\ZLG37-Backup\<customer folder>\...   every file of each folder
+//                                               of "\zlgdata"
+//   <drive>\ZLG37-Backup\<settings file>         those of BackupSettingsFiles
+//                                               that exist
+//   <drive>\Vehicle, \ENGINE, \GraphFormats      the files of the program
+//                                               folder's folders
+//   <drive>\ZLGBK<n>                             "ZLG Backup Count" CR LF, n the
+//                                               media number from 1
+//
+// The backup runs inside the menu command, shows its progress in the main
+// window's frame "Backup Progress", lets window events through after every
+// file and stops when asked through StopRequest (the frame's "Stop Backup").
+// A media that fills up can be followed by another.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+class Dialogs;
+class FileCopier;
+
+inline constexpr const char* kBackupFolderName = "ZLG37-Backup";
+inline constexpr const char* kBackupMarkerPrefix = "ZLGBK";
+inline constexpr const char* kBackupMarkerLine = "ZLG Backup Count";
+
+// The settings files of a backup set, in the order they are copied.
+const std::array<const char*, 10>& BackupSettingsFiles();
+// The folders of the program folder that go to the media's root.
+const std::array<const char*, 3>& BackupRootFolders();
+
+// What backup, restore and import ask of the main window: its frame
+// "Backup Progress" with the progress line, the busy pointer, and the
+// redraw of the main screen. Every member may be empty.
+struct BackupFrame {
+    std::function<void(bool shown)> show;
+    std::function<void(const std::string& text)> setText;
+    std::function<void(bool busy)> setBusy;
+    std::function<void()> redrawMainScreen;
+};
+
+// "Backup Test Data". `copier` writes to the media.
+void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier);
+
+// ---- shared by backup, restore and import ---------------------------------
+
+// Two line breaks of a message: the end of a paragraph.
+inline const std::string kTwoBreaks = "\r\r";
+
+// `name` inside the native `folder`.
+std::string PathIn(const std::string& folder, const std::string& name);
+// True for a folder that is no link.
+bool IsRealFolder(const std::string& path);
+
+// The letters of the drives known now, joined by ", " ("C, D, E").
+std::string DriveLettersText(const ProgramState& s);
+
+// Asks "Pick which drive (letter) to <verb>:" among the known drives until
+// one is given: the answer trimmed and in capitals; an answer that is no
+// single letter of the list is refused and asked again. The drive as a
+// letter and ":"; nothing when the user cancels or gives no answer.
+// `process` names the work in the prompt ("backup", "restore"); the first
+// letter of `offered` is proposed.
+std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,
+                                          const std::string& process, const std::string& offered);
+
+// "1,301": the K a copy of `bytes` needs, (1.3 x bytes + 1000) x 0.001
+// formatted "###,##0".
+std::string NeededKilobytes(double bytes);
+
+// The regular files of a folder (sorted, names matched without regard to
+// case), leaving out what a write cut short left behind.
+std::vector<std::string> FilesToCopy(const std::string& folder);
+
+// The native root of drive `letter` after looking at the drives again;
+// empty when the drive is not ready.
+std::string MediaRoot(ProgramState& s, Services& services, char letter);
+
+// The progress line after a file: "File: 3 of 12  Cust\run1.cfg".
+std::string ProgressLine(int count, int total, const std::string& folder, const std::string& name);
+
+// The stop check after a file: when StopRequest is 1, asks `text` (Yes, No
+// and Cancel) titled `title`. True to stop (Yes, Cancel); No clears the
+// request and the work goes on.
+bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& title);
+
+// The names of the marker files ("ZLGBK...") in `root`, sorted.
+std::vector<std::string> BackupMarkers(const std::string& root);
+
+} // namespace zl

@@ -1,0 +1,297 @@
+#include "library/MediaCopy.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/AtomicFile.h"
+
+namespace zl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kCopyChunk = 1 << 18;
+
+CopyResult copyFailure(int err)
+{
+    CopyResult r;
+    r.status = (err == ENOSPC || err == EDQUOT) ? CopyStatus::MediaFull : CopyStatus::Failed;
+    r.error = err;
+    r.description = std::strerror(err);
+    return r;
+}
+
+CopyResult notRegularFile()
+{
+    CopyResult r;
+    r.status = CopyStatus::NotRegular;
+    r.description = "not a regular file";
+    return r;
+}
+
+std::string parentFolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Writes all of `bytes`, or as much as `spaceLeft` allows before it fails
+// as a full disk would. 0 or the error number.
+int writeWithinSpace(int fd, const char* p, size_t left, long long& spaceLeft)
+{
+    while (left > 0) {
+        size_t n = left;
+        bool full = false;
+        if (spaceLeft >= 0 && static_cast<unsigned long long>(spaceLeft) < n) {
+            n = static_cast<size_t>(spaceLeft);
+            full = true;
+        }
+        while (n > 0) {
+            const ssize_t w = ::write(fd, p, n);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            p += w;
+            n -= static_cast<size_t>(w);
+            left -= static_cast<size_t>(w);
+            if (spaceLeft >= 0)
+                spaceLeft -= w;
+        }
+        if (full)
+            return ENOSPC;
+    }
+    return 0;
+}
+
+// The target of a copy: a temporary file beside it, renamed over it once
+// every byte is on the disk. `fill` writes the contents (0 or an error
+// number).
+template <typename Fill>
+CopyResult replaceThroughTemporary(const std::string& to, const struct timespec* times, Fill fill)
+{
+    struct stat old {};
+    const bool haveOld = ::stat(to.c_str(), &old) == 0;
+    if (haveOld && S_ISDIR(old.st_mode))
+        return copyFailure(EISDIR);
+    std::string temp;
+    const int out = createTemporaryBeside(to, temp);
+    if (out < 0)
+        return copyFailure(errno);
+    if (haveOld)
+        (void)::fchmod(out, old.st_mode & 07777);
+    int err = fill(out);
+    if (err == 0 && times)
+        (void)::futimens(out, times);   // FAT media keep only whole seconds; that is no failure
+    if (err == 0 && ::fsync(out) != 0)
+        err = errno;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.c_str(), to.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return copyFailure(err);
+    }
+    return {};
+}
+
+void syncFolderEntries(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+FileCopier::~FileCopier()
+{
+    flush();
+}
+
+void FileCopier::written(const std::string& folder)
+{
+    if (folder != dirtyFolder_) {
+        flush();
+        dirtyFolder_ = folder;
+    }
+}
+
+void FileCopier::flush()
+{
+    if (!dirtyFolder_.empty())
+        syncFolderEntries(dirtyFolder_);
+    dirtyFolder_.clear();
+}
+
+CopyResult FileCopier::copy(const std::string& from, const std::string& to)
+{
+    // A link or a special file is never opened (a pipe would wait for a
+    // writer); O_NOFOLLOW closes the gap between the look and the open.
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return copyFailure(errno);
+    if (!S_ISREG(st.st_mode))
+        return notRegularFile();
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return errno == ELOOP ? notRegularFile() : copyFailure(errno);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return notRegularFile();
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    std::vector<char> buffer(kCopyChunk);
+    const CopyResult r = replaceThroughTemporary(to, times, [&](int out) {
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (n == 0)
+                return 0;
+            if (const int err = writeWithinSpace(out, buffer.data(), static_cast<size_t>(n), spaceLeft))
+                return err;
+        }
+    });
+    ::close(in);
+    if (r.ok())
+        written(parentFolderOf(to));
+    return r;
+}
+
+CopyResult FileCopier::write(const std::string& to, std::string_view bytes)
+{
+    const CopyResult r = replaceThroughTemporary(
+        to, nullptr, [&](int out) { return writeWithinSpace(out, bytes.data(), bytes.size(), spaceLeft); });
+    if (r.ok())
+        written(parentFolderOf(to));
+    return r;
+}
+
+CopyResult FileCopier::makeFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return {};
+    fs::create_directories(folder, ec);
+    if (ec)
+        return copyFailure(ec.value());
+    if (!fs::is_directory(folder, ec))
+        return copyFailure(ENOTDIR);
+    return {};
+}
+
+// ---- the replaced files ---------------------------------------------------
+
+std::string ReplacedFilesStamp(int year, int month, int day, int hour, int minute, int second)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d-%02d-%02d", year, month, day, hour, minute, second);
+    return text;
+}
+
+std::string ReplacedFilesNote(const ReplacedFiles& replaced)
+{
+    if (!replaced.any())
+        return {};
+    return "\r\rThe files that were replaced are kept in the folder:\r\r   " + replaced.folder();
+}
+
+std::string ReplacedFilesStamp(const Clock::DateTime& t)
+{
+    return ReplacedFilesStamp(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+bool SameFileContents(const std::string& a, const std::string& b)
+{
+    std::error_code ec1, ec2;
+    const auto sizeA = fs::file_size(a, ec1);
+    const auto sizeB = fs::file_size(b, ec2);
+    if (ec1 || ec2 || sizeA != sizeB)
+        return false;
+    FILE* fa = std::fopen(a.c_str(), "rb");
+    FILE* fb = fa ? std::fopen(b.c_str(), "rb") : nullptr;
+    bool same = fa && fb;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (same) {
+        const size_t na = std::fread(ba.data(), 1, ba.size(), fa);
+        const size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
+        if (na != nb || std::memcmp(ba.data(), bb.data(), na) != 0)
+            same = false;
+        if (na < ba.size())
+            break;
+    }
+    if (same && (std::ferror(fa) || std::ferror(fb)))
+        same = false;
+    if (fa) std::fclose(fa);
+    if (fb) std::fclose(fb);
+    return same;
+}
+
+ReplacedFiles::ReplacedFiles(std::string programFolder, std::string stamp)
+    : programFolder_(std::move(programFolder)), stamp_(std::move(stamp))
+{
+}
+
+CopyResult ReplacedFiles::keep(const std::string& target)
+{
+    std::string inside = target;
+    if (inside.compare(0, programFolder_.size() + 1, programFolder_ + "/") == 0)
+        inside = inside.substr(programFolder_.size() + 1);
+    else
+        inside = fs::path(target).filename().string();
+    if (folder_.empty()) {
+        const std::string base = programFolder_ + "/Replaced Files/" + stamp_;
+        folder_ = base;
+        std::error_code ec;
+        for (int n = 2; fs::exists(folder_, ec); ++n)
+            folder_ = base + " (" + std::to_string(n) + ")";
+    }
+    const std::string kept = folder_ + "/" + inside;
+    FileCopier local;
+    if (CopyResult r = local.makeFolder(parentFolderOf(kept)); !r.ok())
+        return r;
+    // A second name for the old file costs nothing; where the file system
+    // has none, the file is copied.
+    if (::link(target.c_str(), kept.c_str()) != 0) {
+        if (CopyResult r = local.copy(target, kept); !r.ok())
+            return r;
+    }
+    ++kept_;
+    return {};
+}
+
+CopyResult ReplacedFiles::copyOver(FileCopier& copier, const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (SameFileContents(from, to)) {
+            // Nothing would change; the source must still be a file to copy.
+            struct stat src {};
+            if (::lstat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode))
+                return notRegularFile();
+            return {};
+        }
+        if (CopyResult r = keep(to); !r.ok())
+            return r;
+    }
+    return copier.copy(from, to);
+}
+
+} // namespace zl

@@ -1,0 +1,106 @@
+// A program folder and two memory sticks (folders under the drive letter
+// "E") for the backup tests, with scripted answers and the
+// frame "Backup Progress" recorded.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "core/SpecLayout.h"
+#include "library/Backup.h"
+#include "library/MediaCopy.h"
+#include "support/FakeServices.h"
+
+namespace zl::test {
+
+// Every regular file below `folder`, by its path inside it ("A/run1.cfg").
+inline std::map<std::string, std::string> filesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    namespace fs = std::filesystem;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && !e.is_symlink())
+            files[fs::relative(e.path(), folder).string()] = readFile(e.path().string());
+    return files;
+}
+
+struct BackupRig {
+    TempFolder top;
+    FakeServices fake;
+    FakeDialogs& d = fake.dialogs;
+    ProgramState s;
+    FileCopier copier;
+    BackupFrame frame;
+    std::vector<std::string> progress;
+    std::vector<bool> frameShown;
+    int redraws = 0;
+    std::string prog = top.file("prog");
+    std::string stick1 = top.file("stick1");
+    std::string stick2 = top.file("stick2");
+
+    BackupRig()
+    {
+        for (const auto& f : {prog, stick1, stick2})
+            std::filesystem::create_directories(f);
+        s.programFolder = prog;
+        s.layout = dynoEditionSpecLayout();
+        s.files.ExternalDriveRoot = "E:\\";
+        useStick(stick1);
+        frame.show = [this](bool shown) { frameShown.push_back(shown); };
+        frame.setText = [this](const std::string& t) { progress.push_back(t); };
+        frame.redrawMainScreen = [this] { ++redraws; };
+    }
+    // The stick in drive E (an empty text: no stick, the drive not ready).
+    void useStick(const std::string& folder)
+    {
+        fake.drives.drives = {drive('C', top.path())};
+        if (!folder.empty())
+            fake.drives.drives.push_back(drive('E', folder));
+    }
+    static Volume drive(char letter, const std::string& folder)
+    {
+        Volume v;
+        v.letter = letter;
+        v.mountFolder = folder;
+        return v;
+    }
+    void put(const std::string& relative, const std::string& bytes)
+    {
+        const std::string path = prog + "/" + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        writeFile(path, bytes);
+    }
+    static void putIn(const std::string& folder, const std::string& relative, const std::string& bytes)
+    {
+        const std::string path = folder + "/" + relative;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        writeFile(path, bytes);
+    }
+    void answers(std::initializer_list<MsgAnswer> list)
+    {
+        for (MsgAnswer a : list)
+            d.answer(a);
+    }
+    void backup() { Backup(s, fake.services, frame, copier); }
+    // The texts of the dialogs titled `title`.
+    int countTitled(const std::string& title) const
+    {
+        int n = 0;
+        for (const auto& x : d.shown)
+            n += x.title == title;
+        return n;
+    }
+    std::string lastText() const { return d.shown.empty() ? std::string() : d.shown.back().text; }
+};
+
+constexpr MsgAnswer OK = MsgAnswer::OK;
+constexpr MsgAnswer Yes = MsgAnswer::Yes;
+constexpr MsgAnswer No = MsgAnswer::No;
+constexpr MsgAnswer Cancel = MsgAnswer::Cancel;
+
+} // namespace zl::test

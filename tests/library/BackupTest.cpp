@@ -1,0 +1,255 @@
+// Backup of the test library to a stick in drive E: the set's layout, the
+// questions on the way, an old backup on the media, a media that fills up,
+// the stop button and failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/BackupRig.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BackupRig;
+using test::filesBelow;
+using test::ShownDialog;
+using test::OK;
+using test::Yes;
+using test::No;
+using test::Cancel;
+
+const std::string kIncomplete =
+    "\r\rThis backup is NOT complete: it ended before every file was copied.  Do not count on it to restore "
+    "everything.";
+
+// 700,000 bytes in five files of the library and the engine folder, and two
+// of the settings files.
+void fillLibrary(BackupRig& r)
+{
+    r.put("zlgdata/A/run1.cfg", std::string(100000, 'c'));
+    r.put("zlgdata/A/run1.dat", std::string(300000, 'd'));
+    r.put("zlgdata/A/run1.lap", std::string(100000, 'l'));
+    r.put("zlgdata/B/x.cfg", std::string(100000, 'x'));
+    r.put("ENGINE/e1.eng", std::string(100000, 'e'));
+    r.put("Pref", "pref\r\n");
+    r.put("ZGConFig.kvo", "config\r\n");
+    // Neither a link nor what a cut-short write left behind is backed up.
+    fs::create_symlink("/etc/hostname", r.prog + "/zlgdata/A/link.cfg");
+    r.put("zlgdata/A/.run1.cfg.abc123.tmp", "half");
+}
+
+TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
+{
+    BackupRig r;
+    fillLibrary(r);
+    r.s.config.RunsSinceBackup = 5;
+    r.s.config.SavedTestCount = 3;
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Do you want backup copies of all Zephlog Test Files saved to the E:\\ Drive?\r\rChoose 'No' "
+                        "to pick a different drive.  Choose 'Cancel' to not backup these files.");
+    EXPECT_EQ(r.d.shown[0].title, "Save Backup Copies of Zephlog Test Files?");
+    EXPECT_EQ(texts[1], "Prepare Drive E:\\ for copying, then click OK.");
+    // 700,000 bytes and 300,000 for the settings: (1.3 x 1,000,000 + 1000) / 1000.
+    EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 15 files.  OK to "
+                        "continue?");
+    EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
+
+    std::map<std::string, std::string> expected{
+        {"ZLGBK1", "ZLG Backup Count\r\n"},
+        {"ZLG37-Backup/A/run1.cfg", std::string(100000, 'c')},
+        {"ZLG37-Backup/A/run1.dat", std::string(300000, 'd')},
+        {"ZLG37-Backup/A/run1.lap", std::string(100000, 'l')},
+        {"ZLG37-Backup/B/x.cfg", std::string(100000, 'x')},
+        {"ENGINE/e1.eng", std::string(100000, 'e')},
+        {"ZLG37-Backup/Pref", "pref\r\n"},
+        {"ZLG37-Backup/ZGConFig.kvo", "config\r\n"},
+    };
+    EXPECT_EQ(filesBelow(r.stick1), expected);
+    EXPECT_TRUE(fs::is_directory(r.stick1 + "/Vehicle"));
+    EXPECT_TRUE(fs::is_directory(r.stick1 + "/GraphFormats"));
+
+    ASSERT_GE(r.progress.size(), 6u);
+    EXPECT_EQ(r.progress[0], "File: ");
+    EXPECT_EQ(r.progress[1], "File: 1 of 15  A\\run1.cfg");
+    EXPECT_EQ(r.progress[5], "File: 5 of 15  ENGINE\\e1.eng");
+    EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
+    EXPECT_EQ(r.s.config.SavedTestCount, 10000);
+}
+
+TEST(Backup, AnotherDriveIsPickedByItsLetter)
+{
+    BackupRig r;
+    fillLibrary(r);
+    r.s.files.ExternalDriveRoot = "A:\\";
+    r.d.answer(No);
+    r.d.answerText("EE");
+    r.d.answer(OK);
+    r.d.answerText(" e ");
+    r.answers({OK, Cancel});
+    r.backup();
+
+    const auto& shown = r.d.shown;
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[1].kind, "input");
+    EXPECT_EQ(shown[1].title, "Pick Backup Drive");
+    EXPECT_EQ(shown[1].text,
+              "Pick which drive (letter) to back up to:\r\r   C, E\r\rClick Cancel to stop this backup process.");
+    EXPECT_EQ(shown[2].text, "Enter one of these letters only.  Then click on OK.  Try again.");
+    EXPECT_EQ(shown[4].text, "Prepare Drive E: for copying, then click OK.");
+    EXPECT_EQ(shown[5].title, "Continue?");
+    EXPECT_EQ(r.s.files.ExternalDriveRoot, "E:\\");
+    EXPECT_TRUE(fs::is_empty(r.stick1));   // refused before anything was written
+}
+
+TEST(Backup, AnOldBackupIsReplacedOnlyAfterTwoQuestionsAndLeavesNothingBehind)
+{
+    BackupRig r;
+    fillLibrary(r);
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLGBK2", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/Gone/old.cfg", "old");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/deleted.cfg", "deleted since");
+    BackupRig::putIn(r.stick1, "ENGINE/old.eng", "old engine");
+    // Yes: another media (the same one is put back), then No and Yes.
+    r.answers({Yes, OK, Yes, OK, No, Yes, Yes, OK});
+    r.backup();
+
+    EXPECT_EQ(r.countTitled("Use Different Media"), 2);
+    EXPECT_EQ(r.countTitled("Overwrite Existing Backup?"), 1);
+    const auto texts = r.d.texts();
+    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup' or 'ZLGBK1'.  Do you", 0),
+              0u)
+        << texts[2];
+    EXPECT_EQ(r.lastText(), "7 Files backed up to E:\\");
+    const auto onStick = filesBelow(r.stick1);
+    for (const char* gone : {"ZLG37-Backup/Gone/old.cfg", "ZLG37-Backup/A/deleted.cfg", "ENGINE/old.eng", "ZLGBK2"})
+        EXPECT_EQ(onStick.count(gone), 0u) << gone;
+    EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup/Gone"));
+    EXPECT_EQ(onStick.size(), 8u);
+}
+
+TEST(Backup, RootFoldersWithoutAMarkerAreAnOldBackupToo)
+{
+    struct Case { std::vector<MsgAnswer> answers; };
+    // Cancel at the first question; No, then No to the overwrite.
+    for (const auto& c : {Case{{Yes, OK, Cancel}}, Case{{Yes, OK, No, No}}}) {
+        BackupRig r;
+        fillLibrary(r);
+        BackupRig::putIn(r.stick1, "Vehicle/mine.txt", "the user's own");
+        for (MsgAnswer a : c.answers)
+            r.d.answer(a);
+        r.backup();
+        EXPECT_EQ(r.d.texts()[2].rfind("Media in Drive E:\\ already contains a backup copy 'Vehicle' or ''.  Do you", 0),
+                  0u);
+        EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"Vehicle/mine.txt", "the user's own"}}));
+        EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    }
+}
+
+TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
+{
+    // Full during the first file, and during the second.
+    for (long long room : {0LL, 100000LL}) {
+        BackupRig r;
+        fillLibrary(r);
+        r.s.config.RunsSinceBackup = 7;
+        r.copier.spaceLeft = 18 + room;   // the marker, and `room` more bytes
+        r.answers({Yes, OK, Yes, OK, OK});
+        r.backup();
+        const auto texts = r.d.texts();
+        ASSERT_EQ(texts.size(), 5u) << room;
+        EXPECT_EQ(texts[3], "This media is too small for the size of the folders you are trying to backup.  Go to a "
+                            "larger type of media, a CD or memory stick.");
+        EXPECT_EQ(texts[4], (room ? "1" : "0") + std::string(" Files backed up to E:\\") + kIncomplete);
+        EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
+        EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
+    }
+}
+
+TEST(Backup, ASecondMediaGoesOnTwoFilesBack)
+{
+    BackupRig r;
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
+        r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+    r.put("ENGINE/e1.eng", "engine");
+    r.put("Pref", "pref");
+
+    // The first stick takes the marker and five files; b3 does not fit.
+    r.copier.spaceLeft = 18 + 5000;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
+            r.useStick(r.stick2);
+            r.copier.spaceLeft = -1;
+        }
+    };
+    r.answers({Yes, OK, Yes, Yes, OK, OK});
+    r.backup();
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
+    EXPECT_EQ(texts[4], "Click OK when you have inserted a new media.\r\rWrite Backup # 2 on this media.");
+    EXPECT_EQ(texts[5], "9 Files backed up to E:\\");
+    EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
+
+    const auto first = filesBelow(r.stick1);
+    const auto second = filesBelow(r.stick2);
+    EXPECT_EQ(first.size(), 6u);
+    EXPECT_EQ(first.count("ZLG37-Backup/B/b2.dat"), 1u);
+    EXPECT_EQ(second.at("ZLGBK2"), "ZLG Backup Count\r\n");
+    EXPECT_EQ(second.count("ZLGBK1"), 0u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 0u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);   // two files back: b2 again, then b3
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b3.lap"), 1u);
+    EXPECT_EQ(second.count("ENGINE/e1.eng"), 1u);
+    EXPECT_EQ(second.count("ZLG37-Backup/Pref"), 1u);
+}
+
+TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)
+{
+    BackupRig r;
+    fillLibrary(r);
+    r.s.config.RunsSinceBackup = 4;
+    r.frame.setText = [&](const std::string& text) {
+        if (text.rfind("File: 1 of", 0) == 0 || text.rfind("File: 3 of", 0) == 0)
+            r.s.flags.StopRequest = 1;
+    };
+    r.answers({Yes, OK, Yes, No, Yes, OK});
+    r.backup();
+    EXPECT_EQ(r.countTitled("Stop Backup?"), 2);
+    EXPECT_EQ(r.d.shown[3].text, "Stop Backup Process?\r\rClick on 'No' to continue.");
+    EXPECT_EQ(r.lastText(), "3 Files backed up to E:\\" + kIncomplete);
+    EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
+}
+
+TEST(Backup, AFailureSaysTheBackupCanNotBeTrusted)
+{
+    {
+        BackupRig r;
+        fillLibrary(r);
+        r.useStick("");   // nothing in the drive
+        r.answers({Yes, OK, OK});
+        r.backup();
+        EXPECT_EQ(r.lastText(), "Error: Drive E:\\ is not ready   Err: 71\r\rBackup can not continue.  Do not trust "
+                                "this backup.");
+    }
+    {
+        BackupRig r;
+        fillLibrary(r);
+        BackupRig::putIn(r.stick1, "ZLG37-Backup", "a file where the folder goes");
+        r.answers({Yes, OK, Yes, OK});
+        r.backup();
+        const std::string text = r.lastText();
+        EXPECT_EQ(text.rfind("Error: ", 0), 0u) << text;
+        EXPECT_NE(text.find("\r\rBackup can not continue.  Do not trust this backup."), std::string::npos);
+        EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
+    }
+}
+
+} // namespace
+} // namespace zl
