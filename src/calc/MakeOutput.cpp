@@ -575,6 +575,9 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
     w.OutputKind = request.OutputKind;
     w.GraphFilter = request.GraphFilter;
     w.LapChoiceText = request.RunChoiceText;
+    if (w.OutputKind == 1)
+        for (const OutputSeries& series : request.Series) w.requestedSeries.emplace_back(series.code, series.name);
+    request.PointStep = 0;
     res.OutputRowCount = 0;
 
     // Reset.
@@ -594,8 +597,10 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
     res.GraphTitle.clear();
 
     // X axis.
-    w.XType = OutputXType(w.OutputKind, out.SectionMode, out.TroubleshootMode, s.config.GraphXType,
-                          s.config.ReportSpecs[0], s.config.ReportSpecs[1], w.kph);
+    w.XType = w.requestedSeries.empty()
+                  ? OutputXType(w.OutputKind, out.SectionMode, out.TroubleshootMode, s.config.GraphXType,
+                                s.config.ReportSpecs[0], s.config.ReportSpecs[1], w.kph)
+                  : 0;
     request.XType = w.XType;
 
     res.CalcSeries.clear();
@@ -692,6 +697,7 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
         res.PointsPerSeries[10] = w.MaxSeriesPoints - 1;
     }
     request.SeriesCount = w.SeriesCount;
+    request.PointStep = headerRead ? w.PointStep : 0;
     specs.restore();   // the current test's own specs again
     endRequest(s);
 }

@@ -23,18 +23,32 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zl {
 
 struct ProgramState;
 class Dialogs;
 
+// One series of a request that names its own series: its code (Part of
+// the code table: logger channel c is 1 - c) and its name, which decides
+// the combined series ("GPS Lat Gs") as a graph data type's name does.
+struct OutputSeries {
+    int code = 0;
+    std::string name;
+};
+
 struct OutputRequest {
     int OutputKind = -1;          // 1 graph, 0 report or grid, -1 main-screen results summary
     std::string RunChoiceText;    // graphs: the run or lap asked for ("All", "1", a lap number)
     int GraphFilter = 0;          // (in/out) the graph's smoothing level
+    // Graphs only: when not empty, the series to compute, against time and
+    // without multipliers, in place of the graph choices (which are left
+    // as they are). The track map asks this way.
+    std::vector<OutputSeries> Series;
     int XType = 0;                // (out) 0 time, 1 RPM, 2 vehicle speed
     int SeriesCount = 0;          // (out) 0 when refused, else the series computed (1 for the time-increment report)
+    int PointStep = 0;            // (out) samples per output point (0 when refused before the data was read)
 };
 
 void MakeOutput(ProgramState& s, Dialogs& dialogs, OutputRequest& request);

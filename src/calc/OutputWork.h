@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/DynoRpm.h"
@@ -28,6 +29,8 @@ struct OutputWork {
     bool WeatherCheckPending = false;
     std::string LapChoiceText;
     int LapCount = 0;
+    // The request's own series (code, name); empty: the caller's choices.
+    std::vector<std::pair<int, std::string>> requestedSeries;
 
     // The data loading.
     int rpmChannelCount = 5;       // other RPM channels of a version-2 file

@@ -11,8 +11,10 @@ struct ProgramState;
 class Dialogs;
 
 // The entry at `index` of the run-type list (test conditions item 7) as the
-// list loader leaves it; empty when the list cannot be read or the index
-// lies outside it.
+// list loader leaves it, except that the drag-race, circle-track and
+// road-course types keep their shipped names (the screens show them as "Type
+// Not Used"); empty when the list cannot be read or the index lies outside
+// it.
 std::string RunTypeListName(ProgramState& s, Dialogs& dialogs, int index);
 
 // `windows` with its run-type hook reading the run-type list when the

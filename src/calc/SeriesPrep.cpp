@@ -133,6 +133,14 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             ++i;
         }
         res.SeriesPerTest = i;
+    } else if (!w.requestedSeries.empty()) {
+        for (const auto& [code, name] : w.requestedSeries) {
+            if (i >= 10) break;
+            res.SeriesCodes[static_cast<size_t>(i)] = code;
+            w.SeriesNames[static_cast<size_t>(i)] = name;
+            ++i;
+        }
+        res.SeriesPerTest = i;
     } else if (sectionOrTrouble) {
         if (out.TroubleshootMode == 1) out.TrimChannel = 1;
         const int t = out.TrimChannel;

@@ -27,6 +27,7 @@
 #include "core/state/Results.h"
 #include "core/state/SpecScreens.h"
 #include "core/state/SpecStore.h"
+#include "core/state/TrackMapState.h"
 
 namespace zl {
 
@@ -58,6 +59,7 @@ struct ProgramState {
     GraphState graph;
     SpecScreenState specScreens;
     LoggerScreenState logger;
+    TrackMapState map;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

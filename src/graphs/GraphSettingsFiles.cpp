@@ -6,11 +6,19 @@
 #include "core/AtomicFile.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
 #include "library/PathHelpers.h"
 
 namespace fs = std::filesystem;
 
 namespace zl {
+
+namespace {
+
+constexpr int kSettingsExists = 0, kSettingsRefused = 1;
+
+} // namespace
 
 std::string GraphSettingsFolder(const ProgramState& s, const char* folder)
 {
@@ -50,6 +58,51 @@ std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* f
     // Not the temporary file of a save cut short.
     std::erase_if(names, [](const std::string& n) { return isAtomicTemporaryName(n); });
     return names;
+}
+
+bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, const std::string& what,
+                       const std::string& text)
+{
+    GraphSettingsFolder(s, folder);
+    for (;;) {
+        const std::optional<std::string> answer =
+            dialogs.input("Under what name should these current " + what + " be saved?", "Name for " + what, " ");
+        if (!answer || Trim(*answer).empty()) return false;
+        const std::string& name = *answer;
+        const std::string path = GraphSettingsFilePath(s, dialogs, folder, name);
+        if (path.empty()) {
+            dialogs.message(kGraphSettingsBadName);
+            continue;
+        }
+        const std::string work = s.files.WorkFilePath;
+        s.files.WorkFilePath = path;
+        CheckTargetPath(s, dialogs, 0);
+        s.files.WorkFilePath = work;
+        if (s.files.FileCheckResult == kSettingsRefused) return false;
+        if (s.files.FileCheckResult == kSettingsExists &&
+            dialogs.message("This name:\r\r      " + name +
+                                "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current " +
+                                what + " saved to this name?",
+                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
+            dialogs.message("Try entering a different name.");
+            continue;
+        }
+        if (!writeFileAtomic(path, text)) {
+            dialogs.message(kGraphSettingsBadName);
+            continue;
+        }
+        return true;
+    }
+}
+
+bool ConfirmNamedSettings(Dialogs& dialogs, bool deleting, const std::string& name, const std::string& saved,
+                          const std::string& useNote)
+{
+    const std::string verb = deleting ? "Delete" : "Use";
+    std::string question = verb + " the " + saved + " saved under the name:\r\r      " + name + "\r\r";
+    if (!deleting) question += useNote;
+    return dialogs.message(question, MsgButtons::YesNo, MsgIcon::None, verb + " Settings From " + name + "?", 1) ==
+           MsgAnswer::Yes;
 }
 
 } // namespace zl

@@ -14,6 +14,7 @@ class Dialogs;
 
 inline constexpr const char* kGraphFormatsFolder = "GraphFormats";
 inline constexpr const char* kScaleSettingsFolder = "Scales";
+inline constexpr const char* kSegmentLayoutsFolder = "Segments";
 
 // The message for a name that can not be used (a refused name, a file that
 // can not be written).
@@ -33,5 +34,19 @@ std::string GraphSettingsFilePath(ProgramState& s, Dialogs& dialogs, const char*
 
 // The file names of the folder, sorted without regard to case.
 std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* folder);
+
+// "Save ...": asks "Under what name should these current <what> be
+// saved?" until the file `text` is written under a name, or the question is
+// left empty or cancelled (false). A name that can not be used gets the
+// bad-name message and the question again; an existing name is overwritten
+// only after "Name Already Exists" is answered Yes.
+bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, const std::string& what,
+                       const std::string& text);
+
+// The question of a click on a saved name: "<verb> the <saved> saved under
+// the name:" with the name, and for Use `useNote`; Yes/No, No the default.
+// True on Yes.
+bool ConfirmNamedSettings(Dialogs& dialogs, bool deleting, const std::string& name, const std::string& saved,
+                          const std::string& useNote);
 
 } // namespace zl

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kTimeAxis = 1, kDistanceAxis = 2, kRpmAxis = 0;
 constexpr int kTimeGroup = 4, kDistanceGroup = 8, kRpmGroup = 0;
-constexpr int kScaleExists = 0, kScaleRefused = 1;
 
 struct SpanRule {
     int max;          // the maximum's input; the minimum is the next one
@@ -110,51 +109,18 @@ int ReadScaleFileText(std::string_view text, ScaleTexts& texts)
 
 bool SaveScaleSettings(ProgramState& s, Dialogs& dialogs, const ScaleTexts& texts)
 {
-    GraphSettingsFolder(s, kScaleSettingsFolder);
-    for (;;) {
-        const std::optional<std::string> answer =
-            dialogs.input("Under what name should these current Scale Settings be saved?", "Name for Scale Settings",
-                          " ");
-        if (!answer || Trim(*answer).empty()) return false;
-        const std::string& name = *answer;
-        const std::string path = GraphSettingsFilePath(s, dialogs, kScaleSettingsFolder, name);
-        if (path.empty()) {
-            dialogs.message(kGraphSettingsBadName);
-            continue;
-        }
-        const std::string work = s.files.WorkFilePath;
-        s.files.WorkFilePath = path;
-        CheckTargetPath(s, dialogs, 0);
-        s.files.WorkFilePath = work;
-        if (s.files.FileCheckResult == kScaleRefused) return false;
-        if (s.files.FileCheckResult == kScaleExists &&
-            dialogs.message("This name:\r\r      " + name +
-                                "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current "
-                                "Scale Settings saved to this name?",
-                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
-            dialogs.message("Try entering a different name.");
-            continue;
-        }
-        if (!writeFileAtomic(path, ScaleFileText(texts))) {
-            dialogs.message(kGraphSettingsBadName);
-            continue;
-        }
-        return true;
-    }
+    return SaveNamedSettings(s, dialogs, kScaleSettingsFolder, "Scale Settings", ScaleFileText(texts));
 }
 
 bool PickScaleSettings(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting, ScaleTexts& texts)
 {
-    const std::string verb = deleting ? "Delete" : "Use";
     const std::string path = GraphSettingsFilePath(s, dialogs, kScaleSettingsFolder, name);
     if (path.empty()) {
         dialogs.message(kGraphSettingsBadName);
         return false;
     }
-    std::string question = verb + " the scales saved under the name:\r\r      " + name + "\r\r";
-    if (!deleting) question += "Answer Yes and the current scale settings will be overwritten by these saved settings.";
-    if (dialogs.message(question, MsgButtons::YesNo, MsgIcon::None, verb + " Settings From " + name + "?", 1) !=
-        MsgAnswer::Yes)
+    if (!ConfirmNamedSettings(dialogs, deleting, name, "scales",
+                              "Answer Yes and the current scale settings will be overwritten by these saved settings."))
         return false;
     if (deleting) {
         std::error_code ec;

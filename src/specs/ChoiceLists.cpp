@@ -25,7 +25,7 @@ double StoredNumber(const ProgramState& s, int section, int item)
 
 } // namespace
 
-bool LoadComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count)
+bool ReadShippedComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count)
 {
     auto reader = TextReader::open(s.path(ComboFileName(s, menu, item)));
     // An empty file has no line to read: it is as unreadable as a missing one.
@@ -46,7 +46,12 @@ bool LoadComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu,
         }
     }
     count = last;
+    return true;
+}
 
+bool LoadComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count)
+{
+    if (!ReadShippedComboList(s, dialogs, list, menu, item, count)) return false;
     if (menu == 3 && item == 7) {
         for (int i = 0; i <= 2; ++i) list[static_cast<size_t>(i)] = "Type Not Used";
         const double torque = StoredNumber(s, kSpecDyno, kTorqueMethodItem);

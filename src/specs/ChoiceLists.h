@@ -21,6 +21,9 @@ class Dialogs;
 // A missing or unreadable file shows a message and leaves `count` as it was;
 // the result is then false.
 bool LoadComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count);
+// The same without the names this edition shows in place of some entries
+// (the run types it does not offer read "Type Not Used" on the screens).
+bool ReadShippedComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count);
 
 // The entry at `index` of a choice list, empty when the list cannot be read
 // or the index lies outside it.

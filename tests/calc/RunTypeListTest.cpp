@@ -8,6 +8,7 @@
 
 #include "calc/LapFile.h"
 #include "calc/RunFinder.h"
+#include "calc/RunTypeList.h"
 #include "calc/SeriesExtras.h"
 #include "core/ProgramState.h"
 #include "library/PathHelpers.h"
@@ -95,4 +96,17 @@ TEST_F(ShippedRunTypes, WithoutTheListTheTestIsCutIntoFixedPieces)
     ASSERT_FALSE(d.shown.empty());
     EXPECT_EQ(d.shown[0].text,
               "Combo Data for Menu # 3, Spec # 7 is not readable.  You may need to reinstall this program.");
+}
+
+TEST_F(ShippedRunTypes, TheTypesTheScreensDoNotOfferKeepTheirNamesForTheRunFinder)
+{
+    // The screens show entries 0 to 2 as "Type Not Used"; the run finder
+    // searches such a recording as what it is.
+    EXPECT_EQ(RunTypeListName(s, d, 0), "Drag Race");
+    EXPECT_EQ(RunTypeListName(s, d, 1), "Circle Track");
+    EXPECT_EQ(RunTypeListName(s, d, 2), "Road Race");
+    EXPECT_EQ(RunTypeListName(s, d, 3), "Meas Tq/HP from Accel");
+    EXPECT_EQ(RunTypeListName(s, d, 4), "Custom");
+    EXPECT_EQ(RunTypeListName(s, d, 9), "");
+    EXPECT_TRUE(d.shown.empty());
 }

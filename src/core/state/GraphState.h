@@ -19,7 +19,7 @@ struct GraphState {
     // + s + 1, its name GraphSetName[k - 1]).
     int GraphLineCount = 0;
     int GraphSetCount = 0;
-    int GraphPointStep = 1;
+    int GraphPointStep = 0;   // samples per point of the last graph built; 0 before the first
     std::vector<std::string> GraphLineCaption, GraphLineSummaryHead;
     std::vector<std::array<std::string, kSummaryLines>> GraphLineSummary;
     std::vector<int> GraphLinePoints;

@@ -1,0 +1,115 @@
+#include "graphs/SegmentLayouts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "calc/LogBookSlots.h"
+#include "calc/Segments.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/TextFile.h"
+#include "core/VbText.h"
+#include "graphs/GraphSettingsFiles.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+
+namespace {
+
+std::string& segmentItem(ProgramState& s) { return s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSegmentList)]; }
+
+void saveTest(ProgramState& s, Dialogs& dialogs)
+{
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, dialogs);
+}
+
+} // namespace
+
+std::string SegmentLayoutText(int mapPointCount, const std::string& segments)
+{
+    TextWriter w;
+    w.line(Str(static_cast<long long>(mapPointCount)) + " ");
+    w.line(segments);
+    return w.bytes();
+}
+
+SegmentLayout ReadSegmentLayoutText(std::string_view bytes)
+{
+    SegmentLayout layout;
+    TextReader r = TextReader::fromBytes(std::string(bytes));
+    std::string line;
+    if (r.readLine(line)) layout.pointCount = Val(line);
+    r.readLine(layout.segments);
+    return layout;
+}
+
+std::vector<double> RescaleSegmentBounds(std::vector<double> bounds, double savedCount, int mapPointCount)
+{
+    if (savedCount <= 0) return bounds;
+    const double factor = mapPointCount / savedCount;
+    for (double& b : bounds) {
+        const double scaled = RoundHalfEven(b * factor + 0.5);
+        if (scaled >= std::numeric_limits<int32_t>::min() && scaled <= std::numeric_limits<int32_t>::max()) b = scaled;
+    }
+    if (!bounds.empty()) bounds.back() = mapPointCount;
+    return bounds;
+}
+
+std::string RescaledSegmentText(const std::vector<double>& bounds)
+{
+    std::string text = "  ";
+    for (size_t i = 0; i < bounds.size(); ++i) text += (i == 0 ? "" : "  ~  ") + Str(bounds[i]);
+    return text;
+}
+
+bool SaveSegmentLayout(ProgramState& s, Dialogs& dialogs)
+{
+    return SaveNamedSettings(s, dialogs, kSegmentLayoutsFolder, "Segment Settings",
+                             SegmentLayoutText(s.map.MapPointCount, segmentItem(s)));
+}
+
+bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting)
+{
+    const std::string corrupted = "Segments saved to '" + name + "' seem to be corrupted and can not be Opened.";
+    const std::string path = GraphSettingsFilePath(s, dialogs, kSegmentLayoutsFolder, name);
+    if (!ConfirmNamedSettings(dialogs, deleting, name, "Segments",
+                              "Answer Yes and the current Segment settings will be overwritten by these saved Segment "
+                              "settings."))
+        return false;
+    if (path.empty()) {
+        dialogs.message(corrupted);
+        return false;
+    }
+    if (deleting) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    } else {
+        std::string bytes;
+        if (!readWholeFile(path, bytes)) {
+            dialogs.message(corrupted);
+            return false;
+        }
+        const SegmentLayout layout = ReadSegmentLayoutText(bytes);
+        if (layout.pointCount < 1) {
+            dialogs.message(kLayoutNoSegments);
+            return false;
+        }
+        int gpsForm = 0;
+        s.runs.SegmentCount = ParseSegments(s, dialogs, layout.segments, gpsForm, 1);
+        auto& bounds = s.runs.SegmentBounds;
+        bounds.resize(static_cast<size_t>(std::max(s.runs.SegmentCount, 0)));
+        bounds = RescaleSegmentBounds(bounds, layout.pointCount, s.map.MapPointCount);
+        s.map.SegmentDrawPoint.assign(bounds.begin(), bounds.end());
+        segmentItem(s) = RescaledSegmentText(bounds);
+    }
+    saveTest(s, dialogs);
+    return true;
+}
+
+} // namespace zl
