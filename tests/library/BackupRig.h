@@ -1,5 +1,5 @@
 // A program folder and two memory sticks (folders under the drive letter
-// "E") for the backup tests, with scripted answers and the
+// "E") for the backup and restore tests, with scripted answers and the
 // frame "Backup Progress" recorded.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "core/SpecLayout.h"
 #include "library/Backup.h"
 #include "library/MediaCopy.h"
+#include "library/Restore.h"
 #include "support/FakeServices.h"
 
 namespace zl::test {
@@ -87,6 +88,7 @@ struct BackupRig {
             d.answer(a);
     }
     void backup() { Backup(s, fake.services, frame, copier); }
+    void restore(int oneFlag) { Restore(s, fake.services, frame, copier, oneFlag); }
     // The texts of the dialogs titled `title`.
     int countTitled(const std::string& title) const
     {

@@ -172,13 +172,14 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
     }
 }
 
-TEST(Backup, ASecondMediaGoesOnTwoFilesBack)
+TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
 {
     BackupRig r;
     for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
         r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
     r.put("ENGINE/e1.eng", "engine");
     r.put("Pref", "pref");
+    const auto library = filesBelow(r.prog + "/zlgdata");
 
     // The first stick takes the marker and five files; b3 does not fit.
     r.copier.spaceLeft = 18 + 5000;
@@ -208,6 +209,17 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBack)
     EXPECT_EQ(second.count("ZLG37-Backup/B/b3.lap"), 1u);
     EXPECT_EQ(second.count("ENGINE/e1.eng"), 1u);
     EXPECT_EQ(second.count("ZLG37-Backup/Pref"), 1u);
+
+    // The library is lost; each stick restores on its own.
+    fs::remove_all(r.prog + "/zlgdata");
+    r.d.onShow = nullptr;
+    for (const std::string& stick : {r.stick1, r.stick2}) {
+        r.useStick(stick);
+        r.answers({Yes, Yes, OK, Yes, OK, No, OK});
+        r.restore(0);
+        EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    }
+    EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
 }
 
 TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)

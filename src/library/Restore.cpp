@@ -1,0 +1,366 @@
+#include "library/Restore.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
+#include "core/VbText.h"
+#include "library/Backup.h"
+#include "library/MediaCopy.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+// A name of the settings list ("Pref") for a file name, matched without
+// regard to case; empty when the name is not on the list.
+std::string backupSettingsName(const std::string& fileName)
+{
+    for (const char* f : BackupSettingsFiles())
+        if (EqualsNoCase(fileName, f + 1))
+            return f + 1;
+    return {};
+}
+
+class RestoreRun {
+public:
+    RestoreRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+               const LibraryWindows& windows)
+        : s_(s), sv_(services), d_(services.dialogs), frame_(frame), copier_(copier), windows_(windows),
+          replaced_(s.programFolder, ReplacedFilesStamp(services.clock.now()))
+    {
+    }
+
+    void run(int oneFlag);
+
+private:
+    bool chooseSource();
+    bool mediaReady();
+    // One file: false when the restore ends at once.
+    bool restoreOne();
+    // Every file: false when it ended on a failure.
+    bool restoreAll();
+    bool copyFile(const std::string& from, const std::string& to);
+    bool copyFolder(const std::string& from, const std::string& to, const std::string& display);
+    void askSettings();
+    std::string endNotes() const;
+    void fail(const CopyResult& r);
+
+    ProgramState& s_;
+    Services& sv_;
+    Dialogs& d_;
+    const BackupFrame& frame_;
+    FileCopier& copier_;
+    const LibraryWindows& windows_;
+    ReplacedFiles replaced_;
+    std::string source_;     // S: a letter and ":"
+    std::string root_;       // its native root
+    std::string lastFolder_;
+    int count_ = 0;
+    int total_ = 0;
+    bool stopped_ = false;
+    bool failed_ = false;
+};
+
+void RestoreRun::run(int oneFlag)
+{
+    if (d_.message("When you Restore files from a backup, you risk overwriting files of the same name with those from "
+                   "the backup.  That could cause you to lose any recent changes to those files."
+                       + kTwoBreaks
+                       + "It is recommend that you make a backup of your current files before doing this restore.  "
+                         "This way you can restore any files to their current state should you need to.  To be safe "
+                         "you would quit this Restore now and do a Backup First."
+                       + kTwoBreaks + "Do you want to continue with the Restore Process anyway?",
+                   MsgButtons::YesNoCancel, MsgIcon::Critical, "Continue with Restore Process?", 1)
+        != MsgAnswer::Yes)
+        return;
+    s_.flags.StopRequest = 0;
+    if (sv_.drives)
+        s_.files.KnownDrives = sv_.drives->volumes();
+    if (!chooseSource() || !mediaReady())
+        return;
+    s_.files.ExternalDriveRoot = source_.substr(0, 1) + ":\\";
+    if (const CopyResult r = copier_.makeFolder(s_.path("\\zlgdata")); !r.ok())
+        return fail(r);
+
+    if (oneFlag == 1) {
+        if (!restoreOne())
+            return;
+    } else if (!restoreAll()) {
+        return;
+    }
+
+    // 9. The end of the copying.
+    copier_.flush();
+    if (frame_.show) frame_.show(false);
+    sv_.clock.yield();
+    d_.message(std::to_string(count_) + " Files restored from " + source_ + endNotes());
+    if (frame_.setBusy) frame_.setBusy(false);
+    if (oneFlag != 1)
+        askSettings();
+}
+
+bool RestoreRun::chooseSource()
+{
+    const std::string& offered = s_.files.ExternalDriveRoot;
+    const MsgAnswer a = d_.message(
+        "Do you want restore copies of Zephlog Analyzer Files saved to the " + offered + " Drive?" + kTwoBreaks
+            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not restore these files.",
+        MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Backup Copies of Zephlog Analyzer Files?");
+    if (a == MsgAnswer::Cancel)
+        return false;
+    if (a == MsgAnswer::Yes) {
+        source_ = Trim(offered);
+        if (!source_.empty() && source_.back() == '\\')
+            source_.pop_back();
+        return !source_.empty();
+    }
+    const auto drive = AskDriveLetter(s_, sv_, "restore from", "restore", offered);
+    source_ = drive.value_or(std::string());
+    return drive.has_value();
+}
+
+bool RestoreRun::mediaReady()
+{
+    for (;;) {
+        d_.message("Insert a backed up media into Drive " + source_ + " for restoring from, then click OK.");
+        root_ = MediaRoot(s_, sv_, source_[0]);
+        if (!root_.empty() && !BackupMarkers(root_).empty())
+            return true;
+        if (d_.message("Media in Drive " + source_
+                           + " does not contain backup copy of Zephlog Analyzer files.  Replace the media with one "
+                             "backed up from the Zephlog Analyzer and click on 'Yes' to continue."
+                           + kTwoBreaks + "Choose 'No' or 'Cancel' to stop restoring files.",
+                       MsgButtons::YesNoCancel, MsgIcon::Question, "Need a Valid Backup Media")
+            != MsgAnswer::Yes)
+            return false;
+    }
+}
+
+bool RestoreRun::copyFile(const std::string& from, const std::string& to)
+{
+    const CopyResult r = replaced_.copyOver(copier_, from, to);
+    if (r.status == CopyStatus::NotRegular)
+        return true;   // links on the media are passed over
+    if (!r.ok()) {
+        fail(r);
+        return false;
+    }
+    ++count_;
+    return true;
+}
+
+// ---- one file ---------------------------------------------------------------
+
+bool RestoreRun::restoreOne()
+{
+    const std::string backupFolder = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
+    lastFolder_ = IsRealFolder(backupFolder) ? backupFolder : root_;
+    for (;;) {
+        FileDialogRequest request;
+        request.title = "Pick a File to Restore";
+        request.startFolder = lastFolder_;
+        request.filters = {{"All Files (*.*)", "*.*"}};
+        const auto picked = d_.openFile(request);
+        if (!picked || picked->empty())
+            return count_ > 0;   // what was restored is still reported
+        const fs::path path(*picked);
+        lastFolder_ = path.parent_path().string();
+        const std::string fileName = path.filename().string();
+        const std::string parent = path.parent_path().filename().string();
+        bool inBackupFolder = false;
+        for (fs::path p = path.parent_path().parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            inBackupFolder = inBackupFolder || EqualsNoCase(p.filename().string(), kBackupFolderName);
+
+        std::string restored;
+        const int before = count_;
+        if (EqualsNoCase(parent, kBackupFolderName)) {
+            // A settings file: only those of the set's list.
+            if (const std::string name = backupSettingsName(fileName); !name.empty()) {
+                if (!copyFile(*picked, s_.path("\\" + name)))
+                    return false;
+                restored = fileName;
+            }
+        } else if (inBackupFolder) {
+            // A customer folder: a file of a test brings the whole test.
+            const std::string customer = s_.path("\\zlgdata\\" + parent);
+            if (const CopyResult r = copier_.makeFolder(customer); !r.ok()) {
+                fail(r);
+                return false;
+            }
+            const std::string ext = UCase(path.extension().string());
+            if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
+                const std::string base = path.stem().string();
+                for (const char* e : {".CFG", ".DAT", ".LAP"}) {
+                    const std::string from = resolveProgramPath(lastFolder_, base + e);
+                    if (!fs::exists(from))
+                        continue;
+                    if (!copyFile(from, resolveProgramPath(customer, fs::path(from).filename().string())))
+                        return false;
+                }
+                restored = base + ".cfg/.dat/.lap";
+            } else {
+                if (!copyFile(*picked, resolveProgramPath(customer, fileName)))
+                    return false;
+                restored = fileName;
+            }
+        } else {
+            for (const char* r : BackupRootFolders()) {
+                if (!EqualsNoCase(parent, r))
+                    continue;
+                const std::string folder = s_.path(std::string("\\") + r);
+                if (const CopyResult made = copier_.makeFolder(folder); !made.ok()) {
+                    fail(made);
+                    return false;
+                }
+                if (!copyFile(*picked, resolveProgramPath(folder, fileName)))
+                    return false;
+                restored = fileName;
+            }
+        }
+        if (count_ == before)
+            restored.clear();   // nothing was a file to restore
+        if (restored.empty())
+            d_.message("This file is not part of the Zephlog Analyzer Backup and can not be restored.");
+        const std::string question = restored.empty()
+                                         ? "Pick a different file to restore?"
+                                         : restored + " Restored" + kTwoBreaks + "Pick another file to restore?";
+        if (d_.message(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Another?") != MsgAnswer::Yes)
+            return true;
+    }
+}
+
+// ---- every file -------------------------------------------------------------
+
+bool RestoreRun::restoreAll()
+{
+    const std::string backupFolder = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
+    const std::vector<std::string> customers = subFolders(backupFolder);
+    double bytes = 0;
+    for (const auto& c : customers) {
+        const std::string folder = PathIn(backupFolder, c);
+        for (const auto& f : FilesToCopy(folder)) {
+            std::error_code ec;
+            const auto size = fs::file_size(PathIn(folder, f), ec);
+            if (!ec)
+                bytes += static_cast<double>(size);
+            ++total_;
+        }
+    }
+    if (d_.message("You will be restoring about " + NeededKilobytes(bytes) + " K or more of data for these "
+                       + std::to_string(total_) + " files.  OK to continue?",
+                   MsgButtons::YesNoCancel, MsgIcon::Question, "Continue?")
+        != MsgAnswer::Yes)
+        return false;
+    if (frame_.setBusy) frame_.setBusy(true);
+    if (frame_.setText) frame_.setText("File: ");
+    if (frame_.show) frame_.show(true);
+
+    for (const auto& c : customers)
+        if (!copyFolder(PathIn(backupFolder, c), s_.path("\\zlgdata\\" + c), c))
+            return !failed_;
+    for (const char* r : BackupRootFolders()) {
+        const std::string onMedia = resolveProgramPath(root_, std::string("\\") + r);
+        if (IsRealFolder(onMedia) && !copyFolder(onMedia, s_.path(std::string("\\") + r), r))
+            return !failed_;
+    }
+    for (const char* f : BackupSettingsFiles()) {
+        const std::string from = resolveProgramPath(backupFolder, f);
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(from, ec)) && !copyFile(from, s_.path(f)))
+            return false;
+    }
+    return true;
+}
+
+// One folder of the media into the program folder, with the progress line
+// and the stop check after every file. False when the copying ends here.
+bool RestoreRun::copyFolder(const std::string& from, const std::string& to, const std::string& display)
+{
+    if (const CopyResult r = copier_.makeFolder(to); !r.ok()) {
+        fail(r);
+        return false;
+    }
+    for (const auto& name : FilesToCopy(from)) {
+        if (!copyFile(PathIn(from, name), resolveProgramPath(to, name)))
+            return false;
+        if (frame_.setText)
+            frame_.setText(ProgressLine(count_, total_, display, name));
+        sv_.clock.yield();
+        if (StopWanted(s_, d_, "Stop Restoring Process?" + kTwoBreaks + "Click on 'No' to continue.", "Stop Restore?")) {
+            stopped_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void RestoreRun::askSettings()
+{
+    if (d_.message("Do you want to make the program's current settings (current Flow Test file, Preference Settings, "
+                   "etc.) match this backup?"
+                       + kTwoBreaks
+                       + "Click on 'Yes' and all settings should be set to exactly the program settings when you did "
+                         "this backup.",
+                   MsgButtons::YesNo, MsgIcon::Question, "Restore All Program Settings?")
+        == MsgAnswer::Yes) {
+        // The PDF viewer is a program of this machine: the one chosen here
+        // stays, whatever the backed-up configuration names.
+        const std::string viewer = s_.config.PdfViewerPath;
+        SaveLoadConfig(s_, d_, 0);
+        s_.config.PdfViewerPath = viewer;
+        s_.config.FirstLoad = 1;
+        LoadSavePrefs(s_, 1);
+        s_.files.SpecFileKind = 0;
+        s_.files.FileOpFailed = 0;
+        OpenFile(s_, d_, kOpenWorkingCopy, windows_);
+        if (s_.files.FileOpFailed == 1) {
+            d_.message("Encountered error retrieving current test data.  Should not happen.");
+        } else {
+            s_.test.TestLoaded = 1;
+            d_.message("All settings restored.");
+        }
+        if (frame_.redrawMainScreen)
+            frame_.redrawMainScreen();
+    }
+    d_.message("If you have additional backup media from this backup session (like a Disk #2), insert it and run "
+               "this same restore process again.");
+    if (frame_.setBusy) frame_.setBusy(false);
+}
+
+std::string RestoreRun::endNotes() const
+{
+    std::string notes;
+    if (stopped_)
+        notes += kTwoBreaks + "The restore was stopped before every file of the backup was restored.";
+    return notes + ReplacedFilesNote(replaced_);
+}
+
+void RestoreRun::fail(const CopyResult& r)
+{
+    failed_ = true;
+    copier_.flush();
+    d_.message("Error: " + r.description + "   Err: " + std::to_string(r.error) + kTwoBreaks
+               + "Restore can not continue." + endNotes());
+    if (frame_.show) frame_.show(false);
+    if (frame_.setBusy) frame_.setBusy(false);
+}
+
+} // namespace
+
+void Restore(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, int OneFlag,
+             const LibraryWindows& windows)
+{
+    RestoreRun(s, services, frame, copier, windows).run(OneFlag);
+}
+
+} // namespace zl

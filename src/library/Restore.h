@@ -1,0 +1,26 @@
+// Restore from a backup set (Backup.h) into the program folder: one file at
+// a time, or everything on the media with the choice to make the program's
+// settings match the backup. A set spread over several media is restored
+// one media at a time.
+//
+// Nothing is lost on the way: every file of the program folder that a
+// restore replaces is first kept under "\Replaced Files\" (MediaCopy.h),
+// and the end message names that folder.
+#pragma once
+
+#include "library/LibraryWindows.h"
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+struct BackupFrame;
+class FileCopier;
+
+// OneFlag 1: one file (and a test's three files) picked on the media;
+// 0: every file of the set. `windows` serves the loading of the restored
+// working copy.
+void Restore(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, int OneFlag,
+             const LibraryWindows& windows = {});
+
+} // namespace zl

@@ -1,0 +1,192 @@
+// Restore from a backup set on the stick in drive E: one picked file (a
+// test's three files), everything with the settings, refusals and the
+// replaced files kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
+#include "library/BackupRig.h"
+#include "library/SpecFile.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BackupRig;
+using test::filesBelow;
+using test::OK;
+using test::Yes;
+using test::No;
+using test::Cancel;
+
+const std::string kReplacedFolder = "/Replaced Files/2026-12-14 12-00-00";
+
+TEST(Restore, OneFileBringsAWholeTestAndRefusesWhatIsNoPartOfTheSet)
+{
+    BackupRig r;
+    const std::string& m = r.stick1;
+    BackupRig::putIn(m, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(m, "ZLG37-Backup/A/run1.cfg", "spec");
+    BackupRig::putIn(m, "ZLG37-Backup/A/RUN1.DAT", "data");
+    BackupRig::putIn(m, "ZLG37-Backup/A/run1.lap", "laps");
+    BackupRig::putIn(m, "ZLG37-Backup/Pref", "backed-up prefs");
+    BackupRig::putIn(m, "ZLG37-Backup/notes.txt", "not a settings file");
+    BackupRig::putIn(m, "stray.cfg", "in the media's root");
+    BackupRig::putIn(m, "ENGINE/e2.eng", "engine");
+    r.put("zlgdata/a/run1.cfg", "my own spec");   // the customer folder, in other letters
+
+    r.answers({Yes, Yes, OK});
+    r.d.answerText(m + "/ZLG37-Backup/A/run1.lap");
+    r.d.answer(Yes);
+    for (const char* refused : {"/stray.cfg", "/ZLG37-Backup/notes.txt"}) {
+        r.d.answerText(m + refused);
+        r.answers({OK, Yes});
+    }
+    r.d.answerText(m + "/ZLG37-Backup/Pref");
+    r.d.answer(Yes);
+    r.d.answerText(m + "/ENGINE/e2.eng");
+    r.answers({No, OK});
+    r.restore(1);
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+
+    const auto& shown = r.d.shown;
+    EXPECT_EQ(shown[0].title, "Continue with Restore Process?");
+    EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(shown[0].defaultButton, 1);
+    EXPECT_EQ(shown[2].text, "Insert a backed up media into Drive E: for restoring from, then click OK.");
+    EXPECT_EQ(shown[3].kind, "open");
+    EXPECT_EQ(shown[3].title, "Pick a File to Restore");
+    EXPECT_EQ(shown[3].text, m + "/ZLG37-Backup");        // the dialog's first folder
+    EXPECT_EQ(shown[4].text, "run1.cfg/.dat/.lap Restored\r\rPick another file to restore?");
+    EXPECT_EQ(shown[4].title, "Restore Another?");
+    EXPECT_EQ(shown[5].text, m + "/ZLG37-Backup/A");      // then the folder picked last
+    EXPECT_EQ(shown[6].text, "This file is not part of the Zephlog Analyzer Backup and can not be restored.");
+    EXPECT_EQ(shown[7].text, "Pick a different file to restore?");
+    EXPECT_EQ(shown[9].text, "This file is not part of the Zephlog Analyzer Backup and can not be restored.");
+    EXPECT_EQ(r.lastText(), "5 Files restored from E:\r\rThe files that were replaced are kept in the folder:\r\r   "
+                                + r.prog + kReplacedFolder);
+
+    const auto restored = filesBelow(r.prog);
+    const std::map<std::string, std::string> expected{
+        {"zlgdata/a/run1.cfg", "spec"},
+        {"zlgdata/a/RUN1.DAT", "data"},
+        {"zlgdata/a/run1.lap", "laps"},
+        {"Pref", "backed-up prefs"},
+        {"ENGINE/e2.eng", "engine"},
+        {"Replaced Files/2026-12-14 12-00-00/zlgdata/a/run1.cfg", "my own spec"},
+    };
+    EXPECT_EQ(restored, expected);
+}
+
+TEST(Restore, RefusedBeforeAnythingIsCopied)
+{
+    struct Case {
+        bool marker;
+        std::vector<MsgAnswer> answers;
+        size_t dialogs;
+    };
+    // Cancel at the warning; a media without a marker, No to another one.
+    for (const auto& c : {Case{true, {Cancel}, 1}, Case{false, {Yes, Yes, OK, No}, 4}}) {
+        BackupRig r;
+        BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run1.cfg", "spec");
+        if (c.marker)
+            BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+        for (MsgAnswer a : c.answers)
+            r.d.answer(a);
+        r.restore(0);
+        EXPECT_EQ(r.d.shown.size(), c.dialogs);
+        if (!c.marker) {
+            EXPECT_EQ(r.d.shown.back().title, "Need a Valid Backup Media");
+        }
+        EXPECT_TRUE(filesBelow(r.prog).empty());
+    }
+}
+
+// A program folder whose settings can be read back: the configuration,
+// the preferences and the working copy of a test.
+void writeSettings(BackupRig& r, const std::string& viewer, const std::string& folderWord)
+{
+    ProgramState& s = r.s;
+    s.config.PdfViewerPath = viewer;
+    s.config.GraphFormatName = "Saved Format";
+    r.put("ZGConFig.kvo", ConfigFileBytes(s));
+    s.prefs.TestFolderWord = folderWord;
+    r.put("pref", PrefFileBytes(s.prefs));
+    r.put("pref2", Pref2FileBytes(s.prefs));
+    s.test.CurrentTestPath = r.prog + "/zlgdata/A/run1.cfg";
+    s.specs.notes.TestNotes = "Pull on the backed-up test\r\n";
+    r.put("ZGCurDat.kvo", SpecFileBytes(s, 0, 1));
+    r.put("zlgdata/A/run1.cfg", SpecFileBytes(s, 0, 2));
+}
+
+TEST(Restore, EverythingWithTheSettingsAfterTheLibraryWasLost)
+{
+    BackupRig r;
+    r.put("zlgdata/A/run1.dat", std::string(2000, 'd'));
+    r.put("zlgdata/A/run1.lap", "laps");
+    r.put("zlgdata/B/x.cfg", "x");
+    r.put("GraphFormats/Power", "format");
+    writeSettings(r, "/opt/elsewhere/viewer", "Racer");
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    const auto library = filesBelow(r.prog + "/zlgdata");
+    ASSERT_EQ(library.size(), 4u);
+
+    // The library is lost, and the program runs on other settings.
+    fs::remove_all(r.prog + "/zlgdata");
+    fs::remove_all(r.prog + "/GraphFormats");
+    r.s.config.PdfViewerPath = "/usr/bin/this-machines-viewer";
+    r.s.config.GraphFormatName.clear();
+    r.s.prefs.TestFolderWord = "Customer";
+    r.s.test.CurrentTestPath.clear();
+    r.s.specs.notes.TestNotes.clear();
+    r.d.shown.clear();
+    r.answers({Yes, Yes, OK, Yes, OK, Yes, OK, OK});
+    r.restore(0);
+
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 8u);
+    double bytes = 0;
+    for (const auto& [name, data] : library)
+        bytes += static_cast<double>(data.size());
+    EXPECT_EQ(texts[3], "You will be restoring about " + NeededKilobytes(bytes)
+                            + " K or more of data for these 4 files.  OK to continue?");
+    EXPECT_EQ(texts[4], "9 Files restored from E:");   // four tests' files, one format, four settings
+    EXPECT_EQ(r.d.shown[5].title, "Restore All Program Settings?");
+    EXPECT_EQ(texts[6], "All settings restored.");
+    EXPECT_EQ(texts[7], "If you have additional backup media from this backup session (like a Disk #2), insert it "
+                        "and run this same restore process again.");
+    EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
+    EXPECT_EQ(filesBelow(r.prog + "/GraphFormats").size(), 1u);
+    EXPECT_FALSE(fs::exists(r.prog + "/Replaced Files"));   // nothing of the program folder was replaced
+    // The settings of the backup are in use, but not its PDF viewer.
+    EXPECT_EQ(r.s.config.GraphFormatName, "Saved Format");
+    EXPECT_EQ(r.s.prefs.TestFolderWord, "Racer");
+    EXPECT_EQ(r.s.config.PdfViewerPath, "/usr/bin/this-machines-viewer");
+    EXPECT_EQ(r.s.test.CurrentTestPath, r.prog + "/zlgdata/A/run1.cfg");
+    EXPECT_EQ(r.s.specs.notes.TestNotes, "Pull on the backed-up test\r\n");
+    EXPECT_EQ(r.redraws, 1);
+}
+
+TEST(Restore, AStopEndsTheCopyingAndSaysSo)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    for (const char* f : {"A/1.cfg", "A/2.cfg", "B/3.cfg"})
+        BackupRig::putIn(r.stick1, std::string("ZLG37-Backup/") + f, f);
+    r.frame.setText = [&](const std::string& text) {
+        if (text.rfind("File: 2 of 3", 0) == 0)
+            r.s.flags.StopRequest = 1;
+    };
+    r.answers({Yes, Yes, OK, Yes, Yes, OK, No, OK});
+    r.restore(0);
+    EXPECT_EQ(r.countTitled("Stop Restore?"), 1);
+    EXPECT_EQ(r.d.texts()[5],
+              "2 Files restored from E:\r\rThe restore was stopped before every file of the backup was restored.");
+    EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/B/3.cfg"));
+}
+
+} // namespace
+} // namespace zl
