@@ -33,6 +33,21 @@ std::string PrintFailedText(const std::string& what, const std::string& printerN
     return what + " could not be printed on " + printer + ": " + reason + ".";
 }
 
+std::string PdfFailedText(const std::string& what, const std::string& path, const std::string& reason)
+{
+    return what + " could not be written to the PDF file \"" + path + "\": " + reason + ".";
+}
+
+std::unique_ptr<PrintJob> StartPdfPrintJob(Services& services, const std::string& path, int orientation,
+                                           const std::string& what)
+{
+    std::string error;
+    auto job = services.printer.startPdfJob(path, orientation, what, error);
+    if (!job)
+        services.dialogs.message(PdfFailedText(what, path, error), MsgButtons::OK, MsgIcon::Exclamation, "Print");
+    return job;
+}
+
 std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& printerName, int orientation,
                                         const std::string& what)
 {
@@ -55,8 +70,10 @@ bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what)
 {
     if (job.end())
         return true;
-    services.dialogs.message(PrintFailedText(what, job.printerName(), job.error()), MsgButtons::OK,
-                             MsgIcon::Exclamation, "Print");
+    const std::string pdf = job.pdfTarget();
+    services.dialogs.message(pdf.empty() ? PrintFailedText(what, job.printerName(), job.error())
+                                         : PdfFailedText(what, pdf, job.error()),
+                             MsgButtons::OK, MsgIcon::Exclamation, "Print");
     return false;
 }
 

@@ -26,6 +26,8 @@ std::string ChoosePrinter(const Printer& printer, const std::string& chosen);
 // The message of a failed printout: `what` ("The main screen") could not
 // be printed on the printer, and why.
 std::string PrintFailedText(const std::string& what, const std::string& printerName, const std::string& reason);
+// The same for a PDF file that could not be written.
+std::string PdfFailedText(const std::string& what, const std::string& path, const std::string& reason);
 
 // Starts a job; on failure shows the message and returns nullptr.
 std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& printerName, int orientation,
@@ -35,6 +37,10 @@ std::unique_ptr<PrintJob> StartPrintJob(Services& services, const std::string& p
 // PrinterOrientation when it is portrait or landscape, else the printer's
 // own); on failure shows the message and returns nullptr.
 std::unique_ptr<PrintJob> StartChosenPrintJob(const ProgramState& s, Services& services, const std::string& what);
+// Starts a job that writes the PDF file `path` (native); on failure shows
+// the message, naming the file and why, and returns nullptr.
+std::unique_ptr<PrintJob> StartPdfPrintJob(Services& services, const std::string& path, int orientation,
+                                           const std::string& what);
 // Ends a job; on failure shows the message and returns false.
 bool FinishPrintJob(Services& services, PrintJob& job, const std::string& what);
 

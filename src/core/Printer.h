@@ -42,6 +42,8 @@ public:
 
     // The printer's name ("" never: the default printer's real name).
     virtual std::string printerName() const = 0;
+    // The PDF file a job of Printer::startPdfJob writes ("" for a printer).
+    virtual std::string pdfTarget() const { return {}; }
     virtual int orientation() const = 0;
     // The printable area, twips.
     virtual double pageWidth() const = 0;
@@ -108,6 +110,19 @@ public:
     // nullptr, with `error` set, when it cannot start.
     virtual std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation,
                                                const std::string& documentName, std::string& error) = 0;
+    // A job that writes the PDF file `path` (a native path) in place of a
+    // printer, on US Letter paper with quarter-inch margins, whatever
+    // printer the user chose. The file appears whole when the job ends: an
+    // older file of that name is replaced only then, and a job that fails
+    // or is discarded leaves nothing. nullptr, with `error` set, when it
+    // cannot start (a printer service without a PDF writer never starts
+    // one).
+    virtual std::unique_ptr<PrintJob> startPdfJob(const std::string& path, int orientation,
+                                                  const std::string& documentName, std::string& error)
+    {
+        error = "no PDF writer is available";
+        return nullptr;
+    }
     // The printer setup dialog over the system's printers, preset to
     // `printer` and `orientation`; nullopt when the user cancels.
     virtual std::optional<PrinterSetupChoice> setup(const std::string& printer, int orientation) = 0;

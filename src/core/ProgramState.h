@@ -21,6 +21,7 @@
 #include "core/state/HistoryLog.h"
 #include "core/state/LibraryBrowse.h"
 #include "core/state/LoggerScreenState.h"
+#include "core/state/MailState.h"
 #include "core/state/OutputState.h"
 #include "core/state/Preferences.h"
 #include "core/state/ReportState.h"
@@ -60,6 +61,7 @@ struct ProgramState {
     SpecScreenState specScreens;
     LoggerScreenState logger;
     TrackMapState map;
+    MailState mail;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +13,13 @@
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 
 namespace zl {
@@ -44,8 +47,17 @@ QString nextPdfFile(const QDir& folder)
 
 class QtPrintJob : public PrintJob {
 public:
+    // A job on a printer; `pdfFile` is the file of ZEPHLOG_PRINTER_PDF that
+    // stands in for it ("" on paper).
     QtPrintJob(std::unique_ptr<QPrinter> printer, std::string name, QString pdfFile)
-        : printer_(std::move(printer)), name_(std::move(name)), pdfFile_(std::move(pdfFile))
+        : printer_(std::move(printer)), device_(printer_.get()), name_(std::move(name)), pdfFile_(std::move(pdfFile))
+    {
+    }
+    // A job of the program's own PDF writer: the document is made in memory
+    // and written to `target` at the end, through a temporary file.
+    QtPrintJob(std::unique_ptr<QBuffer> buffer, std::unique_ptr<QPdfWriter> writer, std::string target)
+        : buffer_(std::move(buffer)), writer_(std::move(writer)), device_(writer_.get()), name_("PDF writer"),
+          target_(std::move(target))
     {
     }
     ~QtPrintJob() override
@@ -57,26 +69,28 @@ public:
     // Opens the page; false with error() when the printer or file refuses.
     bool begin()
     {
-        if (!painter_.begin(printer_.get())) {
-            error_ = pdfFile_.isEmpty() ? "the printer did not accept the job"
-                                        : "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) +
-                                              "\" could not be written";
+        if (!painter_.begin(device_)) {
+            error_ = !target_.empty()        ? "the PDF writer did not start"
+                     : pdfFile_.isEmpty() ? "the printer did not accept the job"
+                                          : "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) +
+                                                "\" could not be written";
             return false;
         }
-        const double sx = printer_->logicalDpiX() / kTwipsPerInch;
-        const double sy = printer_->logicalDpiY() / kTwipsPerInch;
+        const double sx = device_->logicalDpiX() / kTwipsPerInch;
+        const double sy = device_->logicalDpiY() / kTwipsPerInch;
         painter_.scale(sx, sy);
-        width_ = printer_->width() / sx;
-        height_ = printer_->height() / sy;
+        width_ = device_->width() / sx;
+        height_ = device_->height() / sy;
         painter_.setRenderHint(QPainter::Antialiasing);
         updateFont();
         return true;
     }
 
     std::string printerName() const override { return name_; }
+    std::string pdfTarget() const override { return target_; }
     int orientation() const override
     {
-        return printer_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+        return device_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     }
     double pageWidth() const override { return width_; }
     double pageHeight() const override { return height_; }
@@ -166,7 +180,7 @@ public:
         painter_.resetTransform();
         QFont f = font_;
         f.setPointSizeF(std::max(1.0, fontSize_));
-        painter_.setFont(QFont(f, printer_.get()));
+        painter_.setFont(QFont(f, device_));
         QtPagePaint page(painter_, device);
         paint(page);
         painter_.restore();
@@ -176,7 +190,7 @@ public:
     {
         if (!usable())
             return;
-        if (!printer_->newPage())
+        if (!device_->newPage())
             error_ = "a new page could not be started";
         ++page_;
     }
@@ -186,19 +200,29 @@ public:
         if (!painter_.isActive())
             return error_.empty();
         if (!painter_.end() && error_.empty())
-            error_ = "the printer did not finish the job";
+            error_ = target_.empty() ? "the printer did not finish the job" : "the PDF writer did not finish";
         if (error_.empty() && !pdfFile_.isEmpty() && QFileInfo(pdfFile_).size() == 0)
             error_ = "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) + "\" could not be written";
+        if (error_.empty() && !target_.empty()) {
+            std::string why;
+            if (buffer_->data().isEmpty())
+                error_ = "the PDF writer made no pages";
+            else if (!writeFileAtomic(target_, std::string_view(buffer_->data().constData(),
+                                                                static_cast<size_t>(buffer_->data().size())),
+                                      &why))
+                error_ = "the file could not be written (" + why + ")";
+        }
         return error_.empty();
     }
     void discard() override
     {
-        if (pdfFile_.isEmpty())
+        if (printer_ && pdfFile_.isEmpty())
             printer_->abort();
         if (painter_.isActive())
             painter_.end();
         if (!pdfFile_.isEmpty())
             QFile::remove(pdfFile_);
+        // The own PDF writer's pages were only in memory: nothing is left.
     }
     std::string error() const override { return error_; }
 
@@ -221,9 +245,13 @@ private:
     }
 
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPagedPaintDevice* device_ = nullptr;
     QPainter painter_;
     std::string name_;
     QString pdfFile_;
+    std::string target_;
     std::string fontName_ = "DejaVu Sans";
     double fontSize_ = 10;
     bool bold_ = false;
@@ -293,6 +321,31 @@ std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orien
     printer->setDocName(fromProgram(documentName));
     printer->setCreator("Zephlog Data Analyzer");
     auto job = std::make_unique<QtPrintJob>(std::move(printer), shownName, pdfFile);
+    if (!job->begin()) {
+        error = job->error();
+        job->discard();
+        return nullptr;
+    }
+    return job;
+}
+
+std::unique_ptr<PrintJob> QtPrinter::startPdfJob(const std::string& path, int orientation,
+                                                 const std::string& documentName, std::string& error)
+{
+    error.clear();
+    if (path.empty()) {
+        error = "no file was named";
+        return nullptr;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::WriteOnly);
+    auto writer = std::make_unique<QPdfWriter>(buffer.get());
+    writer->setPageSize(QPageSize(QPageSize::Letter));
+    writer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    writer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer->setTitle(fromProgram(documentName));
+    writer->setCreator("Zephlog Data Analyzer");
+    auto job = std::make_unique<QtPrintJob>(std::move(buffer), std::move(writer), path);
     if (!job->begin()) {
         error = job->error();
         job->discard();

@@ -1,7 +1,8 @@
 // The printer service on QPrinter. With ZEPHLOG_PRINTER_PDF=<folder> in the
 // environment every job goes to the next numbered PDF file in that folder
 // ("print-0001.pdf", ...), on US Letter paper without margins, landscape
-// when the job asks for it.
+// when the job asks for it. A PDF job (startPdfJob) always writes its own
+// file.
 #pragma once
 
 #include <QPainter>
@@ -37,6 +38,10 @@ public:
     std::string defaultPrinter() const override;
     std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
                                        std::string& error) override;
+    // The program's own PDF writer (QPdfWriter), never a printer and never
+    // the folder of ZEPHLOG_PRINTER_PDF.
+    std::unique_ptr<PrintJob> startPdfJob(const std::string& path, int orientation, const std::string& documentName,
+                                          std::string& error) override;
     std::optional<PrinterSetupChoice> setup(const std::string& printer, int orientation) override;
 
 private:

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 
 #include "support/FakeServices.h"
 
@@ -14,6 +15,7 @@ public:
     {
     }
     std::string printerName() const override { return record_->printer; }
+    std::string pdfTarget() const override { return record_->pdfPath; }
     int orientation() const override { return w_ > h_ ? kLandscape : kPortrait; }
     double pageWidth() const override { return w_; }
     double pageHeight() const override { return h_; }
@@ -75,6 +77,12 @@ public:
     {
         record_->ended = true;
         error_ = printer_.endFailsWith;
+        if (error_.empty() && !record_->pdfPath.empty()) {
+            std::ofstream out(record_->pdfPath, std::ios::binary | std::ios::trunc);
+            out << "%PDF-1.4\n% " << record_->document << "\n%%EOF\n";
+            if (!out)
+                error_ = "the file could not be written";
+        }
         return error_.empty();
     }
     void discard() override { record_->discarded = true; }
@@ -135,6 +143,15 @@ std::unique_ptr<PrintJob> FakePrinter::startJob(const std::string& name, int ori
     const bool landscape = orientation == kLandscape;
     return std::make_unique<FakeJob>(record, landscape ? longSide : shortSide, landscape ? shortSide : longSide,
                                      fontList, *this);
+}
+
+std::unique_ptr<PrintJob> FakePrinter::startPdfJob(const std::string& path, int orientation,
+                                                   const std::string& documentName, std::string& error)
+{
+    auto job = startJob("PDF writer", orientation, documentName, error);
+    if (job)
+        jobs.back()->pdfPath = path;
+    return job;
 }
 
 std::vector<std::shared_ptr<FakeJobRecord>> FakePrinter::printed() const

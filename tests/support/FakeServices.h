@@ -106,6 +106,7 @@ struct PrintedItem {
 };
 struct FakeJobRecord {
     std::string printer;
+    std::string pdfPath;   // the file of a PDF job ("" on a printer)
     int orientation = 0;
     std::string document;
     std::vector<PrintedItem> items;
@@ -134,6 +135,10 @@ public:
     std::string defaultPrinter() const override { return defaultName; }
     std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
                                        std::string& error) override;
+    // A PDF job: it prints like a printer's job and, when it ends without
+    // failing, leaves a small stand-in file ("%PDF-1.4 ...") at `path`.
+    std::unique_ptr<PrintJob> startPdfJob(const std::string& path, int orientation, const std::string& documentName,
+                                          std::string& error) override;
     std::optional<PrinterSetupChoice> setup(const std::string& printer, int orientation) override
     {
         setupPreset = PrinterSetupChoice{printer, orientation};
