@@ -89,6 +89,10 @@ public:
     // The report screen over this window, made on first use: a report just
     // computed is shown with reportScreen().fillAndShow() (frmMainReports.cpp).
     frmDispGrid& reportScreen();
+    // The report screen's print options window, loaded when missing and
+    // shown modeless (frmMainReports.cpp); nullptr while it is not loaded.
+    QWidget* showPrintOptions();
+    QWidget* printOptionsWindow() const { return printOptions_; }
     // The graph window (frmMainGraph.cpp): with `troubleshoot` the
     // Troubleshoot button's graph of the current test (the working copy
     // saved first); shown at once when `show` (the report screen's Ctrl+G
@@ -266,6 +270,7 @@ private:
     QPointer<QDialog> openDialog_;
     QPointer<QDialog> saveDialog_;
     QPointer<QDialog> historyDialog_;
+    QPointer<QWidget> printOptions_;
     bool deactivationSaveQueued_ = false;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown

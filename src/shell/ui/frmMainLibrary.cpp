@@ -174,12 +174,15 @@ void frmMain::searchRunsCommand()
 void frmMain::libraryWindowEvent(QEvent* e)
 {
     if (e->type() == QEvent::WindowStateChange && isMinimized()) {
-        // Minimising closes the test library's dialogs (their own closing
-        // runs); restoring does not bring them back.
+        // Minimising closes the test library's dialogs and the print
+        // options (their own closing runs); restoring does not bring them
+        // back.
         s_.ui.ChildFormOpen = 0;
         for (QDialog* d : {openDialog_.data(), saveDialog_.data()})
             if (d)
                 d->close();
+        if (printOptions_)
+            printOptions_->close();
         return;
     }
     if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_) {

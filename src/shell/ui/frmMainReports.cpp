@@ -1,8 +1,12 @@
 // The report screen over the main window and the windows it opens.
 #include "shell/ui/frmMain.h"
 
+#include <QPlainTextEdit>
+
+#include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "graphs/ui/frmDispGrid.h"
+#include "output/ui/PrntOptns.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/RunTabStrip.h"
@@ -37,12 +41,42 @@ frmDispGrid& frmMain::reportScreen()
         viewer->activateWindowState();
     };
     o.showReportSelection = [this] { showCalcMenu(2, reportScreen_); };
+    o.showPrintOptions = [this] { showPrintOptions(); };
     o.loadGraphWindow = [this] {
         s_.ui.HistoryCaller = 1;
         openGraphWindow(false, false);
     };
     reportScreen_ = new frmDispGrid(s_, services_, *this, std::move(o));
     return *reportScreen_;
+}
+
+QWidget* frmMain::showPrintOptions()
+{
+    if (!printOptions_) {
+        PrintOptionsOpeners o;
+        // The report as the report screen shows it, with the main window's
+        // comment box for the test comments.
+        o.report = [this] {
+            ReportPrintout r;
+            if (!reportScreen_)
+                return r;
+            r.grid = reportScreen_->grid();
+            r.specialCalcsText = utf8ToCp1252(reportScreen_->textPane()->toPlainText().toStdString());
+            for (size_t i = 0; i < r.summary.size(); ++i)
+                r.summary[i] = s_.report.TestSummary[i];
+            r.averageCaption = s_.report.TestSummary[8];
+            r.testComments = commentText();
+            return r;
+        };
+        auto* w = new PrntOptns(s_, services_, std::move(o), this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        printOptions_ = w;
+    }
+    printOptions_->setEnabled(true);
+    printOptions_->show();
+    printOptions_->raise();
+    printOptions_->activateWindow();
+    return printOptions_;
 }
 
 } // namespace zl

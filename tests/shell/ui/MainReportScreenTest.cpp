@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "core/Cp1252.h"
 #include "core/VbText.h"
 #include "library/ui/frmHistory.h"
+#include "output/ui/PrntOptns.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/frmDispCmnts.h"
 #include "support/qt/BuildFolder.h"
@@ -131,6 +133,41 @@ TEST_F(MainReportScreen, CommentsShowInTheCommentsViewer)
     r.menuItem("Back")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(s.specs.notes.TestNotes, "Edited in the viewer");
+}
+
+TEST_F(MainReportScreen, PrintResultsOpensThePrintOptionsThatPrintTheReport)
+{
+    frmMain& w = *main;
+    frmDispGrid& r = w.reportScreen();
+    r.reportRun();
+    QApplication::processEvents();
+    QAction* print = r.menuItem("Print Results");
+    ASSERT_TRUE(print->isEnabled());
+    EXPECT_TRUE(r.menuItem("Program Printer Setup")->isEnabled());
+    print->trigger();
+    QApplication::processEvents();
+    auto* options = window<PrntOptns>("PrntOptns");
+    ASSERT_NE(options, nullptr);
+    r.menuItem("Program Printer Setup")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window<PrntOptns>("PrntOptns"), options) << "one window, shown again";
+
+    options->option(1)->setChecked(true);   // the test comments
+    w.commentBox()->setPlainText("Printed from the comment box");
+    options->printButton()->click();
+    QApplication::processEvents();
+    const auto printed = t.fake.printer.printed();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0]->find("Corr Tq"), nullptr);
+    EXPECT_NE(printed[0]->find(r.grid().at(1, 0).substr(0, 4)), nullptr);
+    EXPECT_NE(printed[0]->find("Printed from the comment box"), nullptr);
+
+    // Minimising the main window closes the print options.
+    w.showMinimized();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window<PrntOptns>("PrntOptns"), nullptr);
+    EXPECT_EQ(w.printOptionsWindow(), nullptr);
 }
 
 } // namespace
