@@ -16,14 +16,10 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include "BenchMain.h"
-#include "NoDialogs.h"
+#include "PrintBench.h"
 #include "core/ProgramState.h"
-#include "core/Services.h"
-#include "platform/QtPrinter.h"
 #include "shell/MainScreenPrint.h"
 
 namespace zl {
@@ -86,11 +82,7 @@ void MainScreen120(benchmark::State& state)
     fs::remove_all(folder);
     fs::create_directories(folder + "/pdf");
     qputenv("ZEPHLOG_PRINTER_PDF", QByteArray::fromStdString(folder + "/pdf"));
-    bench::NoDialogs dialogs;
-    bench::SteadyClock clock;
-    bench::NoProcesses processes;
-    QtPrinter printer;
-    Services services{dialogs, clock, processes, printer};
+    bench::PrintServices p;
     ProgramState s;
     s.config.PrinterOrientation = kLandscape;
     s.test.CurrentTestPath = "/bench/pulls.cfg";
@@ -102,8 +94,8 @@ void MainScreen120(benchmark::State& state)
         for (const auto& e : fs::directory_iterator(folder + "/pdf"))
             fs::remove(e.path());
         const auto start = Clock::now();
-        if (!PrintMainScreen(s, services, screen) || dialogs.shown != 0) {
-            state.SkipWithError(("the printout failed: " + dialogs.last).c_str());
+        if (!PrintMainScreen(s, p.services, screen) || p.dialogs.shown != 0) {
+            state.SkipWithError(("the printout failed: " + p.dialogs.last).c_str());
             return;
         }
         ours += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -112,19 +104,12 @@ void MainScreen120(benchmark::State& state)
             std::string pdf;
             for (const auto& e : fs::directory_iterator(folder + "/pdf"))
                 pdf = e.path().string();
-            QProcess info;
-            info.start("pdfinfo", {QString::fromStdString(pdf)});
-            info.waitForFinished();
-            const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
-            pages = m.hasMatch() ? m.captured(1).toInt() : 1;
+            pages = bench::PdfPages(pdf);
         }
         direct += DirectMs(folder + "/direct.pdf", screen, pages);
         ++runs;
     }
-    state.counters["pages"] = pages;
-    state.counters["ours"] = ours / runs / pages;
-    state.counters["direct"] = direct / runs / pages;
-    state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    bench::PageCounters(state, pages, ours, direct, runs);
 }
 
 BENCHMARK(MainScreen120)->Name("Print/MainScreen120")->Unit(benchmark::kMillisecond);
