@@ -24,6 +24,8 @@ struct ReportPageSetup {
 
 // The smallest type a line is set in to make it fit its place.
 inline constexpr double kSmallestReportPoints = 6;
+// The room kept free after the text of a column, as a fraction of the width.
+inline constexpr double kReportColumnGap = 0.005;
 
 class ReportPage {
 public:

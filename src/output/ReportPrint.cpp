@@ -19,7 +19,6 @@ namespace zl {
 namespace {
 
 constexpr const char* kWhat = "The report";
-constexpr double kColumnGap = 0.005;   // fraction of the width kept free after a column's text
 
 std::string stopQuestion()
 {
@@ -91,7 +90,7 @@ TableLayout layoutTable(ReportPage& pg, const ResultsGrid& grid, const std::stri
         t.x.push_back(x);
     }
     for (int c = 0; c < cols; ++c) {
-        const double next = c + 1 < cols ? t.x[static_cast<size_t>(c) + 1] - kColumnGap * W : pg.textRight();
+        const double next = c + 1 < cols ? t.x[static_cast<size_t>(c) + 1] - kReportColumnGap * W : pg.textRight();
         t.room.push_back(std::max(0.0, next - t.x[static_cast<size_t>(c)]));
         t.blank.push_back(differences && c == 2);
     }
@@ -239,7 +238,7 @@ void printSummary(ReportPage& pg, const std::array<std::string, 4>& summary)
     size_t tallest = 0;
     for (size_t i = 0; i < 4; ++i) {
         const double x = i == 0 ? pg.L * pg.W : kLeft[i] * pg.W;
-        const double right = i + 1 < 4 ? (kLeft[i + 1] - kColumnGap) * pg.W : pg.textRight();
+        const double right = i + 1 < 4 ? (kLeft[i + 1] - kReportColumnGap) * pg.W : pg.textRight();
         const std::vector<std::string> lines = labelLines(summary[i]);
         p.CurrentY = top;
         for (const std::string& line : lines) {

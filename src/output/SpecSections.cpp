@@ -417,7 +417,6 @@ SpecSection dynoSection(ProgramState& s, Dialogs& dialogs)
 
 // ---- printing -------------------------------------------------------------------
 
-constexpr double kColumnGap = 0.005;   // fraction of the width between table columns
 
 void printCell(ReportPage& pg, const SpecCell& c, bool right)
 {
@@ -427,7 +426,7 @@ void printCell(ReportPage& pg, const SpecCell& c, bool right)
         if (right)
             pg.fitted((0.45 + L) * W, pg.textRight(), c.caption);
         else
-            pg.fitted(L * W, (0.45 + L - kColumnGap) * W, c.caption);
+            pg.fitted(L * W, (0.45 + L - kReportColumnGap) * W, c.caption);
         break;
     case SpecCell::Kind::Item:
         if (right)
@@ -454,7 +453,7 @@ void printTableRow(ReportPage& pg, const SpecSection& sec, const std::vector<std
     for (size_t c = 0; c < row.size() && c < sec.tableColumns.size(); ++c) {
         const double x = (sec.tableColumns[c] + L) * W;
         const double right =
-            c + 1 < sec.tableColumns.size() ? (sec.tableColumns[c + 1] + L - kColumnGap) * W : pg.textRight();
+            c + 1 < sec.tableColumns.size() ? (sec.tableColumns[c + 1] + L - kReportColumnGap) * W : pg.textRight();
         if (!row[c].empty())
             pg.fitted(x, right, row[c]);
     }
@@ -485,7 +484,7 @@ void printSection(ReportPage& pg, const SpecSection& sec, int commentSize)
             continuedTitle(pg, sec);
     }
     pg.rule();
-    pg.fitted(L * W, (0.45 + L - kColumnGap) * W, sec.leftHeading);
+    pg.fitted(L * W, (0.45 + L - kReportColumnGap) * W, sec.leftHeading);
     if (!sec.rightHeading.empty())
         pg.fitted((0.45 + L) * W, pg.textRight(), sec.rightHeading);
     pg.newLine();
