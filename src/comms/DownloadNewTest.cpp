@@ -1,5 +1,7 @@
 #include "comms/DownloadNewTest.h"
 
+#include "comms/LoggerIIConfig.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -92,6 +94,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     }
 
     ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}};
+    run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };
     for (;;) {
         int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
         if (comPort < 1 || comPort > kMaxComPort) comPort = 1;

@@ -20,6 +20,7 @@
 #include "core/state/Handshake.h"
 #include "core/state/HistoryLog.h"
 #include "core/state/LibraryBrowse.h"
+#include "core/state/LiveState.h"
 #include "core/state/LoggerScreenState.h"
 #include "core/state/MailState.h"
 #include "core/state/OutputState.h"
@@ -62,6 +63,7 @@ struct ProgramState {
     LoggerScreenState logger;
     TrackMapState map;
     MailState mail;
+    LiveState live;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -7,6 +7,14 @@
 //   zephlog-devsim --mode box --recording FILE [--baud 9600] [--log FILE]
 //                  [--silent] [--garbage] [--cut N] [--bad-sum N]
 //                  [--vanish N] [--model CODE]
+//                  [--live-bad-sum N] [--live-silent] [--segment-failures N]
+//                  [--image-out FILE]
+//
+// The box also speaks the live readings, the recording commands and the
+// logger II's text command mode (devsim/LiveBox.h); the recording file may
+// hold the live script's lines (raw, clock, state, image, memcheck).
+// --image-out writes the configuration image, one byte value per line,
+// every time the program sends one.
 //   zephlog-devsim --mode loopback|modem|stream|rpm|boot|usb [--baud 9600] [--log FILE]
 //   zephlog-devsim --mode boot [--prompt good|wrong|none]
 //   zephlog-devsim --mode dout [--reply good|wrong|long|none] [--log FILE]
@@ -40,6 +48,7 @@
 #include <string>
 
 #include "devsim/ClassicBox.h"
+#include "devsim/LiveBox.h"
 
 namespace {
 
@@ -106,6 +115,8 @@ int main(int argc, char** argv)
     std::string mode = "box", recordingPath, logPath, doutReply = "good", prompt = "good";
     int baud = 9600;
     Faults faults;
+    LiveFaults liveFaults;
+    std::string imageOut;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -119,6 +130,10 @@ int main(int argc, char** argv)
         else if (a == "--bad-sum") faults.badSumPacket = std::atoi(next().c_str());
         else if (a == "--vanish") faults.vanishPacket = std::atoi(next().c_str());
         else if (a == "--model") faults.model = std::atoi(next().c_str());
+        else if (a == "--live-bad-sum") liveFaults.badSumReplies = std::atoi(next().c_str());
+        else if (a == "--live-silent") liveFaults.silentLive = true;
+        else if (a == "--segment-failures") liveFaults.segmentFailures = std::atoi(next().c_str());
+        else if (a == "--image-out") imageOut = next();
         else if (a == "--reply") doutReply = next();
         else if (a == "--prompt") prompt = next();
         else return usage("unknown argument " + a);
@@ -128,17 +143,22 @@ int main(int argc, char** argv)
         return usage("unknown mode " + mode);
 
     Recording recording;
+    LiveScript script;
     if (mode == "box") {
         std::ifstream f(recordingPath, std::ios::binary);
         if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
         std::stringstream ss;
         ss << f.rdbuf();
-        std::string error;
-        auto r = parseRecording(ss.str(), &error);
+        std::string error, rest;
+        auto live = parseLiveScript(ss.str(), &rest, &error);
+        if (!live) return usage("recording: " + error);
+        script = *live;
+        auto r = parseRecording(rest, &error);
         if (!r) return usage("recording: " + error);
         recording = *r;
     }
-    ClassicBox box(recording, faults);
+    LiveBox box(recording, faults, script, liveFaults);
+    int imageWrites = 0;
 
     // End with the program that started us.
     if (getppid() != 1) prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -245,6 +265,13 @@ int main(int argc, char** argv)
                 reply += "S," + std::to_string(streamCount) + ",1013.2,21.5,45.0\r\n";
         }
         if (!reply.empty() && !writeAll(master, reply)) break;
+        if (!imageOut.empty() && box.imageWrites() != imageWrites) {
+            imageWrites = box.imageWrites();
+            std::ofstream out(imageOut + ".tmp", std::ios::binary | std::ios::trunc);
+            for (uint8_t b : box.image()) out << static_cast<int>(b) << "\r\n";
+            out.close();
+            std::rename((imageOut + ".tmp").c_str(), imageOut.c_str());
+        }
         if (box.vanished()) break;   // the device goes away
     }
     ::close(slave);

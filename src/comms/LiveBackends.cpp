@@ -1,0 +1,18 @@
+// The table of live-readings backends: one case per logger family.
+#include "comms/LiveBackend.h"
+#include "comms/LiveSerial.h"
+#include "core/ProgramState.h"
+
+namespace zl {
+
+std::unique_ptr<LiveBackend> MakeLiveBackend(const ProgramState& s)
+{
+    // A version-1 data-file header is the version-1 box, whatever the family.
+    if (s.dat.DatIsV2 != 1) return MakeVersion1Backend();
+    switch (s.dat.LoggerFamily) {
+    case 0: return MakeLoggerIIBackend();
+    default: return nullptr;   // the USB box, the weather-sensor boxes and the EZ box
+    }
+}
+
+} // namespace zl
