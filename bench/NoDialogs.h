@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include "core/Printer.h"
 #include "core/Services.h"
 
 namespace zl::bench {
@@ -58,6 +60,19 @@ public:
     bool openDocument(const std::string&) override { return false; }
     bool openUrl(const std::string&) override { return false; }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+};
+
+// No printer is there.
+class NoPrinter : public Printer {
+public:
+    std::vector<std::string> printers() const override { return {}; }
+    std::string defaultPrinter() const override { return {}; }
+    std::unique_ptr<PrintJob> startJob(const std::string&, int, const std::string&, std::string& error) override
+    {
+        error = "no printer";
+        return nullptr;
+    }
+    std::optional<PrinterSetupChoice> setup(const std::string&, int) override { return {}; }
 };
 
 } // namespace zl::bench

@@ -7,14 +7,38 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
+#include "core/Printer.h"
 #include "core/Services.h"
 
 namespace fuzz {
+
+// No program is started and no document opened.
+class NoProcesses : public zl::Processes {
+public:
+    bool openDocument(const std::string&) override { return false; }
+    bool openUrl(const std::string&) override { return false; }
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+};
+
+// No printer is there.
+class NoPrinter : public zl::Printer {
+public:
+    std::vector<std::string> printers() const override { return {}; }
+    std::string defaultPrinter() const override { return {}; }
+    std::unique_ptr<zl::PrintJob> startJob(const std::string&, int, const std::string&, std::string& error) override
+    {
+        error = "no printer";
+        return nullptr;
+    }
+    std::optional<zl::PrinterSetupChoice> setup(const std::string&, int) override { return {}; }
+};
 
 class FuzzDialogs : public zl::Dialogs {
 public:

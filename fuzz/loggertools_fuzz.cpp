@@ -36,25 +36,6 @@ public:
     void inform(const zl::InfoScreen&) override {}
 };
 
-class NoProcesses : public zl::Processes {
-public:
-    bool openDocument(const std::string&) override { return false; }
-    bool openUrl(const std::string&) override { return false; }
-    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-};
-
-class NoPrinter : public zl::Printer {
-public:
-    std::vector<std::string> printers() const override { return {}; }
-    std::string defaultPrinter() const override { return {}; }
-    std::unique_ptr<zl::PrintJob> startJob(const std::string&, int, const std::string&, std::string& error) override
-    {
-        error = "no printer";
-        return nullptr;
-    }
-    std::optional<zl::PrinterSetupChoice> setup(const std::string&, int) override { return {}; }
-};
-
 std::string cardFolder()
 {
     static const std::string folder = [] {
@@ -75,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zl::ProgramState s;
     YesDialogs dialogs;
     zl::devsim::StepClock clock;
-    NoProcesses processes;
-    NoPrinter printer;
+    fuzz::NoProcesses processes;
+    fuzz::NoPrinter printer;
     zl::Services services{dialogs, clock, processes, printer};
 
     // A logger that sends the first half at power-up and the rest as the

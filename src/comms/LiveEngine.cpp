@@ -303,6 +303,7 @@ void EngineRun::restartPoint()
     e_.divisors = rpm.Divisors;
     divisors_ = rpm.Divisors;
     e_.port = configuredPort(s_);
+    e_.attempts = 0;
     if (s_.comms.DigitalOutputsActive == 1) {
         const int p = static_cast<int>(Val(s_.config.DigitalOutSettings[19]));
         e_.outputsPort = p < 1 || p > kMaxLivePort ? 1 : p;
@@ -592,6 +593,11 @@ void EngineRun::run()
     }
     if (!start()) {
         closeDown();
+        return;
+    }
+    if (c_.mode == kLiveModeUsbInfo || c_.mode == kLiveModeUsbCals) {
+        // The USB box's thermocouple calibrations: its start did the work.
+        e_.closeDebug();
         return;
     }
     if (c_.mode != kLiveModeScreen) {

@@ -376,20 +376,20 @@ bool Config::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corru
             s_.flags.AbortRequest = 1;
             return true;
         }
-        if (base.size() < static_cast<size_t>(kImageMinimum) || base.size() % kImageSections != 0) {
-            // No usable size from the box: the template of its analog count.
-            const int size = s_.comms.NumMaxAnalogChannels == 19 ? 316 : 324;
-            const auto bytes = readTextFileBytes(s_.path(ImageTemplatePath(size)));
-            const auto tmpl = bytes ? ParseImageTemplate(*bytes) : std::nullopt;
-            if (!tmpl) {
-                d_.message("The configuration template \"" + ImageTemplatePath(size) +
-                               "\" is missing or damaged.  The configuration was not sent.",
-                           MsgButtons::OK, MsgIcon::Exclamation);
-                SendQuitCommand(link_);
-                return true;
-            }
-            base = *tmpl;
+    }
+    if (base.size() < static_cast<size_t>(kImageMinimum) || base.size() % kImageSections != 0) {
+        // No usable size from the box: the template of its analog count.
+        const int size = s_.comms.NumMaxAnalogChannels == 19 ? 316 : 324;
+        const auto bytes = readTextFileBytes(s_.path(ImageTemplatePath(size)));
+        const auto tmpl = bytes ? ParseImageTemplate(*bytes) : std::nullopt;
+        if (!tmpl) {
+            d_.message("The configuration template \"" + ImageTemplatePath(size) +
+                           "\" is missing or damaged.  The configuration was not sent.",
+                       MsgButtons::OK, MsgIcon::Exclamation);
+            SendQuitCommand(link_);
+            return true;
         }
+        base = *tmpl;
     }
     const ProgramConfig p = ProgramConfigFrom(s_);
     if (p.segments != segments_ && s_.logger.ConfigSendContinue == 0) {

@@ -294,18 +294,18 @@ TEST_F(ConfigCommandTest, SendLeavesTheBoxTheProgramsImage)
 
 TEST_F(ConfigCommandTest, ASegmentChangeRunsTwice)
 {
-    s.specs.SpecStrings[s.layout.slot(1, 6)] = "0";   // 8 segments wanted, the box has 4
-    makeBox(templateImage(324), 4);
+    s.specs.SpecStrings[s.layout.slot(1, 6)] = "1";   // 4 segments wanted, the box has 8
+    makeBox(templateImage(324), 8);
     s.logger.ConfigSendContinue = 0;
     fx.dialogs.answer(MsgAnswer::Yes);
     runCommand(kBoxSendConfig);
     EXPECT_EQ(fx.dialogs.shown[0].title, "Erase Zephlog II's Recorded Data ?");
-    EXPECT_NE(fx.dialogs.shown[0].text.find("from  4 to  8 ."), std::string::npos);
+    EXPECT_NE(fx.dialogs.shown[0].text.find("from  8 to  4 ."), std::string::npos);
     EXPECT_EQ(s.logger.ConfigSendContinue, 1);
     EXPECT_EQ(s.flags.AbortRequest, 1);
-    EXPECT_EQ(box->segments(), 8);
+    EXPECT_EQ(box->segments(), 4);
     EXPECT_EQ(box->imageWrites(), 0);
-    EXPECT_NE(ports.sent.find("\rC\rS 8\rX\r"), std::string::npos);
+    EXPECT_NE(ports.sent.find("\rC\rS 4\rX\r"), std::string::npos);
     // The second run sends the image.
     s.flags.AbortRequest = 0;
     fx.dialogs.answer(MsgAnswer::OK);
