@@ -125,7 +125,7 @@ void BM_LiveEnginePass(benchmark::State& state)
     // The update period at 10 updates a second over the time of one pass.
     state.counters["ratio"] = perPass > 0 ? 0.1 / perPass : 0;
 }
-BENCHMARK(BM_LiveEnginePass)->Arg(0)->Arg(1)->ArgName("lookup_tables")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveEnginePass)->Arg(0)->Arg(1)->ArgName("lookup_tables")->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "core/Services.h"
 #include "devsim/MemoryLink.h"
 #include "library/NewTest.h"
+#include "FuzzSupport.h"
 
 namespace {
 
