@@ -18,7 +18,7 @@
 
 namespace {
 
-class LeapingClock : public zl::devsim::StepClock {
+class LeapingLiveClock : public zl::devsim::StepClock {
 public:
     void Delay(double s, const std::function<bool()>& stop = {}) override
     {
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.config.AnalogFiltering = data[1] % 4;
 
     fuzz::FuzzDialogs dialogs(std::string_view(reinterpret_cast<const char*>(data), std::min<size_t>(size, 8)));
-    LeapingClock clock;
+    LeapingLiveClock clock;
     fuzz::NoProcesses processes;
     fuzz::NoPrinter printer;
     FuzzPorts ports;

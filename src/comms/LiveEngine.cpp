@@ -27,20 +27,20 @@ namespace zl {
 
 namespace {
 
-constexpr int kLoggerSlotPort = 2;        // logger section: the com port less 1
-constexpr int kLoggerSlotRate = 5;
+constexpr int kLiveSlotPort = 2;        // logger section: the com port less 1
+constexpr int kLiveSlotRate = 5;
 constexpr int kDynoRollerItem = 10;
 constexpr int kInternalWeather = 3;       // logger item 1: the box's own sensors
 constexpr int kMaxLivePort = 16;
-constexpr int kMaxReadings = 10000;
+constexpr int kLiveMaxReadings = 10000;
 constexpr int kCalibrationReadings = 10;
 constexpr int kMessageNoPort = 51;
 constexpr int kReassignAfter = 3;
 constexpr double kSearchSeconds = 60;
 constexpr int kYieldsAfterPass = 5;
-constexpr double kIdWait = 1.4;
-constexpr int kIdReplyBytes = 7;
-constexpr int kKnownModels[] = {33, 34, 1, 2, 64, 65, 66, 67, 41, 42};
+constexpr double kLiveIdWait = 1.4;
+constexpr int kLiveIdReplyBytes = 7;
+constexpr int kLiveKnownModels[] = {33, 34, 1, 2, 64, 65, 66, 67, 41, 42};
 constexpr double kDemoLow = 2000, kDemoHigh = 7000;
 constexpr double kIntakeAirHigh = 500;
 constexpr int kUsbFamily = 3;
@@ -50,7 +50,7 @@ constexpr double kNoTable = -99999;
 // Demonstration exhaust temperatures: the step of each cylinder in turn.
 constexpr double kDemoExhaustStep[] = {0, 50, 70, 0, -30, 40};
 
-std::string S(long long n) { return Str(n); }
+std::string liveNum(long long n) { return Str(n); }
 
 bool isV2(const ProgramState& s) { return s.dat.DatIsV2 >= 1; }
 
@@ -58,7 +58,7 @@ std::string& loggerSlot(ProgramState& s, int item) { return s.specs.SpecStrings[
 
 int configuredPort(ProgramState& s)
 {
-    const int p = static_cast<int>(Val(loggerSlot(s, kLoggerSlotPort))) + 1;
+    const int p = static_cast<int>(Val(loggerSlot(s, kLiveSlotPort))) + 1;
     return p < 1 || p > kMaxLivePort ? 1 : p;
 }
 
@@ -146,15 +146,15 @@ bool IdentifyClassicBox(LiveContext& c)
     std::string reply;
     for (;;) {
         reply += p->input();
-        if (static_cast<int>(reply.size()) >= kIdReplyBytes || p->fault() != 0) break;
+        if (static_cast<int>(reply.size()) >= kLiveIdReplyBytes || p->fault() != 0) break;
         const double now = c.clock().secondsSinceMidnight();
-        if (now - start > kIdWait || now < start) break;
+        if (now - start > kLiveIdWait || now < start) break;
         c.clock().Delay(0.01);
     }
     DiscardInput(*p);
-    if (static_cast<int>(reply.size()) < kIdReplyBytes) return false;
+    if (static_cast<int>(reply.size()) < kLiveIdReplyBytes) return false;
     const int model = static_cast<uint8_t>(reply[0]);
-    return std::find(std::begin(kKnownModels), std::end(kKnownModels), model) != std::end(kKnownModels);
+    return std::find(std::begin(kLiveKnownModels), std::end(kLiveKnownModels), model) != std::end(kLiveKnownModels);
 }
 
 int RetryLivePort(LiveContext& c, int& attempts, int state, std::string& reply, double referenceTime)
@@ -168,7 +168,7 @@ int RetryLivePort(LiveContext& c, int& attempts, int state, std::string& reply, 
     if (state < kReassignAfter) state = 0;
     ++attempts;
     if (c.mode == kLiveModeScreen)
-        setStatus(c, "Checking Com Port #" + S(e.port) + " , Attempt #" + S(attempts));
+        setStatus(c, "Checking Com Port #" + liveNum(e.port) + " , Attempt #" + liveNum(attempts));
     SerialPort* p = e.logPort(c);
     if (attempts <= 2) {
         if (p) reply += p->input();
@@ -609,7 +609,7 @@ void EngineRun::run()
     gaugeSetup();
     e_.lastPass = now();
     if (!(e_.backend && e_.backend->streams() && s_.flags.UsbStreamState == 1))
-        setStatus(c_, "Checking Com Port #" + S(e_.port) + " , Attempt # 1");
+        setStatus(c_, "Checking Com Port #" + liveNum(e_.port) + " , Attempt # 1");
     for (auto& f : e_.filters) f.setLevel(s_.config.AnalogFiltering);
     firstPass_ = true;
     if (e_.backend && e_.backend->streams()) {
@@ -861,12 +861,12 @@ void EngineRun::endSequence()
     const int configured = configuredPort(s_);
     if (e_.port != configured && e_.port >= 1 && s_.live.PortReassignAsked == 0 && s_.live.ReadingsCount > kReassignAfter) {
         const MsgAnswer a = c_.dialogs().message(
-            "You are currently specifying that Com Port " + S(configured) +
+            "You are currently specifying that Com Port " + liveNum(configured) +
                 " is connected to the Zephlog.  However, it appears that it should actually be set to Com Port " +
-                S(e_.port) + ".\r\rDo you want this change saved to your Zephlog setup specs?",
+                liveNum(e_.port) + ".\r\rDo you want this change saved to your Zephlog setup specs?",
             MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?");
         if (a == MsgAnswer::Yes) {
-            loggerSlot(s_, kLoggerSlotPort) = Trim(S(e_.port - 1));
+            loggerSlot(s_, kLiveSlotPort) = Trim(liveNum(e_.port - 1));
             MasterLoggerSpecs(s_, c_.dialogs(), 1);
             if (s_.ui.NewTestInProgress != 1 && c_.windows.saveCurrentTest) {
                 s_.files.SpecFileKind = 0;
@@ -876,7 +876,7 @@ void EngineRun::endSequence()
         }
         s_.live.PortReassignAsked = 1;
         if (s_.logger.LoggerSpecsOpen == 1 && c_.windows.setLoggerComPortChoice)
-            c_.windows.setLoggerComPortChoice(static_cast<int>(Val(loggerSlot(s_, kLoggerSlotPort))));
+            c_.windows.setLoggerComPortChoice(static_cast<int>(Val(loggerSlot(s_, kLiveSlotPort))));
     }
     closeDown();
 }

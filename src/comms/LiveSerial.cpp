@@ -20,7 +20,7 @@ namespace {
 constexpr double kLiveReplyWait = 2.0;
 constexpr int kBadSumRepeats = 10;
 constexpr int kReopenings = 11;
-constexpr int kMaxReadings = 10000;
+constexpr int kSerialMaxReadings = 10000;
 constexpr int kLiveRead = 239;
 constexpr int kStatus = 224;
 constexpr int kRpmEnables = 226;
@@ -35,7 +35,7 @@ constexpr int kScanLoggerII = 30;
 constexpr int kScanVersion1 = 4;
 constexpr int kSwitchFirst = 26, kSwitchLast = 29;
 
-std::string S(long long n) { return Str(n); }
+std::string serialNum(long long n) { return Str(n); }
 
 std::string byteText(int b) { return std::string(1, static_cast<char>(b)); }
 
@@ -114,8 +114,8 @@ LiveStep ReadLiveValues(LiveContext& c)
         }
         if (!complete) {
             if (s.edition.CheckComPortMode == 1)
-                e.debugLine("Time Out " + S(e.port) + " " + Str(clock.secondsSinceMidnight() - t0) + " " + reply + " " +
-                            S(static_cast<long long>(reply.size())));
+                e.debugLine("Time Out " + serialNum(e.port) + " " + Str(clock.secondsSinceMidnight() - t0) + " " + reply + " " +
+                            serialNum(static_cast<long long>(reply.size())));
             const int r = RetryLivePort(c, e.attempts, s.live.ReadingsCount, reply, readStart);
             if (r == 0) return LiveStep::Demo;
             if (r == 2) return LiveStep::GiveUp;
@@ -137,7 +137,7 @@ LiveStep ReadLiveValues(LiveContext& c)
             for (size_t k = 1; k < words.size(); ++k) e.textFields[k] = words[k];
         }
         // 6. End of the cycle.
-        s.live.ReadingsCount = std::min(s.live.ReadingsCount + 1, kMaxReadings);
+        s.live.ReadingsCount = std::min(s.live.ReadingsCount + 1, kSerialMaxReadings);
         return LiveStep::Ok;
     }
 }
@@ -146,7 +146,7 @@ namespace {
 
 // What both classic boxes share: the port, the recording control and the
 // check after each read.
-class ClassicBackend : public LiveBackend {
+class ClassicLiveBackend : public LiveBackend {
 public:
     LiveStep read(LiveContext& c) override { return ReadLiveValues(c); }
 
@@ -176,7 +176,7 @@ public:
     void finish(LiveContext& c) override { (void)c; }
 };
 
-class Version1Backend : public ClassicBackend {
+class Version1Backend : public ClassicLiveBackend {
 public:
     LiveStep start(LiveContext& c) override
     {
@@ -194,7 +194,7 @@ public:
     }
 };
 
-class LoggerIIBackend : public ClassicBackend {
+class LoggerIIBackend : public ClassicLiveBackend {
 public:
     LiveStep start(LiveContext& c) override;
 };
@@ -224,7 +224,7 @@ LiveStep LoggerIIBackend::start(LiveContext& c)
         std::string reply;
         SendCommandByte(link, code, reply, count);
         if (s.edition.CheckComPortMode == 1)
-            e.debugLine(std::string(debugName) + S(command) + " " + reply + " " + S(count));
+            e.debugLine(std::string(debugName) + serialNum(command) + " " + reply + " " + serialNum(count));
         return reply;
     };
     for (;;) {

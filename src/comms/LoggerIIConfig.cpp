@@ -30,9 +30,9 @@ constexpr int kEdgeTries = 4;
 constexpr int kAckTries = 10;
 constexpr int kQuitYields = 100;
 constexpr char kACKc = 6;
-constexpr char kCR = 13;
+constexpr char kConfigCR = 13;
 
-std::string S(long long n) { return Str(n); }
+std::string configNum(long long n) { return Str(n); }
 
 std::optional<std::string> readTextFileBytes(const std::string& path)
 {
@@ -41,11 +41,11 @@ std::optional<std::string> readTextFileBytes(const std::string& path)
     return r->bytes();
 }
 
-struct Aborted {};
+struct ConfigAborted {};
 
-class Config {
+class ConfigCommand {
 public:
-    Config(ClassicDownload& run, int segments)
+    ConfigCommand(ClassicDownload& run, int segments)
         : run_(run), s_(run.s), d_(run.dialogs), clock_(run.clock), port_(run.port), segments_(segments),
           link_{run.s, run.dialogs, run.clock, run.port}
     {
@@ -66,7 +66,7 @@ private:
         const std::string q = (run_.window.abortCaption ? run_.window.abortCaption() : std::string("Abort")) + " ?";
         if (d_.message(q, MsgButtons::YesNo, MsgIcon::Question, q) == MsgAnswer::Yes) {
             ResyncLink(link_);
-            throw Aborted{};
+            throw ConfigAborted{};
         }
         s_.flags.AbortRequest = 0;
     }
@@ -128,7 +128,7 @@ private:
                 text += got;
                 lastData = t;
             }
-            label(3, S(static_cast<long long>(std::floor(t - start)) + firstSecond) + " sec");
+            label(3, configNum(static_cast<long long>(std::floor(t - start)) + firstSecond) + " sec");
             if (complete(text)) return text;
             if (t - lastData > quiet || (longest > 0 && t - start > longest) || t < start) return text;
             clock_.Delay(0.02);
@@ -152,7 +152,7 @@ private:
     SerialLink link_;
 };
 
-void Config::memoryCheck()
+void ConfigCommand::memoryCheck()
 {
     discard();
     send(std::string(1, static_cast<char>(kMemoryCheckMode)));
@@ -171,7 +171,7 @@ void Config::memoryCheck()
                "new data.");
 }
 
-bool Config::upload(ConfigImage& image, bool& corrupted)
+bool ConfigCommand::upload(ConfigImage& image, bool& corrupted)
 {
     discard();
     send(std::string(1, static_cast<char>(kTextMode)));
@@ -218,7 +218,7 @@ bool Config::upload(ConfigImage& image, bool& corrupted)
         discard();
     } else if (sizeOk) {
         if (s_.logger.SendConfigToBox == 1)
-            d_.message("No standard config file available for Number of Bytes = " + S(n));
+            d_.message("No standard config file available for Number of Bytes = " + configNum(n));
         const double t0 = now();
         std::string bytes;
         for (;;) {
@@ -236,7 +236,7 @@ bool Config::upload(ConfigImage& image, bool& corrupted)
     return true;
 }
 
-void Config::compare(const ConfigImage& image)
+void ConfigCommand::compare(const ConfigImage& image)
 {
     const ProgramConfig p = ProgramConfigFrom(s_);
     const CompareResult r = CompareImage(image, p, segments_);
@@ -249,7 +249,7 @@ void Config::compare(const ConfigImage& image)
     s_.logger.SendConfigToBox = 0;
 }
 
-bool Config::changeSegments(int wanted)
+bool ConfigCommand::changeSegments(int wanted)
 {
     for (int attempt = 1;; ++attempt) {
         discard();
@@ -280,7 +280,7 @@ bool Config::changeSegments(int wanted)
     }
 }
 
-void Config::sendImage(const ConfigImage& image)
+void ConfigCommand::sendImage(const ConfigImage& image)
 {
     const std::string bytes(image.begin(), image.end());
     std::string progress;
@@ -291,7 +291,7 @@ void Config::sendImage(const ConfigImage& image)
             pause();
             send("D\r");
             pause();
-            progress = "Download attempt" + S(a + 1);
+            progress = "Download attempt" + configNum(a + 1);
             label(3, progress);
             waitFor(kDownloadReplyBytes, 1);
             reply = read();
@@ -353,7 +353,7 @@ void Config::sendImage(const ConfigImage& image)
         std::string codes;
         const size_t main = reply.find("Main");
         for (size_t i = 0; i < reply.size() && i < main; ++i) codes += std::to_string(static_cast<uint8_t>(reply[i])) + " ";
-        d_.message("Configuration download NOT successful.\r\rLength =" + S(static_cast<long long>(reply.size())) + "   " +
+        d_.message("Configuration download NOT successful.\r\rLength =" + configNum(static_cast<long long>(reply.size())) + "   " +
                    codes);
         s_.logger.SendConfigToBox = 0;
         SendQuitCommand(link_);
@@ -361,7 +361,7 @@ void Config::sendImage(const ConfigImage& image)
     }
 }
 
-bool Config::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corruptTimes)
+bool ConfigCommand::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corruptTimes)
 {
     ConfigImage base = uploaded;
     if (corrupted && s_.logger.SendConfigToBox != 1) {
@@ -393,8 +393,8 @@ bool Config::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corru
     }
     const ProgramConfig p = ProgramConfigFrom(s_);
     if (p.segments != segments_ && s_.logger.ConfigSendContinue == 0) {
-        if (d_.message("You have requested to change the number of recording segments from " + S(segments_) + " to " +
-                           S(p.segments) + " .\r\r   This will ERASE ALL DATA in the box!\r\rThis process may take up "
+        if (d_.message("You have requested to change the number of recording segments from " + configNum(segments_) + " to " +
+                           configNum(p.segments) + " .\r\r   This will ERASE ALL DATA in the box!\r\rThis process may take up "
                            "to 30 seconds.  Do you want to continue, and erase the box's recorded data?",
                        MsgButtons::YesNo, MsgIcon::Question, "Erase Zephlog II's Recorded Data ?") != MsgAnswer::Yes) {
             quitAndRestart();
@@ -406,7 +406,7 @@ bool Config::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corru
     const ConfigImage image = BuildImage(base, p);
     for (int sec = 0; sec < kImageSections; ++sec)
         if (SectionSum(image, sec) != 0) {
-            d_.message("#" + S(sec + 1) + " Checksum error before downloading.");
+            d_.message("#" + configNum(sec + 1) + " Checksum error before downloading.");
             if (sec == 0) d_.message("Total Checksum error before downloading.");
         }
     label(1, "May take up to 60 seconds.");
@@ -420,7 +420,7 @@ bool Config::sendCommand(const ConfigImage& uploaded, bool corrupted, int& corru
     return false;   // the box answers with the new image: once more from the upload
 }
 
-void Config::run()
+void ConfigCommand::run()
 {
     const int command = s_.ui.BoxCommand;
     try {
@@ -447,12 +447,12 @@ void Config::run()
             // A corrupted box runs the command once more; never endlessly.
             if (++runs > 2) return;
         }
-    } catch (const Aborted&) {
+    } catch (const ConfigAborted&) {
     }
 }
 
 } // namespace
 
-void ConfigureLoggerII(ClassicDownload& run, int segments) { Config(run, segments).run(); }
+void ConfigureLoggerII(ClassicDownload& run, int segments) { ConfigCommand(run, segments).run(); }
 
 } // namespace zl

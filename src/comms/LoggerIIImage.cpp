@@ -19,7 +19,7 @@ constexpr int kGenericKind = 1;
 constexpr int kThermocoupleKindLow = 15, kThermocoupleKindHigh = 24;
 constexpr int kThermocoupleDivisor = 8;
 constexpr int kListedLines = 16;
-constexpr int kLoggerSlotRate = 5, kLoggerSlotSegments = 6;
+constexpr int kImageSlotRate = 5, kImageSlotSegments = 6;
 constexpr int kMaxPulses = 8;
 constexpr int kMaxType = 16;
 
@@ -29,9 +29,9 @@ constexpr int kPosAnalog24 = 6, kPosAnalog16 = 7, kPosAnalog8 = 8, kPosAnalog0 =
 constexpr int kPosTimer1 = 14, kPosTimer2 = 20;
 constexpr int kPosRpm = 26, kPosAnalog = 41;
 
-std::string S(long long n) { return Str(n); }
+std::string imageNum(long long n) { return Str(n); }
 
-struct Section {
+struct ImageSection {
     const ConfigImage& img;
     size_t base;
     int at(int pos) const
@@ -117,8 +117,8 @@ ProgramConfig ProgramConfigFrom(ProgramState& s)
         p.inUse[static_cast<size_t>(ch)] = s.channels.ChannelInUse[static_cast<size_t>(ch)] == 1;
         p.sensor[static_cast<size_t>(ch)] = s.channels.ChannelType[static_cast<size_t>(ch)];
     }
-    p.rateDivisor = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotRate)])));
-    p.segments = SegmentsFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotSegments)])));
+    p.rateDivisor = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotRate)])));
+    p.segments = SegmentsFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotSegments)])));
     p.rateRule = s.edition.RateRuleFlag == 1;
     p.dynoMagnets = s.prefs.Pref[kPrefHighResDynoRpm] == 1;
     if (s.prefs.Pref[kPrefConfigEnginePpr] == 1) {
@@ -176,13 +176,13 @@ std::string CompareResult::message(bool silentMatch) const
 CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int boxSegments)
 {
     CompareResult r;
-    const Section sec{image, 0};
+    const ImageSection sec{image, 0};
     auto listed = [&](const std::string& line) {
         if (r.counted < kListedLines) r.lines.push_back(line);
         ++r.counted;
     };
     // 1. Segments.
-    if (boxSegments != p.segments) listed("Zephlog II Number of Segments is set to" + S(boxSegments));
+    if (boxSegments != p.segments) listed("Zephlog II Number of Segments is set to" + imageNum(boxSegments));
     // Corrections of the RPM channel bytes (read for the compare only).
     std::array<int, 6> pulses{}, types{};
     bool filterOff = false;
@@ -192,7 +192,7 @@ CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int
         int type = sec.at(pos + 2);
         if (ppr < 1 || ppr > kMaxPulses) {
             ppr = 1;
-            r.corrections += "\rFreq " + S(i) + " PPR changed to 1";
+            r.corrections += "\rFreq " + imageNum(i) + " PPR changed to 1";
         }
         if (i == 1 && type > 63) {
             type -= kFilterBit;
@@ -200,7 +200,7 @@ CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int
         }
         if (type < 0 || type > kMaxType) {
             type = 1;
-            r.corrections += "Freq " + S(i) + " Channel Type changed to 1";
+            r.corrections += "Freq " + imageNum(i) + " Channel Type changed to 1";
         }
         pulses[static_cast<size_t>(i)] = ppr;
         types[static_cast<size_t>(i)] = type;
@@ -211,8 +211,8 @@ CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int
     for (int i = 1; i <= 5; ++i) {
         const int expected = ExpectedPulses(p, i);
         if (pulses[static_cast<size_t>(i)] != expected)
-            r.lines.push_back("Zephlog II, Channel" + S(i) + " Pulse/Rev = " + S(pulses[static_cast<size_t>(i)]) +
-                              "  ,  Program = " + S(expected));
+            r.lines.push_back("Zephlog II, Channel" + imageNum(i) + " Pulse/Rev = " + imageNum(pulses[static_cast<size_t>(i)]) +
+                              "  ,  Program = " + imageNum(expected));
     }
     // 4. Channels by kind.
     const uint32_t analogMask = static_cast<uint32_t>(sec.at(kPosAnalog0)) | (static_cast<uint32_t>(sec.at(kPosAnalog8)) << 8) |
@@ -230,7 +230,7 @@ CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int
             else box = sec.at(kPosTimerMask) & (1 << (n - 1));
             const int ch = k.firstChannel + n - 1;
             const bool program = p.inUse[static_cast<size_t>(ch)];
-            const std::string head = "Zephlog II " + w + " Channel" + S(n);
+            const std::string head = "Zephlog II " + w + " Channel" + imageNum(n);
             if (box && !program) {
                 listed(head + " is enabled.");
                 continue;
@@ -273,7 +273,7 @@ CompareResult CompareImage(const ConfigImage& image, const ProgramConfig& p, int
         const int second = sec.at(pos + 1);
         const int value2 = sec.at(pos + 4) * 256 + sec.at(pos + 5);
         const bool ok = timerMode(t) == 2 ? (second == 1 && value2 > 999) : (second == 3 && value2 < 901);
-        if (!ok) listed("Zephlog II Timer Channel" + S(j) + " not configured as " + t);
+        if (!ok) listed("Zephlog II Timer Channel" + imageNum(j) + " not configured as " + t);
     }
     r.more = r.counted > kListedLines;
     return r;

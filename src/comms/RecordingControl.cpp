@@ -13,25 +13,25 @@ namespace zl {
 
 namespace {
 
-constexpr double kLiveReplyWait = 2.0;
+constexpr double kRecordingReplyWait = 2.0;
 constexpr double kEraseExtraWait = 2.0;
 constexpr double kStepPause = 0.1;
 constexpr int kStateReplyMinimum = 3;
 constexpr int kEraseReplyMinimum = 83;
 constexpr int kSetupReplyMinimum = 2;
 constexpr int kLastSetupChannel = 4;
-constexpr char kCR = 13;
+constexpr char kRecordingCR = 13;
 
-enum class Reply { Ok, Timeout, Stopped };
+enum class ExchangeResult { Ok, Timeout, Stopped };
 
-class Control {
+class RecordingExchange {
 public:
-    Control(LiveContext& c, SerialPort& port) : c_(c), s_(c.s), port_(port) {}
+    RecordingExchange(LiveContext& c, SerialPort& port) : c_(c), s_(c.s), port_(port) {}
 
     void run(int command, int& mode);
 
 private:
-    Reply exchange(int code, const char* expect, int minimum);
+    ExchangeResult exchange(int code, const char* expect, int minimum);
     bool ruleHolds(const char* expect, int minimum) const
     {
         return UCase(reply_).find(expect) != std::string::npos && static_cast<int>(reply_.size()) > minimum;
@@ -52,28 +52,28 @@ private:
     std::string reply_;
 };
 
-Reply Control::exchange(int code, const char* expect, int minimum)
+ExchangeResult RecordingExchange::exchange(int code, const char* expect, int minimum)
 {
     port_.setInputLen(0);
     port_.input();
-    port_.output(std::string{static_cast<char>(code), kCR});
+    port_.output(std::string{static_cast<char>(code), kRecordingCR});
     reply_.clear();
     Clock& clock = c_.clock();
     const double start = clock.secondsSinceMidnight();
     for (;;) {
         reply_ += port_.input();
-        if (ruleHolds(expect, minimum)) return Reply::Ok;
-        if (s_.flags.StopReadings == 1) return Reply::Stopped;
+        if (ruleHolds(expect, minimum)) return ExchangeResult::Ok;
+        if (s_.flags.StopReadings == 1) return ExchangeResult::Stopped;
         const double now = clock.secondsSinceMidnight();
-        if (now - start > kLiveReplyWait || now < start) break;
+        if (now - start > kRecordingReplyWait || now < start) break;
         clock.Delay(0.01, [this] { return s_.flags.StopReadings == 1; });
     }
     if (s_.flags.LoggerCommandRequest == kCmdEraseMemory) clock.Delay(kEraseExtraWait);
     reply_ += port_.input();
-    return ruleHolds(expect, minimum) ? Reply::Ok : Reply::Timeout;
+    return ruleHolds(expect, minimum) ? ExchangeResult::Ok : ExchangeResult::Timeout;
 }
 
-bool Control::readState(int& mode, bool show)
+bool RecordingExchange::readState(int& mode, bool show)
 {
     const auto state = StateByteOf(reply_);
     if (!state) return false;
@@ -89,10 +89,10 @@ bool Control::readState(int& mode, bool show)
     return true;
 }
 
-void Control::setupLoop()
+void RecordingExchange::setupLoop()
 {
     for (;;) {
-        if (exchange(' ', "\n", kSetupReplyMinimum) != Reply::Ok) return;
+        if (exchange(' ', "\n", kSetupReplyMinimum) != ExchangeResult::Ok) return;
         if (const auto ch = ParseSetupReply(reply_)) {
             if (display()) display()->showSetupChannel(ch->channel, ch->inputState);
             if (s_.flags.LoggerCommandRequest == kCmdNextSetupChannel) {
@@ -100,7 +100,7 @@ void Control::setupLoop()
                     s_.flags.LoggerCommandRequest = kCmdLeaveSetup;
                 } else {
                     s_.flags.LoggerCommandRequest = 0;
-                    if (exchange(kCmdToggleRecording, "", -1) == Reply::Stopped) return;
+                    if (exchange(kCmdToggleRecording, "", -1) == ExchangeResult::Stopped) return;
                     c_.clock().Delay(kStepPause);
                 }
             }
@@ -112,29 +112,29 @@ void Control::setupLoop()
     }
 }
 
-void Control::leaveSetup()
+void RecordingExchange::leaveSetup()
 {
     if (display()) display()->showSetupPanel(false);
     for (;;) {
         port_.setInputLen(0);
         port_.input();
-        port_.output(std::string{static_cast<char>(kCmdToggleRecording), kCR});
+        port_.output(std::string{static_cast<char>(kCmdToggleRecording), kRecordingCR});
         c_.clock().Delay(kStepPause);
-        const Reply r = exchange(' ', "\n", kSetupReplyMinimum);
-        if (r == Reply::Stopped) return;
-        if (r != Reply::Ok || !ParseSetupReply(reply_)) {
+        const ExchangeResult r = exchange(' ', "\n", kSetupReplyMinimum);
+        if (r == ExchangeResult::Stopped) return;
+        if (r != ExchangeResult::Ok || !ParseSetupReply(reply_)) {
             s_.flags.LoggerCommandRequest = 0;
             return;
         }
     }
 }
 
-void Control::run(int command, int& mode)
+void RecordingExchange::run(int command, int& mode)
 {
     (void)command;
     Dialogs& d = c_.dialogs();
     if (mode == 2) {
-        if (exchange(kCmdReportState, ">", kStateReplyMinimum) != Reply::Ok) return;
+        if (exchange(kCmdReportState, ">", kStateReplyMinimum) != ExchangeResult::Ok) return;
         readState(mode, true);
         return;
     }
@@ -148,7 +148,7 @@ void Control::run(int command, int& mode)
     auto erase = [&] {
         port_.setInputLen(0);
         port_.input();
-        port_.output(std::string{static_cast<char>(kCmdEraseAndStart), kCR});
+        port_.output(std::string{static_cast<char>(kCmdEraseAndStart), kRecordingCR});
         c_.clock().Delay(1);
         reply_.clear();
         const double t0 = c_.clock().secondsSinceMidnight();
@@ -156,7 +156,7 @@ void Control::run(int command, int& mode)
             reply_ += port_.input();
             if (ruleHolds(">", kEraseReplyMinimum) || s_.flags.StopReadings == 1) break;
             const double now = c_.clock().secondsSinceMidnight();
-            if (now - t0 > kLiveReplyWait || now < t0) break;
+            if (now - t0 > kRecordingReplyWait || now < t0) break;
             c_.clock().Delay(0.01);
         }
     };
@@ -170,7 +170,7 @@ void Control::run(int command, int& mode)
             return;
         }
         if (!start && request != kCmdStopRecording) return;
-        if (exchange(kCmdReportState, ">", kStateReplyMinimum) != Reply::Ok) return;
+        if (exchange(kCmdReportState, ">", kStateReplyMinimum) != ExchangeResult::Ok) return;
         const auto state = StateByteOf(reply_);
         int ignored = 0;
         readState(ignored, false);
@@ -198,7 +198,7 @@ void Control::run(int command, int& mode)
             return;
         }
     }
-    if (exchange(kCmdReportState, ">", kStateReplyMinimum) != Reply::Ok) return;
+    if (exchange(kCmdReportState, ">", kStateReplyMinimum) != ExchangeResult::Ok) return;
     const auto state = StateByteOf(reply_);
     if (!state) return;
     if (request == kCmdSetupMode || request == kCmdEraseMemory) {
@@ -222,7 +222,7 @@ void Control::run(int command, int& mode)
         if (display()) display()->showSetupPanel(true);
         port_.setInputLen(0);
         port_.input();
-        port_.output(std::string{static_cast<char>(kCmdEnterSetup), kCR});
+        port_.output(std::string{static_cast<char>(kCmdEnterSetup), kRecordingCR});
         c_.clock().Delay(kStepPause);
         setupLoop();
         end();
@@ -232,9 +232,9 @@ void Control::run(int command, int& mode)
         end();
         return;
     }
-    if (exchange(kCmdToggleRecording, ">", kStateReplyMinimum) == Reply::Stopped) return;
+    if (exchange(kCmdToggleRecording, ">", kStateReplyMinimum) == ExchangeResult::Stopped) return;
     c_.clock().Delay(kStepPause);
-    if (exchange(kCmdReportState, ">", kStateReplyMinimum) != Reply::Ok) return;
+    if (exchange(kCmdReportState, ">", kStateReplyMinimum) != ExchangeResult::Ok) return;
     const auto after = StateByteOf(reply_);
     if (after && *after == *state)
         d.message("Since the Recording State of the Box did not change as you requested, try powering down the "
@@ -247,7 +247,7 @@ void Control::run(int command, int& mode)
 
 void RecordingControl(LiveContext& c, SerialPort& port, int command, int& mode)
 {
-    Control(c, port).run(command, mode);
+    RecordingExchange(c, port).run(command, mode);
 }
 
 } // namespace zl

@@ -6,14 +6,14 @@ namespace zl::devsim {
 
 namespace {
 
-constexpr uint8_t kACK = 6;
-constexpr uint8_t kCR = 13, kLF = 10;
-constexpr int kClock = 222, kSwitchesOn = 235, kWriteSwitches = 236, kWriteRpm = 237, kWriteAnalogs = 238;
-constexpr int kLive = 239, kRpmMask = 226;
-constexpr int kErase = 149, kToggle = 150, kState = 151, kTextMode = 152, kSetup = 153, kMemoryMode = 155;
-constexpr int kDefaultImage = 324;
+constexpr uint8_t kLiveAck = 6;
+constexpr uint8_t kLiveCr = 13, kLiveLf = 10;
+constexpr int kLiveClock = 222, kLiveSwitchesOn = 235, kLiveWriteSwitches = 236, kLiveWriteRpm = 237, kLiveWriteAnalogs = 238;
+constexpr int kLiveReading = 239, kLiveRpmMask = 226;
+constexpr int kLiveErase = 149, kLiveToggle = 150, kLiveState = 151, kLiveTextMode = 152, kLiveSetup = 153, kLiveMemoryMode = 155;
+constexpr int kLiveDefaultImage = 324;
 
-std::string lines(const std::vector<std::string>& ls)
+std::string joinedLines(const std::vector<std::string>& ls)
 {
     std::string t;
     for (const std::string& l : ls) t += l + "\r\n";
@@ -102,13 +102,13 @@ std::string LiveBox::liveReply()
     for (char c : body) sum += static_cast<uint8_t>(c);
     int check = static_cast<int>((256 - sum % 256) % 256);
     if (liveReplies_++ < live_.badSumReplies) check = (check + 1) % 256;
-    return std::string(1, static_cast<char>(kACK)) + body + static_cast<char>(check);
+    return std::string(1, static_cast<char>(kLiveAck)) + body + static_cast<char>(check);
 }
 
 std::string LiveBox::version1Reply() const
 {
     if (setupChannel_ > 0)
-        return {static_cast<char>(64 + (setupChannel_ - 1) * 2 + setupInput_), '?', static_cast<char>(kLF)};
+        return {static_cast<char>(64 + (setupChannel_ - 1) * 2 + setupInput_), '?', static_cast<char>(kLiveLf)};
     std::string t;
     for (int ch = 1; ch <= 4; ++ch) {
         if (ch > 1) t += ' ';
@@ -121,7 +121,7 @@ std::string LiveBox::onTextLine(const std::string& line)
 {
     commands_.push_back(line);
     if (mode_ == Mode::MemoryMenu) {
-        if (line == "S") return lines(script_.memcheck);
+        if (line == "S") return joinedLines(script_.memcheck);
         if (line == "Q") {
             mode_ = Mode::Binary;
             return "\r\nLeaving memory test\r\n";
@@ -157,30 +157,30 @@ std::string LiveBox::onByte(uint8_t b, double now)
 {
     switch (mode_) {
     case Mode::UploadWait:
-        if (b == kACK) {
+        if (b == kLiveAck) {
             mode_ = Mode::Text;
             return std::string(script_.image.begin(), script_.image.end());
         }
         break;
     case Mode::DownloadAck:
-        if (b == kACK) {
+        if (b == kLiveAck) {
             mode_ = Mode::DownloadImage;
             incoming_.clear();
-            return std::string(1, static_cast<char>(kACK));
+            return std::string(1, static_cast<char>(kLiveAck));
         }
         break;
     case Mode::DownloadImage: {
         incoming_.push_back(b);
-        const size_t n = script_.image.empty() ? kDefaultImage : script_.image.size();
+        const size_t n = script_.image.empty() ? kLiveDefaultImage : script_.image.size();
         if (incoming_.size() < n) return {};
         script_.image = incoming_;
         ++imageWrites_;
         mode_ = Mode::Text;
-        return std::string(1, static_cast<char>(kACK)) + "\r\n";
+        return std::string(1, static_cast<char>(kLiveAck)) + "\r\n";
     }
     case Mode::Text:
     case Mode::MemoryMenu:
-        if (b == kCR) {
+        if (b == kLiveCr) {
             const std::string l = line_;
             line_.clear();
             return onTextLine(l);
@@ -197,30 +197,30 @@ std::string LiveBox::onByte(uint8_t b, double now)
     }
     if (skipCr_) {
         skipCr_ = false;
-        if (b == kCR) return {};
+        if (b == kLiveCr) return {};
     }
     switch (b) {
-    case kTextMode:
+    case kLiveTextMode:
         mode_ = Mode::Text;
         line_.clear();
         return "\r\nZephlog II Main Menu\r\n U  Upload configuration\r\n D  Download configuration\r\n C  Config\r\n"
                " Q  Quit\r\n>";
-    case kMemoryMode:
+    case kLiveMemoryMode:
         mode_ = Mode::MemoryMenu;
         line_.clear();
         return "\r\nMemory Test Menu\r\n M  Mode\r\n S  Start\r\n>";
-    case kLive:
+    case kLiveReading:
         if (live_.silentLive) return {};
         return liveReply();
-    case kClock:
+    case kLiveClock:
         if (live_.silentLive) return {};
         return clockPacket();
-    case kSwitchesOn: expectBytes_ = 1; return {};
-    case kWriteSwitches: expectBytes_ = 1; return {};
-    case kWriteRpm: expectBytes_ = 1; return {};
-    case kWriteAnalogs: expectBytes_ = 4; return {};
-    case kState: skipCr_ = true; return std::string(1, static_cast<char>(script_.state)) + "\r\n>";
-    case kToggle:
+    case kLiveSwitchesOn: expectBytes_ = 1; return {};
+    case kLiveWriteSwitches: expectBytes_ = 1; return {};
+    case kLiveWriteRpm: expectBytes_ = 1; return {};
+    case kLiveWriteAnalogs: expectBytes_ = 4; return {};
+    case kLiveState: skipCr_ = true; return std::string(1, static_cast<char>(script_.state)) + "\r\n>";
+    case kLiveToggle:
         skipCr_ = true;
         if (setupChannel_ > 0) {
             setupInput_ = 0;
@@ -229,11 +229,11 @@ std::string LiveBox::onByte(uint8_t b, double now)
         }
         script_.state ^= 1;
         return "OK\r\n>";
-    case kErase:
+    case kLiveErase:
         skipCr_ = true;
         script_.state = 1;
         return "\r\nErasing memory, please wait.  Memory erased; recording started at the beginning of memory.\r\n>";
-    case kSetup:
+    case kLiveSetup:
         skipCr_ = true;
         setupChannel_ = 1;
         setupInput_ = 0;
@@ -242,7 +242,7 @@ std::string LiveBox::onByte(uint8_t b, double now)
         skipCr_ = true;
         if (setupChannel_ > 0 || !rec_.v2()) return version1Reply();
         return {};
-    case kRpmMask:
+    case kLiveRpmMask:
         if (live_.silentLive) return {};
         break;
     default: break;
