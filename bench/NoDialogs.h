@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <benchmark/benchmark.h>
+
 #include "core/Printer.h"
 #include "core/Services.h"
 
@@ -38,6 +40,15 @@ public:
         last = s.caption;
     }
 };
+
+// True, with the benchmark stopped and the dialog named, when a dialog was
+// shown.
+inline bool Failed(benchmark::State& state, const NoDialogs& dialogs)
+{
+    if (dialogs.shown == 0) return false;
+    state.SkipWithError(("a dialog during the run: " + dialogs.last).c_str());
+    return true;
+}
 
 // A clock on the steady clock, and no other programs.
 class SteadyClock : public Clock {

@@ -45,6 +45,7 @@
 namespace {
 
 using namespace zl;
+using bench::Failed;
 using bench::NoDialogs;
 
 using bench::kRate;
@@ -97,13 +98,6 @@ Bench& Setup()
         return g;
     }();
     return b;
-}
-
-bool Failed(benchmark::State& state, const NoDialogs& dialogs)
-{
-    if (dialogs.shown == 0) return false;
-    state.SkipWithError(("a dialog during the run: " + dialogs.last).c_str());
-    return true;
 }
 
 void Request(benchmark::State& state)

@@ -242,12 +242,12 @@ void frmMain::showEvent(QShowEvent* e)
 // activation event itself, as it shows dialogs.
 void frmMain::queueActivation()
 {
-    if (activating_ || activationQueued_ || exitWhenShown_ || ending_ || !shownOnce_)
+    if (activating_ || activationQueued_ || exitWhenShown_ || ending_ || !shownOnce_ || holdActivation_)
         return;
     activationQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         activationQueued_ = false;
-        if (!activating_ && !ending_)
+        if (!activating_ && !ending_ && !holdActivation_)
             runActivateMain();
     });
 }

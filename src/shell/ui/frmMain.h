@@ -34,6 +34,7 @@ struct Services;
 class ChartWidget;
 class frmDispGrid;
 class frmGraphx;
+struct RunFinderWindows;
 struct SectionKeepWindows;
 class SpecScreen;
 struct SpecWindows;
@@ -103,6 +104,12 @@ public:
     // section-keep mode on logger channel `trimChannel` (1, -1, -2, -3)
     // (frmMainSection.cpp).
     frmGraphx* openSectionKeep(int trimChannel);
+    // Edit, "Redetermine Beg./End of Runs": the runs or laps of the current
+    // test found again, then the main screen.
+    void redetermineRunsCommand();
+    // What the run finder opens when the main window runs it: the message
+    // screen and, for a GPS recording, the track map window.
+    RunFinderWindows runFinderWindows();
 
     // The activation sequence, as the window's activation runs it.
     void runActivateMain();
@@ -266,6 +273,9 @@ private:
     bool shownOnce_ = false;
     bool activating_ = false;
     bool activationQueued_ = false;
+    // While the run finder has the track map window open, an activation
+    // of this window would redraw the main screen from a half-found test.
+    bool holdActivation_ = false;
     bool ending_ = false;
     QPointer<QDialog> openDialog_;
     QPointer<QDialog> saveDialog_;

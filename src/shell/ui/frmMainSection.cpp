@@ -1,12 +1,19 @@
-// The main window's Edit, "Delete Beginning or End of File": the graph
+// The main window's Edit menu: "Delete Beginning or End of File", the graph
 // window in section-keep mode on one logger channel, where the user
-// outlines the part of the current test to keep.
+// outlines the part of the current test to keep; and "Redetermine
+// Beg./End of Runs", the run finder on the current test. Both find the runs
+// with the windows the run finder opens.
 #include "shell/ui/frmMain.h"
+
+#include <utility>
 
 #include <QAction>
 
+#include "calc/RunTypeList.h"
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "graphs/ui/frmGraphx.h"
+#include "graphs/ui/frmTrackMap.h"
 #include "library/HistoryLog.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmSaveFile.h"
@@ -33,6 +40,30 @@ void frmMain::connectSectionKeep()
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, [this, channel = channel] { openSectionKeep(channel); });
     }
+    built_.insert("mnuEditRedetermineLaps");
+    QAction* redetermine = menuItem("mnuEditRedetermineLaps");
+    redetermine->setEnabled(true);
+    connect(redetermine, &QAction::triggered, this, [this] { redetermineRunsCommand(); });
+}
+
+void frmMain::redetermineRunsCommand()
+{
+    s_.comms.BeaconCount = 0;
+    FindRunsAndLaps(s_, services_.dialogs, WithRunTypeList(s_, services_.dialogs, runFinderWindows()));
+    updateMainScreen();
+}
+
+RunFinderWindows frmMain::runFinderWindows()
+{
+    RunFinderWindows w;
+    w.library = libraryWindows();
+    w.showMessageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
+    w.showTrackMapLaps = [this] {
+        const bool held = std::exchange(holdActivation_, true);
+        ShowTrackMapLaps(s_, services_, this);
+        holdActivation_ = held;
+    };
+    return w;
 }
 
 frmGraphx* frmMain::openSectionKeep(int trimChannel)
@@ -72,8 +103,7 @@ SectionKeepWindows frmMain::sectionKeepWindows()
         setMainCaption();
         return dialog.saved();
     };
-    w.runs.library = libraryWindows();
-    w.runs.showMessageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
+    w.runs = runFinderWindows();
     return w;
 }
 

@@ -76,7 +76,7 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
                                          "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditDeleteChannel1",
                                          "mnuEditDeleteChannel2", "mnuEditDeleteChannel3", "mnuEditDeleteChannel4",
-                                         "mnuEditNoise", "mnuHelpHelp",
+                                         "mnuEditRedetermineLaps", "mnuEditNoise", "mnuHelpHelp",
                                          "mnuWindowsCommands", "mnuAbout", "mnuUsersManual",
                                          "mnuDisplaySupplement", "mnuHardware", "mnuReadme", "mnuQWNPro", "mnuWeb",
                                          "mnuOtherProducts", "mnuTestComPorts", "mnuRemoteAssistance2"}));

@@ -1,0 +1,118 @@
+#include "graphs/ui/MapPaneWidget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QColor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "core/ProgramState.h"
+#include "graphs/ui/ChartPainter.h"
+
+namespace zl {
+
+namespace {
+
+QColor figureColor(int color) { return color == kMapForeground ? QColor(Qt::black) : PaletteColor(color); }
+
+// Map feet to the rectangle's pixels under the picture's scale.
+struct MapToRect {
+    MapScale sc;
+    QRectF r;
+    QPointF operator()(double x, double y) const
+    {
+        const double w = sc.width != 0 ? sc.width : 1, h = sc.height != 0 ? sc.height : -1;
+        return {r.left() + (x - sc.left) / w * r.width(), r.top() + (y - sc.top) / h * r.height()};
+    }
+    double length(double feet) const { return sc.width != 0 ? std::abs(feet / sc.width * r.width()) : 0; }
+};
+
+} // namespace
+
+void PaintMapPicture(QPainter& p, const ProgramState& s, const MapPicture& picture, const QRectF& rect)
+{
+    p.save();
+    p.setClipRect(rect);
+    p.fillRect(rect, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    const MapToRect at{picture.scale, rect};
+    const TrackMapState& m = s.map;
+    for (const MapFigure& f : picture.figures) {
+        QPen pen(figureColor(f.color));
+        pen.setWidthF(f.width);
+        pen.setStyle(f.dashed ? Qt::DashLine : Qt::SolidLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        switch (f.kind) {
+        case MapFigure::Line: p.drawLine(at(f.x1, f.y1), at(f.x2, f.y2)); break;
+        case MapFigure::Circle: {
+            const double r = at.length(f.radius);
+            p.drawEllipse(at(f.x1, f.y1), r, r);
+            break;
+        }
+        case MapFigure::Track: {
+            const int n = std::min(m.MapPointCount, static_cast<int>(std::min(m.MapX.size(), m.MapY.size())) - 1);
+            if (n < 1) break;
+            // A point per pixel is enough: points closer than a pixel to
+            // the last one drawn are passed over.
+            QPainterPath path(at(m.MapX[1], m.MapY[1]));
+            QPointF last = path.currentPosition();
+            for (int k = 2; k <= n; ++k) {
+                const QPointF q = at(m.MapX[static_cast<size_t>(k)], m.MapY[static_cast<size_t>(k)]);
+                if (k < n && std::abs(q.x() - last.x()) < 0.75 && std::abs(q.y() - last.y()) < 0.75) continue;
+                path.lineTo(q);
+                last = q;
+            }
+            p.drawPath(path);
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+MapPaneWidget::MapPaneWidget(const ProgramState& s, QWidget* parent) : QWidget(parent), s_(s)
+{
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QPointF MapPaneWidget::toPixel(double x, double y) const { return MapToRect{picture_.scale, QRectF(rect())}(x, y); }
+
+QPointF MapPaneWidget::toMap(const QPointF& pixel) const
+{
+    const MapScale& sc = picture_.scale;
+    const double w = std::max(width(), 1), h = std::max(height(), 1);
+    return {sc.left + pixel.x() / w * sc.width, sc.top + pixel.y() / h * sc.height};
+}
+
+void MapPaneWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    PaintMapPicture(p, s_, picture_, QRectF(rect()));
+}
+
+void MapPaneWidget::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The figures are in map feet: a new size only needs a new fit.
+    if (!picture_.figures.empty()) picture_.scale = FitMapPane(s_.map, width(), height());
+}
+
+void MapPaneWidget::mousePressEvent(QMouseEvent* e)
+{
+    down_ = e->button();
+    emit pressed(e->button(), toMap(e->position()));
+}
+
+void MapPaneWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != down_) return;
+    down_ = Qt::NoButton;
+    if (rect().contains(e->position().toPoint())) emit clicked(e->button(), toMap(e->position()));
+}
+
+} // namespace zl

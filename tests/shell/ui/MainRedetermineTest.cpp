@@ -1,0 +1,102 @@
+// The main window's Edit, "Redetermine Beg./End of Runs": the runs of the
+// current test found again and the main screen redrawn; on the road-course
+// example the run finder opens the track map window, which finds the laps
+// from GPS.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "../MainScreenFixture.h"
+#include "calc/LapFile.h"
+#include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramFolder.h"
+#include "graphs/ui/frmTrackMap.h"
+#include "library/PathHelpers.h"
+#include "shell/ui/frmMain.h"
+
+namespace zl {
+namespace {
+
+// The main window on the current test of the history's first row.
+struct Started {
+    frmMain w;
+    Started(ProgramState& s, test::FakeServices& fake) : w(s, fake.services)
+    {
+        w.setEndProgram([] {});
+        w.enableAfterSplash();
+        w.runActivateMain();
+        w.resize(1024, 700);
+        w.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(MainRedetermine, RunsAreFoundAgainAndShown)
+{
+    test::GeneratedDynoTest t(2);
+    ProgramState& s = t.s;
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));   // the run type lists
+    s.history.HistFile[0] = t.cfg;
+    ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+    s.prefs.Pref[kPrefRunSummary] = 1;
+    Started m(s, t.fake);
+    const std::string lap = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
+    test::writeFile(lap, " 1 \r\n 0 , 20 , 1 , 2000 \r\n");   // one run over both pulls
+
+    QAction* item = m.w.menuItem("mnuEditRedetermineLaps");
+    ASSERT_TRUE(item->isEnabled());
+    t.fake.dialogs.answer(MsgAnswer::No);   // no split into one test per pull
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(test::readFile(lap).substr(0, 5), " 2 \r\n");
+    EXPECT_EQ(s.runs.RunCount, 2);
+    EXPECT_EQ(m.w.mainView().tabs.count, 2);
+}
+
+TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+    s.history.HistFile[0] =
+        resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES") + "/6 Road Course - GPS and Beacon.cfg";
+    ASSERT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+    Started m(s, fake);
+    s.prefs.Pref[kPrefRunSummary] = 1;
+    ASSERT_NE(s.test.CurrentTestPath.find("6 Road Course"), std::string::npos);
+
+    // The window closes itself once the laps are found.
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* map = qobject_cast<frmTrackMap*>(top);
+                map && map->isVisible() && s.runs.GpsLapState == 2 && map->menuItem("mnuBack")->isVisible()) {
+                opened = true;
+                map->menuItem("mnuBack")->trigger();
+            }
+    });
+    poll.start();
+    fake.dialogs.answer(MsgAnswer::No);   // no split into one test per lap
+    m.w.menuItem("mnuEditRedetermineLaps")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
+    EXPECT_GE(s.runs.RunCount, 4);
+    EXPECT_EQ(m.w.mainView().tabs.count, s.runs.RunCount);
+    EXPECT_EQ(s.ui.RunTypeTexts[1], "Road Coarse Laps");
+}
+
+} // namespace
+} // namespace zl
