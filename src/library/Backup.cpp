@@ -159,7 +159,7 @@ bool BackupRun::chooseTarget()
 {
     const std::string& offered = s_.files.ExternalDriveRoot;
     const MsgAnswer a = d_.message(
-        "Do you want backup copies of all Zephlog Test Files saved to the " + offered + " Drive?" + kTwoBreaks
+        "Do you want backup copies of all Zephlog Test Files saved to the " + offered + " Drive?" + kParagraphBreak
             + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not backup these files.",
         MsgButtons::YesNoCancel, MsgIcon::Question, "Save Backup Copies of Zephlog Test Files?");
     if (a == MsgAnswer::Cancel)
@@ -188,10 +188,10 @@ BackupRun::Media BackupRun::checkOldBackup()
     const std::string shownMarker = markers.empty() ? std::string() : markers.front();
     const MsgAnswer a = d_.message(
         "Media in Drive " + target_ + " already contains a backup copy '" + shownFolder + "' or '" + shownMarker
-            + "'.  Do you want to replace the media with a blank media (click 'Yes') ?" + kTwoBreaks
+            + "'.  Do you want to replace the media with a blank media (click 'Yes') ?" + kParagraphBreak
             + "Replacing the media (floppy disk, CD or memory stick) and clicking 'Yes' ensures you do not "
               "overwrite previously backed up data and is the safe thing to do."
-            + kTwoBreaks
+            + kParagraphBreak
             + "Choose 'No' to Overwrite the existing backup copy, or 'Cancel' to not backup these files.",
         MsgButtons::YesNoCancel, MsgIcon::Question, "Use Different Media");
     if (a == MsgAnswer::Yes)
@@ -337,7 +337,7 @@ void BackupRun::afterFile(const BackupGroup& group, size_t i)
 
 bool BackupRun::stopAsked()
 {
-    if (!StopWanted(s_, d_, "Stop Backup Process?" + kTwoBreaks + "Click on 'No' to continue.", "Stop Backup?"))
+    if (!StopWanted(s_, d_, "Stop Backup Process?" + kParagraphBreak + "Click on 'No' to continue.", "Stop Backup?"))
         return false;
     finish(BackupEnd::Stopped);
     return true;
@@ -376,7 +376,7 @@ bool BackupRun::newMedia()
         const MsgAnswer a = d_.message(
             "This media has run out of disk space.  Do you want to insert a new Media (disk, CD or memory stick) and "
             "continue the Backup process?"
-                + kTwoBreaks
+                + kParagraphBreak
                 + "NOTE:  It is most reliable to get the complete backup on one media, NOT spanning over several "
                   "different medias.  For best reliability, click on 'No' to stop backing up.  Then try the Backup "
                   "again, this time with a larger capacity media.",
@@ -386,7 +386,7 @@ bool BackupRun::newMedia()
             return false;
         }
         for (;;) {
-            d_.message("Click OK when you have inserted a new media." + kTwoBreaks + "Write Backup #"
+            d_.message("Click OK when you have inserted a new media." + kParagraphBreak + "Write Backup #"
                        + Str(static_cast<long long>(media_ + 1)) + " on this media.");
             root_ = MediaRoot(s_, sv_, target_[0]);
             if (root_.empty()) {
@@ -418,7 +418,7 @@ void BackupRun::finish(BackupEnd how)
     sv_.clock.yield();
     std::string text = std::to_string(count_) + " Files backed up to " + target_;
     if (how != BackupEnd::Complete)
-        text += kTwoBreaks
+        text += kParagraphBreak
                 + "This backup is NOT complete: it ended before every file was copied.  Do not count on it to "
                   "restore everything.";
     d_.message(text);
@@ -428,7 +428,7 @@ void BackupRun::finish(BackupEnd how)
 void BackupRun::fail(int error, const std::string& description)
 {
     copier_.flush();
-    d_.message("Error: " + description + "   Err: " + std::to_string(error) + kTwoBreaks
+    d_.message("Error: " + description + "   Err: " + std::to_string(error) + kParagraphBreak
                + "Backup can not continue.  Do not trust this backup.");
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);
@@ -482,8 +482,8 @@ std::string DriveLettersText(const ProgramState& s)
 std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,
                                           const std::string& process, const std::string& offered)
 {
-    const std::string prompt = "Pick which drive (letter) to " + verb + ":" + kTwoBreaks + "   " + DriveLettersText(s)
-                               + kTwoBreaks + "Click Cancel to stop this " + process + " process.";
+    const std::string prompt = "Pick which drive (letter) to " + verb + ":" + kParagraphBreak + "   " + DriveLettersText(s)
+                               + kParagraphBreak + "Click Cancel to stop this " + process + " process.";
     for (;;) {
         const auto answer = services.dialogs.input(prompt, "Pick Backup Drive", offered.substr(0, 1));
         if (!answer)

@@ -55,7 +55,7 @@ void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileC
 // ---- shared by backup, restore and import ---------------------------------
 
 // Two line breaks of a message: the end of a paragraph.
-inline const std::string kTwoBreaks = "\r\r";
+inline const std::string kParagraphBreak = "\r\r";
 
 // `name` inside the native `folder`.
 std::string PathIn(const std::string& folder, const std::string& name);

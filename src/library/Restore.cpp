@@ -75,11 +75,11 @@ void RestoreRun::run(int oneFlag)
 {
     if (d_.message("When you Restore files from a backup, you risk overwriting files of the same name with those from "
                    "the backup.  That could cause you to lose any recent changes to those files."
-                       + kTwoBreaks
+                       + kParagraphBreak
                        + "It is recommend that you make a backup of your current files before doing this restore.  "
                          "This way you can restore any files to their current state should you need to.  To be safe "
                          "you would quit this Restore now and do a Backup First."
-                       + kTwoBreaks + "Do you want to continue with the Restore Process anyway?",
+                       + kParagraphBreak + "Do you want to continue with the Restore Process anyway?",
                    MsgButtons::YesNoCancel, MsgIcon::Critical, "Continue with Restore Process?", 1)
         != MsgAnswer::Yes)
         return;
@@ -113,7 +113,7 @@ bool RestoreRun::chooseSource()
 {
     const std::string& offered = s_.files.ExternalDriveRoot;
     const MsgAnswer a = d_.message(
-        "Do you want restore copies of Zephlog Analyzer Files saved to the " + offered + " Drive?" + kTwoBreaks
+        "Do you want restore copies of Zephlog Analyzer Files saved to the " + offered + " Drive?" + kParagraphBreak
             + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not restore these files.",
         MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Backup Copies of Zephlog Analyzer Files?");
     if (a == MsgAnswer::Cancel)
@@ -139,7 +139,7 @@ bool RestoreRun::mediaReady()
         if (d_.message("Media in Drive " + source_
                            + " does not contain backup copy of Zephlog Analyzer files.  Replace the media with one "
                              "backed up from the Zephlog Analyzer and click on 'Yes' to continue."
-                           + kTwoBreaks + "Choose 'No' or 'Cancel' to stop restoring files.",
+                           + kParagraphBreak + "Choose 'No' or 'Cancel' to stop restoring files.",
                        MsgButtons::YesNoCancel, MsgIcon::Question, "Need a Valid Backup Media")
             != MsgAnswer::Yes)
             return false;
@@ -233,7 +233,7 @@ bool RestoreRun::restoreOne()
             d_.message("This file is not part of the Zephlog Analyzer Backup and can not be restored.");
         const std::string question = restored.empty()
                                          ? "Pick a different file to restore?"
-                                         : restored + " Restored" + kTwoBreaks + "Pick another file to restore?";
+                                         : restored + " Restored" + kParagraphBreak + "Pick another file to restore?";
         if (d_.message(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Another?") != MsgAnswer::Yes)
             return true;
     }
@@ -296,7 +296,7 @@ bool RestoreRun::copyFolder(const std::string& from, const std::string& to, cons
         if (frame_.setText)
             frame_.setText(ProgressLine(count_, total_, display, name));
         sv_.clock.yield();
-        if (StopWanted(s_, d_, "Stop Restoring Process?" + kTwoBreaks + "Click on 'No' to continue.", "Stop Restore?")) {
+        if (StopWanted(s_, d_, "Stop Restoring Process?" + kParagraphBreak + "Click on 'No' to continue.", "Stop Restore?")) {
             stopped_ = true;
             return false;
         }
@@ -308,7 +308,7 @@ void RestoreRun::askSettings()
 {
     if (d_.message("Do you want to make the program's current settings (current Flow Test file, Preference Settings, "
                    "etc.) match this backup?"
-                       + kTwoBreaks
+                       + kParagraphBreak
                        + "Click on 'Yes' and all settings should be set to exactly the program settings when you did "
                          "this backup.",
                    MsgButtons::YesNo, MsgIcon::Question, "Restore All Program Settings?")
@@ -341,7 +341,7 @@ std::string RestoreRun::endNotes() const
 {
     std::string notes;
     if (stopped_)
-        notes += kTwoBreaks + "The restore was stopped before every file of the backup was restored.";
+        notes += kParagraphBreak + "The restore was stopped before every file of the backup was restored.";
     return notes + ReplacedFilesNote(replaced_);
 }
 
@@ -349,7 +349,7 @@ void RestoreRun::fail(const CopyResult& r)
 {
     failed_ = true;
     copier_.flush();
-    d_.message("Error: " + r.description + "   Err: " + std::to_string(r.error) + kTwoBreaks
+    d_.message("Error: " + r.description + "   Err: " + std::to_string(r.error) + kParagraphBreak
                + "Restore can not continue." + endNotes());
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);

@@ -14,11 +14,13 @@
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "shell/InfoTips.h"
 #include "shell/MainGrid.h"
 #include "shell/MessageScreen.h"
+#include "shell/ProgramImport.h"
 
 namespace zl {
 
@@ -449,9 +451,17 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
         });
         // CpuSpeedCount is not measured here: the device links measure it
         // when they first need it (EnsureCpuSpeedCount).
-        // The copy-back of files that Vista redirected (once, when
-        // WindowsVersion names Vista) runs here once the import work exists;
-        // on this system the version is never Vista.
+        // The copy-back of files that Vista redirected, once; on this
+        // system the version is never Vista.
+        e.WindowsVersion = GetWindowsVersionName();
+        if (InStr(e.WindowsVersion, "Vista") > 0 && s.config.VirtualStoreChecked == 0) {
+            trap.run([&] {
+                dialogs.message("Program will check to see if any old data files have been stored to Vista's "
+                                "'VirtualStore' folders.");
+                CheckCopyingForVista(s, services);
+                s.config.VirtualStoreChecked = 1;
+            });
+        }
     }
 
     // 6.
@@ -506,11 +516,16 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
         trap.run([&] { ShowMessageScreen(s, dialogs, [&] { window.checkDecimalSymbol(); }); });
     }
 
-    // 14. The import of an older installation is offered here, on the sixth
-    //     activation, once the import window exists; the count moves past 6
-    //     so that the offer comes once per run.
-    if (st.ActivationCount == 6)
+    // 14. The import of an older installation, offered on the sixth
+    //     activation; the count moves past 6 so that the offer comes once
+    //     per run.
+    if (st.ActivationCount == 6) {
+        trap.run([&] {
+            FileCopier copier;
+            OfferOlderVersionImport(s, services, window.backupFrame(), copier);
+        });
         st.ActivationCount += 2;
+    }
 }
 
 } // namespace zl

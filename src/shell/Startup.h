@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/Backup.h"
 #include "library/LibraryWindows.h"
 
 namespace zl {
@@ -90,6 +91,9 @@ public:
     // without tips shows none.
     virtual bool summaryAreaVisible() const { return false; }
     virtual int showInfoTip(int tip) { return tip; }
+    // The frame "Backup Progress" that the import of an older installation
+    // shows its progress in; a window without it shows none.
+    virtual BackupFrame backupFrame() { return {}; }
 };
 
 // The activation sequence: every time the main window becomes active.

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "MainScreenFixture.h"
+#include "QuietMainWindow.h"
 #include "core/ConfigFile.h"
 #include "core/DatHeader.h"
 #include "core/ProgramFolder.h"
@@ -61,17 +62,9 @@ std::vector<std::string> changed(const std::map<std::string, std::string>& befor
 }
 
 // The main window as far as the start-up and the redraw ask of it.
-class Window : public MainWindowPort {
+class Window : public test::QuietMainWindow {
 public:
     Window(ProgramState& s, Services& services) : s_(s), services_(services) {}
-    void setMenuVisible(const std::string&, bool) override {}
-    void setMenuEnabled(const std::string&, bool) override {}
-    void setMenuCaption(const std::string&, const std::string&) override {}
-    void showRunTabsAndSummary() override {}
-    void setSummaryLabelVisible(int, bool) override {}
-    void restoreNormalPointer() override {}
-    void setMainCaption() override {}
-    void checkDecimalSymbol() override {}
     void updateMainScreen() override { UpdateMainScreen(s_, services_, port, view); }
 
     test::RecordingPort port;
