@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -193,6 +194,7 @@ void frmMain::buildMenus()
     connectSpecScreens();
     connectNewTestCommands();
     connectSelectionMenus();
+    connectBackupCommands();
 }
 
 QAction* frmMain::menuItem(const std::string& name) const
@@ -243,6 +245,10 @@ void frmMain::showEvent(QShowEvent* e)
 void frmMain::queueActivation()
 {
     if (activating_ || activationQueued_ || exitWhenShown_ || ending_ || !shownOnce_ || holdActivation_)
+        return;
+    // Nothing else runs while a backup, restore or import copies (the
+    // window comes back active after its end message).
+    if (backupPanel_ && backupPanel_->isVisible())
         return;
     activationQueued_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -416,6 +422,13 @@ bool frmMain::runExit()
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
+    if (!ending_ && backupPanel_ && backupPanel_->isVisible()) {
+        // A backup, restore or import is copying: it is asked to stop, and
+        // the window stays until it has.
+        s_.flags.StopRequest = 1;
+        e->ignore();
+        return;
+    }
     if (ending_ || runExit())
         e->accept();
     else

@@ -20,6 +20,7 @@ class QAction;
 class QKeyEvent;
 class QDialog;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -128,6 +129,12 @@ public:
     void updateMainScreen() override;
     LibraryWindows libraryWindows() override;
     bool summaryAreaVisible() const override;
+    // The frame "Backup Progress" that backup, restore and import show
+    // their progress in (frmMainBackup.cpp).
+    BackupFrame backupFrame() override;
+    QGroupBox* backupProgressFrame() const { return backupFrame_; }
+    QLabel* backupProgressLabel() const { return backupLabel_; }
+    QPushButton* stopBackupButton() const { return stopBackup_; }
 
     // MainScreenPort.
     int stripWidthTwips() const override;
@@ -217,6 +224,10 @@ private:
 public:
     CommsWindows commsWindows();
 private:
+    // Backup, restore and import (frmMainBackup.cpp).
+    void buildBackupFrame(QWidget* central);
+    void showBackupFrame(bool shown);
+    void connectBackupCommands();
     void printOtherScreensCommand();
     void queueActivation();
     void fileMenuOpened();
@@ -261,6 +272,11 @@ private:
     QFrame* frame4_ = nullptr;
     QLabel* label15_[2] = {};
     QFrame* frame3_ = nullptr;           // "Please Wait"
+    QFrame* backupPanel_ = nullptr;      // in the main screen's place while a copy runs
+    QGroupBox* backupFrame_ = nullptr;   // "Backup Progress"
+    QLabel* backupLabel_ = nullptr;
+    QPushButton* stopBackup_ = nullptr;
+    bool menusBeforeCopy_ = true;
     int busyDepth_ = 0;
     std::function<void()> endProgram_;
     std::function<int(int)> infoTip_;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -159,6 +160,7 @@ void frmMain::buildCentral()
     waitLayout->addWidget(new QLabel("Updating Configuration File", frame3_), 1, 0, Qt::AlignCenter);
     frame3_->resize(260, 70);
     frame3_->hide();
+    buildBackupFrame(central);
 
     setCentralWidget(central);
 }
@@ -302,6 +304,8 @@ void frmMain::placeAreas()
         areaHeight = std::min(areaHeight, screenPx(view_.layout.picture2Height));
     picture2_->setGeometry(0, stripHeight, w, std::max(areaHeight, 0));
     frame3_->move((w - frame3_->width()) / 2, std::max((central->height() - frame3_->height()) / 3, 0));
+    if (backupPanel_)
+        backupPanel_->setGeometry(picture2_->geometry());
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)

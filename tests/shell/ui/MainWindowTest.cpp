@@ -73,7 +73,9 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(order, fileOrder);
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
-    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuPrint", "mnuPrintOther",
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuImportAll",
+                                         "mnuImportSomeZephlog", "mnuImportVista", "mnuExport", "mnuBackup",
+                                         "mnuRestoreAll", "mnuRestoreOne", "mnuPrint", "mnuPrintOther",
                                          "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditDeleteChannel1",
                                          "mnuEditDeleteChannel2", "mnuEditDeleteChannel3", "mnuEditDeleteChannel4",
                                          "mnuEditRedetermineLaps", "mnuEditNoise", "mnuHelpHelp",
