@@ -52,7 +52,7 @@ void BM_LoggerIIDownload512k(benchmark::State& state)
         port.clock = &clock;
         port.answer = [&](std::string_view in, double now) { return box.receive(in, now); };
         port.idle = [&](double now) { return box.tick(now); };
-        ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}};
+        ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}, {}};
         run.window.showSegments = [&](int, int) { s.comms.SegmentPromptState = kSegmentChosen; };
         run.window.chosenSegment = [] { return 1; };
         int comPort = 1, status = 0;

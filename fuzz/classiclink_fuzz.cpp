@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r == zl::kRcvGood && (count < -1 || count > 512)) std::abort();
 
     sent = false;
-    zl::ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}};
+    zl::ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}, {}};
     zl::DownloadSession session;
     session.v2 = v2;
     session.enginePpr = 4;

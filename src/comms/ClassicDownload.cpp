@@ -392,6 +392,9 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
                     accumulator += 65536.0 * high;
                     if (high == 0 && low == 0) accumulator = 0;
                     accumulator += low;
+                    // The first packet's leading words (the restart word)
+                    // set the count going but are no lap.
+                    if (!keep(p)) continue;
                     const double clock2 = ses.file1.header.Clock2;
                     double time = clock2 != 0 ? accumulator / clock2 : 0;
                     if (std::fmod(low, 2.0) == 1) time = -time;
@@ -497,8 +500,19 @@ bool knownModel(int code)
 // only follow from an earlier fault.
 void noteFault(ClassicDownload& run)
 {
-    if (run.port.fault() && (run.port.fault() != kCommFaultPortClosed || run.lastFault.empty())) {
+    const int fault = run.port.fault();
+    if (fault && (fault != kCommFaultPortClosed || run.lastFault.empty())) {
         run.lastFault = "Com" + S(run.port.commPort()) + ": " + run.port.faultText();
+    }
+    if (fault) {
+        // Each port keeps its first fault; a closed port's refusals only
+        // follow from it.
+        const int port = run.port.commPort();
+        auto known = std::find_if(run.portFaults.begin(), run.portFaults.end(),
+                                  [port](const auto& f) { return f.first == port; });
+        if (known == run.portFaults.end()) run.portFaults.emplace_back(port, run.port.faultText());
+        else if (fault != kCommFaultPortClosed && known->second == commFaultText(kCommFaultPortClosed))
+            known->second = run.port.faultText();
     }
     run.port.clearFault();
 }
@@ -519,6 +533,7 @@ int DownloadLoggerData(ClassicDownload& run, const std::string& datPath, int& po
     status = 0;
     run.skippedChannels.clear();
     run.portsTried.clear();
+    run.portFaults.clear();
     run.lastFault.clear();
     if (command == kBoxDownload) label(run, 3, "");
 
@@ -706,7 +721,7 @@ open_port:
                                          " box.",
                             MsgButtons::OK, MsgIcon::Exclamation);
         p.setPortOpen(false);
-        status = -2;
+        status = kStatusToldUser;
         return 0;
     }
 
@@ -753,6 +768,7 @@ open_port:
         if (cancelled) {
             ResyncLink(link);
             run.lastFault = "the segment choice was cancelled";
+            status = kStatusSegmentCancelled;
             return fail();
         }
         const int segment = run.window.chosenSegment ? run.window.chosenSegment() : std::max(1, lastSegment);
@@ -816,7 +832,7 @@ open_port:
         for (int j = 0; j < 2; ++j)
             if ((timerMask & (1u << j)) && !fetch(kUploadTimer + j, j + 1)) return fail();
         if (ses.completeChannels == 0) {
-            status = -1;
+            status = kStatusNoValidData;
             return fail();
         }
     } else {
@@ -851,7 +867,7 @@ open_port:
     if (!written) {
         run.dialogs.message("The downloaded data could not be written to " + datPath + ":\r\r" + error,
                             MsgButtons::OK, MsgIcon::Critical);
-        status = -2;
+        status = kStatusToldUser;
         s.comms.DownloadFailed = -1;
         return 0;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comms/SerialLink.h"
@@ -75,13 +76,18 @@ struct ClassicDownload {
     // Filled by the run.
     std::vector<std::string> skippedChannels;   // "Analog Data, Channel 3"
     std::vector<int> portsTried;
+    std::vector<std::pair<int, std::string>> portFaults;   // each port's first fault, in order
     std::string lastFault;                      // the port's last fault text
 };
 
+// The status of a failed run (besides 0).
+constexpr int kStatusNoValidData = -1;        // a logger II segment without a complete channel
+constexpr int kStatusToldUser = -2;           // the run has said why already
+constexpr int kStatusSegmentCancelled = -3;   // the user cancelled the segment choice
+
 // Runs one exchange. `datPath`: the native path of the data file to write.
 // `port`: the com port, changed to the one where the box answered.
-// `status`: -1 when a logger II download failed before any channel was
-// complete. Returns the channel-kind bits of a finished download, 1 after
+// `status`: one of the statuses above, or 0. Returns the channel-kind bits of a finished download, 1 after
 // a configuration command, 0 on any failure.
 int DownloadLoggerData(ClassicDownload& run, const std::string& datPath, int& port, int& status, float enginePpr,
                        const std::array<int16_t, 5>& divisors);

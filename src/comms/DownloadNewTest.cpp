@@ -1,12 +1,12 @@
 #include "comms/DownloadNewTest.h"
 
-#include "comms/LoggerIIConfig.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
+#include "comms/LoggerIIConfig.h"
 #include "core/AtomicFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -46,7 +46,8 @@ NoiseSpikeWindows noiseWindows(DownloadWindowPort& w, Clock& clock)
 
 } // namespace
 
-std::string NotRespondingText(const std::vector<int>& portsTried, const std::string& lastFault)
+std::string NotRespondingText(const std::vector<int>& portsTried,
+                              const std::vector<std::pair<int, std::string>>& portFaults, int configuredPort)
 {
     std::string t = "Zephlog Not Responding. Possible reasons include:\r\r"
                     " -  Zephlog power or communications serial cable not connected.\r"
@@ -59,12 +60,24 @@ std::string NotRespondingText(const std::vector<int>& portsTried, const std::str
                     "so you can try again.\r\r"
                     "If this doesn't work, you will have to press the Clear Memory button on the Zephlog.  This "
                     "resets the Zephlog, but you WILL loose your data.";
-    if (!portsTried.empty()) {
-        t += "\r\rCom Ports tried:";
-        for (size_t i = 0; i < portsTried.size(); ++i) t += (i ? "," : "") + numText(portsTried[i]);
-        t += ".";
-        if (!lastFault.empty()) t += "  Last fault: " + lastFault + ".";
-    }
+    if (portsTried.empty()) return t;
+    t += "\r\rCom Ports tried:";
+    for (size_t i = 0; i < portsTried.size(); ++i) t += (i ? "," : "") + numText(portsTried[i]);
+    t += ".";
+    // The port of the specs first, then the others in the order tried.
+    auto faultOf = [&](int port) -> std::string {
+        for (const auto& [p, fault] : portFaults)
+            if (p == port) return fault;
+        return "the port opened, but no Zephlog answered";
+    };
+    std::vector<int> order;
+    if (std::find(portsTried.begin(), portsTried.end(), configuredPort) != portsTried.end())
+        order.push_back(configuredPort);
+    for (int p : portsTried)
+        if (p != configuredPort) order.push_back(p);
+    for (int p : order)
+        t += "\r   Com" + numText(p) + (p == configuredPort ? " (the port of your Zephlog specs)" : "") + ": " +
+             faultOf(p) + ".";
     return t;
 }
 
@@ -93,7 +106,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
         return;
     }
 
-    ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}};
+    ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}, {}};
     run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };
     for (;;) {
         int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
@@ -107,15 +120,18 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
         int status = 0;
         const int result = DownloadLoggerData(run, datPath, comPort, status, rpm.PulsesPerRev, rpm.Divisors);
         if (result == 0) {
-            if (s.flags.AbortRequest != 0 || status == -2) {
+            if (s.flags.AbortRequest != 0 || status == kStatusToldUser) {
                 s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
                 unload(w);
                 return;
             }
             const std::string why =
-                status == -1 ? "There appears to be no valid data recorded for this Segment.  You might want to try "
-                               "again, selecting a different segment."
-                             : NotRespondingText(run.portsTried, run.lastFault);
+                status == kStatusNoValidData
+                    ? "There appears to be no valid data recorded for this Segment.  You might want to try again, "
+                      "selecting a different segment."
+                : status == kStatusSegmentCancelled
+                    ? "The segment choice was cancelled, so nothing was downloaded.  The Zephlog keeps its data."
+                    : NotRespondingText(run.portsTried, run.portFaults, configured);
             if (dialogs.message(why + "\r\rAre you Ready to Try Again ?", MsgButtons::YesNo, MsgIcon::Question,
                                 "Are you Ready to Try Again ?") == MsgAnswer::Yes)
                 continue;

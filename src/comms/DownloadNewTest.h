@@ -27,8 +27,10 @@ struct DownloadWindowPort {
 };
 
 // The lines of the "Zephlog Not Responding" explanation (without the
-// question), with the line naming the ports tried and the last fault.
-std::string NotRespondingText(const std::vector<int>& portsTried, const std::string& lastFault);
+// question), with the ports tried and each one's fault: the port of the
+// specs (`configuredPort`) first, then the others in the order tried.
+std::string NotRespondingText(const std::vector<int>& portsTried,
+                              const std::vector<std::pair<int, std::string>>& portFaults, int configuredPort);
 
 // Runs the download of a new test (NewTestDataPath) on `port` (Comm1).
 void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, DownloadWindowPort& window);

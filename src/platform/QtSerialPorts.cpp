@@ -1,6 +1,9 @@
 #include "platform/QtSerialPorts.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QSerialPort>
@@ -16,6 +19,16 @@ std::vector<std::string> systemSerialDevices()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         paths.push_back(info.systemLocation().toStdString());
     return orderSystemPorts(std::move(paths));
+}
+
+// True when `path` opens as a terminal (a serial line or a pseudo-terminal).
+bool isTerminal(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;   // it cannot say; the open's own fault stands
+    const bool tty = ::isatty(fd) == 1;
+    ::close(fd);
+    return tty;
 }
 
 std::string readComPortsFile(const std::string& folder)
@@ -73,9 +86,17 @@ public:
             return;
         }
         path_ = owner_.devicePath(commPort_);
-        if (path_.empty() || !QFile::exists(QString::fromStdString(path_))) {
-            setFault(kCommFaultInvalidPort, "Com " + std::to_string(commPort_) +
-                                                (path_.empty() ? " is not mapped" : ": no device " + path_));
+        struct stat st {};
+        if (path_.empty()) {
+            setFault(kCommFaultInvalidPort, "no device is set for this port in " + std::string(kComPortsFile));
+            return;
+        }
+        if (::stat(path_.c_str(), &st) != 0) {
+            setFault(kCommFaultInvalidPort, "there is no device " + path_);
+            return;
+        }
+        if (!S_ISCHR(st.st_mode)) {
+            setFault(kCommFaultInvalidPort, path_ + " is not a serial device");
             return;
         }
         port_.setPortName(QString::fromStdString(path_));
@@ -83,10 +104,19 @@ public:
             const QSerialPort::SerialPortError e = port_.error();
             const std::string why = port_.errorString().toStdString();
             port_.clearError();
-            setFault(e == QSerialPort::DeviceNotFoundError ? kCommFaultInvalidPort
-                     : e == QSerialPort::PermissionError   ? kCommFaultPortOpen
-                                                           : kCommFaultDeviceUnavailable,
-                     why);
+            if (e == QSerialPort::PermissionError)
+                setFault(kCommFaultPortOpen, path_ + " is in use by another program or not open to this user: " + why);
+            else if (e == QSerialPort::DeviceNotFoundError)
+                setFault(kCommFaultInvalidPort, "there is no device " + path_);
+            else if (!isTerminal(path_))
+                setFault(kCommFaultInvalidPort, path_ + " is not a serial device");
+            else
+                setFault(kCommFaultDeviceUnavailable, why);
+            return;
+        }
+        if (!::isatty(static_cast<int>(port_.handle()))) {
+            port_.close();
+            setFault(kCommFaultInvalidPort, path_ + " is not a serial device");
             return;
         }
         applySettings();

@@ -60,7 +60,7 @@ struct MemoryDownload {
     devsim::StepClock clock;
     devsim::MemoryPort port;
     devsim::ClassicBox box;
-    ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}};
+    ClassicDownload run{s, dialogs, clock, port, {}, {}, {}, {}, {}, {}, {}};
     test::TempFolder dir;
     std::string dat = dir.file("T.DAT");
     int status = 0;

@@ -48,6 +48,7 @@ TEST_F(PortFixture, LoopBackBytesAreCountedWithoutTheEventLoop)
     other->setCommPort(3);
     other->setPortOpen(true);
     EXPECT_EQ(other->fault(), kCommFaultPortOpen) << other->faultText();
+    EXPECT_NE(other->faultText().find(sim.device() + " is in use"), std::string::npos) << other->faultText();
     EXPECT_FALSE(other->portOpen());
     port->setRTSEnable(true);   // refused by a pseudo-terminal, not a fault
     port->setDTREnable(true);
@@ -147,6 +148,29 @@ TEST_F(PortFixture, FaultsOfMissingClosedAndVanishedPorts)
     EXPECT_TRUE(port->fault() == kCommFaultDeviceUnavailable || port->fault() == kCommFaultCountWaiting ||
                 port->fault() == kCommFaultPortClosed)
         << port->fault();
+}
+
+// A port that names no serial device says which way it is wrong.
+TEST_F(PortFixture, WrongDevicesAreNamedByWhatIsWrong)
+{
+    const std::string file = home.file("notes.txt");
+    test::writeFile(file, "not a port");
+    mapPorts("COM1=/dev/no-such-device\nCOM2=" + file + "\nCOM3=/dev/null\nCOM4=" + home.path() + "\n");
+    const std::pair<int, std::string> cases[] = {
+        {1, "there is no device /dev/no-such-device"},
+        {2, file + " is not a serial device"},
+        {3, "/dev/null is not a serial device"},
+        {4, home.path() + " is not a serial device"},
+    };
+    for (const auto& [n, why] : cases) {
+        auto port = ports.create();
+        port->setCommPort(n);
+        port->setPortOpen(true);
+        EXPECT_FALSE(port->portOpen()) << n;
+        EXPECT_EQ(port->fault(), kCommFaultInvalidPort) << n;
+        EXPECT_EQ(port->faultText(), "Invalid port number (" + why + ")") << n;
+    }
+    EXPECT_EQ(test::readFile(file), "not a port");
 }
 
 } // namespace

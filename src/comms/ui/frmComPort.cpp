@@ -98,8 +98,13 @@ DownloadWindowPort frmComPort::port()
         command2_->show();
         command3_->show();
         command1_->hide();
+        // Enter downloads the segment shown; only a click on Cancel cancels.
+        command2_->setAutoDefault(false);
+        command3_->setDefault(true);
+        combo1_->setFocus();
     };
     w.driver.hideSegments = [this] {
+        command3_->setDefault(false);
         combo1_->hide();
         command2_->hide();
         command3_->hide();

@@ -19,7 +19,7 @@ struct DownloadSim : ::testing::Test {
     std::unique_ptr<SerialPort> port = home.ports.create();
     std::array<std::string, 4> labels;
     int segmentsShown = 0;
-    ClassicDownload run{s, dialogs, clock, *port, {}, {}, {}, {}, {}, {}};
+    ClassicDownload run{s, dialogs, clock, *port, {}, {}, {}, {}, {}, {}, {}};
     std::string dat = home.home.file("RUN1.DAT");
 
     void SetUp() override

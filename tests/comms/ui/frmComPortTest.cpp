@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 
 #include "comms/ui/frmComPort.h"
 #include "core/PrefIndex.h"
@@ -96,6 +97,44 @@ TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
     EXPECT_GE(captions, 1);
 }
 
+TEST_F(DownloadWindow, EnterAtTheSegmentPromptDownloadsTheSegmentShown)
+{
+    dialogs.autoOk = true;   // the messages are expected
+    home.box(1, "logger2.rec");
+    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+    dialogs.answer(MsgAnswer::No);   // the spikes stay for now
+    bool enterDidNothing = false;
+    run([&](frmComPort& w) {
+        QWidget* focus = w.focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget*>(&w), Qt::Key_Return);
+        // Should Enter leave the prompt waiting, end it so the test goes on.
+        QTimer::singleShot(1000, &w, [&] {
+            if (s.comms.SegmentPromptState != kSegmentWaiting) return;
+            enterDidNothing = true;
+            w.Command2()->click();
+        });
+    });
+    EXPECT_FALSE(enterDidNothing);
+    const auto t = dialogs.texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t[0], "Data Download Complete.") << ::testing::PrintToString(t);
+    EXPECT_EQ(test::readFile(folder + "/NEW1.DAT"), test::readFile(test::sourcePath("tests/fixtures/comms/logger2.DAT")));
+}
+
+TEST_F(DownloadWindow, CancelAtTheSegmentPromptSaysItWasCancelled)
+{
+    home.box(1, "logger2.rec");
+    dialogs.answer(MsgAnswer::No);   // not again
+    run([&](frmComPort& w) { w.Command2()->click(); });
+    ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[0].title, "Are you Ready to Try Again ?");
+    EXPECT_EQ(dialogs.shown[0].text, "The segment choice was cancelled, so nothing was downloaded.  The Zephlog keeps "
+                                     "its data.\r\rAre you Ready to Try Again ?");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(testPath));
+    EXPECT_EQ(s.flags.RedrawPending, 0);
+}
+
 TEST_F(DownloadWindow, BoxOnAnotherPortOffersToSaveItAndNoStillDownloads)
 {
     dialogs.autoOk = true;   // the messages are expected
@@ -120,17 +159,30 @@ TEST_F(DownloadWindow, BoxOnAnotherPortOffersToSaveItAndNoStillDownloads)
     EXPECT_EQ(s.flags.RedrawPending, 1);
 }
 
-TEST_F(DownloadWindow, NoAnswerNamesThePortsAndNoEndsWithoutATest)
+TEST_F(DownloadWindow, NoAnswerNamesEachPortsFaultTheSpecsPortFirst)
 {
-    for (int n = 1; n <= 4; ++n) home.map(n, "/dev/no-such-port-" + std::to_string(n));
+    // The specs name Com 2, which is a plain file; the walk goes on to 3, 4, 1.
+    const std::string notAPort = home.home.file("notes.txt");
+    test::writeFile(notAPort, "not a port");
+    home.map(2, notAPort);
+    for (int n : {1, 3, 4}) home.map(n, "/dev/no-such-port-" + std::to_string(n));
+    s.specs.SpecStrings[s.layout.slot(1, 2)] = "1";
     dialogs.answer(MsgAnswer::No);   // not ready to try again
     run();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Are you Ready to Try Again ?");
     const std::string& t = dialogs.shown[0].text;
     EXPECT_EQ(t.rfind("Zephlog Not Responding. Possible reasons include:", 0), 0u);
-    EXPECT_NE(t.find("Com Ports tried: 1, 2, 3, 4.  Last fault: Com 4: Invalid port number"), std::string::npos) << t;
+    EXPECT_NE(t.find("Com Ports tried: 2, 3, 4, 1."
+                     "\r   Com 2 (the port of your Zephlog specs): Invalid port number (" + notAPort +
+                     " is not a serial device)."
+                     "\r   Com 3: Invalid port number (there is no device /dev/no-such-port-3)."
+                     "\r   Com 4: Invalid port number (there is no device /dev/no-such-port-4)."
+                     "\r   Com 1: Invalid port number (there is no device /dev/no-such-port-1)."),
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("\r\rAre you Ready to Try Again ?"), std::string::npos);
+    EXPECT_EQ(test::readFile(notAPort), "not a port");
     EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
     EXPECT_FALSE(std::filesystem::exists(testPath));
     EXPECT_EQ(s.flags.RedrawPending, 0);
