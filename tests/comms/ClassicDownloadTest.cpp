@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "comms/ClassicDownload.h"
 #include "core/ProgramState.h"
@@ -65,7 +66,7 @@ struct MemoryDownload {
     std::string dat = dir.file("T.DAT");
     int status = 0;
 
-    explicit MemoryDownload(devsim::Recording rec) : box(std::move(rec), {})
+    explicit MemoryDownload(devsim::Recording rec, devsim::Faults faults = {}) : box(std::move(rec), faults)
     {
         s.layout = dynoEditionSpecLayout();
         s.specs.SpecStrings[s.layout.slot(1, 0)] = "2";
@@ -75,8 +76,9 @@ struct MemoryDownload {
         run.window.showSegments = [this](int, int) { s.comms.SegmentPromptState = kSegmentChosen; };
         run.window.chosenSegment = [] { return 1; };
     }
-    int download()
+    int download(int segment = 1)
     {
+        run.window.chosenSegment = [segment] { return segment; };
         int comPort = 1;
         return DownloadLoggerData(run, dat, comPort, status, 4.0f, {});
     }
@@ -179,36 +181,119 @@ TEST(ClassicDownload, NoRecordedChannelFailsWithStatusMinusOne)
     EXPECT_FALSE(std::filesystem::exists(d.dat));
 }
 
-TEST(ClassicDownload, VersionOneLapTimesStayInMemory)
+TEST(ClassicDownload, VersionOneLapTimerSkipsTheRestartWordAndMarksEachLap)
 {
-    devsim::Recording rec;
-    rec.model = 66;
-    rec.fwMajor = 1;
-    rec.channels = {channel(160, "1000000,  100,CYL", 800)};
-    // Lap events: increments of the 4-byte counter (high word, low word).
-    devsim::RecordedChannel lap{176, 4, "1000000,  100,LAP32", {}};
-    for (uint32_t t : {200000u, 300000u, 250000u}) {
-        // The box sends bytes b0 b1 b2 b3 = high hi, high lo, low hi, low lo.
-        const uint32_t high = t >> 16, low = (t & 0xFFFF) & ~1u;
-        lap.values.push_back((high >> 8) | (high & 0xFF) << 8 | (low >> 8) << 16 | (low & 0xFF) << 24);
-    }
-    rec.channels.push_back(lap);
-    MemoryDownload d(rec);
+    // A restart word, then laps at 2.013, 4.527, 6.991 and 9.405 s; the
+    // engine channel runs at 100 samples per second.
+    std::string error;
+    auto rec = devsim::parseRecording(test::readFile(test::sourcePath("tests/fixtures/comms/logger1lap.rec")), &error);
+    ASSERT_TRUE(rec) << error;
+    MemoryDownload d(*rec);
     d.s.dat.DatIsV2 = 0;
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(d.dir.path());
     const int flags = d.download();
     std::filesystem::current_path(cwd);
-    EXPECT_EQ(flags, 129);
+    EXPECT_EQ(flags, 131);
+    EXPECT_TRUE(d.dialogs.shown.empty()) << ::testing::PrintToString(d.dialogs.texts());
     EXPECT_FALSE(std::filesystem::exists(d.dir.file("TempLap")));
     auto f = loadDatFile(d.dat);
     ASSERT_TRUE(f);
     const DatFileV1& v1 = f->v1file;
-    EXPECT_EQ(v1.header.Channels, 2);
-    EXPECT_EQ(v1.header.Laps, 3);
+    EXPECT_EQ(v1.header.Channels, 3);
+    EXPECT_EQ(v1.header.Laps, 4);
     EXPECT_EQ(v1.header.FreqHz3, kDatMissing);
-    ASSERT_EQ(v1.channels.size(), 2u);
-    EXPECT_EQ(v1.channels[1].size(), v1.channels[0].size());
+    ASSERT_EQ(v1.channels.size(), 3u);
+    const std::vector<int16_t>& lap = v1.channels[2];
+    ASSERT_EQ(lap.size(), v1.channels[0].size());
+    // Each lap marks the sample it falls in with its offset past that
+    // sample in 0.1 ms (sample i starts at i / 100 s); the first lap's mark
+    // is negative (the first two laps have the same sign). Every other
+    // sample is 0.
+    std::map<size_t, int16_t> marks;
+    for (size_t i = 0; i < lap.size(); ++i)
+        if (lap[i] != 0) marks[i + 1] = lap[i];
+    EXPECT_EQ(marks, (std::map<size_t, int16_t>{{201, -30}, {452, 70}, {699, 10}, {940, 50}}));
+}
+
+// ---- the simulated box's ways, as real boxes have them ----------------------------
+
+devsim::Recording twoChannelRecording()
+{
+    devsim::Recording rec;
+    rec.segments = 4;
+    rec.lastSegment = 2;   // the recording is in segment 2
+    rec.channels = {channel(160, "2000000, 1, 20000, 1, 1 CYL", 600),
+                    channel(176, "2000000, 1, 20000, 1, 1 ANALOG_A/D", 600)};
+    return rec;
+}
+
+TEST(ClassicDownload, TheBoxServesOnlyTheSegmentItRecorded)
+{
+    MemoryDownload wrong(twoChannelRecording());
+    for (int ch : {1, 6}) wrong.s.channels.ChannelInUse[ch] = 1;
+    EXPECT_EQ(wrong.download(3), 0);
+    EXPECT_EQ(wrong.box.segmentChosen(), 3);
+    EXPECT_EQ(wrong.status, kStatusNoValidData);
+    EXPECT_FALSE(std::filesystem::exists(wrong.dat));
+
+    MemoryDownload right(twoChannelRecording());
+    for (int ch : {1, 6}) right.s.channels.ChannelInUse[ch] = 1;
+    EXPECT_EQ(right.download(2), 1);
+    EXPECT_EQ(right.box.segmentChosen(), 2);
+    auto f = loadDatFile(right.dat);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->v2file.Rpm[1].size(), 599u);
+    EXPECT_EQ(f->v2file.Analog[1].size(), 599u);
+}
+
+// Every way of a real box still gives the very same data file.
+TEST(ClassicDownload, RealBoxWaysGiveTheSameFile)
+{
+    MemoryDownload plain(twoChannelRecording());
+    for (int ch : {1, 6}) plain.s.channels.ChannelInUse[ch] = 1;
+    ASSERT_EQ(plain.download(2), 1);
+    const std::string want = test::readFile(plain.dat);
+
+    struct Case { const char* name; devsim::Faults faults; int resyncs; };
+    devsim::Faults syn, bytewise, text, synId;
+    syn.synBeforePacket = true;
+    bytewise.idByteByByte = true;
+    text.textMode = true;
+    synId.synOnId = 2;
+    for (const Case& c : {Case{"SYN before packets", syn, 0}, Case{"identification byte by byte", bytewise, 0},
+                          Case{"text menu", text, 1}, Case{"SYN answers", synId, 2}}) {
+        MemoryDownload d(twoChannelRecording(), c.faults);
+        for (int ch : {1, 6}) d.s.channels.ChannelInUse[ch] = 1;
+        ASSERT_EQ(d.download(2), 1) << c.name << ::testing::PrintToString(d.dialogs.texts());
+        EXPECT_TRUE(d.dialogs.shown.empty()) << c.name;
+        EXPECT_EQ(test::readFile(d.dat), want) << c.name;
+        EXPECT_EQ(d.box.resyncs(), c.resyncs) << c.name;
+        EXPECT_EQ(d.box.synEchoesMissed(), 0) << c.name;
+    }
+}
+
+TEST(ClassicBox, MissedSynEchoHoldsThePacketAndAResyncEndsTheUpload)
+{
+    devsim::Faults f;
+    f.synBeforePacket = true;
+    devsim::ClassicBox box(twoChannelRecording(), f);
+    const std::string syn(1, '\x16');
+    EXPECT_EQ(box.receive(std::string(1, static_cast<char>(160)), 10.0), syn);
+    // No echo: nothing but SYN again, after a pause.
+    EXPECT_EQ(box.tick(10.0 + devsim::kSynRepeat / 2), "");
+    EXPECT_EQ(box.tick(10.0 + devsim::kSynRepeat), syn);
+    EXPECT_EQ(box.synEchoesMissed(), 1);
+    EXPECT_EQ(box.receive("\x06", 10.5), "");   // an ACK is no echo
+    // The echo brings the preamble packet.
+    const std::string packet = box.receive(syn, 10.6);
+    ASSERT_FALSE(packet.empty());
+    EXPECT_EQ(packet[0], '\x02');
+    // The resync byte: SYN and the byte again, and the upload is over.
+    EXPECT_EQ(box.receive("\x90", 10.7), "\x16\x90");
+    EXPECT_EQ(box.resyncs(), 1);
+    EXPECT_EQ(box.receive("\x06", 10.8), "");
+    EXPECT_EQ(box.tick(20.0), "");
 }
 
 } // namespace

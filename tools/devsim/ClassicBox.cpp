@@ -6,7 +6,11 @@ namespace zl::devsim {
 
 namespace {
 
-constexpr uint8_t kACK = 6, kNAK = 21;
+constexpr uint8_t kACK = 6, kNAK = 21, kSYN = 22, kResync = 144;
+constexpr uint8_t kCR = 13;
+// What the box's text menu says when it hears anything but its commands.
+constexpr const char* kMenuPrompt = "\r\nZephlog II Main #> ";
+constexpr const char* kMenuLeft = "Q\r\nLeaving the menu.\r\n";
 constexpr int kIdFirst = 224, kIdSecond = 225, kIdThird = 226;
 constexpr int kSelectSegment = 228;
 constexpr int kRpmMask = 226, kAnalogMaskLow = 227, kAnalogMaskHigh = 230, kSwitchMask = 229, kTimerMask = 231;
@@ -99,6 +103,13 @@ std::string framePacket(std::string_view data, bool shortForm, bool badSum)
     return p;
 }
 
+std::string ClassicBox::statusReply() const
+{
+    const int status = (rec_.lastSegment & 0x0F) * 16 + (rec_.segments & 0x0F);
+    return {static_cast<char>(faults_.model >= 0 ? faults_.model : rec_.model), '\0', static_cast<char>(rec_.maxAnalog),
+            static_cast<char>(status)};
+}
+
 std::string ClassicBox::idReply() const
 {
     std::string r(7, '\0');
@@ -113,8 +124,14 @@ std::string ClassicBox::idReply() const
     return r;
 }
 
-std::string ClassicBox::startChannel(int code)
+bool ClassicBox::segmentHoldsData() const
 {
+    return !rec_.v2() || !segmentSelected_ || segmentChosen_ == rec_.lastSegment;
+}
+
+std::string ClassicBox::startChannel(int code, double now)
+{
+    if (!segmentHoldsData()) return {};   // an empty segment has no channel to send
     const RecordedChannel* ch = nullptr;
     for (const RecordedChannel& c : rec_.channels)
         if (c.code == code) ch = &c;
@@ -141,14 +158,21 @@ std::string ClassicBox::startChannel(int code)
     }
     current_ = 0;
     uploading_ = true;
-    return sendCurrent();
+    synEchoed_ = false;
+    return sendCurrent(now);
 }
 
-std::string ClassicBox::sendCurrent()
+std::string ClassicBox::sendCurrent(double now)
 {
     if (current_ >= packets_.size()) {
         uploading_ = false;
         return {};
+    }
+    if (faults_.synBeforePacket && !synEchoed_) {
+        // The packet follows the PC's echo of this SYN.
+        awaitingSynEcho_ = true;
+        synSent_ = now;
+        return std::string(1, static_cast<char>(kSYN));
     }
     std::string p = packets_[current_];
     if (current_ >= 2) {   // a data packet
@@ -172,26 +196,74 @@ std::string ClassicBox::sendCurrent()
 
 std::string ClassicBox::onByte(uint8_t b, double now)
 {
+    if (inTextMode_) {
+        // The text menu: "Q" and CR leave it; the first byte of the
+        // identification gets the prompt; everything else is taken silently.
+        if (b == kCR) {
+            const bool quit = textLine_ == "Q";
+            textLine_.clear();
+            if (quit) {
+                inTextMode_ = false;
+                return kMenuLeft;
+            }
+            return kMenuPrompt;
+        }
+        if (b == kIdFirst) return kMenuPrompt;
+        if (b < 128) textLine_ += static_cast<char>(b);
+        return {};
+    }
+    if (b == kResync && !awaitingSegment_) {
+        // Resynchronisation: whatever was going on ends; the box answers
+        // SYN and the resync byte.
+        ++resyncs_;
+        uploading_ = false;
+        awaitingSynEcho_ = false;
+        pending_.clear();
+        return {static_cast<char>(kSYN), static_cast<char>(kResync)};
+    }
+    if (awaitingSynEcho_) {
+        if (b == kSYN) {
+            awaitingSynEcho_ = false;
+            synEchoed_ = true;
+            return sendCurrent(now);
+        }
+        if (b == kNAK || b == kACK) return {};   // not an answer to a SYN
+        awaitingSynEcho_ = false;
+        uploading_ = false;   // any other byte ends the upload
+    }
     if (uploading_) {
         if (b == kACK) {
             if (current_ >= 2) ++dataPacketsSent_;
             ++current_;
-            return sendCurrent();
+            synEchoed_ = false;
+            return sendCurrent(now);
         }
-        if (b == kNAK) return sendCurrent();
+        if (b == kNAK) return sendCurrent(now);
+        if (b == kSYN) return {};   // a late echo
         uploading_ = false;   // any other byte ends the upload
     }
     if (awaitingSegment_) {
         awaitingSegment_ = false;
         segmentChosen_ = b;
+        segmentSelected_ = true;
         return {};
     }
-    if (!pending_.empty()) {
+    if (faults_.idByteByByte) {
+        // Each byte of the identification is a command of its own.
+        if (b == kIdFirst) return synIdsLeft_ > 0 ? (--synIdsLeft_, std::string(7, static_cast<char>(kSYN)))
+                                                  : statusReply();
+        if (b == kIdSecond) return {static_cast<char>(rec_.fwMajor), static_cast<char>(rec_.fwMinor)};
+        if (b == kIdThird && !rec_.v2()) return std::string(1, idReply()[6]);
+    } else if (!pending_.empty()) {
         // 224 225 226 is the identification; a lone 224 the status.
         pending_.push_back(b);
         if (pending_.size() == 2 && b == kIdSecond) return {};
         if (pending_.size() == 3 && pending_[1] == kIdSecond && b == kIdThird) {
             pending_.clear();
+            if (synIdsLeft_ > 0) {
+                --synIdsLeft_;
+                return std::string(7, static_cast<char>(kSYN));
+            }
             return idReply();
         }
         std::vector<uint8_t> bytes;
@@ -199,15 +271,15 @@ std::string ClassicBox::onByte(uint8_t b, double now)
         std::string out = tick(now + 1e9);
         for (size_t i = 1; i < bytes.size(); ++i) out += onByte(bytes[i], now);
         return out;
-    }
-    if (b == kIdFirst) {
+    } else if (b == kIdFirst) {
         pending_.push_back(b);
         pendingSince_ = now;
         return {};
     }
-    if (!rec_.v2()) return b >= 160 && b < 177 ? startChannel(b) : std::string();
+    if (!rec_.v2()) return b >= 160 && b < 177 ? startChannel(b, now) : std::string();
     auto maskOf = [&](int first, int count) {
         uint32_t m = 0;
+        if (!segmentHoldsData()) return m;
         for (const RecordedChannel& c : rec_.channels)
             if (c.code >= first && c.code < first + count) m |= 1u << (c.code - first);
         return m;
@@ -225,7 +297,7 @@ std::string ClassicBox::onByte(uint8_t b, double now)
     default: break;
     }
     if ((b >= 160 && b < 165) || (b >= 176 && b < 196) || (b >= 200 && b < 204) || (b >= 208 && b < 210))
-        return startChannel(b);
+        return startChannel(b, now);
     return {};
 }
 
@@ -242,11 +314,19 @@ std::string ClassicBox::receive(std::string_view in, double now)
 
 std::string ClassicBox::tick(double now)
 {
+    if (faults_.silent || silentNow_ || vanished_) {
+        pending_.clear();
+        return {};
+    }
     if (pending_.size() == 1 && now - pendingSince_ >= kLoneCommandPause) {
         pending_.clear();
-        if (faults_.silent || silentNow_ || vanished_) return {};
-        const int status = (rec_.lastSegment & 0x0F) * 16 + (rec_.segments & 0x0F);
-        return {'\0', '\0', static_cast<char>(rec_.maxAnalog), static_cast<char>(status)};
+        return statusReply();
+    }
+    if (awaitingSynEcho_ && now - synSent_ >= kSynRepeat) {
+        // No echo: the packet waits and the box asks again.
+        ++synEchoesMissed_;
+        synSent_ = now;
+        return std::string(1, static_cast<char>(kSYN));
     }
     return {};
 }

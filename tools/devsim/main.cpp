@@ -7,6 +7,7 @@
 //   zephlog-devsim --mode box --recording FILE [--baud 9600] [--log FILE]
 //                  [--silent] [--garbage] [--cut N] [--bad-sum N]
 //                  [--vanish N] [--model CODE]
+//                  [--syn] [--id-bytewise] [--text-mode] [--syn-id N]
 //                  [--live-bad-sum N] [--live-silent] [--segment-failures N]
 //                  [--image-out FILE]
 //
@@ -27,6 +28,13 @@
 // setup frames silently (the log shows them). dout is the digital output
 // box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
 // 8 characters and more after them (long) or nothing (none).
+//
+// The box serves its recording from the last recorded segment only (the
+// other segments are empty) and answers the resync byte 144 with SYN 144.
+// Ways of some real boxes, as options: --syn sends SYN before every packet
+// and waits for the echo; --id-bytewise answers each identification byte at
+// once; --text-mode starts in the text menu, left with "Q" and CR;
+// --syn-id N answers the first N identifications with SYN bytes.
 //
 // The box answers only at the baud rate given (a box at another speed
 // hears noise). Every byte received is written to the log, one "rx <byte>"
@@ -104,7 +112,8 @@ int usage(const std::string& why)
 {
     std::cerr << "zephlog-devsim: " << why << "\n"
               << "usage: zephlog-devsim --mode box|loopback|modem|stream|rpm [--recording FILE] [--baud N]\n"
-              << "       [--log FILE] [--silent] [--garbage] [--cut N] [--bad-sum N] [--vanish N] [--model CODE]\n";
+              << "       [--log FILE] [--silent] [--garbage] [--cut N] [--bad-sum N] [--vanish N] [--model CODE]\n"
+              << "       [--syn] [--id-bytewise] [--text-mode] [--syn-id N]\n";
     return 2;
 }
 
@@ -134,6 +143,10 @@ int main(int argc, char** argv)
         else if (a == "--live-silent") liveFaults.silentLive = true;
         else if (a == "--segment-failures") liveFaults.segmentFailures = std::atoi(next().c_str());
         else if (a == "--image-out") imageOut = next();
+        else if (a == "--syn") faults.synBeforePacket = true;
+        else if (a == "--id-bytewise") faults.idByteByByte = true;
+        else if (a == "--text-mode") faults.textMode = true;
+        else if (a == "--syn-id") faults.synOnId = std::atoi(next().c_str());
         else if (a == "--reply") doutReply = next();
         else if (a == "--prompt") prompt = next();
         else return usage("unknown argument " + a);

@@ -127,6 +127,33 @@ TEST_F(DownloadSim, VersionOneBoxDropsTheFirstSecondAndMarksMissingValues)
     EXPECT_EQ(f.channels[1][0], static_cast<int16_t>(std::nearbyint(1000000.0 / test::channelOf(rec, 161).values[101])));
 }
 
+// A box that starts in its text menu, sends SYN before every packet and
+// answers each identification byte on its own: quit, resynchronised,
+// echoed, and the data as from a plain box.
+TEST_F(DownloadSim, TextMenuSynAndByteWiseIdentificationOverThePort)
+{
+    home.box(1, "logger2.rec", {"--text-mode", "--syn", "--id-bytewise"});
+    int comPort = 1, status = 0;
+    ASSERT_EQ(download(comPort, status), 1) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(test::readFile(dat), test::readFile(test::sourcePath("tests/fixtures/comms/logger2.DAT")));
+    const std::vector<int> rx = home.received(1);
+    const std::vector<int> quit{'Q', 13};
+    EXPECT_NE(std::search(rx.begin(), rx.end(), quit.begin(), quit.end()), rx.end());
+    EXPECT_NE(std::find(rx.begin(), rx.end(), 144), rx.end());   // the resync
+    EXPECT_NE(std::find(rx.begin(), rx.end(), 22), rx.end());    // the SYN echoes
+}
+
+TEST_F(DownloadSim, WrongSegmentGetsAnEmptySegment)
+{
+    home.box(1, "logger2.rec");
+    run.window.chosenSegment = [] { return 3; };   // the recording is in segment 2
+    int comPort = 1, status = 0;
+    EXPECT_EQ(download(comPort, status), 0);
+    EXPECT_EQ(status, kStatusNoValidData);
+    EXPECT_FALSE(std::filesystem::exists(dat));
+}
+
 TEST_F(DownloadSim, SilenceWalksFourPortsWrappingAfterFour)
 {
     home.box(3, "logger2.rec", {"--silent"});
