@@ -29,12 +29,14 @@ int main(int argc, char** argv)
     zl::QtServices platform(state.edition.ProgramTitle, state.programFolder);
 
     std::string error;
-    if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error)) {
+    bool freshFolder = false;
+    if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error, &freshFolder)) {
         platform.services().dialogs.message("The program folder " + state.programFolder +
                                                 " cannot be made: " + error,
                                             zl::MsgButtons::OK, zl::MsgIcon::Critical);
         return 1;
     }
+    state.config.FolderSeededNow = freshFolder ? 1 : 0;
 
     // ZEPHLOG_EXIT_WHEN_SHOWN=1 is for measuring the start only: the
     // program ends as soon as its main window has been shown.

@@ -315,6 +315,11 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
     if (!in) {
         s.config.MaxSeriesPerTest = 8;
         normaliseInfoTips(s.config);
+        // A folder made at this start has no configuration yet: the
+        // defaults are all there is to read.
+        std::error_code ec;
+        if (s.config.FolderSeededNow == 1 && !std::filesystem::exists(s.path(kConfigFile), ec) && !ec)
+            return true;
         dialogs.message("Error opening Config file.  " + error);
         return false;
     }

@@ -233,9 +233,14 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
     return resolveComponents("/", comps, trailing);
 }
 
-bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error)
+bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,
+                       bool* fresh)
 {
     std::error_code ec;
+    if (fresh) {
+        std::error_code fec;
+        *fresh = !fs::exists(programFolder, fec) || fs::is_empty(programFolder, fec);
+    }
     fs::create_directories(programFolder, ec);
     if (ec || !fs::is_directory(programFolder, ec)) {
         if (error)

@@ -44,8 +44,10 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
 // beside "text/x.txt"). Each file is copied atomically. False with a
 // description in `error` when the folder cannot be made, the shipped folder
 // cannot be read or a file cannot be copied (the other files are still
-// copied; the first failure is reported).
-bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error = nullptr);
+// copied; the first failure is reported). `fresh` (when given) tells
+// whether the folder was missing or empty before: a new installation.
+bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error = nullptr,
+                       bool* fresh = nullptr);
 
 // The first file of a folder whose name matches `pattern` ('*' and '?',
 // "*.cfg", matched without regard to case), in sorted order (without regard

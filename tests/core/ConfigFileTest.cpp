@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "support/FakeServices.h"
@@ -461,6 +462,32 @@ TEST(ConfigFile, MissingFileGivesOneMessageAndKeepsEveryValue)
     EXPECT_EQ(s.config.MaxSeriesPerTest, 8);
     s.config.InfoTipFlags[3] = 1;
     EXPECT_EQ(ConfigFileBytes(s), before);
+}
+
+TEST(ConfigFile, FolderMadeAtThisStartStartsFromTheDefaultsSilently)
+{
+    test::TempFolder folder;
+    test::FakeDialogs dialogs;
+    ProgramState s;
+    s.programFolder = folder.path() + "/new";
+    bool fresh = false;
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data"), nullptr, &fresh));
+    EXPECT_TRUE(fresh);
+    s.config.FolderSeededNow = 1;
+    EXPECT_TRUE(SaveLoadConfig(s, dialogs, 0));
+    EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(s.config.MaxSeriesPerTest, 8);
+    EXPECT_FALSE(std::filesystem::exists(s.programFolder + "/ZGConFig.KVO.damaged"));
+
+    // The same folder at the next start is not new: a configuration that
+    // then cannot be read is reported.
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data"), nullptr, &fresh));
+    EXPECT_FALSE(fresh);
+    s.config.FolderSeededNow = 0;
+    dialogs.autoOk = true;   // the message is expected
+    EXPECT_FALSE(SaveLoadConfig(s, dialogs, 0));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.rfind("Error opening Config file.  ", 0), 0u);
 }
 
 TEST(ConfigFile, SingleLineItemsNeverBreakTheLayout)

@@ -339,9 +339,16 @@ public:
     void checkDecimalSymbol() override { ++decimalChecks; }
 };
 
+// A program folder seeded at this start, as a new installation's.
 struct Seeded : Program {
     RecordingWindow window;
-    Seeded() { EXPECT_TRUE(seedProgramFolder(folder.path(), sourcePath("data"))); }
+    Seeded()
+    {
+        bool fresh = false;
+        EXPECT_TRUE(seedProgramFolder(folder.path(), sourcePath("data"), nullptr, &fresh));
+        EXPECT_TRUE(fresh);
+        s.config.FolderSeededNow = fresh ? 1 : 0;
+    }
     void activate() { ActivateMain(s, fake.services, window); }
 };
 
@@ -353,12 +360,11 @@ TEST(ActivateMain, FirstActivationOnAFreshProgramFolder)
     p.activate();
 
     const auto& shown = p.fake.dialogs.shown;
-    ASSERT_EQ(shown.size(), 2u);
-    // No configuration file yet: the configuration reader says so once.
-    EXPECT_EQ(shown[0].kind, "message");
-    EXPECT_NE(shown[0].text.find("Error opening Config file."), std::string::npos) << shown[0].text;
-    // Then the start message.
-    EXPECT_EQ(shown[1].kind, "inform");
+    // No configuration file yet, and nothing wrong with that: the start
+    // message is all there is.
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(p.fake.dialogs.texts());
+    EXPECT_EQ(shown[0].kind, "inform");
+    EXPECT_FALSE(std::filesystem::exists(p.file("ZGConFig.KVO.damaged")));
     EXPECT_EQ(p.s.ui.MessageNumber, 1);
     EXPECT_EQ(p.window.decimalChecks, 1);
 
@@ -395,6 +401,7 @@ TEST(ActivateMain, FailuresAreReportedOnlyWhileTheConfigurationIsRead)
         void updateMainScreen() override { throw std::runtime_error("window gone"); }
     };
     Seeded p;
+    p.s.config.FolderSeededNow = 0;   // an older folder whose configuration file went missing
     FailingWindow window;
     p.fake.dialogs.autoOk = true;   // the report is expected
     p.fake.dialogs.onShow = [](const test::ShownDialog& d) {

@@ -104,6 +104,9 @@ struct ConfigState {
     // of the file only marks ConfigWritePending, and the exit writes once.
     int ConfigWritesHeld = 0;
     int ConfigWritePending = 0;
+    // Not in the file: 1 when this start made the program folder (a new
+    // installation has no configuration file yet, and that is no fault).
+    int FolderSeededNow = 0;
 };
 
 } // namespace zl
