@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "calc/MakeOutput.h"
 #include "core/AtomicFile.h"
@@ -10,6 +11,7 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "graphs/TestSummary.h"
+#include "library/CurrentTestCopy.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 
@@ -385,6 +387,10 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
     }
 
     const bool comparing = rep.ReportMultiTests == 1;
+    // The compared tests pass through the spec store in turn; the current
+    // test is put back whole before anything is shown.
+    std::optional<CurrentTestCopy> current;
+    if (comparing) current = CopyCurrentTest(s);
     std::vector<ComparedTest> tests;
     std::vector<std::string> files;
     int dataTypes = 0;
@@ -442,6 +448,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
         if (!loaded) break;
     }
 
+    if (current) RestoreCurrentTest(s, *current);
     s.test.CurrentTestPath = rep.GraphTestPath;
     SplitCurrentTestPath(s);
     s.test.CurrentTestName = rep.GraphTestName;

@@ -163,6 +163,21 @@ void writeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::map<std::string, uint64_t> folderHashes(const std::string& folder)
+{
+    std::map<std::string, uint64_t> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string bytes = readFile(it->path().string());
+        uint64_t h = 1469598103934665603ull;   // FNV-1a
+        for (char c : bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        out[std::filesystem::relative(it->path(), folder).generic_string()] = h;
+    }
+    return out;
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 // or the test fails ("an unexpected dialog").
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -204,5 +205,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 // The source tree's folder (fixtures, shipped data).
 std::string sourcePath(const std::string& relative);
+// Every regular file below `folder` (its path relative to the folder, '/'
+// separated) with a hash of its bytes: two snapshots are equal when no file
+// was added, removed or changed.
+std::map<std::string, uint64_t> folderHashes(const std::string& folder);
 
 } // namespace zl::test

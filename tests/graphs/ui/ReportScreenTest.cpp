@@ -19,6 +19,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "graphs/ui/frmDispGrid.h"
+#include "library/CurrentTestCopy.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
@@ -159,7 +160,7 @@ TEST_F(ReportScreen, MultipleTestsMenusAndTheCloseButtonReloadTheCurrentTest)
     EXPECT_EQ(grid().cols, 5);
     EXPECT_EQ(grid().at(0, 3), "2 Inertia Dyno with Clutch.cfg Run 1");
     EXPECT_EQ(grid().at(1, 4), "Dif.");
-    EXPECT_NE(s.specs.notes.TestNotes, firstNotes);   // the spec store holds the last compared test
+    EXPECT_EQ(s.specs.notes.TestNotes, firstNotes);   // the compared tests leave the spec store as it was
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-comparison.png"))));
 
     auto* closeBox = screen->findChild<QToolButton*>("closeBox");
@@ -172,6 +173,52 @@ TEST_F(ReportScreen, MultipleTestsMenusAndTheCloseButtonReloadTheCurrentTest)
     EXPECT_EQ(picturesShown, 1);
     EXPECT_EQ(s.specs.notes.TestNotes, firstNotes);
     EXPECT_NE(s.test.CurrentTestPath.find("1 Inertia Dyno"), std::string::npos);
+}
+
+// A comparison loads the other tests in turn; the current test's specs are
+// back before anything is shown, so Single Test reports the current test
+// under its own engine number, weather and correction factor.
+TEST_F(ReportScreen, SingleTestAfterAComparisonIsTheCurrentTestWithItsOwnSpecs)
+{
+    Open(kSecondExample);
+    Open(kReportExample);
+    s.report.GraphTestPath = s.test.CurrentTestPath;
+    s.report.GraphTestName = s.test.CurrentTestName;
+    const auto filesBefore = test::folderHashes(folder.path());
+    s.config.ReportSpecs = {"0", "0", "1", "0", "2600", "6800", "200", "0", "1", "", ""};
+    Run();
+    const ResultsGrid single = grid();
+    auto labels = [&] {
+        std::vector<std::string> t;
+        for (int i = 0; i < 4; ++i) t.push_back(screen->summaryLabel(i)->text().toStdString());
+        return t;
+    };
+    const std::vector<std::string> singleLabels = labels();
+    const CurrentTestCopy current = CopyCurrentTest(s);
+
+    s.history.HistFile[1] = (fs::path(folder.path()) / "zlgdata" / "EXAMPLES" / "2 Inertia Dyno with Clutch.cfg").string();
+    s.history.HistPicked[1] = 1;
+    s.history.HistLaps[1] = "1";
+    screen->menuItem("Show Data Only")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(grid().cols, 3);
+    EXPECT_EQ(grid().at(0, 2), "2 Inertia Dyno with Clutch.cfg Run 1");
+    EXPECT_EQ(s.specs.SpecStrings, current.specs.SpecStrings);
+    EXPECT_EQ(s.channels.ChannelType, current.channels.ChannelType);
+    EXPECT_EQ(s.channels.ChannelInUse, current.channels.ChannelInUse);
+    EXPECT_EQ(s.specs.notes.TestNotes, current.specs.notes.TestNotes);
+    EXPECT_EQ(s.test.CurrentTestPath, current.test.CurrentTestPath);
+    EXPECT_EQ(labels(), singleLabels);
+
+    screen->menuItem("Single Test")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(grid().rows, single.rows);
+    EXPECT_EQ(grid().cells, single.cells);
+    EXPECT_EQ(labels(), singleLabels);
+    // Only the comparison's own files are new; every other file is as it was.
+    auto after = test::folderHashes(folder.path());
+    std::erase_if(after, [](const auto& f) { return f.first.starts_with("compreport"); });
+    EXPECT_EQ(after, filesBefore);
 }
 
 TEST_F(ReportScreen, BackTakesTheEditedCommentsAndTheMainWindowClosingReloads)
