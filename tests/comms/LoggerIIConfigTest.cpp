@@ -206,7 +206,7 @@ struct ConfigCommandTest : ::testing::Test {
     int runCommand(int command)
     {
         s.ui.BoxCommand = command;
-        ClassicDownload run{s, fx.dialogs, fx.clock, *port, {}, {}, {}, {}, {}, {}};
+        ClassicDownload run{s, fx.dialogs, fx.clock, *port, {}, {}, {}, {}, {}, {}, {}};
         run.window.setLabel = [this](int i, const std::string& t) { labels.push_back({i, t}); };
         run.window.abortCaption = [] { return std::string("Abort Configuring Zephlog"); };
         run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };

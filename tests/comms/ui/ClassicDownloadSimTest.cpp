@@ -223,7 +223,7 @@ TEST_F(DownloadSim, UnknownModelAndSmallerLoggerTypeAreRefused)
     SimHome other;
     other.box(1, "logger2.rec");
     auto p2 = other.ports.create();
-    ClassicDownload run2{s, dialogs, clock, *p2, run.window, {}, {}, {}, {}, {}};
+    ClassicDownload run2{s, dialogs, clock, *p2, run.window, {}, {}, {}, {}, {}, {}};
     EXPECT_EQ(DownloadLoggerData(run2, dat, comPort, status, 4.0f, {}), 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "2.1 not  1");
