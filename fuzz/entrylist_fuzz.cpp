@@ -1,6 +1,6 @@
 // The remembered-entry list reader on arbitrary bytes: filling and storing
 // never lose or invent entries.
-#include "shell/RememberEntries.h"
+#include "core/RememberEntries.h"
 
 #include <cstdint>
 #include <cstdlib>

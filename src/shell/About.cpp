@@ -1,5 +1,6 @@
 #include "shell/About.h"
 
+#include "core/Maker.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 
@@ -32,7 +33,7 @@ const std::vector<std::string>& AboutContactLines()
         "Millbrook Valley, Example State 00000",
         "Phone (555) 010-3700     Fax (555) 010-3701",
         "www.vantorell.example",
-        "support@vantorell.example",
+        kMakerSupportEmail,
     };
     return lines;
 }

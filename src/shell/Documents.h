@@ -8,17 +8,13 @@
 
 #include <string>
 
+#include "core/Maker.h"
 #include "library/LibraryWindows.h"
 
 namespace zl {
 
 struct ProgramState;
 struct Services;
-
-// The maker's addresses, kept here only.
-inline constexpr const char* kMakerWebSite = "https://www.vantorell.example/";
-inline constexpr const char* kRemoteHelpDownload1 = "https://www.vantorell.example/support/remote-help-1";
-inline constexpr const char* kRemoteHelpDownload2 = "https://www.vantorell.example/support/remote-help-2";
 
 // The shipped documents.
 inline constexpr const char* kSupplementPdf = "DynoSupp";

@@ -77,8 +77,6 @@ void PrefUnitsClicked(PrefInputs& in, const Preferences& stored);
 
 // The e-mail boxes: the message naming the box that is wrong, or nothing.
 std::optional<std::string> CheckEmailSettings(const PrefInputs& in);
-bool IsNumericAddress(const std::string& text);
-bool IsPlainEmailAddress(const std::string& text);
 
 enum class PrefOkResult {
     Stopped,       // a check or a No stopped it; nothing stored; the window stays

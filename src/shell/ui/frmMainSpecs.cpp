@@ -19,7 +19,7 @@
 #include "shell/Documents.h"
 #include "shell/HelpPages.h"
 #include "shell/ExternalDrive.h"
-#include "shell/RememberEntries.h"
+#include "core/RememberEntries.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmCmmdIntro.h"
 #include "specs/SpecWindows.h"

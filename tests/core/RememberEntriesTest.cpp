@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/ProgramState.h"
-#include "shell/RememberEntries.h"
+#include "core/RememberEntries.h"
 #include "support/FakeServices.h"
 
 namespace zl {
@@ -13,16 +13,16 @@ using test::readFile;
 using test::TempFolder;
 using test::writeFile;
 
-struct Lists {
+struct RememberedListFixture {
     TempFolder folder;
     ProgramState s;
-    Lists() { s.programFolder = folder.path(); }
+    RememberedListFixture() { s.programFolder = folder.path(); }
     std::string file() const { return folder.file("emails.kvo"); }
 };
 
 TEST(RememberEntries, StoringPutsTheEntryFirstOnce)
 {
-    Lists l;
+    RememberedListFixture l;
     writeFile(l.file(), "Alice\r\nbob\r\nCarol\r\n");
     std::string current = "old";
     RememberedCombo combo{{}, "Bob"};
@@ -40,7 +40,7 @@ TEST(RememberEntries, StoringPutsTheEntryFirstOnce)
 
 TEST(RememberEntries, FillingSkipsBlanksAndTheCurrentEntry)
 {
-    Lists l;
+    RememberedListFixture l;
     writeFile(l.file(), "Bob\r\n \r\nAlice\r\n");
     std::string current = "bob";
     RememberedCombo combo;
@@ -54,7 +54,7 @@ TEST(RememberEntries, FillingSkipsBlanksAndTheCurrentEntry)
 
 TEST(RememberEntries, MissingList)
 {
-    Lists l;
+    RememberedListFixture l;
     std::string current = "Dave";
     RememberedCombo combo;
     RememberEntries(l.s, current, "emails", combo, 0);

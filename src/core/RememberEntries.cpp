@@ -1,4 +1,4 @@
-#include "shell/RememberEntries.h"
+#include "core/RememberEntries.h"
 
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
