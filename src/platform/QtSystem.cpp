@@ -1,11 +1,17 @@
 #include "platform/QtSystem.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <QWidget>
 
+#include "core/DiskSpace.h"
+#include "core/Drives.h"
 #include "core/PrintJobs.h"
 
 namespace zl {
@@ -46,6 +52,30 @@ std::vector<std::string> RunningProgramNames()
 std::string FindRunningAcrobat()
 {
     return FindAcrobatIn(RunningProgramNames());
+}
+
+void SetTopmost(QWidget& window)
+{
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+std::string DiskSpaceText(const std::string& path, Drives* drives)
+{
+    std::string folder = path;
+    const bool letter = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                        (path.size() == 2 || ((path[2] == '\\' || path[2] == '/') && path.size() == 3));
+    if (letter)
+        folder = drives ? DriveFolder(drives->volumes(), path[0]) : std::string();
+    DiskSpace space;
+    if (!folder.empty()) {
+        const QStorageInfo info(QString::fromStdString(folder));
+        if (info.isValid() && info.isReady()) {
+            space.available = static_cast<std::uint64_t>(std::max<qint64>(0, info.bytesAvailable()));
+            space.total = static_cast<std::uint64_t>(std::max<qint64>(0, info.bytesTotal()));
+            space.free = static_cast<std::uint64_t>(std::max<qint64>(0, info.bytesFree()));
+        }
+    }
+    return DiskSpaceText(path, space);
 }
 
 } // namespace zl

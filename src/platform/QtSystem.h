@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace zl {
+
+class Drives;
 
 // The desktop folder's id, as the program asks for it.
 inline constexpr int kDesktopFolderId = 16;
@@ -22,5 +26,13 @@ std::vector<std::string> RunningProgramNames();
 // The first running program whose upper-case name contains "ACROBAT", in
 // upper case; "" when there is none.
 std::string FindRunningAcrobat();
+
+// Keeps `window` above the program's other windows (before it is shown).
+void SetTopmost(QWidget& window);
+
+// DiskSpaceText of the drive that holds `path`: a native folder, or a drive
+// letter ("E:", "E:\") of `drives`. A drive that is not ready gives zero
+// counts.
+std::string DiskSpaceText(const std::string& path, Drives* drives);
 
 } // namespace zl

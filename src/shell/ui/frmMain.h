@@ -95,6 +95,10 @@ public:
     // shown modeless (frmMainReports.cpp); nullptr while it is not loaded.
     QWidget* showPrintOptions();
     QWidget* printOptionsWindow() const { return printOptions_; }
+    // The e-mail window, loaded when missing and shown modeless; it
+    // attaches by the hand-over flags the caller left (frmMainReports.cpp).
+    QDialog* showEmailWindow();
+    QDialog* emailWindow() const { return emailWindow_; }
     // The graph window (frmMainGraph.cpp): with `troubleshoot` the
     // Troubleshoot button's graph of the current test (the working copy
     // saved first); shown at once when `show` (the report screen's Ctrl+G
@@ -297,6 +301,8 @@ private:
     QPointer<QDialog> saveDialog_;
     QPointer<QDialog> historyDialog_;
     QPointer<QWidget> printOptions_;
+    QPointer<QDialog> emailWindow_;
+    std::string asciiFileName_;   // the ASCII export's file name, kept during the run
     bool deactivationSaveQueued_ = false;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown

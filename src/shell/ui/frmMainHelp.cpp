@@ -46,6 +46,8 @@ void frmMain::connectHelpCommands()
     wire("mnuReadme", [this] { ShowReadme(s_, services_, libraryWindows()); });
     wire("mnuQWNPro", [this] { ShowProFeatures(s_, services_, libraryWindows()); });
     wire("mnuWeb", [this] { ShowWebPage(services_, kMakerWebSite, kMakerWebSite); });
+    wire("mnuEmail", [this] { showEmailWindow(); });
+    wire("mnuEmailToKVO", [this] { showEmailWindow(); });
     wire("mnuRemoteAssistance2", [this] { ShowWebPage(services_, kRemoteHelpDownload2, kRemoteHelpDownload2); });
 }
 

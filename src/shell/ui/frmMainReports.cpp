@@ -6,7 +6,9 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "graphs/ui/frmDispGrid.h"
+#include "output/ui/FileOptns.h"
 #include "output/ui/PrntOptns.h"
+#include "output/ui/frmEmailing.h"
 #include "shell/HelpPages.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/RunTabStrip.h"
@@ -42,6 +44,10 @@ frmDispGrid& frmMain::reportScreen()
     };
     o.showReportSelection = [this] { showCalcMenu(2, reportScreen_); };
     o.showPrintOptions = [this] { showPrintOptions(); };
+    o.showAsciiExport = [this] {
+        FileOptns w(s_, services_, reportScreen_->grid(), asciiFileName_, {}, reportScreen_);
+        w.exec();
+    };
     o.loadGraphWindow = [this] {
         s_.ui.HistoryCaller = 1;
         openGraphWindow(false, false);
@@ -68,6 +74,7 @@ QWidget* frmMain::showPrintOptions()
             r.testComments = commentText();
             return r;
         };
+        o.showEmailWindow = [this] { showEmailWindow(); };
         auto* w = new PrntOptns(s_, services_, std::move(o), this);
         w->setAttribute(Qt::WA_DeleteOnClose);
         printOptions_ = w;
@@ -77,6 +84,12 @@ QWidget* frmMain::showPrintOptions()
     printOptions_->raise();
     printOptions_->activateWindow();
     return printOptions_;
+}
+
+QDialog* frmMain::showEmailWindow()
+{
+    emailWindow_ = ShowEmailWindow(s_, services_, this, static_cast<frmEmailing*>(emailWindow_.data()));
+    return emailWindow_;
 }
 
 } // namespace zl

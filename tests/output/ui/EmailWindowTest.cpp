@@ -1,0 +1,418 @@
+// The e-mail window against real mail servers on the loopback: Python's
+// aiosmtpd (plain and with STARTTLS), a listener that answers 550 and one
+// that never answers; and the hand-over to the mail program.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <filesystem>
+#include <regex>
+
+#include "core/Maker.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "output/ui/frmEmailing.h"
+#include "platform/QtProcesses.h"
+#include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string python()
+{
+    // Debian's own interpreter holds Debian's aiosmtpd.
+    return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool run(const std::string& program, const QStringList& args, std::string* out = nullptr)
+{
+    QProcess p;
+    p.start(QString::fromStdString(program), args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program << " failed: " << p.readAllStandardError().toStdString();
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput().toStdString();
+    return true;
+}
+
+// aiosmtpd on a free loopback port, keeping what it receives in a maildir.
+class MailServer {
+public:
+    MailServer(const std::string& folder, const std::string& cert = {}, const std::string& key = {})
+        : mailbox_(folder + "/mailbox"), port_(freePort())
+    {
+        QStringList args{"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(port_), "-c",
+                         "aiosmtpd.handlers.Mailbox"};
+        if (!cert.empty())
+            args << "--tlscert" << QString::fromStdString(cert) << "--tlskey" << QString::fromStdString(key);
+        args << QString::fromStdString(mailbox_);
+        process_.start(QString::fromStdString(python()), args);
+        // Ready once it takes connections.
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost("127.0.0.1", static_cast<quint16>(port_));
+            if (probe.waitForConnected(100)) {
+                ready_ = true;
+                break;
+            }
+            QTest::qWait(50);
+        }
+    }
+    ~MailServer()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(3000);
+    }
+    bool ready() const { return ready_; }
+    int port() const { return port_; }
+    // The messages received, as files.
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(mailbox_ + "/new", ec))
+            out.push_back(e.path().string());
+        return out;
+    }
+
+private:
+    std::string mailbox_;
+    int port_;
+    QProcess process_;
+    bool ready_ = false;
+};
+
+// A listener of our own: it greets and then answers by `answer` (nothing
+// when it gives "").
+class ScriptedListener {
+public:
+    explicit ScriptedListener(std::function<std::string(const std::string& line)> answer, bool greet = true)
+        : answer_(std::move(answer))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, greet] {
+            QTcpSocket* c = server_.nextPendingConnection();
+            if (greet)
+                c->write("220 listener ESMTP\r\n");
+            QObject::connect(c, &QTcpSocket::readyRead, c, [this, c] {
+                while (c->canReadLine()) {
+                    const std::string line = c->readLine().toStdString();
+                    commands.push_back(line);
+                    const std::string reply = answer_(line);
+                    if (!reply.empty())
+                        c->write(reply.c_str());
+                }
+            });
+        });
+    }
+    int port() const { return server_.serverPort(); }
+    std::vector<std::string> commands;
+
+private:
+    QTcpServer server_;
+    std::function<std::string(const std::string&)> answer_;
+};
+
+struct EmailWindow : ::testing::Test {
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    std::string testStem;
+
+    void SetUp() override
+    {
+        s.programFolder = folder.path();
+        fake.dialogs.autoOk = true;
+        fs::create_directories(folder.file("My-Tests"));
+        testStem = folder.file("My-Tests/run3");
+        // The three test files, one with a line holding a lone ".".
+        test::writeFile(testStem + ".cfg", "spec\r\n.\r\nend\r\n");
+        std::string dat(100000, '\0');
+        for (size_t i = 0; i < dat.size(); ++i)
+            dat[i] = static_cast<char>((i * 131) ^ (i >> 7));
+        test::writeFile(testStem + ".dat", dat);
+        test::writeFile(testStem + ".lap", "lap");
+        s.test.CurrentTestPath = testStem + ".cfg";
+        s.prefs.EmailSettings[1] = "127.0.0.1";
+        s.prefs.EmailSettings[2] = "dyno@shop.example";
+        s.prefs.Pref[kPrefEmailProgram] = 0;
+    }
+
+    std::unique_ptr<frmEmailing> Open(SmtpTimeouts timeouts = {}, TlsTrust trust = {})
+    {
+        auto w = std::make_unique<frmEmailing>(s, fake.services);
+        w->setSmtpOptions(std::move(trust), timeouts);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    void Send(frmEmailing& w, const std::string& to, const std::string& text = "Run 3\n.\nend")
+    {
+        w.addressBox()->setEditText(QString::fromStdString(to));
+        w.messageBox()->setPlainText(QString::fromStdString(text));
+        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+    }
+
+    std::string lastMessage() const { return fake.dialogs.shown.empty() ? "" : fake.dialogs.shown.back().text; }
+};
+
+// What Python's mail parser makes of a received message: the To header,
+// the text, and each attachment decoded into `out`.
+std::string parseWithPython(const std::string& message, const std::string& out)
+{
+    const char* script = R"(
+import email, sys, os
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'))
+print('TO=' + m['To'])
+print('RCPT=' + m['X-RcptTo'])
+for part in m.walk():
+    name = part.get_filename()
+    if name:
+        open(os.path.join(sys.argv[2], name), 'wb').write(part.get_payload(decode=True))
+        print('FILE=' + name)
+    elif part.get_content_type() == 'text/plain':
+        print('TEXT=' + part.get_payload(decode=True).decode('latin-1').replace('\r\n', '|').replace('\n', '|'))
+)";
+    fs::create_directories(out);
+    std::string printed;
+    run(python(), {"-c", script, QString::fromStdString(message), QString::fromStdString(out)}, &printed);
+    return printed;
+}
+
+TEST_F(EmailWindow, TheServerGetsEveryFileTheTextAndBothRecipients)
+{
+    MailServer server(folder.path());
+    ASSERT_TRUE(server.ready());
+    s.prefs.EmailSettings[4] = std::to_string(server.port());
+    auto w = Open();
+    EXPECT_EQ(w->attachmentLabel()->text().toStdString(),
+              "Files to Attach and Send:\n   run3.cfg\n   run3.dat\n   run3.lap\n");
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("email-window.png"))));
+    Send(*w, "a@one.example; b@two.example;");
+    EXPECT_EQ(lastMessage(), "Email sent successfully.");
+    EXPECT_TRUE(w->isVisible());   // SMTP keeps the window open
+
+    const auto received = server.messages();
+    ASSERT_EQ(received.size(), 1u);
+    const std::string raw = test::readFile(received[0]);
+    // The template: headers in their order, the date by its pattern (the
+    // mailbox keeps lines with LF alone).
+    EXPECT_TRUE(std::regex_search(raw, std::regex("X-Originating-IP: \\[x\\.x\\.x\\.x\\]\r?\n"
+                                                  "X-Originating-Email: \\[dyno@shop\\.example \\]\r?\n"
+                                                  "X-Sender: dyno@shop\\.example\r?\nX-Priority: 3\r?\n"
+                                                  "From: \"dyno@shop\\.example\" <dyno@shop\\.example>\r?\n"
+                                                  "To: a@one\\.example, b@two\\.example\r?\n"
+                                                  "Subject: Zephlog Files\\(s\\)\r?\n"
+                                                  "Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{1,2} "
+                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} "
+                                                  "[0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}\r?\n"
+                                                  "MIME-Version: 1\\.0\r?\n")))
+        << raw.substr(0, 800);
+
+    const std::string out = folder.file("decoded");
+    const std::string parsed = parseWithPython(received[0], out);
+    EXPECT_NE(parsed.find("TO=a@one.example, b@two.example\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("RCPT=a@one.example, b@two.example\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("TEXT=Run 3|.|end|\n"), std::string::npos) << parsed;
+    for (const char* ext : {".cfg", ".dat", ".lap"}) {
+        EXPECT_NE(parsed.find(std::string("FILE=run3") + ext), std::string::npos) << parsed;
+        EXPECT_EQ(test::readFile(out + "/run3" + ext), test::readFile(testStem + ext)) << ext;
+    }
+    // The address was remembered, newest first, once.
+    Send(*w, "a@one.example; b@two.example;");
+    const std::string list = test::readFile(folder.file("emails.kvo"));
+    EXPECT_EQ(list.find("a@one.example; b@two.example;"), 0u) << list;
+    EXPECT_EQ(list.find("a@one.example", 5), std::string::npos) << list;
+}
+
+TEST_F(EmailWindow, StartTlsWithACheckedCertificate)
+{
+    const std::string cert = folder.file("cert.pem"), key = folder.file("key.pem");
+    ASSERT_TRUE(run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout",
+                                QString::fromStdString(key), "-out", QString::fromStdString(cert)}));
+    MailServer server(folder.path(), cert, key);
+    ASSERT_TRUE(server.ready());
+    s.prefs.EmailSettings[4] = std::to_string(server.port());
+
+    // Not trusted: the check fails, the error is shown, nothing is sent.
+    auto w = Open();
+    Send(*w, "a@one.example");
+    EXPECT_NE(lastMessage().find("The secure connection (TLS) to 127.0.0.1 failed: "), std::string::npos)
+        << lastMessage();
+    EXPECT_EQ(fake.dialogs.shown.back().icon, MsgIcon::Critical);
+    EXPECT_TRUE(server.messages().empty());
+
+    // Trusted: the message arrives (the server takes nothing without TLS).
+    TlsTrust trust;
+    trust.extraCertificates = {cert};
+    w = Open({}, trust);
+    Send(*w, "a@one.example");
+    EXPECT_EQ(lastMessage(), "Email sent successfully.");
+    EXPECT_EQ(server.messages().size(), 1u);
+}
+
+TEST_F(EmailWindow, RefusalSilenceAndNoServerAreReported)
+{
+    SmtpTimeouts quick;
+    quick.greeting = quick.hello = quick.mailFrom = quick.rcptTo = 1;
+    quick.connect = 5;
+
+    ScriptedListener refusing([](const std::string& line) -> std::string {
+        if (line.rfind("RCPT", 0) == 0)
+            return "550 5.1.1 no such user here\r\n";
+        return "250 ok\r\n";
+    });
+    s.prefs.EmailSettings[4] = std::to_string(refusing.port());
+    auto w = Open(quick);
+    Send(*w, "nobody@one.example");
+    EXPECT_EQ(lastMessage(), "Failed to send file:\r\n\r\nThe server answered RCPT TO:<nobody@one.example> with:\r\n"
+                             "550 5.1.1 no such user here");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->messageBox()->toPlainText().toStdString(), "Run 3\n.\nend");   // kept for another try
+    EXPECT_EQ(refusing.commands.back(), "RCPT TO:<nobody@one.example>\r\n");
+
+    ScriptedListener silent([](const std::string&) { return std::string(); }, false);
+    s.prefs.EmailSettings[4] = std::to_string(silent.port());
+    w = Open(quick);
+    Send(*w, "a@one.example");
+    EXPECT_EQ(lastMessage(), "Fail to send file: Timeout Error.");
+
+    s.prefs.EmailSettings[4] = std::to_string(freePort());
+    Send(*w, "a@one.example");
+    EXPECT_EQ(lastMessage().rfind("Failed sending the file.\r\n\r\nThe mail server 127.0.0.1", 0), 0u)
+        << lastMessage();
+
+    // An address with a line break is refused before anything is sent.
+    const size_t commands = refusing.commands.size();
+    s.prefs.EmailSettings[4] = std::to_string(refusing.port());
+    Send(*w, "a@one.example\r\nRCPT TO:<x@two.example>");
+    EXPECT_NE(lastMessage().find("is not one plain e-mail address"), std::string::npos);
+    EXPECT_EQ(refusing.commands.size(), commands);
+    Send(*w, "   ");
+    EXPECT_EQ(lastMessage(), "Enter or pick an email address first.");
+}
+
+TEST_F(EmailWindow, AttachmentsFollowTheFlagsAndClosingClearsThem)
+{
+    // The desktop of a home of the test's own.
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(folder.file("home")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.file("home/.config")));
+    const std::string desktop = folder.file("home/Desktop");
+    struct Case {
+        int pdf, graph, ascii;
+        std::string file;
+    } cases[] = {
+        {1, 2, 0, desktop + "/Zephlog Analyzer.pdf"},
+        {0, 1, 0, folder.file("HGraph.bmp")},
+        {0, 2, 1, folder.file("LGraph.bmp")},
+        {0, 0, 1, folder.file("export.txt")},
+    };
+    for (const Case& c : cases) {
+        s.mail.EmailPdfReport = c.pdf;
+        s.mail.EmailGraphBitmap = c.graph;
+        s.mail.EmailAsciiFile = c.ascii;
+        s.mail.EmailAsciiPath = folder.file("export.txt");
+        QPointer<frmEmailing> w = ShowEmailWindow(s, fake.services, nullptr, nullptr);
+        EXPECT_EQ(w->attachments(), std::vector<std::string>{c.file});
+        w->cancelButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(s.mail.EmailPdfReport + s.mail.EmailGraphBitmap + s.mail.EmailAsciiFile, 0);
+    }
+    qputenv("HOME", home);
+    if (config.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    auto w = Open();
+    EXPECT_EQ(w->attachments().size(), 3u);
+    // A missing file stops the send with the message kept.
+    s.mail.EmailGraphBitmap = 1;
+    w->chooseAttachments();
+    Send(*w, "a@one.example");
+    EXPECT_NE(lastMessage().find("HGraph.bmp\" to be attached is missing"), std::string::npos) << lastMessage();
+}
+
+TEST_F(EmailWindow, TheSupportAddressIsOfferedOnce)
+{
+    test::writeFile(folder.file("emails.kvo"), "x@one.example\r\nSUPPORT@VANTORELL.EXAMPLE\r\n");
+    auto w = Open();
+    int support = 0;
+    for (int i = 0; i < w->addressBox()->count(); ++i)
+        support += QString::compare(w->addressBox()->itemText(i), kMakerSupportEmail, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(support, 1);
+    test::writeFile(folder.file("emails.kvo"), "x@one.example\r\n");
+    w = Open();
+    EXPECT_EQ(w->addressBox()->itemText(w->addressBox()->count() - 1).toStdString(), kMakerSupportEmail);
+}
+
+TEST_F(EmailWindow, TheMailProgramGetsTheMessageAndItsFiles)
+{
+    s.prefs.Pref[kPrefEmailProgram] = 2;
+    // A recording xdg-email first on the PATH.
+    const std::string bin = folder.file("bin");
+    fs::create_directories(bin);
+    const std::string record = folder.file("args.txt");
+    test::writeFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                                            ".part'\nmv '" + record + ".part' '" + record + "'\n");
+    fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+    QtProcesses processes;
+    Services real{fake.dialogs, fake.clock, processes, fake.printer};
+    frmEmailing w(s, real);
+    w.show();
+    w.addressBox()->setEditText("a@one.example; b@two.example");
+    w.messageBox()->clear();
+    QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+    qputenv("PATH", path);
+    EXPECT_EQ(lastMessage(), "Message handed to your mail program.");
+    EXPECT_FALSE(w.isVisible());
+    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(test::readFile(record), "--subject\nZephlog File(s)\n--body\nZephlog File(s)\n--attach\n" + testStem +
+                                          ".cfg\n--attach\n" + testStem + ".dat\n--attach\n" + testStem +
+                                          ".lap\na@one.example\nb@two.example\n");
+    EXPECT_EQ(test::readFile(folder.file("emails.kvo")).find("a@one.example; b@two.example\r\n"), 0u);
+
+    // Without the program: the mail handler gets a mailto: address and the
+    // user is told which files to attach.
+    fake.processes.failing = {kMailProgram};
+    auto again = Open();
+    Send(*again, "a@one.example", "Dyno day 2");
+    ASSERT_FALSE(fake.processes.calls.empty());
+    EXPECT_EQ(fake.processes.calls.back().what, "url");
+    EXPECT_EQ(fake.processes.calls.back().target,
+              "mailto:a%40one.example?subject=Zephlog%20File%28s%29&body=Dyno%20day%202");
+    EXPECT_NE(lastMessage().find("Attach these files to the message by hand:\r    " + testStem + ".cfg"),
+              std::string::npos)
+        << lastMessage();
+}
+
+} // namespace
+} // namespace zl
