@@ -7,6 +7,7 @@
 
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
+#include "graphs/ui/GraphPictures.h"
 #include "graphs/ui/frmGraphx.h"
 #include "graphs/ui/frmDispGrid.h"
 #include "library/SpecFile.h"
@@ -48,6 +49,18 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
         return history;
     };
     o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, this); };   // modal as the topic is
+    o.email256 = [this] {
+        if (graphWindow() && EmailGraphicsFile(s_, services_, *graphWindow(), 0))
+            showEmailWindow();
+    };
+    o.email16 = [this] {
+        if (graphWindow() && EmailGraphicsFile(s_, services_, *graphWindow(), 1))
+            showEmailWindow();
+    };
+    o.saveToFile = [this] {
+        if (graphWindow())
+            SaveGraphPicture(s_, services_, *graphWindow());
+    };
     o.sectionKeep = sectionKeepWindows();
     o.closed = [this] {
         setMainCaption();

@@ -73,7 +73,7 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
     EXPECT_EQ(order, fileOrder);
     walk(m.window->menu("mnuEdit"));
     walk(m.window->menu("mnuHelp"));
-    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuSearch", "mnuImportAll",
+    EXPECT_EQ(enabled, (std::vector<std::string>{"mnuNew", "mnuFilLoad", "mnuOpenHistory", "mnuEmail", "mnuSearch", "mnuImportAll",
                                          "mnuImportSomeZephlog", "mnuImportVista", "mnuExport", "mnuBackup",
                                          "mnuRestoreAll", "mnuRestoreOne", "mnuPrint", "mnuPrintOther",
                                          "mnuWindowsPrinterSetup", "mnuFilExit", "mnuEditDeleteChannel1",
@@ -81,7 +81,8 @@ TEST(frmMain, TitleAndMenuBarOfTheDynoEdition)
                                          "mnuEditRedetermineLaps", "mnuEditNoise", "mnuHelpHelp",
                                          "mnuWindowsCommands", "mnuAbout", "mnuUsersManual",
                                          "mnuDisplaySupplement", "mnuHardware", "mnuReadme", "mnuQWNPro", "mnuWeb",
-                                         "mnuOtherProducts", "mnuTestComPorts", "mnuRemoteAssistance2"}));
+                                         "mnuOtherProducts", "mnuTestComPorts", "mnuRemoteAssistance2",
+                                         "mnuEmailToKVO"}));
 
     // The top-level order of the menu bar.
     QStringList bar;
