@@ -1,6 +1,7 @@
 // The main window's commands that open the logger-link windows.
 #include <QAction>
 
+#include "calc/RunFinder.h"
 #include "comms/ui/Form1.h"
 #include "comms/ui/frmCkCom.h"
 #include "comms/ui/frmComPort.h"
@@ -18,7 +19,7 @@ void frmMain::connectCommsMenus()
         connect(a, &QAction::triggered, this, [this] {
             s_.comms.NoiseEditMode = 1;
             s_.ui.BoxCommand = 0;
-            ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
+            ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
             s_.comms.NoiseEditMode = 0;
             updateMainScreen();
         });
@@ -36,7 +37,7 @@ void frmMain::addCommsWindows(LibraryWindows& w)
     w.showDownloadWindow = [this] {
         s_.comms.NoiseEditMode = 0;
         s_.flags.AbortRequest = 0;
-        ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
+        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
     };
 }
 
@@ -47,7 +48,7 @@ CommsWindows frmMain::commsWindows()
         s_.comms.NoiseEditMode = 0;
         s_.ui.ChildFormOpen = 1;
         s_.flags.AbortRequest = 0;
-        ShowDownloadWindow(s_, services_, libraryWindows(), {}, this);
+        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
     };
     w.showPortTools = [this](int checkRpmSignals) {
         s_.ui.ChildFormOpen = 1;
