@@ -1,23 +1,32 @@
-// The results grid on a generated 60-minute test (version-2 data file, 100
-// samples per second) reported against time at 0.1 s: 36,000 rows of 8 data
-// types (corrected torque and power, engine RPM, engine acceleration and four
-// analog channels), each beside the output-builder requests it needs:
-// The output builder gives a report of 8 data types at most 60000 / 7
-// points (a 60-minute test comes to 7,200 rows at 0.5 s), so the fill and
-// the first paint of 36,000 rows are also measured on results set by hand:
-//   Request             the report request of the output builder (the floor)
-//   Fill                FillResultsGrid on that request's results
-//   FillAndFirstPaint   the fill, the report screen shown over a main window
-//                       and its first paint
+// The report screen on generated 60-minute tests (version-2 data files, 100
+// samples per second) reported against time at 0.1 s with 8 data types
+// (corrected torque and power, engine RPM, engine acceleration and four
+// analog channels):
+//   Request              the report request of the output builder
+//   Fill                 FillResultsGrid on that request's results
+//   FillAndFirstPaint    the fill, the report screen shown over a main
+//                        window and its first paint
 //   Fill/36000, FillAndFirstPaint/36000
-//                       the same on 36,000 points of 8 data types at 0.1 s
-//   Compare7/Requests   the seven requests of a comparison of seven such
-//                       tests (each test's specs read, then the request)
-//   Compare7/Report     the whole comparison: requests, compreport files and
-//                       the combined table
-// A dialog during a run is a fault of the set-up and stops the benchmark.
+//                        the same on 36,000 points of 8 data types set by
+//                        hand (the output builder gives a report of 8 data
+//                        types at most 60000 / 7 points)
+//   Compare7/Requests    the seven requests of a comparison of seven such
+//                        tests (each test's specs read, then the request)
+//   Compare7/Report      the whole comparison without the window: requests,
+//                        compreport files and the combined table
+//   Compare7/Screen      what the user waits for after Multiple Tests: the
+//                        requests, the fill, the screen shown and painted
+// Beside FillAndFirstPaint and Compare7/Screen stands their floor, taken in
+// the same run: formatting the numbers of the same cells into text (the X
+// column and each data column in its own number format), "floor_ms", and
+// "ratio", the median time over it. Compare7/Screen also gives the median of
+// its seven requests alone ("requests_ms") and the rest over the floor
+// ("fill_ratio"). A dialog during a run is a fault of the set-up and stops
+// the benchmark.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -29,6 +38,7 @@
 #include "calc/MakeOutput.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbText.h"
 #include "graphs/ResultsGrid.h"
 #include "graphs/ui/frmDispGrid.h"
 #include "library/SpecFile.h"
@@ -100,6 +110,63 @@ Bench& Setup()
     return b;
 }
 
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double MsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor of a single-test grid: the X column as time texts and each data
+// column of the results in its number format, into as many cells (median
+// of several runs, milliseconds).
+double FormatFloorMs(const ProgramState& s)
+{
+    const Results& r = s.results;
+    const int points = r.PointsPerSeries[10];
+    std::vector<NumberFormat> formats;
+    for (size_t c = 0; c < r.CalcSeries.size(); ++c)
+        formats.emplace_back(ReportColumnFormat(r.SeriesLabels[c][0], s.prefs.TorqueUnit, s.prefs.PowerUnit,
+                                                s.prefs.TqHpFormat));
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> cells(static_cast<size_t>(points + 1) * (formats.size() + 1));
+        size_t i = 0;
+        for (int p = 0; p < points; ++p) {
+            cells[i++] = ReportTimeText(r.SeriesXStart[0] + p * r.SeriesXStep[0], false);
+            for (size_t c = 0; c < formats.size(); ++c) cells[i++] = formats[c](r.CalcSeries[c][static_cast<size_t>(p)]);
+        }
+        benchmark::DoNotOptimize(cells.data());
+        ms.push_back(MsSince(start));
+    }
+    return MedianOf(ms);
+}
+
+// The floor of a filled grid: every cell that holds a number formatted
+// again from its value (median of several runs, milliseconds).
+double GridFormatFloorMs(const ResultsGrid& grid)
+{
+    std::vector<double> values;
+    for (int r = 1; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c)
+            if (!Trim(grid.at(r, c)).empty()) values.push_back(Val(grid.at(r, c)));
+    const NumberFormat format("#######.00");
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> cells(values.size());
+        for (size_t i = 0; i < values.size(); ++i) cells[i] = format(values[i]);
+        benchmark::DoNotOptimize(cells.data());
+        ms.push_back(MsSince(start));
+    }
+    return MedianOf(ms);
+}
+
 void Request(benchmark::State& state)
 {
     ProgramState& s = *Setup().state;
@@ -160,22 +227,29 @@ void FillAndFirstPaint(benchmark::State& state)
     ProgramState& s = *Setup().state;
     NoDialogs dialogs;
     Results(state, s, dialogs);
+    const double floor = FormatFloorMs(s);
     bench::SteadyClock clock;
     bench::NoProcesses processes;
     QtPrinter printer;
     Services services{dialogs, clock, processes, printer};
+    std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
         QMainWindow host;
         host.resize(1024, 700);
         host.show();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         frmDispGrid screen(s, services, host, {});
         screen.fillAndShow();
         benchmark::DoNotOptimize(screen.grab());
+        ms.push_back(MsSince(start));
         if (Failed(state, dialogs)) break;
         state.counters["rows"] = screen.grid().rows;
     }
+    state.counters["median_ms"] = MedianOf(ms);
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? MedianOf(ms) / floor : 0;
 }
 
 void Compare7Requests(benchmark::State& state)
@@ -213,11 +287,70 @@ void Compare7Report(benchmark::State& state)
     state.counters["rows"] = grid.rows;
 }
 
+void Compare7Screen(benchmark::State& state)
+{
+    Bench& b = Setup();
+    ProgramState& s = *b.state;
+    NoDialogs dialogs;
+    bench::SteadyClock clock;
+    bench::NoProcesses processes;
+    QtPrinter printer;
+    Services services{dialogs, clock, processes, printer};
+    // The requests alone, as the comparison makes them.
+    std::vector<double> requests;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::string& t : b.tests) {
+            s.test.CurrentTestFolder = t;
+            OpenFile(s, dialogs, kOpenOverlay);
+            s.test.CurrentTestPath = t;
+            RunReport(s, dialogs);
+        }
+        requests.push_back(MsSince(start));
+    }
+    s.test.CurrentTestPath = b.tests[0];
+    s.report.ReportMultiTests = 1;
+    std::vector<double> ms;
+    double floor = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMainWindow host;
+        host.resize(1024, 700);
+        host.show();
+        s.test.CurrentTestPath = b.tests[0];
+        s.test.CurrentTestFolder = b.tests[0];
+        OpenFile(s, dialogs, kOpenOverlay);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        frmDispGrid screen(s, services, host, {});
+        screen.reportRun();
+        benchmark::DoNotOptimize(screen.grab());
+        ms.push_back(MsSince(start));
+        state.PauseTiming();
+        if (floor == 0) floor = GridFormatFloorMs(screen.grid());
+        rows = screen.grid().rows;
+        screen.close();
+        state.ResumeTiming();
+        if (Failed(state, dialogs)) break;
+    }
+    s.report.ReportMultiTests = 0;
+    s.test.CurrentTestPath = b.tests[0];
+    const double median = MedianOf(ms), request = MedianOf(requests);
+    state.counters["rows"] = rows;
+    state.counters["median_ms"] = median;
+    state.counters["requests_ms"] = request;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? median / floor : 0;
+    state.counters["fill_ratio"] = floor > 0 ? (median - request) / floor : 0;
+}
+
 BENCHMARK(Request)->Unit(benchmark::kMillisecond);
 BENCHMARK(Fill)->Arg(0)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FillAndFirstPaint)->Arg(0)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Compare7Requests)->Name("Compare7/Requests")->Unit(benchmark::kMillisecond);
 BENCHMARK(Compare7Report)->Name("Compare7/Report")->Unit(benchmark::kMillisecond);
+BENCHMARK(Compare7Screen)->Name("Compare7/Screen")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

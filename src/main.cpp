@@ -38,9 +38,9 @@ int main(int argc, char** argv)
     }
     state.config.FolderSeededNow = freshFolder ? 1 : 0;
 
-    // ZEPHLOG_EXIT_WHEN_SHOWN=1 is for measuring the start only: the
-    // program ends as soon as its main window has been shown.
-    const bool exitWhenShown = qgetenv("ZEPHLOG_EXIT_WHEN_SHOWN") == "1";
+    // ZEPHLOG_EXIT_AFTER_START=1 is for measuring the start only: the
+    // program ends as soon as its first screen has been painted.
+    const bool exitAfterStart = qgetenv("ZEPHLOG_EXIT_AFTER_START") == "1";
 
     zl::SplashForm splash(state, nullptr);
     splash.show();
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
 
     zl::frmMain main(state, platform.services());
     splash.setMainWindow(&main);
-    main.setExitWhenShown(exitWhenShown);
+    main.setExitAfterStart(exitAfterStart);
     // Unattended runs show no information tips: nobody is there to close them.
     if (!zl::DialogOptions::fromEnvironment().unattended())
         main.setInfoTipWindow([&state, &platform, &main](int tip) {

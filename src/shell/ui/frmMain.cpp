@@ -231,10 +231,6 @@ void frmMain::showEvent(QShowEvent* e)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (exitWhenShown_) {
-        QTimer::singleShot(0, this, [this] { endProgram(); });
-        return;
-    }
     // The first activation comes with the first showing, whether or not
     // the window system makes the window active (the splash is in front).
     queueActivation();
@@ -244,7 +240,7 @@ void frmMain::showEvent(QShowEvent* e)
 // activation event itself, as it shows dialogs.
 void frmMain::queueActivation()
 {
-    if (activating_ || activationQueued_ || exitWhenShown_ || ending_ || !shownOnce_ || holdActivation_)
+    if (activating_ || activationQueued_ || ending_ || !shownOnce_ || holdActivation_)
         return;
     // Nothing else runs while a backup, restore or import copies (the
     // window comes back active after its end message).
@@ -265,6 +261,13 @@ void frmMain::runActivateMain()
     // Activations caused by the dialogs of this sequence are still in the
     // event queue; they are passed over.
     QTimer::singleShot(0, this, [this] { activating_ = false; });
+    if (exitAfterStart_ && !ending_) {
+        // The first screen painted, then the end (measuring the start).
+        QTimer::singleShot(0, this, [this] {
+            repaint();
+            endProgram();
+        });
+    }
 }
 
 void frmMain::setMenuVisible(const std::string& item, bool visible)

@@ -53,9 +53,9 @@ public:
     // starts disabled until the splash window closes (enableAfterSplash).
     frmMain(ProgramState& s, Services& services, QWidget* parent = nullptr);
 
-    // For measuring the start only: the program ends as soon as the window
-    // has been shown, before the activation sequence and any dialog.
-    void setExitWhenShown(bool exit) { exitWhenShown_ = exit; }
+    // For measuring the start only: the program ends as soon as its first
+    // activation is done and the window has been painted.
+    void setExitAfterStart(bool exit) { exitAfterStart_ = exit; }
     // How the program ends (the event loop's exit by default).
     void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
     // The number settings that the decimal-comma check reads (the system's
@@ -289,7 +289,7 @@ private:
     void watchForHints();
     bool showHint(QObject* watched);
     QLocale numberLocale_ = QLocale::system();
-    bool exitWhenShown_ = false;
+    bool exitAfterStart_ = false;
     bool shownOnce_ = false;
     bool activating_ = false;
     bool activationQueued_ = false;
