@@ -289,4 +289,90 @@ bool IsAscending(const std::vector<double>& x)
     return true;
 }
 
+ColumnSpanLine::ColumnSpanLine(int left, int top, int right, int bottom)
+    : left_(left), top_(top), right_(right), bottom_(bottom)
+{
+}
+
+void ColumnSpanLine::flush()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    const int top = std::max(low_, top_), bottom = std::min(high_, bottom_);
+    if (column_ >= left_ && column_ <= right_ && top <= bottom)
+        spans_.push_back(PixelSpan{column_, top, bottom});
+}
+
+void ColumnSpanLine::cover(int column, double y1, double y2)
+{
+    // Rows outside the clip are kept one beyond it, so that they stay
+    // integers and a run through the whole clip still covers it.
+    auto row = [this](double y) {
+        return static_cast<int>(std::floor(std::clamp(y, top_ - 1.0, bottom_ + 1.0)));
+    };
+    const int a = row(std::min(y1, y2)), b = row(std::max(y1, y2));
+    if (open_ && column == column_) {
+        low_ = std::min(low_, a);
+        high_ = std::max(high_, b);
+        return;
+    }
+    flush();
+    open_ = true;
+    column_ = column;
+    low_ = a;
+    high_ = b;
+}
+
+void ColumnSpanLine::lineTo(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        breakLine();
+        return;
+    }
+    constexpr double kFar = 1e6;
+    x = std::clamp(x, left_ - kFar, right_ + kFar);
+    y = std::clamp(y, top_ - kFar, bottom_ + kFar);
+    // The column of a value, kept within one column beyond the clip.
+    auto columnOf = [this](double v) {
+        return static_cast<int>(std::floor(std::clamp(v, left_ - 1.0, right_ + 1.0)));
+    };
+    const int to = columnOf(x);
+    if (!haveLast_) {
+        cover(to, y, y);
+    } else {
+        const int from = columnOf(lastX_);
+        if (from == to) {
+            cover(to, lastY_, y);
+        } else {
+            // Across the columns from the last point to this one, each
+            // covered between the heights at its two edges.
+            const int step = to > from ? 1 : -1;
+            const double x0 = std::min(lastX_, x), x1 = std::max(lastX_, x);
+            const double slope = (y - lastY_) / (x - lastX_);
+            auto at = [&](double v) { return lastY_ + slope * (v - lastX_); };
+            for (int c = from;; c += step) {
+                const double a = std::max(x0, static_cast<double>(c)), b = std::min(x1, c + 1.0);
+                cover(c, at(a), at(std::max(a, b)));
+                if (c == to)
+                    break;
+            }
+        }
+    }
+    haveLast_ = true;
+    lastX_ = x;
+    lastY_ = y;
+}
+
+void ColumnSpanLine::breakLine()
+{
+    haveLast_ = false;
+}
+
+const std::vector<PixelSpan>& ColumnSpanLine::spans()
+{
+    flush();
+    return spans_;
+}
+
 } // namespace zl

@@ -220,4 +220,40 @@ void VisibleRange(const std::vector<double>& x, double xMin, double xMax, size_t
 // True when X never decreases (NaN values passed over).
 bool IsAscending(const std::vector<double>& x);
 
+// A run of pixels in one column of a device: rows `top` .. `bottom`.
+struct PixelSpan {
+    int column = 0, top = 0, bottom = 0;
+    bool operator==(const PixelSpan&) const = default;
+};
+
+// The pixels an aliased line one pixel wide covers, as runs in pixel
+// columns: the line through the points given (device pixels; the point
+// (x, y) lies in pixel column floor(x), row floor(y)) crosses each column
+// from the height where it enters to the height where it leaves, so a
+// dense line costs one run per column instead of a stroke per point. A
+// column's consecutive runs are joined, and only what falls inside the
+// clip rectangle (columns `left` .. `right`, rows `top` .. `bottom`) is
+// kept. Points far outside the clip are brought in to a million pixels
+// from it, which keeps every value within range.
+class ColumnSpanLine {
+public:
+    ColumnSpanLine(int left, int top, int right, int bottom);
+    // The next point of the line (the first after a break starts it).
+    void lineTo(double x, double y);
+    // Ends the line: the next point starts a new one.
+    void breakLine();
+    // The runs so far, the open column's included.
+    const std::vector<PixelSpan>& spans();
+
+private:
+    void cover(int column, double y1, double y2);
+    void flush();
+    int left_, top_, right_, bottom_;
+    bool haveLast_ = false;
+    double lastX_ = 0, lastY_ = 0;
+    bool open_ = false;
+    int column_ = 0, low_ = 0, high_ = 0;
+    std::vector<PixelSpan> spans_;
+};
+
 } // namespace zl

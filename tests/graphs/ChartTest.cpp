@@ -258,5 +258,91 @@ TEST(ChartModel, SetsShareOnePointCount)
     EXPECT_EQ(m.colorOf(2), 4);
 }
 
+// The pixels of spans as a set of (column, row).
+std::set<std::pair<int, int>> spanPixels(const std::vector<PixelSpan>& spans)
+{
+    std::set<std::pair<int, int>> pixels;
+    for (const PixelSpan& s : spans)
+        for (int r = s.top; r <= s.bottom; ++r)
+            pixels.insert({s.column, r});
+    return pixels;
+}
+
+TEST(ColumnSpanLine, EachColumnFromWhereTheLineEntersToWhereItLeaves)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> points;   // NaN x: a break
+        std::vector<PixelSpan> spans;
+    };
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"one point", {{3.5, 4.2}}, {{3, 4, 4}}},
+        {"points in one column join", {{3.1, 2}, {3.4, 9}, {3.9, 5}}, {{3, 2, 9}}},
+        {"shallow line across three columns", {{0.5, 0.5}, {3.5, 3.5}}, {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 3}}},
+        {"leftward", {{2.5, 0}, {0.5, 0}}, {{2, 0, 0}, {1, 0, 0}, {0, 0, 0}}},
+        {"clipped to the rectangle", {{-5, 5}, {12, 5}}, {{0, 5, 5}, {1, 5, 5}, {2, 5, 5}, {3, 5, 5}, {4, 5, 5},
+                                                            {5, 5, 5}, {6, 5, 5}, {7, 5, 5}, {8, 5, 5}, {9, 5, 5}}},
+        {"rows beyond the clip are cut", {{4, -100}, {4, 100}}, {{4, 0, 9}}},
+        {"a break leaves the columns between empty", {{1, 1}, {2, 1}, {gap, 0}, {6, 3}, {7, 3}},
+         {{1, 1, 1}, {2, 1, 1}, {6, 3, 3}, {7, 3, 3}}},
+    };
+    for (const Case& c : cases) {
+        ColumnSpanLine line(0, 0, 9, 9);
+        for (auto [x, y] : c.points)
+            line.lineTo(x, y);
+        EXPECT_EQ(line.spans(), c.spans) << c.what;
+    }
+}
+
+TEST(ColumnSpanLine, CoversTheLineAndNothingFarFromItWithinTheClip)
+{
+    // A dense saw-tooth and a wandering line with steps far outside the
+    // clip: every point on the line inside the clip lies in a span, every
+    // span pixel lies within a pixel of the line, and no span leaves the
+    // clip whatever the values.
+    const int left = 10, top = 5, right = 300, bottom = 200;
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 2000; ++i)
+        points.push_back({5 + i * 0.15, i % 7 == 0 ? 210.0 : 3 + (i % 50) * 4.1});
+    points.push_back({150, 1e300});
+    points.push_back({151, -1e300});
+    points.push_back({1e300, 50});
+    points.push_back({-1e300, 60});
+    points.push_back({100, 100});
+    ColumnSpanLine line(left, top, right, bottom);
+    for (auto [x, y] : points)
+        line.lineTo(x, y);
+    const auto pixels = spanPixels(line.spans());
+    for (const PixelSpan& s : line.spans()) {
+        EXPECT_TRUE(s.column >= left && s.column <= right && s.top >= top && s.bottom <= bottom && s.top <= s.bottom)
+            << s.column << " " << s.top << ".." << s.bottom;
+    }
+    // Samples along each segment (the far points brought in as the line
+    // brings them in).
+    std::set<std::pair<int, int>> onLine;
+    auto in = [&](double v, double lo, double hi) { return std::clamp(v, lo - 1e6, hi + 1e6); };
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double x0 = in(points[i - 1].first, left, right), y0 = in(points[i - 1].second, top, bottom);
+        const double x1 = in(points[i].first, left, right), y1 = in(points[i].second, top, bottom);
+        const int steps = static_cast<int>(std::max(1000.0, 4 * std::hypot(x1 - x0, y1 - y0)));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+            if (x >= left && x < right + 1 && y >= top && y < bottom + 1)
+                onLine.insert({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))});
+        }
+    }
+    for (const auto& p : onLine)
+        EXPECT_TRUE(pixels.count(p)) << "not covered: " << p.first << ", " << p.second;
+    for (const auto& [c, r] : pixels) {
+        bool near = false;
+        for (int dc = -1; dc <= 1 && !near; ++dc)
+            for (int dr = -1; dr <= 1 && !near; ++dr)
+                near = onLine.count({c + dc, r + dr}) != 0;
+        EXPECT_TRUE(near) << "far from the line: " << c << ", " << r;
+    }
+}
+
 } // namespace
 } // namespace zl

@@ -5,10 +5,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QLine>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <QTransform>
 
 #include "core/Cp1252.h"
 #include "core/VbText.h"
@@ -73,6 +77,97 @@ std::vector<uint32_t> reduceLine(const ChartSeries& s, const std::vector<double>
     const double ppu = span > 0 ? plotWidth / span : 1;
     return ReduceToPixelColumns(s.x.data(), values.data(), first, last, xr.min, ppu, s.hidden.data(),
                                 std::min(s.hidden.size(), n));
+}
+
+// Where the dense lines of a drawing go as runs of pixels: straight into
+// the pixels of the image being painted (the screen's layer, a picture),
+// or, on any other device, as one batch of vertical lines. Only a painter
+// that maps its coordinates to device pixels one to one (no scaling) draws
+// this way.
+class SpanTarget {
+public:
+    SpanTarget(QPainter& p, const QRect& clip)
+    {
+        const QTransform t = p.deviceTransform();
+        usable_ = t.type() <= QTransform::TxTranslate && deviceScale(p) == 1.0;
+        if (!usable_)
+            return;
+        dx_ = static_cast<int>(std::lround(t.dx()));
+        dy_ = static_cast<int>(std::lround(t.dy()));
+        clip_ = clip.translated(dx_, dy_);
+        QPaintDevice* device = p.device();
+        if (device && device->devType() == QInternal::Image && p.paintEngine() &&
+            p.paintEngine()->type() == QPaintEngine::Raster && p.opacity() == 1.0 &&
+            p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+            auto* image = static_cast<QImage*>(device);
+            const QImage::Format f = image->format();
+            // The raster engine paints at once into the image's own pixels
+            // (made its own when painting began), so they can be written
+            // here between its drawings.
+            if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                 f == QImage::Format_ARGB32_Premultiplied) && image->isDetached()) {
+                image_ = image;
+                clip_ = clip_.intersected(image->rect());
+            }
+        }
+    }
+    bool usable() const { return usable_; }
+    // The clip in device pixels.
+    const QRect& clip() const { return clip_; }
+    // Device pixels of a point of the painter.
+    double deviceX(double x) const { return x + dx_; }
+    double deviceY(double y) const { return y + dy_; }
+
+    void draw(QPainter& p, const std::vector<PixelSpan>& spans, const QColor& color)
+    {
+        if (image_) {
+            const QRgb rgb = color.rgb();
+            auto* bits = reinterpret_cast<QRgb*>(image_->bits());
+            const qsizetype stride = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            for (const PixelSpan& s : spans) {
+                QRgb* at = bits + s.top * stride + s.column;
+                for (int row = s.top; row <= s.bottom; ++row, at += stride)
+                    *at = rgb;
+            }
+            return;
+        }
+        lines_.clear();
+        lines_.reserve(spans.size());
+        for (const PixelSpan& s : spans)
+            lines_.emplace_back(s.column - dx_, s.top - dy_, s.column - dx_, s.bottom - dy_);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(color, 0);   // cosmetic: one device pixel
+        p.setPen(pen);
+        p.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        p.restore();
+    }
+
+private:
+    bool usable_ = false;
+    int dx_ = 0, dy_ = 0;
+    QRect clip_;
+    QImage* image_ = nullptr;
+    std::vector<QLine> lines_;
+};
+
+// A dense line drawn as runs of pixels per column.
+void drawLineAsSpans(QPainter& p, SpanTarget& target, const ChartSeries& s, const std::vector<double>& values,
+                     const std::vector<uint32_t>& kept, const ChartGeometry& g, bool extra, const QColor& color)
+{
+    const QRect& clip = target.clip();
+    if (clip.isEmpty())
+        return;
+    ColumnSpanLine line(clip.left(), clip.top(), clip.right(), clip.bottom());
+    for (uint32_t k : kept) {
+        if (k == kPolylineBreak || k >= values.size() || k >= s.x.size()) {
+            line.breakLine();
+            continue;
+        }
+        line.lineTo(target.deviceX(g.toPixelX(s.x[k])),
+                    target.deviceY(extra ? g.toPixelY2(values[k]) : g.toPixelY(values[k])));
+    }
+    target.draw(p, line.spans(), color);
 }
 
 void drawLine(QPainter& p, const ChartSeries& s, const std::vector<double>& values, const std::vector<uint32_t>& kept,
@@ -319,22 +414,32 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         c.plotWidth = g.plot.width();
         c.valid = true;
     }
-    p.setClipRect(plot.adjusted(-1, -1, 1, 1).toAlignedRect());
+    const QRect clip = plot.adjusted(-1, -1, 1, 1).toAlignedRect();
+    p.setClipRect(clip);
+    SpanTarget spans(p, clip);
     for (size_t i = 0; i < m.series.size(); ++i) {
         const ChartSeries& ser = m.series[i];
         const int width = m.thickLines ? std::max(1, ser.width) : 1;
-        QPen pen(PaletteColor(m.colorOf(i)), width * s, penStyle(m.patternedLines ? ser.pattern : kPatternSolid),
-                 Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
+        const QColor color = PaletteColor(m.colorOf(i));
         // A line with more points than the plot has columns is drawn
         // without smoothing: it shows nothing finer, and costs far less.
-        p.setRenderHint(QPainter::Antialiasing, c.values[i].size() <= g.plot.width() * s);
-        drawLine(p, ser, ser.y, c.values[i], g, false);
-        if (!ser.extra.empty() && hasY2) {
-            pen.setStyle(penStyle(m.patternedLines ? ser.extraPattern : kPatternSolid));
-            p.setPen(pen);
-            drawLine(p, ser, ser.extra, c.extras[i], g, true);
-        }
+        // Drawn one pixel wide and solid, it goes as runs of pixels per
+        // column, so its cost is the plot's width, not its points.
+        auto draw = [&](const std::vector<double>& values, const std::vector<uint32_t>& kept, int pattern,
+                        bool extra) {
+            const bool dense = kept.size() > g.plot.width() * s;
+            const int style = m.patternedLines ? pattern : kPatternSolid;
+            if (dense && width == 1 && ser.marker <= 0 && penStyle(style) == Qt::SolidLine && spans.usable()) {
+                drawLineAsSpans(p, spans, ser, values, kept, g, extra, color);
+                return;
+            }
+            p.setPen(QPen(color, width * s, penStyle(style), Qt::RoundCap, Qt::RoundJoin));
+            p.setRenderHint(QPainter::Antialiasing, !dense);
+            drawLine(p, ser, values, kept, g, extra);
+        };
+        draw(ser.y, c.values[i], ser.pattern, false);
+        if (!ser.extra.empty() && hasY2)
+            draw(ser.extra, c.extras[i], ser.extraPattern, true);
     }
     p.restore();
     if (geometryOut)

@@ -49,11 +49,14 @@ void ChartWidget::ensureSeriesLayer() const
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
     if (!layerStale_ && layer_.size() == pixels && layer_.devicePixelRatioF() == ratio)
         return;
-    if (layer_.size() != pixels)
+    // The layer's pixels are kept from drawing to drawing while its size
+    // stays: the drawing covers all of them.
+    if (layer_.size() != pixels || layer_.devicePixelRatioF() != ratio) {
         cache_.clear();
-    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer_.setDevicePixelRatio(ratio);
-    layer_.fill(Qt::white);
+        layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(ratio);
+        layer_.fill(Qt::white);
+    }
     QPainter p(&layer_);
     p.setFont(font());
     PaintChart(p, QRectF(QPointF(0, 0), QSizeF(size())), model_, &geometry_, &cache_);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <map>
 
 #include <QApplication>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -486,6 +489,129 @@ TEST(ChartWidget, PictureOfEightSetsWithCursorsAndFineGrid)
         EXPECT_GT(countColor(image.convertToFormat(QImage::Format_RGB32), image.rect(), PaletteColor(m.colorOf(k))),
                   50)
             << "set " << k + 1;
+}
+
+// The top and bottom row of `color` in each pixel column of `area`
+// (columns without it left out).
+std::map<int, std::pair<int, int>> columnExtent(const QImage& image, const QRect& area, QRgb color)
+{
+    std::map<int, std::pair<int, int>> extent;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if ((image.pixel(x, y) & 0xffffff) == (color & 0xffffff)) {
+                auto [at, added] = extent.try_emplace(x, y, y);
+                if (!added)
+                    at->second.second = y;
+            }
+    return extent;
+}
+
+ChartModel SawTooth(double low, double high, double spike)
+{
+    // Ten thousand points of a saw-tooth over some 350 columns, with a
+    // spike every thousand points, against Y limits 0 .. 100.
+    ChartModel m;
+    ChartSeries s;
+    s.color = 12;
+    for (int i = 0; i < 10000; ++i) {
+        s.x.push_back(i * 0.01);
+        s.y.push_back(low + (i % 370) * (high - low) / 370 + (i % 1000 == 0 ? spike : 0));
+    }
+    m.series = {s};
+    m.gridStyle = kGridNone;
+    m.y.automatic = false;
+    m.y.min = 0, m.y.max = 100;
+    return m;
+}
+
+TEST(ChartWidget, DenseLineDrawnAsPixelRunsOnEveryDevice)
+{
+    // Teeth and spikes that overshoot the limits.
+    const QSize size(500, 320);
+    ChartWidget w;
+    w.resize(size);
+    w.setModel(SawTooth(-20, 130, 200));
+    const QImage picture = w.renderImage(size).convertToFormat(QImage::Format_RGB32);
+    const QRgb red = PaletteColor(12).rgb();
+    const QRect plot = ToQRect(w.geometryOfPlot().plot).toAlignedRect();
+
+    // The same drawing at an offset inside a larger picture, and onto a
+    // device that is not an image, is the same.
+    QImage larger(size + QSize(60, 40), QImage::Format_RGB32);
+    larger.fill(Qt::white);
+    {
+        QPainter p(&larger);
+        p.translate(37, 21);
+        w.render(p, QRectF(QPointF(), size));
+    }
+    EXPECT_EQ(larger.copy(QRect(QPoint(37, 21), size)), picture);
+    QPixmap pixmap(size);
+    {
+        QPainter p(&pixmap);
+        w.render(p, QRectF(QPointF(), size));
+    }
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32), picture);
+    // The screen shows the same.
+    EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+    // Nothing of the line lies outside the plot.
+    const QRect outside = plot.adjusted(-2, -2, 2, 2);
+    int stray = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            stray += !outside.contains(x, y) && (picture.pixel(x, y) & 0xffffff) == (red & 0xffffff);
+    EXPECT_EQ(stray, 0);
+    EXPECT_GT(columnExtent(picture, plot, red).size(), 300u);
+}
+
+TEST(ChartWidget, DenseLineCoversWhatTheStrokedLineCovers)
+{
+    // The pixel runs span what the line stroked through every point
+    // covers, within a pixel: in each column, or, where a near-vertical
+    // stroke passes from one column to the next (a place that the
+    // stroker's coarser positions move), in it and its neighbours.
+    const QSize size(500, 320);
+    ChartWidget w;
+    w.resize(size);
+    const ChartModel m = SawTooth(3, 90, 6);
+    w.setModel(m);
+    const QImage picture = w.renderImage(size).convertToFormat(QImage::Format_RGB32);
+    const ChartGeometry& g = w.geometryOfPlot();
+    const QRect plot = ToQRect(g.plot).toAlignedRect();
+    QImage stroked(size, QImage::Format_RGB32);
+    stroked.fill(PaletteColor(15));
+    {
+        QPainter p(&stroked);
+        p.setPen(QPen(PaletteColor(12), 1));
+        std::vector<QPointF> line;
+        for (size_t i = 0; i < m.series[0].x.size(); ++i)
+            line.emplace_back(g.toPixelX(m.series[0].x[i]), g.toPixelY(m.series[0].y[i]));
+        p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    }
+    const QRgb red = PaletteColor(12).rgb();
+    const auto ours = columnExtent(picture, plot.adjusted(-1, -1, 1, 1), red);
+    const auto theirs = columnExtent(stroked, plot.adjusted(-1, -1, 1, 1), red);
+    ASSERT_GT(theirs.size(), 300u);
+    EXPECT_EQ(ours.size(), theirs.size());
+    auto around = [](const std::map<int, std::pair<int, int>>& extent, int x) {
+        std::pair<int, int> rows{INT_MAX, INT_MIN};
+        for (int c = x - 1; c <= x + 1; ++c)
+            if (const auto at = extent.find(c); at != extent.end())
+                rows = {std::min(rows.first, at->second.first), std::max(rows.second, at->second.second)};
+        return rows;
+    };
+    int apart = 0;
+    for (const auto& [x, rows] : theirs) {
+        const auto at = ours.find(x);
+        ASSERT_NE(at, ours.end()) << "column " << x;
+        if (std::abs(at->second.first - rows.first) <= 1 && std::abs(at->second.second - rows.second) <= 1)
+            continue;
+        ++apart;
+        const auto a = around(ours, x), b = around(theirs, x);
+        EXPECT_LE(std::abs(a.first - b.first), 1) << "column " << x;
+        EXPECT_LE(std::abs(a.second - b.second), 1) << "column " << x;
+    }
+    // Only at the teeth and spikes (27 each side).
+    EXPECT_LE(apart, 60);
 }
 
 } // namespace
