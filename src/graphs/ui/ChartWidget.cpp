@@ -53,7 +53,8 @@ void ChartWidget::ensureSeriesLayer() const
     // stays: the drawing covers all of them.
     if (layer_.size() != pixels || layer_.devicePixelRatioF() != ratio) {
         cache_.clear();
-        layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: shown by a plain copy of its pixels.
+        layer_ = QImage(pixels, QImage::Format_RGB32);
         layer_.setDevicePixelRatio(ratio);
         layer_.fill(Qt::white);
     }
@@ -72,7 +73,7 @@ const ChartGeometry& ChartWidget::geometryOfPlot() const
 
 QImage ChartWidget::renderImage(const QSize& size, bool withOverlay) const
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setFont(font());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -262,9 +263,10 @@ void frmMain::runActivateMain()
     // event queue; they are passed over.
     QTimer::singleShot(0, this, [this] { activating_ = false; });
     if (exitAfterStart_ && !ending_) {
-        // The first screen painted, then the end (measuring the start).
+        // The first screen painted (what the activation left to paint),
+        // then the end (measuring the start).
         QTimer::singleShot(0, this, [this] {
-            repaint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             endProgram();
         });
     }
