@@ -3,6 +3,7 @@
 // memory stick. The frame "Backup Progress" is seen while the copy runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -146,11 +147,26 @@ TEST(frmMain, ImportExportAndRestoreItemsRunTheirCommands)
     ASSERT_EQ(m.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(m.fake.dialogs.shown[0].title, "Continue with Restore Process?");
 
+    // An older installation beside the program folder, imported with its
+    // progress in the frame.
+    const std::string older = m.folder.file("ZLG20");
+    fs::create_directories(older + "/ZLGDATA/Jones");
+    test::writeFile(older + "/ZLGDATA/Jones/pull.cfg", "older spec");
     m.fake.dialogs.shown.clear();
-    m.fake.dialogs.answer(MsgAnswer::No);
-    m.fake.dialogs.answer(MsgAnswer::OK);
+    std::vector<std::string> lines;
+    m.clock.onYield = [&] {
+        if (m.w->backupProgressFrame()->isVisible())
+            lines.push_back(m.w->backupProgressLabel()->text().toStdString());
+    };
+    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::OK})
+        m.fake.dialogs.answer(a);
     m.w->menuItem("mnuImportAll")->trigger();
     EXPECT_EQ(m.fake.dialogs.shown[0].title, "Copy Files from Zephlog Analyzer?");
+    EXPECT_EQ(m.fake.dialogs.texts().back(), "Earlier Version files copied to this program.");
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Jones\\pull.cfg")), "older spec");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Copying  \\ZLGDATA\\Jones   Files"), lines.end());
+    EXPECT_FALSE(m.w->backupProgressFrame()->isVisible());
+    EXPECT_TRUE(m.w->menuBar()->isEnabled());
     EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
 }
 
