@@ -19,6 +19,9 @@ struct CommsWindows {
     std::function<std::string()> findPortsQuietly;
     // The streaming-data debug window (Form1), not modal.
     std::function<void()> showStreamingWindow;
+    // The Current Readings window, not modal; `usbDetailsMode` 1 opens it
+    // only for the USB box's details.
+    std::function<void(int usbDetailsMode)> showCurrentReadings;
 };
 
 } // namespace zl

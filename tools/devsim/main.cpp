@@ -19,6 +19,7 @@
 //   zephlog-devsim --mode loopback|modem|stream|rpm|boot|usb [--baud 9600] [--log FILE]
 //   zephlog-devsim --mode boot [--prompt good|wrong|none]
 //   zephlog-devsim --mode dout [--reply good|wrong|long|none] [--log FILE]
+//   zephlog-devsim --mode mini [--reply good|none] [--log FILE]
 //
 // loopback echoes every byte; modem answers "AT" with "OK"; stream sends
 // weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
@@ -27,7 +28,9 @@
 // return with its prompt ">". usb is a USB logger box that takes the
 // setup frames silently (the log shows them). dout is the digital output
 // box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
-// 8 characters and more after them (long) or nothing (none).
+// 8 characters and more after them (long) or nothing (none). mini is the
+// Mini Nimbulus of the live readings: "!0RA2" gets 6 characters (or nothing
+// with --reply none), the "!0SO" patterns show in the log.
 //
 // The box serves its recording from the last recorded segment only (the
 // other segments are empty) and answers the resync byte 144 with SYN 144.
@@ -152,7 +155,7 @@ int main(int argc, char** argv)
         else return usage("unknown argument " + a);
     }
     if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
-        && mode != "usb" && mode != "dout")
+        && mode != "usb" && mode != "dout" && mode != "mini")
         return usage("unknown mode " + mode);
 
     Recording recording;
@@ -232,6 +235,15 @@ int main(int argc, char** argv)
             } else if (mode == "boot") {
                 if (poweredOn && in.find('\r') != std::string::npos)
                     reply = prompt == "good" ? "\r\n>" : prompt == "wrong" ? "?\r\n" : "";
+            } else if (mode == "mini") {
+                // The Mini Nimbulus of the live readings: "!0RA2" gets six
+                // characters; the "!0SO" patterns are only taken (the log has them).
+                line += in;
+                if (line.size() >= 5 && line.compare(line.size() - 5, 5, "!0RA2") == 0) {
+                    line.clear();
+                    if (doutReply != "none") reply = "MN 1.0";
+                }
+                if (line.size() > 64) line.erase(0, line.size() - 8);
             } else if (mode == "dout") {
                 line += in;
                 if (line.size() >= 5 && line.compare(line.size() - 5, 5, "!0RA3") == 0) {

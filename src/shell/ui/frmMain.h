@@ -227,6 +227,8 @@ private:
     void addCommsWindows(LibraryWindows& w);
 public:
     CommsWindows commsWindows();
+    // The Current Readings window (one at a time; raised when open).
+    void showCurrentReadings(int usbDetailsMode);
 private:
     // Backup, restore and import (frmMainBackup.cpp).
     void buildBackupFrame(QWidget* central);
@@ -303,6 +305,7 @@ private:
     QPointer<QWidget> printOptions_;
     QPointer<QDialog> emailWindow_;
     std::string asciiFileName_;   // the ASCII export's file name, kept during the run
+    QPointer<QWidget> readings_;
     bool deactivationSaveQueued_ = false;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown

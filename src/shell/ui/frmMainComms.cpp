@@ -5,6 +5,11 @@
 #include "comms/ui/Form1.h"
 #include "comms/ui/frmCkCom.h"
 #include "comms/ui/frmComPort.h"
+#include "comms/ui/frmRealTime.h"
+#include "calcmenu/ui/CalcModeSteps.h"
+#include "library/SpecFile.h"
+#include "shell/MessageScreen.h"
+#include "shell/ui/HelpForm.h"
 #include "core/ProgramState.h"
 #include "shell/ui/frmMain.h"
 
@@ -59,7 +64,30 @@ CommsWindows frmMain::commsWindows()
         return FindPortsQuietly(s_, services_);
     };
     w.showStreamingWindow = [this] { ShowStreamingWindow(s_, services_, this); };
+    w.showCurrentReadings = [this](int usbDetailsMode) { showCurrentReadings(usbDetailsMode); };
     return w;
+}
+
+void frmMain::showCurrentReadings(int usbDetailsMode)
+{
+    if (readings_) {
+        readings_->showNormal();
+        readings_->raise();
+        readings_->activateWindow();
+        return;
+    }
+    ReadingsWindows w;
+    w.live.messageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
+    w.live.saveCurrentTest = [this] {
+        s_.files.SpecFileKind = 0;
+        s_.files.SaveMode = 2;
+        SaveFile(s_, services_.dialogs, libraryWindows());
+    };
+    w.showCalculator = [this](int mode) { showCalcMenu(mode, readings_ ? readings_.data() : this, true); };
+    w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
+    w.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, true, readings_ ? readings_.data() : this); };
+    if (infoTip_) w.showInfoTip = [this](int tip) { infoTip_(tip); };
+    readings_ = ShowCurrentReadings(s_, services_, std::move(w), usbDetailsMode, this);
 }
 
 } // namespace zl

@@ -62,6 +62,7 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
             SaveGraphPicture(s_, services_, *graphWindow());
     };
     o.sectionKeep = sectionKeepWindows();
+    o.showCurrentReadings = [this] { showCurrentReadings(0); };
     o.closed = [this] {
         setMainCaption();
         updateMainScreen();

@@ -71,6 +71,7 @@ void frmMain::showNewTestWindow()
     w.showSpecScreen = [this](int section) { openSpecScreen(section); };
     w.showHelp = [this] { ShowHelpTopic(s_, frmNewTest::kHelpTopic, newTest_ ? newTest_.data() : this); };
     w.findPulses = [](const std::string& block) { return FindPulsePositions(block); };
+    w.showCurrentReadings = [this] { showCurrentReadings(0); };
     auto* window = new frmNewTest(s_, services_, w, this);
     window->setWindowFlag(Qt::Window, true);
     connect(window, &frmNewTest::windowClosed, this, [this] { queueActivation(); });

@@ -82,6 +82,7 @@ SpecWindows frmMain::specWindows()
     w.showDownloadWindow = comms.showDownloadWindow;
     w.showPortTools = comms.showPortTools;
     w.showStreamingWindow = comms.showStreamingWindow;
+    w.showCurrentReadings = [this] { showCurrentReadings(0); };
     w.showTextDocument = [this](const std::string& path, const std::string& title) {
         ShowTextDocument(services_, path, title);
     };

@@ -1,0 +1,251 @@
+#include "comms/ui/ReadingsGauges.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+namespace zl {
+
+namespace {
+
+constexpr double kGaugePi = 3.1416;
+constexpr double kTwipsPerPixel = 15;
+constexpr double kSmallestSide = 100 / kTwipsPerPixel;   // 100 twips
+constexpr int kNeedleColor = 4;
+
+QString gaugeText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+QColor ReadingsColor(int n)
+{
+    static const QRgb colors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+                                    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return QColor(colors[std::clamp(n, 0, 15)]);
+}
+
+// ---- dials ----------------------------------------------------------------------------
+
+void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialLook& look)
+{
+    const double w = std::max(area.width(), kSmallestSide);
+    const double h = std::max(area.height(), kSmallestSide);
+    const double unit = std::min(w, h) / 2;
+    const QPointF centre = area.topLeft() + QPointF(w / 2, h / 2);
+    auto at = [&](double x, double y) { return centre + QPointF(x * unit, y * unit); };
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor fore = ReadingsColor(0);
+    // Ticks: 32 around, none in the gap at the bottom, and the four marks
+    // between the labels.
+    p.setPen(QPen(fore, 1));
+    for (int i = 0; i < 32; ++i) {
+        if (i >= 13 && i <= 19) continue;
+        const double f = i / 32.0 * 2 * kGaugePi;
+        const double r = i % 2 == 0 ? 0.8 : 0.85;
+        p.drawLine(at(r * std::sin(f), -r * std::cos(f)), at(0.9 * std::sin(f), -0.9 * std::cos(f)));
+    }
+    for (int i = 1; i <= 7; i += 2) {
+        const double f = i / 8.0 * 2 * kGaugePi;
+        p.drawLine(at(0.8 * std::sin(f), -0.8 * std::cos(f)), at(0.9 * std::sin(f), -0.9 * std::cos(f)));
+    }
+    // The ring.
+    p.setPen(QPen(ReadingsColor(look.ringColor), look.ringWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(at(-0.9, -0.9), at(0.9, 0.9)));
+    // Scale labels.
+    QFont font = p.font();
+    font.setPixelSize(std::max(7, static_cast<int>(unit * 0.12)));
+    p.setFont(font);
+    p.setPen(fore);
+    const double lw = 0.5, lh = 0.16;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) continue;
+        const double a = i / 8.0 * 2 * kGaugePi;
+        double x = -0.7 * std::sin(a);
+        const double y = -0.7 * std::cos(a);
+        if (i == 2) x += 0.08;
+        if (i == 6) x -= 0.08;
+        p.drawText(QRectF(at(x - lw / 2, y - lh / 2), at(x + lw / 2, y + lh / 2)), Qt::AlignCenter,
+                   gaugeText(g.labels[static_cast<size_t>(i)]));
+    }
+    // The caption.
+    font.setPixelSize(std::max(7, static_cast<int>(unit * 0.11)));
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(at(-0.47, -0.15 - lh), at(0.47, -0.15)), Qt::AlignHCenter | Qt::AlignBottom,
+               gaugeText(look.caption));
+    // The needle.
+    if (look.needle) {
+        p.setPen(QPen(ReadingsColor(kNeedleColor), look.needleWidth, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at(0, 0), at(look.end.x, look.end.y));
+    }
+    p.restore();
+}
+
+QImage DialPicture(const QSize& size, const GaugeScale& g, const DialLook& look)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintDial(p, QRectF(QPointF(0, 0), QSizeF(size)), g, look);
+    return image;
+}
+
+DialGauge::DialGauge(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void DialGauge::setScale(const GaugeScale& g)
+{
+    scale_ = g;
+    drawn_ = true;
+    update();
+}
+
+void DialGauge::paintEvent(QPaintEvent*)
+{
+    if (!drawn_) return;
+    QPainter p(this);
+    PaintDial(p, QRectF(rect()), scale_, look_);
+}
+
+// ---- bars --------------------------------------------------------------------------------
+
+BarGauge::BarGauge(QWidget* parent) : QWidget(parent) {}
+
+QRect BarGauge::frameRect() const
+{
+    const int h = height();
+    return QRect(16, h * 30 / 100, width() - 32, h * 32 / 100);
+}
+
+void BarGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QRect frame = frameRect();
+    const int h = height();
+    QFont font = p.font();
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, width(), frame.top()), Qt::AlignCenter, gaugeText(caption));
+    font.setBold(false);
+    p.setFont(font);
+    const QRect ends(frame.left() - 14, frame.bottom() + 2, frame.width() + 28, h - frame.bottom() - 2);
+    p.drawText(ends, Qt::AlignLeft | Qt::AlignTop, gaugeText(lowText));
+    p.drawText(ends, Qt::AlignRight | Qt::AlignTop, gaugeText(highText));
+    p.drawText(ends, Qt::AlignHCenter | Qt::AlignTop, gaugeText(number));
+    p.fillRect(frame, Qt::white);
+    const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * frame.width()));
+    if (filled > 0) p.fillRect(QRect(frame.left(), frame.top(), filled, frame.height()), ReadingsColor(fillColor));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+// ---- exhaust bar graph ---------------------------------------------------------------------
+
+ExhaustGraph::ExhaustGraph(QWidget* parent) : QWidget(parent)
+{
+    colors.fill(10);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+}
+
+void ExhaustGraph::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const double w = width(), h = height();
+    const double span = scale.top - scale.bottom;
+    auto yOf = [&](double v) { return h * (scale.top - v) / span; };
+    QFont font = p.font();
+    p.setFont(font);
+    const int textH = p.fontMetrics().height();
+    // Grid lines with their values (right, just above each line).
+    for (int i = 0; i < 5; ++i) {
+        const double y = yOf(scale.grid[static_cast<size_t>(i)]);
+        p.setPen(QPen(ReadingsColor(8), 1));
+        p.drawLine(QPointF(0, y), QPointF(w, y));
+        p.setPen(ReadingsColor(15));
+        p.drawText(QRectF(0.83 * w - 4, y - textH - 1, 0.17 * w + 4, textH), Qt::AlignLeft | Qt::AlignBottom,
+                   gaugeText(scale.labels[static_cast<size_t>(i)]));
+    }
+    // Cylinder bars, 200 twips apart from 120, numbered under their foot.
+    const double numberY = yOf(scale.bottom + 0.3 * scale.step);
+    for (int i = 0; i < 10; ++i) {
+        const double x = (200.0 * i + 120) / kTwipsPerPixel;
+        bool covered = false;
+        if (used[static_cast<size_t>(i)]) {
+            const double v = std::clamp(values[static_cast<size_t>(i)], scale.bottom, scale.top);
+            p.setPen(QPen(ReadingsColor(colors[static_cast<size_t>(i)]), 7, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPointF(x, h), QPointF(x, yOf(v)));
+            covered = yOf(v) < numberY;
+        }
+        // The cylinder's number at its foot: dark on its bar, light on the ground.
+        p.setPen(ReadingsColor(covered ? 0 : 15));
+        p.drawText(QRectF(x - 40 / kTwipsPerPixel - 2, numberY, 200 / kTwipsPerPixel + 4, textH), Qt::AlignLeft,
+                   QString::number(i + 1));
+    }
+}
+
+// ---- trace panes -----------------------------------------------------------------------------
+
+TracePane::TracePane(QWidget* parent) : QWidget(parent) {}
+
+QPointF TracePane::at(double x, double y) const
+{
+    // Values 0 to 1 run upwards with a margin: the pane shows 1.05 at the top
+    // down to -0.05 at the bottom.
+    return {x / seconds_ * image_.width(), (1.05 - y) / 1.1 * image_.height()};
+}
+
+void TracePane::clear(int seconds)
+{
+    seconds_ = std::max(1, seconds);
+    if (image_.size() != size() || image_.isNull()) image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image_.fill(Qt::white);
+    QPainter p(&image_);
+    p.setPen(QPen(ReadingsColor(8), 1, Qt::DotLine));
+    p.drawLine(at(0, 0), at(seconds_, 0));
+    p.drawLine(at(0, 1), at(seconds_, 1));
+    for (int t = 5; t < seconds_; t += 5) p.drawLine(at(t, -0.05), at(t, 1.05));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(image_.rect().adjusted(0, 0, -1, -1));
+    update();
+}
+
+void TracePane::stroke(const TraceRecorder::Stroke& s, int color)
+{
+    if (image_.isNull()) clear(seconds_);
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(ReadingsColor(color), 2, Qt::SolidLine, Qt::RoundCap));
+    if (s.dot) p.drawPoint(at(s.x1, s.y1));
+    else p.drawLine(at(s.x0, s.y0), at(s.x1, s.y1));
+    update();
+}
+
+void TracePane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!image_.isNull()) p.drawImage(0, 0, image_);
+}
+
+void TracePane::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (!image_.isNull() && image_.size() != size()) clear(seconds_);
+}
+
+} // namespace zl

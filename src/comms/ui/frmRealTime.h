@@ -1,0 +1,219 @@
+// "Current Readings": the live screen of the logger. Two dial gauges, two
+// bar gauges, the exhaust-temperature bar graph, the channel readouts, the
+// trace recorder with two pens, the logger's recording controls and its
+// setup panel. The window does no communication itself: its first timer
+// runs the live-readings engine in mode 0, which lays the window out and
+// fills it through the LiveDisplay interface; the menus and buttons only
+// post requests that the engine takes up at its next pass.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "comms/LiveBackend.h"
+#include "comms/LiveDisplay.h"
+#include "comms/ReadingsDisplay.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+class BarGauge;
+class DialGauge;
+class DigitalOutputs;
+class ExhaustGraph;
+class SerialPort;
+class TracePane;
+
+// What the window opens of other subsystems (empty: that item is disabled).
+struct ReadingsWindows {
+    LiveWindows live;                                  // the engine's own hooks (message screen, save)
+    std::function<void(int mode)> showCalculator;      // the calculation menu, modally, in a mode
+    std::function<bool(int mode)> calculatorAvailable;
+    std::function<void(int topic)> showHelp;           // the help window, modally
+    std::function<void(int tip)> showInfoTip;          // an information tip, modally
+    std::function<void()> showWeather;                 // the weather readings window
+};
+
+class frmRealTime : public QMainWindow, public LiveDisplay {
+    Q_OBJECT
+public:
+    frmRealTime(ProgramState& s, Services& services, ReadingsWindows windows, QWidget* parent = nullptr);
+    ~frmRealTime() override;
+
+    // ---- LiveDisplay ---------------------------------------------------------------
+    void layout(const LiveLayout& layout) override;
+    void beginPass(double now) override;
+    void showChannel(int channel, double value, const std::string& text) override;
+    bool endPass(double now) override;
+    void demoPass(double rpm) override;
+    void setStatus(const std::string& text) override;
+    void showWindow() override;
+    void showWeatherFigures(const std::string& factor, const std::string& dryDensityAltitude) override;
+    void showRecording(const RecordingView& view) override;
+    void showMemory(const MemoryView& view) override;
+    void showSetupPanel(bool visible) override;
+    void showSetupChannel(int channel, int inputState) override;
+    void showDynoLimit(const std::string& text) override;
+    void armSecondTimer(int milliseconds) override;
+    void probeOutputs(int port) override;
+    void outputsPass() override;
+    void outputsOff() override;
+    std::string outputsText() override;
+
+    // ---- window operations -----------------------------------------------------------
+    // The first timer's tick: the engine in mode 0 (again while a restart
+    // is requested); afterwards the window closes unless a USB stream runs.
+    void runReadings();
+    // Arms the first timer (1000 ms) as the openers do.
+    void startReadings();
+    void DrawAllGauges();
+    void RefreshReadingsWindow();
+    void ArrangeReadingsPanels();
+    // Opens (1) or saves (0) a settings file.
+    void SaveSettings(int openFlag);
+
+    // Menu commands (also the buttons and keys that act as them).
+    void closeCommand();
+    void updateRateDialog();
+    void traceSpeedDialog();
+    void exhaustScaleDialog();
+    void warningsOffCommand();
+    void showTraceRecorder();
+    void startRecording();
+    void recordButton();        // Command3(0)
+    void weatherRequest();
+
+    // ---- for tests and the layout check -----------------------------------------------
+    QAction* menuItem(const std::string& name) const;
+    QLabel* Label1(int i) const { return label1_[static_cast<size_t>(i)]; }
+    QLabel* Label4(int i) const { return label4_[static_cast<size_t>(i)]; }
+    QLabel* Label6() const { return label6_; }
+    QLabel* Label17() const { return label17_; }
+    QLabel* Label18(int i) const { return label18_[static_cast<size_t>(i)]; }
+    QLabel* Label16() const { return label16_; }
+    QLabel* Label19() const { return label19_; }
+    DialGauge* Dial(int i) const { return dials_[static_cast<size_t>(i)]; }
+    BarGauge* Bar(int i) const { return bars_[static_cast<size_t>(i)]; }
+    ExhaustGraph* Exhaust() const { return exhaust_; }
+    TracePane* Pane(int i) const { return panes_[static_cast<size_t>(i)]; }
+    QWidget* Picture6() const { return picture6_; }
+    QWidget* Picture7() const { return picture7_; }
+    QWidget* Picture8() const { return picture8_; }
+    QGroupBox* Frame3D1() const { return frame3d_; }
+    QRadioButton* Option3D1(int i) const { return options_[static_cast<size_t>(i)]; }
+    QPushButton* Command1(int i) const { return command1_[static_cast<size_t>(i)]; }
+    QPushButton* Command3(int i) const { return command3_[static_cast<size_t>(i)]; }
+    const TraceRecorder& trace() const { return trace_; }
+    int TraceRecorderState = 0;   // 2 show requested, 1 showing, -1 hide requested, 0 hidden
+    int TraceRecorderRun = 1;     // 1 running, 0 halted, 2 continue requested
+    bool engineRunning() const { return engineRunning_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void loadStep();
+    void place(QWidget* w, int left, int top, int width, int height);
+    void applyPlacement();
+    void placeRecordingControls();
+    void standardSize();
+    void arrangeVersion1();
+    void traceSetup();
+    void tracePlaceLeftLabels();
+    void drawGauge(int slot);
+    void requestClose();
+    void clickLabel(QLabel* label, std::function<void()> action);
+    bool v2() const;
+    bool setupVisible() const;
+    template <class F> void asChild(F&& f);
+
+    ProgramState& s_;
+    Services& services_;
+    ReadingsWindows windows_;
+
+    // Controls.
+    std::array<QLabel*, kReadingsCaptions> label1_{};
+    std::array<QLabel*, kReadingsValues> label4_{};
+    std::array<DialGauge*, 2> dials_{};
+    std::array<BarGauge*, 2> bars_{};
+    ExhaustGraph* exhaust_ = nullptr;
+    QLabel* label7_ = nullptr;
+    QGroupBox* frame3d_ = nullptr;
+    std::array<QRadioButton*, 2> options_{};
+    QWidget* picture6_ = nullptr;
+    std::array<TracePane*, 3> panes_{};
+    std::array<QLabel*, 6> label14_{};
+    std::array<QLabel*, 2> label15_{};
+    QLabel* timeDivisions_ = nullptr;
+    std::array<QPushButton*, 3> command1_{};
+    QWidget* picture7_ = nullptr;
+    std::array<QPushButton*, 2> command3_{};
+    std::array<QLabel*, 2> label18_{};
+    std::array<QWidget*, 2> lights_{};     // Shape3 (recording), Shape4 (memory)
+    QLabel* label16_ = nullptr;
+    QLabel* label19_ = nullptr;
+    QWidget* picture8_ = nullptr;
+    QWidget* setupLight_ = nullptr;
+    std::array<QLabel*, 2> label20_{};
+    std::array<QPushButton*, 2> command4_{};
+    QLabel* label6_ = nullptr;
+    QLabel* label17_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    std::array<QPushButton*, 2> command2_{};
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    std::vector<std::pair<std::string, QAction*>> actions_;
+    QMenu* commandMenu_ = nullptr;
+
+    // Design places (twips) of the controls the resizer scales.
+    struct Placed {
+        QWidget* widget;
+        int left, top, width, height;
+    };
+    std::vector<Placed> placed_;
+
+    // State.
+    ReadingsView view_;
+    bool haveLayout_ = false;
+    int heightBase_ = 0;
+    int picture7Height_ = 1095;
+    int loadDone_ = 0;
+    int needleWidth_ = 2;
+    bool engineRunning_ = false;
+    bool closeRequested_ = false;
+    bool dynoLimitShown_ = false;
+    TraceRecorder trace_;
+    std::array<GaugeScale, kShownSlots> scales_{};
+    std::array<double, 2> demoBars_{};
+    std::array<int16_t, 5> divisors_{};
+    std::unique_ptr<SerialPort> outputsPort_;
+    std::unique_ptr<DigitalOutputs> outputs_;
+    int childDepth_ = 0;
+};
+
+// Opens the window (not modal) as the openers do; `usbDetailsMode` 1 opens
+// it only for the USB box's details.
+frmRealTime* ShowCurrentReadings(ProgramState& s, Services& services, ReadingsWindows windows, int usbDetailsMode,
+                                 QWidget* parent);
+
+} // namespace zl
