@@ -3,6 +3,7 @@
 // that never answers; and the hand-over to the mail program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -67,8 +68,9 @@ public:
             args << "--tlscert" << QString::fromStdString(cert) << "--tlskey" << QString::fromStdString(key);
         args << QString::fromStdString(mailbox_);
         process_.start(QString::fromStdString(python()), args);
-        // Ready once it takes connections.
-        for (int i = 0; i < 100; ++i) {
+        // Ready once it takes connections (a loaded machine starts Python
+        // slowly).
+        for (int i = 0; i < 200 && process_.state() != QProcess::NotRunning; ++i) {
             QTcpSocket probe;
             probe.connectToHost("127.0.0.1", static_cast<quint16>(port_));
             if (probe.waitForConnected(100)) {
@@ -205,7 +207,7 @@ for part in m.walk():
 TEST_F(EmailWindow, TheServerGetsEveryFileTheTextAndBothRecipients)
 {
     MailServer server(folder.path());
-    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start (scripts/deps.sh installs python3-aiosmtpd)";
     s.prefs.EmailSettings[4] = std::to_string(server.port());
     auto w = Open();
     EXPECT_EQ(w->attachmentLabel()->text().toStdString(),
@@ -255,7 +257,7 @@ TEST_F(EmailWindow, StartTlsWithACheckedCertificate)
                                 "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout",
                                 QString::fromStdString(key), "-out", QString::fromStdString(cert)}));
     MailServer server(folder.path(), cert, key);
-    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start (scripts/deps.sh installs python3-aiosmtpd)";
     s.prefs.EmailSettings[4] = std::to_string(server.port());
 
     // Not trusted: the check fails, the error is shown, nothing is sent.
