@@ -164,6 +164,7 @@ TEST_F(TrackMapWindow, ClickMarksThePointAndSegmentsAreShownEditedAndStored)
     EXPECT_EQ(Left(dialogs.texts()[0], 40), "Click (left click) on Track Map to assig");
     EXPECT_TRUE(w->segmentPanel()->isVisible());
     EXPECT_TRUE(w->editing());
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-editing.png"))));
     const auto& points = s.map.SegmentDrawPoint;
     // The middle of the longest segment, far from the points either side.
     size_t widest = 1;
@@ -273,6 +274,7 @@ TEST_F(TrackMapWindow, SavedLayoutsFromTheFileMenu)
     ASSERT_TRUE(w->savedListPanel()->isVisible());
     ASSERT_EQ(w->savedList()->count(), 1);
     EXPECT_EQ(w->savedList()->item(0)->text(), "Road Course");
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-saved-layouts.png"))));
     segmentItem() = "";
     dialogs.answer(MsgAnswer::Yes);
     w->clickSavedLayout("Road Course");
