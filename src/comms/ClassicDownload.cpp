@@ -13,32 +13,25 @@ namespace zl {
 
 namespace {
 
-// Identification: the three bytes, the 7-byte answer, the wait for it.
-constexpr int kIdBytes[] = {224, 225, 226};
-constexpr int kIdReplyBytes = 7;
 constexpr double kIdWait = 1.4;
-constexpr int kStatusCommand = 224;
-constexpr int kSelectSegment = 228;
-constexpr int kRpmMaskCommand = 226;
-constexpr int kAnalogMaskLowCommand = 227;
-constexpr int kAnalogMaskHighCommand = 230;
-constexpr int kSwitchMaskCommand = 229;
-constexpr int kTimerMaskCommand = 231;
 constexpr int kIdAttemptsPerPort = 4;
 constexpr int kPortsWalked = 4;
 // A box that keeps answering SYN is given up after this many restarts.
 constexpr int kMaxSynRestarts = 20;
-constexpr int kKnownModels[] = {33, 34, 1, 2, 64, 65, 66, 67, 41, 42};
 constexpr int kLoggerSlotRateCode = 5;   // logger section: the recording-rate choice
-// Version-2 channel-table slots of the switch inputs in the analog table.
-constexpr int kFirstSwitchChannel = 21;
-constexpr int kMinFirstPacketBytes = 80;
 
 std::string S(long long n) { return Str(n); }
 
 void label(ClassicDownload& run, int index, const std::string& text)
 {
     if (run.window.setLabel) run.window.setLabel(index, text);
+}
+
+// Tells the user of a problem, with its one message.
+MsgAnswer tell(ClassicDownload& run, DownloadProblem problem, const ProblemDetails& details)
+{
+    const ProblemMessage m = DescribeProblem(problem, details);
+    return run.dialogs.message(m.text, m.buttons, m.icon, m.title);
 }
 
 std::string bytesText(const PacketBuffer& b, int count)
@@ -48,68 +41,7 @@ std::string bytesText(const PacketBuffer& b, int count)
     return t;
 }
 
-double numberAfterComma(const std::string& t, size_t& at)
-{
-    // The character after the comma is skipped.
-    const size_t comma = t.find(',', at);
-    if (comma == std::string::npos) {
-        at = t.size();
-        return 0;
-    }
-    at = std::min(t.size(), comma + 2);
-    return Val(std::string_view(t).substr(at));
-}
-
 } // namespace
-
-int V1ChannelsFromFlags(int flags, int current)
-{
-    if (flags == 1) return 1;
-    if (flags == 2 || flags == 3) return 2;
-    if (flags >= 4 && flags <= 7) return 3;
-    if (flags >= 8 && flags <= 15) return 4;
-    if (flags == 129) return 2;
-    if (flags == 130 || flags == 131) return 3;
-    if (flags >= 132 && flags <= 143) return 4;
-    if (flags >= 144 && flags <= 159) return 5;
-    return current;
-}
-
-int16_t ConvertRawValue(uint16_t raw, int kind, long f, bool v1, int16_t last)
-{
-    const int v = static_cast<int16_t>(raw);
-    double value;
-    if (v == -2 || v == -1) return 0;
-    if (v == 0) return v1 ? kDatMissing : 0;
-    const int unsignedValue = v < 0 ? v + 65536 : v;
-    if (kind >= 1 && kind <= 4) value = RoundHalfEven(static_cast<double>(f) / unsignedValue);
-    else value = unsignedValue;
-    if (value < -32768 || value > 32767) return last;
-    return static_cast<int16_t>(value);
-}
-
-Preamble ParsePreamble(const std::string& text, bool v2)
-{
-    Preamble p;
-    p.n0 = Val(text);
-    const size_t comma = text.find(',');
-    const std::string tail = comma == std::string::npos ? std::string() : Trim(text.substr(comma + 1));
-    if (v2) {
-        p.n1 = Val(tail);
-        size_t at = 0;
-        p.n2 = numberAfterComma(tail, at);
-        p.n3 = numberAfterComma(tail, at);
-        p.n4 = numberAfterComma(tail, at);
-        p.fromN4 = at < tail.size() ? tail.substr(at) : std::string();
-    } else {
-        const size_t c = tail.find(',');
-        if (c != std::string::npos) {
-            const size_t from = c >= 4 ? c - 4 : 0;
-            p.n2nd = Val(Trim(tail.substr(from, c - from)));
-        }
-    }
-    return p;
-}
 
 // ---- one channel ---------------------------------------------------------------
 
@@ -133,22 +65,22 @@ struct ChannelTarget {
 
 void askDetails(ClassicDownload& run, DownloadSession& ses, int code, int count)
 {
-    if (run.dialogs.message("Communications failed or Aborted by user.\r\rDo you want more details?",
-                            MsgButtons::YesNo, MsgIcon::Question,
-                            "Communications Stopped.  More Details ?") != MsgAnswer::Yes)
-        return;
+    if (tell(run, DownloadProblem::CommunicationsStopped, {}) != MsgAnswer::Yes) return;
     std::string first;
     for (int i = 0; i < 6; ++i) first += S(ses.buffer[static_cast<size_t>(i)]) + "  ";
-    run.dialogs.message("Upload Code=" + S(code) + " " + std::string(1, static_cast<char>(code)) +
-                        "  Err Count = " + S(run.s.comms.ErrCount) + "  ByteKeep =" + S(run.s.comms.ByteKeep) +
-                        "\rCnt=" + S(count) + "  " + first + "\r\r" + run.s.comms.CommErrorLog);
+    ProblemDetails d;
+    d.text = "Upload Code=" + S(code) + " " + std::string(1, static_cast<char>(code)) +
+             "  Err Count = " + S(run.s.comms.ErrCount) + "  ByteKeep =" + S(run.s.comms.ByteKeep) + "\rCnt=" +
+             S(count) + "  " + first + "\r\r" + run.s.comms.CommErrorLog;
+    tell(run, DownloadProblem::CommunicationsDetails, d);
 }
 
-void skipChannel(ClassicDownload& run, const std::string& what, const std::string& why)
+void skipChannel(ClassicDownload& run, const std::string& what, DownloadProblem why)
 {
     run.skippedChannels.push_back(what);
-    run.dialogs.message(why + "  " + Trim(what) + " was skipped; the download goes on with the next channel.",
-                        MsgButtons::OK, MsgIcon::Exclamation);
+    ProblemDetails d;
+    d.channel = what;
+    tell(run, why, d);
 }
 
 } // namespace
@@ -173,12 +105,14 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
         run.port.output(std::string(1, static_cast<char>(code)));
         const int r = RcvPacket(link, ses.buffer, count, 0);
         if (r != kRcvGood) {
-            if (r == kRcvGaveUp)
-                run.dialogs.message("The Zephlog did not send the description of channel" + S(channel) +
-                                        " (upload code" + S(code) + ").  The download was stopped.",
-                                    MsgButtons::OK, MsgIcon::Exclamation);
-            else
+            if (r == kRcvGaveUp) {
+                ProblemDetails d;
+                d.channelNumber = channel;
+                d.code = code;
+                tell(run, DownloadProblem::PreambleMissing, d);
+            } else {
                 askDetails(run, ses, code, count);
+            }
             s.comms.DownloadFailed = -1;
             return;
         }
@@ -187,47 +121,52 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
         if (v2) break;
 
         // Version 1: the kind by the whole preamble.
-        if (preambleText.find("LAP32") != std::string::npos) {
+        DatHeader1& h = ses.file1.header;
+        switch (ClassifyV1Preamble(preambleText)) {
+        case V1Channel::LapTimer:
             ck.lap = true;
             ck.kind = 3;
             s.comms.DownloadFlags |= kFlagLapTimer;
             label(run, 1, "Getting lap timer data");
             run.clock.yield();
-            ses.file1.header.FreqHz3 = kDatMissing;
+            h.FreqHz3 = kDatMissing;
             ck.f = 0;
             ses.lapTimes.clear();
             break;
-        }
-        DatHeader1& h = ses.file1.header;
-        if (preambleText.find("AXLE_RPM") != std::string::npos) {
+        case V1Channel::AxleRpm:
             ck.kind = 2;
             h.FreqHz2 = static_cast<int16_t>(pre.n2nd);
             h.Clock2 = static_cast<int32_t>(pre.n0);
             s.comms.DownloadFlags |= kFlagAxleRpm;
-        } else if (preambleText.find("WHEEL_RPM") != std::string::npos) {
+            break;
+        case V1Channel::WheelRpm:
             ck.kind = 3;
             h.FreqHz3 = static_cast<int16_t>(pre.n2nd);
             h.Clock3 = static_cast<int32_t>(pre.n0);
             s.comms.DownloadFlags |= kFlagWheelRpm;
-        } else if (preambleText.find("CYL") != std::string::npos) {
+            break;
+        case V1Channel::EngineRpm:
             ck.kind = 1;
             h.FreqHz1 = static_cast<int16_t>(pre.n2nd);
             h.Clock1 = static_cast<int32_t>(pre.n0);
             ses.freqHz1 = h.FreqHz1;
             s.comms.DownloadFlags |= kFlagEngineRpm;
-        } else if (preambleText.find("ANALOG_FREQ") != std::string::npos ||
-                   preambleText.find("ANALOG_A/D") != std::string::npos) {
+            break;
+        case V1Channel::Analog:
             ck.kind = 4;
             h.FreqHz2 = static_cast<int16_t>(pre.n2nd);
             h.Clock2 = static_cast<int32_t>(pre.n0);
             s.comms.DownloadFlags |= kFlagAnalog;
+            break;
+        case V1Channel::Unknown: break;
         }
+        if (ck.lap) break;
         if (ck.kind == 0) {
             if (tries < 2) continue;
-            run.dialogs.message("Unexpected result from Channel" + S(ck.kind) + "  Buffer = " + preambleText +
-                                "\r\rThis channel's data may not be correct.  After downloading data, it is "
-                                "recommended you power down the Zephlog, then power it back up.  Then download "
-                                "from the Zephlog again to get a good test.");
+            ProblemDetails d;
+            d.number = ck.kind;
+            d.text = preambleText;
+            tell(run, DownloadProblem::UnexpectedChannel, d);
             run.skippedChannels.push_back("Channel" + S(channel));
             return;
         }
@@ -245,60 +184,63 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
     int analogSlot = 0, rpmSlot = 0, timerSlot = 0;
     double timeBase = 0;
     if (v2) {
-        if ((pre.n1 == 0 || pre.n2 == 0 || pre.n3 == 0 || pre.n4 == 0) && s.comms.PreambleWarned == 0) {
-            run.dialogs.message("Preamble to this channel looks corrupted.  You may have to Force a Reconfiguration "
-                                "of the Zephlog II box.\r\rSample:  " +
-                                Trim(preambleText.substr(std::min(preambleText.size(), preambleText.find(',') + 1))) +
-                                "\r\rBuffer:  " + preambleText);
+        if (V2PreambleIncomplete(pre) && s.comms.PreambleWarned == 0) {
+            ProblemDetails d;
+            d.text = Trim(preambleText.substr(std::min(preambleText.size(), preambleText.find(',') + 1)));
+            d.more = preambleText;
+            tell(run, DownloadProblem::PreambleCorrupted, d);
             s.comms.PreambleWarned = 1;
         }
         const double fv = pre.n1 * pre.n2 * pre.n4;
-        timeBase = (pre.n1 != 0 && pre.n3 != 0) ? pre.n0 / pre.n1 / pre.n3 : 0;
-        const std::string& t = pre.fromN4;
-        const bool hasRpm = t.find("RPM") != std::string::npos, hasCyl = t.find("CYL") != std::string::npos;
-        if ((hasRpm && channel > 1) || (hasCyl && channel == 1)) {
-            ck.kind = hasCyl ? 1 : 2;
-            ck.label = hasCyl ? "Engine RPM Data, Channel" : "RPM Data, Channel";
+        timeBase = V2TimeBase(pre);
+        switch (const V2Channel kind = ClassifyV2Preamble(pre, channel)) {
+        case V2Channel::EngineRpm:
+        case V2Channel::Rpm: {
+            const bool engine = kind == V2Channel::EngineRpm;
+            ck.kind = engine ? 1 : 2;
+            ck.label = engine ? "Engine RPM Data, Channel" : "RPM Data, Channel";
             rpmSlot = std::clamp(channel, 1, 10);
             h2.Rpm.Freq[static_cast<size_t>(rpmSlot)] = static_cast<int32_t>(fv);
             h2.Rpm.Clock[static_cast<size_t>(rpmSlot)] = static_cast<int32_t>(pre.n0);
-            const double ppr = ses.ppr[static_cast<size_t>(std::min(rpmSlot, 5))];
-            ck.f = ppr != 0 ? CLng(timeBase / ppr * 60) : CLng(timeBase);
+            ck.f = RpmFactor(timeBase, ses.ppr[static_cast<size_t>(std::min(rpmSlot, 5))]);
             target.ints = &ses.file2.Rpm[static_cast<size_t>(rpmSlot)];
-        } else if (t.find("ANALOG_A/D") != std::string::npos) {
+            break;
+        }
+        case V2Channel::Analog:
+        case V2Channel::Thermocouple: {
             ck.kind = 5;
-            const bool thermocouple = t.find("EGT CYL #") != std::string::npos;
+            const bool thermocouple = kind == V2Channel::Thermocouple;
             ck.label = std::string("Analog Data") + (thermocouple ? " (T/C)" : "") + ", Channel";
             const int d = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotRateCode)])));
             if (thermocouple && s.edition.RateRuleFlag == 1 && pre.n4 == 8 && d >= 1 && d <= 7) ck.repeat = 8 / d - 1;
             analogSlot = std::clamp(channel, 1, 50);
             ck.f = 1;
-        } else if (t.find("SWITCH") != std::string::npos) {
+            break;
+        }
+        case V2Channel::Switch:
             ck.kind = 5;
             ck.switchData = true;
             ck.label = "Switch Data, Channel";
             analogSlot = std::clamp(channel, 1, 50);
-            const int k = channel - 20;
-            ck.mask = k == 2 ? 2 : k == 3 ? 4 : k == 4 ? 8 : 1;
+            ck.mask = SwitchMask(channel);
             ck.f = 1;
-        } else if (UCase(t).find("TIMER") != std::string::npos) {
+            break;
+        case V2Channel::Timer:
             ck.kind = 5;
             ck.lap = true;
             ck.label = "Timer Data, Channel";
             timerSlot = std::clamp(channel, 1, 10);
             target.singles = &ses.file2.Timer[static_cast<size_t>(timerSlot)];
             ck.f = 1;
-        } else {
+            break;
+        case V2Channel::Unknown:
             if (s.comms.ConfigCorruptWarned == 0) {
-                run.dialogs.message("The configuration of your Zephlog II box appears to be corrupted.  The program "
-                                    "will continue downloading this data set, but it is likely to be unusable.\r\r"
-                                    "To correct this problem, go into the Zephlog specs (at top of the main screen), "
-                                    "click on Zephlog II Options, then click on Force a Reconfiguration of the "
-                                    "Zephlog II.");
+                tell(run, DownloadProblem::ConfigurationCorrupted, {});
                 s.comms.ConfigCorruptWarned = 1;
             }
             ck.f = 0;
             ck.label = "Channel";
+            break;
         }
         if (analogSlot > 0) {
             h2.Analog.Freq[static_cast<size_t>(analogSlot)] = static_cast<int32_t>(fv);
@@ -340,7 +282,7 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
         // bytes in their place.
         if (r != kRcvGood || count < 3) {
             emptyEntry();
-            skipChannel(run, what, "Communication failure. Total bytes Abort.");
+            skipChannel(run, what, DownloadProblem::TotalBytesFailed);
             return;
         }
     }
@@ -354,20 +296,17 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
     while (total > 0) {
         if (packetNo == 0 && !ck.lap && total < kMinFirstPacketBytes) {
             emptyEntry();
-            skipChannel(run, what, "Not enough data.");
+            skipChannel(run, what, DownloadProblem::NotEnoughData);
             return;
         }
         const int r = RcvPacket(link, ses.buffer, count, static_cast<long>(std::min<long long>(total, 1L << 30)));
         ++packetNo;
         if (r != kRcvGood) {
             emptyEntry();
-            if (r == kRcvGaveUp)
-                run.dialogs.message("Communications interupted.  Aborting download.\r\r" + Trim(what) +
-                                        ": packet" + S(packetNo) + " did not arrive intact.",
-                                    MsgButtons::OK, MsgIcon::Exclamation);
-            else
-                run.dialogs.message("Communications interupted.  Aborting download.", MsgButtons::OK,
-                                    MsgIcon::Exclamation);
+            ProblemDetails d;
+            d.channel = what;
+            d.packet = packetNo;
+            tell(run, r == kRcvGaveUp ? DownloadProblem::PacketLost : DownloadProblem::Interrupted, d);
             s.comms.DownloadFailed = -1;
             return;
         }
@@ -377,44 +316,18 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
 
         const bool first = packetNo == 1;
         const double threshold = v2 ? 0 : pre.n2nd;
-        auto keep = [&](int position) { return !first || position / 2.0 > threshold; };
-        int16_t last = 0;
-        if (ck.lap) {
-            for (int p = 0; p + 3 <= count; p += 4) {
-                const uint8_t b0 = b[static_cast<size_t>(p)], b1 = b[static_cast<size_t>(p + 1)],
-                              b2 = b[static_cast<size_t>(p + 2)], b3 = b[static_cast<size_t>(p + 3)];
-                if (v2) {
-                    accumulator += b0 + 256.0 * b1 + 65536.0 * (b2 + 256.0 * b3);
-                    if (keep(p) && target.singles)
-                        target.singles->push_back(static_cast<float>(timeBase != 0 ? accumulator / timeBase : 0));
-                } else {
-                    const double high = 256.0 * b0 + b1, low = 256.0 * b2 + b3;
-                    accumulator += 65536.0 * high;
-                    if (high == 0 && low == 0) accumulator = 0;
-                    accumulator += low;
-                    // The first packet's leading words (the restart word)
-                    // set the count going but are no lap.
-                    if (!keep(p)) continue;
-                    const double clock2 = ses.file1.header.Clock2;
-                    double time = clock2 != 0 ? accumulator / clock2 : 0;
-                    if (std::fmod(low, 2.0) == 1) time = -time;
-                    if (accumulator >= 0) ses.lapTimes.push_back(time);
-                    ++ses.file1.header.Laps;
-                    ses.file1.header.FreqHz3 = kDatMissing;
-                }
-            }
+        if (ck.lap && v2) {
+            if (target.singles)
+                DecodeTimerWords(b.data(), count, timeBase, first, threshold, accumulator, *target.singles);
+        } else if (ck.lap) {
+            int laps = ses.file1.header.Laps;
+            DecodeLapWords(b.data(), count, ses.file1.header.Clock2, first, threshold, accumulator, ses.lapTimes, laps);
+            if (laps != ses.file1.header.Laps) ses.file1.header.FreqHz3 = kDatMissing;
+            ses.file1.header.Laps = static_cast<int16_t>(laps);
         } else if (ck.switchData) {
-            for (int p = 0; p <= count; ++p)
-                if (keep(p)) target.ints->push_back((b[static_cast<size_t>(p)] & ck.mask) != 0 ? 1 : 0);
+            DecodeSwitchBytes(b.data(), count, ck.mask, first, threshold, *target.ints);
         } else {
-            for (int p = 0; p + 1 <= count; p += 2) {
-                const uint16_t raw =
-                    static_cast<uint16_t>(b[static_cast<size_t>(p)] * 256 + b[static_cast<size_t>(p + 1)]);
-                const int16_t v = ck.f == 0 ? 0 : ConvertRawValue(raw, ck.kind, ck.f, !v2, last);
-                last = v;
-                if (!keep(p)) continue;
-                for (int k = 0; k <= ck.repeat; ++k) target.ints->push_back(v);
-            }
+            DecodeReadings(b.data(), count, ck.kind, ck.f, !v2, ck.repeat, first, threshold, *target.ints);
         }
     }
     s.comms.DownloadFailed = 0;
@@ -425,58 +338,12 @@ void DownloadChannel(ClassicDownload& run, DownloadSession& ses, int code, int c
     // Version 1: the channel joins the file, every channel EngPts values.
     DatFileV1& f1 = ses.file1;
     if (ck.lap) {
-        // Lap times re-sampled onto the engine RPM time base.
-        std::vector<int16_t> lapChannel;
-        const int engPts = ses.engPts;
-        const double period = ses.freqHz1 > 0 ? 1.0 / ses.freqHz1 : 0;
-        const std::vector<double>& times = ses.lapTimes;
-        size_t nextTime = 0;
-        auto take = [&]() { return nextTime < times.size() ? times[nextTime++] : engPts * period + 100; };
-        double t1 = take(), t2 = take();
-        if ((t1 < 0) == (t2 < 0)) t1 = -t1;
-        int base = 0;
-        double previous = -1;
-        const std::vector<int16_t> engine = f1.channels.empty() ? std::vector<int16_t>() : f1.channels[0];
-        int lastEvent = 0;
-        for (int i = 1; i <= engPts; ++i) {
-            if ((i - base + 1) * period <= std::fabs(t1)) {
-                lapChannel.push_back(0);
-                continue;
-            }
-            int16_t v;
-            if (previous == 0) {
-                v = kDatMissing;
-            } else {
-                const double x = RoundHalfEven((std::fabs(t1) - (i - base) * period) * 10000 * (t1 < 0 ? -1 : 1));
-                v = static_cast<int16_t>(std::clamp(x, -32768.0, 32767.0));
-                if (v == kDatMissing) v = -100;
-            }
-            lapChannel.push_back(v);
-            previous = t1;
-            t1 = t2;
-            t2 = take();
-            if (t1 == 0) {
-                // A new run: the next lap counts from the next gap of the
-                // engine RPM channel.
-                base = engPts + 1;
-                for (int k = std::max(0, lastEvent - 1); k < static_cast<int>(engine.size()); ++k)
-                    if (engine[static_cast<size_t>(k)] == kDatMissing) {
-                        base = k;
-                        break;
-                    }
-            }
-            lastEvent = i;
-        }
-        f1.channels.push_back(std::move(lapChannel));
+        f1.channels.push_back(ResampleLapTimes(ses.lapTimes, ses.engPts, ses.freqHz1,
+                                               f1.channels.empty() ? std::vector<int16_t>() : f1.channels[0]));
         return;
     }
-    if (ck.kind == 1) {
-        ses.engPts = static_cast<int>(v1values.size());
-    } else if (ses.engPts > 0) {
-        // Padded with its last value or cut back to EngPts values.
-        const int16_t lastValue = v1values.empty() ? 0 : v1values.back();
-        v1values.resize(static_cast<size_t>(ses.engPts), lastValue);
-    }
+    if (ck.kind == 1) ses.engPts = static_cast<int>(v1values.size());
+    else if (ses.engPts > 0) FitToEngineChannel(v1values, ses.engPts);
     f1.channels.push_back(std::move(v1values));
 }
 
@@ -489,11 +356,6 @@ std::string idText(const std::array<int, 8>& id)
     std::string t;
     for (int v : id) t += S(v) + "\r";
     return t;
-}
-
-bool knownModel(int code)
-{
-    return std::find(std::begin(kKnownModels), std::end(kKnownModels), code) != std::end(kKnownModels);
 }
 
 // Keeps the port's fault for the closing message; a closed port's refusals
@@ -545,6 +407,7 @@ int DownloadLoggerData(ClassicDownload& run, const std::string& datPath, int& po
         return 0;
     };
 
+    BoxIdentity box;
     int portMoves = 0;
     bool keepTrying = false;
     int synRestarts = 0;
@@ -592,10 +455,9 @@ open_port:
         std::string reply;
         for (;;) {
             if (s.flags.AbortRequest > 0) {
-                const std::string caption = run.window.abortCaption ? run.window.abortCaption() : "Abort";
-                if (run.dialogs.message(caption + " ?", MsgButtons::YesNo, MsgIcon::Question, caption) ==
-                    MsgAnswer::Yes)
-                    return fail();
+                ProblemDetails d;
+                d.text = run.window.abortCaption ? run.window.abortCaption() : "Abort";
+                if (tell(run, DownloadProblem::Abort, d) == MsgAnswer::Yes) return fail();
                 s.flags.AbortRequest = 0;
             }
             run.clock.yield();
@@ -610,11 +472,11 @@ open_port:
         }
         noteFault(run);
         if (!reply.empty()) {
-            for (int i = 0; i < 7; ++i)
-                s.comms.IDResponse[static_cast<size_t>(i)] = static_cast<uint8_t>(reply[static_cast<size_t>(i)]);
-            const int model = s.comms.IDResponse[0];
-            if (knownModel(model)) break;
-            if (s.comms.IDResponse[0] == kSYN || s.comms.IDResponse[1] == kSYN || s.comms.IDResponse[2] == kSYN) {
+            box = DecodeIdentity(reply);
+            for (int i = 0; i < 7; ++i) s.comms.IDResponse[static_cast<size_t>(i)] = box.id[static_cast<size_t>(i)];
+            const int model = box.model;
+            if (box.known) break;
+            if (box.synSeen) {
                 if (++synRestarts > kMaxSynRestarts) {
                     run.lastFault = "Com" + S(port) + ": the Zephlog only answered SYN";
                     return fail();
@@ -623,7 +485,7 @@ open_port:
                 ResyncLink(link);
                 goto open_port;
             }
-            if (reply.find("ain #") != std::string::npos && synRestarts++ < kMaxSynRestarts) {
+            if (box.menuText && synRestarts++ < kMaxSynRestarts) {
                 SendQuitCommand(link);
                 for (int i = 0; i < 100; ++i) run.clock.yield();
                 ResyncLink(link);
@@ -645,9 +507,9 @@ open_port:
             continue;
         }
         if (s.prefs.Pref[kPrefCheckOtherPorts] == 1) {
-            if (run.dialogs.message("Zephlog not found on Com" + S(port) + "\r\rDo you want to Cancel (recommend answering Yes)?",
-                                    MsgButtons::YesNo, MsgIcon::Question,
-                                    "Cancel Checking on Com Port" + S(port) + " ?") == MsgAnswer::Yes) {
+            ProblemDetails d;
+            d.port = port;
+            if (tell(run, DownloadProblem::NotFoundOnPort, d) == MsgAnswer::Yes) {
                 s.flags.AbortRequest = 1;
                 return fail();
             }
@@ -663,10 +525,10 @@ open_port:
 
     // The box answered.
     const std::array<int, 8>& id = s.comms.IDResponse;
-    s.comms.LoggerBigMemory = id[0] == 41 || id[0] == 42 ? 1 : 0;
-    s.comms.LoggerIdVariant = id[0] == 34 || id[0] == 42 ? 1 : 0;
-    const double version = id[4] + id[5] / 100.0;
-    const std::string versionText = Trim(Str(version));
+    s.comms.LoggerBigMemory = box.bigMemory ? 1 : 0;
+    s.comms.LoggerIdVariant = box.fastClock ? 1 : 0;
+    const double version = box.version;
+    const std::string versionText = VersionText(box);
     if (version < 2) {
         s.dat.DatIsV2 = 0;
         ses.v2 = false;
@@ -682,11 +544,10 @@ open_port:
     } else {
         const int loggerType = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)]));
         if (loggerType != kLoggerZephlog2 && command == kBoxDownload) {
-            run.dialogs.message("This appears to be a 30 channel Zephlog, but the Zephlog configuration is for a "
-                                "smaller Zephlog.  When this screen clears, select No at the next screen.  Then "
-                                "change the Zephlog configuration by clicking on Zephlog at the top of the Main "
-                                "Screen and try again.",
-                                MsgButtons::OK, MsgIcon::Exclamation, versionText + " not " + S(loggerType));
+            ProblemDetails d;
+            d.text = versionText;
+            d.number = loggerType;
+            tell(run, DownloadProblem::WrongLoggerSpecs, d);
             run.lastFault = "Com" + S(port) + ": a Zephlog II, but the logger specs name a smaller Zephlog";
             return fail();
         }
@@ -714,12 +575,10 @@ open_port:
     s.comms.ShowDemoReadings = 0;
 
     if (command != kBoxDownload && (!ses.v2 || !run.window.configureLoggerII)) {
-        run.dialogs.message(ses.v2 ? "Comparing, sending and checking the Zephlog II configuration are not offered "
-                                     "by this program yet."
-                                   : "Comparing, sending and checking the configuration need a Zephlog II.  The "
-                                     "Zephlog on Com" + S(port) + " is a version" + S(static_cast<long long>(version)) +
-                                         " box.",
-                            MsgButtons::OK, MsgIcon::Exclamation);
+        ProblemDetails d;
+        d.port = port;
+        d.version = version;
+        tell(run, ses.v2 ? DownloadProblem::ConfigurationNotOffered : DownloadProblem::ConfigurationNeedsLoggerII, d);
         p.setPortOpen(false);
         status = kStatusToldUser;
         return 0;
@@ -737,13 +596,13 @@ open_port:
         std::string reply;
         SendCommandByte(link, code, reply, 4);
         if (code == -99) return fail();
-        reply.resize(4, '\0');
-        const int segByte = static_cast<uint8_t>(reply[3]);
-        const int lastSegment = segByte / 16, segments = segByte % 16;
-        int maxAnalog = static_cast<uint8_t>(reply[2]);
-        if (maxAnalog != 19 && maxAnalog != 20) {
-            run.dialogs.message("NumMaxAnalogChannels% = " + S(maxAnalog) + ", but was set to 19.");
-            maxAnalog = 19;
+        const BoxStatus status2 = DecodeStatus(reply);
+        const int lastSegment = status2.lastSegment, segments = status2.segments;
+        const int maxAnalog = status2.maxAnalog;
+        if (status2.reportedAnalog != maxAnalog) {
+            ProblemDetails d;
+            d.number = status2.reportedAnalog;
+            tell(run, DownloadProblem::AnalogCountFixed, d);
         }
         s.comms.NumMaxAnalogChannels = maxAnalog;
         if (command != kBoxDownload) {
@@ -782,13 +641,7 @@ open_port:
             if (s.channels.ChannelInUse[static_cast<size_t>(setupChannel)] != 1) {
                 if (!matchAsked) {
                     matchAsked = true;
-                    matchDeclined =
-                        run.dialogs.message(
-                            "The Zephlog II's configuration has 1 or more channels turned On for recording while the "
-                            "program's configuration has these channels turned Off.  Do you want the program's "
-                            "configuration changed to match the Zephlog II's configuration ?\r\rIt is recommended "
-                            "you answer Yes or you will loose data which has been recorded.",
-                            MsgButtons::YesNo, MsgIcon::Question, "Match Configurations ?") == MsgAnswer::No;
+                    matchDeclined = tell(run, DownloadProblem::MatchConfigurations, {}) == MsgAnswer::No;
                 }
                 if (matchDeclined) return false;
             }
@@ -813,9 +666,7 @@ open_port:
         h.NumAnalogChannels = 21;
         const std::string low = maskByte(kAnalogMaskLowCommand, 1);
         const std::string high = maskByte(kAnalogMaskHighCommand, 3);
-        const uint32_t analogMask = static_cast<uint8_t>(low[0]) | static_cast<uint32_t>(static_cast<uint8_t>(high[0])) << 8 |
-                                    static_cast<uint32_t>(static_cast<uint8_t>(high[1])) << 16 |
-                                    static_cast<uint32_t>(static_cast<uint8_t>(high[2])) << 24;
+        const uint32_t analogMask = AnalogMask(low, high);
         for (int i = 0; i < maxAnalog; ++i) {
             if (!(analogMask & (1u << i))) {
                 s.channels.ChannelInUse[static_cast<size_t>(i + 6)] = 0;
@@ -826,7 +677,7 @@ open_port:
         h.NumSwitchChannels = 4;
         const uint32_t switchMask = static_cast<uint8_t>(maskByte(kSwitchMaskCommand, 1)[0]);
         for (int j = 0; j < 4; ++j)
-            if ((switchMask & (1u << j)) && !fetch(kUploadSwitch + j, kFirstSwitchChannel + j)) return fail();
+            if ((switchMask & (1u << j)) && !fetch(kUploadSwitch + j, kFirstDownloadSwitchChannel + j)) return fail();
         h.NumTimerChannels = 2;
         const uint32_t timerMask = static_cast<uint8_t>(maskByte(kTimerMaskCommand, 1)[0]);
         for (int j = 0; j < 2; ++j)
@@ -843,7 +694,10 @@ open_port:
             if (!fetch(kUploadRpm + i, i + 1)) return fail();
         }
         if (fetched == 0) {
-            run.dialogs.message("IDResponse%(6) invalid = " + S(id[6]) + "\r\r" + idText(id));
+            ProblemDetails d;
+            d.number = id[6];
+            d.text = idText(id);
+            tell(run, DownloadProblem::NoChannelFlags, d);
             return fail();
         }
         if (id[0] == 66 || id[0] == 67)
@@ -865,8 +719,10 @@ open_port:
         written = run.writeV1 ? run.writeV1(datPath, f1, &error) : writeDatFile(datPath, f1, &error);
     }
     if (!written) {
-        run.dialogs.message("The downloaded data could not be written to " + datPath + ":\r\r" + error,
-                            MsgButtons::OK, MsgIcon::Critical);
+        ProblemDetails d;
+        d.text = datPath;
+        d.more = error;
+        tell(run, DownloadProblem::NotWritten, d);
         status = kStatusToldUser;
         s.comms.DownloadFailed = -1;
         return 0;

@@ -1,9 +1,10 @@
-// The download of a recording from a classic serial logger box (the
-// version-1 box and the logger II): find and identify the box on its port
-// (walking to the next ports when it does not answer), let the user pick
-// the segment, fetch every recorded channel, convert the values and write
-// the test's data file once, at the end, through the data-file writer. A
-// failed download writes nothing.
+// The driver of the classic serial logger boxes (the version-1 box and the
+// logger II): the exchange over the serial port. It finds and identifies
+// the box on its port (walking to the next ports when it does not answer),
+// lets the user pick the segment, fetches every recorded channel and writes
+// the test's data file once, at the end, through the data-file writer; a
+// failed download writes nothing. What the bytes mean, and every message it
+// shows, come from the codec (ClassicCodec).
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "comms/ClassicCodec.h"
 #include "comms/SerialLink.h"
 #include "library/DataFile.h"
 
@@ -31,19 +33,6 @@ constexpr int kSegmentNone = 0;
 constexpr int kSegmentWaiting = 1;
 constexpr int kSegmentChosen = 2;
 constexpr int kSegmentCancelled = 3;
-
-// Channel-kind bits of DownloadFlags.
-constexpr int kFlagEngineRpm = 1;
-constexpr int kFlagAxleRpm = 2;
-constexpr int kFlagWheelRpm = 4;
-constexpr int kFlagAnalog = 8;
-constexpr int kFlagLapTimer = 128;
-
-// Upload command bytes.
-constexpr int kUploadRpm = 160;      // + channel - 1
-constexpr int kUploadAnalog = 176;   // + channel - 1; the version-1 lap timer
-constexpr int kUploadSwitch = 200;   // + switch (0 to 3)
-constexpr int kUploadTimer = 208;    // + timer (0 or 1)
 
 // What the download window offers the driver. Every member may be empty.
 struct DownloadWindow {
@@ -91,24 +80,6 @@ constexpr int kStatusSegmentCancelled = -3;   // the user cancelled the segment 
 // a configuration command, 0 on any failure.
 int DownloadLoggerData(ClassicDownload& run, const std::string& datPath, int& port, int& status, float enginePpr,
                        const std::array<int16_t, 5>& divisors);
-
-// ---- the pieces, for tests --------------------------------------------------
-
-// DatHeader1.Channels from DownloadFlags (other values: `current`).
-int V1ChannelsFromFlags(int flags, int current);
-
-// The stored value of one 2-byte raw reading (high byte first) of channel
-// kind `kind` (1 to 4 RPM kinds, 5 analog) with factor `f`; `last` is the
-// value stored before it in the same packet.
-int16_t ConvertRawValue(uint16_t raw, int kind, long f, bool v1, int16_t last);
-
-// The parsed preamble of a channel.
-struct Preamble {
-    double n0 = 0, n1 = 0, n2 = 0, n3 = 0, n4 = 0;
-    double n2nd = 0;          // version 1: the number before the tail's first comma
-    std::string fromN4;       // version 2: the text from N4 on
-};
-Preamble ParsePreamble(const std::string& text, bool v2);
 
 // One channel fetched into memory (used by DownloadLoggerData; exposed for
 // the fuzz target). The session holds the file being built.
