@@ -82,6 +82,14 @@ void setBack(QLabel* l, int back)
     l->setAutoFillBackground(true);
 }
 
+// The font `f` made `k` times as large (fonts may be set in points or pixels).
+QFont scaledFont(QFont f, double k)
+{
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * k);
+    else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * k))));
+    return f;
+}
+
 void setFill(QWidget* w, int color)
 {
     QPalette p = w->palette();
@@ -297,9 +305,7 @@ void frmRealTime::buildControls()
         command3_[static_cast<size_t>(i)]->setGeometry(2, 2 + i * 36, 28, 20);
         auto* l = label(picture7_, "Label18", 1 - i, i == 0 ? "Pause" : "Clear Memory");
         label18_[static_cast<size_t>(1 - i)] = l;
-        QFont small = l->font();
-        small.setPointSizeF(small.pointSizeF() * 0.75);
-        l->setFont(small);
+        l->setFont(scaledFont(l->font(), 0.8));
         l->setGeometry(2, 22 + i * 36, 70, 14);
         lights_[static_cast<size_t>(i)] = new QWidget(picture7_);
         lights_[static_cast<size_t>(i)]->setObjectName(i == 0 ? "Shape3" : "Shape4");
@@ -343,8 +349,7 @@ void frmRealTime::buildControls()
     label17_ = label(client, "Label17", -1);
     label17_->setWordWrap(true);
     label17_->setAlignment(Qt::AlignCenter);
-    QFont big = label17_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    QFont big = scaledFont(label17_->font(), 1.6);
     big.setBold(true);
     label17_->setFont(big);
     place(label17_, 120, 4920, 10095, 1095);
