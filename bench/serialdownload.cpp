@@ -143,7 +143,7 @@ void LoggerIIDownload512kPty(benchmark::State& state)
         QtClock clock;
         QtSerialPorts ports(home.string());
         std::unique_ptr<SerialPort> port = ports.create();
-        ClassicDownload run{s, dialogs, clock, *port, {}, {}, {}, {}, {}, {}};
+        ClassicDownload run{s, dialogs, clock, *port, {}, {}, {}, {}, {}, {}, {}};
         run.window.showSegments = [&](int, int) { s.comms.SegmentPromptState = kSegmentChosen; };
         run.window.chosenSegment = [] { return 1; };
         int comPort = 1, status = 0;

@@ -51,15 +51,18 @@ constexpr const char* kBareFlag = "--bare-window";
 
 class BareWindow : public QMainWindow {
 protected:
-    void showEvent(QShowEvent* e) override
+    // Done once the window system has had it painted (a repaint asked for
+    // before the window is exposed paints nothing).
+    void paintEvent(QPaintEvent* e) override
     {
-        QMainWindow::showEvent(e);
-        // Painted, as the program's window is, then done.
-        QTimer::singleShot(0, this, [this] {
-            repaint();
-            QCoreApplication::quit();
-        });
+        QMainWindow::paintEvent(e);
+        if (!painted_)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        painted_ = true;
     }
+
+private:
+    bool painted_ = false;
 };
 
 int runBareWindow(int argc, char** argv)

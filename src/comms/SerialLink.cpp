@@ -15,11 +15,20 @@ namespace {
 // spinning the processor.
 constexpr double kPollPause = 0.002;
 
-// Asks about a pending abort request. True when the user chose to abort
-// (the link is then resynchronised).
+// How often the event loop runs while bytes keep coming (a click on the
+// download window's Abort is seen within it).
+constexpr double kYieldTick = 0.01;
+
+// Asks about a pending abort request, after letting the event loop run
+// once a tick. True when the user chose to abort (the link is then
+// resynchronised).
 bool abortChosen(SerialLink& link)
 {
-    link.clock.yield();
+    const double now = link.clock.secondsSinceMidnight();
+    if (link.lastYield < 0 || now - link.lastYield >= kYieldTick || now < link.lastYield) {
+        link.clock.yield();
+        link.lastYield = now;
+    }
     if (link.s.flags.AbortRequest <= 0) return false;
     if (link.dialogs.message("Stop downloading data ?", MsgButtons::YesNo, MsgIcon::Question,
                              "Abort Downloading ?") == MsgAnswer::Yes) {

@@ -43,6 +43,10 @@ struct SerialLink {
     Dialogs& dialogs;
     Clock& clock;
     SerialPort& port;
+    // When the link last let the event loop run (seconds since midnight;
+    // below 0: not yet): it does so once a tick while bytes keep coming,
+    // not for every byte.
+    double lastYield = -1;
 };
 
 // RcvPacket results.

@@ -11,7 +11,15 @@ namespace zl {
 
 double QtClock::secondsSinceMidnight()
 {
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    constexpr long long kDayMs = 86400000;
+    const long long utc = QDateTime::currentMSecsSinceEpoch();
+    if (!haveOffset_ || utc - offsetCheckedAt_ >= 1000 || utc < offsetCheckedAt_) {
+        offsetMs_ = 1000LL * QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime).offsetFromUtc();
+        offsetCheckedAt_ = utc;
+        haveOffset_ = true;
+    }
+    const long long local = utc + offsetMs_;
+    return static_cast<double>(((local % kDayMs) + kDayMs) % kDayMs) / 1000.0;
 }
 
 Clock::DateTime QtClock::now()

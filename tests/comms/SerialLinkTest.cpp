@@ -137,6 +137,25 @@ TEST_F(LinkFixture, AbortRequestAsksAndResynchronises)
     EXPECT_EQ(s.flags.AbortRequest, 0);
 }
 
+TEST_F(LinkFixture, EventLoopRunsOnceATickNotPerByte)
+{
+    // A whole packet of 513 bytes within one tick: the event loop runs
+    // once, while the abort request is still looked at for every byte.
+    std::string big(513, '\1');
+    port.feed(test::boxPacket(big));
+    EXPECT_EQ(RcvPacket(link, buf, count, 0), kRcvGood);
+    EXPECT_EQ(fx.clock.yields, 1);
+    // A tick later it runs again.
+    fx.clock.seconds += 0.01;
+    port.feed(test::boxPacket(big));
+    EXPECT_EQ(RcvPacket(link, buf, count, 0), kRcvGood);
+    EXPECT_EQ(fx.clock.yields, 2);
+    s.flags.AbortRequest = 1;
+    fx.dialogs.answer(MsgAnswer::Yes);
+    port.feed(test::boxPacket(big));
+    EXPECT_EQ(RcvPacket(link, buf, count, 0), kRcvAborted);
+}
+
 TEST_F(LinkFixture, VanishedPortReportsTheFaultAndAborts)
 {
     port.vanished = true;
