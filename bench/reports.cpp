@@ -127,19 +127,22 @@ double MsSince(std::chrono::steady_clock::time_point start)
 double FormatFloorMs(const ProgramState& s)
 {
     const Results& r = s.results;
-    const int points = r.PointsPerSeries[10];
+    // The data columns: the series with a label and their points.
+    const size_t columns = std::min(r.CalcSeries.size(), r.SeriesLabels.size());
+    size_t points = r.PointsPerSeries.size() > 10 ? static_cast<size_t>(std::max(0, r.PointsPerSeries[10])) : 0;
+    for (size_t c = 0; c < columns; ++c) points = std::min(points, r.CalcSeries[c].size());
     std::vector<NumberFormat> formats;
-    for (size_t c = 0; c < r.CalcSeries.size(); ++c)
+    for (size_t c = 0; c < columns; ++c)
         formats.emplace_back(ReportColumnFormat(r.SeriesLabels[c][0], s.prefs.TorqueUnit, s.prefs.PowerUnit,
                                                 s.prefs.TqHpFormat));
     std::vector<double> ms;
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        std::vector<std::string> cells(static_cast<size_t>(points + 1) * (formats.size() + 1));
+        std::vector<std::string> cells((points + 1) * (formats.size() + 1));
         size_t i = 0;
-        for (int p = 0; p < points; ++p) {
-            cells[i++] = ReportTimeText(r.SeriesXStart[0] + p * r.SeriesXStep[0], false);
-            for (size_t c = 0; c < formats.size(); ++c) cells[i++] = formats[c](r.CalcSeries[c][static_cast<size_t>(p)]);
+        for (size_t p = 0; p < points; ++p) {
+            cells[i++] = ReportTimeText(r.SeriesXStart[0] + static_cast<double>(p) * r.SeriesXStep[0], false);
+            for (size_t c = 0; c < formats.size(); ++c) cells[i++] = formats[c](r.CalcSeries[c][p]);
         }
         benchmark::DoNotOptimize(cells.data());
         ms.push_back(MsSince(start));
