@@ -45,19 +45,50 @@ QString nextPdfFile(const QDir& folder)
     return folder.filePath(QString("print-%1.pdf").arg(last + 1, 4, 10, QChar('0')));
 }
 
+// The pages of a QPrinter.
+class PrinterPages : public PageDevice {
+public:
+    explicit PrinterPages(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+    QPaintDevice& device() override { return *printer_; }
+    bool newPage() override { return printer_->newPage(); }
+    void abort() override { printer_->abort(); }
+    bool landscape() const override { return printer_->pageLayout().orientation() == QPageLayout::Landscape; }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The pages of the program's own PDF writer, made in memory.
+class PdfWriterPages : public PageDevice {
+public:
+    PdfWriterPages() : buffer_(std::make_unique<QBuffer>())
+    {
+        buffer_->open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(buffer_.get());
+    }
+    QPdfWriter& writer() { return *writer_; }
+    const QByteArray& bytes() const { return buffer_->data(); }
+    QPaintDevice& device() override { return *writer_; }
+    bool newPage() override { return writer_->newPage(); }
+    bool landscape() const override { return writer_->pageLayout().orientation() == QPageLayout::Landscape; }
+
+private:
+    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
 class QtPrintJob : public PrintJob {
 public:
-    // A job on a printer; `pdfFile` is the file of ZEPHLOG_PRINTER_PDF that
-    // stands in for it ("" on paper).
-    QtPrintJob(std::unique_ptr<QPrinter> printer, std::string name, QString pdfFile)
-        : printer_(std::move(printer)), device_(printer_.get()), name_(std::move(name)), pdfFile_(std::move(pdfFile))
+    // A job on `pages`; `pdfFile` is the file of ZEPHLOG_PRINTER_PDF that
+    // stands in for a printer ("" on paper or another device).
+    QtPrintJob(std::unique_ptr<PageDevice> pages, std::string name, QString pdfFile)
+        : pages_(std::move(pages)), name_(std::move(name)), pdfFile_(std::move(pdfFile))
     {
     }
     // A job of the program's own PDF writer: the document is made in memory
     // and written to `target` at the end, through a temporary file.
-    QtPrintJob(std::unique_ptr<QBuffer> buffer, std::unique_ptr<QPdfWriter> writer, std::string target)
-        : buffer_(std::move(buffer)), writer_(std::move(writer)), device_(writer_.get()), name_("PDF writer"),
-          target_(std::move(target))
+    QtPrintJob(std::unique_ptr<PdfWriterPages> pages, std::string target)
+        : pdfPages_(pages.get()), pages_(std::move(pages)), name_("PDF writer"), target_(std::move(target))
     {
     }
     ~QtPrintJob() override
@@ -69,18 +100,19 @@ public:
     // Opens the page; false with error() when the printer or file refuses.
     bool begin()
     {
-        if (!painter_.begin(device_)) {
+        QPaintDevice& device = pages_->device();
+        if (!painter_.begin(&device)) {
             error_ = !target_.empty()        ? "the PDF writer did not start"
                      : pdfFile_.isEmpty() ? "the printer did not accept the job"
                                           : "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) +
                                                 "\" could not be written";
             return false;
         }
-        const double sx = device_->logicalDpiX() / kTwipsPerInch;
-        const double sy = device_->logicalDpiY() / kTwipsPerInch;
+        const double sx = device.logicalDpiX() / kTwipsPerInch;
+        const double sy = device.logicalDpiY() / kTwipsPerInch;
         painter_.scale(sx, sy);
-        width_ = device_->width() / sx;
-        height_ = device_->height() / sy;
+        width_ = device.width() / sx;
+        height_ = device.height() / sy;
         painter_.setRenderHint(QPainter::Antialiasing);
         updateFont();
         return true;
@@ -90,7 +122,7 @@ public:
     std::string pdfTarget() const override { return target_; }
     int orientation() const override
     {
-        return device_->pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
+        return pages_->landscape() ? kLandscape : kPortrait;
     }
     double pageWidth() const override { return width_; }
     double pageHeight() const override { return height_; }
@@ -180,7 +212,7 @@ public:
         painter_.resetTransform();
         QFont f = font_;
         f.setPointSizeF(std::max(1.0, fontSize_));
-        painter_.setFont(QFont(f, device_));
+        painter_.setFont(QFont(f, &pages_->device()));
         QtPagePaint page(painter_, device);
         paint(page);
         painter_.restore();
@@ -190,7 +222,7 @@ public:
     {
         if (!usable())
             return;
-        if (!device_->newPage())
+        if (!pages_->newPage())
             error_ = "a new page could not be started";
         ++page_;
     }
@@ -205,10 +237,10 @@ public:
             error_ = "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) + "\" could not be written";
         if (error_.empty() && !target_.empty()) {
             std::string why;
-            if (buffer_->data().isEmpty())
+            const QByteArray& bytes = pdfPages_->bytes();
+            if (bytes.isEmpty())
                 error_ = "the PDF writer made no pages";
-            else if (!writeFileAtomic(target_, std::string_view(buffer_->data().constData(),
-                                                                static_cast<size_t>(buffer_->data().size())),
+            else if (!writeFileAtomic(target_, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                                       &why))
                 error_ = "the file could not be written (" + why + ")";
         }
@@ -216,8 +248,8 @@ public:
     }
     void discard() override
     {
-        if (printer_ && pdfFile_.isEmpty())
-            printer_->abort();
+        if (pdfFile_.isEmpty())
+            pages_->abort();
         if (painter_.isActive())
             painter_.end();
         if (!pdfFile_.isEmpty())
@@ -244,10 +276,8 @@ private:
         font_.setStyleStrategy(QFont::PreferOutline);
     }
 
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QPdfWriter> writer_;
-    QPagedPaintDevice* device_ = nullptr;
+    PdfWriterPages* pdfPages_ = nullptr;   // of the own PDF writer's jobs
+    std::unique_ptr<PageDevice> pages_;
     QPainter painter_;
     std::string name_;
     QString pdfFile_;
@@ -320,7 +350,7 @@ std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orien
         printer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer->setDocName(fromProgram(documentName));
     printer->setCreator("Zephlog Data Analyzer");
-    auto job = std::make_unique<QtPrintJob>(std::move(printer), shownName, pdfFile);
+    auto job = std::make_unique<QtPrintJob>(std::make_unique<PrinterPages>(std::move(printer)), shownName, pdfFile);
     if (!job->begin()) {
         error = job->error();
         job->discard();
@@ -337,18 +367,29 @@ std::unique_ptr<PrintJob> QtPrinter::startPdfJob(const std::string& path, int or
         error = "no file was named";
         return nullptr;
     }
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->open(QIODevice::WriteOnly);
-    auto writer = std::make_unique<QPdfWriter>(buffer.get());
-    writer->setPageSize(QPageSize(QPageSize::Letter));
-    writer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    writer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer->setTitle(fromProgram(documentName));
-    writer->setCreator("Zephlog Data Analyzer");
-    auto job = std::make_unique<QtPrintJob>(std::move(buffer), std::move(writer), path);
+    auto pages = std::make_unique<PdfWriterPages>();
+    QPdfWriter& writer = pages->writer();
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    writer.setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setTitle(fromProgram(documentName));
+    writer.setCreator("Zephlog Data Analyzer");
+    auto job = std::make_unique<QtPrintJob>(std::move(pages), path);
     if (!job->begin()) {
         error = job->error();
         job->discard();
+        return nullptr;
+    }
+    return job;
+}
+
+std::unique_ptr<PrintJob> StartPageDeviceJob(std::unique_ptr<PageDevice> pages, const std::string& name,
+                                             std::string& error)
+{
+    error.clear();
+    auto job = std::make_unique<QtPrintJob>(std::move(pages), name, QString());
+    if (!job->begin()) {
+        error = job->error();
         return nullptr;
     }
     return job;

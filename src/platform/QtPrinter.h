@@ -5,6 +5,8 @@
 // file.
 #pragma once
 
+#include <memory>
+
 #include <QPainter>
 #include <QRectF>
 
@@ -21,6 +23,22 @@ public:
     QPainter& painter;
     QRectF rect;
 };
+
+// Where a job draws: the pages of a printer, or of any paint device (the
+// tests draw every printout into a record of what it drew this way).
+class PageDevice {
+public:
+    virtual ~PageDevice() = default;
+    virtual QPaintDevice& device() = 0;
+    virtual bool newPage() = 0;
+    virtual void abort() {}
+    virtual bool landscape() const = 0;
+};
+
+// A job drawn on `pages` as on a printer; nullptr, with `error` set, when
+// it cannot start.
+std::unique_ptr<PrintJob> StartPageDeviceJob(std::unique_ptr<PageDevice> pages, const std::string& name,
+                                             std::string& error);
 
 class QtPrinter : public Printer {
 public:

@@ -2,6 +2,8 @@
 // test (three pulls), as a user works them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,6 +19,8 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
+#include "support/qt/PdfPrinter.h"
 
 namespace zl {
 namespace {
@@ -37,14 +41,14 @@ struct SelectionDialog : ::testing::Test {
         if (w && !w->unloaded()) w->unloadWindow();
         QApplication::processEvents();
     }
-    frmCalcData& open(int mode)
+    frmCalcData& open(int mode, Services* services = nullptr)
     {
         CalcMenuWindows windows;
         windows.showGraphWindow = [this] { ++graphShown; };
         windows.fillResultsGrid = [this] { ++gridFilled; };
         s.ui.ChildFormOpen = 1;
         s.ui.CalcMode = mode;
-        w = ShowCalcData(s, f.fake.services, windows, nullptr);
+        w = ShowCalcData(s, services ? *services : f.fake.services, windows, nullptr);
         QApplication::processEvents();
         return *w;
     }
@@ -83,10 +87,12 @@ TEST_F(SelectionDialog, GraphSelectionOfAThreeRunTest)
     EXPECT_EQ(s.ui.KeepCalcOpen, kKeepCalcOpenOnce);
     EXPECT_TRUE(d.List1()->isVisible());
     EXPECT_FALSE(d.CalcOutData(0)->isVisible());
+    ZL_EXPECT_WINDOW_FITS(d, "frmCalcData, graph selection");
 
     // The standard torque and power graph.
     d.Command8(4)->click();
     EXPECT_EQ(d.Command8(4)->text(), "Load Settings for Std Tq/HP Graphs");
+    ZL_EXPECT_WINDOW_FITS(d, "frmCalcData, graph selection with the standard graphs");
     EXPECT_EQ(d.List1()->selectedItems().size(), 2);
     EXPECT_EQ(label1(),
               "Data Selected to Graph (8 types max):\r\n      - Torque, flywheel corrected\r\n      - Power, flywheel "
@@ -133,6 +139,7 @@ TEST_F(SelectionDialog, ReportSelectionInputsAndRefusals)
     s.prefs.Pref[kPrefMainRpmIncrement] = 0;
     frmCalcData& d = open(kCalcReportSelect);
     EXPECT_TRUE(d.layoutRead().complete());
+    ZL_EXPECT_WINDOW_FITS(d, "frmCalcData, report selection");
     const CalcLayoutInput* eleven = d.layoutRead().layout.input(11);
     ASSERT_NE(eleven, nullptr);
     EXPECT_EQ(eleven->group, 2);
@@ -187,6 +194,7 @@ TEST_F(SelectionDialog, SavedReportSettingsRoundTrip)
 
     d.Command8(4)->click();
     EXPECT_TRUE(d.Frame1()->isVisible());
+    ZL_EXPECT_WINDOW_FITS(d, "frmCalcData, saved report settings");
     d.Text1()->setText("Pulls 3rd");
     d.Command8(3)->click();   // Save
     ASSERT_EQ(d.File1()->count(), 1);
@@ -218,6 +226,45 @@ TEST_F(SelectionDialog, SavedReportSettingsRoundTrip)
     d.Command8(3)->click();
     EXPECT_EQ(f.d.texts().back().find("The program can not use this name."), 0u);
     EXPECT_EQ(d.File1()->count(), 1);
+}
+
+// A clock whose wait checks the window while it shows the printed banner.
+struct BannerClock : test::FakeClock {
+    std::function<void()> onDelay;
+    void Delay(double s, const std::function<bool()>& stop) override
+    {
+        if (onDelay)
+            onDelay();
+        FakeClock::Delay(s, stop);
+    }
+};
+
+// The printed banner with a comment long enough to wrap meets no control
+// of either selection.
+TEST_F(SelectionDialog, PrintedBannerCoversNoControl)
+{
+    for (int mode : {kCalcGraphSelect, kCalcReportSelect}) {
+        SCOPED_TRACE(mode);
+        test::PdfPrinter pdf;
+        BannerClock clock;
+        Services services{pdf.fake.dialogs, clock, pdf.fake.processes, pdf.printer};
+        s.edition.MsgPrintComment = "Type a comment to print with this screen";
+        frmCalcData& d = open(mode, &services);
+        int checked = 0;
+        clock.onDelay = [&] {
+            ++checked;
+            ZL_EXPECT_WINDOW_FITS(d, "frmCalcData, printing");
+        };
+        pdf.fake.dialogs.answerText(std::string(6, ' ') + "Pulls on the new cam, timing 34 degrees all in by 3000, "
+                                    "fuel pressure 43 psi, the air cleaner off for the last two pulls and the "
+                                    "fan on high between them, as the customer asked");
+        d.Command4()->click();
+        EXPECT_EQ(checked, 1);
+        EXPECT_EQ(pdf.files().size(), 1u);
+        d.unloadWindow();
+        w = nullptr;
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/PrefIndex.h"
 #include "core/Services.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -55,6 +56,7 @@ TEST_F(PortTools, FinderListsEachPortWithItsDevice)
     EXPECT_EQ(w.Combo1()->itemText(15), "Com Port  16");
     EXPECT_FALSE(w.CheckRpms()->isVisible());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("frmCkCom.png"))));
+    ZL_EXPECT_WINDOW_FITS(w, "frmCkCom");
     w.FindPorts()->click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const std::string& t = dialogs.shown[0].text;
@@ -155,6 +157,7 @@ TEST_F(PortTools, StreamingAtTheWrongSpeedHearsNothing)
     s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "0";
     Form1 w(s, services);
     w.show();
+    ZL_EXPECT_WINDOW_FITS(w, "Form1, streaming data");
     QTimer stop;
     int ticks = 0;
     QObject::connect(&stop, &QTimer::timeout, [&] {

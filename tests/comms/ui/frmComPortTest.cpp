@@ -14,6 +14,7 @@
 #include "core/PrefIndex.h"
 #include "core/Services.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
         EXPECT_EQ(w.Label1(2)->text(), "Segment 2 is last one recorded.");
         EXPECT_FALSE(w.Command1()->isVisible());
         EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("frmComPort-segment-prompt.png"))));
+        ZL_EXPECT_WINDOW_FITS(w, "frmComPort, segment prompt");
         w.Command3()->click();
     });
     const auto t = dialogs.texts();

@@ -9,6 +9,7 @@
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include "graphs/ui/frmCorrelation.h"
 
 namespace zl {
@@ -73,6 +74,7 @@ TEST_F(Correlation, MessagesThenTheChartOfThePulls)
     c->resize(800, 560);
     QApplication::processEvents();
     EXPECT_TRUE(c->grab().save(QString::fromStdString(test::buildFolderFile("correlation-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*c, "frmCorrelation");
 
     // A second command replaces the window.
     QPointer<frmCorrelation> first = c;

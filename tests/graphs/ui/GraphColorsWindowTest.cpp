@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "graphs/ui/frmGraphColors.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -63,6 +64,7 @@ TEST_F(GraphColors, LoadsTheBackgroundsColoursAndDefaultsAreStoredOnlyByOk)
     EXPECT_EQ(w->lineList(7)->currentIndex(), 1);
     EXPECT_EQ(s.prefs.LineColor[1][kWhiteColumn], 4);   // nothing stored yet
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("graph-colours-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmGraphColors");
     w->button(kOk)->click();
     QApplication::processEvents();
     EXPECT_FALSE(w);

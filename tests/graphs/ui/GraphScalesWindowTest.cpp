@@ -33,6 +33,7 @@
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -126,6 +127,7 @@ TEST_F(GraphScalesWindow, RpmSpanIsCheckedAndTheScalesReachTheGraph)
     EXPECT_TRUE(scales->option(1)->isChecked());
     for (int i = 0; i < kScaleInputs; ++i) EXPECT_EQ(scales->input(i)->isEnabled(), i < 4) << i;
     EXPECT_TRUE(scales->grab().save(QString::fromStdString(test::buildFolderFile("graph-scales-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*scales, "grphscal");
 
     Type(0, "3000");
     Type(1, "2600");
@@ -276,6 +278,7 @@ TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
     EXPECT_TRUE(panel->checkBox(0)->isEnabled());
     EXPECT_TRUE(panel->checkBox(1)->isEnabled());
     EXPECT_EQ(panel->grab().save(QString::fromStdString(test::buildFolderFile("graph-format-panel.png"))), true);
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, with the saved graph formats panel");
 
     // On an auto-scaled graph the saved scales would have no effect, unless
     // auto-scaling is turned off.

@@ -24,6 +24,7 @@
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -143,6 +144,7 @@ TEST_F(SectionKeep, OutlinedStretchIsKeptAndItsRunsFoundAgain)
     EXPECT_FALSE(c->overlay().boxShown);
     EXPECT_TRUE(window->grabWindow().save(
         QString::fromStdString(test::buildFolderFile("graph-window-outline.png"))));
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, section-keep mode");
 
     // Erase Outline, then the outline of the case, exactly.
     window->menuItem("mnuClearFrame")->trigger();

@@ -15,6 +15,7 @@
 #include "core/VbText.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 
@@ -244,7 +245,9 @@ TEST_F(GraphTools, SeeTitlesOpensTheTitlesWindow)
     EXPECT_EQ(t->list()->count(), 7);
     EXPECT_TRUE(c);
     EXPECT_TRUE(t->grab().save(QString::fromStdString(test::buildFolderFile("graph-titles-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t, "frmEdtGraph");
     EXPECT_TRUE(c->grab().save(QString::fromStdString(test::buildFolderFile("printed-comments-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*c, "frmGrCom");
 }
 
 } // namespace

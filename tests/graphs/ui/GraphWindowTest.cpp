@@ -27,6 +27,7 @@
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -162,6 +163,9 @@ TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)
     window->pressButton(20);
     ASSERT_EQ(s.graph.DualCursorOn, 1);
     EXPECT_TRUE(window->toolbarButton(21)->isVisibleTo(window));
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, two cursors");
+    EXPECT_TRUE(
+        window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-two-cursors.png"))));
     EXPECT_LT(w().CursorX[0], w().CursorX[1]);
     struct Case {
         int button;
@@ -287,6 +291,7 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     OpenRuns("1,2,3");
     ASSERT_EQ(s.graph.GraphLineCount, 3);
     EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, three pulls");
 
     s.config.PrinterOrientation = kLandscape;
     s.config.IncludeTestSummaries = 1;
@@ -300,6 +305,7 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     EXPECT_NE(text.find("Test Summary for:"), std::string::npos);
     EXPECT_NE(text.find("Cor Tq"), std::string::npos);   // the legend's picture
     EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("graph-printout-page1.png")));
+    ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, landscape");
     EXPECT_EQ(s.config.GraphBackColor, 15);
     EXPECT_EQ(s.graph.GraphPrinting, 0);
 }
@@ -454,11 +460,15 @@ TEST_F(GraphWindow, TestCommentsAndABlackAndWhitePrintout)
     EXPECT_EQ(shown.find(dashes, first + 1), std::string::npos);   // none after the last
 
     s.config.PrinterOrientation = kPortrait;
+    s.config.IncludeGraphComment = 1;
+    s.config.GraphComment = "Pulls after the new cam, timing 34 degrees";
     window->printGraph(true);
     const auto files = pdf.files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(PdfPrinter::landscape(files[0]));
     EXPECT_EQ(PdfPrinter::pages(files[0]), 1);
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("graph-printout-portrait.png")));
+    ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, portrait with a comment");
     // The screen keeps its solid lines.
     EXPECT_FALSE(window->chart()->model().patternedLines);
     EXPECT_EQ(w().PrintBlackWhite, 0);

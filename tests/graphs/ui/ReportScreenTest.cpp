@@ -23,6 +23,7 @@
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -116,6 +117,7 @@ TEST_F(ReportScreen, TimeReportWithAveragesAndAPicture)
     EXPECT_FALSE(screen->textPane()->isVisible());
     EXPECT_NE(screen->summaryLabel(0)->text().indexOf("Operator:"), -1);
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-time.png"))));
+    ZL_EXPECT_WINDOW_FITS(*screen, "frmDispGrid, time report");
 }
 
 TEST_F(ReportScreen, RpmReportOfOnePullMarksItsPeaks)
@@ -136,6 +138,7 @@ TEST_F(ReportScreen, RpmReportOfOnePullMarksItsPeaks)
     EXPECT_NE(peaks.indexOf("\nPk HP "), -1) << peaks.toStdString();
     EXPECT_NE(peaks.indexOf(" cid  4 Cycle"), -1) << peaks.toStdString();
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-rpm.png"))));
+    ZL_EXPECT_WINDOW_FITS(*screen, "frmDispGrid, RPM report");
 }
 
 TEST_F(ReportScreen, MultipleTestsMenusAndTheCloseButtonReloadTheCurrentTest)
@@ -162,6 +165,7 @@ TEST_F(ReportScreen, MultipleTestsMenusAndTheCloseButtonReloadTheCurrentTest)
     EXPECT_EQ(grid().at(1, 4), "Dif.");
     EXPECT_EQ(s.specs.notes.TestNotes, firstNotes);   // the compared tests leave the spec store as it was
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-comparison.png"))));
+    ZL_EXPECT_WINDOW_FITS(*screen, "frmDispGrid, comparison of tests");
 
     auto* closeBox = screen->findChild<QToolButton*>("closeBox");
     ASSERT_NE(closeBox, nullptr);

@@ -15,6 +15,7 @@
 #include "library/ui/frmSeek.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -62,6 +63,7 @@ TEST(frmSeek, SeveralMatchesWaitForAPickAndOneClosesTheWindow)
               QString("Double click (or single click and click on 'Use') on the occurance of prog.exe you want to use."));
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("library-file-seek.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmSeek");
     w->resultList()->setCurrentRow(1);
     w->clickUse();
     EXPECT_EQ(t.s.browse.SeekPath, t.drive.file("one/prog.exe"));

@@ -16,6 +16,7 @@
 #include "library/TestBrowser.h"
 #include "library/ui/frmFilter.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -99,6 +100,7 @@ TEST(frmFilter, ConditionsComeBackAndCancelTurnsFilteringOff)
         w.refresh();
         EXPECT_EQ(w.condition(2).value1->text(), "07/04/02");
         EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("library-filter-window.png"))));
+        ZL_EXPECT_WINDOW_FITS(w, "frmFilter");
         w.button("Show only files fitting these limits")->click();
     }
     const auto& b = l.s.browse;

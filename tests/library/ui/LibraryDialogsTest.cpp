@@ -25,6 +25,7 @@
 #include "library/HistoryLog.h"
 #include "library/HistoryView.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include <QTableWidget>
 
 namespace zl {
@@ -125,6 +126,7 @@ TEST(Rtrvfile, ListsPreviewsAndOpensATest)
     EXPECT_EQ(w->countBar()->text(), "2 Tests of 3 Fit Filter Specs");
     EXPECT_EQ(w->filterLine()->text(), "Files Filtered (all files not listed)  Click on Filter to list all files.");
     EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("library-open-dialog.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "Rtrvfile");
 
     l.chooseFile(*w, "alpha.cfg  (300)");
     w->button("Open")->click();
@@ -281,6 +283,7 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
     EXPECT_EQ(dialog.folderList()->currentIndex(), -1);   // the current test lies in EXAMPLES
     EXPECT_EQ(dialog.nameBox()->text(), QString(test::kExample1) + ".cfg");
     EXPECT_TRUE(dialog.grab().save(QString::fromStdString(buildFolderFile("library-save-dialog.png"))));
+    ZL_EXPECT_WINDOW_FITS(dialog, "frmSaveFile");
     dialog.clickOk();
     EXPECT_EQ(l.d.texts().back(), "You must choose a Customer first.");
 
@@ -369,6 +372,7 @@ TEST(frmHistory, ShowsTheLogAndOpensAPickedTest)
     EXPECT_FALSE(w.menuItem("mnuGraphTheseTests")->isVisible());
     EXPECT_TRUE(w.menuItem("mnuPrintPrint")->isEnabled());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("library-history-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(w, "frmHistory");
 
     l.d.answer(MsgAnswer::Yes);
     w.clickCell(1, kHistColSave);

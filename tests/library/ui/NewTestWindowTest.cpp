@@ -17,6 +17,7 @@
 #include "library/LibraryFixture.h"
 #include "library/ui/frmNewTest.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -71,6 +72,7 @@ TEST(frmNewTest, OpensWithTheNextNameAndTheMastersSummary)
     EXPECT_EQ(f.s.ui.ChildFormOpen, 1);
     w->resize(660, 560);
     w->grab().save(QString::fromStdString(test::buildFolderFile("new-test-window.png")));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmNewTest");
     EXPECT_TRUE(f.d.shown.empty());
     delete w.data();
 }
@@ -211,6 +213,7 @@ TEST(frmNewTest, EzPanelDrawsTheRecordedFrameToItsEnd)
     EXPECT_EQ(w->pulseList()->item(1)->text(), QString("70"));
     w->show();
     w->grab().save(QString::fromStdString(test::buildFolderFile("new-test-ez-panel.png")));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmNewTest, EZ panel");
     delete w.data();
 }
 

@@ -14,6 +14,7 @@
 #include "shell/ui/frmMain.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -73,6 +74,7 @@ TEST(HelpForm, SizedToTheTextWithItsBottomAt6500Twips)
     EXPECT_LT(w->nextButton()->x(), w->previousButton()->x());
     EXPECT_LT(w->previousButton()->x(), w->cancelButton()->x());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("help-topic-1000.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "HelpForm, topic 1000");
 }
 
 TEST(HelpForm, UnknownTopicShowsTheDesignedWindow)

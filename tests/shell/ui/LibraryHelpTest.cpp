@@ -113,5 +113,29 @@ TEST(LibraryHelp, EachWindowOpensItsTopic)
     QApplication::processEvents();
 }
 
+// The pages name the commands as the windows caption them.
+TEST(LibraryHelp, PagesNameTheCommandsTheWindowsHave)
+{
+    test::LibraryFixture l;
+    l.d.autoOk = true;
+    frmMain w(l.s, l.fake.services);
+    w.menuItem("mnuOpenHistory")->trigger();
+    auto* history = w.findChild<frmHistory*>();
+    ASSERT_NE(history, nullptr);
+    const std::string clear = "'" + history->menuItem("mnuClearHistory")->text().toStdString() + "'";
+    for (const char* page : {"hlphstt2.txt", "hlphstr2.txt", "hlphstg2.txt"}) {
+        const std::string text = test::readFile(test::sourcePath(std::string("data/TEXT/") + page));
+        EXPECT_EQ(text.find("'Remove'"), std::string::npos) << page;
+        EXPECT_NE(text.find(clear), std::string::npos) << page;
+    }
+    EXPECT_NE(test::readFile(test::sourcePath("data/TEXT/hlphstt2.txt")).find("'Close History Log'"),
+              std::string::npos);
+    history->close();
+    QApplication::processEvents();
+    const std::string save = test::readFile(test::sourcePath("data/TEXT/helps0.txt"));
+    EXPECT_NE(save.find("'Add New'"), std::string::npos);
+    EXPECT_EQ(save.find("'New Folder'"), std::string::npos);
+}
+
 } // namespace
 } // namespace zl

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
@@ -17,6 +19,7 @@
 #include "graphs/ui/frmGraphColors.h"
 #include "shell/ui/frmPref.h"
 #include "shell/ui/frmMain.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -58,6 +61,11 @@ TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
     EXPECT_EQ(s.graph.GraphXTitle, "   Time, sec");
     EXPECT_EQ(g->work().data.setCount(), 2);
     EXPECT_EQ(s.report.GraphTestPath, t.cfg);
+    ZL_EXPECT_WINDOW_FITS(*g, "frmGraphx, troubleshoot graph");
+    // Without a tip window (unattended runs) a scroll button waits for no
+    // tip: the next activation builds the graph as usual.
+    g->findChild<QPushButton*>("Command3D1_6")->click();
+    EXPECT_EQ(s.graph.SkipActivateAfterNote, 0);
 
     g->menuItem("mnuBack")->trigger();
     QApplication::processEvents();
@@ -108,9 +116,18 @@ TEST(MainGraphWindow, PreferencesOpenTheGraphColours)
     ASSERT_NE(prefs, nullptr);
     ASSERT_TRUE(prefs->button(4)->isEnabled());
     prefs->button(4)->click();
-    auto* colours = prefs->findChild<frmGraphColors*>();
+    QPointer<frmGraphColors> colours = prefs->findChild<frmGraphColors*>();
     ASSERT_NE(colours, nullptr);
+    // Both stay open once the window system has moved the focus.
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(colours);
     EXPECT_TRUE(colours->isVisible());
+    EXPECT_TRUE(prefs->isVisible());
+    ZL_EXPECT_WINDOW_FITS(*prefs, "frmPref");
+    ZL_EXPECT_WINDOW_FITS(*colours, "frmGraphColors, over the preferences");
     colours->button(3)->click();   // the defaults, stored by OK
     colours->button(0)->click();
     EXPECT_EQ(s.prefs.LineColor[7][ColorColumnOfChoice(BackChoiceOf(s.config.GraphBackColor))],

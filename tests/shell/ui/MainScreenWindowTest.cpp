@@ -28,6 +28,7 @@
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -91,6 +92,7 @@ TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
     ASSERT_GE(w->mainGraph()->model().series.size(), 2u);
     EXPECT_GT(w->mainGraph()->model().series[0].x.size(), 1u);
     EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-first-example.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmMain, first example");
 }
 
 TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
@@ -124,6 +126,7 @@ TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
     EXPECT_EQ(graph.leftTitle, "Corr Tq");
     EXPECT_EQ(graph.rightTitle, "Corr HP");
     EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-generated.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w(), "frmMain, generated test");
 }
 
 TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
@@ -210,6 +213,7 @@ TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
     EXPECT_NE(test::readFile(t.fake.processes.calls[0].target).find("Chassis Dyno"), std::string::npos);
     ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
     EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-estimate-and-peaks.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w(), "frmMain, estimate and large peaks");
 }
 
 TEST(MainScreenWindow, SaveUsersManualAndPrintOtherScreens)

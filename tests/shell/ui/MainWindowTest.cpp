@@ -20,6 +20,7 @@
 #include "shell/ui/frmComma.h"
 #include "shell/ui/frmMain.h"
 #include "support/FakeServices.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -237,6 +238,8 @@ TEST(frmComma, TextsAndButtons)
                                 "typically used in numbers.\n\n    Numbers should be displayed     123.45\n\n"));
     EXPECT_TRUE(text.endsWith("Change this to a period (.) and then click 'OK'."));
     EXPECT_EQ(w.findChild<QPushButton*>("cmdStop")->text(), QString("Stop Program Now"));
+    w.show();
+    ZL_EXPECT_WINDOW_FITS(w, "frmComma");
 
     // Print: a picture of the window on the default printer; it stays open.
     w.findChild<QPushButton*>("cmdPrint")->click();

@@ -14,6 +14,7 @@
 #include "library/TestFilter.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -61,6 +62,7 @@ TEST(AnlsRprt, WithoutPathsTheListsColumnsNameTheTest)
     AnlsRprt w(l.s, l.fake.services, text, kTextWindowFileList);
     l.d.autoOk = true;   // the messages are expected
     EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("text-report-file-list.png"))));
+    ZL_EXPECT_WINDOW_FITS(w, "AnlsRprt, file list");
 
     const std::string mustClick = "You must click on the file you wish to open, to place the blinking cursor on that "
                                   "file, then click on Open.  Try again.";

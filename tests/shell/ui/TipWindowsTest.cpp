@@ -22,6 +22,7 @@
 #include "shell/ui/frmIntroHelp.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -92,6 +93,25 @@ TEST(frmIntroHelp, TipThreeAskedAndAnsweredNo)
     EXPECT_EQ(s.ui.InfoNoteId, 4);
 }
 
+// Every tip whose window asks Yes/No or shows a picture, laid out with its
+// own text.
+TEST(frmIntroHelp, EveryTipFitsItsWindow)
+{
+    test::FakeServices fake;
+    ProgramState s;
+    for (int tip : {2, 3, 9}) {
+        SCOPED_TRACE(tip);
+        bool shown = false;
+        whenShown<frmIntroHelp>([&shown, tip](frmIntroHelp* w) {
+            shown = true;
+            ZL_EXPECT_WINDOW_FITS(*w, "frmIntroHelp, tip " + std::to_string(tip));
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        });
+        ShowInfoTip(s, fake.dialogs, tip, nullptr);
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
 {
     test::FakeServices fake;
@@ -115,6 +135,7 @@ TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("tip-2.png"))));
+    ZL_EXPECT_WINDOW_FITS(w, "frmIntroHelp, tip 2");
 }
 
 TEST(frmCmmdIntro, OnlyCancelCloses)
@@ -126,6 +147,7 @@ TEST(frmCmmdIntro, OnlyCancelCloses)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("command-intro.png"))));
+    ZL_EXPECT_WINDOW_FITS(w, "frmCmmdIntro");
     QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
@@ -146,6 +168,7 @@ TEST(frmAbout, VersionLabelRightClickAndOk)
         EXPECT_TRUE(fake.dialogs.shown.empty());
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("about.png"))));
+        ZL_EXPECT_WINDOW_FITS(w, "frmAbout");
         QTest::mouseClick(w.okButton(), Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     }

@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "specs/ui/frmDispCmnts.h"
 #include "specs/ui/SpecScreenFixture.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -23,6 +24,7 @@ TEST(frmDispCmnts, EditsReachEditedCommentsForOneTestOnly)
     EXPECT_FALSE(one.noteLabel()->isVisibleTo(&one));
     one.commentsBox()->setPlainText("Cold morning\nNew plugs");
     EXPECT_TRUE(one.grab().save(QString::fromStdString(test::buildFolderFile("test-comments.png"))));
+    ZL_EXPECT_WINDOW_FITS(one, "frmDispCmnts");
     one.okButton()->click();
     EXPECT_TRUE(one.unloaded());
     EXPECT_EQ(s.report.EditedComments, "Cold morning\r\nNew plugs");

@@ -11,6 +11,7 @@
 
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmTestOptions.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -97,6 +98,7 @@ TEST(frmTestOptions, ChassisFrameAndVehicleDescriptions)
     EXPECT_FALSE(t.w->cmbSpecData(13)->isEnabled());
     t.w->resize(1000, 700);
     EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-conditions-chassis.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmTestOptions, chassis dyno");
     t.w->vehicleButton(0)->click();
     EXPECT_EQ(test::readFile(t.file("VehcDesc.TXT")), "Street car\r\n13\r\n1\r\n3.73\r\n");
     // Meas. refuses with two values of 0.

@@ -14,6 +14,7 @@
 #include "core/TextFile.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmIDyno.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -66,6 +67,7 @@ TEST(frmIDyno, InertiaTableAndRpmLimit)
     EXPECT_EQ(t.w->rpmLimitLine()->text(), QString("Max OD = 24.0, limit RPM to 2222"));
     t.w->resize(1150, 800);
     EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-dyno-inertia.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmIDyno, inertia dyno");
 
     // Every typed item is range-checked, not only the first rows.
     t.type(22, "5000");
@@ -115,6 +117,7 @@ TEST(frmIDyno, TorqueArmFrameAndMethods)
     EXPECT_TRUE(t.w->menuItem("mnuAbsorberDyno")->isChecked());
     t.w->resize(900, 500);
     EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-dyno-torque-arm.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmIDyno, torque arm");
 
     t.w->chooseTorqueMethod(-98);
     EXPECT_EQ(t.fake.dialogs.shown.back().text, "This option not yet available");

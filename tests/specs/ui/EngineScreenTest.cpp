@@ -13,6 +13,7 @@
 #include "core/TextFile.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmHead.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -50,6 +51,7 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
     EXPECT_EQ(t.s.test.TestChanged, 1);
     t.w->resize(1000, 760);
     EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-engine-screen.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmHead");
 }
 
 TEST(frmHead, RangeCheckNormalisesAndRefusesWithTheWarning)

@@ -15,6 +15,7 @@
 #include "library/MasterSpecs.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmZephlog.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -117,6 +118,20 @@ TEST(frmZephlog, UsbBoxLayoutAndHiddenColumnsStillEdit)
     EXPECT_EQ(t.fake.dialogs.shown.back().title, "Save Changes to Zephlog Specs ?");
     EXPECT_EQ(t.s.channels.ChannelFilter[5], 0);
     EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+}
+
+TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
+{
+    LoggerScreen t(" 4");
+    t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
+    t.open();
+    ASSERT_EQ(t.w->specName(6)->text(), QString("Box Orientation"));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, USB box");
+    t.fake.dialogs.autoOk = true;
+    t.w->cmbSpecData(0)->setCurrentIndex(2);   // Zephlog II
+    EXPECT_EQ(t.w->specName(6)->text(), QString("Zephlog II Recording Segments"));
+    EXPECT_NE(t.w->cmbSpecData(6)->itemText(0), QString("Flat, SD card to rear"));
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
 }
 
 TEST(frmZephlog, OpeningTheMasterMarksChangedAndAUsedToggleReachesTheTest)

@@ -1,8 +1,11 @@
 #include "support/qt/PdfPrinter.h"
+#include "support/qt/LayoutCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -34,10 +37,25 @@ PdfPrinter::PdfPrinter()
 
 PdfPrinter::~PdfPrinter()
 {
+    const std::vector<std::string> faults = takeLayoutFaults();
+    if (!faults.empty())
+        ADD_FAILURE() << LayoutReport("printout check", faults);
     if (hadPrevious_)
         setenv("ZEPHLOG_PRINTER_PDF", previous_.c_str(), 1);
     else
         unsetenv("ZEPHLOG_PRINTER_PDF");
+}
+
+std::vector<std::string> PdfPrinter::takeLayoutFaults()
+{
+    std::vector<std::string> out;
+    for (const auto& record : printer.takeRecords()) {
+        if (!skipWhy_.empty())
+            continue;
+        for (std::string& f : PrintoutFaults(*record))
+            out.push_back(std::move(f));
+    }
+    return out;
 }
 
 std::vector<std::string> PdfPrinter::files() const

@@ -1,13 +1,15 @@
 // Printing into PDF files for the window tests: a fresh folder named in
 // ZEPHLOG_PRINTER_PDF for the test, and the PDFs read back with the
-// poppler tools (pdftotext, pdfinfo, pdftoppm).
+// poppler tools (pdftotext, pdfinfo, pdftoppm). Every job printed through
+// it joins the printout check (LayoutCheck.h): it fails the test when the
+// printer goes away with a fault on a page that was not checked yet.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/Services.h"
-#include "platform/QtPrinter.h"
+#include "support/qt/PrintRecord.h"
 #include "support/FakeServices.h"
 
 namespace zl::test {
@@ -31,7 +33,14 @@ public:
     // Page `page` as a PNG at `dpi` dots per inch; false when it failed.
     static bool toPng(const std::string& pdf, int page, int dpi, const std::string& png);
 
-    QtPrinter printer;
+    // The faults of the jobs printed since the last call (the printout
+    // check); the destructor checks what is left.
+    std::vector<std::string> takeLayoutFaults();
+    // For a test that prints a broken page on purpose: its jobs are not
+    // checked.
+    void skipLayoutCheck(const std::string& why) { skipWhy_ = why; }
+
+    RecordingPrinter printer;
     // Fake dialogs, clock and processes with this printer.
     FakeServices fake;
     Services services{fake.dialogs, fake.clock, fake.processes, printer};
@@ -40,6 +49,7 @@ private:
     TempFolder folder_;
     std::string previous_;
     bool hadPrevious_ = false;
+    std::string skipWhy_;
 };
 
 } // namespace zl::test

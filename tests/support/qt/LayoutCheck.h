@@ -1,0 +1,61 @@
+// The layout checks: what a person would find cut off, covered or run
+// together in a window or on a printed page.
+//
+// How a window joins the window check: in the window's test, once the
+// window is open (through its opener, on an example test) in a mode or
+// menu state that changes its controls, add one line
+//
+//     ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, two cursors");
+//
+// It fails listing each visible control whose text does not fit its
+// rectangle in the font it is drawn in (labels, buttons, check boxes,
+// option buttons, frame captions, grid column headings and cells, text
+// boxes, combo boxes, menu captions), each control lying under a visible
+// sibling and each control cut off by the edge of its parent. The name
+// starts with the window's class name: WindowCheckCoverage (tests/shell/ui)
+// fails while a window class of src/*/ui is named in no such line.
+//
+// How a printout joins the printout check: print it through
+// test::PdfPrinter (ZEPHLOG_PRINTER_PDF). Every job printed through it is
+// also drawn into a record of its texts, lines, fills and pictures, and
+// checked when the PdfPrinter goes away (or earlier, with one line
+//
+//     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, portrait");
+//
+// for a clearer name in the failure). The check fails listing the page,
+// the text and what it hits: other text (overlapping or run together), a
+// frame line through it, the page edge, or a picture or filled area drawn
+// over it; and a frame line hidden under a picture. A test that prints a
+// deliberately broken page says so with pdf.skipLayoutCheck("why").
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace zl::test {
+
+struct PrintRecord;
+
+// What is wrong in `window` as it stands, one line each ("" when nothing).
+std::vector<std::string> WindowLayoutFaults(QWidget& window);
+// What is wrong on the recorded pages.
+std::vector<std::string> PrintoutFaults(const PrintRecord& record);
+
+// The faults as one message: `what` and one fault a line.
+std::string LayoutReport(const std::string& what, const std::vector<std::string>& faults);
+
+} // namespace zl::test
+
+#define ZL_EXPECT_WINDOW_FITS(window, what)                                                                   \
+    do {                                                                                                       \
+        const auto zl_faults_ = ::zl::test::WindowLayoutFaults(window);                                       \
+        EXPECT_TRUE(zl_faults_.empty()) << ::zl::test::LayoutReport(what, zl_faults_);                        \
+    } while (0)
+
+#define ZL_EXPECT_PRINTOUT_CLEAN(pdf, what)                                                                   \
+    do {                                                                                                       \
+        const auto zl_faults_ = (pdf).takeLayoutFaults();                                                      \
+        EXPECT_TRUE(zl_faults_.empty()) << ::zl::test::LayoutReport(what, zl_faults_);                        \
+    } while (0)

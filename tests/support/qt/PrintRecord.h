@@ -1,0 +1,55 @@
+// A record of what print jobs drew, page by page, in the order they drew
+// it: texts with the box their letters take, lines, filled areas and
+// pictures. RecordingPrinter prints through the Qt printer as the program
+// does (into the PDF folder) and draws every job a second time into such a
+// record; the printout check (LayoutCheck.h) reads it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include "platform/QtPrinter.h"
+
+namespace zl::test {
+
+// Units are twips of the page.
+struct PrintItem {
+    enum Kind { Text, Line, Fill, Picture } kind = Text;
+    QString text;
+    QRectF box;         // Text: where its letters are; Fill, Picture: the area
+    double baseline = 0, em = 0;   // Text
+    QLineF line;        // Line
+    double penWidth = 0;
+    QImage image;       // Picture
+    QTransform toImage; // Picture: page to image pixels
+};
+
+struct PrintPage {
+    double width = 0, height = 0;
+    std::vector<PrintItem> items;
+};
+
+struct PrintRecord {
+    std::string job;   // the document name
+    std::vector<PrintPage> pages;
+};
+
+class RecordingPrinter : public QtPrinter {
+public:
+    std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
+                                       std::string& error) override;
+    // The jobs printed since the last take.
+    std::vector<std::shared_ptr<PrintRecord>> takeRecords();
+
+private:
+    std::vector<std::shared_ptr<PrintRecord>> records_;
+};
+
+} // namespace zl::test

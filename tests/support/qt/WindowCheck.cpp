@@ -1,0 +1,466 @@
+// The window check: texts that do not fit their controls, controls under
+// their siblings, controls cut off by their parents.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include "support/qt/LayoutCheck.h"
+
+namespace zl::test {
+
+namespace {
+
+// A text may reach this far past its rectangle before it counts as cut:
+// glyphs carry a little side bearing that never shows.
+constexpr double kSlackPixels = 1.0;
+
+QString shortText(const QString& t)
+{
+    QString s = t;
+    s.replace('\n', " / ");
+    return s.size() > 60 ? s.left(57) + "..." : s;
+}
+
+// The name a fault gives a control: its object name, else its class and
+// text.
+QString controlName(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace("&&", QString(QChar(0xE000)));
+    text.remove('&');
+    text.replace(QChar(0xE000), "&");
+    return text;
+}
+
+double widestLine(const QFontMetricsF& fm, const QString& text)
+{
+    double w = 0;
+    for (const QString& line : text.split('\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+struct Faults {
+    QString window;
+    std::vector<std::string> out;
+
+    void tooNarrow(const QWidget* w, const QString& what, const QString& text, double needed, double given)
+    {
+        std::ostringstream s;
+        s << window.toStdString() << ": " << controlName(w).toStdString();
+        if (!what.isEmpty())
+            s << " " << what.toStdString();
+        s << " \"" << shortText(text).toStdString() << "\" needs " << std::lround(std::ceil(needed))
+          << " px, has " << std::lround(std::floor(given)) << " px";
+        out.push_back(s.str());
+    }
+    void tooLow(const QWidget* w, const QString& text, double needed, double given)
+    {
+        std::ostringstream s;
+        s << window.toStdString() << ": " << controlName(w).toStdString() << " \""
+          << shortText(text).toStdString() << "\" needs " << std::lround(std::ceil(needed))
+          << " px of height, has " << std::lround(std::floor(given)) << " px";
+        out.push_back(s.str());
+    }
+    void line(const QString& text) { out.push_back((window + ": " + text).toStdString()); }
+};
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = withoutMnemonic(b->text());
+    else if (auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    QString name = controlName(w);
+    if (!text.isEmpty())
+        name += " \"" + shortText(text) + "\"";
+    return name;
+}
+
+void checkLabel(Faults& f, const QLabel* l)
+{
+    if (l->text().isEmpty() || (l->pixmap().isNull() == false))
+        return;
+    const QFontMetricsF fm(l->font());
+    QRectF r = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = static_cast<int>(fm.horizontalAdvance('x') / 2);
+    if (indent > 0) {
+        const Qt::Alignment a = l->alignment();
+        if (a & Qt::AlignLeft)
+            r.setLeft(r.left() + indent);
+        else if (a & Qt::AlignRight)
+            r.setRight(r.right() - indent);
+    }
+    QString text = l->text();
+    const bool rich = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(l->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(text);
+        text = doc.toPlainText();
+        if (!l->wordWrap()) {
+            if (doc.idealWidth() > r.width() + kSlackPixels)
+                f.tooNarrow(l, {}, text, doc.idealWidth(), r.width());
+            return;
+        }
+        doc.setTextWidth(r.width());
+        if (doc.idealWidth() > r.width() + kSlackPixels)
+            f.tooNarrow(l, "(a word)", text, doc.idealWidth(), r.width());
+        if (doc.size().height() > r.height() + 2)
+            f.tooLow(l, text, doc.size().height(), r.height());
+        return;
+    }
+    if (l->buddy())
+        text = withoutMnemonic(text);
+    if (!l->wordWrap()) {
+        const double needed = widestLine(fm, text);
+        if (needed > r.width() + kSlackPixels)
+            f.tooNarrow(l, {}, text, needed, r.width());
+        const double high = text.count('\n') * fm.lineSpacing() + fm.ascent() + fm.descent() / 2;
+        if (high > r.height() + 2)
+            f.tooLow(l, text, high, r.height());
+        return;
+    }
+    double widestWord = 0;
+    for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        widestWord = std::max(widestWord, fm.horizontalAdvance(word));
+    if (widestWord > r.width() + kSlackPixels)
+        f.tooNarrow(l, "(a word)", text, widestWord, r.width());
+    const QRectF needed = fm.boundingRect(QRectF(0, 0, std::max(r.width(), widestWord), 1e6),
+                                          int(Qt::TextWordWrap | (l->alignment() & Qt::AlignHorizontal_Mask)), text);
+    const double high = needed.height() - fm.descent() / 2;
+    if (high > r.height() + 2)
+        f.tooLow(l, text, high, r.height());
+}
+
+void checkButton(Faults& f, const QAbstractButton* b)
+{
+    const QString text = withoutMnemonic(b->text());
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF fm(b->font());
+    double needed = widestLine(fm, text);
+    if (!b->icon().isNull())
+        needed += b->iconSize().width() + 4;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    double given = b->width();
+    if (qobject_cast<const QCheckBox*>(b))
+        given = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b).width();
+    else if (qobject_cast<const QRadioButton*>(b))
+        given = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b).width();
+    else if (qobject_cast<const QPushButton*>(b))
+        given = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+    if (needed > given + kSlackPixels)
+        f.tooNarrow(b, {}, text, needed, given);
+    const double high = text.count('\n') * fm.lineSpacing() + fm.ascent() + fm.descent() / 2;
+    if (high > b->height() + 1)
+        f.tooLow(b, text, high, b->height());
+}
+
+void checkGroupBox(Faults& f, const QGroupBox* g)
+{
+    const QString text = withoutMnemonic(g->title());
+    if (text.isEmpty())
+        return;
+    const double needed = QFontMetricsF(g->font()).horizontalAdvance(text) + 8;
+    if (needed > g->width())
+        f.tooNarrow(g, "caption", text, needed, g->width());
+}
+
+// Column headings against their column widths, and the cells' values.
+void checkTable(Faults& f, const QTableView* t)
+{
+    const QAbstractItemModel* m = t->model();
+    if (!m)
+        return;
+    const QHeaderView* h = t->horizontalHeader();
+    const double cellMargin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    const double headMargin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
+            continue;
+        if (h->isVisible()) {
+            const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QFont hf = h->font();
+            const QVariant hv = m->headerData(c, Qt::Horizontal, Qt::FontRole);
+            if (hv.canConvert<QFont>())
+                hf = hv.value<QFont>();
+            const QFontMetricsF fm(hf);
+            const double needed = widestLine(fm, head) + headMargin;
+            if (!head.isEmpty() && needed > h->sectionSize(c) + kSlackPixels)
+                f.tooNarrow(t, QString("column %1 heading").arg(c), head, needed, h->sectionSize(c));
+            const int lines = head.count('\n') + 1;
+            if (!head.isEmpty() && lines * fm.height() > h->height() + 2)
+                f.tooLow(t, head, lines * fm.height(), h->height());
+        }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (t->isRowHidden(r) || t->rowHeight(r) <= 0)
+                continue;
+            const QModelIndex i = m->index(r, c);
+            const QString text = m->data(i, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const int span = t->columnSpan(r, c);
+            double given = 0;
+            for (int k = c; k < c + span && k < m->columnCount(); ++k)
+                given += t->isColumnHidden(k) ? 0 : t->columnWidth(k);
+            QFont cf = t->font();
+            const QVariant fv = m->data(i, Qt::FontRole);
+            if (fv.canConvert<QFont>())
+                cf = fv.value<QFont>();
+            const double needed = widestLine(QFontMetricsF(cf), text) + cellMargin;
+            if (needed > given + kSlackPixels)
+                f.tooNarrow(t, QString("row %1 column %2").arg(r).arg(c), text, needed, given);
+        }
+    }
+}
+
+void checkLineEdit(Faults& f, const QLineEdit* e)
+{
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QMargins tm = e->textMargins();
+    const double given = e->width() - 2 * frame - 4 - tm.left() - tm.right();
+    const double needed = QFontMetricsF(e->font()).horizontalAdvance(e->text());
+    if (needed > given + kSlackPixels)
+        f.tooNarrow(e, {}, e->text(), needed, given);
+}
+
+void checkCombo(Faults& f, const QComboBox* c)
+{
+    const QString text = c->currentText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    const double given =
+        c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width() - 2;
+    const double needed = QFontMetricsF(c->font()).horizontalAdvance(text);
+    if (needed > given + kSlackPixels)
+        f.tooNarrow(c, {}, text, needed, given);
+}
+
+void checkMenuBar(Faults& f, const QMenuBar* bar)
+{
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        const QRect r = bar->actionGeometry(a);
+        if (r.isEmpty() || !bar->rect().contains(r))
+            f.line(QString("menu \"%1\" is not shown in the menu bar (%2 px wide)")
+                       .arg(withoutMnemonic(a->text()))
+                       .arg(bar->width()));
+    }
+}
+
+void checkTabBar(Faults& f, const QTabBar* bar)
+{
+    const QFontMetricsF fm(bar->font());
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString text = withoutMnemonic(bar->tabText(i));
+        const double needed = fm.horizontalAdvance(text) + 8;
+        if (needed > bar->tabRect(i).width() + kSlackPixels)
+            f.tooNarrow(bar, QString("tab %1").arg(i), text, needed, bar->tabRect(i).width());
+    }
+}
+
+bool internal(const QWidget* w)
+{
+    return w->objectName().startsWith("qt_");
+}
+
+std::vector<QWidget*> shownChildren(const QWidget* parent)
+{
+    std::vector<QWidget*> out;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && w->isVisibleTo(parent) && !internal(w))
+            out.push_back(w);
+    }
+    return out;
+}
+
+// A transparent box with nothing of its own in it paints nothing over its
+// neighbours: an empty frame line or a container whose children are
+// placed clear of them.
+bool paintsNothing(const QWidget* w)
+{
+    if (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent))
+        return false;
+    const QMetaObject* mo = w->metaObject();
+    if (mo != &QWidget::staticMetaObject && mo != &QFrame::staticMetaObject)
+        return false;
+    if (auto* fr = qobject_cast<const QFrame*>(w))
+        if (fr->frameShape() != QFrame::NoFrame)
+            return false;
+    return true;
+}
+
+// Controls that show a caption or a value, as against pictures.
+bool holdsText(const QWidget* w)
+{
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QTabBar*>(w) || qobject_cast<const QMenuBar*>(w) ||
+           !w->findChildren<QLabel*>().isEmpty() || !w->findChildren<QAbstractButton*>().isEmpty();
+}
+
+bool opaque(const QWidget* w)
+{
+    return w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           w->testAttribute(Qt::WA_StyledBackground);
+}
+
+void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>& kids)
+{
+    // children() is in stacking order: a later child lies over an earlier one.
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const QRect r = kids[i]->geometry();
+        for (size_t j = i + 1; j < kids.size(); ++j) {
+            if (paintsNothing(kids[j]))
+                continue;
+            const QRect over = r.intersected(kids[j]->geometry());
+            if (over.width() < 2 || over.height() < 2)
+                continue;
+            // A panel with a background of its own laid over whole
+            // controls hides them on purpose (a panel shown in their
+            // place), and may lie over part of a picture (a graph).
+            if (opaque(kids[j]) && (over == r || !holdsText(kids[i])))
+                continue;
+            f.line(QString("%1 lies %2 under %3 (%4 x %5 px covered)")
+                       .arg(describe(kids[i]))
+                       .arg(over == r ? "wholly" : "partly")
+                       .arg(describe(kids[j]))
+                       .arg(over.width())
+                       .arg(over.height()));
+        }
+        const QRect inside = parent->rect();
+        if (!inside.contains(r) && !r.intersected(inside).isEmpty()) {
+            const QRect shown = r.intersected(inside);
+            f.line(QString("%1 is cut off by the edge of %2 (%3 x %4 px of %5 x %6 shown)")
+                       .arg(describe(kids[i]))
+                       .arg(controlName(parent))
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(r.width())
+                       .arg(r.height()));
+        } else if (r.intersected(inside).isEmpty() && r.width() > 0 && r.height() > 0) {
+            f.line(QString("%1 lies outside %2").arg(describe(kids[i])).arg(controlName(parent)));
+        }
+    }
+}
+
+void walk(Faults& f, const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        checkLabel(f, l);
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        checkButton(f, b);
+    else if (auto* e = qobject_cast<const QLineEdit*>(w))
+        checkLineEdit(f, e);
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        checkCombo(f, c);
+    else if (auto* t = qobject_cast<const QTableView*>(w))
+        checkTable(f, t);
+    else if (auto* bar = qobject_cast<const QMenuBar*>(w))
+        checkMenuBar(f, bar);
+    else if (auto* tabs = qobject_cast<const QTabBar*>(w))
+        checkTabBar(f, tabs);
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        checkGroupBox(f, g);
+
+    // The parts of a composite control are its own business; a scroll
+    // area's contents scroll.
+    if (auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+        if (scroll->widget() && scroll->widget()->isVisibleTo(w))
+            walk(f, scroll->widget());
+        return;
+    }
+    if (qobject_cast<const QAbstractScrollArea*>(w)) {
+        // A caption laid over a grid (its corner title) is the grid's
+        // neighbour as far as a reader goes.
+        for (QObject* o : w->children())
+            if (auto* l = qobject_cast<const QLabel*>(o); l && l->isVisibleTo(w) && !internal(l))
+                checkLabel(f, l);
+        return;
+    }
+    if (qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+        qobject_cast<const QMenuBar*>(w) || qobject_cast<const QTabBar*>(w))
+        return;
+    const std::vector<QWidget*> kids = shownChildren(w);
+    checkSiblings(f, w, kids);
+    for (const QWidget* k : kids)
+        walk(f, k);
+}
+
+} // namespace
+
+std::vector<std::string> WindowLayoutFaults(QWidget& window)
+{
+    Faults f;
+    f.window = QString::fromLatin1(window.metaObject()->className());
+    if (!window.windowTitle().isEmpty())
+        f.window += " \"" + window.windowTitle() + "\"";
+    if (!window.isVisible())
+        f.line("the window is not shown");
+    walk(f, &window);
+    return f.out;
+}
+
+std::string LayoutReport(const std::string& what, const std::vector<std::string>& faults)
+{
+    std::string out = what + ":";
+    for (const std::string& fault : faults)
+        out += "\n  " + fault;
+    return out;
+}
+
+} // namespace zl::test
