@@ -10,6 +10,7 @@
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
 #include "platform/DialogScript.h"
+#include "platform/ProgramFonts.h"
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("zephlog");
+    zl::UseProgramFonts();
     // The exit sequence decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -27,6 +27,7 @@
 #include "core/VbText.h"
 #include "platform/WindowPicture.h"
 #include "specs/SpecPrintout.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -66,7 +67,7 @@ frmCalcData::frmCalcData(ProgramState& s, Services& services, CalcMenuWindows wi
 {
     setObjectName("frmCalcData");
     QFont f = font();
-    f.setPointSizeF(8);
+    f.setPointSizeF(WindowPoints(8));
     setFont(f);
     buildControls();
 }

@@ -7,6 +7,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "shell/HelpPages.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -40,7 +41,7 @@ HelpForm::HelpForm(ProgramState& s, QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f = font();
-    f.setPointSizeF(8.25);
+    f.setPointSizeF(WindowPoints(8.25));
     f.setBold(true);
     setFont(f);
 

@@ -12,6 +12,7 @@
 #include "core/Services.h"
 #include "platform/WindowPicture.h"
 #include "shell/About.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -28,7 +29,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     setObjectName("frmAbout");
     setWindowTitle(QString());
     QFont f = font();
-    f.setPointSizeF(8.25);
+    f.setPointSizeF(WindowPoints(8.25));
     f.setBold(true);
     setFont(f);
     auto* border = new QFrame(this);
@@ -71,7 +72,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     version_->setObjectName("lblVersion");
     version_->setAlignment(Qt::AlignHCenter);
     QFont vf = version_->font();
-    vf.setPointSize(12);
+    vf.setPointSizeF(WindowPoints(12));
     vf.setBold(true);
     version_->setFont(vf);
     QPalette vp = version_->palette();

@@ -1,4 +1,5 @@
 #include "shell/ui/frmCmmdIntro.h"
+#include "platform/ProgramFonts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -121,7 +122,7 @@ frmCmmdIntro::frmCmmdIntro(QWidget* parent) : QDialog(parent)
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
     QFont small = font();
-    small.setPointSizeF(7.5);
+    small.setPointSizeF(WindowPoints(7.5));
     for (const char* text : kCallouts) {
         auto* c = new QLabel(text, this);
         c->setWordWrap(true);

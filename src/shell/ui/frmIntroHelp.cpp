@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "shell/InfoTips.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -54,7 +55,7 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setTextFormat(Qt::PlainText);
     QFont f = label_->font();
-    f.setPointSizeF(t.fontPoints);
+    f.setPointSizeF(WindowPoints(t.fontPoints));
     f.setBold(true);
     label_->setFont(f);
     label_->setGeometry(introPx(t.label.left), introPx(t.label.top), introPx(t.label.width), introPx(t.label.height));

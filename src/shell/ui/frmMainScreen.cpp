@@ -30,6 +30,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -125,7 +126,7 @@ void frmMain::buildCentral()
     auto* central = new QWidget(this);
     central->setObjectName("central");
     QFont small = central->font();
-    small.setPointSizeF(8);
+    small.setPointSizeF(WindowPoints(8));
     central->setFont(small);
 
     strip_ = new RunTabStrip(central);
@@ -229,7 +230,7 @@ void frmMain::buildDataPanel(QWidget* area)
     grid1_->setTextElideMode(Qt::ElideNone);
     grid1_->setWordWrap(false);
     QFont cells = grid1_->font();
-    cells.setPointSizeF(7.5);
+    cells.setPointSizeF(WindowPoints(7.5));
     grid1_->setFont(cells);
 
     picture1_ = new QWidget(frame3D3_);
@@ -520,7 +521,7 @@ void frmMain::present(const MainScreenView& v)
         QLabel* l = label15_[i];
         l->setText(screenText(v.largePeaks[static_cast<size_t>(i)]));
         QFont f = l->font();
-        f.setPointSize(v.layout.largePeakFontPoints);
+        f.setPointSizeF(WindowPoints(v.layout.largePeakFontPoints));
         f.setBold(true);
         l->setFont(f);
         setTextColor(l, v.titleColors[static_cast<size_t>(i)]);

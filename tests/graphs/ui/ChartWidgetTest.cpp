@@ -50,10 +50,26 @@ int countColor(const QImage& image, const QRect& area, const QColor& color)
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
         {
-            // Lines are drawn smoothed: their edges blend into the background.
+            // Lines are drawn smoothed: their edges blend into the white
+            // background, and a thin line between two pixel rows shows in
+            // both at half strength. A pixel counts when it is the colour
+            // at a third of its strength or more.
             const QColor c(image.pixel(x, y));
             if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                    std::abs(c.blue() - color.blue()) < 60)
+                    std::abs(c.blue() - color.blue()) < 60) {
+                ++n;
+                continue;
+            }
+            const double d[3] = {color.red() - 255.0, color.green() - 255.0, color.blue() - 255.0};
+            const double e[3] = {c.red() - 255.0, c.green() - 255.0, c.blue() - 255.0};
+            const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (dd < 1)
+                continue;
+            const double t = (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / dd;
+            double off = 0;
+            for (int k = 0; k < 3; ++k)
+                off += std::abs(e[k] - t * d[k]);
+            if (t >= 0.33 && off < 60)
                 ++n;
         }
     return n;

@@ -1,0 +1,27 @@
+// The fonts the program's windows are drawn in.
+//
+// The windows keep the sizes and places of their controls in twips as they
+// were laid out for "MS Sans Serif" 8: letters about 6 pixels wide on
+// average (90 twips), lines 13 pixels high. This system has no such font,
+// and its default sans-serif face is a good sixth wider, so captions that
+// fitted there would be cut here. The substitute is the face and size
+// whose letters come closest to that average without passing it.
+#pragma once
+
+namespace zl {
+
+// The face of the windows' text, and the narrower face for a caption that
+// still does not fit its control.
+inline constexpr const char* kWindowFontFamily = "Liberation Sans";
+inline constexpr const char* kNarrowFontFamily = "Liberation Sans Narrow";
+
+// The size of the substitute for a size the layouts give in points of
+// the Windows faces ("MS Sans Serif" 8.25 is the application's font).
+double WindowPoints(double windowsPoints);
+
+// Makes the substitute the application's font and the stand-in for the
+// Windows faces that the program names ("MS Sans Serif", "Arial", "Times
+// New Roman", "Courier New"). Call once, after the QApplication is made.
+void UseProgramFonts();
+
+} // namespace zl
