@@ -79,6 +79,22 @@ GraphPrintPlaces GraphPrintLayout(const ProgramState& s, const std::string& prin
     return p;
 }
 
+void KeepPicturesClear(GraphPrintPlaces& at, double left, double top, double right, double bottom)
+{
+    // A little room between a picture and the lines around it.
+    const double gap = 0.004 * (right - left);
+    auto clampSpan = [](double& from, double& size, double low, double high) {
+        const double end = std::min(from + size, high);
+        from = std::max(from, low);
+        size = std::max(0.0, end - from);
+    };
+    clampSpan(at.graphX, at.graphW, left + gap, right - gap);
+    clampSpan(at.graphY, at.graphH, top + gap, bottom - gap);
+    // The legend starts where the graph ends.
+    clampSpan(at.legendX, at.legendW, at.graphX + at.graphW, right - gap);
+    clampSpan(at.legendY, at.legendH, top + gap, bottom - gap);
+}
+
 bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& pictures)
 {
     const ConfigState& c = s.config;
@@ -131,6 +147,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
         int number = page;
         PrintPageHeader(s, services, p, number, head);
         doubleLine(p.CurrentY);
+        const double headerBottom = p.CurrentY + 0.0075 * H;
         p.CurrentY += 0.0075 * H;
         const double R = page == 1 ? (landscape ? 0.92 : (c.DotMatrixPrinter == 1 ? 0.66 : 0.63)) : p.CurrentY / H;
         if (page == 1) {
@@ -207,15 +224,16 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
             firstTest = k;
             finished = k >= g.GraphLineCount;
         }
-        // Frame.
-        p.box(0.05 * W, Y0, 0.93 * W, p.CurrentY);
-        p.box(0.0475 * W, Y0 - 0.0025 * H, 0.9325 * W, p.CurrentY + 0.0025 * H);
         if (page == 1) {
-            const GraphPrintPlaces at =
+            GraphPrintPlaces at =
                 GraphPrintLayout(s, p.printerName(), p.pageWidth(), p.pageHeight(), pictures.windowTwipsWide);
+            KeepPicturesClear(at, 0.05 * W, headerBottom, 0.93 * W, R * H);
             if (pictures.graph) p.paint(at.graphX, at.graphY, at.graphW, at.graphH, pictures.graph);
             if (pictures.legend) p.paint(at.legendX, at.legendY, at.legendW, at.legendH, pictures.legend);
         }
+        // The frame last: nothing is drawn over it.
+        p.box(0.05 * W, Y0, 0.93 * W, p.CurrentY);
+        p.box(0.0475 * W, Y0 - 0.0025 * H, 0.9325 * W, p.CurrentY + 0.0025 * H);
         if (finished) break;
         p.newPage();
         ++page;

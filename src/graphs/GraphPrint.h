@@ -25,6 +25,12 @@ struct GraphPrintPlaces {
 GraphPrintPlaces GraphPrintLayout(const ProgramState& s, const std::string& printerName, double pageWidth,
                                   double pageHeight, double windowTwipsWide);
 
+// Keeps the pictures inside the frame's rectangle and clear of each other:
+// the layout's legend starts 0.04 of the width inside the graph, and in
+// portrait the graph reaches below the rule over the graph comment. Each
+// picture gives up the part it would cover.
+void KeepPicturesClear(GraphPrintPlaces& at, double left, double top, double right, double bottom);
+
 // Prints on the chosen printer (PrinterName, PrinterOrientation); true
 // when the job was handed to the printer.
 bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& pictures);

@@ -107,8 +107,10 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
     const std::string comment = Trim(*answer);
 
     const double L = tall ? 0.06 : 0.03;
-    const double B = tall ? 1.18 * W : W;
     const auto columns = HistoryPrintColumns(tall);
+    // The last column ends inside the frame (at 0.93 of the width).
+    const double tableEnd = L + columns.back().left + columns.back().width;
+    const double B = std::min(tall ? 1.18 * W : W, 0.925 * W / tableEnd);
     const double pathLimit = (tall ? 0.19 : 0.175) * B;
     const auto rule = [&](double y) { p.line((L - 0.01) * W, y, 0.93 * W, y); };
     const auto doubleRule = [&] {
@@ -182,9 +184,18 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
                         text.pop_back();
                     if (tall)
                         x = (L - 0.015) * B;
+                } else {
+                    // A text wider than its column is printed smaller, and
+                    // cut only where even that does not fit.
+                    const double room = col.width * B - 0.004 * W;
+                    while (p.textWidth(text) > room && p.fontSize() > kTablePoints - 2.5)
+                        p.setFontSize(p.fontSize() - 0.5);
+                    while (!text.empty() && p.textWidth(text) > room)
+                        text.pop_back();
                 }
                 if (!text.empty())
                     at(x, rowY, text);
+                p.setFontSize(kTablePoints);
             }
             p.CurrentX = 0;
             p.CurrentY = rowY + th;

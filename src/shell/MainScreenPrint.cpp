@@ -1,6 +1,8 @@
 #include "shell/MainScreenPrint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/PrefIndex.h"
@@ -97,10 +99,18 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     p.printLine("");
     p.setFontSize(p.fontSize() + 2);
     const double T = p.textHeight();
-    if (screen.graph)
-        p.paint(L + 0.06 * W, T, 0.9 * W, (H - 4 * T) / 2, screen.graph);
 
     SelectPrinterFont(p, s.prefs.Pref[kPrefPrinterFont]);
+    p.setFontSize(15);
+    const double titleBottom = 0.01 * H + 2 * p.textHeight();
+    if (screen.graph) {
+        // The graph keeps inside the frame and below the title, so that
+        // neither covers the other.
+        const double gap = 0.005 * W;
+        const double top = std::max(T, titleBottom + gap);
+        const double bottom = std::min(T + (H - 4 * T) / 2, 0.49 * H - gap);
+        p.paint(L + 0.06 * W + gap, top, 0.925 * W - (L + 0.06 * W) - 2 * gap, bottom - top, screen.graph);
+    }
     p.setFontSize(14);
     l.hline(0.005 * H);
 
@@ -115,6 +125,18 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     p.setFontSize(l.landscape ? 13 : 11);
     const struct { double x; int first, second; } pairs[] = {
         {X0, 0, 7}, {X0 + 0.75 * U, 3, 4}, {X0 + 1.8 * U, 2, 6}, {X0 + 3 * U, 1, 5}};
+    // A smaller size where a label would run into the next column.
+    auto labelsFit = [&] {
+        for (size_t i = 0; i < std::size(pairs); ++i) {
+            const double end = (i + 1 < std::size(pairs) ? pairs[i + 1].x : 0.925 * W) - 0.01 * W;
+            for (int k : {pairs[i].first, pairs[i].second})
+                if (pairs[i].x + p.textWidth(screen.labels[k]) > end)
+                    return false;
+        }
+        return true;
+    };
+    while (!labelsFit() && p.fontSize() > 6)
+        p.setFontSize(p.fontSize() - 0.5);
     for (const auto& pair : pairs) {
         l.at(pair.x, 0.5 * H, screen.labels[pair.first]);
         l.at(pair.x, 0.5 * H + D, screen.labels[pair.second]);

@@ -1,6 +1,7 @@
 #include "graphs/ui/GraphLegendPane.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -47,23 +48,45 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
     auto px = [&](double x) { return area.left() + x * sx; };
     auto py = [&](double y) { return area.bottom() - y * sy; };
     const QFont base = painter.font();
-    for (const LegendItem& it : d.items) {
+    for (size_t k = 0; k < d.items.size(); ++k) {
+        const LegendItem& it = d.items[k];
         const QColor c = PaletteColor(it.eraseBackground ? d.background : it.color);
         switch (it.kind) {
         case LegendItem::Text: {
-            painter.setFont(fontFor(base, it.fontSize, sf));
+            const QFont f = fontFor(base, it.fontSize, sf);
+            painter.setFont(f);
             painter.setPen(c);
-            // The text's baseline at y: the row runs upward from it.
-            painter.drawText(QPointF(px(it.x), py(it.y)), QString::fromLatin1(it.text.c_str()));
+            // The text stands on y (its descenders too): the row runs
+            // upward from it, clear of a line drawn along y.
+            const double descent = QFontMetricsF(f, painter.device()).descent();
+            painter.drawText(QPointF(px(it.x), py(it.y) - descent), QString::fromLatin1(it.text.c_str()));
             break;
         }
-        case LegendItem::Box:
+        case LegendItem::Box: {
             painter.setPen(QPen(c, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(QPointF(px(it.x), py(it.y + it.h)), QPointF(px(it.x + it.w), py(it.y))));
+            const double left = px(it.x), right = px(it.x + it.w), top = py(it.y + it.h), bottom = py(it.y);
+            painter.drawLine(QPointF(left, top), QPointF(left, bottom));
+            painter.drawLine(QPointF(left, bottom), QPointF(right, bottom));
+            painter.drawLine(QPointF(right, bottom), QPointF(right, top));
+            // The top edge leaves out the stretch that the erasing line
+            // after it keeps free for the box's caption.
+            const LegendItem* gap = nullptr;
+            if (k + 1 < d.items.size() && d.items[k + 1].kind == LegendItem::Line && d.items[k + 1].eraseBackground &&
+                std::abs(d.items[k + 1].y - (it.y + it.h)) < 0.5)
+                gap = &d.items[k + 1];
+            if (gap) {
+                painter.drawLine(QPointF(left, top), QPointF(std::max(left, px(gap->x)), top));
+                painter.drawLine(QPointF(std::min(right, px(gap->w)), top), QPointF(right, top));
+            } else {
+                painter.drawLine(QPointF(left, top), QPointF(right, top));
+            }
             break;
+        }
         case LegendItem::Line:
-            painter.setPen(QPen(c, it.eraseBackground ? 2 : 1, legendPenStyle(it.pattern)));
+            if (it.eraseBackground)
+                break;   // the box above drew its top edge around it
+            painter.setPen(QPen(c, 1, legendPenStyle(it.pattern)));
             painter.drawLine(QPointF(px(it.x), py(it.y)), QPointF(px(it.w), py(it.h)));
             break;
         }

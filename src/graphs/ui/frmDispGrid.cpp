@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QToolButton>
 
 #include "core/Cp1252.h"
@@ -26,6 +28,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -52,7 +55,7 @@ QString gridText(const std::string& cp1252)
 QFont sansSerif(bool bold)
 {
     QFont f("MS Sans Serif");
-    f.setPointSizeF(8.25);
+    f.setPointSizeF(WindowPoints(8.25));
     f.setBold(bold);
     return f;
 }
@@ -81,16 +84,44 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         return gridText(grid_.at(index.row() + 1, index.column() + 1));
     }
+    // The column headings break between words onto the title row's second
+    // line where a heading is wider than its column.
+    void setHeadingWidths(const QFont& font, std::vector<int> widths)
+    {
+        headingFont_ = font;
+        headingWidths_ = std::move(widths);
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(columnCount() - 1, 0));
+    }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role != Qt::DisplayRole) return {};
-        if (o == Qt::Horizontal)
-            return section + 1 < grid_.cols && grid_.rows > 0 ? gridText(grid_.at(0, section + 1)) : QVariant();
+        if (o == Qt::Horizontal) {
+            if (section + 1 >= grid_.cols || grid_.rows <= 0) return {};
+            const QString text = gridText(grid_.at(0, section + 1));
+            if (section >= static_cast<int>(headingWidths_.size())) return text;
+            return wrapped(text, QFontMetrics(headingFont_), headingWidths_[static_cast<size_t>(section)]);
+        }
         return section + 1 < grid_.rows && grid_.cols > 0 ? gridText(grid_.at(section + 1, 0)) : QVariant();
     }
 
 private:
+    static QString wrapped(const QString& text, const QFontMetrics& fm, int width)
+    {
+        if (text.contains('\n') || fm.horizontalAdvance(text) <= width) return text;
+        const QStringList words = text.split(' ');
+        QString first;
+        int k = 0;
+        for (; k < words.size(); ++k) {
+            const QString longer = first.isEmpty() ? words[k] : first + ' ' + words[k];
+            if (!first.isEmpty() && fm.horizontalAdvance(longer) > width) break;
+            first = longer;
+        }
+        return k < words.size() ? first + '\n' + words.mid(k).join(' ') : text;
+    }
+
     const ResultsGrid& grid_;
+    QFont headingFont_;
+    std::vector<int> headingWidths_;
 };
 
 frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host, ReportScreenOpeners openers)
@@ -354,8 +385,14 @@ void frmDispGrid::setupResultsGrid()
                 ResultsColumnWidths(static_cast<int>(w * kTwipsPerPixel), s_.report.PlotCount,
                                     s_.report.ReportSpecRecordName, withDifference);
             grdOut_->verticalHeader()->setFixedWidth(px(widths[0]));
-            for (int c = 1; c < static_cast<int>(widths.size()) && c - 1 < model_->columnCount(); ++c)
+            std::vector<int> headingRoom;
+            for (int c = 1; c < static_cast<int>(widths.size()) && c - 1 < model_->columnCount(); ++c) {
                 grdOut_->setColumnWidth(c - 1, std::max(px(widths[static_cast<size_t>(c)]), 1));
+                headingRoom.push_back(grdOut_->columnWidth(c - 1) -
+                                      2 * grdOut_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                                        grdOut_->horizontalHeader()));
+            }
+            model_->setHeadingWidths(grdOut_->horizontalHeader()->font(), std::move(headingRoom));
             corner_->setText(gridText(grid_.rows > 0 && grid_.cols > 0 ? grid_.at(0, 0) : std::string()));
             corner_->setGeometry(grdOut_->frameWidth(), grdOut_->frameWidth(), px(widths[0]), titleHeight);
             corner_->raise();

@@ -410,6 +410,7 @@ void frmGraphx::setModeMenus()
     if (!timeAxis) s_.graph.ShowAdjustedTiming = 0;
     for (int i : {14, 15, 16, 17, 20}) buttons_[static_cast<size_t>(i)]->show();
     for (int i : {18, 19, 21}) buttons_[static_cast<size_t>(i)]->setVisible(s_.graph.DualCursorOn == 1);
+    placeButtons();
 }
 
 void frmGraphx::updateChecked()
@@ -450,6 +451,21 @@ void frmGraphx::updateCursorMenu()
     items_["mnuCursor"]->setText(s_.graph.CursorOn == 1 ? "Turn Cursor Off" : "Turn Cursor On");
     if (s_.output.SectionMode == 1) return;
     for (int i : {18, 19, 21}) buttons_[static_cast<size_t>(i)]->setVisible(s_.graph.DualCursorOn == 1);
+    // Buttons shown or hidden move the ones after them along the strip.
+    placeButtons();
+}
+
+void frmGraphx::placeButtons()
+{
+    const QWidget* c = centralWidget();
+    const int stripH = picture1_->height();
+    int x = 2;
+    const int bw = std::max(20, static_cast<int>(c->width() / 24.0));
+    for (QPushButton* b : buttons_) {
+        if (b->isHidden()) continue;
+        b->setGeometry(x, 1, bw - 2, stripH - 2);
+        x += bw;
+    }
 }
 
 // ---- lifecycle ----------------------------------------------------------------
@@ -583,13 +599,7 @@ void frmGraphx::resizeEvent(QResizeEvent* e)
     const int stripH = static_cast<int>((section ? 430 : 360) / tpp);
     picture1_->setGeometry(0, 0, c->width(), stripH);
     label2_->setGeometry(0, 0, c->width(), stripH);
-    int x = 2;
-    const int bw = std::max(20, static_cast<int>(c->width() / 24.0));
-    for (QPushButton* b : buttons_) {
-        if (b->isHidden()) continue;
-        b->setGeometry(x, 1, bw - 2, stripH - 2);
-        x += bw;
-    }
+    placeButtons();
     const double chartW = l.resized ? l.chartWidth : 0.83 * W;
     const int top = stripH;
     graph1_->setGeometry(0, top, static_cast<int>(chartW / tpp), std::max(50, c->height() - top));

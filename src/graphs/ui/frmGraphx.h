@@ -122,6 +122,8 @@ private:
     void setModeMenus();
     void updateChecked();
     void updateCursorMenu();
+    // The tool buttons along the top strip, the shown ones side by side.
+    void placeButtons();
     void pushChart();
     void drawCursorLines();
     void cursorMove(int direction, bool shift);

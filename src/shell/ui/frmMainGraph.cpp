@@ -39,7 +39,6 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
     }
     GraphWindowOpeners o;
     o.library = libraryWindows();
-    o.library.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     o.showGraphType = [this] { showCalcMenu(1, graphWindow()); };
     o.showHistoryLog = [this](QWidget* parent) -> QWidget* {
         auto* history = new frmHistory(s_, services_, libraryWindows(), parent);

@@ -31,7 +31,6 @@ frmDispGrid& frmMain::reportScreen()
         queueActivation();
     };
     o.library = libraryWindows();
-    o.library.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, false, this); };
     o.showHistoryLog = [this](std::function<void()> closed) { showHistoryWindow(std::move(closed)); };
     // The comments viewer, modeless; what is typed there comes back through

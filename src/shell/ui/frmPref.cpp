@@ -444,8 +444,12 @@ bool frmPref::event(QEvent* e)
         QTimer::singleShot(0, this, [this] {
             if (!isVisible() || s_.ui.ChildFormOpen != 0 || QApplication::activeModalWidget())
                 return;
+            // A window opened from here (the graph colours) is its own.
             QWidget* active = QApplication::activeWindow();
-            if (active && active != this && !isAncestorOf(active))
+            for (QWidget* w = active; w; w = w->parentWidget())
+                if (w == this)
+                    return;
+            if (active)
                 reject();
         });
     return QDialog::event(e);

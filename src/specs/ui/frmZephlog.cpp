@@ -651,6 +651,9 @@ LoggerScreenInputs frmZephlog::screenInputs() const
 
 void frmZephlog::refreshChannelGrid()
 {
+    // A change of type to or from the USB box changes what item 6 is.
+    if (orientationsShown_ != (type() == kLoggerUsb || (type() < 0 && s_.dat.LoggerFamily == kFamilyUsb)))
+        updateOrientationList(choiceIndex(kSegmentsItem), true);
     view_ = RefreshChannelGrid(s_, screenInputs());
     const bool was = loading_;
     loading_ = true;
@@ -739,7 +742,8 @@ void frmZephlog::updateOrientationList(int keepIndex, bool apply)
     const bool was = loading_;
     loading_ = true;
     c->clear();
-    if (type() == kLoggerUsb || (type() < 0 && s_.dat.LoggerFamily == kFamilyUsb)) {
+    orientationsShown_ = type() == kLoggerUsb || (type() < 0 && s_.dat.LoggerFamily == kFamilyUsb);
+    if (orientationsShown_) {
         for (const char* o : UsbBoxOrientations())
             c->addItem(o);
         specName(kSegmentsItem)->setText("Box Orientation");

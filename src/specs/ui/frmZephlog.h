@@ -92,6 +92,8 @@ private:
     int changed_ = 0;
     int changedKept_ = 0;
     bool fillOnce_ = true;
+    // Item 6 lists the USB box's orientations (else the recording segments).
+    bool orientationsShown_ = false;
     bool masterCompared_ = false;
     int cardRateIndex_ = -5;
     bool recordedV2_ = false;
