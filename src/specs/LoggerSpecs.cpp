@@ -670,11 +670,21 @@ std::vector<std::pair<std::string, std::string>> DataHeaderMessages(const Progra
 void PrintLoggerSpecs(PrintJob& job, const LoggerPrintout& p, int fontChoice)
 {
     const double W = job.pageWidth();
+    // A text that would run into the one before it on the line starts a
+    // space after it instead.
+    double lineEnd = 0;
     auto at = [&](double fraction, const std::string& text) {
         job.CurrentX = fraction * W;
+        if (lineEnd > 0 && !Trim(text).empty())
+            job.CurrentX = std::max(job.CurrentX, lineEnd + job.textWidth(" "));
         job.printText(text);
+        if (!Trim(text).empty())
+            lineEnd = job.CurrentX - (job.textWidth(text) - job.textWidth(RTrim(text)));
     };
-    auto endLine = [&] { job.printLine(""); };
+    auto endLine = [&] {
+        job.printLine("");
+        lineEnd = 0;
+    };
     SelectPrinterFont(job, fontChoice);
     job.setFontSize(12);
     endLine();

@@ -2,6 +2,8 @@
 // as many pages as needed, the tall-page layout, and the two ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "core/ProgramState.h"
@@ -89,9 +91,13 @@ TEST(HistoryPrint, TallPageLeavesOutThePickTitleAndPickedRuns)
     EXPECT_EQ(job.find("Yes"), nullptr);
     EXPECT_NE(job.find("E3"), nullptr);
     EXPECT_EQ(job.find("Report Comment"), nullptr) << "a blank comment prints no comment line";
-    // The path column starts at (0.06 - 0.015) x 1.18 W.
-    EXPECT_NEAR(job.find("C:\\zlgdata")->x, 0.045 * 1.18 * 12240, 1e-6);
+    // The columns are spread over at most 1.18 W, so that the last one
+    // ends inside the frame (at 0.925 W); the path column starts 0.015 of
+    // that left of the others.
     const auto wide = HistoryPrintColumns(false), tall = HistoryPrintColumns(true);
+    const double B = std::min(1.18, 0.925 / (0.06 + tall.back().left + tall.back().width)) * 12240;
+    EXPECT_LT(B, 1.18 * 12240);
+    EXPECT_NEAR(job.find("C:\\zlgdata")->x, 0.045 * B, 1e-6);
     EXPECT_EQ(wide.size(), 14u);
     EXPECT_EQ(tall.size(), 11u);
 }

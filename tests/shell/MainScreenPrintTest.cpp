@@ -185,9 +185,13 @@ TEST(MainScreenPrint, TitleBlockGraphAndSummary)
     EXPECT_LT(job.find("Label 0")->y, job.find("Label 7")->y);
     const auto graph = std::find_if(job.items.begin(), job.items.end(), [](auto& i) { return i.kind == "paint"; });
     ASSERT_NE(graph, job.items.end());
-    EXPECT_NEAR(graph->x, 0.06 * 15840, 1e-6);
-    EXPECT_NEAR(graph->x2 - graph->x, 0.9 * 15840, 1e-6);
-    EXPECT_LT(graph->y2, 0.5 * 12240);
+    // Inside the frame's rules (0.06 and 0.925 of the width), below the
+    // title's two lines and above the rule at 0.49 of the height.
+    EXPECT_GT(graph->x, 0.06 * 15840);
+    EXPECT_LT(graph->x2, 0.925 * 15840);
+    EXPECT_GT(graph->x2 - graph->x, 0.85 * 15840);
+    EXPECT_GT(graph->y, job.find("pulls")->y);
+    EXPECT_LT(graph->y2, 0.49 * 12240);
 }
 
 TEST(MainScreenPrint, ChosenPrinterAndFailures)

@@ -76,8 +76,17 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
                 std::abs(d.items[k + 1].y - (it.y + it.h)) < 0.5)
                 gap = &d.items[k + 1];
             if (gap) {
+                // The caption as it is drawn here may come out a little
+                // wider than where it was measured: the gap takes its width.
+                double gapEnd = px(gap->w);
+                if (k + 2 < d.items.size() && d.items[k + 2].kind == LegendItem::Text) {
+                    const LegendItem& caption = d.items[k + 2];
+                    const QFontMetricsF m(fontFor(base, caption.fontSize, sf), painter.device());
+                    gapEnd = std::max(gapEnd, px(caption.x) + m.horizontalAdvance(QString::fromLatin1(caption.text.c_str())));
+                }
                 painter.drawLine(QPointF(left, top), QPointF(std::max(left, px(gap->x)), top));
-                painter.drawLine(QPointF(std::min(right, px(gap->w)), top), QPointF(right, top));
+                if (gapEnd < right)
+                    painter.drawLine(QPointF(gapEnd, top), QPointF(right, top));
             } else {
                 painter.drawLine(QPointF(left, top), QPointF(right, top));
             }

@@ -1,5 +1,7 @@
 #include "library/ui/frmHistory.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
@@ -145,9 +147,13 @@ void frmHistory::setColumnWidths()
     const int b = caller_ == kHistoryLogMode ? 0 : 50;
     for (int c = 0; c < kHistoryColumns; ++c) {
         int twips = kWidths[c] - (kNarrowed[c] ? b : 0);
-        if (caller_ == kHistoryLogMode && c >= kHistColPicked && c <= kHistColPickedRuns)
+        const bool folded = caller_ == kHistoryLogMode && c >= kHistColPicked && c <= kHistColPickedRuns;
+        if (folded)
             twips = 10;
-        grid_->setColumnWidth(c, static_cast<int>(twips / kTwipsPerPixel));
+        // A column is never narrower than its widest value: the grid
+        // scrolls sideways rather than cut one.
+        const int needed = folded ? 0 : grid_->sizeHintForColumn(c);
+        grid_->setColumnWidth(c, std::max(static_cast<int>(twips / kTwipsPerPixel), needed));
     }
 }
 

@@ -268,7 +268,8 @@ void frmNewTest::buildWindow()
     command5_ = new QPushButton("Troubleshoot Zephlog EZ");
     command5_->setVisible(false);
     connect(command5_, &QPushButton::clicked, this, [this] {
-        picture1_->move(8, 8);
+        // Over the whole window: no control shows half under it.
+        picture1_->setGeometry(picture1_->parentWidget()->rect());
         picture1_->setVisible(true);
         picture1_->raise();
     });

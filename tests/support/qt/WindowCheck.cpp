@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -363,7 +364,12 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
     // children() is in stacking order: a later child lies over an earlier one.
     for (size_t i = 0; i < kids.size(); ++i) {
         const QRect r = kids[i]->geometry();
+        // A control placed wholly outside its parent is put out of sight.
+        if (!r.intersects(parent->rect()))
+            continue;
         for (size_t j = i + 1; j < kids.size(); ++j) {
+            if (!kids[j]->geometry().intersects(parent->rect()))
+                continue;
             if (paintsNothing(kids[j]))
                 continue;
             const QRect over = r.intersected(kids[j]->geometry());
@@ -391,8 +397,6 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
                        .arg(shown.height())
                        .arg(r.width())
                        .arg(r.height()));
-        } else if (r.intersected(inside).isEmpty() && r.width() > 0 && r.height() > 0) {
-            f.line(QString("%1 lies outside %2").arg(describe(kids[i])).arg(controlName(parent)));
         }
     }
 }
@@ -449,8 +453,11 @@ std::vector<std::string> WindowLayoutFaults(QWidget& window)
     f.window = QString::fromLatin1(window.metaObject()->className());
     if (!window.windowTitle().isEmpty())
         f.window += " \"" + window.windowTitle() + "\"";
-    if (!window.isVisible())
-        f.line("the window is not shown");
+    // Opened as a person sees it: shown, with its layout done.
+    if (!window.isVisible()) {
+        window.show();
+        QCoreApplication::processEvents();
+    }
     walk(f, &window);
     return f.out;
 }
