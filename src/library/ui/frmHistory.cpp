@@ -152,7 +152,7 @@ void frmHistory::setColumnWidths()
             twips = 10;
         // A column is never narrower than its widest value: the grid
         // scrolls sideways rather than cut one.
-        const int needed = folded ? 0 : grid_->sizeHintForColumn(c);
+        const int needed = folded ? 0 : static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(c);
         grid_->setColumnWidth(c, std::max(static_cast<int>(twips / kTwipsPerPixel), needed));
     }
 }
