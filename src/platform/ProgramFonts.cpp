@@ -1,7 +1,12 @@
 #include "platform/ProgramFonts.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLabel>
 
 namespace zl {
 
@@ -17,6 +22,43 @@ constexpr double kLayoutPoints = 8.25;
 double WindowPoints(double windowsPoints)
 {
     return windowsPoints * kWindowPoints / kLayoutPoints;
+}
+
+namespace {
+
+double widest(const QFont& f, const QString& text)
+{
+    const QFontMetricsF fm(f);
+    double w = 0;
+    for (const QString& line : text.split('\n'))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+void narrowIfCut(QWidget* w, const QString& text, double room)
+{
+    if (text.isEmpty() || widest(w->font(), text) <= room)
+        return;
+    QFont f = w->font();
+    f.setFamily(kNarrowFontFamily);
+    w->setFont(f);
+}
+
+} // namespace
+
+void NarrowWhereCut(QWidget& window)
+{
+    for (QLabel* l : window.findChildren<QLabel*>()) {
+        if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            continue;
+        const int m = l->margin();
+        narrowIfCut(l, l->text(), l->contentsRect().width() - 2 * m - std::max(l->indent(), 0));
+    }
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        QString text = b->text();
+        text.remove('&');
+        narrowIfCut(b, text, b->width() - 8);
+    }
 }
 
 void UseProgramFonts()

@@ -8,6 +8,8 @@
 // whose letters come closest to that average without passing it.
 #pragma once
 
+class QWidget;
+
 namespace zl {
 
 // The face of the windows' text, and the narrower face for a caption that
@@ -18,6 +20,10 @@ inline constexpr const char* kNarrowFontFamily = "Liberation Sans Narrow";
 // The size of the substitute for a size the layouts give in points of
 // the Windows faces ("MS Sans Serif" 8.25 is the application's font).
 double WindowPoints(double windowsPoints);
+
+// Gives each label and button of `window` whose one-line caption is wider
+// than its control the narrow face, in the same size.
+void NarrowWhereCut(QWidget& window);
 
 // Makes the substitute the application's font and the stand-in for the
 // Windows faces that the program names ("MS Sans Serif", "Arial", "Times

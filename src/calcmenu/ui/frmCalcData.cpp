@@ -329,6 +329,7 @@ bool frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
     // 4. The mode's own setup.
     loaded_ = true;
     steps_->setup(*this);
+    NarrowWhereCut(*this);
 
     // 5. The height the window system adds, the first recalculation.
     growTwips(s_.edition.WinHeightAdjust);

@@ -92,7 +92,7 @@ TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
     ASSERT_GE(w->mainGraph()->model().series.size(), 2u);
     EXPECT_GT(w->mainGraph()->model().series[0].x.size(), 1u);
     EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-first-example.png"))));
-    ZL_EXPECT_WINDOW_FITS(*w, "frmMain, first example");
+    ZL_EXPECT_WINDOW_FITS(*w.w, "frmMain, first example");
 }
 
 TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)

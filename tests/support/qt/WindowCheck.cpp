@@ -380,6 +380,18 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
             // place), and may lie over part of a picture (a graph).
             if (opaque(kids[j]) && (over == r || !holdsText(kids[i])))
                 continue;
+            // Controls laid over a frame stand in it: only the frame's
+            // caption may not be covered.
+            if (auto* g = qobject_cast<const QGroupBox*>(kids[i])) {
+                const QFontMetricsF fm(g->font());
+                const QRect caption(r.left(), r.top(), static_cast<int>(fm.horizontalAdvance(g->title())) + 16,
+                                    static_cast<int>(fm.height()));
+                if (g->title().isEmpty() || !over.intersects(caption))
+                    continue;
+            } else if (kids[i]->metaObject() == &QFrame::staticMetaObject ||
+                       kids[i]->metaObject() == &QWidget::staticMetaObject) {
+                continue;
+            }
             f.line(QString("%1 lies %2 under %3 (%4 x %5 px covered)")
                        .arg(describe(kids[i]))
                        .arg(over == r ? "wholly" : "partly")
