@@ -1,5 +1,7 @@
 #include "calcmenu/ui/frmCalcData.h"
 
+#include <vector>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -768,6 +770,16 @@ void frmCalcData::print()
         resize(width(), label2_->geometry().bottom() + 4);
     label2_->show();
     label2_->raise();
+    // Every control the banner would meet is hidden while it prints.
+    std::vector<QWidget*> met;
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != label2_ && !w->isWindow() && w->isVisibleTo(this) &&
+            w->geometry().intersects(label2_->geometry())) {
+            met.push_back(w);
+            w->hide();
+        }
+    }
     setTwipsRect(picture5_, {widthTwips_ + 500, 0, 300, 300});
     picture5_->show();
 
@@ -785,6 +797,8 @@ void frmCalcData::print()
         return;
     for (QPushButton* b : buttons)
         b->show();
+    for (QWidget* w : met)
+        w->show();
     label2_->hide();
     picture5_->hide();
     resize(before);
