@@ -443,10 +443,30 @@ void ReportSelectionSteps::listSavedSettings(frmCalcData& w)
 
 void ReportSelectionSteps::showSavedSettings(frmCalcData& w)
 {
+    // The panel has a background of its own and hides every control it
+    // meets while it shows: nothing shows through or half under it.
+    w.Frame1()->setAutoFillBackground(true);
+    underPanel_.clear();
+    for (QObject* o : w.children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && c != w.Frame1() && !c->isWindow() && c->isVisibleTo(&w) &&
+            c->geometry().intersects(w.Frame1()->geometry())) {
+            underPanel_.push_back(c);
+            c->hide();
+        }
+    }
     w.Frame1()->show();
     w.Frame1()->raise();
     listSavedSettings(w);
     w.Text1()->clear();
+}
+
+void ReportSelectionSteps::hideSavedSettings(frmCalcData& w)
+{
+    w.Frame1()->hide();
+    for (QWidget* c : underPanel_)
+        c->show();
+    underPanel_.clear();
 }
 
 void ReportSelectionSteps::command8(frmCalcData& w, int index)
@@ -455,7 +475,7 @@ void ReportSelectionSteps::command8(frmCalcData& w, int index)
     switch (index) {
     case 0:   // OK
         LoadReportFormat(s_, services_.dialogs, name);
-        w.Frame1()->hide();
+        hideSavedSettings(w);
         refreshReportSpecs(w);
         break;
     case 1:   // Delete
@@ -465,7 +485,7 @@ void ReportSelectionSteps::command8(frmCalcData& w, int index)
         }
         return;
     case 2:   // Close
-        w.Frame1()->hide();
+        hideSavedSettings(w);
         return;
     case 3: {   // Save
         SaveReportSpecs(s_, readInputs(w), items_, picks(w));

@@ -13,6 +13,8 @@
 #include "calcmenu/SelectionLists.h"
 #include "calcmenu/ui/CalcModeSteps.h"
 
+class QWidget;
+
 namespace zl {
 
 struct ProgramState;
@@ -82,6 +84,9 @@ public:
 private:
     ReportInputs readInputs(const frmCalcData& w) const;
     void showSavedSettings(frmCalcData& w);
+    void hideSavedSettings(frmCalcData& w);
+    // The controls the saved-settings panel meets, hidden while it shows.
+    std::vector<QWidget*> underPanel_;
     void listSavedSettings(frmCalcData& w);
 };
 

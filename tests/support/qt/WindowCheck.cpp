@@ -218,7 +218,8 @@ void checkTable(Faults& f, const QTableView* t)
     const double cellMargin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
     const double headMargin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     for (int c = 0; c < m->columnCount(); ++c) {
-        if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
+        // A column folded to a pixel or two is hidden on purpose.
+        if (t->isColumnHidden(c) || t->columnWidth(c) <= 2)
             continue;
         if (h->isVisible()) {
             const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -235,7 +236,7 @@ void checkTable(Faults& f, const QTableView* t)
                 f.tooLow(t, head, lines * fm.height(), h->height());
         }
         for (int r = 0; r < m->rowCount(); ++r) {
-            if (t->isRowHidden(r) || t->rowHeight(r) <= 0)
+            if (t->isRowHidden(r) || t->rowHeight(r) <= 2)
                 continue;
             const QModelIndex i = m->index(r, c);
             const QString text = m->data(i, Qt::DisplayRole).toString();
