@@ -1,6 +1,7 @@
 #include "shell/MainScreenPrint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/PrinterFonts.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/VbText.h"
 #include "library/PathHelpers.h"
 
 namespace zl {
@@ -125,12 +127,18 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     p.setFontSize(l.landscape ? 13 : 11);
     const struct { double x; int first, second; } pairs[] = {
         {X0, 0, 7}, {X0 + 0.75 * U, 3, 4}, {X0 + 1.8 * U, 2, 6}, {X0 + 3 * U, 1, 5}};
+    // A label of two lines on the screen prints as one, its lines apart.
+    std::array<std::string, 8> labels;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        std::string t = Replace(Replace(screen.labels[k], "\r\n", "\n"), "\r", "\n");
+        labels[k] = Replace(t, "\n", "   ");
+    }
     // A smaller size where a label would run into the next column.
     auto labelsFit = [&] {
         for (size_t i = 0; i < std::size(pairs); ++i) {
             const double end = (i + 1 < std::size(pairs) ? pairs[i + 1].x : 0.925 * W) - 0.01 * W;
             for (int k : {pairs[i].first, pairs[i].second})
-                if (pairs[i].x + p.textWidth(screen.labels[k]) > end)
+                if (pairs[i].x + p.textWidth(labels[static_cast<size_t>(k)]) > end)
                     return false;
         }
         return true;
@@ -138,8 +146,8 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     while (!labelsFit() && p.fontSize() > 6)
         p.setFontSize(p.fontSize() - 0.5);
     for (const auto& pair : pairs) {
-        l.at(pair.x, 0.5 * H, screen.labels[pair.first]);
-        l.at(pair.x, 0.5 * H + D, screen.labels[pair.second]);
+        l.at(pair.x, 0.5 * H, labels[static_cast<size_t>(pair.first)]);
+        l.at(pair.x, 0.5 * H + D, labels[static_cast<size_t>(pair.second)]);
     }
     p.CurrentX = 0;
     p.CurrentY = 0.5 * H + D + p.textHeight();

@@ -99,7 +99,10 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     connect(help_, &QPushButton::clicked, this,
             [this] { dialogs_.message(InfoTipHelpText(tip_)); });
 
-    const int width = std::max(t.window.width, 1500);
+    // The window keeps the last button whole, 120 twips in from its edge
+    // (the layout's width counted the window's border too).
+    const int width = std::max({t.window.width, 1500, t.noShown ? 4200 + right + 735 + 120 : 0,
+                                3360 + right + 735 + 120});
     const int height = std::max({t.window.height, t.buttonsTop + 375 + 120, t.checkTop + 375});
     setFixedSize(introPx(width), introPx(height));
     move(introPx(t.window.left), introPx(t.window.top));

@@ -194,6 +194,7 @@ private:
     void buildDataPanel(QWidget* area);
     void placeAreas();
     void applyLayout(const MainScreenView& view);
+    void fitDataCaption();
     void fillGrid(const MainGrid& grid);
     void showGridSelection(const MainGrid& grid);
     void saveCommand();

@@ -419,11 +419,25 @@ void frmMain::showDynoSpecs()
     openSpecScreen(kSpecDyno);
 }
 
+// The data panel's caption as wide as its text, and clear of the
+// Troubleshoot button in the panel's top right corner.
+void frmMain::fitDataCaption()
+{
+    int room = frame3D3_->width() - screenPx(200);
+    if (command8_->isVisibleTo(frame3D3_) && command8_->y() < frame3D3Caption_->sizeHint().height() + 1)
+        room = std::min(room, command8_->x() - frame3D3Caption_->x() - 2);
+    frame3D3Caption_->resize(std::max(std::min(frame3D3Caption_->sizeHint().width(), room), 10),
+                             frame3D3Caption_->sizeHint().height());
+}
+
 void frmMain::applyLayout(const MainScreenView& v)
 {
     const MainLayout& L = v.layout;
     frame3D2_->setGeometry(screenPx(L.summaryPanel));
-    frame3D3_->setGeometry(screenPx(L.dataPanel));
+    // Twips rounded to pixels may reach a pixel or two past the area.
+    QRect data = screenPx(L.dataPanel);
+    data.setBottom(std::min(data.bottom(), picture2_->height() - 1));
+    frame3D3_->setGeometry(data);
     for (int i = 0; i < 8; ++i)
         label2_[i]->setGeometry(screenPx(L.summaryLabels[static_cast<size_t>(i)]));
     label4_->setGeometry(screenPx(L.commentsTitle));
@@ -431,7 +445,7 @@ void frmMain::applyLayout(const MainScreenView& v)
     label3_->setGeometry(screenPx(L.helpText));
     label12_->setGeometry(screenPx(L.notesLink));
 
-    frame3D3Caption_->resize(std::max(screenPx(L.dataPanel.width) - screenPx(200), 10), frame3D3Caption_->sizeHint().height());
+    fitDataCaption();
     grid1_->setGeometry(screenPx(L.grid));
     picture1_->setGeometry(screenPx(L.graphBox));
     graph1_->setGeometry(0, 0, picture1_->width(), picture1_->height());
@@ -441,6 +455,9 @@ void frmMain::applyLayout(const MainScreenView& v)
     frame4_->setGeometry(screenPx(L.largePeaks));
     for (int i = 0; i < 2; ++i)
         label15_[i]->setGeometry(screenPx(L.largePeakLabels[static_cast<size_t>(i)]));
+    // The two large peaks side by side, the first ending where the second starts.
+    if (label15_[0]->geometry().right() >= label15_[1]->x())
+        label15_[0]->resize(std::max(label15_[1]->x() - label15_[0]->x(), 1), label15_[0]->height());
 
     const int areaWidth = picture2_->width();
     label8_->setGeometry(screenPx(600), screenPx(1500), std::max(areaWidth - screenPx(1200), 50), screenPx(700));
@@ -505,6 +522,7 @@ void frmMain::present(const MainScreenView& v)
 
     applyLayout(v);
     frame3D3Caption_->setText(screenText(v.dataPanelCaption));
+    fitDataCaption();
     for (int i = 0; i < 8; ++i)
         label2_[i]->setText(screenText(v.labels.text[static_cast<size_t>(i)]));
     setTextColor(label2_[4], v.labels.factorRed ? 12 : 0);
