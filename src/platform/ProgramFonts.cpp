@@ -1,6 +1,7 @@
 #include "platform/ProgramFonts.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,15 +45,30 @@ void narrowIfCut(QWidget* w, const QString& text, double room)
     w->setFont(f);
 }
 
+// The space a label's frame, margin and indent take from its width: a
+// framed label without an indent of its own keeps half an "x" on its
+// aligned side.
+double labelChrome(const QLabel& l)
+{
+    int indent = l.indent();
+    if (indent < 0)
+        indent = l.frameWidth() > 0 ? static_cast<int>(QFontMetricsF(l.font()).horizontalAdvance('x') / 2) : 0;
+    return 2 * l.frameWidth() + 2 * l.margin() + indent;
+}
+
 } // namespace
+
+int LabelWidthFor(const QLabel& label)
+{
+    return static_cast<int>(std::ceil(widest(label.font(), label.text()) + labelChrome(label)));
+}
 
 void NarrowWhereCut(QWidget& window)
 {
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
             continue;
-        const int m = l->margin();
-        narrowIfCut(l, l->text(), l->contentsRect().width() - 2 * m - std::max(l->indent(), 0));
+        narrowIfCut(l, l->text(), l->width() - labelChrome(*l));
     }
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         QString text = b->text();

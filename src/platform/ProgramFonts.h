@@ -8,6 +8,7 @@
 // whose letters come closest to that average without passing it.
 #pragma once
 
+class QLabel;
 class QWidget;
 
 namespace zl {
@@ -20,6 +21,10 @@ inline constexpr const char* kNarrowFontFamily = "Liberation Sans Narrow";
 // The size of the substitute for a size the layouts give in points of
 // the Windows faces ("MS Sans Serif" 8.25 is the application's font).
 double WindowPoints(double windowsPoints);
+
+// The width `label` needs to show its one-line text whole in its font,
+// with its frame and the indent a framed label keeps.
+int LabelWidthFor(const QLabel& label);
 
 // Gives each label and button of `window` whose one-line caption is wider
 // than its control the narrow face, in the same size.

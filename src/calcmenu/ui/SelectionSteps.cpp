@@ -19,6 +19,7 @@
 #include "core/VbText.h"
 #include "graphs/ResultsGrid.h"
 #include "library/PlotTypes.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -130,6 +131,17 @@ constexpr int kReportCommentLabelHeight = 2200;
 constexpr int kReportCommentLabelNarrower = 800;
 constexpr int kReportGroupGap = 50;
 constexpr int kReportListHeight = 2700;
+
+// A caption left of its drop-down that the moves left too narrow for its
+// text takes the room it needs from the drop-down's left side.
+void keepCaptionWhole(frmCalcData& w, int i)
+{
+    const int missing = LabelWidthFor(*w.CalcSpec(i)) - w.CalcSpec(i)->width();
+    if (missing <= 0) return;
+    const int twips = missing * kTwipsPerPixel;
+    shiftTwips(w.CalcSpec(i), 0, 0, twips);
+    shiftTwips(w.Combo1(i), twips, 0, -twips);
+}
 
 void setCombo(frmCalcData& w, int i, int index)
 {
@@ -253,6 +265,7 @@ void SelectionStepsBase::addMoreLaps(frmCalcData& w, int combo)
     caption.width -= kRunWidening;
     frmCalcData::setTwipsRect(w.Combo1(combo), box);
     frmCalcData::setTwipsRect(w.CalcSpec(combo), caption);
+    keepCaptionWhole(w, combo);
 }
 
 // ---- graph selection (mode 1) -----------------------------------------------------------
@@ -319,6 +332,7 @@ void ReportSelectionSteps::setup(frmCalcData& w)
     plainCombosNoOutput(w);
     w.setWidthTwips(w.widthTwips() + kReportExtraWidth);
     applyMoves(w, kReportSelectionMoves);
+    keepCaptionWhole(w, 1);
     // Input 11 is part of the layout's second group: shown where the
     // layout put it.
     w.CalcSpec(11)->show();

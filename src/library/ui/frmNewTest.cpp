@@ -311,6 +311,9 @@ void frmNewTest::withChild(const std::function<void()>& open)
 
 bool frmNewTest::eventFilter(QObject* watched, QEvent* e)
 {
+    // The EZ panel keeps covering the whole window as the window changes size.
+    if (e->type() == QEvent::Resize && watched == centralWidget() && !picture1_->isHidden())
+        picture1_->setGeometry(centralWidget()->rect());
     if (e->type() == QEvent::MouseButtonPress) {
         if (watched == label4_ && pick_->isEnabled()) {
             pick_->click();

@@ -102,7 +102,7 @@ TEST(frmIntroHelp, EveryTipFitsItsWindow)
     for (int tip : {2, 3, 9}) {
         SCOPED_TRACE(tip);
         bool shown = false;
-        whenShown<frmIntroHelp>([&shown, tip](frmIntroHelp* w) {
+        whenTipShown<frmIntroHelp>([&shown, tip](frmIntroHelp* w) {
             shown = true;
             ZL_EXPECT_WINDOW_FITS(*w, "frmIntroHelp, tip " + std::to_string(tip));
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
