@@ -14,6 +14,7 @@
 #include "output/ui/PrntOptns.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -70,6 +71,7 @@ TEST_F(OptionsWindow, ShowsItsBoxesAndKeepsTheChoicesBetweenOpenings)
     EXPECT_FALSE(w->option(17)->isEnabled()) << "no e-mail window yet";
     EXPECT_EQ(w->printerLabel()->text().toStdString(), "Printer:  default printer");
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("print-options.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "PrntOptns, report options");
 
     w->option(5)->setChecked(false);
     w->option(2)->setChecked(true);

@@ -1,6 +1,7 @@
 #include "support/qt/PrintRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <QFontMetricsF>
@@ -211,11 +212,12 @@ private:
     std::optional<QRectF> clip_;
 };
 
-// Letter paper in twips, turned as the job asks.
+// Pages as large as the printed job's, in twips.
 class RecordingPages : public PageDevice, public QPaintDevice {
 public:
-    RecordingPages(std::shared_ptr<PrintRecord> record, bool landscape)
-        : engine_(std::move(record)), landscape_(landscape)
+    RecordingPages(std::shared_ptr<PrintRecord> record, const PrintJob& printed)
+        : engine_(std::move(record)), width_(static_cast<int>(std::lround(printed.pageWidth()))),
+          height_(static_cast<int>(std::lround(printed.pageHeight()))), landscape_(printed.landscape())
     {
         engine_.newPage(widthTwips(), heightTwips());
     }
@@ -246,9 +248,10 @@ protected:
     }
 
 private:
-    int widthTwips() const { return landscape_ ? 15840 : 12240; }
-    int heightTwips() const { return landscape_ ? 12240 : 15840; }
+    int widthTwips() const { return width_; }
+    int heightTwips() const { return height_; }
     mutable RecordingEngine engine_;
+    int width_, height_;
     bool landscape_;
 };
 
@@ -261,6 +264,7 @@ public:
     {
     }
     std::string printerName() const override { return a_->printerName(); }
+    std::string pdfTarget() const override { return a_->pdfTarget(); }
     int orientation() const override { return a_->orientation(); }
     double pageWidth() const override { return a_->pageWidth(); }
     double pageHeight() const override { return a_->pageHeight(); }
@@ -327,18 +331,28 @@ private:
 std::unique_ptr<PrintJob> RecordingPrinter::startJob(const std::string& name, int orientation,
                                                      const std::string& documentName, std::string& error)
 {
-    std::unique_ptr<PrintJob> printed = QtPrinter::startJob(name, orientation, documentName, error);
+    return recorded(QtPrinter::startJob(name, orientation, documentName, error), documentName);
+}
+
+std::unique_ptr<PrintJob> RecordingPrinter::startPdfJob(const std::string& path, int orientation,
+                                                        const std::string& documentName, std::string& error)
+{
+    return recorded(QtPrinter::startPdfJob(path, orientation, documentName, error), documentName);
+}
+
+std::unique_ptr<PrintJob> RecordingPrinter::recorded(std::unique_ptr<PrintJob> printed, const std::string& documentName)
+{
     if (!printed)
         return nullptr;
     auto record = std::make_shared<PrintRecord>();
     record->job = documentName;
     std::string why;
-    std::unique_ptr<PrintJob> recorded =
-        StartPageDeviceJob(std::make_unique<RecordingPages>(record, printed->landscape()), printed->printerName(), why);
-    if (!recorded)
+    std::unique_ptr<PrintJob> copy =
+        StartPageDeviceJob(std::make_unique<RecordingPages>(record, *printed), printed->printerName(), why);
+    if (!copy)
         return printed;
     records_.push_back(record);
-    return std::make_unique<TeeJob>(std::move(printed), std::move(recorded));
+    return std::make_unique<TeeJob>(std::move(printed), std::move(copy));
 }
 
 std::vector<std::shared_ptr<PrintRecord>> RecordingPrinter::takeRecords()

@@ -45,10 +45,14 @@ class RecordingPrinter : public QtPrinter {
 public:
     std::unique_ptr<PrintJob> startJob(const std::string& name, int orientation, const std::string& documentName,
                                        std::string& error) override;
+    std::unique_ptr<PrintJob> startPdfJob(const std::string& path, int orientation, const std::string& documentName,
+                                          std::string& error) override;
     // The jobs printed since the last take.
     std::vector<std::shared_ptr<PrintRecord>> takeRecords();
 
 private:
+    // `printed`, drawn a second time into a new record.
+    std::unique_ptr<PrintJob> recorded(std::unique_ptr<PrintJob> printed, const std::string& documentName);
     std::vector<std::shared_ptr<PrintRecord>> records_;
 };
 
