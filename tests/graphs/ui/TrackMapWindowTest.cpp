@@ -30,6 +30,7 @@
 #include "graphs/ui/frmTrackMap.h"
 #include "library/SpecFile.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -154,6 +155,7 @@ TEST_F(TrackMapWindow, ClickMarksThePointAndSegmentsAreShownEditedAndStored)
               "1=" + Format(s.map.MapDistance[static_cast<size_t>(s.map.SegmentDrawPoint[0])], "#########.0"));
     EXPECT_FALSE(w->segmentPanel()->isVisible());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmTrackMap, segments shown");
     const std::string stored = segmentItem();
     EXPECT_EQ(Left(stored, 2), "  ");
 
@@ -163,6 +165,7 @@ TEST_F(TrackMapWindow, ClickMarksThePointAndSegmentsAreShownEditedAndStored)
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_EQ(Left(dialogs.texts()[0], 40), "Click (left click) on Track Map to assig");
     EXPECT_TRUE(w->segmentPanel()->isVisible());
+    ZL_EXPECT_WINDOW_FITS(*w, "frmTrackMap, segment list");
     EXPECT_TRUE(w->editing());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-editing.png"))));
     const auto& points = s.map.SegmentDrawPoint;
