@@ -13,6 +13,7 @@
 #include "output/ui/frmEmailing.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(AsciiWindow, KeepsItsChoicesAndWritesTheGrid)
         EXPECT_TRUE(w.option(1)->isChecked());
         EXPECT_FALSE(w.option(0)->isChecked());
         EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("ascii-export-window.png"))));
+        ZL_EXPECT_WINDOW_FITS(w, "FileOptns, ASCII export");
         w.option(0)->setChecked(true);
         fake.dialogs.answerText(folder.file("picked.txt"));
         w.button(2)->click();

@@ -24,6 +24,7 @@
 #include "platform/QtProcesses.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -213,6 +214,7 @@ TEST_F(EmailWindow, TheServerGetsEveryFileTheTextAndBothRecipients)
     EXPECT_EQ(w->attachmentLabel()->text().toStdString(),
               "Files to Attach and Send:\n   run3.cfg\n   run3.dat\n   run3.lap\n");
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("email-window.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w, "frmEmailing, three files to send");
     Send(*w, "a@one.example; b@two.example;");
     EXPECT_EQ(lastMessage(), "Email sent successfully.");
     EXPECT_TRUE(w->isVisible());   // SMTP keeps the window open
