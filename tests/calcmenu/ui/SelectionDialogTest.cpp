@@ -260,7 +260,11 @@ TEST_F(SelectionDialog, PrintedBannerCoversNoControl)
                                     "fan on high between them, as the customer asked");
         d.Command4()->click();
         EXPECT_EQ(checked, 1);
-        EXPECT_EQ(pdf.files().size(), 1u);
+        ASSERT_EQ(pdf.files().size(), 1u);
+        EXPECT_TRUE(test::PdfPrinter::toPng(pdf.files()[0], 1, 60,
+                                            test::buildFolderFile(mode == kCalcGraphSelect
+                                                                      ? "calc-graph-selection-printout.png"
+                                                                      : "calc-report-selection-printout.png")));
         d.unloadWindow();
         w = nullptr;
         QApplication::processEvents();
