@@ -185,6 +185,22 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     std::vector<std::string> heading;
     for (int i = 0; i < groups; ++i)
         heading.insert(heading.end(), headingTexts.begin(), headingTexts.begin() + columns);
+    // A smaller size where a value (a peak marked "Pk") would run into the
+    // next column.
+    auto tableFits = [&] {
+        for (size_t x = 0; x < xs.size(); ++x) {
+            const double end = (x + 1 < xs.size() ? xs[x + 1] : 0.925 * W) - 0.005 * W;
+            const int group = static_cast<int>(x) / columns, c = static_cast<int>(x) % columns + 1;
+            if (xs[x] + p.textWidth(heading[x]) > end)
+                return false;
+            for (int r = 1; r <= R; ++r)
+                if (const int row = R * group + r; row < g.rows && xs[x] + p.textWidth(g.text(row, c)) > end)
+                    return false;
+        }
+        return true;
+    };
+    while (!tableFits() && p.fontSize() > 5.5)
+        p.setFontSize(p.fontSize() - 0.5);
     bool needHeading = true;
     for (int r = 1; r <= R; ++r) {
         if (l.pastLimit()) {
