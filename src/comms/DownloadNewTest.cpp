@@ -189,6 +189,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     s.files.UseAdvancedDialog = 0;
     s.files.SpecFileKind = 0;
     s.files.SaveMode = 3;
+    s.files.FileOpFailed = 0;
     SaveFile(s, dialogs, w.library);
     s.test.TestLoaded = 1;
     s.flags.DownloadFlagA = 0;
@@ -203,6 +204,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     FindRunsAndLaps(s, dialogs, w.runs);
     s.ui.NewTestInProgress = 0;
     s.flags.RedrawPending = 1;
+    s.comms.NewTestSaved = s.files.FileOpFailed == 0 ? 1 : 0;
     unload(w);
     s.comms.DownloadStarted = 0;
 }

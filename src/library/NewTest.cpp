@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/CurrentTestCopy.h"
 #include "library/DataFile.h"
 #include "library/EngineNumbers.h"
 #include "library/MasterSpecs.h"
@@ -328,6 +329,9 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     checkRunType(s, dialogs, c);
     if (!checkChoices(s, dialogs, c, windows)) return false;
 
+    // The current test as it is: back in place unless the download saves
+    // the new test.
+    const CurrentTestCopy current = CopyCurrentTest(s);
     auto& store = s.specs;
     auto& ch = s.channels;
     s.comms.NewTestDataPath = s.files.WorkFilePath;
@@ -386,12 +390,19 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     s.comms.NoiseEditMode = 0;
     s.ui.BoxCommand = 0;
     s.comms.DownloadStarted = 0;
+    s.comms.NewTestSaved = 0;
     if (windows.showDownloadWindow) {
         windows.showDownloadWindow();
     } else {
         // Nothing takes the data: the main screen must not stay frozen.
         s.flags.DownloadFlagA = 0;
         s.flags.DownloadFlagB = 0;
+    }
+    if (s.comms.NewTestSaved != 1) {
+        // No new test came of it (a refused logger type, an abort, no
+        // retry, a device fault): the current test is as it was.
+        RestoreCurrentTest(s, current);
+        if (windows.showComment) windows.showComment(s.specs.notes.TestNotes);
     }
     return true;
 }

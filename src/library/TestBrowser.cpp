@@ -253,36 +253,46 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
     return p;
 }
 
-bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error)
+bool IsCurrentTestFile(const ProgramState& s, const std::string& nativeSpecPath)
 {
-    const fs::path spec(nativeSpecPath);
-    const fs::path folder = spec.parent_path();
-    const std::string base = SplitPath(spec.filename().string()).BaseName;
+    if (s.test.TestLoaded != 1 || s.test.CurrentTestPath.empty())
+        return false;
     std::error_code ec;
-    if (!fs::remove(spec, ec) || ec) {
+    return fs::equivalent(fs::path(nativeSpecPath), fs::path(NativePath(s, s.test.CurrentTestPath)), ec) && !ec;
+}
+
+bool DeleteTestSpecFile(ProgramState& s, const std::string& nativeSpecPath, std::string* error)
+{
+    const bool current = IsCurrentTestFile(s, nativeSpecPath);
+    std::error_code ec;
+    if (!fs::remove(fs::path(nativeSpecPath), ec) || ec) {
         if (error)
             *error = ec ? ec.message() : std::string("File not found");
         return false;
     }
-    for (const char* ext : {".dat", ".lap"}) {
-        for (const std::string& name : matchingFiles(folder.string(), base + ext)) {
-            std::error_code rec;
-            fs::remove(folder / name, rec);
-        }
+    if (current) {
+        // Nothing of it is open any more: no save can bring back a spec
+        // file without its data.
+        s.test.TestLoaded = 0;
+        s.test.TestChanged = 0;
     }
     return true;
 }
 
-LibraryFileDeletion DeleteLibraryFile(const ProgramState& s, int kind, const std::string& listedFolder,
+std::string LibraryFilePath(const ProgramState& s, int kind, const std::string& listedFolder, const std::string& file)
+{
+    return kind == kKindTest ? s.path("\\zlgdata\\" + listedFolder + "\\" + file) : s.path(listedFolder + "\\" + file);
+}
+
+LibraryFileDeletion DeleteLibraryFile(ProgramState& s, int kind, const std::string& listedFolder,
                                       const std::string& file)
 {
     LibraryFileDeletion d;
+    d.path = LibraryFilePath(s, kind, listedFolder, file);
     if (kind == kKindTest) {
-        d.path = s.path("\\zlgdata\\" + listedFolder + "\\" + file);
-        d.removed = DeleteTestFiles(d.path, &d.error);
+        d.removed = DeleteTestSpecFile(s, d.path, &d.error);
         return d;
     }
-    d.path = s.path(listedFolder + "\\" + file);
     std::error_code ec;
     d.removed = fs::remove(d.path, ec);
     if (!d.removed)

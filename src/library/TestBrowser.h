@@ -74,21 +74,29 @@ struct FilePreview {
 FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::string& workPath,
                         const std::function<std::string(int)>& runTypeName = {});
 
-// Deletes a test's spec file with its data and lap files (any letter case);
-// false with the system's description when the spec file stays.
-bool DeleteTestFiles(const std::string& nativeSpecPath, std::string* error = nullptr);
+// True when `nativeSpecPath` is the spec file of the loaded current test.
+bool IsCurrentTestFile(const ProgramState& s, const std::string& nativeSpecPath);
 
-// Deletes the file chosen in the Open dialog's list: for tests (kind 0) the
-// test `file` of customer folder `listedFolder` with its data and lap files;
-// for engine and vehicle files the file `file` of the program folder
-// `listedFolder` ("\ENGINE"). `path` is the file's native path; `error`
-// the system's description when it stays.
+// Deletes a test's spec file; its data and lap files stay, so that a slip
+// never destroys a recording. Deleting the current test's leaves no test
+// loaded. False with the system's description when the spec file stays.
+bool DeleteTestSpecFile(ProgramState& s, const std::string& nativeSpecPath, std::string* error = nullptr);
+
+// The native path of the file chosen in the Open dialog's list: for tests
+// (kind 0) the test `file` of customer folder `listedFolder`; for engine and
+// vehicle files the file `file` of the program folder `listedFolder`
+// ("\ENGINE").
+std::string LibraryFilePath(const ProgramState& s, int kind, const std::string& listedFolder, const std::string& file);
+
+// Deletes the file chosen in the Open dialog's list (LibraryFilePath); a
+// test's spec file alone, as DeleteTestSpecFile. `path` is the file's
+// native path; `error` the system's description when it stays.
 struct LibraryFileDeletion {
     std::string path;
     bool removed = false;
     std::string error;
 };
-LibraryFileDeletion DeleteLibraryFile(const ProgramState& s, int kind, const std::string& listedFolder,
+LibraryFileDeletion DeleteLibraryFile(ProgramState& s, int kind, const std::string& listedFolder,
                                       const std::string& file);
 
 // The Save dialog's folder for a file of `kind`: "\ENGINE", "\VEHICLE", or

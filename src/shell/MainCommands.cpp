@@ -12,6 +12,10 @@ namespace zl {
 
 bool SaveCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
+    // With no test loaded (none opened, or its spec file deleted) there is
+    // nothing to save, and no spec file is made without its data.
+    if (s.test.TestLoaded != 1)
+        return false;
     SplitCurrentTestPath(s);
     if (EqualsNoCase(SplitPath(s.test.CurrentTestPath).LastFolder, "EXAMPLES")) {
         const std::string& word = s.prefs.TestFolderWord;

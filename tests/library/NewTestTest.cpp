@@ -5,9 +5,11 @@
 #include "LibraryFixture.h"
 #include "core/PrefIndex.h"
 #include "core/VbText.h"
+#include "library/CurrentTestCopy.h"
 #include "library/EngineNumbers.h"
 #include "library/MasterSpecs.h"
 #include "library/NewTest.h"
+#include "library/SpecFile.h"
 
 namespace zl::test {
 namespace {
@@ -59,10 +61,15 @@ struct NewTestFixture : LibraryFixture {
 
     std::vector<std::string> downloads;
     int closed = 0;
+    // The download window: it saves the new test unless told otherwise.
+    bool downloadSaves = true;
     LibraryWindows windows()
     {
         LibraryWindows w;
-        w.showDownloadWindow = [this] { downloads.push_back(s.comms.NewTestDataPath); };
+        w.showDownloadWindow = [this] {
+            downloads.push_back(s.comms.NewTestDataPath);
+            s.comms.NewTestSaved = downloadSaves ? 1 : 0;
+        };
         return w;
     }
     bool start(NewTestChoices& c) { return StartNewTest(s, d, fake.clock, c, windows(), [this] { ++closed; }); }
@@ -346,6 +353,42 @@ TEST(StartNewTest, ExistingFileWithYesGoesOn)
     EXPECT_TRUE(f.start(c));
     EXPECT_EQ(f.d.shown[0].title, "File Name Already Exists");
     EXPECT_EQ(f.downloads.size(), 1u);
+}
+
+// A start whose download saves no new test (a refused logger type, an
+// abort, no retry, a device fault) puts the current test back as it was:
+// the next save of it writes the same bytes.
+TEST(StartNewTest, NoNewTestSavedLeavesTheCurrentTestAsItWas)
+{
+    NewTestFixture f;
+    f.writeMasters();
+    f.addTest("Shop", "Run7", "300");
+    f.openCurrent("Shop\\Run7.cfg");
+    f.s.files.SaveMode = 2;
+    SaveFile(f.s, f.d);
+    const std::string cfg = f.path("zlgdata/Shop/Run7.cfg");
+    const std::string bytes = readFile(cfg);
+    const CurrentTestCopy before = CopyCurrentTest(f.s);
+    std::string comment = "x";
+    f.downloadSaves = false;
+    NewTestChoices c = f.choices();
+    c.keepEngine = false;
+    LibraryWindows w = f.windows();
+    w.showComment = [&](const std::string& t) { comment = t; };
+    ASSERT_TRUE(StartNewTest(f.s, f.d, f.fake.clock, c, w));
+    ASSERT_EQ(f.downloads.size(), 1u);
+    EXPECT_EQ(f.s.specs.SpecStrings, before.specs.SpecStrings);
+    EXPECT_EQ(f.s.channels.ChannelType, before.channels.ChannelType);
+    EXPECT_EQ(f.s.channels.ChannelInUse, before.channels.ChannelInUse);
+    EXPECT_EQ(f.s.specs.notes.TestNotes, before.specs.notes.TestNotes);
+    EXPECT_EQ(comment, before.specs.notes.TestNotes);
+    EXPECT_EQ(f.s.test.CurrentTestPath, before.test.CurrentTestPath);
+    EXPECT_EQ(f.s.test.TestDate, before.test.TestDate);
+    EXPECT_EQ(f.s.test.TestTime, before.test.TestTime);
+    EXPECT_EQ(f.s.test.EngineFilePath, before.test.EngineFilePath);
+    f.s.files.SaveMode = 2;
+    SaveFile(f.s, f.d);
+    EXPECT_EQ(readFile(cfg), bytes);
 }
 
 TEST(WeatherCorrectionText, ReplacesOrRemovesTheOldCorrection)

@@ -80,15 +80,18 @@ TEST(TestBrowser, PreviewOfATestAndOfALegacyFile)
     EXPECT_TRUE(f.s.files.WorkFilePath.empty());
 }
 
-TEST(TestBrowser, DeletingATestTakesItsDataAndLapFiles)
+TEST(TestBrowser, DeletingATestKeepsItsRecording)
 {
     LibraryFixture f;
     f.addShop();
-    fs::rename(f.path("zlgdata/Shop/alpha.lap"), f.path("zlgdata/Shop/ALPHA.LAP"));
-    ASSERT_TRUE(DeleteTestFiles(f.path("zlgdata/Shop/alpha.cfg")));
-    for (const char* name : {"alpha.cfg", "alpha.dat", "ALPHA.LAP"})
-        EXPECT_FALSE(f.exists(std::string("zlgdata/Shop/") + name)) << name;
-    EXPECT_TRUE(f.exists("zlgdata/Shop/bravo.dat"));
+    const auto before = test::folderHashes(f.path("zlgdata"));
+    ASSERT_TRUE(DeleteTestSpecFile(f.s, f.path("zlgdata/Shop/alpha.cfg")));
+    auto after = before;
+    after.erase("Shop/alpha.cfg");
+    EXPECT_EQ(test::folderHashes(f.path("zlgdata")), after);
+    std::string error;
+    EXPECT_FALSE(DeleteTestSpecFile(f.s, f.path("zlgdata/Shop/alpha.cfg"), &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(TestBrowser, DeletingAChosenFileOfEachKind)
@@ -98,7 +101,8 @@ TEST(TestBrowser, DeletingAChosenFileOfEachKind)
     const LibraryFileDeletion test = DeleteLibraryFile(f.s, kKindTest, "Shop", "alpha.cfg");
     EXPECT_TRUE(test.removed);
     EXPECT_EQ(test.path, f.path("zlgdata/Shop/alpha.cfg"));
-    EXPECT_FALSE(f.exists("zlgdata/Shop/alpha.dat"));
+    EXPECT_FALSE(f.exists("zlgdata/Shop/alpha.cfg"));
+    EXPECT_TRUE(f.exists("zlgdata/Shop/alpha.dat"));   // the recording stays
 
     fs::create_directories(f.path("ENGINE"));
     test::writeFile(f.path("ENGINE/big block.eng"), "x");

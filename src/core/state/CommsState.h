@@ -17,6 +17,9 @@ struct CommsState {
     std::string NewTestDataPath;  // the new test's spec file, set by the new-test window
     std::string SelectedTestFolder;
     int BeaconCount = 0;
+    // 1 once the download window has saved the new test it was given; the
+    // new-test command puts the current test back when it stays 0.
+    int NewTestSaved = 0;
 
     // Link diagnostics, shown in the channel download's details message.
     std::string CommErrorLog;

@@ -483,9 +483,12 @@ void Rtrvfile::deleteChosen()
         message("You can not delete files from Examples.");
         return;
     }
+    const bool current = tests && IsCurrentTestFile(s_, LibraryFilePath(s_, kind_, listedFolder_, file));
     std::string text = "Permanently delete " + kindWord_ + " \r\r    " + file + "\r";
     if (tests)
         text += "\rFrom " + W + "\r\r    " + listedFolder_ + " !\r";
+    if (current)
+        text += "\rThis is the test open now.  Once its spec file is deleted no test is open, until you open one.\r";
     text += "\rIf you are not sure, choose No.";
     if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::Critical, "Delete a Test File", 1)
         != MsgAnswer::Yes)

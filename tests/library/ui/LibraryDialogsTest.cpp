@@ -155,18 +155,49 @@ TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
     EXPECT_TRUE(w->isVisible());
     EXPECT_NE(l.s.test.CurrentTestName, "nodata.cfg");
 
-    // A delete takes the test's three files.
+    // A delete takes the test's spec file; its recording stays, byte for byte.
     l.addTest("Shop", "gone", "2");
+    const std::string dat = test::readFile(l.path("zlgdata/Shop/gone.dat"));
+    const std::string lap = test::readFile(l.path("zlgdata/Shop/gone.lap"));
     w->clickFolder(row(*w->folderList(), "Shop"));
     l.chooseFile(*w, "gone.cfg");
     l.d.answer(MsgAnswer::Yes);
     w->button("Delete")->click();
     EXPECT_EQ(l.d.shown.back().title, "Delete a Test File");
-    for (const char* f : {"gone.cfg", "gone.dat", "gone.lap"})
-        EXPECT_FALSE(l.exists(std::string("zlgdata/Shop/") + f));
+    EXPECT_EQ(l.d.shown.back().text.find("This is the test open now"), std::string::npos);
+    EXPECT_FALSE(l.exists("zlgdata/Shop/gone.cfg"));
+    EXPECT_EQ(test::readFile(l.path("zlgdata/Shop/gone.dat")), dat);
+    EXPECT_EQ(test::readFile(l.path("zlgdata/Shop/gone.lap")), lap);
     EXPECT_EQ(texts(*w->fileList()), QStringList{"nodata.cfg"});
     // The first entry was deleted: nothing is highlighted.
     EXPECT_EQ(w->fileList()->currentRow(), -1);
+}
+
+// Deleting the spec file of the test open now says so in the question and
+// leaves no test open.
+TEST(Rtrvfile, DeletingTheCurrentTestLeavesNoTestOpen)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.addTest("Shop", "bravo", "120");
+    l.openCurrent("Shop\\alpha.cfg");
+    ASSERT_EQ(l.s.test.TestLoaded, 1);
+    const auto before = test::folderHashes(l.path("zlgdata"));
+    auto w = l.openDialog();
+    l.chooseFile(*w, "alpha.cfg");
+    l.d.answer(MsgAnswer::No);   // not sure
+    w->button("Delete")->click();
+    EXPECT_NE(l.d.shown.back().text.find("This is the test open now."), std::string::npos) << l.d.shown.back().text;
+    EXPECT_EQ(test::folderHashes(l.path("zlgdata")), before);
+    EXPECT_EQ(l.s.test.TestLoaded, 1);
+
+    l.d.answer(MsgAnswer::Yes);
+    w->button("Delete")->click();
+    EXPECT_FALSE(l.exists("zlgdata/Shop/alpha.cfg"));
+    EXPECT_EQ(l.s.test.TestLoaded, 0);
+    EXPECT_EQ(l.s.test.TestChanged, 0);
+    EXPECT_TRUE(l.exists("zlgdata/Shop/alpha.dat"));
+    EXPECT_EQ(l.d.pendingAnswers(), 0u);
 }
 
 TEST(Rtrvfile, FolderCommandsRefuseUnsafeNamesAndKeepTheCurrentTestUsable)

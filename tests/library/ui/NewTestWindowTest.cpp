@@ -30,7 +30,10 @@ struct NewTestWindowFixture : LibraryFixture {
     NewTestWindows windows()
     {
         NewTestWindows w;
-        w.library.showDownloadWindow = [this] { ++downloads; };
+        w.library.showDownloadWindow = [this] {
+            ++downloads;
+            s.comms.NewTestSaved = 1;   // the download saved the new test
+        };
         w.specScreenAvailable = [](int section) { return section != kSpecLogger; };
         w.showSpecScreen = [this](int section) { specScreens.push_back(section); };
         w.findPulses = [](const std::string&) { return std::vector<int>{10, 50, 120}; };
