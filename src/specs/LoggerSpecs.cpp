@@ -222,11 +222,11 @@ ChannelGridView RefreshChannelGrid(ProgramState& s, const LoggerScreenInputs& in
             position = counters[kind]++;
         r.cells[kColNumber] = Sn(n);
         r.cells[kColChannel] = ChannelRowLabel(type, kind, position, v.usbInternalSensors);
-        // The channels whose meaning the hardware fixes.
+        // The channels whose meaning the hardware fixes, in the copy the
+        // screen works on (while a new test is set up that is the masters':
+        // the current test is not the new one).
         if (kind == kKindAnalog) {
             auto fix = [&](const std::string& name, const std::string& text) {
-                test.ChannelName[n] = name;
-                test.ChannelType[n] = text;
                 ch.name[n] = name;
                 ch.type[n] = text;
             };

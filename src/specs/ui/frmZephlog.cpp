@@ -21,6 +21,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/CurrentTestCopy.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
 #include "specs/ChoiceLists.h"
@@ -523,8 +524,16 @@ void frmZephlog::prepareMemoryCard()
 
 // ---- activation ----------------------------------------------------------------
 
+frmZephlog::~frmZephlog() = default;
+
 void frmZephlog::beforeHelp()
 {
+    if (!opened_) {
+        opened_ = true;
+        forNewTest_ = s_.ui.NewTestInProgress == 1;
+        if (!forNewTest_)
+            testAsSaved_ = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s_));
+    }
     s_.logger.LoggerSpecsOpen = 1;
     if (s_.logger.LoggerSpecsChanged == 1)
         changed_ = 1;
@@ -847,8 +856,11 @@ void frmZephlog::saveZephlog()
         cmbSpecData(kTypeItem)->setCurrentIndex(t);
         loading_ = was;
     };
-    if (StoreLoggerSpecs(s_, services_.dialogs, in))
+    if (StoreLoggerSpecs(s_, services_.dialogs, in)) {
         saveTestUnderItsName();
+        if (testAsSaved_ && s_.files.FileOpFailed == 0)
+            *testAsSaved_ = CopyCurrentTest(s_);
+    }
 }
 
 bool frmZephlog::exitCheck()
@@ -857,6 +869,12 @@ bool frmZephlog::exitCheck()
     auto ask = [this](const std::string& text, const std::string& title) {
         return services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::Exclamation, title, 1) == MsgAnswer::Yes;
     };
+    if (forNewTest_ && s_.ui.NewTestInProgress != 1) {
+        // The new test this screen was setting up has been started or
+        // given up meanwhile: the screen's masters are no test's specs, and
+        // the current test is not to be touched.
+        return true;
+    }
     ApplyLoggerIdentity(s_, type(), true);
     if (SwitchOffUncalibratedChannels(s_, static_cast<int>(view_.rows.size()))) {
         services_.dialogs.message("One or more channels were found that were marked as 'Used = Yes', but had a "
@@ -904,6 +922,20 @@ bool frmZephlog::exitCheck()
                     "describing the Zephlog you are using ?" + masterQuestionNote(),
                     "Save Changes as the Master Zephlog Specs ?"))
                 saveMasterAndSend();
+        } else {
+            // Declined: the test is left exactly as it was, and a screen
+            // that stays open shows it so.
+            if (testAsSaved_)
+                RestoreCurrentTest(s_, *testAsSaved_);
+            changed_ = 0;
+            s_.logger.LoggerSpecsChanged = 0;
+            if (!unloading_) {
+                fillOnce_ = true;
+                fillItems();
+                updateOrientationList(choiceIndex(kSegmentsItem), true);
+                refreshChannelGrid();
+            }
+            return true;
         }
     } else {
         saveZephlog();

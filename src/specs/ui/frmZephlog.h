@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "library/MasterSpecs.h"
 #include "specs/LoggerSpecs.h"
@@ -15,10 +16,13 @@ class QTableWidget;
 
 namespace zl {
 
+struct CurrentTestCopy;
+
 class frmZephlog : public SpecScreen {
     Q_OBJECT
 public:
     frmZephlog(ProgramState& s, Services& services, SpecWindows windows, QWidget* parent = nullptr);
+    ~frmZephlog() override;
 
     QTableWidget* grid() const { return grid1_; }
     QLabel* recordTimeLabel() const { return label5_; }
@@ -99,6 +103,14 @@ private:
     bool recordedV2_ = false;
     std::array<std::string, 3> weatherKept_{};
     std::array<int, 3> weatherChannels_{12, 13, 14};
+    // The screen works on the test's own specs and channels while it is
+    // open (the grid, the calculators and the tools see them); this is the
+    // test as it was when the screen opened or last saved it, put back
+    // when the user declines to keep the changes.
+    std::unique_ptr<CurrentTestCopy> testAsSaved_;
+    // Opened while a new test was being set up (working on the masters).
+    bool forNewTest_ = false;
+    bool opened_ = false;
 };
 
 } // namespace zl

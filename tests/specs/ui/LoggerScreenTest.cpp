@@ -12,7 +12,9 @@
 
 #include "core/PrefIndex.h"
 #include "core/TextFile.h"
+#include "library/CurrentTestCopy.h"
 #include "library/MasterSpecs.h"
+#include "library/SpecFile.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmZephlog.h"
 #include "support/qt/LayoutCheck.h"
@@ -243,6 +245,75 @@ TEST(frmZephlog, EzOnAVersionTwoTestKeepsItsTypeWithoutAConflict)
     EXPECT_EQ(t.spec(1, 0), " 7");
     EXPECT_EQ(t.s.dat.DatIsV2, 1);
     EXPECT_EQ(t.s.dat.LoggerFamily, kFamilyEz);
+}
+
+// Logger types tried on the screen and then declined leave the test as it
+// was, in the program and on the disk; the next save of the test (another
+// spec screen's Back) writes it unchanged.
+TEST(frmZephlog, TypesTriedAndDeclinedLeaveTheTestAsItWas)
+{
+    LoggerScreen t;
+    t.s.channels.ChannelType[1] = "8 Cylinder, 4 Stroke";
+    t.s.channels.ChannelName[25] = "GPS Lat.";
+    t.s.channels.ChannelInUse[6] = t.s.channels.ChannelInUse[7] = 1;
+    t.s.files.SpecFileKind = 0;
+    t.s.files.SaveMode = 2;
+    t.s.test.CurrentTestPath = t.cfg;
+    SaveFile(t.s, t.fake.dialogs);
+    const auto filesBefore = test::folderHashes(t.folder.path());
+    const CurrentTestCopy before = CopyCurrentTest(t.s);
+    t.fake.dialogs.answer(MsgAnswer::OK);   // the comparison (no master)
+    t.fake.dialogs.answer(MsgAnswer::No);   // do not check the box
+    t.open();
+    for (int type : {kLoggerUsbMini, kLoggerEz, kLoggerUsb})
+        t.w->cmbSpecData(0)->setCurrentIndex(type);
+    EXPECT_EQ(t.w->changed(), 1);
+    t.fake.dialogs.answer(MsgAnswer::No);   // do not save the changes
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.shown.back().title, "Save Changes to Zephlog Specs ?");
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(t.s.specs.SpecStrings, before.specs.SpecStrings);
+    EXPECT_EQ(t.s.channels.ChannelType, before.channels.ChannelType);
+    EXPECT_EQ(t.s.channels.ChannelName, before.channels.ChannelName);
+    EXPECT_EQ(t.s.channels.ChannelInUse, before.channels.ChannelInUse);
+    EXPECT_EQ(t.s.channels.ChannelKind, before.channels.ChannelKind);
+    EXPECT_EQ(t.s.dat.DatIsV2, before.dat.DatIsV2);
+    EXPECT_EQ(t.s.dat.LoggerFamily, before.dat.LoggerFamily);
+    EXPECT_EQ(t.s.test.TestChanged, before.test.TestChanged);
+    // Another screen's Back saves the test: byte for byte as it was.
+    t.s.files.SaveMode = 2;
+    SaveFile(t.s, t.fake.dialogs);
+    EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
+}
+
+// A screen opened while a new test was being set up, left after that new
+// test was started or given up, stores nothing into the current test.
+TEST(frmZephlog, AScreenOfAnEndedNewTestLeavesTheCurrentTestAlone)
+{
+    LoggerScreen t;
+    t.fake.dialogs.answer(MsgAnswer::OK);   // Master Zephlog Specs saved
+    t.masterFromTest();
+    t.s.files.SpecFileKind = 0;
+    t.s.files.SaveMode = 2;
+    SaveFile(t.s, t.fake.dialogs);
+    const auto filesBefore = test::folderHashes(t.folder.path());
+    const CurrentTestCopy before = CopyCurrentTest(t.s);
+    t.fake.dialogs.shown.clear();
+    t.s.ui.NewTestInProgress = 1;
+    t.fake.dialogs.answer(MsgAnswer::No);   // do not check the box
+    t.open();
+    t.w->cmbSpecData(0)->setCurrentIndex(kLoggerUsb);
+    t.s.ui.NewTestInProgress = 0;           // the new test went its way
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+    for (const auto& d : t.fake.dialogs.shown)
+        EXPECT_EQ(d.title.find("Save Changes"), std::string::npos) << d.title;
+    EXPECT_EQ(t.s.specs.SpecStrings, before.specs.SpecStrings);
+    EXPECT_EQ(t.s.channels.ChannelType, before.channels.ChannelType);
+    EXPECT_EQ(t.s.channels.ChannelInUse, before.channels.ChannelInUse);
+    EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
 }
 
 TEST(frmZephlog, LoggerToolsAndTheCardSampleRateAtTheExit)
