@@ -14,20 +14,18 @@
 
 namespace zl {
 
+std::string DamagedFileText(const std::string& path, const std::string& why)
+{
+    return "The file:\r\r" + path + "\r\rHas been damaged and is not usable (" + why + ").";
+}
+
 namespace {
 
 constexpr char CR = '\r';
 
 void showDamaged(ProgramState& s, Dialogs& dialogs, const std::string& path, const std::string& why)
 {
-    std::string text = "The file:";
-    text += CR;
-    text += CR;
-    text += path;
-    text += CR;
-    text += CR;
-    text += "Has been damaged and is not usable (" + why + ").";
-    ReportDataFileFault(s, dialogs, text);
+    ReportDataFileFault(s, dialogs, DamagedFileText(path, why));
 }
 
 // The highest sample rate a logger records at; a clock and divisor giving

@@ -38,6 +38,10 @@ class Dialogs;
 // (ReportDataFileFault).
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path);
 
+// The damaged-file message: "The file:", the path and "Has been damaged and
+// is not usable (" + why + ")." (also a spec file's that does not read whole).
+std::string DamagedFileText(const std::string& path, const std::string& why);
+
 // Shows `text` (OK, empty title) unless it was shown since the current test
 // was last opened: one fault of a file, one message, however often the
 // screen is redrawn.

@@ -6,6 +6,7 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "library/ClearSpecs.h"
+#include "library/DataFile.h"
 #include "library/HistoryLog.h"
 #include "library/LegacySpecFile.h"
 #include "library/PathHelpers.h"
@@ -316,6 +317,34 @@ void finishLinkedFileRead(ProgramState& s, Dialogs& d, const Version& v, const O
         ConvertSpecUnits(s, d, 1, req.kind, req.path);
 }
 
+// A spec file holds every line of its version: its spec lines and, for a
+// test, its channel records and first three notes blocks, each block ended
+// by "-9999". One that ends before that was cut short (or is no spec file
+// at all): none of it is taken, so that nothing is ever written over it
+// from half its values. The reader is left where it was.
+bool readsWhole(TextReader& in, const Version& v, int kind, const SpecLayout& layout)
+{
+    const auto& base = layout.SpecSectionBase;
+    int lines = v.slots + v.channels * (v.grave ? 7 : 4);
+    if (kind == 1)
+        lines = base[kSpecConditions] - base[kSpecEngine];
+    else if (kind == 3)
+        lines = base[5] > 0 ? base[5] - base[kSpecVehicle] : 0;
+    const size_t start = in.position();
+    std::string line;
+    bool whole = true;
+    for (int i = 0; i < lines && whole; ++i)
+        whole = in.readLine(line);
+    if (whole && kind == 0) {
+        int blocks = 0;
+        while (blocks < 3 && in.readLine(line))
+            blocks += line == kEndOfBlock ? 1 : 0;
+        whole = blocks == 3;
+    }
+    in.seek(start);
+    return whole;
+}
+
 ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, const OpenRequest& req,
                           std::string bytes)
 {
@@ -362,6 +391,14 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
             }
         } else if (!(kind == 1 && v.firstLine == magic + "-ENGINE") && !(kind == 3 && v.firstLine == magic + "-VEHICLE")) {
             return refuse();
+        }
+        if (!readsWhole(in, v, kind, s.layout)) {
+            f.FileFormatCheck = -1;
+            if (quiet)
+                return ReadResult::BadFormat;
+            message(d, DamagedFileText(req.path, "it ends before all of its specs, channels and notes"));
+            f.FileOpFailed = 1;
+            return ReadResult::Failed;
         }
         if (const std::optional<ReadResult> done = readSpecBody(s, in, v, req, converted))
             return *done;

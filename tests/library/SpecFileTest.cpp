@@ -8,6 +8,7 @@
 
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
+#include "core/state/ChannelSetup.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 #include "library/QueryQuit.h"
@@ -342,6 +343,24 @@ struct FirstLineCase {
     std::string title;
 };
 
+// What makes a test spec file of `firstLine`'s version whole after its
+// first line and 286 spec lines: the further spec lines of its version, its
+// channel records and its three note blocks.
+std::string wholeFileTail(const std::string& firstLine)
+{
+    const bool wide = firstLine.find("2.01") != std::string::npos;
+    const int slots = wide ? kSpecSlots : 286;
+    const int records = (wide ? kMaxChannels : kEditionChannels) * (firstLine.rfind('`', 0) == 0 ? 7 : 4);
+    std::string tail;
+    for (int i = 286; i < slots; ++i)
+        tail += "\r\n";
+    for (int i = 0; i < records; ++i)
+        tail += "0\r\n";
+    for (int b = 0; b < 3; ++b)
+        tail += "-9999\r\n";
+    return tail;
+}
+
 TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
 {
     d.autoOk = true;   // the messages are expected
@@ -361,6 +380,7 @@ TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
         std::string bytes = c.firstLine + "\r\n";
         for (int i = 0; i < 286; ++i)
             bytes += "s" + std::to_string(i) + "\r\n";
+        bytes += wholeFileTail(c.firstLine);
         if (c.asks)
             d.answer(MsgAnswer::No);
         s.files.SpecFileKind = 0;
@@ -481,6 +501,7 @@ TEST_F(SpecFileTest, SizeLimitIs300000Bytes)
     std::string bytes = "`ZLG-KVO*2.00\r\n";
     for (int i = 0; i < 286; ++i)
         bytes += "x\r\n";
+    bytes += wholeFileTail("`ZLG-KVO*2.00");
     const std::string filler(kMaxSpecFileBytes - bytes.size(), 'n');
     writeFile(file("zlgdata/Cust/big.cfg"), bytes + filler);
     open(2, "Cust\\big.cfg");
@@ -528,21 +549,52 @@ TEST_F(SpecFileTest, FilesOfNoAcceptedVersionOrTheWrongKindAreRefused)
     }
 }
 
-TEST_F(SpecFileTest, ATruncatedFileKeepsWhatItCouldNotRead)
+// A file that ends before all of its lines (cut short, whatever follows the
+// cut) is refused whole with the damaged-file message: nothing of it is
+// taken, in any mode, and the list and filter modes pass it over silently.
+TEST_F(SpecFileTest, AFileCutShortIsRefusedAsDamagedAndNothingIsTaken)
 {
     s.channels.ChannelName[5] = "before5";
-    s.channels.ChannelName[6] = "before6";
+    s.specs.SpecStrings[3] = "before";
+    s.specs.OtherSpecStrings[3] = "other before";
     s.specs.notes.TestNotes = "old";
+    s.test.CurrentTestPath = file("zlgdata/Cust/current.cfg");
     s.files.SpecFileKind = 0;
-    OpenSpecFileBytes(s, d, 3, fixture("truncated.cfg"), file("zlgdata/Cust/t.cfg"));
+    const std::string whole = readFile(sourcePath("data/zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.cfg"));
+    const std::string cases[] = {
+        fixture("truncated.cfg"),
+        whole.substr(0, 700) + std::string("\x01\x02junk\xff\r\n\0\x03", 11),
+        // Ends after the second notes block.
+        whole.substr(0, whole.find("-9999\r\n", whole.find("-9999\r\n") + 1) + 7),
+    };
+    for (const std::string& bytes : cases) {
+        for (int mode : {1, 2, 3, 6}) {
+            d.shown.clear();
+            d.answer(MsgAnswer::OK);
+            s.files.FileOpFailed = 0;
+            OpenSpecFileBytes(s, d, mode, bytes, file("zlgdata/Cust/t.cfg"));
+            EXPECT_EQ(s.files.FileOpFailed, 1) << mode;
+            ASSERT_EQ(d.shown.size(), 1u) << mode;
+            EXPECT_EQ(d.shown[0].text, "The file:\r\r" + file("zlgdata/Cust/t.cfg") +
+                                           "\r\rHas been damaged and is not usable (it ends before all of its specs, "
+                                           "channels and notes).");
+        }
+        for (int mode : {12, 13}) {
+            d.shown.clear();
+            OpenSpecFileBytes(s, d, mode, bytes, file("zlgdata/Cust/t.cfg"));
+            EXPECT_TRUE(d.shown.empty());
+            EXPECT_EQ(s.files.FileFormatCheck, -1);
+        }
+        EXPECT_EQ(s.channels.ChannelName[5], "before5");
+        EXPECT_EQ(s.specs.SpecStrings[3], "before");
+        EXPECT_EQ(s.specs.OtherSpecStrings[3], "other before");
+        EXPECT_EQ(s.specs.notes.TestNotes, "old");
+        EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/current.cfg"));
+    }
+    // The whole example reads.
+    s.files.FileOpFailed = 0;
+    OpenSpecFileBytes(s, d, 3, whole, file("zlgdata/Cust/t.cfg"));
     EXPECT_EQ(s.files.FileOpFailed, 0);
-    EXPECT_EQ(s.specs.SpecStrings[285], "S285");
-    EXPECT_EQ(s.channels.ChannelName[4], "Ch4");
-    EXPECT_EQ(s.channels.ChannelName[5], "Ch5");       // the last line, without its line end
-    EXPECT_EQ(s.channels.ChannelName[6], "before6");
-    EXPECT_EQ(s.specs.notes.TestNotes, "");
-    EXPECT_EQ(s.test.EngineFilePath, file("Engine/Untitled"));
-    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/t.cfg"));
 }
 
 // ---- engine and vehicle files ----------------------------------------------------

@@ -17,8 +17,10 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "library/LibraryWindows.h"
+#include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "shell/ExitSequence.h"
+#include "shell/MainCommands.h"
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
 #include "support/FakeServices.h"
@@ -163,6 +165,46 @@ std::string ownCopyOfTheFirstExample(Session& p, const std::string& name)
     for (const char* ext : {".cfg", ".dat", ".lap"})
         writeFile(base + ext, readFile(p.example(ext)));
     return base;
+}
+
+// A test spec file cut short with junk after the cut (a disk fault) is
+// refused with the damaged-file message alone: nothing blames the user's
+// settings, the test is not loaded and the file is never rewritten.
+TEST(DataSafety, ACutSpecFileIsRefusedAsDamagedAndNeverRewritten)
+{
+    Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
+    const std::string base = ownCopyOfTheFirstExample(p, "Cut");
+    writeFile(base + ".cfg", readFile(base + ".cfg").substr(0, 700) + std::string("\x01\x02junk\xff\r\n\0\x03", 11));
+    p.configNaming(base + ".cfg");
+    const auto before = snapshot(p.zlgdata());
+
+    p.start();
+    EXPECT_EQ(p.s.test.TestLoaded, 0);
+    EXPECT_EQ(p.count("Has been damaged and is not usable"), 1) << ::testing::PrintToString(p.fake.dialogs.texts());
+    EXPECT_EQ(p.count("Cut.cfg"), 1);
+    EXPECT_EQ(p.count("Error in"), 0) << ::testing::PrintToString(p.fake.dialogs.texts());
+    EXPECT_TRUE(p.window.view.noTestHint);
+
+    EXPECT_TRUE(p.quit());
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+}
+
+// With no test loaded (its spec file deleted in the library, say) a Save
+// makes no spec file without its data.
+TEST(DataSafety, NoSaveWithoutALoadedTest)
+{
+    Session p;
+    const std::string base = ownCopyOfTheFirstExample(p, "Gone");
+    std::filesystem::remove(base + ".cfg");
+    p.s.test.CurrentTestPath = base + ".cfg";
+    SplitCurrentTestPath(p.s);
+    p.s.test.TestLoaded = 0;
+    p.s.test.TestChanged = 1;
+    const auto before = snapshot(p.zlgdata());
+    EXPECT_FALSE(SaveCurrentTest(p.s, p.fake.dialogs, {}));
+    EXPECT_TRUE(p.fake.dialogs.shown.empty());
+    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
 }
 
 TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)

@@ -461,6 +461,11 @@ void SpecScreen::withChild(const std::function<void()>& open)
 
 void SpecScreen::saveTestUnderItsName()
 {
+    // With no test open (none yet, one that did not read whole, or its spec
+    // file deleted) the screen's values belong to no file: nothing is
+    // written over a damaged file, and no spec file is made without data.
+    if (s_.test.TestLoaded != 1 && s_.ui.NewTestInProgress != 1)
+        return;
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
     SaveFile(s_, services_.dialogs, windows_.library);

@@ -113,6 +113,21 @@ TEST(frmHead, FuelChoiceCustomersNotesAndTheSavedTest)
     EXPECT_EQ(test::readFile(u.file("customer.kvo")), "Jones\r\nSmith\r\n");
 }
 
+// With no test open (its spec file did not read whole, say) Back writes no
+// spec file: the file the program names stays byte for byte.
+TEST(frmHead, BackWithNoTestOpenWritesNoSpecFile)
+{
+    EngineScreen t;
+    t.s.test.TestLoaded = 0;
+    t.s.test.CurrentTestPath = t.cfg;
+    const std::string before = test::readFile(t.cfg);
+    t.open();
+    t.type(3, "3.75");
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(test::readFile(t.cfg), before);
+}
+
 TEST(frmHead, KeysMoveTheFocusAndNeverTheChoice)
 {
     EngineScreen t;
