@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace zl {
 
@@ -214,6 +215,54 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
         scaleItem(item(4, 7), f.area, "#####0.###");
         scaleItem(item(4, 17), f.volume, f.volumePattern);
     }
+}
+
+namespace {
+
+// The texts a units switch converts: every spec slot, then the sensor text
+// of every channel.
+std::vector<std::string> unitTexts(const ProgramState& s)
+{
+    std::vector<std::string> t(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end());
+    t.insert(t.end(), s.channels.ChannelType.begin(), s.channels.ChannelType.end());
+    return t;
+}
+
+void setUnitTexts(ProgramState& s, const std::vector<std::string>& t)
+{
+    const size_t slots = s.specs.SpecStrings.size();
+    for (size_t i = 0; i < t.size(); ++i)
+        (i < slots ? s.specs.SpecStrings[i] : s.channels.ChannelType[i - slots]) = t[i];
+}
+
+} // namespace
+
+void SwitchCurrentTestUnits(ProgramState& s, Dialogs& dialogs, bool toMetric, bool metricEngine)
+{
+    CurrentTest& t = s.test;
+    const int direction = toMetric ? 1 : 0;
+    const std::vector<std::string> before = unitTexts(s);
+    ConvertSpecUnits(s, dialogs, direction, 0, t.CurrentTestName);
+    if (!toMetric && metricEngine)
+        ConvertSpecUnits(s, dialogs, 1, 1, t.CurrentTestName);
+    std::vector<std::string> after = unitTexts(s);
+    const bool back = t.UnitsSwitchPath == t.CurrentTestPath && t.UnitsSwitchDirection == 1 - direction &&
+                      t.UnitsSwitchAfter.size() == before.size() && t.UnitsSwitchBefore.size() == before.size();
+    if (back) {
+        for (size_t i = 0; i < after.size(); ++i)
+            if (before[i] == t.UnitsSwitchAfter[i])
+                after[i] = t.UnitsSwitchBefore[i];
+        setUnitTexts(s, after);
+        t.UnitsSwitchPath.clear();
+        t.UnitsSwitchDirection = -1;
+        t.UnitsSwitchBefore.clear();
+        t.UnitsSwitchAfter.clear();
+        return;
+    }
+    t.UnitsSwitchPath = t.CurrentTestPath;
+    t.UnitsSwitchDirection = direction;
+    t.UnitsSwitchBefore = before;
+    t.UnitsSwitchAfter = std::move(after);
 }
 
 } // namespace zl

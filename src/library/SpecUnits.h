@@ -18,6 +18,14 @@ class Dialogs;
 // (engine item 49) says the other system.
 void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName);
 
+// The current test follows a switch of the program's units (the
+// Preferences): the whole test is converted into the new units (with the
+// notice), and when the program goes English while the engine inputs stay
+// metric, the engine section back to metric. A switch back to the units of
+// the last switch returns every text not edited since to the very text it
+// had before, so that a round trip changes nothing.
+void SwitchCurrentTestUnits(ProgramState& s, Dialogs& dialogs, bool toMetric, bool metricEngine);
+
 // Value formatted by its size: "####.00000" above 0 and below 0.01,
 // "####.0000" below 0.1, "####.000" below 1, "####.00" otherwise.
 std::string FormatByMagnitude(double value);

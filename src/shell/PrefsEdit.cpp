@@ -306,8 +306,17 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
         else
             ConvertSpecUnits(s, dialogs, engineDirection, 1, s.test.CurrentTestName);
     }
-    if (unitsSwitched)
+    if (unitsSwitched) {
+        // The current test's numbers follow the program into the new units
+        // (its engine section keeps units of its own when those are set),
+        // so that nothing reads them in the wrong units; the next results
+        // summary saves it.
+        if (s.test.TestLoaded == 1) {
+            SwitchCurrentTestUnits(s, dialogs, s.prefs.Pref[kPrefMetric] == 1, s.prefs.Pref[kPrefMetricEngine] == 1);
+            s.test.TestChanged = 1;
+        }
         s.ui.UnitsSwitched = 1;
+    }
     SetDataGridHeaders(s);
     return PrefOkResult::Saved;
 }

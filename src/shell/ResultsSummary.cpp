@@ -79,6 +79,21 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
         s.runs.ReactionTimeRun = 0;
     }
 
+    // After a switch of the program's units the test in memory is in the
+    // new units and its file still in the old: the computation reads the
+    // file, so it is first saved as it now is. Read back through a
+    // conversion it would come with that conversion's rounding, which a
+    // switch back would then keep in its peaks.
+    auto saveUnderItsName = [&] {
+        s.files.SpecFileKind = 0;
+        s.files.ExternalDriveMode = 0;
+        s.files.SaveMode = 2;
+        s.files.FileOpFailed = 0;
+        SaveFile(s, dialogs, windows);
+    };
+    if (s.ui.UnitsSwitched == 1 && s.test.TestLoaded == 1)
+        saveUnderItsName();
+
     OutputRequest request;
     request.OutputKind = -1;
     bool computed = false;
@@ -135,11 +150,7 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
     s.flags.DownloadFlagB = 0;
 
     if (s.ui.UnitsSwitched == 1) {
-        s.files.SpecFileKind = 0;
-        s.files.ExternalDriveMode = 0;
-        s.files.SaveMode = 2;
-        s.files.FileOpFailed = 0;
-        SaveFile(s, dialogs, windows);
+        saveUnderItsName();   // with the peaks in the new units
         s.ui.UnitsSwitched = 0;
     }
     return computed;

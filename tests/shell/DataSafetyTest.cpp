@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +16,7 @@
 #include "QuietMainWindow.h"
 #include "core/ConfigFile.h"
 #include "core/DatHeader.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "library/LibraryWindows.h"
@@ -22,6 +25,7 @@
 #include "shell/ExitSequence.h"
 #include "shell/MainCommands.h"
 #include "shell/MainScreen.h"
+#include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
 #include "support/FakeServices.h"
 
@@ -188,6 +192,76 @@ TEST(DataSafety, ACutSpecFileIsRefusedAsDamagedAndNeverRewritten)
 
     EXPECT_TRUE(p.quit());
     EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+}
+
+// Units for Entire Program switched to Metric and back to English: the test
+// reads the same all the way (its numbers follow the units), and comes back
+// with every value as it was, within the last digit the conversion prints.
+TEST(DataSafety, UnitsToMetricAndBackLeaveTheTestAsItWas)
+{
+    Session p;
+    p.fake.dialogs.autoOk = true;   // the notes and the conversion notices are expected
+    const std::string base = ownCopyOfTheFirstExample(p, "Units");
+    p.configNaming(base + ".cfg");
+    p.start();
+    ASSERT_EQ(p.s.test.TestLoaded, 1);
+    auto number = [](const std::string& t) { return std::atof(t.c_str()); };
+    const std::string factor = p.window.view.labels.text[4];
+    ASSERT_NE(factor.find("Corr. Factor"), std::string::npos) << factor;
+    const std::string before = readFile(base + ".cfg");
+    const std::vector<std::string> peaksBefore = peaks(before);
+    ASSERT_EQ(peaksBefore.size(), 4u);
+
+    auto switchTo = [&](int metric) {
+        PrefInputs in = LoadPref(p.s.prefs);
+        in.list[kPrefMetric] = metric;
+        p.fake.dialogs.answer(MsgAnswer::Yes);       // switch
+        if (metric == 1) {
+            p.fake.dialogs.answer(MsgAnswer::Yes);   // switch anyway
+            p.fake.dialogs.answer(MsgAnswer::No);    // power as HP
+        } else {
+            p.fake.dialogs.answer(MsgAnswer::Yes);   // report in ft lbs and HP
+        }
+        PrefOkHooks hooks;
+        hooks.writeFiles = [](ProgramState&) { return true; };
+        ASSERT_EQ(PrefOk(p.s, p.fake.dialogs, in, hooks), PrefOkResult::Saved);
+        EXPECT_EQ(p.fake.dialogs.pendingAnswers(), 0u);
+        p.window.updateMainScreen();
+        // The correction factor does not depend on the units.
+        EXPECT_NEAR(number(p.window.view.labels.text[4]), number(factor), 0.002) << p.window.view.labels.text[4];
+    };
+    switchTo(1);
+    EXPECT_NE(readFile(base + ".cfg").find("-METRIC"), std::string::npos);
+    switchTo(0);
+
+    const std::string after = readFile(base + ".cfg");
+    const std::vector<std::string> peaksAfter = peaks(after);
+    ASSERT_EQ(peaksAfter.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(number(peaksAfter[i]), number(peaksBefore[i]), 0.011 * std::max(1.0, number(peaksBefore[i]) / 100))
+            << i;
+    // Every line: the same text, or the same number within one unit of the
+    // last digit printed.
+    auto lines = [](const std::string& t) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        for (size_t at; (at = t.find("\r\n", from)) != std::string::npos; from = at + 2)
+            out.push_back(t.substr(from, at - from));
+        return out;
+    };
+    const auto a = lines(before), b = lines(after);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const double x = std::strtod(a[i].c_str(), &endA), y = std::strtod(b[i].c_str(), &endB);
+        ASSERT_TRUE(endA != a[i].c_str() && *endA == '\0' && endB != b[i].c_str() && *endB == '\0')
+            << "line " << i + 1 << ": \"" << a[i] << "\" became \"" << b[i] << "\"";
+        const size_t point = b[i].find('.');
+        const double unit = point == std::string::npos ? 1 : std::pow(10.0, -static_cast<double>(b[i].size() - point - 1));
+        EXPECT_LE(std::fabs(x - y), unit + 1e-9) << "line " << i + 1 << ": " << a[i] << " became " << b[i];
+    }
 }
 
 // With no test loaded (its spec file deleted in the library, say) a Save

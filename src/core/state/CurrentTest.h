@@ -35,6 +35,13 @@ struct CurrentTest {
     // The graph module's track map and friction circle were built for the
     // current test (cleared by every open of a test).
     int MapBuilt = 0, FcBuilt = 0;
+    // The last switch of the program's units that converted this test: its
+    // texts (spec slots, then channel sensor texts) before and after, and
+    // the direction (1 to metric, 0 to English; -1 none). A switch back
+    // gives every text the user has not edited since its own old value.
+    std::string UnitsSwitchPath;
+    int UnitsSwitchDirection = -1;
+    std::vector<std::string> UnitsSwitchBefore, UnitsSwitchAfter;
 };
 
 struct FileRequests {
