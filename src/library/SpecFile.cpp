@@ -495,6 +495,30 @@ std::string externalStartFolder(const ProgramState& s)
     return folder.empty() ? NativePath(s, root) : folder;
 }
 
+// Why the file at `path` cannot be taken in as a test (the message to show),
+// or nothing when it is a whole test spec file of an accepted version or a
+// legacy test file. Reads the file only.
+std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::string& path)
+{
+    std::uintmax_t size = 0;
+    if (!isRegularFile(path, &size))
+        return "This file was not found:\r\r    " + path;
+    if (size > kMaxSpecFileBytes)
+        return std::string(kCorrupted);
+    std::string bytes, error;
+    if (!readWholeFile(path, bytes, &error))
+        return "This file could not be read:\r\r    " + path + "\r\r" + error;
+    TextReader in = TextReader::fromBytes(std::move(bytes));
+    std::string first;
+    in.readLine(first);
+    const Version v = decideVersion(first);
+    if (!v.accepted)
+        return v.firstLine.rfind(kLegacyTestHeader, 0) == 0 ? std::nullopt : std::optional<std::string>(kNotThisProgram);
+    if (!readsWhole(in, v, 0, s.layout))
+        return DamagedFileText(path, "it ends before all of its specs, channels and notes");
+    return std::nullopt;
+}
+
 void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode)
 {
     auto& f = s.files;
@@ -502,14 +526,18 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
     const bool external = f.ExternalDriveMode == 1;
     if (f.LastDialogFolder.empty())
         f.LastDialogFolder = s.path("\\zlgdata");
-    if (f.WorkFilePath.find(':') != std::string::npos || f.WorkFilePath.find('\\') != std::string::npos)
+    // A name left from another request (a path of either kind) is no name
+    // to offer.
+    if (f.WorkFilePath.find(':') != std::string::npos || f.WorkFilePath.find('\\') != std::string::npos ||
+        f.WorkFilePath.find('/') != std::string::npos)
         f.WorkFilePath.clear();
 
     FileDialogRequest request;
     request.title = "Open a File";
     request.startFolder = external ? externalStartFolder(s)
                                    : NativePath(s, SplitPath(currentFileOfKind(s, kind)).Folder);
-    request.defaultName = f.WorkFilePath;
+    // On the external drive nothing is chosen beforehand.
+    request.defaultName = external ? std::string() : f.WorkFilePath;
     request.filters = {{"Config Files (*.cfg)", "*.cfg"}};
 
     for (;;) {
@@ -521,6 +549,12 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
         f.LastDialogFolder = SplitPath(*chosen).Folder;
         OpenRequest req{mode, kind, *chosen};
         if (external) {
+            // Only a test spec file is taken in: anything else is refused
+            // before a byte of it is copied into the library.
+            if (const auto why = refusalOfTestFile(s, *chosen)) {
+                d.message(*why, MsgButtons::OK, MsgIcon::None, "");
+                continue;
+            }
             // The test is first copied into the library under a name the
             // user gives in the Save dialog; that copy is then read.
             f.ExternalFilePath = *chosen;

@@ -87,6 +87,30 @@ TEST_F(ExternalDriveTest, ATestOpenedFromTheDriveEntersTheLibraryWithItsFiles)
     EXPECT_GE(fake.drives.looks, 1);
 }
 
+// The dialog starts on the drive with nothing chosen, whatever name an
+// earlier request left; a file that is no test spec file is refused with one
+// message, and nothing of it reaches the library.
+TEST_F(ExternalDriveTest, OnlyATestSpecFileIsTakenInFromTheDrive)
+{
+    s.files.WorkFilePath = home.file("zlgdata/Cust/run1.lap");
+    test::writeFile(stick.file("StickTest.lap"), "3\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\nThis is a lap file.\r\n\r\n12345");
+    const auto before = test::folderHashes(home.path());
+    const std::string current = s.test.CurrentTestPath;
+    d.answerText(stick.file("StickTest.lap"));
+    d.answer(MsgAnswer::OK);   // the refusal
+    d.answerCancel();           // the dialog again
+    EXPECT_FALSE(OpenFromExternalDrive(s, fake.services, w));
+    ASSERT_EQ(d.shown.size(), 3u);
+    EXPECT_EQ(d.shown[0].kind, "open");
+    EXPECT_EQ(d.shown[0].text, stick.path());
+    EXPECT_EQ(d.shown[0].name, "");
+    EXPECT_EQ(d.shown[1].text, "This is not a Zephlog Data Analyzer file, and can not be used by the program");
+    EXPECT_EQ(d.shown[2].kind, "open");
+    EXPECT_EQ(test::folderHashes(home.path()), before);
+    EXPECT_EQ(s.test.CurrentTestPath, current);
+    EXPECT_EQ(s.files.ExternalDriveMode, 0);
+}
+
 TEST_F(ExternalDriveTest, CancelChangesNothing)
 {
     const std::string before = s.test.CurrentTestPath;

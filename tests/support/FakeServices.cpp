@@ -88,14 +88,18 @@ std::optional<std::string> FakeDialogs::input(const std::string& prompt, const s
 
 std::optional<std::string> FakeDialogs::openFile(const FileDialogRequest& r)
 {
-    Scripted s = next({"open", r.title, r.startFolder});
+    ShownDialog shown{"open", r.title, r.startFolder};
+    shown.name = r.defaultName;
+    Scripted s = next(shown);
     if (s.cancel) return std::nullopt;
     return s.text;
 }
 
 std::optional<std::string> FakeDialogs::saveFile(const FileDialogRequest& r)
 {
-    Scripted s = next({"save", r.title, r.startFolder});
+    ShownDialog shown{"save", r.title, r.startFolder};
+    shown.name = r.defaultName;
+    Scripted s = next(shown);
     if (s.cancel) return std::nullopt;
     return s.text;
 }
