@@ -789,6 +789,23 @@ struct SaveRun {
     }
 };
 
+// True for a spec file whose folder exists and lies outside the program's
+// test library ("\zlgdata").
+bool savedOutsideTheLibrary(const ProgramState& s, const std::string& nativePath)
+{
+    if (nativePath.empty() || nativePath[0] != '/')
+        return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(nativePath).parent_path(), ec);
+    if (ec || !fs::is_directory(folder, ec))
+        return false;
+    const fs::path library = fs::weakly_canonical(fs::path(s.path("\\zlgdata")), ec);
+    if (ec)
+        return false;
+    const fs::path rel = folder.lexically_relative(library);
+    return rel.empty() || *rel.begin() == "..";
+}
+
 // The file a save writes; false when the save ends before (finished).
 bool saveTarget(SaveRun& r, std::string& target)
 {
@@ -827,6 +844,10 @@ bool saveTarget(SaveRun& r, std::string& target)
             target = s.path("\\Engine\\" + safeName(SplitPath(t.EngineFilePath).FileName, "Untitled"));
         } else if (kind == 3) {
             target = s.path("\\VEHICLE\\" + safeName(SplitPath(t.VehicleFilePath).FileName, "Untitled"));
+        } else if (const std::string own = NativePath(s, t.CurrentTestPath); savedOutsideTheLibrary(s, own)) {
+            // A test the user saved in a folder of his own outside the
+            // library is saved where it is.
+            target = own;
         } else {
             const std::string folder = safeName(t.CurrentTestFolder, "");
             target = s.path("\\zlgdata\\" + (folder.empty() ? std::string() : folder + "\\")

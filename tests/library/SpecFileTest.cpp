@@ -597,6 +597,35 @@ TEST_F(SpecFileTest, AFileCutShortIsRefusedAsDamagedAndNothingIsTaken)
     EXPECT_EQ(s.files.FileOpFailed, 0);
 }
 
+// A test saved with Save As (the standard dialog) into a folder outside the
+// library is saved again where it is: Ctrl+S and the automatic saves work
+// for it, and nothing is made inside the library for it.
+TEST_F(SpecFileTest, ATestSavedOutsideTheLibraryIsSavedAgainWhereItIs)
+{
+    fillTest();
+    writeFile(file("zlgdata/Cust/run1.DAT"), "data");
+    s.config.InfoTipFlags[8] = 1;
+    TempFolder elsewhere;
+    const std::string out = elsewhere.file("outside/OutTest.cfg");
+    fs::create_directories(elsewhere.file("outside"));
+    s.files.UseAdvancedDialog = 1;
+    d.answerText(out);
+    save(3);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    ASSERT_EQ(s.test.CurrentTestPath, out);
+    EXPECT_EQ(readFile(elsewhere.file("outside/OutTest.DAT")), "data");
+    const auto library = test::folderHashes(file("zlgdata"));
+
+    s.specs.notes.TestNotes = "changed after the Save As\r\n";
+    d.shown.clear();
+    save(2);
+    EXPECT_TRUE(d.shown.empty()) << ::testing::PrintToString(d.texts());
+    EXPECT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.test.CurrentTestPath, out);
+    EXPECT_NE(readFile(out).find("changed after the Save As"), std::string::npos);
+    EXPECT_EQ(test::folderHashes(file("zlgdata")), library);
+}
+
 // ---- engine and vehicle files ----------------------------------------------------
 
 TEST_F(SpecFileTest, EngineFileFromTheExamplesIsSavedIntoTheOwnFolder)
