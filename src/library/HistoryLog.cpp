@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -102,6 +103,69 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     in->readInt(count);
 }
 
+std::string HistoryPeakBasis(const ProgramState& s)
+{
+    return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]) + "," +
+           Trim(Str(static_cast<long long>(s.prefs.Pref[kPrefTqHpUnits])));
+}
+
+namespace {
+
+// Fills row t for the current test (step 5 of the logging).
+void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool quiet)
+{
+    HistoryLog& h = s.history;
+    const std::string& path = s.test.CurrentTestPath;
+    const std::string engineNo = item(s, kSpecEngine, kEngineNumberItem);
+    if (s.prefs.Pref[kPrefHistoryGraphTitle] == 1 && !Trim(engineNo).empty()) {
+        h.HistTitle[t] = engineNo;
+    } else {
+        SplitCurrentTestPath(s);
+        h.HistTitle[t] = SplitPath(path).BaseName;
+    }
+    h.HistPicked[t] = static_cast<int16_t>(t == 1 ? h.AddTestForGraph : 0);
+    h.HistSaveMark[t] = 0;
+    h.HistDate[t] = s.test.TestDate;
+    if (quiet) {
+        if (auto in = TextReader::open(NativePath(s, lapPathForTest(path)))) {
+            int runs = 0;
+            in->readInt(runs);
+            h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
+        }
+    } else {
+        int runs = 0;
+        ReadLapRunCount(s, dialogs, path, runs);
+        h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
+    }
+    if (!keepLaps) h.HistLaps[t] = std::string(1, '1');
+    h.HistFile[t] = path;
+    h.HistEngineNo[t] = engineNo;
+    h.HistBore[t] = item(s, kSpecEngine, kBore);
+    h.HistStroke[t] = item(s, kSpecEngine, kStroke);
+    h.HistCylinders[t] = item(s, kSpecEngine, kCylinders);
+    const double bore = Val(h.HistBore[t]);
+    const double displacement = Val(h.HistCylinders[t]) * Val(h.HistStroke[t]) * bore * bore * 0.7854;
+    h.HistDisplacement[t] = displacement > 0 ? Format(displacement, s.prefs.TqHpFormat) : std::string();
+    if (h.OpenConvertFlag != 1) FindPeaks(s);
+    h.HistPeak1[t] = item(s, kSpecConditions, kPeak1);
+    h.HistPeak1Rpm[t] = item(s, kSpecConditions, kPeak1Rpm);
+    h.HistPeak2[t] = item(s, kSpecConditions, kPeak2);
+    h.HistPeak2Rpm[t] = item(s, kSpecConditions, kPeak2Rpm);
+    // The row's own correction standard and units: its peaks are shown
+    // as the row's own test had them, whatever the current test uses.
+    h.HistExtra[t] = HistoryPeakBasis(s);
+}
+
+} // namespace
+
+void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
+{
+    HistoryLog& h = s.history;
+    // The picked runs stay when row 0 already named this test.
+    const bool same = EqualsNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
+    describeRow(s, dialogs, 0, same, true);
+}
+
 void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
 {
     HistoryLog& h = s.history;
@@ -136,38 +200,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
         }
     }
     const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);
-
-    // Row t describes the current test.
-    const std::string engineNo = item(s, kSpecEngine, kEngineNumberItem);
-    if (s.prefs.Pref[kPrefHistoryGraphTitle] == 1 && !Trim(engineNo).empty()) {
-        h.HistTitle[t] = engineNo;
-    } else {
-        SplitCurrentTestPath(s);
-        h.HistTitle[t] = SplitPath(path).BaseName;
-    }
-    h.HistPicked[t] = static_cast<int16_t>(t == 1 ? h.AddTestForGraph : 0);
-    h.HistSaveMark[t] = 0;
-    h.HistDate[t] = s.test.TestDate;
-    int runs = 0;
-    ReadLapRunCount(s, dialogs, path, runs);
-    h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
-    if (!keepLaps) h.HistLaps[t] = std::string(1, '1');
-    h.HistFile[t] = path;
-    h.HistEngineNo[t] = engineNo;
-    h.HistBore[t] = item(s, kSpecEngine, kBore);
-    h.HistStroke[t] = item(s, kSpecEngine, kStroke);
-    h.HistCylinders[t] = item(s, kSpecEngine, kCylinders);
-    const double bore = Val(h.HistBore[t]);
-    const double displacement = Val(h.HistCylinders[t]) * Val(h.HistStroke[t]) * bore * bore * 0.7854;
-    h.HistDisplacement[t] = displacement > 0 ? Format(displacement, s.prefs.TqHpFormat) : std::string();
-    if (h.OpenConvertFlag != 1) FindPeaks(s);
-    h.HistPeak1[t] = item(s, kSpecConditions, kPeak1);
-    h.HistPeak1Rpm[t] = item(s, kSpecConditions, kPeak1Rpm);
-    h.HistPeak2[t] = item(s, kSpecConditions, kPeak2);
-    h.HistPeak2Rpm[t] = item(s, kSpecConditions, kPeak2Rpm);
-    // The row's correction standard: its peaks are shown corrected as the
-    // row's own test was, whatever the current test uses.
-    h.HistExtra[t] = Trim(item(s, kSpecConditions, kCorrectionStandardItem));
+    describeRow(s, dialogs, t, keepLaps, false);
 
     SaveLoadConfig(s, dialogs, 1);
 }

@@ -21,10 +21,22 @@ class Dialogs;
 void FindPeaks(ProgramState& s);
 
 // Logs the current test: mode 1 into row 0 (the current test), mode 0 into
-// row 1 (a test added to a graph). The row keeps the test's correction
-// standard (test conditions item 12) in HistExtra. Writes the configuration
-// file afterwards.
+// row 1 (a test added to a graph). The row keeps in HistExtra what its peaks
+// were written in (HistoryPeakBasis). Writes the configuration file
+// afterwards.
 void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode);
+
+// Row 0 describes the current test whatever it held before (the start-up
+// names the test it opened there): title, date, runs, engine data, peaks as
+// the test's file holds them. Quiet: a missing lap file leaves the run
+// count as it was. The configuration file is written later, as usual.
+void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs);
+
+// What a row's peaks are written in, kept in HistExtra: the test's
+// correction standard (test conditions item 12), a comma and the torque
+// and power units choice (preference 15) they were computed in ("1,0").
+// Older rows hold the standard alone.
+std::string HistoryPeakBasis(const ProgramState& s);
 
 // Stores the results summary as the main screen's comparison run
 // (PreviousRunTable rows 1 to 99, trimmed texts; the rest emptied).

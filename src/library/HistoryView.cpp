@@ -24,14 +24,28 @@ std::string currentStandard(const ProgramState& s)
     return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]);
 }
 
-std::string peakCell(const ProgramState& s, const std::string& peak, const std::string& rpm, const std::string& extra)
+// Torque (power) in the units of preference 15's choice, times this, is in
+// lb-ft (HP): lb-ft and HP, Nm and kW, Nm and HP, oz-in and HP.
+double toFootPounds(int units) { return units == 1 || units == 2 ? 0.7375 : units == 3 ? 1.0 / 192 : 1.0; }
+double toHorsepower(int units) { return units == 1 ? 1 / 0.7457 : 1.0; }
+
+// A peak as the heading gives it: undone from the row's own correction
+// standard and brought from the row's own units into the program's. A row
+// that does not say (an older one) counts as the current test's.
+std::string peakCell(const ProgramState& s, const std::string& peak, const std::string& rpm, const std::string& extra,
+                     bool torque)
 {
-    const double standard = Val(extra.empty() ? currentStandard(s) : extra);
+    const size_t comma = extra.find(',');
+    const double standard = Val(extra.empty() ? currentStandard(s) : extra.substr(0, comma));
+    const int units = s.prefs.Pref[kPrefTqHpUnits];
+    const int rowUnits = comma == std::string::npos ? units : static_cast<int>(Val(extra.substr(comma + 1)));
     double v = Val(peak);
     if (standard == 1)
         v /= 1.045;
     else if (standard == 2)
         v /= 1.009;
+    if (rowUnits != units)
+        v = torque ? v * toFootPounds(rowUnits) / toFootPounds(units) : v * toHorsepower(rowUnits) / toHorsepower(units);
     return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
 }
 
@@ -106,8 +120,8 @@ std::vector<std::string> HistoryRowCells(const ProgramState& s, int row)
     cells[kHistColSave] = h.HistSaveMark[row] == 1 ? kYes : "";
     cells[6] = h.HistEngineNo[row];
     cells[7] = h.HistDate[row];
-    cells[8] = peakCell(s, h.HistPeak1[row], h.HistPeak1Rpm[row], h.HistExtra[row]);
-    cells[9] = peakCell(s, h.HistPeak2[row], h.HistPeak2Rpm[row], h.HistExtra[row]);
+    cells[8] = peakCell(s, h.HistPeak1[row], h.HistPeak1Rpm[row], h.HistExtra[row], true);
+    cells[9] = peakCell(s, h.HistPeak2[row], h.HistPeak2Rpm[row], h.HistExtra[row], false);
     cells[10] = h.HistBore[row];
     cells[11] = h.HistStroke[row];
     cells[12] = h.HistCylinders[row];

@@ -146,6 +146,7 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
         h.HistPeak1Rpm[0] = item(1);
         h.HistPeak2[0] = item(2);
         h.HistPeak2Rpm[0] = item(3);
+        h.HistExtra[0] = HistoryPeakBasis(s);
     }
     s.flags.DownloadFlagB = 0;
 

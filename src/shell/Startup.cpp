@@ -14,6 +14,7 @@
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/HistoryLog.h"
 #include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -444,6 +445,10 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             s.test.TestLoaded = 0;
             const bool opened = OpenCurrentTest(s, dialogs, window.libraryWindows());
             s.history.HistFile[0] = s.test.CurrentTestPath;
+            // The row of the test opened describes it whole, as a logged
+            // test's row does.
+            if (opened)
+                DescribeCurrentTestInRowZero(s, dialogs);
             s.test.TestLoaded = opened ? 1 : 0;
             s.test.TestChanged = s.test.TestChangedSaved;
             st.StartupDone = 1;

@@ -125,7 +125,7 @@ TEST(HistoryView, LoggingKeepsTheTestsStandardAndOpeningReturnsToIt)
     l.addTest("Shop", "alpha", "300", [](ProgramState& st) { st.specs.SpecStrings[st.layout.slot(3, 12)] = "1"; });
     l.openCurrent("Shop\\alpha.cfg");
     AddTestToHistory(l.s, l.d, 1);
-    EXPECT_EQ(l.s.history.HistExtra[0], "1");
+    EXPECT_EQ(l.s.history.HistExtra[0], "1,0");   // standard 1, lb-ft and HP
     l.openCurrent(std::string("EXAMPLES\\") + test::kExample1 + ".cfg");
     AddTestToHistory(l.s, l.d, 1);
     ASSERT_EQ(l.s.history.HistFile[1], l.path("zlgdata/Shop/alpha.cfg"));

@@ -16,9 +16,13 @@
 #include "QuietMainWindow.h"
 #include "core/ConfigFile.h"
 #include "core/DatHeader.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/VbText.h"
+#include "library/HistoryLog.h"
+#include "library/HistoryView.h"
 #include "library/LibraryWindows.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -279,6 +283,52 @@ TEST(DataSafety, NoSaveWithoutALoadedTest)
     EXPECT_FALSE(SaveCurrentTest(p.s, p.fake.dialogs, {}));
     EXPECT_TRUE(p.fake.dialogs.shown.empty());
     EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+}
+
+// The History Log row the start-up makes for the test it opens describes the
+// test as a logged copy of it does (title, date, engine data, peaks); every
+// row's peaks read in the heading's units, whatever units they were logged in.
+TEST(DataSafety, TheStartUpRowDescribesItsTestAndPeaksFollowTheHeadingsUnits)
+{
+    Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
+    const std::string base = ownCopyOfTheFirstExample(p, "Copy");
+    p.start();
+    const HistoryLog& h = p.s.history;
+    ASSERT_NE(h.HistFile[0].find(kFirstExample), std::string::npos);
+    const std::vector<std::string> startUp = HistoryRowCells(p.s, 0);
+
+    // The copy, logged as opening it logs it, then the example again.
+    const std::string example = p.s.test.CurrentTestPath;
+    auto open = [&](const std::string& path) {
+        p.s.files.SpecFileKind = 0;
+        p.s.files.WorkFilePath = path;
+        p.s.files.FileOpFailed = 0;
+        OpenFile(p.s, p.fake.dialogs, 3);
+        ASSERT_EQ(p.s.files.FileOpFailed, 0);
+        p.window.updateMainScreen();   // the summary the peaks come from
+        AddTestToHistory(p.s, p.fake.dialogs, 1);
+    };
+    open(base + ".cfg");
+    const std::vector<std::string> copy = HistoryRowCells(p.s, 0);
+    for (int c : {6, 7, 8, 9, 10, 11, 12, 13}) {
+        EXPECT_FALSE(Trim(startUp[static_cast<size_t>(c)]).empty()) << c;
+        EXPECT_EQ(startUp[static_cast<size_t>(c)], copy[static_cast<size_t>(c)]) << c;
+    }
+    EXPECT_EQ(h.HistFile[1], example);
+    EXPECT_FALSE(Trim(h.HistTitle[1]).empty());
+
+    // Torque and power in Nm and kW from now on: both rows, logged in lb-ft
+    // and HP, read in Nm and kW.
+    auto number = [](const std::string& cell) { return std::atof(cell.c_str()); };
+    p.s.prefs.Pref[kPrefTqHpUnits] = 1;
+    DerivePrefValues(p.s.prefs);
+    EXPECT_EQ(HistoryHeadings(p.s, 0)[8], "Peak Nm");
+    for (int row : {0, 1}) {
+        const std::vector<std::string> cells = HistoryRowCells(p.s, row);
+        EXPECT_NEAR(number(cells[8]), number(copy[8]) / 0.7375, 0.02) << cells[8];
+        EXPECT_NEAR(number(cells[9]), number(copy[9]) * 0.7457, 0.02) << cells[9];
+    }
 }
 
 TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
