@@ -7,6 +7,7 @@
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
 #include "comms/LoggerIIConfig.h"
+#include "comms/RecordedData.h"
 #include "core/AtomicFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr int kLoggerSlotPort = 2;   // logger section: the com port minus 1
 constexpr int kWeatherFromStation = 6;
 constexpr int kMasterSave = 1;
+constexpr int kEzFamily = 2;
+constexpr int kUsbBoxFamily = 3;
+constexpr int kUsbTableChannels = 28;
 
 std::string numText(long long n) { return Str(n); }
 
@@ -42,6 +46,134 @@ NoiseSpikeWindows noiseWindows(DownloadWindowPort& w, Clock& clock)
     n.progress = w.noiseProgress;
     n.doEvents = [&clock] { clock.yield(); };
     return n;
+}
+
+// Families 1 to 4: what the live readings recorded, converted into the
+// data file. False (after its message) when there is nothing to hand over.
+bool ConvertRecording(ProgramState& s, Services& services, const std::string& datPath, float ppr1,
+                      const std::array<int16_t, 5>& divisors)
+{
+    Dialogs& dialogs = services.dialogs;
+    const int family = s.dat.LoggerFamily;
+    if (family == kEzFamily) {
+        dialogs.message("Recordings of the EZ sound-input logger cannot be converted by this program yet.",
+                        MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    RecordedDataInput in;
+    in.family = family;
+    in.subModel = s.dat.LoggerSubModel;
+    in.sampleRate = s.live.SampleRate;
+    in.channelMask = s.live.ChannelMask;
+    in.ppr1 = ppr1;
+    in.divisors = divisors;
+    in.rpmClockRate = s.usb.RpmClockRate;
+    RecordedDataResult r;
+    if (family == kUsbBoxFamily) {
+        if (s.usb.UsbSampleCount < 2) {
+            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
+                            "Record the run there first (Start Recording), then start the new test.",
+                            MsgButtons::OK, MsgIcon::Exclamation);
+            return false;
+        }
+        r = ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
+    } else {
+        std::string stream;
+        for (int i = 1; i < s.comms.StreamLineCount && i < static_cast<int>(s.comms.StreamLines.size()); ++i)
+            stream += s.comms.StreamLines[static_cast<size_t>(i)];
+        if (stream.empty()) {
+            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
+                            "Record the run there first (Start Recording), then start the new test.",
+                            MsgButtons::OK, MsgIcon::Exclamation);
+            return false;
+        }
+        std::vector<std::string> kept;
+        r = ConvertStream(std::move(stream), s.comms.LivePacketLength, in, &kept);
+        if (r.ok) {
+            s.comms.StreamLines = std::move(kept);
+            s.comms.StreamLineCount = static_cast<int>(s.comms.StreamLines.size());
+        }
+    }
+    // The dump of what was converted, beside the program (and the test in debug mode).
+    const std::string dumpPath = s.path("\\TempNMB.txt");
+    writeFileAtomic(dumpPath, r.dump);
+    for (const std::string& m : r.messages) dialogs.message(m, MsgButtons::OK, MsgIcon::Exclamation);
+    if (!r.ok) return false;
+    std::string error;
+    if (!writeFileAtomic(datPath, r.fileBytes, &error)) {
+        dialogs.message("The data file could not be written:\r\r" + error + "\r\rThe recording is kept: free the "
+                        "folder or choose another and download again.",
+                        MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (s.edition.DebugMode == 1) {
+        std::string raw = datPath;
+        if (raw.size() > 4) raw.replace(raw.size() - 4, 4, ".raw");
+        writeFileAtomic(raw, r.dump);
+    }
+    if (family == kUsbBoxFamily)
+        for (int ch = 1; ch <= kUsbTableChannels; ++ch) {
+            std::string& text = s.channels.ChannelType[static_cast<size_t>(ch)];
+            if (IsBoardTempText(text)) text = BoardTempText(text);
+        }
+    return true;
+}
+
+// The classic boxes: the driver downloads and writes the data file. False
+// when the download ended without a test to hand over (the window is closed).
+bool serialRoad(ProgramState& s, Dialogs& dialogs, ClassicDownload& run, DownloadWindowPort& w,
+                const std::string& datPath, const RpmChannelSettings& rpm)
+{
+    run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };
+    for (;;) {
+        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
+        if (comPort < 1 || comPort > kMaxComPort) comPort = 1;
+        const int configured = comPort;
+        if (w.setCommand1Caption)
+            w.setCommand1Caption(s.ui.BoxCommand == kBoxCompareConfig     ? "Abort Checking Zephlog"
+                                 : s.ui.BoxCommand == kBoxSendConfig      ? "Abort Configuring Zephlog"
+                                 : s.ui.BoxCommand == kBoxCheckMemory     ? "Abort Checking Zephlog Memory"
+                                                                          : "Abort Starting New Test");
+        int status = 0;
+        const int result = DownloadLoggerData(run, datPath, comPort, status, rpm.PulsesPerRev, rpm.Divisors);
+        if (result == 0) {
+            if (s.flags.AbortRequest != 0 || status == kStatusToldUser) {
+                s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
+                unload(w);
+                return false;
+            }
+            const std::string why =
+                status == kStatusNoValidData
+                    ? "There appears to be no valid data recorded for this Segment.  You might want to try again, "
+                      "selecting a different segment."
+                : status == kStatusSegmentCancelled
+                    ? "The segment choice was cancelled, so nothing was downloaded.  The Zephlog keeps its data."
+                    : NotRespondingText(run.portsTried, run.portFaults, configured);
+            if (dialogs.message(why + "\r\rAre you Ready to Try Again ?", MsgButtons::YesNo, MsgIcon::Question,
+                                "Are you Ready to Try Again ?") == MsgAnswer::Yes)
+                continue;
+            s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
+            unload(w);
+            return false;
+        }
+        if (comPort != configured) {
+            if (dialogs.message("You are currently specifying that Com Port" + numText(configured) +
+                                    " is connected to the Zephlog.  However, it appears that it should actually be "
+                                    "set to Com Port" + numText(comPort) +
+                                    ".\r\rDo you want this change saved to your Zephlog setup specs?",
+                                MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?") == MsgAnswer::Yes) {
+                s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)] = Trim(numText(comPort - 1));
+                MasterLoggerSpecs(s, dialogs, kMasterSave);
+            }
+        }
+        if (s.ui.BoxCommand != kBoxDownload) {
+            unload(w);
+            return false;
+        }
+        break;
+    }
+
+    return true;
 }
 
 } // namespace
@@ -96,64 +228,20 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     const RpmChannelSettings rpm = GetRpmChannelSettings(s);
     const std::string datPath = NativePath(s, datPathForTest(s.comms.NewTestDataPath));
 
-    if (s.dat.LoggerFamily > 0) {
-        // The USB box, the boxes with internal weather sensors and the EZ
-        // logger come with their own links.
-        dialogs.message("This logger type cannot be downloaded yet: this program downloads the classic serial "
-                        "Zephlog boxes only.",
-                        MsgButtons::OK, MsgIcon::Exclamation);
-        unload(w);
-        return;
-    }
-
     ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}, {}};
-    run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };
-    for (;;) {
-        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
-        if (comPort < 1 || comPort > kMaxComPort) comPort = 1;
-        const int configured = comPort;
-        if (w.setCommand1Caption)
-            w.setCommand1Caption(s.ui.BoxCommand == kBoxCompareConfig     ? "Abort Checking Zephlog"
-                                 : s.ui.BoxCommand == kBoxSendConfig      ? "Abort Configuring Zephlog"
-                                 : s.ui.BoxCommand == kBoxCheckMemory     ? "Abort Checking Zephlog Memory"
-                                                                          : "Abort Starting New Test");
-        int status = 0;
-        const int result = DownloadLoggerData(run, datPath, comPort, status, rpm.PulsesPerRev, rpm.Divisors);
-        if (result == 0) {
-            if (s.flags.AbortRequest != 0 || status == kStatusToldUser) {
-                s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
-                unload(w);
-                return;
-            }
-            const std::string why =
-                status == kStatusNoValidData
-                    ? "There appears to be no valid data recorded for this Segment.  You might want to try again, "
-                      "selecting a different segment."
-                : status == kStatusSegmentCancelled
-                    ? "The segment choice was cancelled, so nothing was downloaded.  The Zephlog keeps its data."
-                    : NotRespondingText(run.portsTried, run.portFaults, configured);
-            if (dialogs.message(why + "\r\rAre you Ready to Try Again ?", MsgButtons::YesNo, MsgIcon::Question,
-                                "Are you Ready to Try Again ?") == MsgAnswer::Yes)
-                continue;
+    if (s.dat.LoggerFamily > 0) {
+        // What the live readings recorded, converted on the PC.
+        if (w.setBusy) w.setBusy(true);
+        services.clock.yield();
+        const bool converted = ConvertRecording(s, services, datPath, rpm.PulsesPerRev, rpm.Divisors);
+        if (w.setBusy) w.setBusy(false);
+        if (!converted) {
             s.flags.DownloadFlagA = s.flags.DownloadFlagB = 0;
             unload(w);
             return;
         }
-        if (comPort != configured) {
-            if (dialogs.message("You are currently specifying that Com Port" + numText(configured) +
-                                    " is connected to the Zephlog.  However, it appears that it should actually be "
-                                    "set to Com Port" + numText(comPort) +
-                                    ".\r\rDo you want this change saved to your Zephlog setup specs?",
-                                MsgButtons::YesNo, MsgIcon::Question, "Reassign Com Port # ?") == MsgAnswer::Yes) {
-                s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)] = Trim(numText(comPort - 1));
-                MasterLoggerSpecs(s, dialogs, kMasterSave);
-            }
-        }
-        if (s.ui.BoxCommand != kBoxDownload) {
-            unload(w);
-            return;
-        }
-        break;
+    } else if (!serialRoad(s, dialogs, run, w, datPath, rpm)) {
+        return;
     }
 
     // Completion.
@@ -169,7 +257,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
         for (const std::string& c : run.skippedChannels) t += "\r   " + Trim(c);
         dialogs.message(t);
     }
-    if (weatherStation) {
+    if (weatherStation && s.dat.LoggerFamily == 0) {
         // The weather station link is not part of this program yet: the
         // test keeps the weather of the previous test.
         dialogs.message("Weather Station not read.  Weather data used from previous test.");

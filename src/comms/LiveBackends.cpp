@@ -1,6 +1,7 @@
 // The table of live-readings backends: one case per logger family.
 #include "comms/LiveBackend.h"
 #include "comms/LiveSerial.h"
+#include "comms/UsbLive.h"
 #include "core/ProgramState.h"
 
 namespace zl {
@@ -11,7 +12,8 @@ std::unique_ptr<LiveBackend> MakeLiveBackend(const ProgramState& s)
     if (s.dat.DatIsV2 != 1) return MakeVersion1Backend();
     switch (s.dat.LoggerFamily) {
     case 0: return MakeLoggerIIBackend();
-    default: return nullptr;   // the USB box, the weather-sensor boxes and the EZ box
+    case 3: return MakeUsbBackend();
+    default: return nullptr;   // the weather-sensor boxes and the EZ box
     }
 }
 

@@ -11,6 +11,7 @@
 // comments name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,17 @@ public:
 
     // The second timer of the window, armed after the family start (3000 ms).
     virtual void armSecondTimer(int milliseconds) { (void)milliseconds; }
+
+    // The USB stream's watchdog: `tick` every `milliseconds` while the
+    // stream runs (0 stops it). Without it a silent box shows nothing.
+    virtual void armUsbWatchdog(int milliseconds, std::function<void()> tick)
+    {
+        (void)milliseconds;
+        (void)tick;
+    }
+    // The USB stream has stopped: show the closing frame ("Click Button To
+    // Close This Screen", `closingFrame`) or close the window.
+    virtual void usbStreamEnded(bool closingFrame) { (void)closingFrame; }
 
     // The digital outputs of the Mini box on the second port (6.146):
     // probed when the engine opens its port in mode 0, stepped once per

@@ -1,4 +1,5 @@
 #include "comms/LiveEngine.h"
+#include "comms/RecordedData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,10 +342,7 @@ void EngineRun::setupChannelCalibration(int ch)
     cal = LiveCalibration{};
     std::string text = channelText(s_, ch);
     const SensorContext ctx = SensorContextFrom(s_);
-    if (s_.dat.LoggerFamily == kUsbFamily && InStr(UCase(text), "BOARD TEMP") > 0) {
-        const long corr = InStr(text, "(corr:");
-        text = "Board Temp (.01)" + (InStr(text, " (corr:") > 0 ? " " + Mid(text, corr) : std::string());
-    }
+    if (s_.dat.LoggerFamily == kUsbFamily && IsBoardTempText(text)) text = BoardTempText(text);
     const SensorCalibration sc = GetSensorCalibration(text, "", 0, ch, 0, 0, ctx);
     cal.c0 = sc.offset;
     cal.c1 = sc.slope;

@@ -30,6 +30,7 @@
 #include "core/state/SpecScreens.h"
 #include "core/state/SpecStore.h"
 #include "core/state/TrackMapState.h"
+#include "core/state/UsbState.h"
 
 namespace zl {
 
@@ -64,6 +65,7 @@ struct ProgramState {
     TrackMapState map;
     MailState mail;
     LiveState live;
+    UsbState usb;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

@@ -1,13 +1,17 @@
 #include "shell/ExitSequence.h"
 
+#include "comms/UsbBox.h"
 #include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
+#include "core/VbText.h"
 #include "library/LibraryWindows.h"
 #include "library/QueryQuit.h"
 
 namespace zl {
 
-bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows)
+bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows,
+                     Services* services)
 {
     s.specs.notes.TestNotes = comment;
 
@@ -20,11 +24,13 @@ bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comme
     if (cancel == 1)
         return false;
 
-    // USB LOGGER BOX: when the current test's logger type (logger specs
-    // item 0) is 4 or 5, or a USB weather station was found, and the USB
-    // port is 1 to 16, the ports are closed and the box's fan switched off
-    // here (CloseUSBBox) with the fan message, once the device links exist.
-    // Until then no port is ever open.
+    // The USB boxes: the ports are closed and the box's fan switched off.
+    const double loggerType = Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)]);
+    if (services && (loggerType == 4 || loggerType == 5 || s.usb.UsbWeatherFound == 1) && s.usb.UsbComPort >= 1 &&
+        s.usb.UsbComPort <= 16) {
+        CloseUSBBox(s, *services);
+        dialogs.message(UsbFanOffMessage(s.usb.UsbDeviceMini));
+    }
 
     SaveLoadConfig(s, dialogs, 1);
     return true;

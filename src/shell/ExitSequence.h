@@ -8,13 +8,16 @@ namespace zl {
 
 struct ProgramState;
 struct LibraryWindows;
+struct Services;
 class Dialogs;
 
 // Commits the comment box's text (`comment`) to TestNotes, asks the quit
 // question, closes the device ports and writes the configuration file and
 // the shutdown marker. True when the program is to end now; false when the
 // user answered No or Cancel, or a changed example was left unsaved
-// (nothing is written then). `windows` offers the Save dialog.
-bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows);
+// (nothing is written then). `windows` offers the Save dialog; with
+// `services` the USB box's fan is switched off (its ports).
+bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comment, const LibraryWindows& windows,
+                     Services* services = nullptr);
 
 } // namespace zl

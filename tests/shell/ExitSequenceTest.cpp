@@ -5,6 +5,8 @@
 #include "core/ProgramState.h"
 #include "library/LibraryWindows.h"
 #include "library/QueryQuit.h"
+#include "comms/UsbBox.h"
+#include "core/PrefIndex.h"
 #include "shell/ExitSequence.h"
 #include "support/FakeServices.h"
 
@@ -93,4 +95,42 @@ TEST(QueryQuit, CancelFlagByAnswer)
 }
 
 } // namespace
+} // namespace zl
+
+namespace zl {
+namespace exit_usb_test {
+
+TEST(ExitSequence, UsbBoxFanMessageOnlyWithItsPort)
+{
+    for (const int port : {0, 3}) {
+        test::TempFolder folder;
+        test::FakeServices fake;
+        ProgramState s;
+        s.programFolder = folder.path();
+        s.layout = dynoEditionSpecLayout();
+        s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)] = "4";
+        s.usb.UsbComPort = port;
+        s.usb.UsbDeviceMini = 1;
+        fake.dialogs.answer(MsgAnswer::Yes);
+        if (port == 3) fake.dialogs.answer(MsgAnswer::OK);
+        EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "", {}, &fake.services));
+        const auto texts = fake.dialogs.texts();
+        if (port == 0) {
+            EXPECT_EQ(texts.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].rfind("Now turning off fan to Zephlog USB Mini logger.\r\rWhen you restart this Zephlog "
+                                 "program to run actual tests, your fan will not be running",
+                                 0),
+                  0u);
+        EXPECT_EQ(texts[1].find("Note:"), std::string::npos);
+    }
+    EXPECT_NE(UsbFanOffMessage(0).find("your fan may not be running"), std::string::npos);
+    EXPECT_NE(UsbFanOffMessage(0).find("\r\rNote:  Fan will stay off unless power to the Zephlog goes OFF and ON, "
+                                       "then the fan comes back ON."),
+              std::string::npos);
+}
+
+} // namespace exit_usb_test
 } // namespace zl

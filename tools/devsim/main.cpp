@@ -25,8 +25,13 @@
 // weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
 // "T R" until "Q". boot is a serial logger switched on by SIGUSR1: it sends
 // its boot message (with NULs between its lines) and answers a carriage
-// return with its prompt ">". usb is a USB logger box that takes the
-// setup frames silently (the log shows them). dout is the digital output
+// return with its prompt ">". usb is the USB logger box (devsim/UsbBox.h):
+// frames both ways, its version text (--usb-version TEXT, "" for none), the
+// calibration blocks, records from --recording FILE (row=value lines) at
+// 100 / d per second for code 10, one record for code 16; every command is
+// logged as a "cmd <code> <data...>" line; faults --usb-bad-crc N (every
+// Nth record), --usb-oversize, --silent, --vanish N (gone after N records),
+// --usb-small (the small box's layout). dout is the digital output
 // box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
 // 8 characters and more after them (long) or nothing (none). mini is the
 // Mini Nimbulus of the live readings: "!0RA2" gets 6 characters (or nothing
@@ -60,6 +65,7 @@
 
 #include "devsim/ClassicBox.h"
 #include "devsim/LiveBox.h"
+#include "devsim/UsbBox.h"
 
 namespace {
 
@@ -128,6 +134,7 @@ int main(int argc, char** argv)
     int baud = 9600;
     Faults faults;
     LiveFaults liveFaults;
+    UsbBoxFaults usbFaults;
     std::string imageOut;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -152,6 +159,11 @@ int main(int argc, char** argv)
         else if (a == "--syn-id") faults.synOnId = std::atoi(next().c_str());
         else if (a == "--reply") doutReply = next();
         else if (a == "--prompt") prompt = next();
+        else if (a == "--usb-version") usbFaults.version = next();
+        else if (a == "--usb-small") usbFaults.subModel = 1;
+        else if (a == "--usb-bad-crc") usbFaults.badCrcEvery = std::atoi(next().c_str());
+        else if (a == "--usb-oversize") usbFaults.oversize = true;
+        else if (a == "--usb-deaf") usbFaults.ignoresStop = true;
         else return usage("unknown argument " + a);
     }
     if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
@@ -173,6 +185,23 @@ int main(int argc, char** argv)
         if (!r) return usage("recording: " + error);
         recording = *r;
     }
+    std::vector<UsbRecordLine> usbRecords;
+    if (mode == "usb") {
+        usbFaults.silent = faults.silent;
+        usbFaults.vanishAfter = faults.vanishPacket;
+        if (!recordingPath.empty()) {
+            std::ifstream f(recordingPath, std::ios::binary);
+            if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
+            std::stringstream ss;
+            ss << f.rdbuf();
+            std::string error;
+            auto r = parseUsbRecording(ss.str(), &error);
+            if (!r) return usage("recording: " + error);
+            usbRecords = *r;
+        }
+    }
+    UsbBox usb(usbRecords, usbFaults);
+    size_t usbLogged = 0;
     LiveBox box(recording, faults, script, liveFaults);
     int imageWrites = 0;
 
@@ -226,12 +255,13 @@ int main(int argc, char** argv)
             const std::string in(buf, static_cast<size_t>(n));
             if (mode == "loopback") {
                 reply = in;
+            } else if (mode == "usb") {
+                // A virtual serial port: any speed reaches the box.
+                reply = usb.receive(in, now());
             } else if (!rightSpeed) {
                 // Bytes at the wrong speed are noise to the far end.
             } else if (mode == "box") {
                 reply = box.receive(in, now());
-            } else if (mode == "usb") {
-                // The setup frames are taken silently.
             } else if (mode == "boot") {
                 if (poweredOn && in.find('\r') != std::string::npos)
                     reply = prompt == "good" ? "\r\n>" : prompt == "wrong" ? "?\r\n" : "";
@@ -273,6 +303,11 @@ int main(int argc, char** argv)
             }
         }
         if (mode == "box") reply += box.tick(now());
+        if (mode == "usb") {
+            reply += usb.tick(now());
+            for (; usbLogged < usb.commands().size(); ++usbLogged)
+                if (log.is_open()) log << usb.commands()[usbLogged] << '\n' << std::flush;
+        }
         if (mode == "boot" && g_powerOn && !poweredOn) {
             poweredOn = true;
             reply += kBootMessage;
@@ -297,7 +332,7 @@ int main(int argc, char** argv)
             out.close();
             std::rename((imageOut + ".tmp").c_str(), imageOut.c_str());
         }
-        if (box.vanished()) break;   // the device goes away
+        if (box.vanished() || usb.vanished()) break;   // the device goes away
     }
     ::close(slave);
     ::close(master);

@@ -938,6 +938,31 @@ void frmRealTime::showDynoLimit(const std::string& text)
 
 void frmRealTime::armSecondTimer(int milliseconds) { timer2_->start(milliseconds); }
 
+void frmRealTime::armUsbWatchdog(int milliseconds, std::function<void()> tick)
+{
+    usbTick_ = std::move(tick);
+    if (!usbWatchdog_) {
+        usbWatchdog_ = new QTimer(this);
+        connect(usbWatchdog_, &QTimer::timeout, this, [this] {
+            if (usbTick_) usbTick_();
+        });
+    }
+    if (milliseconds > 0 && usbTick_) usbWatchdog_->start(milliseconds);
+    else usbWatchdog_->stop();
+}
+
+void frmRealTime::usbStreamEnded(bool closingFrame)
+{
+    if (usbWatchdog_) usbWatchdog_->stop();
+    usbTick_ = {};
+    if (closingFrame) {
+        frame1_->show();
+        frame1_->raise();
+        return;
+    }
+    requestClose();
+}
+
 // ---- digital outputs --------------------------------------------------------------------------------
 
 void frmRealTime::probeOutputs(int port)
@@ -1018,6 +1043,8 @@ void frmRealTime::closeEvent(QCloseEvent* e)
     }
     timer1_->stop();
     timer2_->stop();
+    if (usbWatchdog_) usbWatchdog_->stop();
+    usbTick_ = {};
     if (outputsPort_) outputsPort_->setPortOpen(false);
     e->accept();
 }

@@ -70,6 +70,8 @@ public:
     void showSetupChannel(int channel, int inputState) override;
     void showDynoLimit(const std::string& text) override;
     void armSecondTimer(int milliseconds) override;
+    void armUsbWatchdog(int milliseconds, std::function<void()> tick) override;
+    void usbStreamEnded(bool closingFrame) override;
     void probeOutputs(int port) override;
     void outputsPass() override;
     void outputsOff() override;
@@ -182,6 +184,8 @@ private:
     std::array<QPushButton*, 2> command2_{};
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
+    QTimer* usbWatchdog_ = nullptr;   // the USB stream's watchdog
+    std::function<void()> usbTick_;
     std::vector<std::pair<std::string, QAction*>> actions_;
     QMenu* commandMenu_ = nullptr;
 

@@ -46,6 +46,12 @@ struct CommsState {
     // sound blocks as it recorded them (8-bit stereo bytes).
     int RecordingStarted = 0;
     std::vector<std::string> WaveBlocks;
+    // The weather-sensor boxes' text stream as the live readings collected
+    // it: lines 1 to StreamLineCount - 1, each one record of
+    // LivePacketLength bytes (the marker not counted).
+    std::vector<std::string> StreamLines;
+    int StreamLineCount = 0;
+    int LivePacketLength = 0;
 
     // Download state shared by the driver and the channel download.
     int DownloadFailed = -1;      // -1 start or failed channel, 0 after a complete channel

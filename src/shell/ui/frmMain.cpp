@@ -419,7 +419,7 @@ bool frmMain::runExit()
 {
     if (ending_)
         return true;
-    if (!RunExitSequence(s_, services_.dialogs, commentText(), libraryWindows()))
+    if (!RunExitSequence(s_, services_.dialogs, commentText(), libraryWindows(), &services_))
         return false;
     endProgram();
     return true;

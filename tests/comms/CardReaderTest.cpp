@@ -1,0 +1,191 @@
+// The memory card: "dir.txt", the integrity questions, and the card found
+// on a folder and on FAT16 and FAT32 images made by the system's tools
+// (mkfs.fat and mcopy); a damaged image is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "comms/CardReader.h"
+#include "comms/FatImage.h"
+#include "core/ProgramState.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace cardreader_test {
+
+namespace fs = std::filesystem;
+
+const std::string kDirBytes = std::string("\x43\x00\x01\x02\x03\x04\x01", 7);   // 67, 0, ..., rate code 1
+
+struct CardFolder {
+    fs::path dir;
+    explicit CardFolder(const std::string& name, const std::vector<std::string>& files)
+    {
+        dir = fs::temp_directory_path() / ("zl-card-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const std::string& f : files) std::ofstream(dir / f, std::ios::binary) << (f == "dir.txt" ? kDirBytes : "x");
+    }
+    ~CardFolder() { fs::remove_all(dir); }
+};
+
+std::vector<std::string> segmentFiles(char last, char skip = 0)
+{
+    std::vector<std::string> out{"dir.txt"};
+    for (char c = 'a'; c <= last; ++c)
+        if (std::toupper(c) != skip) out.push_back(std::string(1, c) + ".txt");
+    return out;
+}
+
+TEST(MemoryCard, DirectoryFileAndFileChecks)
+{
+    const auto d = ParseCardDir(kDirBytes);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->lastSegment, 66);
+    EXPECT_EQ(d->highestSegment, 72);
+    EXPECT_EQ(d->rateCode, 1);
+    EXPECT_EQ(ParseCardDir(std::string("\x41\x00\x00\x00\x00\x00\x02", 7))->lastSegment, 72);   // 64: the highest
+    EXPECT_FALSE(ParseCardDir("\x43\x48"));
+
+    CardFileCheck c = CheckCardFiles(segmentFiles('p', 'K'));
+    EXPECT_EQ(c.segments, 16);
+    EXPECT_EQ(c.missing, 'K');
+    EXPECT_FALSE(c.extra);
+    auto extra = segmentFiles('h');
+    extra.push_back("photo.jpg");
+    c = CheckCardFiles(extra);
+    EXPECT_EQ(c.missing, 0);
+    EXPECT_TRUE(c.extra);
+
+    test::FakeDialogs d1;
+    d1.answer(MsgAnswer::No);
+    EXPECT_TRUE(CheckMemoryCard(d1, CheckCardFiles(segmentFiles('p', 'K'))));
+    ASSERT_EQ(d1.shown.size(), 1u);
+    EXPECT_EQ(d1.shown[0].title, "Memory Card Possibly Corrupt.  Continue Downloading Data ?");
+    EXPECT_NE(d1.shown[0].text.find("Memory card appears to be missing file K for segment # 11 and may need to be "
+                                    "reformated."),
+              std::string::npos);
+    EXPECT_EQ(d1.shown[0].defaultButton, 1);
+    test::FakeDialogs d2;
+    d2.answer(MsgAnswer::Yes);
+    EXPECT_FALSE(CheckMemoryCard(d2, CheckCardFiles(extra)));
+    EXPECT_NE(d2.shown[0].text.find("Memory card appears to have extra files  and may need"), std::string::npos);
+}
+
+TEST(MemoryCard, FoundOnAFolderNeverOnTheHomeVolume)
+{
+    CardFolder home("home", segmentFiles('h'));
+    CardFolder card("card", segmentFiles('h'));
+    ProgramState s;
+    test::FakeDialogs dialogs;
+    const std::vector<Volume> drives = {{'C', home.dir.string(), "", "ext4", 0, false},
+                                        {'E', card.dir.string(), "CARD", "vfat", 1u << 30, true}};
+    const auto found = ReadMemoryCard(s, dialogs, drives, home.dir.string());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->drive, "E:");
+    EXPECT_FALSE(found->image);
+    EXPECT_EQ(found->dir.rateCode, 1);
+    EXPECT_EQ(s.config.MemoryCardDrive, "E:");
+    // No: the card is not taken.
+    CardFolder broken("broken", segmentFiles('h', 'C'));
+    test::FakeDialogs no;
+    no.answer(MsgAnswer::No);
+    s.config.MemoryCardDrive.clear();
+    EXPECT_FALSE(ReadMemoryCard(s, no, {{'D', broken.dir.string(), "", "vfat", 0, true}}, home.dir.string()));
+    // Only the home volume: nothing.
+    EXPECT_FALSE(ReadMemoryCard(s, dialogs, {drives[0]}, home.dir.string()));
+}
+
+// A FAT image of `megabytes` made by the system's tools, with the card's files.
+std::string makeImage(const std::string& name, int fatBits, int megabytes, const std::vector<std::string>& files)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zl-img-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path img = dir / (name + ".img");
+    fs::remove(img);
+    const std::string mk = "mkfs.fat -C -F " + std::to_string(fatBits) + (fatBits == 32 ? " -s 1" : "") + " '" +
+                           img.string() + "' " + std::to_string(megabytes * 1024) + " >/dev/null 2>&1";
+    if (std::system(mk.c_str()) != 0) return {};
+    for (const std::string& f : files) {
+        const fs::path src = dir / f;
+        std::ofstream(src, std::ios::binary) << (f == "dir.txt" ? kDirBytes : std::string(3000, 'z'));
+        const std::string cp = "MTOOLS_SKIP_CHECK=1 mcopy -i '" + img.string() + "' '" + src.string() + "' ::" + f +
+                               " >/dev/null 2>&1";
+        if (std::system(cp.c_str()) != 0) return {};
+        fs::remove(src);
+    }
+    return img.string();
+}
+
+TEST(MemoryCard, FoundOnFat16AndFat32Images)
+{
+    for (const auto& [bits, mb] : {std::pair{16, 20}, std::pair{32, 40}}) {
+        const std::string img = makeImage("card" + std::to_string(bits), bits, mb, segmentFiles('h'));
+        ASSERT_FALSE(img.empty()) << "mkfs.fat or mcopy missing";
+        std::string error;
+        const auto fat = OpenFatImageFile(img, &error);
+        ASSERT_TRUE(fat) << error;
+        EXPECT_EQ(fat->fatBits(), bits);
+        const auto root = OpenCardRoot(img, &error);
+        ASSERT_TRUE(root) << error;
+        EXPECT_TRUE(root->image);
+        EXPECT_EQ(root->files.size(), 9u);
+        EXPECT_EQ(root->read("DIR.TXT", &error), kDirBytes);
+        EXPECT_EQ(root->read("b.txt", &error)->size(), 3000u);
+
+        ProgramState s;
+        s.config.MemoryCardDrive = img;
+        test::FakeDialogs dialogs;
+        const auto found = ReadMemoryCard(s, dialogs, {}, "/nonexistent-home");
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->image);
+        EXPECT_EQ(found->dir.lastSegment, 66);
+        fs::remove(img);
+    }
+}
+
+TEST(MemoryCard, DamagedImagesAreRefusedWithTheirReason)
+{
+    const std::string img = makeImage("damaged", 16, 20, segmentFiles('h'));
+    ASSERT_FALSE(img.empty());
+    std::string bytes;
+    {
+        std::ifstream in(img, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto reader = [&bytes](const std::string& b) {
+        return [b](uint64_t off, size_t n, std::string& out) {
+            if (off > b.size() || n > b.size() - off) return false;
+            out = b.substr(static_cast<size_t>(off), n);
+            return true;
+        };
+    };
+    std::string error;
+    // Cut short: the file table is missing.
+    EXPECT_FALSE(FatImage::open(reader(bytes.substr(0, 4096)), 4096, &error));
+    EXPECT_FALSE(error.empty());
+    // A boot sector of zeros.
+    std::string zeros = bytes;
+    std::fill(zeros.begin(), zeros.begin() + 512, '\0');
+    EXPECT_FALSE(FatImage::open(reader(zeros), zeros.size(), &error));
+    // A cluster chain that loops: the read stops with a message.
+    auto fat = FatImage::open(reader(bytes), bytes.size(), &error);
+    ASSERT_TRUE(fat);
+    auto root = fat->root(&error);
+    ASSERT_TRUE(root);
+    FatEntry big{"LOOP.TXT", 100000, 2, false};
+    std::string looped = bytes;
+    const size_t fatStart = 512u * static_cast<uint8_t>(bytes[14]);
+    looped[fatStart + 4] = 2;   // cluster 2 -> cluster 2
+    looped[fatStart + 5] = 0;
+    auto fat2 = FatImage::open(reader(looped), looped.size(), &error);
+    ASSERT_TRUE(fat2);
+    EXPECT_FALSE(fat2->readFile(big, 100000, &error));
+    EXPECT_NE(error.find("circle"), std::string::npos) << error;
+    fs::remove(img);
+}
+
+} // namespace cardreader_test
+} // namespace zl

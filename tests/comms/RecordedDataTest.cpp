@@ -1,0 +1,201 @@
+// The recorded-data conversion: the USB box's sample table (time base from
+// the record counter, RPM from timer periods, GPS references, values out of
+// range) and the stream road (grid, repair, cut, salvage, stamp wrap, zero
+// fill), read back through the data-file header.
+#include <gtest/gtest.h>
+
+#include "comms/RecordedData.h"
+#include "core/DatHeader.h"
+#include "core/state/UsbState.h"
+
+namespace zl {
+namespace recorded_test {
+
+std::vector<int16_t> block(const std::string& file, int32_t strt, int32_t pts)
+{
+    std::vector<int16_t> out;
+    for (int32_t i = 0; i < pts; ++i) {
+        const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
+        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(file[at]) | (static_cast<uint8_t>(file[at + 1]) << 8)));
+    }
+    return out;
+}
+
+TEST(SampleTableRoad, TimeBaseRpmAndHeader)
+{
+    UsbSampleTable t;
+    // Columns 1 to 5; column 0 is the live display's, before the recording.
+    const int counter[] = {7, 10, 11, 14, 14, 15};
+    const int analog[] = {0, 100, 200, 300, 400, 500};
+    for (int k = 0; k <= 5; ++k) {
+        t.set(kUsbCounterRow, k, counter[k]);
+        t.set(1, k, 1250);
+        t.set(4, k, analog[k]);
+    }
+    RecordedDataInput in;
+    in.channelMask = "YNNY";
+    const RecordedDataResult r = ConvertSampleTable(t, 5, in);
+    ASSERT_TRUE(r.ok);
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Product, "Zephy-log v23.1");
+    EXPECT_EQ(h->NumRPMChannels, 3);
+    EXPECT_EQ(h->NumAnalogChannels, 25);
+    EXPECT_EQ(h->NumSwitchChannels, 0);
+    EXPECT_EQ(h->NumTimerChannels, 0);
+    EXPECT_EQ(h->Rpm.Freq[1], 640000);
+    EXPECT_EQ(h->Rpm.Clock[1], 32000000);
+    EXPECT_EQ(h->Rpm.Strt[1], 1635);
+    // Column 1 sets the start; the jump of 3 repeats, the repeated counter adds nothing.
+    EXPECT_EQ(block(r.fileBytes, h->Rpm.Strt[1], h->Rpm.Pts[1]), (std::vector<int16_t>{3000, 3000, 3000, 3000, 3000}));
+    EXPECT_EQ(block(r.fileBytes, h->Analog.Strt[1], h->Analog.Pts[1]), (std::vector<int16_t>{200, 300, 300, 300, 500}));
+    EXPECT_EQ(h->Rpm.Strt[2], 0);   // not selected
+    EXPECT_EQ(h->Analog.Strt[2], 0);
+    // The dump begins with the count and the table's shape.
+    EXPECT_EQ(r.dump.substr(0, 13), "5\r\n28\r\n0\r\n0\r\n");
+}
+
+TEST(SampleTableRoad, EdgeValuesGpsAndCounterWrap)
+{
+    UsbSampleTable t;
+    const long rpm[] = {0, 0, 0, 65534, 65535, 100, 0};
+    const long big[] = {0, 0, 40000, -40000, 5, 5, 5};
+    const long gps[] = {0, 5000, 5003, 5001, 6000, 9000, 9001};
+    for (int k = 0; k <= 6; ++k) {
+        t.set(kUsbCounterRow, k, k == 0 ? 0 : (125 + k) % 256 - (((125 + k) % 256) > 127 ? 256 : 0));
+        t.set(1, k, static_cast<int32_t>(rpm[k]));
+        t.set(4, k, static_cast<int32_t>(big[k]));
+        t.set(25, k, static_cast<int32_t>(gps[k]));
+    }
+    RecordedDataInput in;
+    in.channelMask = std::string("YNNY") + std::string(20, 'N') + "YY";   // 1, 4, 25 and 26
+    const RecordedDataResult r = ConvertSampleTable(t, 6, in);
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    // 0 stays 0, 65534 and 65535 read 0, 3,750,000 / 100 is over 32000 and reads 0.
+    EXPECT_EQ(block(r.fileBytes, h->Rpm.Strt[1], h->Rpm.Pts[1]), (std::vector<int16_t>{0, 0, 0, 0, 0}));
+    // Out of the 16-bit range: its limit, never a skipped value.
+    EXPECT_EQ(block(r.fileBytes, h->Analog.Strt[1], h->Analog.Pts[1]), (std::vector<int16_t>{32767, -32768, 5, 5, 5}));
+    EXPECT_EQ(r.valuesClamped, 2);
+    // The counter runs over 127 -> -128 and keeps one step per record.
+    EXPECT_EQ(h->Analog.Pts[22], 5);
+    EXPECT_FLOAT_EQ(h->Analog.PPR[22], 5001);   // three steady samples from column 1
+    EXPECT_EQ(block(r.fileBytes, h->Analog.Strt[22], 2), (std::vector<int16_t>{2, 0}));
+    EXPECT_FLOAT_EQ(h->Analog.PPR[23], -1);     // channel 26 never steady
+}
+
+TEST(SampleTableRoad, BoardTemperatureText)
+{
+    EXPECT_EQ(BoardTempText("BOARD TEMP (corr: 1.5)"), "Board Temp (.01) (corr: 1.5)");
+    EXPECT_EQ(BoardTempText("Board Temp"), "Board Temp (.01)");
+    EXPECT_TRUE(IsBoardTempText("usb board temp"));
+    EXPECT_FALSE(IsBoardTempText("Std Thermocouple"));
+}
+
+// A stream of `n` records for channels 1 and 3 ("YNY"): stamp, RPM period, analog.
+constexpr int kRecordBytes = 6;
+std::string record(long stamp, long rpm, long analog)
+{
+    std::string r = "\xFF\xFF";
+    for (long v : {stamp, rpm, analog}) {
+        r += static_cast<char>(v & 0xFF);
+        r += static_cast<char>((v >> 8) & 0xFF);
+    }
+    return r;
+}
+std::string cleanStream(int n, long firstStamp = 0)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += record((firstStamp + i) & 0xFFFF, 4000, 100 + i);
+    return s;
+}
+
+RecordedDataInput streamInput()
+{
+    RecordedDataInput in;
+    in.family = 1;
+    in.channelMask = "YNY";
+    return in;
+}
+
+TEST(StreamRoad, CleanStreamAndOneRepairedMarker)
+{
+    const RecordedDataResult clean = ConvertStream(cleanStream(100), kRecordBytes, streamInput());
+    ASSERT_TRUE(clean.ok);
+    EXPECT_TRUE(clean.messages.empty());
+    const auto h = readDatHeader2(clean.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Product, "Zephy-log v21.1");
+    EXPECT_EQ(h->NumRPMChannels, 2);
+    EXPECT_EQ(h->NumAnalogChannels, 12);
+    EXPECT_EQ(h->Rpm.Freq[1], 320016);
+    const auto values = block(clean.fileBytes, h->Analog.Strt[1], h->Analog.Pts[1]);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.front(), 100 + 3);   // kept records start one after the first; column 1 sets the start
+    for (size_t i = 1; i < values.size(); ++i) EXPECT_EQ(values[i], values[i - 1] + 1);
+    // 16,000,000 / 12 / 3 x 60 / 4000 RPM.
+    EXPECT_EQ(block(clean.fileBytes, h->Rpm.Strt[1], 1).front(), 6666);
+
+    std::string damaged = cleanStream(100);
+    damaged[static_cast<size_t>(40 * (kRecordBytes + 2))] = '\x12';
+    const RecordedDataResult repaired = ConvertStream(damaged, kRecordBytes, streamInput());
+    ASSERT_TRUE(repaired.ok);
+    EXPECT_EQ(repaired.fileBytes, clean.fileBytes);
+}
+
+std::string brokenFrom(int n, int from)
+{
+    std::string s = cleanStream(n);
+    for (size_t i = static_cast<size_t>(from) * (kRecordBytes + 2); i < s.size(); ++i)
+        if (s[i] == '\xFF') s[i] = '\x11';
+    return s;
+}
+
+TEST(StreamRoad, CutUsableRefusedAndSalvaged)
+{
+    const RecordedDataResult cut = ConvertStream(brokenFrom(100, 50), kRecordBytes, streamInput());
+    ASSERT_TRUE(cut.ok);
+    ASSERT_EQ(cut.messages.size(), 1u);
+    EXPECT_EQ(cut.messages[0], "Data seems to be corrupted.  Only the first 51 % can be used.");
+
+    const RecordedDataResult refused = ConvertStream(brokenFrom(100, 8), kRecordBytes, streamInput());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.fileBytes.empty());
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0], "Data appears to be corrupted and can not be used.");
+
+    const RecordedDataResult noGrid = ConvertStream(std::string(500, '\x33'), kRecordBytes, streamInput());
+    EXPECT_FALSE(noGrid.ok);
+    EXPECT_EQ(noGrid.messages.back(), "Unusual data recorded.  Can not analyze.");
+
+    // A damaged start is cut off and the rest converted.
+    const RecordedDataResult salvaged =
+        ConvertStream(std::string(61, '\x22') + cleanStream(100), kRecordBytes, streamInput());
+    ASSERT_TRUE(salvaged.ok);
+    ASSERT_FALSE(salvaged.messages.empty());
+    EXPECT_EQ(salvaged.messages.back().rfind("Data was corrupted and only ", 0), 0u) << salvaged.messages.back();
+}
+
+TEST(StreamRoad, StampWrapKeepsTimeRisingAndZerosAreFilled)
+{
+    const RecordedDataResult wrapped = ConvertStream(cleanStream(60, 65510), kRecordBytes, streamInput());
+    ASSERT_TRUE(wrapped.ok);
+    const auto h = readDatHeader2(wrapped.fileBytes);
+    const RecordedDataResult plain = ConvertStream(cleanStream(60), kRecordBytes, streamInput());
+    EXPECT_EQ(h->Analog.Pts[1], readDatHeader2(plain.fileBytes)->Analog.Pts[1]);
+    EXPECT_EQ(wrapped.gapsCapped, 0);
+
+    // Channel 14 with 10 % zeros: they read the mean of the others.
+    RecordedDataInput in = streamInput();
+    in.channelMask = "YNNNNNNNNNNNNY";
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += record(i, 4000, i % 10 == 0 ? 0 : 1000 + (i % 2));
+    const RecordedDataResult filled = ConvertStream(s, kRecordBytes, in);
+    ASSERT_TRUE(filled.ok);
+    const auto fh = readDatHeader2(filled.fileBytes);
+    const auto values = block(filled.fileBytes, fh->Analog.Strt[12], fh->Analog.Pts[12]);
+    for (int16_t v : values) EXPECT_GE(v, 1000);
+}
+
+} // namespace recorded_test
+} // namespace zl

@@ -1,0 +1,323 @@
+// The USB logger box against the simulated box in memory: the service
+// commands byte for byte (a silent box, firmware 1.06, the calibration
+// modes, the fan at exit), the stream driving the engine every
+// UsbPacketsPerUpdate + 1 frames, the watchdog's lost link, the stuck
+// clearing loop, the single-record calibration read, and a recording taken
+// into the sample table and converted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "comms/CalibrationRead.h"
+#include "comms/LiveEngine.h"
+#include "comms/RecordedData.h"
+#include "comms/UsbBox.h"
+#include "comms/UsbFrame.h"
+#include "comms/UsbLive.h"
+#include "core/DatHeader.h"
+#include "devsim/UsbBox.h"
+#include "LiveFixture.h"
+
+namespace zl {
+namespace usblive_test {
+
+// Ports whose numbers lead to simulated USB boxes; the receive handler is
+// kept so that the test delivers the receive events.
+class UsbPorts : public SerialPorts {
+public:
+    std::map<int, devsim::UsbBox*> boxes;
+    std::string sent;
+    Clock* clock = nullptr;
+    std::function<void(int)> handler;
+
+    class Port : public SerialPort {
+    public:
+        explicit Port(UsbPorts& o) : o_(o) {}
+        void setCommPort(int port) override { port_ = port; }
+        int commPort() const override { return port_; }
+        void setSettings(const std::string& s) override { settings_ = s; }
+        std::string settings() const override { return settings_; }
+        void setBufferSizes(int, int) override {}
+        void setPortOpen(bool open) override
+        {
+            if (open && !box()) {
+                setFault(kCommFaultInvalidPort);
+                return;
+            }
+            open_ = open;
+            in_.clear();
+        }
+        bool portOpen() const override { return open_; }
+        void setInputLen(int n) override { inputLen_ = n; }
+        int inputLen() const override { return inputLen_; }
+        std::string input() override
+        {
+            if (!open_) {
+                setFault(kCommFaultPortClosed);
+                return {};
+            }
+            if (in_.empty()) in_ += box()->tick(o_.clock->secondsSinceMidnight());
+            const size_t n = inputLen_ == 0 ? in_.size() : std::min(in_.size(), static_cast<size_t>(inputLen_));
+            std::string out = in_.substr(0, n);
+            in_.erase(0, n);
+            return out;
+        }
+        void output(std::string_view bytes) override
+        {
+            if (!open_) {
+                setFault(kCommFaultPortClosed);
+                return;
+            }
+            o_.sent.append(bytes);
+            in_ += box()->receive(bytes, o_.clock->secondsSinceMidnight());
+        }
+        int inBufferCount() override { return static_cast<int>(in_.size()); }
+        void setRTSEnable(bool) override {}
+        void setDTREnable(bool) override {}
+        void setReceiveHandler(std::function<void(int)> h) override { o_.handler = std::move(h); }
+        std::string devicePath() const override { return box() ? "memory" : ""; }
+
+    private:
+        devsim::UsbBox* box() const
+        {
+            const auto it = o_.boxes.find(port_);
+            return it == o_.boxes.end() ? nullptr : it->second;
+        }
+        UsbPorts& o_;
+        std::string in_;
+        int port_ = 1, inputLen_ = 0;
+        bool open_ = false;
+        std::string settings_;
+    };
+    std::unique_ptr<SerialPort> create() override { return std::make_unique<Port>(*this); }
+    std::string devicePath(int port) override { return boxes.count(port) ? "memory" : ""; }
+};
+
+struct UsbDisplay : test::RecordingDisplay {
+    std::function<void()> tick;
+    int watchdogMs = 0;
+    std::vector<bool> ended;
+    void armUsbWatchdog(int ms, std::function<void()> t) override
+    {
+        watchdogMs = ms;
+        tick = std::move(t);
+    }
+    void usbStreamEnded(bool frame) override { ended.push_back(frame); }
+};
+
+struct UsbLive : ::testing::Test {
+    test::FakeServices fx;
+    UsbPorts ports;
+    Services services{fx.dialogs, fx.clock, fx.processes, fx.printer, &ports, &fx.drives};
+    ProgramState s;
+    UsbDisplay display;
+    LiveWindows windows;
+    std::array<int16_t, 5> divisors{};
+    std::unique_ptr<devsim::UsbBox> box;
+
+    UsbLive()
+    {
+        ports.clock = &fx.clock;
+        test::setUpLiveState(s, true);
+        s.dat.LoggerFamily = 3;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = "4";
+        s.specs.SpecStrings[s.layout.slot(1, 2)] = "4";   // Com 5
+        s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";   // 50 per second
+        s.channels.ChannelType[1] = "1 Cylinder,  2 Stroke";
+        windows.display = &display;
+        display.stopAfter = 1000000;
+    }
+    devsim::UsbBox& boxOn(int port, devsim::UsbBoxFaults f = {}, std::vector<devsim::UsbRecordLine> records = {})
+    {
+        box = std::make_unique<devsim::UsbBox>(std::move(records), std::move(f));
+        ports.boxes[port] = box.get();
+        return *box;
+    }
+    std::vector<std::string> commands() const { return box->commands(); }
+    bool sentCommand(const std::string& prefix) const
+    {
+        const auto c = box->commands();
+        return std::any_of(c.begin(), c.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+    // The receive events of `seconds` of stream, one per 20 ms.
+    void streamFor(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.02) {
+            fx.clock.seconds += 0.02;
+            if (ports.handler) ports.handler(kCommEventReceive);
+        }
+    }
+};
+
+TEST_F(UsbLive, ServiceCommandsOfASilentBoxAndOfFirmware106)
+{
+    boxOn(5, {.version = ""});
+    UsbReceiver rx;
+    auto port = ports.create();
+    SetUsbPortSettings(*port, 5);
+    port->setPortOpen(true);
+    EXPECT_DOUBLE_EQ(ConfigureUSBBox(s, services, *port, rx, 0), 1.03);
+    ASSERT_FALSE(ports.sent.empty()) << port->fault();
+    const auto c = commands();
+    EXPECT_EQ(std::count(c.begin(), c.end(), "cmd 14"), 5);
+    EXPECT_TRUE(sentCommand("cmd 12 255"));
+    EXPECT_FALSE(sentCommand("cmd 17"));
+    EXPECT_FALSE(sentCommand("cmd 18"));
+    EXPECT_EQ(s.usb.UsbBoxIdentified, 1);
+
+    boxOn(5, {.version = "1.06"});
+    s.prefs.Pref[40] = 250;
+    s.prefs.Pref[39] = 1;
+    EXPECT_NEAR(ConfigureUSBBox(s, services, *port, rx, 0), 1.06, 1e-9);
+    EXPECT_EQ(commands(), (std::vector<std::string>{"cmd 14", "cmd 12 171", "cmd 17 1 1 1", "cmd 18 0 0 0"}));
+
+    // The calibrations: read (the box reports the configuration it was sent) and load.
+    fx.dialogs.autoOk = true;
+    ConfigureUSBBox(s, services, *port, rx, 25);
+    ASSERT_FALSE(fx.dialogs.shown.empty());
+    const std::string shown = fx.dialogs.shown.back().text;
+    EXPECT_EQ(shown.rfind("TC # 1     -.0339   .008480    4    4721\r\rTC # 2  ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Firmware Version # 1.06\rRPM Config =  171"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 17), "RPM Config =  171");
+    EXPECT_EQ(s.flags.StopReadings, 1);
+    s.flags.StopReadings = 0;
+    boxOn(5, {.version = "1.06"});
+    ConfigureUSBBox(s, services, *port, rx, 26);
+    EXPECT_EQ(fx.dialogs.shown.back().text, "4 Thermocouple calibrations loaded.");
+    const auto loaded = commands();
+    EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(), [](const std::string& l) { return l.rfind("cmd 3 ", 0) == 0; }),
+              5);
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "cmd 19"), 4);
+}
+
+TEST_F(UsbLive, FanIsSwitchedOffAtExitOnlyWithAPort)
+{
+    boxOn(3);
+    s.usb.UsbComPort = 0;
+    EXPECT_FALSE(CloseUSBBox(s, services));
+    EXPECT_TRUE(ports.sent.empty());
+    s.usb.UsbComPort = 3;
+    EXPECT_TRUE(CloseUSBBox(s, services));
+    EXPECT_EQ(ports.sent, BuildUSBPacket(9, {0, 0, 255, 255}));
+    EXPECT_EQ(ports.sent.substr(0, 7), std::string("\x7E\x09\x04\x00\x00\xFF\xFF", 7));
+    EXPECT_EQ(commands(), std::vector<std::string>{"cmd 9 0 0 255 255"});
+}
+
+TEST_F(UsbLive, StreamRunsTheEngineEveryFifthFrameAndTheWatchdogReportsSilence)
+{
+    boxOn(5);
+    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    EXPECT_TRUE(sentCommand("cmd 10 2"));
+    EXPECT_EQ(s.live.UsbPacketsPerUpdate, 4);
+    EXPECT_EQ(display.watchdogMs, kUsbWatchdogMs);
+    ASSERT_TRUE(ports.handler);
+    const int before = box->recordsSent();
+    streamFor(1.0);
+    const int received = box->recordsSent() - before;
+    EXPECT_GE(received, 48);   // 50 a second, and what piled up while the start waited
+    EXPECT_LE(received, 62);
+    EXPECT_EQ(static_cast<int>(display.passes.size()), received / 5);
+    ASSERT_FALSE(display.passes.empty());
+    EXPECT_GT(display.passes.back().at(1), 0);
+    EXPECT_NE(std::find(display.statuses.begin(), display.statuses.end(),
+                        "USB Communications Established, Com Port # 5"),
+              display.statuses.end());
+
+    // Silence: every third watchdog tick runs a time-out step.
+    box->receive(BuildUSBPacket(10, {0}), fx.clock.secondsSinceMidnight());
+    const size_t passesBefore = display.passes.size();
+    for (int i = 0; i < 3; ++i) display.tick();
+    EXPECT_EQ(display.passes.size(), passesBefore + 1);
+    EXPECT_EQ(display.statuses.back(), "No USB Communications, Com Port # 5");
+    EXPECT_EQ(display.passes.back().at(1), 0);
+
+    // Stopping: the next event closes the port and the stream ends.
+    s.flags.StopReadings = 1;
+    ports.handler(kCommEventReceive);
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+}
+
+TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
+{
+    std::vector<devsim::UsbRecordLine> lines(6);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].rows = {{1, 1250}, {4, 100 + static_cast<long>(i)}};
+        lines[i].step = i == 3 ? 3 : 1;
+    }
+    boxOn(5, {}, lines);
+    s.channels.ChannelInUse[4] = 1;
+    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    streamFor(0.2);
+    s.flags.StartRecordingRequest = 1;
+    streamFor(1.0);
+    ASSERT_EQ(s.comms.RecordingStarted, 1);
+    s.flags.StopReadings = 1;
+    ports.handler(kCommEventReceive);
+    const int recorded = s.usb.UsbSampleCount;
+    ASSERT_GT(recorded, 30);
+    RecordedDataInput in;
+    in.channelMask = s.live.ChannelMask;
+    in.rpmClockRate = s.usb.RpmClockRate;
+    const RecordedDataResult r = ConvertSampleTable(s.usb.UsbSamples, recorded, in);
+    ASSERT_TRUE(r.ok);
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Product, "Zephy-log v23.1");
+    EXPECT_EQ(h->Rpm.Freq[1], 640000);
+    // Every recorded column after the first, the one after a jump of 3 three times.
+    long expected = 0;
+    for (int k = 2; k <= recorded; ++k) {
+        long step = s.usb.UsbSamples.at(kUsbCounterRow, k) - s.usb.UsbSamples.at(kUsbCounterRow, k - 1);
+        if (step < 0) step += 256;
+        expected += step;
+    }
+    EXPECT_EQ(h->Analog.Pts[1], expected);
+    EXPECT_GT(expected, recorded - 1);   // the jumps of 3 added samples
+}
+
+TEST_F(UsbLive, ABoxThatNeverStopsAndASilentCalibrationRead)
+{
+    // A box still streaming from an earlier run that ignores the stop: given up after 5 s.
+    devsim::UsbBox& b = boxOn(5, {.ignoresStop = true});
+    b.receive(BuildUSBPacket(10, {1}), fx.clock.secondsSinceMidnight());
+    fx.dialogs.autoOk = true;
+    s.logger.RezeroState = 1;
+    const double start = fx.clock.seconds;
+    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_EQ(s.flags.StopReadings, 1);
+    EXPECT_EQ(s.logger.RezeroState, -5);
+    EXPECT_LT(fx.clock.seconds - start, 7);
+    ASSERT_FALSE(fx.dialogs.shown.empty());
+    EXPECT_EQ(fx.dialogs.shown.back().text, "Not Responding on Com  5");
+
+    // A calibration read of a silent box fails with a message instead of reading -99.
+    boxOn(5, {.silent = true});
+    s.flags.StopReadings = 0;
+    s.flags.UsbStreamState = 0;
+    s.logger.CalChannel = 4;
+    s.channels.ChannelInUse[4] = 1;
+    test::RecordingPanel panel;
+    LiveWindows cal;
+    cal.calibration = &panel;
+    fx.dialogs.shown.clear();
+    ReadCurrentValues(s, services, cal, divisors, kLiveModeAnalog, 1);
+    EXPECT_TRUE(panel.inputs.empty());
+    ASSERT_FALSE(fx.dialogs.shown.empty());
+    EXPECT_EQ(fx.dialogs.shown.back().text.rfind("No reading came from the Zephlog USB box on Com Port # 5", 0), 0u)
+        << fx.dialogs.shown.back().text;
+
+    // A box that answers: one record per request, its channel 4 read.
+    boxOn(5, {}, {{{{1, 1250}, {4, 512}}, 1}});
+    fx.dialogs.shown.clear();
+    ReadCurrentValues(s, services, cal, divisors, kLiveModeAnalog, 1);
+    EXPECT_TRUE(sentCommand("cmd 16"));
+    ASSERT_EQ(panel.inputs.size(), 1u);
+    EXPECT_EQ(panel.inputs.begin()->second, "512.0");
+}
+
+} // namespace usblive_test
+} // namespace zl
