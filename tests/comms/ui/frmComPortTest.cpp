@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "comms/ui/frmComPort.h"
+#include "core/DatHeader.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
 #include "support/qt/BuildFolder.h"
@@ -193,10 +194,12 @@ TEST_F(DownloadWindow, NoAnswerNamesEachPortsFaultTheSpecsPortFirst)
 TEST_F(DownloadWindow, OtherLoggerFamiliesAndBoxCommandsOnAVersionOneBox)
 {
     dialogs.autoOk = true;   // the messages are expected
-    s.dat.LoggerFamily = 3;
+    s.dat.LoggerFamily = 3;   // nothing recorded in Current Readings: nothing handed over
     run();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_NE(dialogs.shown[0].text.find("cannot be downloaded yet"), std::string::npos);
+    EXPECT_EQ(dialogs.shown[0].text.rfind("No data was recorded in the Current Readings screen", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(testPath));
 
     s.dat.LoggerFamily = 0;
     dialogs.shown.clear();
@@ -208,6 +211,45 @@ TEST_F(DownloadWindow, OtherLoggerFamiliesAndBoxCommandsOnAVersionOneBox)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.find("need a Zephlog II"), std::string::npos) << dialogs.shown[0].text;
     EXPECT_FALSE(std::filesystem::exists(folder + "/NEW1.DAT"));
+}
+
+TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
+{
+    // What Current Readings recorded: columns 1 to 40, the counter jumping by 3 once.
+    s.dat.LoggerFamily = 3;
+    s.dat.DatIsV2 = 1;
+    s.live.ChannelMask = "YNNY";
+    s.live.SampleRate = 50;
+    s.channels.ChannelType[1] = "1 Cylinder,  2 Stroke";
+    s.channels.ChannelType[13] = "BOARD TEMP (corr: 1.5)";
+    int counter = 0;
+    for (int k = 0; k <= 40; ++k) {
+        counter += k == 20 ? 3 : 1;
+        s.usb.UsbSamples.set(kUsbCounterRow, k, (counter + 128) % 256 - 128);
+        s.usb.UsbSamples.set(1, k, 1250);
+        s.usb.UsbSamples.set(4, k, 100 + k);
+    }
+    s.usb.UsbSampleCount = 40;
+    s.edition.DebugMode = 1;
+    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
+    dialogs.autoOk = true;
+    run();
+    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    const std::string dat = test::readFile(folder + "/NEW1.DAT");
+    const auto h = readDatHeader2(dat);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Product, "Zephy-log v23.1");
+    EXPECT_EQ(h->NumRPMChannels, 3);
+    EXPECT_EQ(h->NumAnalogChannels, 25);
+    EXPECT_EQ(h->Rpm.Freq[1], 640000);
+    EXPECT_EQ(h->Rpm.Pts[1], 41);   // columns 2 to 40, the jump written 3 times
+    EXPECT_EQ(h->Analog.Pts[1], 41);
+    EXPECT_TRUE(std::filesystem::exists(testPath));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.raw"));
+    EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempNMB.txt"));
+    EXPECT_EQ(s.channels.ChannelType[13], "Board Temp (.01) (corr: 1.5)");
+    EXPECT_EQ(s.flags.RedrawPending, 1);
 }
 
 } // namespace
