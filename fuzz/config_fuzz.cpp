@@ -17,8 +17,11 @@ namespace {
 void checkConfigSettles(const std::string& bytes)
 {
     // Reading a whole written file sets every item, so one state serves
-    // every pass.
-    auto s = std::make_unique<zl::ProgramState>();
+    // every pass. The state is large: a new one per input would cost fresh
+    // pages each time, so one is kept and set back to a fresh state's values.
+    static const auto fresh = std::make_unique<const zl::ProgramState>();
+    static const auto s = std::make_unique<zl::ProgramState>();
+    *s = *fresh;
     zl::ReadConfigBytes(*s, bytes);
     std::string text = zl::ConfigFileBytes(*s);
     // A quoted field can lose its quotes on the first save and its blanks on

@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     fuzz::FuzzDialogs d;
-    auto s = std::make_unique<zl::ProgramState>();
+    // Every read below starts from freshState(); the state itself is kept
+    // from input to input (a new one per input would cost fresh pages).
+    static const auto s = std::make_unique<zl::ProgramState>();
     for (int kind : {0, 1, 3})
         checkSettles(s.get(), d, kind, bytes);
     *s = freshState();
