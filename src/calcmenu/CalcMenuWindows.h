@@ -7,6 +7,8 @@
 
 namespace zl {
 
+class CalibrationReadTarget;
+
 struct CalcMenuWindows {
     // The help window on HelpTopic from page HelpPage (both set by the
     // caller, with KeepCalcOpen = 1); modal or modeless. The help window
@@ -19,6 +21,14 @@ struct CalcMenuWindows {
     std::function<void()> showGraphWindow;
     // FillResultsGrid: the results grid for the report just computed.
     std::function<void()> fillResultsGrid;
+    // The channel panels' live reads: ReadCurrentValues in engine mode 1, 2
+    // or 3 with its sub-index for logger channel CalChannel; the reading
+    // goes into `target`. Empty: the Read buttons stay disabled.
+    std::function<void(int mode, int subIndex, CalibrationReadTarget& target)> readCurrentValues;
+    // The download window comparing the box's configuration with the logger
+    // specs (BoxCommand 1, set by the caller), modal; it leaves
+    // BoxConfigMatch 2 when they match.
+    std::function<void()> compareBoxConfiguration;
 };
 
 } // namespace zl

@@ -105,12 +105,15 @@ void ezDynoChoices(const CalcLayout& L)
 void frequencyChoices(const CalcLayout& L)
 {
     const auto cat = choicesOf(L, 1);
-    ASSERT_EQ(cat.size(), 5u);
+    ASSERT_EQ(cat.size(), 6u);
     EXPECT_NE(cat[0].find("RPM"), std::string::npos);   // the dyno wheel
     EXPECT_NE(cat[1].find("RPM"), std::string::npos);   // another rotating part
     EXPECT_NE(cat[2].find("Analog"), std::string::npos);
-    EXPECT_EQ(cat[3].rfind("Fuel Flow", 0), 0u);          // a blank channel opens here
-    EXPECT_EQ(cat[4], "Not Being Used");
+    EXPECT_EQ(cat[3].rfind("Fuel Flow", 0), 0u);
+    // Each category reopens at its own entry: air flow apart from a channel
+    // not in use (and a blank channel), so "Keep" turns neither into the other.
+    EXPECT_EQ(cat[4].rfind("Air Flow", 0), 0u);
+    EXPECT_EQ(cat[5], "Not Being Used");
 }
 
 // Lap timers are found by the number 2 at the start of the timer's text.

@@ -24,6 +24,9 @@
 //                 (after the mode's own message);
 //   command5 / command8 / listClicked / command5Closes
 //                 the extra buttons and List1;
+//   command6 / command7 / popupItem
+//                 the Read buttons, the calibration table's row buttons and
+//                 the items of the "Details" pop-up menu;
 //   unload        the window is unloading (any way).
 //
 // A mode without steps of its own opens and lays out its file; its "Use
@@ -54,6 +57,10 @@ public:
     virtual bool command5Closes(int index) const { return index == 1; }
     virtual void command8(frmCalcData&, int /*index*/) {}
     virtual void listClicked(frmCalcData&) {}
+    virtual void command6(frmCalcData&, int /*index*/) {}
+    virtual void command7(frmCalcData&, int /*index*/) {}
+    // 0 "Set Filtering", 1 "Set Expected Maximum Value".
+    virtual void popupItem(frmCalcData&, int /*index*/) {}
     virtual void unload(frmCalcData&) {}
 };
 

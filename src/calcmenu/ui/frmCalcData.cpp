@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,19 +133,35 @@ void frmCalcData::buildControls()
         connect(command5_[i], &QPushButton::clicked, this, [this, i] { command5Pressed(i); });
     }
     command5_[0]->hide();
-    for (auto& b : command6_) {
-        b = new QPushButton(this);
-        b->hide();
+    for (int i = 0; i < static_cast<int>(command6_.size()); ++i) {
+        command6_[i] = new QPushButton(this);
+        command6_[i]->hide();
+        connect(command6_[i], &QPushButton::clicked, this, [this, i] {
+            if (steps_ && !unloaded_)
+                steps_->command6(*this, i);
+        });
     }
-    for (auto& b : command7_) {
-        b = new QPushButton(this);
-        b->hide();
+    for (int i = 0; i < static_cast<int>(command7_.size()); ++i) {
+        command7_[i] = new QPushButton(this);
+        command7_[i]->hide();
+        connect(command7_[i], &QPushButton::clicked, this, [this, i] {
+            if (steps_ && !unloaded_)
+                steps_->command7(*this, i);
+        });
     }
     command9_ = new QPushButton("Details", this);
     command9_->hide();
     mnuPop_ = new QMenu(this);
-    mnuPop_->addAction("Set Filtering")->setObjectName("mnuPopFiltering");
-    mnuPop_->addAction("Set Expected Maximum Value")->setObjectName("mnuPopMaximum");
+    const char* popItems[] = {"Set Filtering", "Set Expected Maximum Value"};
+    const char* popNames[] = {"mnuPopFiltering", "mnuPopMaximum"};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = mnuPop_->addAction(popItems[i]);
+        a->setObjectName(popNames[i]);
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (steps_ && !unloaded_)
+                steps_->popupItem(*this, i);
+        });
+    }
     connect(command9_, &QPushButton::clicked, this, [this] { mnuPop_->popup(QCursor::pos()); });
     picture1_ = new QLabel(this);
     picture1_->hide();

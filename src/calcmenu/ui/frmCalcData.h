@@ -78,6 +78,7 @@ public:
     const CalcLayoutRead& layoutRead() const { return layout_; }
     const CalcWindowGeometry& geometry() const { return geometry_; }
     CalcWindowValues& values() { return v_; }
+    const CalcWindowValues& values() const { return v_; }
     ProgramState& state() { return s_; }
     Services& services() { return services_; }
     const CalcMenuWindows& windows() const { return windows_; }

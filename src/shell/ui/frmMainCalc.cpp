@@ -5,6 +5,11 @@
 #include <QApplication>
 
 #include "calcmenu/ui/frmCalcData.h"
+#include "comms/CalibrationRead.h"
+#include "comms/LiveBackend.h"
+#include "comms/LiveEngine.h"
+#include "comms/ui/frmComPort.h"
+#include "shell/MessageScreen.h"
 #include "core/ProgramState.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmIntroHelp.h"
@@ -22,6 +27,19 @@ CalcMenuWindows frmMain::calcMenuWindows()
     w.fillResultsGrid = [this] { showComputedReport(); };
     if (infoTip_)
         w.showInfoNote = [this] { infoTip_(s_.ui.InfoNoteId); };
+    // The channel panels' Read buttons: one calibration read of the live
+    // readings engine into the panel.
+    w.readCurrentValues = [this](int mode, int subIndex, CalibrationReadTarget& target) {
+        LiveWindows live;
+        live.calibration = &target;
+        live.messageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
+        std::array<int16_t, 5> divisors = s_.channels.RpmDivisor;
+        ReadCurrentValues(s_, services_, live, divisors, mode, subIndex);
+    };
+    w.compareBoxConfiguration = [this] {
+        s_.comms.NoiseEditMode = 0;
+        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), QApplication::activeWindow());
+    };
     return w;
 }
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "calcmenu/CalcModes.h"
 #include "calcmenu/ui/CalcModeSteps.h"
 #include "comms/CardPrepare.h"
 #include "comms/CommsWindows.h"
@@ -29,6 +30,21 @@
 #include "specs/ui/frmZephlog.h"
 
 namespace zl {
+
+namespace {
+
+// The logger screen's grid rows as the logger tools take them (grid row n
+// edits logger channel n).
+std::vector<ChannelGridRow> loggerGridRows(const std::vector<GridRow>& grid)
+{
+    std::vector<ChannelGridRow> rows;
+    for (size_t r = 1; r < grid.size(); ++r)
+        rows.push_back({grid[r].cells[kColChannel], grid[r].cells[kColUsed], grid[r].cells[kColName],
+                        grid[r].cells[kColSensor], static_cast<int>(r)});
+    return rows;
+}
+
+} // namespace
 
 SpecScreen* frmMain::specScreen() const { return qobject_cast<SpecScreen*>(specScreen_.data()); }
 
@@ -140,11 +156,21 @@ LoggerToolOpeners frmMain::loggerTools()
             services_.dialogs.message(text);
     };
     tools.copyCalibration = [this](const std::vector<GridRow>& grid) {
-        std::vector<ChannelGridRow> rows;
-        for (size_t r = 1; r < grid.size(); ++r)
-            rows.push_back({grid[r].cells[kColChannel], grid[r].cells[kColUsed], grid[r].cells[kColName],
-                            grid[r].cells[kColSensor], static_cast<int>(r)});
+        std::vector<ChannelGridRow> rows = loggerGridRows(grid);
         return CopyCalibration(s_, services_.dialogs, rows);
+    };
+    // The automatic re-zero: the analog panel, modal, once per channel; it
+    // reads the sensor, stores the correction and closes by itself.
+    tools.rezero = [this](const std::vector<GridRow>& grid) {
+        Rezeroing(s_, services_, loggerGridRows(grid), [this](int channel) {
+            s_.logger.CalChannel = channel;
+            s_.logger.RezeroState = 1;
+            s_.live.RezeroResult = "0";
+            showCalcMenu(kCalcAnalogPanel, QApplication::activeWindow(), true);
+            const bool answered = s_.logger.RezeroState != -5;
+            s_.logger.RezeroState = 0;
+            return answered;
+        });
     };
     // The memory card: letters name the removable volumes the Drives
     // service sees now.

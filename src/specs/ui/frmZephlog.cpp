@@ -733,10 +733,13 @@ void frmZephlog::clickGrid(int row, int col)
         refreshChannelGrid();
         break;
     case GridEdit::Calibration:
-        if (calculatorReady(r.calcMode))
+        if (calculatorReady(r.calcMode)) {
             windows_.showCalculator(r.calcMode);
-        else
+            // The panel has closed: the grid shows what it kept.
+            refreshChannelGrid();
+        } else {
             s_.ui.ChildFormOpen = 0;
+        }
         break;
     case GridEdit::None:
         break;
