@@ -131,6 +131,10 @@ void AnalogPanelSteps::recalc(frmCalcData& w)
     int& rezero = s_.logger.RezeroState;
     if (rezero == 3) {
         w.useCalcValue();
+        // Whatever kept it from being stored was said once: the re-zero
+        // goes on with its next channel.
+        if (!w.unloaded())
+            refuse(w, {});
         return;
     }
     if (rezero == -5) {
