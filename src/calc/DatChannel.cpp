@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -13,32 +14,6 @@
 #include "library/PathHelpers.h"
 
 namespace zl {
-
-bool DatMemorySource::read(int64_t offset, char* out, size_t n)
-{
-    if (offset < 0 || offset > size() || static_cast<int64_t>(n) > size() - offset) return false;
-    if (n) std::memcpy(out, bytes_.data() + offset, n);
-    return true;
-}
-
-DatFileSource::DatFileSource(const std::string& path) : in_(path, std::ios::binary)
-{
-    if (!in_) return;
-    in_.seekg(0, std::ios::end);
-    const std::streamoff end = in_.tellg();
-    if (end < 0) return;
-    size_ = end;
-    open_ = true;
-}
-
-bool DatFileSource::read(int64_t offset, char* out, size_t n)
-{
-    if (!open_ || offset < 0 || offset > size_ || static_cast<int64_t>(n) > size_ - offset) return false;
-    in_.clear();
-    in_.seekg(offset);
-    in_.read(out, static_cast<std::streamsize>(n));
-    return static_cast<size_t>(in_.gcount()) == n;
-}
 
 namespace {
 
@@ -215,12 +190,13 @@ DatChannelRead ReadDatChannel(ProgramState& s, Dialogs& dialogs, int64_t start, 
 {
     const std::string stored = datPathForTest(s.test.CurrentTestPath);
     const std::string path = NativePath(s, stored);
-    DatFileSource src(path);
-    if (!src.isOpen()) return {};
+    std::optional<DatFileSource> own;
+    DatByteSource* src = OpenDataFile(s, path, own);
+    if (!src) return {};
     std::vector<int16_t> scratch;
     auto& cols = s.calc.RawData.columns;
     std::vector<int16_t>& target = column > 29 ? scratch : (column >= 0 && column < static_cast<int>(cols.size()) ? cols[column] : scratch);
-    const DatChannelRead r = ReadDatChannel(src, s.dat, target, start, count, step, column, lapTimerValues);
+    const DatChannelRead r = ReadDatChannel(*src, s.dat, target, start, count, step, column, lapTimerValues);
     if (r.shortFile && s.calc.DatShortFileWarned != path) {
         s.calc.DatShortFileWarned = path;
         dialogs.message("The data file\r\n\r\n    " + stored +

@@ -21,49 +21,17 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/state/DataHeaders.h"
+#include "library/HeldDataFile.h"
 
 namespace zl {
 
 struct ProgramState;
 class Dialogs;
-
-// Where the bytes come from: the data file on disk, or bytes in memory.
-class DatByteSource {
-public:
-    virtual ~DatByteSource() = default;
-    virtual int64_t size() const = 0;
-    // Reads `n` bytes from 0-based `offset`; false when they are not all there.
-    virtual bool read(int64_t offset, char* out, size_t n) = 0;
-};
-
-class DatMemorySource : public DatByteSource {
-public:
-    explicit DatMemorySource(std::string_view bytes) : bytes_(bytes) {}
-    int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
-    bool read(int64_t offset, char* out, size_t n) override;
-
-private:
-    std::string_view bytes_;
-};
-
-class DatFileSource : public DatByteSource {
-public:
-    explicit DatFileSource(const std::string& path);
-    bool isOpen() const { return open_; }
-    int64_t size() const override { return size_; }
-    bool read(int64_t offset, char* out, size_t n) override;
-
-private:
-    std::ifstream in_;
-    int64_t size_ = 0;
-    bool open_ = false;
-};
 
 struct DatChannelRead {
     int64_t valuesRead = 0;    // rows filled from the file

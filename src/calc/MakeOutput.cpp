@@ -26,6 +26,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/DataFile.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 
@@ -571,6 +572,8 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
 {
     auto& res = s.results;
     auto& out = s.output;
+    // The data file is opened once for the whole request.
+    const DataFileHold hold(s);
     OutputWork w;
     w.OutputKind = request.OutputKind;
     w.GraphFilter = request.GraphFilter;

@@ -18,6 +18,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 
@@ -152,9 +153,10 @@ bool Search::read(const ChannelPlace& place, int secondColumn, int64_t secondSta
         ReadDatChannel(s_, d_, secondStart, count, step_, 2, timer);
     } else if (secondColumn == 3) {
         // A version-1 beacon column: its marks keep their time within a row.
-        DatFileSource source(NativePath(s_, datPathForTest(s_.test.CurrentTestPath)));
+        std::optional<DatFileSource> own;
+        DatByteSource* source = OpenDataFile(s_, NativePath(s_, datPathForTest(s_.test.CurrentTestPath)), own);
         count = N_;
-        if (source.isOpen()) ReadDatChannel(source, s_.dat, col(2), secondStart, count, step_, 3, timer);
+        if (source) ReadDatChannel(*source, s_.dat, col(2), secondStart, count, step_, 3, timer);
     }
     return true;
 }
@@ -409,10 +411,10 @@ bool Search::lapBranch()
             if (timer >= 30) {
                 std::vector<float> values;
                 int64_t count = 0;
-                DatFileSource source(NativePath(s_, datPathForTest(s_.test.CurrentTestPath)));
-                if (source.isOpen()) {
+                std::optional<DatFileSource> own;
+                if (DatByteSource* source = OpenDataFile(s_, NativePath(s_, datPathForTest(s_.test.CurrentTestPath)), own)) {
                     std::vector<int16_t> unused;
-                    ReadDatChannel(source, s_.dat, unused, 0, count, 1, timer, values);
+                    ReadDatChannel(*source, s_.dat, unused, 0, count, 1, timer, values);
                     laps = LapsFromTimerValues(values, static_cast<int>(count), h2().Rpm.samplesPerSecond(1));
                 }
             }
@@ -566,8 +568,9 @@ RunFinderResult Search::run()
     const std::string datPath = NativePath(s_, datPathForTest(s_.test.CurrentTestPath));
     ReadDatHeader(s_, d_, datPath);
     {
-        DatFileSource source(datPath);
-        fileBytes_ = source.isOpen() ? source.size() : 0;
+        std::optional<DatFileSource> own;
+        const DatByteSource* source = OpenDataFile(s_, datPath, own);
+        fileBytes_ = source ? source->size() : 0;
     }
     int wheel = 0, dynoWheel = 0;
     FindSpeedChannels(s_, wheel, dynoWheel);
@@ -674,6 +677,7 @@ int SplitTestIntoPieces(ProgramState& s)
 RunFinderResult FindRunsAndLaps(ProgramState& s, Dialogs& dialogs, const RunFinderWindows& windows)
 {
     const RunFinderWindows filled = WithRunTypeList(s, dialogs, windows);
+    const DataFileHold hold(s);
     return Search(s, dialogs, filled).run();
 }
 

@@ -1,5 +1,6 @@
 #include "library/DataFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 
 namespace zl {
@@ -225,6 +227,13 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
         return;
     }
     // Only the header is read: at most the larger record's bytes.
+    if (DatByteSource* held = HeldDataFileAt(s, path)) {
+        std::string bytes(static_cast<size_t>(std::min<int64_t>(held->size(), kDatHeader2Size)), '\0');
+        if (held->read(0, bytes.data(), bytes.size())) {
+            ReadDatHeaderFromBytes(s, dialogs, bytes, path);
+            return;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         // No data file: nothing of another test's header may stay behind

@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/HeldDataFile.h"
 #include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -336,6 +337,8 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
         return;
     Dialogs& dialogs = services.dialogs;
     RedrawTrap trap(dialogs);
+    // The test's data file is opened once for the whole redraw.
+    const DataFileHold hold(s);
 
     s.prefs.Pref[kPrefTestRunLog] = 0;
     port.setBusyPointer(true);

@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "calc/DynoInertia.h"
 #include "calc/LapFile.h"
@@ -399,6 +403,45 @@ TEST_F(MakeOutputFixture, TorqueArmOfAnEarlierRequestDoesNotCarryOver)
     const int rows = s.results.PointsPerSeries[10];
     ASSERT_GT(rows, 10);
     for (int k = 0; k < rows; ++k) EXPECT_NEAR(Row(0)[static_cast<size_t>(k)], 25, 0.01) << k;
+}
+
+// The opens of one file while `work` runs, as the kernel reports them.
+int OpensOf(const std::string& path, const std::function<void()>& work)
+{
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0 || inotify_add_watch(fd, path.c_str(), IN_OPEN) < 0) {
+        ADD_FAILURE() << "no watch on " << path;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    work();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            if (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) ++opens;
+    close(fd);
+    return opens;
+}
+
+TEST_F(MakeOutputFixture, ARequestOpensTheDataFileOnce)
+{
+    // Engine RPM and three analog channels: the header is read several
+    // times and every channel once, all through one open.
+    for (int c : {6, 7, 8}) {
+        s.channels.ChannelInUse[static_cast<size_t>(c)] = 1;
+        s.channels.ChannelName[static_cast<size_t>(c)] = "Analog " + CStr(c);
+        s.channels.ChannelType[static_cast<size_t>(c)] = "Cstm Table (4096) 0/0 4096/100 ";
+    }
+    WritePull(1, 3);
+    const std::string dat = (std::filesystem::path(s.test.CurrentTestPath).parent_path() / "pull.DAT").string();
+    EXPECT_EQ(OpensOf(dat, [&] { Summary(); }), 1);
+    ASSERT_EQ(s.results.OutputRowCount, 0);
+    EXPECT_EQ(OpensOf(dat, [&] { Graph({-5, -6, -7}); }), 1);
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    EXPECT_GT(s.results.PointsPerSeries[10], 10);
+    // Nothing stays open after the request.
+    EXPECT_EQ(s.calc.heldDataFile, nullptr);
 }
 
 // A new test of a logger box with built-in weather sensors whose test

@@ -7,6 +7,7 @@
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "library/DataFile.h"
+#include "library/HeldDataFile.h"
 #include "support/FakeServices.h"
 
 namespace zl {
@@ -131,6 +132,47 @@ TEST(ReadDatHeader, FileCutInsideItsHeaderIsDamagedAndHoldsNoChannels)
         EXPECT_EQ(s.dat.DatHeader1.EngPts, 0);
         EXPECT_EQ(s.dat.DatHeader2.Rpm.Strt[1], bytes.size() == 60 ? 1635 : 0);
     }
+}
+
+// ---- the data file held open for a request ----------------------------------
+
+TEST(HeldDataFile, OneOpenWhileHeldAndTheFileAsItIsNow)
+{
+    TempFolder dir;
+    const std::string path = dir.file("held.dat");
+    ASSERT_TRUE(writeFileAtomic(path, v1File("Zephy-log v1.1 ", {{1, 2, 3}})));
+    ProgramState s;
+    FakeDialogs d;
+    EXPECT_EQ(HeldDataFileAt(s, path), nullptr);   // nothing is held between requests
+    {
+        const DataFileHold hold(s);
+        DatByteSource* first = HeldDataFileAt(s, path);
+        ASSERT_NE(first, nullptr);
+        {
+            const DataFileHold inner(s);   // a request inside a request shares the file
+            EXPECT_EQ(HeldDataFileAt(s, path), first);
+        }
+        EXPECT_EQ(HeldDataFileAt(s, path), first);
+        ReadDatHeader(s, d, path);
+        EXPECT_EQ(s.dat.DatHeader1.EngPts, 3);
+
+        // The file replaced while held (a rewrite of the recording): the
+        // next read sees the new file, not the one first opened.
+        ASSERT_TRUE(writeFileAtomic(path, v1File("Zephy-log v1.1 ", {{1, 2, 3, 4, 5}})));
+        ReadDatHeader(s, d, path);
+        EXPECT_EQ(s.dat.DatHeader1.EngPts, 5);
+        DatByteSource* again = HeldDataFileAt(s, path);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->size(), static_cast<int64_t>(v1File("Zephy-log v1.1 ", {{1, 2, 3, 4, 5}}).size()));
+
+        // A file that is gone is not read from the handle still open.
+        std::filesystem::remove(path);
+        ReadDatHeader(s, d, path);
+        EXPECT_EQ(s.dat.DatHeader1.EngPts, 0);
+        EXPECT_EQ(HeldDataFileAt(s, path), nullptr);
+    }
+    EXPECT_EQ(s.calc.heldDataFile, nullptr);
+    EXPECT_TRUE(d.shown.empty());
 }
 
 // ---- LoggerFormatChannels ------------------------------------------------------

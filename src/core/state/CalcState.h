@@ -11,6 +11,8 @@
 
 namespace zl {
 
+struct HeldDataFile;
+
 // The recorded samples of one request, as Integers by (sample, column);
 // -99 marks a gap. Held column by column so that one channel's read fills
 // one contiguous vector.
@@ -63,6 +65,10 @@ struct CalcState {
     int CoastdownMsgShown = 0;        // cleared when the dyno specs screen loads
     int WeatherErrorShown = 0;        // cleared when a test is opened
     std::string DatShortFileWarned;   // the data file last reported as shorter than its header
+
+    // The data file held open while a request runs (library/HeldDataFile.h);
+    // null between requests.
+    HeldDataFile* heldDataFile = nullptr;
 };
 
 } // namespace zl

@@ -1,0 +1,87 @@
+// Where the bytes of a test's data file come from, and holding that file
+// open for the length of one request.
+//
+// A request (a main-screen redraw, an output request, a run search) reads
+// the header of the current test's data file several times and then one
+// stretch per channel. While a DataFileHold lives, every such read of one
+// file goes through a single open handle: the file is opened once per
+// request instead of once per read. Nothing is kept after the hold ends,
+// so the next request sees the file as it is then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zl {
+
+struct ProgramState;
+
+class DatByteSource {
+public:
+    virtual ~DatByteSource() = default;
+    virtual int64_t size() const = 0;
+    // Reads `n` bytes from 0-based `offset`; false when they are not all there.
+    virtual bool read(int64_t offset, char* out, size_t n) = 0;
+};
+
+class DatMemorySource : public DatByteSource {
+public:
+    explicit DatMemorySource(std::string_view bytes) : bytes_(bytes) {}
+    int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+    bool read(int64_t offset, char* out, size_t n) override;
+
+private:
+    std::string_view bytes_;
+};
+
+class DatFileSource : public DatByteSource {
+public:
+    explicit DatFileSource(const std::string& path);
+    ~DatFileSource() override;
+    DatFileSource(const DatFileSource&) = delete;
+    DatFileSource& operator=(const DatFileSource&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    int64_t size() const override { return size_; }
+    bool read(int64_t offset, char* out, size_t n) override;
+    // True while `path` still names the file opened, unchanged since (the
+    // same file, size and time of its last change).
+    bool stillAt(const std::string& path) const;
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+    uint64_t device_ = 0, inode_ = 0;
+    int64_t changedSec_ = 0, changedNsec_ = 0;
+};
+
+struct HeldDataFile;
+
+// Holds data files open until it goes away. A hold made while another
+// lives adds nothing: the outer one keeps the file.
+class DataFileHold {
+public:
+    explicit DataFileHold(ProgramState& s);
+    ~DataFileHold();
+    DataFileHold(const DataFileHold&) = delete;
+    DataFileHold& operator=(const DataFileHold&) = delete;
+
+private:
+    ProgramState& s_;
+    std::unique_ptr<HeldDataFile> own_;
+};
+
+// The open data file at `path` under the hold that lives (opened on its
+// first use, and again when the file was replaced or changed since; asking
+// for another path closes the one held and opens that);
+// nullptr when no hold lives or the file cannot be opened, and the caller
+// opens it itself as it would without a hold.
+DatByteSource* HeldDataFileAt(ProgramState& s, const std::string& path);
+
+// The data file at `path`: the one held, else opened into `own`; nullptr
+// when it cannot be opened.
+DatByteSource* OpenDataFile(ProgramState& s, const std::string& path, std::optional<DatFileSource>& own);
+
+} // namespace zl
