@@ -108,7 +108,9 @@ int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds
     return removed;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+namespace {
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error, bool flush)
 {
     if (path.empty()) {
         setError(error, ENOENT);
@@ -131,7 +133,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     int err = 0;
     if (haveOld)
         (void)::fchmod(fd, old.st_mode & 07777);   // keep the old file's permissions
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes) || (flush && ::fsync(fd) != 0))
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
@@ -142,6 +144,8 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         setError(error, err);
         return false;
     }
+    if (!flush)
+        return true;
     // Make the rename itself durable; a failure here does not undo the write.
     const int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -149,6 +153,18 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+{
+    return replaceFile(path, bytes, error, true);
+}
+
+bool writeScratchFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
+{
+    return replaceFile(path, bytes, error, false);
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string* error)

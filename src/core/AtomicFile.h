@@ -12,6 +12,11 @@ namespace zl {
 // (if any) is then unchanged and no temporary file is left behind.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// The same for a scratch file that is written anew whenever it is needed:
+// replaced in one step, but not flushed to the disk first (a flush waits
+// for the disk, tens of milliseconds per file on a busy machine).
+bool writeScratchFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 

@@ -393,6 +393,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
     if (comparing) current = CopyCurrentTest(s);
     std::vector<ComparedTest> tests;
     std::vector<std::string> files;
+    std::vector<bool> read;   // the lines of the test are in `tests`
     int dataTypes = 0;
     bool haveOutput = true;
     for (;;) {
@@ -417,7 +418,13 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             t.rows = haveOutput ? one.rows : 1;
             t.firstX = one.firstX;
             const std::string path = CompReportPath(s, rep.ReportTestIndex);
-            writeFileAtomic(path, haveOutput ? CompReportBytes(grid) : std::string());
+            const std::string bytes = haveOutput ? CompReportBytes(grid) : std::string();
+            // The file is a scratch copy: the combined table takes the lines
+            // it now holds from memory (read back only when it could not be
+            // written).
+            const bool written = writeScratchFileAtomic(path, bytes);
+            if (written) t.lines = ReadCompReportLines(bytes);
+            read.push_back(written);
             rep.GraphLineNotes[i] = s.specs.notes.TestNotes;
             SplitCurrentTestPath(s);
             rep.ReportTestTitles[i] = s.test.CurrentTestName + " " + (Val(rs[kReportRun]) >= 1 ? "Run " + rs[kReportRun] : std::string());
@@ -454,9 +461,11 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
     s.test.CurrentTestName = rep.GraphTestName;
     if (comparing) {
         for (size_t k = 0; k < tests.size(); ++k) {
-            std::string bytes;
-            readWholeFile(files[k], bytes);
-            tests[k].lines = ReadCompReportLines(bytes);
+            if (!read[k]) {
+                std::string bytes;
+                readWholeFile(files[k], bytes);
+                tests[k].lines = ReadCompReportLines(bytes);
+            }
             tests[k].title = rep.ReportTestTitles[k];
         }
         CombineComparison(grid, tests, dataTypes, rep.ReportShowDifference == 1, Val(rs[kReportIncrement]));
