@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace zl {
 
@@ -29,6 +30,11 @@ struct CalcMenuWindows {
     // specs (BoxCommand 1, set by the caller), modal; it leaves
     // BoxConfigMatch 2 when they match.
     std::function<void()> compareBoxConfiguration;
+    // The new-test window's operator (Label4) and engine number (Label5),
+    // read and written by the pickers of modes 17 and 19.
+    std::function<std::string()> newTestOperator;
+    std::function<void(const std::string&)> setNewTestOperator;
+    std::function<void(const std::string&)> setNewTestEngineNumber;
 };
 
 } // namespace zl

@@ -23,7 +23,7 @@ std::vector<VehicleDescription> ParseVehicleDescriptions(std::string_view bytes)
         VehicleDescription d;
         r.readLine(d.name);
         for (auto& v : d.values)
-            r.readLine(v);
+            d.complete = r.readLine(v) && d.complete;
         out.push_back(std::move(d));
     }
     return out;
@@ -55,6 +55,44 @@ std::string VehicleSettingsText(const VehicleDescription& d, const std::array<st
     for (int i = 0; i < 3; ++i)
         t += "   " + captions[i] + " = " + d.values[i] + CR;
     return t;
+}
+
+std::vector<VehicleDescription> CompleteVehicleDescriptions(const std::vector<VehicleDescription>& list)
+{
+    std::vector<VehicleDescription> out;
+    for (const auto& d : list)
+        if (d.complete)
+            out.push_back(d);
+    return out;
+}
+
+DeleteVehicleResult DeleteVehicleDescription(const ProgramState& s, Dialogs& dialogs, int position)
+{
+    const std::string path = s.path(kVehicleFile);
+    bool missing = false;
+    const auto list = ReadVehicleDescriptions(s, &missing);
+    if (!list) {
+        dialogs.message(missing ? "There are no saved Vehicle Descriptions, so there is nothing to delete."
+                                : "The saved Vehicle Descriptions in " + path + " can not be read.  Nothing was deleted.",
+                        MsgButtons::OK, MsgIcon::Exclamation, "Delete Vehicle Description");
+        return missing ? DeleteVehicleResult::NoFile : DeleteVehicleResult::Failed;
+    }
+    TextWriter w;
+    int k = 0;
+    for (const auto& r : CompleteVehicleDescriptions(*list)) {
+        if (k++ == position)
+            continue;
+        w.line(r.name);
+        for (const auto& v : r.values)
+            w.line(v);
+    }
+    std::string error;
+    if (!w.commit(path, &error)) {
+        dialogs.message("The Vehicle Description could not be deleted from " + path + ":" + CR + error,
+                        MsgButtons::OK, MsgIcon::Exclamation, "Delete Vehicle Description");
+        return DeleteVehicleResult::Failed;
+    }
+    return DeleteVehicleResult::Deleted;
 }
 
 SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs, const VehicleDescription& d,

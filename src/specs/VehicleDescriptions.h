@@ -19,6 +19,7 @@ class Dialogs;
 struct VehicleDescription {
     std::string name;
     std::array<std::string, 3> values;   // test-conditions items 15, 16, 17
+    bool complete = true;                // false for a last record cut short by the end of the file
 };
 
 // The records of the file's bytes; a last record cut short keeps the values
@@ -33,6 +34,18 @@ const VehicleDescription* FindVehicleDescription(const std::vector<VehicleDescri
 
 // "   <caption> = <value>" + CR for each of the three values.
 std::string VehicleSettingsText(const VehicleDescription& d, const std::array<std::string, 3>& captions);
+
+// The complete records only (the picker lists and keeps no record cut
+// short).
+std::vector<VehicleDescription> CompleteVehicleDescriptions(const std::vector<VehicleDescription>& list);
+
+enum class DeleteVehicleResult { Deleted, NoFile, Failed };
+
+// Deletes the complete record at `position` (counting complete records from
+// 0) by rewriting the file through a temporary file; a record cut short is
+// dropped with it. A file that is not there, cannot be read or cannot be
+// written is reported and left as it was.
+DeleteVehicleResult DeleteVehicleDescription(const ProgramState& s, Dialogs& dialogs, int position);
 
 enum class SaveVehicleResult { Saved, Blank, Declined, Failed };
 

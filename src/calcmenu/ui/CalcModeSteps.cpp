@@ -2,7 +2,10 @@
 
 #include "calcmenu/CalcModes.h"
 #include "calcmenu/ui/ChannelPanelSteps.h"
+#include "calcmenu/ui/ListPickerSteps.h"
+#include "calcmenu/ui/LiveSettingsSteps.h"
 #include "calcmenu/ui/SelectionSteps.h"
+#include "calcmenu/ui/VehicleSteps.h"
 
 namespace zl {
 
@@ -28,6 +31,22 @@ std::unique_ptr<CalcModeSteps> MakeCalcModeSteps(int mode, ProgramState& s, Serv
         return std::make_unique<FunctionSteps>(s, services, windows);
     case kCalcDigitalOut:
         return std::make_unique<DigitalOutSteps>(s, services, windows);
+    case kCalcTestTimePick:
+        return std::make_unique<TestTimeSteps>(s, services, windows);
+    case kCalcOperatorPick:
+    case kCalcNewTestOperator:
+        return std::make_unique<OperatorSteps>(s, services, windows);
+    case kCalcEngineNumberPick:
+    case kCalcNewTestEngineNumber:
+        return std::make_unique<EngineNumberSteps>(s, services, windows);
+    case kCalcGaugeSettings:
+        return std::make_unique<GaugeSettingsSteps>(s);
+    case kCalcColorWarnings:
+        return std::make_unique<ColorWarningSteps>(s, services);
+    case kCalcVehicleOpen:
+        return std::make_unique<VehicleOpenSteps>(s, services);
+    case kCalcMeasureSlip:
+        return std::make_unique<MeasureSlipSteps>(s, services);
     default:
         return std::make_unique<CalcModeSteps>();
     }
@@ -45,6 +64,15 @@ bool CalcModeStepsBuilt(int mode)
     case kCalcSwitchPanel:
     case kCalcTimerPanel:
     case kCalcDigitalOut:
+    case kCalcTestTimePick:
+    case kCalcOperatorPick:
+    case kCalcNewTestOperator:
+    case kCalcEngineNumberPick:
+    case kCalcNewTestEngineNumber:
+    case kCalcVehicleOpen:
+    case kCalcMeasureSlip:
+    case kCalcGaugeSettings:
+    case kCalcColorWarnings:
         return true;
     default:
         return false;

@@ -404,9 +404,13 @@ void frmRealTime::buildMenus()
     const bool gaugeSettings = windows_.showCalculator && windows_.calculatorAvailable &&
                                windows_.calculatorAvailable(kCalcGaugeSettings);
     add(options, "mnuGaugeSettings", "Gauge Settings", [this] {
+        s_.ui.BarGaugeBase = 0;
+        s_.ui.TraceGaugeBase = 0;
         asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
     })->setEnabled(gaugeSettings);
     add(options, "mnuBarGaugeSettings", "Bar Gauge Settings", [this] {
+        s_.ui.BarGaugeBase = 2;
+        s_.ui.TraceGaugeBase = 0;
         asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
     })->setEnabled(gaugeSettings);
     add(options, "mnuExhaustScale", "Exhaust Temp Scale", [this] { exhaustScaleDialog(); });
@@ -442,6 +446,8 @@ void frmRealTime::buildMenus()
         if (s_.config.TraceSeconds < 5) s_.config.TraceSeconds = 5;
     });
     add(trace, "mnuTraceData", "Trace Recorder Data", [this] {
+        s_.ui.BarGaugeBase = 0;
+        s_.ui.TraceGaugeBase = 4;
         asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
     })->setEnabled(gaugeSettings);
     add(trace, "mnuTraceSpeed", "Trace Recorder Speed", [this] { traceSpeedDialog(); });

@@ -41,6 +41,11 @@ struct Handshake {
     int RangeErrorShown = 0;
     int GraphRunChanged = 0;
     int BoxConfigMatch = 0;
+    // The pair of Current Readings display slots the gauge settings edit:
+    // slots BarGaugeBase + TraceGaugeBase and one more (0 the dial gauges,
+    // 2 the bar gauges, 4 the trace-recorder pens).
+    int BarGaugeBase = 0;
+    int TraceGaugeBase = 0;
 };
 
 struct RequestFlags {

@@ -332,6 +332,7 @@ bool frmNewTest::eventFilter(QObject* watched, QEvent* e)
 
 void frmNewTest::setOperator(const std::string& name) { label4_->setText(uiText(name)); }
 void frmNewTest::setEngineNumber(const std::string& number) { label5_->setText(uiText(number)); }
+std::string frmNewTest::operatorName() const { return programTextOf(label4_->text()); }
 
 void frmNewTest::activateWindowState()
 {

@@ -74,12 +74,15 @@ public:
     // Written by the calculation menu.
     void setOperator(const std::string& name);
     void setEngineNumber(const std::string& number);
+    std::string operatorName() const;
 
     QLineEdit* fileName() const { return specData0_; }
     QComboBox* folderList() const { return folders_; }
     QComboBox* runTypeList() const { return runTypes_; }
     QLabel* operatorLabel() const { return label4_; }
     QLabel* engineLabel() const { return label5_; }
+    QPushButton* pickButton() const { return pick_; }
+    QPushButton* assignButton() const { return assign_; }
     QCheckBox* keepBox(int i) const { return check1_[static_cast<size_t>(i)]; }
     QLabel* summary(int i) const { return label2_[static_cast<size_t>(i)]; }
     QPushButton* seeSpecsButton(int i) const { return command1_[static_cast<size_t>(i)]; }

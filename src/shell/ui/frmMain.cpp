@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "calcmenu/CalcModes.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -370,6 +371,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
             }
         if (watched == label2_[4] && built_.count("mnuTestConds")) {
             openSpecScreen(kSpecConditions);
+            return true;
+        }
+        // The test time and the operator open their pickers.
+        if ((watched == label2_[1] || watched == label2_[5]) && s_.test.TestLoaded == 1) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            showCalcMenu(watched == label2_[1] ? kCalcTestTimePick : kCalcOperatorPick, this);
             return true;
         }
     }

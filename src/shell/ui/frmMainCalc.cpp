@@ -11,6 +11,7 @@
 #include "comms/ui/frmComPort.h"
 #include "shell/MessageScreen.h"
 #include "core/ProgramState.h"
+#include "library/ui/frmNewTest.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmIntroHelp.h"
 
@@ -25,6 +26,20 @@ CalcMenuWindows frmMain::calcMenuWindows()
     };
     w.showGraphWindow = [this] { showSelectedGraph(); };
     w.fillResultsGrid = [this] { showComputedReport(); };
+    // The pickers of the new test's operator and engine number write into
+    // the new-test window while it is open.
+    w.newTestOperator = [this] {
+        auto* n = qobject_cast<frmNewTest*>(newTest_.data());
+        return n ? n->operatorName() : std::string();
+    };
+    w.setNewTestOperator = [this](const std::string& name) {
+        if (auto* n = qobject_cast<frmNewTest*>(newTest_.data()))
+            n->setOperator(name);
+    };
+    w.setNewTestEngineNumber = [this](const std::string& number) {
+        if (auto* n = qobject_cast<frmNewTest*>(newTest_.data()))
+            n->setEngineNumber(number);
+    };
     if (infoTip_)
         w.showInfoNote = [this] { infoTip_(s_.ui.InfoNoteId); };
     // The channel panels' Read buttons: one calibration read of the live

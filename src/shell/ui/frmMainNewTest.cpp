@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "calcmenu/ui/CalcModeSteps.h"
 #include "comms/PulseSearch.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -72,6 +73,8 @@ void frmMain::showNewTestWindow()
     w.showHelp = [this] { ShowHelpTopic(s_, frmNewTest::kHelpTopic, newTest_ ? newTest_.data() : this); };
     w.findPulses = [](const std::string& block) { return FindPulsePositions(block); };
     w.showCurrentReadings = [this] { showCurrentReadings(0); };
+    w.showCalculator = [this](int mode) { showCalcMenu(mode, newTest_ ? newTest_.data() : this, true); };
+    w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
     auto* window = new frmNewTest(s_, services_, w, this);
     window->setWindowFlag(Qt::Window, true);
     connect(window, &frmNewTest::windowClosed, this, [this] { queueActivation(); });

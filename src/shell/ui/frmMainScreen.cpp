@@ -176,7 +176,7 @@ void frmMain::buildSummaryPanel(QWidget* area)
     for (int i = 0; i < 8; ++i) {
         label2_[i] = boxLabel(frame3D2_, QString("Label2_%1").arg(i));
         label2_[i]->setToolTip(screenText(tips[static_cast<size_t>(i)]));
-        if (i == 0 || i == 3 || i == 4 || i == 7)
+        if (i != 2 && i != 6)
             label2_[i]->installEventFilter(this);
     }
     label4_ = new QLabel("Test Comments", frame3D2_);

@@ -992,6 +992,7 @@ void frmZephlog::showDataHeader()
 void frmZephlog::testOnlyWeatherCalibration()
 {
     weatherChannels_ = TestWeatherChannels(type());
+    s_.logger.WeatherCalChannels = weatherChannels_;
     ChannelCopy ch = ScreenChannels(s_);
     if (weatherKept_[0].empty() && weatherKept_[1].empty() && weatherKept_[2].empty())
         for (size_t j = 0; j < 3; ++j)

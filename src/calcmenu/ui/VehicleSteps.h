@@ -1,0 +1,50 @@
+// The calculation menu's vehicle tools on the test-conditions screen: the
+// saved vehicle descriptions (mode 27, "Open") and the measurement from
+// engine and dyno RPMs (mode 28, "Meas.").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calcmenu/CalcMenuWindows.h"
+#include "calcmenu/ui/CalcModeSteps.h"
+#include "specs/VehicleDescriptions.h"
+
+namespace zl {
+
+struct ProgramState;
+struct Services;
+
+class VehicleOpenSteps : public CalcModeSteps {
+public:
+    VehicleOpenSteps(ProgramState& s, Services& services) : s_(s), services_(services) {}
+    void setup(frmCalcData& w) override;
+    void recalc(frmCalcData& w) override;
+    bool apply(frmCalcData& w) override;
+    void command5(frmCalcData& w, int index) override;
+    bool command5Closes(int) const override { return false; }
+    void unload(frmCalcData&) override { table_.clear(); }
+
+private:
+    // LoadVehicleDescriptions: the list and VehicleTable from the file.
+    void loadDescriptions(frmCalcData& w);
+
+    ProgramState& s_;
+    Services& services_;
+    std::vector<VehicleDescription> table_;   // VehicleTable, by list position
+};
+
+class MeasureSlipSteps : public CalcModeSteps {
+public:
+    MeasureSlipSteps(ProgramState& s, Services& services) : s_(s), services_(services) {}
+    void setup(frmCalcData& w) override;
+    void recalc(frmCalcData& w) override;
+    bool apply(frmCalcData& w) override;
+    bool command5Closes(int) const override { return false; }
+
+private:
+    ProgramState& s_;
+    Services& services_;
+};
+
+} // namespace zl

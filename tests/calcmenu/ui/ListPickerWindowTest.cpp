@@ -1,0 +1,213 @@
+// The list pickers in the calculation menu: the test's time and date, the
+// operator and the engine number, on the shipped layouts.
+#include "CalcModeFixture.h"
+
+#include "calcmenu/CalcModes.h"
+#include "calcmenu/ListPickers.h"
+#include "core/PrefIndex.h"
+#include "library/EngineNumbers.h"
+#include "support/qt/LayoutCheck.h"
+
+namespace zl {
+namespace {
+
+using test::CalcModeFixture;
+
+struct PickerWindow : CalcModeFixture {
+    void reopenTest()
+    {
+        s.test.TestTime.clear();
+        f.openCurrent("My-Tests\\mine.cfg");
+    }
+};
+
+TEST_F(PickerWindow, TimeAndDateOpenAsStoredAndFromTheClock)
+{
+    s.test.TestTime = "2:35 pm";
+    s.test.TestDate = "10/12/2005";
+    frmCalcData& c = open(kCalcTestTimePick);
+    EXPECT_EQ(c.Command3()->text(), "Use New Time");
+    EXPECT_EQ(c.Command5(0)->text(), "Load Current Time/Date");
+    EXPECT_TRUE(c.Command5(0)->isVisible());
+    const std::string picked[] = {"2", "35", "pm", "10 Oct", "12", "2005"};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(frmCalcData::fromQt(c.Combo1(i)->currentText()), picked[i - 1]) << i;
+    EXPECT_EQ(out(0), "2:35 pm  10/12/2005");
+    EXPECT_EQ(out(1), "2:35 pm  10/12/2005");
+    ZL_EXPECT_WINDOW_FITS(c, "frmCalcData, test time and date");
+    save("calc-mode15-time.png");
+
+    f.fake.clock.date = {2026, 12, 15, 0, 20, 0};
+    c.Command5(0)->click();
+    EXPECT_EQ(out(0), "12:20 am  12/15/2026");
+    f.fake.clock.date = {2026, 1, 2, 13, 5, 0};
+    c.Command5(0)->click();
+    EXPECT_EQ(out(0), "1:05 pm  01/02/2026");
+}
+
+TEST_F(PickerWindow, UseNewTimeSavesTheTest)
+{
+    s.test.TestTime = "2:35 pm";
+    s.test.TestDate = "10/12/2005";
+    frmCalcData& c = open(kCalcTestTimePick);
+    pick(1, 8);   // 9
+    pick(3, 0);   // am
+    pick(6, 30);  // 2010
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    EXPECT_EQ(s.test.TestTime, "9:35 am");
+    EXPECT_EQ(s.test.TestDate, "10/12/2010");
+    EXPECT_EQ(s.test.TestChanged, 0);
+    reopenTest();
+    EXPECT_EQ(s.test.TestTime, "9:35 am");
+    EXPECT_EQ(s.test.TestDate, "10/12/2010");
+}
+
+TEST_F(PickerWindow, OperatorFromTheListOrTypedNew)
+{
+    test::writeFile(f.path("operator.kvo"), "Bob\r\nAnn\r\n");
+    spec(kSpecConditions, 23) = "Ann";
+    frmCalcData& c = open(kCalcOperatorPick);
+    EXPECT_EQ(c.Command3()->text(), "Use Operator");
+    EXPECT_EQ(choices(1), (std::vector<std::string>{"Bob", "Ann"}));
+    EXPECT_EQ(c.comboIndex(2), 1);
+    EXPECT_EQ(c.comboIndex(1), 1);
+    EXPECT_EQ(out(0), "Ann");
+    EXPECT_EQ(out(1), "Ann");
+    EXPECT_FALSE(c.CalcData(3)->isEnabled());
+    ZL_EXPECT_WINDOW_FITS(c, "frmCalcData, operator");
+
+    pick(2, 0);
+    EXPECT_TRUE(c.CalcData(3)->isEnabled());
+    EXPECT_FALSE(c.Combo1(1)->isEnabled());
+    type(3, "Zed");
+    EXPECT_EQ(out(0), "Zed");
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    EXPECT_EQ(spec(kSpecConditions, 23), "Zed");
+    EXPECT_EQ(test::readFile(f.path("operator.kvo")), "Zed\r\nBob\r\nAnn\r\n");
+    f.openCurrent("My-Tests\\mine.cfg");
+    EXPECT_EQ(spec(kSpecConditions, 23), "Zed");
+}
+
+TEST_F(PickerWindow, NewTestOperatorTypedTwiceIsListedTwice)
+{
+    std::string newTestOperator = "Old Hand";
+    windows.newTestOperator = [&] { return newTestOperator; };
+    windows.setNewTestOperator = [&](const std::string& name) { newTestOperator = name; };
+    for (int round = 0; round < 2; ++round) {
+        frmCalcData& c = open(kCalcNewTestOperator);
+        EXPECT_EQ(out(1), round == 0 ? "Old Hand" : "Kim");
+        // No list yet: the window starts at typing a new name.
+        if (round == 0) {
+            EXPECT_EQ(c.comboIndex(2), 0);
+        }
+        pick(2, 0);
+        type(3, "Kim");
+        c.Command3()->click();
+        EXPECT_TRUE(c.unloaded());
+    }
+    EXPECT_EQ(newTestOperator, "Kim");
+    EXPECT_EQ(test::readFile(f.path("operator.kvo")), "Kim\r\nKim\r\n");
+}
+
+struct EnginePicker : CalcModeFixture {
+    EnginePicker()
+    {
+        test::writeFile(f.path("headnum.kvo"), "QXMotor00024\r\n/t/zlgdata/smith/run4.cfg\r\n2:35 pm\r\n10/12/2005\r\n"
+                                               "AB99\r\n/t/zlgdata/jones/a.cfg\r\n9:00 am\r\n01/02/2006\r\n"
+                                               "ABC\r\n/t/zlgdata/jones/b.cfg\r\n9:10 am\r\n01/03/2006\r\n");
+    }
+    size_t advices() const
+    {
+        size_t n = 0;
+        for (const auto& t : d.texts()) n += t == kEngineNumberAdvice;
+        return n;
+    }
+};
+
+TEST_F(EnginePicker, OldNumbersIncreasedOrReused)
+{
+    spec(kSpecEngine, kEngineNumberItem) = "qxmotor00024";
+    frmCalcData& c = open(kCalcEngineNumberPick);
+    EXPECT_EQ(c.Command3()->text(), "Use Number");
+    EXPECT_EQ(choices(1), (std::vector<std::string>{"QXMotor00024", "AB99", "ABC"}));
+    EXPECT_EQ(c.comboIndex(1), 0);
+    EXPECT_EQ(c.comboIndex(2), 1);
+    EXPECT_EQ(c.comboIndex(3), 1);
+    EXPECT_EQ(out(1), "QXMotor00024");
+    EXPECT_EQ(out(0), "QXMotor00025");
+    EXPECT_NE(label1().find("Summary of Old Engine Number Picked:"), std::string::npos);
+    EXPECT_NE(label1().find("smith\\run4.cfg"), std::string::npos);
+    EXPECT_NE(label1().find("2:35 pm  10/12/2005"), std::string::npos);
+    ZL_EXPECT_WINDOW_FITS(c, "frmCalcData, engine number");
+    save("calc-mode18-engine-number.png");
+
+    // AB99 has too few digits: the advice comes once for it.
+    d.autoOk = true;
+    pick(1, 1);
+    EXPECT_EQ(out(0), "AB100");
+    pick(2, 0);
+    EXPECT_EQ(out(0), "AB99");
+    pick(2, 1);
+    EXPECT_EQ(advices(), 1u);
+    pick(1, 2);
+    EXPECT_EQ(out(0), "ABC1");
+    EXPECT_EQ(advices(), 2u);
+
+    // A number in the list asks before it is used again; No keeps the window.
+    pick(2, 0);
+    d.answer(MsgAnswer::No);
+    c.Command3()->click();
+    EXPECT_FALSE(c.unloaded());
+    EXPECT_EQ(d.shown.back().title, "Reuse Engine #: ABC ?");
+    EXPECT_EQ(d.shown.back().defaultButton, 1);
+    d.answer(MsgAnswer::Yes);
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    EXPECT_EQ(spec(kSpecEngine, kEngineNumberItem), "ABC");
+    EXPECT_EQ(s.test.TestChanged, 1);
+}
+
+TEST_F(EnginePicker, NewNumberIsRegistered)
+{
+    frmCalcData& c = open(kCalcEngineNumberPick);
+    EXPECT_EQ(c.comboIndex(1), -1);   // QX00010 is not in the list
+    EXPECT_EQ(out(1), "");
+    pick(3, 0);
+    EXPECT_TRUE(c.CalcData(4)->isEnabled());
+    EXPECT_FALSE(c.Combo1(1)->isEnabled());
+    type(4, "  NEW0001 ");
+    EXPECT_EQ(out(0), "NEW0001");
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    const auto records = ReadEngineNumbers(s);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 4u);
+    EXPECT_EQ(records->front().number, "NEW0001");
+}
+
+TEST_F(EnginePicker, NewTestWithoutOldNumbersMustTypeOne)
+{
+    std::filesystem::remove(f.path("headnum.kvo"));
+    std::string assigned;
+    windows.setNewTestEngineNumber = [&](const std::string& n) { assigned = n; };
+    frmCalcData& c = open(kCalcNewTestEngineNumber);
+    EXPECT_EQ(c.comboIndex(3), 0);
+    EXPECT_EQ(out(0), "");
+    d.autoOk = true;
+    pick(3, 1);
+    ASSERT_EQ(d.texts().size(), 1u);
+    EXPECT_EQ(d.texts()[0], kNoOldEngineNumbersNotice);
+    EXPECT_EQ(c.comboIndex(3), 0);
+    EXPECT_TRUE(c.CalcData(4)->isEnabled());
+    // Nothing typed: nothing can be used.
+    c.Command3()->click();
+    EXPECT_FALSE(c.unloaded());
+    type(4, "T1000");
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    EXPECT_EQ(assigned, "T1000");
+}
+
+} // namespace
+} // namespace zl
