@@ -288,10 +288,13 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     // Axis limits from the data, kept while the model and the area stay.
     ChartCache local;
     ChartCache& c = cache ? *cache : local;
-    if (!c.valid || c.size != area.size()) {
+    if (!c.valid || c.size != area.size() || c.ascending.size() != m.series.size()) {
         c.clear();
         c.ranges = DataRanges(m);
+        c.ascending.assign(m.series.size(), 0);
+        for (size_t i = 0; i < m.series.size(); ++i) c.ascending[i] = IsAscending(m.series[i].x) ? 1 : 0;
         c.size = area.size();
+        c.valid = true;
     }
     const bool hasY2 = m.hasExtraValues();
     ChartGeometry g;
@@ -396,15 +399,13 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     }
 
     // The data sets, reduced to the plot's pixel columns.
-    const bool reuse = c.valid && c.xMin == g.x.min && c.xMax == g.x.max && c.plotWidth == g.plot.width() &&
+    const bool reuse = c.reduced && c.xMin == g.x.min && c.xMax == g.x.max && c.plotWidth == g.plot.width() &&
                        c.values.size() == m.series.size();
     if (!reuse) {
         c.values.assign(m.series.size(), {});
         c.extras.assign(m.series.size(), {});
-        c.ascending.assign(m.series.size(), 0);
         for (size_t i = 0; i < m.series.size(); ++i) {
             const ChartSeries& ser = m.series[i];
-            c.ascending[i] = IsAscending(ser.x) ? 1 : 0;
             c.values[i] = reduceLine(ser, ser.y, c.ascending[i] != 0, g.x, g.plot.width());
             if (!ser.extra.empty())
                 c.extras[i] = reduceLine(ser, ser.extra, c.ascending[i] != 0, g.x, g.plot.width());
@@ -412,7 +413,7 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         c.xMin = g.x.min;
         c.xMax = g.x.max;
         c.plotWidth = g.plot.width();
-        c.valid = true;
+        c.reduced = true;
     }
     const QRect clip = plot.adjusted(-1, -1, 1, 1).toAlignedRect();
     p.setClipRect(clip);

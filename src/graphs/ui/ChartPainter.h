@@ -30,13 +30,20 @@ inline QRectF ToQRect(const ChartRect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 // lists), kept between drawings of an unchanged model into an unchanged
 // rectangle. A widget keeps one and clears it when its model changes.
 struct ChartCache {
-    bool valid = false;
+    bool valid = false;                                  // the ranges and the order of the points
+    bool reduced = false;                                // values and extras for xMin .. xMax
     QSizeF size;
     ChartRanges ranges;
     double xMin = 0, xMax = 0, plotWidth = 0;
     std::vector<std::vector<uint32_t>> values, extras;   // per series
     std::vector<char> ascending;                         // per series
-    void clear() { valid = false; values.clear(); extras.clear(); ascending.clear(); }
+    void clear()
+    {
+        valid = reduced = false;
+        values.clear();
+        extras.clear();
+        ascending.clear();
+    }
 };
 
 // Draws `model` into `area` of `painter` (any device: widget, image,

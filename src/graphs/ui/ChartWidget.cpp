@@ -35,6 +35,13 @@ ChartModel& ChartWidget::editModel()
     return model_;
 }
 
+ChartModel& ChartWidget::editView()
+{
+    layerStale_ = true;
+    update();
+    return model_;
+}
+
 void ChartWidget::setOverlay(ChartOverlay overlay)
 {
     if (overlay == overlay_)

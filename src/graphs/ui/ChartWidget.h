@@ -30,6 +30,11 @@ public:
     // The graph to change in place (points, hidden flags, colours, axes);
     // the series layer is drawn again at the next paint.
     ChartModel& editModel();
+    // The same for a change that leaves every set's points and hidden flags
+    // as they are (axes, colours, patterns, widths, titles, grid): what
+    // comes of the points alone (their ranges and order, and the reduction
+    // while the X axis stays) is kept.
+    ChartModel& editView();
 
     // What is drawn over the graph; changing it repaints the overlay only.
     void setOverlay(ChartOverlay overlay);

@@ -647,7 +647,8 @@ void frmGraphx::formatGraph()
 {
     GraphState& g = s_.graph;
     ConfigState& c = s_.config;
-    ChartModel& m = graph1_->editModel();
+    // Scales, colours and lines only: the points stay as they are.
+    ChartModel& m = graph1_->editView();
     m.background = c.GraphBackColor;
     g.GraphTextColor = c.GraphBackColor == 0 ? 15 : 0;
     m.textColor = g.GraphTextColor;

@@ -455,6 +455,40 @@ TEST(ChartWidget, OverlayMovesWithoutDrawingTheSeriesAgain)
     EXPECT_EQ(w.seriesRenderCount(), renders + 1);
 }
 
+TEST(ChartWidget, ScrollAndZoomThroughTheViewDrawAsAFreshModel)
+{
+    // Dense lines (4000 points on 800 pixels): a scroll or zoom changes the
+    // axes through editView, which keeps what comes of the points alone.
+    ChartModel m = EightSets(4000);
+    m.series[2].hidden.assign(4000, 0);
+    for (size_t p = 1500; p < 1600; ++p) m.series[2].hidden[p] = 1;
+    ChartWidget w;
+    w.resize(800, 500);
+    w.setModel(m);
+    shown(w);
+    const struct {
+        double xMin, xMax, yMin, yMax;
+        int color;
+    } views[] = {{20, 140, 0, 1000, 2}, {40, 160, 0, 1000, 2}, {20, 140, 0, 1000, 5}, {60, 90, 200, 700, 5},
+                 {0, 200, 0, 1000, 5}};
+    for (const auto& v : views) {
+        ChartModel& view = w.editView();
+        view.x.min = v.xMin, view.x.max = v.xMax;
+        view.y.min = v.yMin, view.y.max = v.yMax;
+        view.series[1].color = v.color;
+        ChartWidget fresh;
+        fresh.resize(800, 500);
+        fresh.setModel(w.model());
+        EXPECT_EQ(shown(w), shown(fresh)) << v.xMin << " .. " << v.xMax;
+    }
+    // A change of the points still goes through editModel and is drawn.
+    w.editModel().series[0].y.assign(4000, 50);
+    ChartWidget fresh;
+    fresh.resize(800, 500);
+    fresh.setModel(w.model());
+    EXPECT_EQ(shown(w), shown(fresh));
+}
+
 TEST(ChartWidget, PrintedWithItsCursorLines)
 {
     ChartWidget w;
