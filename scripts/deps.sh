@@ -31,7 +31,10 @@ zl_build() {
     cmake --build "$dir" -j "$(zl_jobs)"
 }
 
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+# The cache keeps its check of headers changed while a compile runs (a stash
+# or a checkout during a build would otherwise store an object under the wrong
+# headers).
+export CCACHE_SLOPPINESS="pch_defines,time_macros"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths below the checkout are hashed relative to it, so several checkouts of
 # the project share one cache.
