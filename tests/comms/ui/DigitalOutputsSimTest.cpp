@@ -3,6 +3,8 @@
 #include "SimFixture.h"
 
 #include <QAction>
+#include <functional>
+#include <string>
 
 #include "comms/ui/frmRealTime.h"
 #include "core/SerialPorts.h"
@@ -10,11 +12,13 @@
 namespace zl {
 namespace {
 
-// The real clock that raises StopReadings once `seconds` have passed.
+// The real clock that raises StopReadings once `seconds` have passed, or
+// sooner once `done` says so.
 class StopAfterClock : public Clock {
 public:
     QtClock real;
     double stopAt = 0;
+    std::function<bool()> done;
     int* stop = nullptr;
     double secondsSinceMidnight() override { return real.secondsSinceMidnight(); }
     DateTime now() override { return real.now(); }
@@ -22,7 +26,7 @@ public:
     void Delay(double s, const std::function<bool()>& until = {}) override
     {
         real.Delay(s, until);
-        if (stop && real.secondsSinceMidnight() >= stopAt) *stop = 1;
+        if (stop && (real.secondsSinceMidnight() >= stopAt || (done && done()))) *stop = 1;
     }
 };
 
@@ -75,10 +79,11 @@ struct OutputsSim : ::testing::Test {
         for (int b : home.received(2)) out += static_cast<char>(b);
         return out;
     }
-    void runFor(frmRealTime& w, double seconds)
+    void runFor(frmRealTime& w, double seconds, std::function<bool()> done = {})
     {
         w.menuItem("mnuShowDemo")->trigger();
         clock.stopAt = clock.secondsSinceMidnight() + seconds;
+        clock.done = std::move(done);
         w.runReadings();
     }
 };
@@ -88,11 +93,14 @@ TEST_F(OutputsSim, ProbeIdleSwitchOnSwitchOffAndTimedStep)
     mini("good");
     frmRealTime w(s, services, {});
     w.show();
-    runFor(w, 3.5);
-    EXPECT_EQ(s.comms.DemoReadingsActive, 1);
     // Demonstration RPM climbs 40 a pass from 2000: above 2300, then 2400 a
-    // pass later at the earliest, then the timed step 50 ms after.
-    EXPECT_EQ(received(), "!0RA2!0SO0!0SO1!0SO3!0SO7");
+    // pass later at the earliest, then the timed step 50 ms after. The passes
+    // take what the machine gives them, so the readings run until the box has
+    // all four steps (or a minute has gone).
+    const std::string steps = "!0RA2!0SO0!0SO1!0SO3!0SO7";
+    runFor(w, 60, [&] { return received().size() >= steps.size(); });
+    EXPECT_EQ(s.comms.DemoReadingsActive, 1);
+    EXPECT_EQ(received(), steps);
     EXPECT_EQ(w.outputsText(), "Shift Light goes ON at Freq 0 >2300 and OFF at >2400");
 }
 
