@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zl {
@@ -35,6 +36,14 @@ struct CalcMenuWindows {
     std::function<std::string()> newTestOperator;
     std::function<void(const std::string&)> setNewTestOperator;
     std::function<void(const std::string&)> setNewTestEngineNumber;
+    // The spec screen of spec section `section` when it is the one open (the
+    // dyno screen for the gear ratio and the inertia estimate): the text its
+    // input SpecData(item) shows, which a mode may set as if typed (false:
+    // no such screen or input), and the position chosen in cmbSpecData(item)
+    // (-1 none). nullopt when that screen or input is not open.
+    std::function<std::optional<std::string>(int section, int item)> specScreenText;
+    std::function<bool(int section, int item, const std::string& text)> setSpecScreenText;
+    std::function<std::optional<int>(int section, int item)> specScreenChoice;
 };
 
 } // namespace zl

@@ -4,6 +4,7 @@
 #include "calcmenu/ui/ChannelPanelSteps.h"
 #include "calcmenu/ui/ListPickerSteps.h"
 #include "calcmenu/ui/LiveSettingsSteps.h"
+#include "calcmenu/ui/CalculatorSteps.h"
 #include "calcmenu/ui/SelectionSteps.h"
 #include "calcmenu/ui/VehicleSteps.h"
 
@@ -47,6 +48,17 @@ std::unique_ptr<CalcModeSteps> MakeCalcModeSteps(int mode, ProgramState& s, Serv
         return std::make_unique<VehicleOpenSteps>(s, services);
     case kCalcMeasureSlip:
         return std::make_unique<MeasureSlipSteps>(s, services);
+    case kCalcFinalDriveMode:
+    case kCalcFinalDriveRatio:
+    case kCalcTireDiameter:
+    case kCalcTransGear:
+        return MakeDrivetrainSteps(mode, s, services, windows);
+    case kCalcCompressionRatio:
+    case kCalcRequiredInertiaMode:
+        return MakeEngineCalculatorSteps(mode, s, services, windows);
+    case kCalcDewPoint:
+    case kCalcRelHumidity:
+        return MakeHumiditySteps(mode, s, services);
     default:
         return std::make_unique<CalcModeSteps>();
     }
@@ -73,6 +85,14 @@ bool CalcModeStepsBuilt(int mode)
     case kCalcMeasureSlip:
     case kCalcGaugeSettings:
     case kCalcColorWarnings:
+    case kCalcFinalDriveMode:
+    case kCalcFinalDriveRatio:
+    case kCalcTireDiameter:
+    case kCalcTransGear:
+    case kCalcCompressionRatio:
+    case kCalcRequiredInertiaMode:
+    case kCalcDewPoint:
+    case kCalcRelHumidity:
         return true;
     default:
         return false;

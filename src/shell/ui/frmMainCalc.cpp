@@ -3,6 +3,8 @@
 #include "shell/ui/frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "calcmenu/ui/frmCalcData.h"
 #include "comms/CalibrationRead.h"
@@ -14,6 +16,7 @@
 #include "library/ui/frmNewTest.h"
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmIntroHelp.h"
+#include "specs/ui/SpecScreen.h"
 
 namespace zl {
 
@@ -54,6 +57,36 @@ CalcMenuWindows frmMain::calcMenuWindows()
     w.compareBoxConfiguration = [this] {
         s_.comms.NoiseEditMode = 0;
         ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), QApplication::activeWindow());
+    };
+    // The spec screen open behind the window (the one its calculator
+    // buttons opened it from).
+    w.specScreenText = [this](int section, int item) -> std::optional<std::string> {
+        const SpecScreen* screen = specScreen();
+        if (screen && screen->section() != section)
+            screen = nullptr;
+        QLineEdit* e = screen ? screen->specData(item) : nullptr;
+        if (!e)
+            return std::nullopt;
+        return toProgramText(e->text());
+    };
+    w.setSpecScreenText = [this](int section, int item, const std::string& text) {
+        const SpecScreen* screen = specScreen();
+        if (screen && screen->section() != section)
+            screen = nullptr;
+        QLineEdit* e = screen ? screen->specData(item) : nullptr;
+        if (!e)
+            return false;
+        e->setText(fromProgramText(text));
+        return true;
+    };
+    w.specScreenChoice = [this](int section, int item) -> std::optional<int> {
+        const SpecScreen* screen = specScreen();
+        if (screen && screen->section() != section)
+            screen = nullptr;
+        QComboBox* c = screen ? screen->cmbSpecData(item) : nullptr;
+        if (!c)
+            return std::nullopt;
+        return c->currentIndex();
     };
     return w;
 }
