@@ -10,14 +10,20 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 #include "../MainScreenFixture.h"
 #include "comms/UsbFrame.h"
 #include "core/SerialPorts.h"
 #include "platform/QtClock.h"
 #include "platform/QtSerialPorts.h"
+#include "calcmenu/ui/frmCalcData.h"
 #include "shell/ui/frmMain.h"
+#include "specs/ui/frmZephlog.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/DevSim.h"
 
@@ -31,6 +37,53 @@ void copySpecData(const test::GeneratedDynoTest& t)
 {
     for (const char* sub : {"TEXT", "COMBO", "COMBO-M"})
         fs::copy(test::sourcePath(std::string("data/") + sub), t.folder.file(sub), fs::copy_options::recursive);
+}
+
+// A click in the "Sensor and Calibration" column of an analog row opens
+// the analog channel panel; what it keeps shows in the grid at once and
+// reaches the test file when the screen is left.
+TEST(LoggerToolsWiring, CalibrationColumnOpensTheChannelPanel)
+{
+    test::GeneratedDynoTest t;
+    copySpecData(t);
+    fs::copy(test::sourcePath("data/CALC"), t.folder.file("CALC"), fs::copy_options::recursive);
+    auto& s = t.s;
+    s.specs.SpecStrings[s.layout.slot(1, 0)] = " 2";   // Zephlog II
+    s.dat.DatIsV2 = 1;                                  // as its data file says
+    for (int c = 6; c <= 9; ++c) {
+        s.channels.ChannelKind[static_cast<size_t>(c)] = 2;
+        s.channels.ChannelType[static_cast<size_t>(c)] = "Std 0-5 Volts";
+    }
+    test::FakeDialogs& d = t.fake.dialogs;
+    frmMain w(s, t.fake.services);
+    d.answer(MsgAnswer::OK);   // no master specs yet
+    d.answer(MsgAnswer::No);   // do not compare with the box now
+    w.menuItem("mnuZephlog")->trigger();
+    auto* screen = dynamic_cast<frmZephlog*>(w.specScreen());
+    ASSERT_NE(screen, nullptr);
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* calc = qobject_cast<frmCalcData*>(top);
+            if (!calc || calc->unloaded())
+                continue;
+            seen = calc->mode() == 20;
+            calc->setComboIndex(1, calc->Combo1(1)->findText("25 PSI MSI600 Sensor"));
+            calc->CalcData(2)->setText("Fuel Pres");
+            calc->inputLeft(2);
+            calc->Command3()->click();
+        }
+    });
+    screen->clickGrid(6, 4);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(screen->grid()->item(6, 4)->text(), QString("25 PSI MSI600 Sensor"));
+    EXPECT_EQ(screen->grid()->item(6, 3)->text(), QString("Fuel Pres"));
+
+    d.answer(MsgAnswer::Yes);   // save the changes
+    d.answer(MsgAnswer::No);    // not as the master specs
+    screen->unloadScreen();
+    EXPECT_NE(test::readFile(t.cfg).find("25 PSI MSI600 Sensor"), std::string::npos);
 }
 
 TEST(LoggerToolsWiring, RecordingTimesAndTheMemoryCardFromTheZephlogMenu)
