@@ -6,6 +6,7 @@
 
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
+#include "comms/DownloadWeather.h"
 #include "comms/LoggerIIConfig.h"
 #include "comms/RecordedData.h"
 #include "core/AtomicFile.h"
@@ -25,7 +26,6 @@ namespace zl {
 namespace {
 
 constexpr int kLoggerSlotPort = 2;   // logger section: the com port minus 1
-constexpr int kWeatherFromStation = 6;
 constexpr int kMasterSave = 1;
 constexpr int kEzFamily = 2;
 constexpr int kUsbBoxFamily = 3;
@@ -257,13 +257,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
         for (const std::string& c : run.skippedChannels) t += "\r   " + Trim(c);
         dialogs.message(t);
     }
-    if (weatherStation && s.dat.LoggerFamily == 0) {
-        // The weather station link is not part of this program yet: the
-        // test keeps the weather of the previous test.
-        dialogs.message("Weather Station not read.  Weather data used from previous test.");
-        std::string& source = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kWeatherInputItem)];
-        if (Val(source) == kWeatherFromStation) source = " 3";
-    }
+    if (weatherStation && s.dat.LoggerFamily == 0) ReadWeatherAtDownload(s, services, &port, w);
 
     // Hand-over.
     ReadDatHeader(s, dialogs, datPath);

@@ -547,6 +547,7 @@ bool EngineRun::start()
     e_.switchChannel = 0;
     e_.sw = SwitchState{};
     s_.comms.DemoReadingsActive = 0;
+    s_.weather.WeatherFromReadings = 0;
     e_.backend = MakeLiveBackend(s_);
     for (;;) {
         restartPoint();

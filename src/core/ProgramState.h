@@ -31,6 +31,7 @@
 #include "core/state/SpecStore.h"
 #include "core/state/TrackMapState.h"
 #include "core/state/UsbState.h"
+#include "core/state/WeatherState.h"
 
 namespace zl {
 
@@ -66,6 +67,8 @@ struct ProgramState {
     MailState mail;
     LiveState live;
     UsbState usb;
+    WeatherState weather;
+    SoundState sound;
 
     // A program path ("\TEXT\WARNING.TXT") as a native path.
     std::string path(std::string_view programPath) const;

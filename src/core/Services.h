@@ -87,6 +87,7 @@ public:
 // What the program is handed at start: one of each service.
 class SerialPorts;
 class Drives;
+class SoundInput;
 
 struct Services {
     Dialogs& dialogs;
@@ -98,6 +99,9 @@ struct Services {
     // The drives and their letters (core/Drives.h); null where none are
     // offered.
     Drives* drives = nullptr;
+    // The recording devices (core/SoundInput.h); null where none are
+    // offered (a sound file can still be played).
+    SoundInput* soundInput = nullptr;
 };
 
 } // namespace zl

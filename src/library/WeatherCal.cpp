@@ -6,24 +6,46 @@
 
 namespace zl {
 
-std::array<double, 3> LoadWeatherCalOffsets(const std::string& path)
+WeatherCalibration ParseWeatherCal(std::string_view text)
 {
-    std::array<double, 3> offsets{};
-    auto reader = TextReader::open(path);
-    if (!reader) return offsets;
+    WeatherCalibration cal;
+    TextReader reader = TextReader::fromBytes(std::string(text));
     std::string line;
-    if (!reader->readLine(line)) return offsets;   // the title line
+    if (!reader.readLine(line)) return cal;   // the date line
+    cal.date = line;
     double last = 0;
     for (int i = 0; i < 3; ++i) {
-        if (reader->readLine(line)) last = Val(line);
-        offsets[i] = last;
+        if (reader.readLine(line)) last = Val(line);
+        cal.offsets[static_cast<size_t>(i)] = last;
     }
-    return offsets;
+    return cal;
 }
+
+namespace {
+
+WeatherCalibration readWeatherCal(const std::string& path)
+{
+    auto reader = TextReader::open(path);
+    if (!reader) {
+        WeatherCalibration missing;
+        missing.missing = true;
+        return missing;
+    }
+    std::string text, line;
+    while (reader->readLine(line)) text += line + "\r\n";
+    return ParseWeatherCal(text);
+}
+
+} // namespace
+
+std::array<double, 3> LoadWeatherCalOffsets(const std::string& path) { return readWeatherCal(path).offsets; }
 
 void LoadWeatherCal(ProgramState& s)
 {
-    s.calc.WeatherCalOffsets = LoadWeatherCalOffsets(s.path(kWeatherCalFile));
+    const WeatherCalibration cal = readWeatherCal(s.path(kWeatherCalFile));
+    s.calc.WeatherCalOffsets = cal.offsets;
+    s.weather.WeatherCalDate = cal.date;
+    s.weather.WeatherCalMissing = cal.missing ? 1 : 0;
 }
 
 } // namespace zl

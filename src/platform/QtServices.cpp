@@ -4,7 +4,7 @@ namespace zl {
 
 QtServices::QtServices(std::string programTitle, std::string programFolder)
     : dialogs_(std::move(programTitle)), serialPorts_(programFolder), drives_(programFolder),
-      services_{dialogs_, clock_, processes_, printer_, &serialPorts_, &drives_}
+      services_{dialogs_, clock_, processes_, printer_, &serialPorts_, &drives_, &sound_}
 {
 }
 

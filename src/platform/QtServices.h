@@ -10,6 +10,7 @@
 #include "platform/QtPrinter.h"
 #include "platform/QtProcesses.h"
 #include "platform/QtSerialPorts.h"
+#include "platform/QtSoundInput.h"
 
 namespace zl {
 
@@ -34,6 +35,7 @@ private:
     QtSerialPorts serialPorts_;
     QtPrinter printer_;
     QtDrives drives_;
+    QtSoundInput sound_;
     Services services_;
 };
 

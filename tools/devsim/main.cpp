@@ -19,7 +19,9 @@
 //   zephlog-devsim --mode loopback|modem|stream|rpm|boot|usb [--baud 9600] [--log FILE]
 //   zephlog-devsim --mode boot [--prompt good|wrong|none]
 //   zephlog-devsim --mode dout [--reply good|wrong|long|none] [--log FILE]
-//   zephlog-devsim --mode mini [--reply good|none] [--log FILE]
+//   zephlog-devsim --mode mini [--reply good|none] [--log FILE] [--weather-script FILE]
+//   zephlog-devsim --mode loop|weatherbox [--weather-script FILE] [--silent]
+//                  [--bad-crc N] [--wrong-echo N] [--unknown N] [--log FILE]
 //
 // loopback echoes every byte; modem answers "AT" with "OK"; stream sends
 // weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
@@ -34,8 +36,13 @@
 // --usb-small (the small box's layout). dout is the digital output
 // box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
 // 8 characters and more after them (long) or nothing (none). mini is the
-// Mini Nimbulus of the live readings: "!0RA2" gets 6 characters (or nothing
-// with --reply none), the "!0SO" patterns show in the log.
+// Mini Nimbulus: "!0RA2" gets 6 characters (or nothing
+// with --reply none), "!0RA7" its four counts, the "!0SO" patterns show in
+// the log. loop is the LOOP weather station (2400 baud by default) and
+// weatherbox the weather-sensor box used as the station, both with the
+// values of the weather script (devsim/WeatherBox.h); --bad-crc spoils the
+// first N LOOP packets, --wrong-echo and --unknown the first N replies of
+// the weather-sensor box.
 //
 // The box serves its recording from the last recorded segment only (the
 // other segments are empty) and answers the resync byte 144 with SYN 144.
@@ -66,6 +73,7 @@
 #include "devsim/ClassicBox.h"
 #include "devsim/LiveBox.h"
 #include "devsim/UsbBox.h"
+#include "devsim/WeatherBox.h"
 
 namespace {
 
@@ -135,14 +143,20 @@ int main(int argc, char** argv)
     Faults faults;
     LiveFaults liveFaults;
     UsbBoxFaults usbFaults;
-    std::string imageOut;
+    std::string imageOut, weatherScriptPath;
+    WeatherFaults weatherFaults;
+    bool baudGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
         if (a == "--mode") mode = next();
         else if (a == "--recording") recordingPath = next();
         else if (a == "--log") logPath = next();
-        else if (a == "--baud") baud = std::atoi(next().c_str());
+        else if (a == "--baud") baud = std::atoi(next().c_str()), baudGiven = true;
+        else if (a == "--weather-script") weatherScriptPath = next();
+        else if (a == "--bad-crc") weatherFaults.badCrc = std::atoi(next().c_str());
+        else if (a == "--wrong-echo") weatherFaults.wrongEcho = std::atoi(next().c_str());
+        else if (a == "--unknown") weatherFaults.unknown = std::atoi(next().c_str());
         else if (a == "--silent") faults.silent = true;
         else if (a == "--garbage") faults.garbage = true;
         else if (a == "--cut") faults.cutPacket = std::atoi(next().c_str());
@@ -167,8 +181,28 @@ int main(int argc, char** argv)
         else return usage("unknown argument " + a);
     }
     if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
-        && mode != "usb" && mode != "dout" && mode != "mini")
+        && mode != "usb" && mode != "dout" && mode != "mini" && mode != "loop" && mode != "weatherbox")
         return usage("unknown mode " + mode);
+    if (mode == "loop" && !baudGiven) baud = 2400;
+    WeatherScript weatherScript;
+    {
+        std::string text, error;
+        if (!weatherScriptPath.empty()) {
+            std::ifstream f(weatherScriptPath, std::ios::binary);
+            if (!f) return usage("cannot read the weather script \"" + weatherScriptPath + "\"");
+            std::stringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+        auto w = parseWeatherScript(text, &error);
+        if (!w) return usage("weather script: " + error);
+        weatherScript = *w;
+    }
+    weatherFaults.silent = faults.silent || (mode == "mini" && doutReply == "none");
+    WeatherBox weather(mode == "loop" ? WeatherBox::Kind::Loop
+                       : mode == "mini" ? WeatherBox::Kind::Mini
+                                        : WeatherBox::Kind::SensorBox,
+                       weatherScript, weatherFaults);
 
     Recording recording;
     LiveScript script;
@@ -265,15 +299,8 @@ int main(int argc, char** argv)
             } else if (mode == "boot") {
                 if (poweredOn && in.find('\r') != std::string::npos)
                     reply = prompt == "good" ? "\r\n>" : prompt == "wrong" ? "?\r\n" : "";
-            } else if (mode == "mini") {
-                // The Mini Nimbulus of the live readings: "!0RA2" gets six
-                // characters; the "!0SO" patterns are only taken (the log has them).
-                line += in;
-                if (line.size() >= 5 && line.compare(line.size() - 5, 5, "!0RA2") == 0) {
-                    line.clear();
-                    if (doutReply != "none") reply = "MN 1.0";
-                }
-                if (line.size() > 64) line.erase(0, line.size() - 8);
+            } else if (mode == "mini" || mode == "loop" || mode == "weatherbox") {
+                reply = weather.receive(in);
             } else if (mode == "dout") {
                 line += in;
                 if (line.size() >= 5 && line.compare(line.size() - 5, 5, "!0RA3") == 0) {

@@ -1052,6 +1052,7 @@ void frmRealTime::closeEvent(QCloseEvent* e)
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
     if (outputsPort_) outputsPort_->setPortOpen(false);
+    if (windows_.closeWeather) windows_.closeWeather();
     e->accept();
 }
 
@@ -1251,6 +1252,20 @@ void frmRealTime::showTraceRecorder()
 void frmRealTime::weatherRequest()
 {
     if (!windows_.showWeather) return;
+    // The weather window stays open beside this one: leaving for it does
+    // not close the live readings.
+    s_.ui.ChildFormOpen = 1;
+    s_.weather.WeatherFromReadings = 1;
+    const int choice = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]));
+    const bool ownSensors = v2() && s_.dat.LoggerFamily == 1 && choice == 3;
+    if (Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 3)]) ==
+            Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 2)]) &&
+        !ownSensors)
+        asChild([this] {
+            services_.dialogs.message("Since the Zephlog and Weather Station are using the same Com Port, switch to "
+                                      "the Weather Station now.");
+        });
+    s_.weather.WeatherLoopState = 2;
     asChild([this] { windows_.showWeather(); });
 }
 

@@ -47,6 +47,7 @@ struct ReadingsWindows {
     std::function<void(int topic)> showHelp;           // the help window, modally
     std::function<void(int tip)> showInfoTip;          // an information tip, modally
     std::function<void()> showWeather;                 // the weather readings window
+    std::function<void()> closeWeather;                // unloads it when this window closes
 };
 
 class frmRealTime : public QMainWindow, public LiveDisplay {

@@ -230,6 +230,9 @@ public:
     CommsWindows commsWindows();
     // The Current Readings window (one at a time; raised when open).
     void showCurrentReadings(int usbDetailsMode);
+    // The weather readings window (not modal; one at a time).
+    void showWeatherReadings();
+    void closeWeatherReadings();
 private:
     // Backup, restore and import (frmMainBackup.cpp).
     void buildBackupFrame(QWidget* central);
@@ -307,6 +310,7 @@ private:
     QPointer<QDialog> emailWindow_;
     std::string asciiFileName_;   // the ASCII export's file name, kept during the run
     QPointer<QWidget> readings_;
+    QPointer<QWidget> weather_;
     bool deactivationSaveQueued_ = false;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown

@@ -6,6 +6,7 @@
 #include "comms/ui/frmCkCom.h"
 #include "comms/ui/frmComPort.h"
 #include "comms/ui/frmRealTime.h"
+#include "comms/ui/frmWeather2.h"
 #include "calcmenu/ui/CalcModeSteps.h"
 #include "library/SpecFile.h"
 #include "shell/MessageScreen.h"
@@ -87,7 +88,24 @@ void frmMain::showCurrentReadings(int usbDetailsMode)
     w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
     w.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, true, readings_ ? readings_.data() : this); };
     if (infoTip_) w.showInfoTip = [this](int tip) { infoTip_(tip); };
+    w.showWeather = [this] { showWeatherReadings(); };
+    w.closeWeather = [this] { closeWeatherReadings(); };
     readings_ = ShowCurrentReadings(s_, services_, std::move(w), usbDetailsMode, this);
+}
+
+void frmMain::showWeatherReadings()
+{
+    if (weather_) {
+        weather_->raise();
+        weather_->activateWindow();
+        return;
+    }
+    weather_ = ShowWeatherReadings(s_, services_, this);
+}
+
+void frmMain::closeWeatherReadings()
+{
+    if (auto* w = qobject_cast<frmWeather2*>(weather_.data())) w->closeClick();
 }
 
 } // namespace zl

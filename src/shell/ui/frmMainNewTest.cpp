@@ -75,6 +75,10 @@ void frmMain::showNewTestWindow()
     w.showCurrentReadings = [this] { showCurrentReadings(0); };
     w.showCalculator = [this](int mode) { showCalcMenu(mode, newTest_ ? newTest_.data() : this, true); };
     w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
+    w.showWeather = [this] {
+        s_.weather.WeatherFromReadings = 1;
+        showWeatherReadings();
+    };
     auto* window = new frmNewTest(s_, services_, w, this);
     window->setWindowFlag(Qt::Window, true);
     connect(window, &frmNewTest::windowClosed, this, [this] { queueActivation(); });

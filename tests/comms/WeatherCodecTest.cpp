@@ -1,0 +1,119 @@
+// The weather stations' replies and the arithmetic of the station link.
+#include <gtest/gtest.h>
+
+#include "comms/WeatherCodec.h"
+#include "core/VbText.h"
+#include "library/WeatherCal.h"
+
+namespace zl {
+namespace {
+
+TEST(WeatherCodec, WordFromBytesReadsOneOrTwoCharacters)
+{
+    EXPECT_EQ(WordFromBytes(std::string("\xd4\x02", 2)), 724);
+    EXPECT_EQ(WordFromBytes(std::string("\xff\xff", 2)), -1);
+    EXPECT_EQ(WordFromBytes("\xc8"), 200);
+    EXPECT_EQ(WordFromBytes(""), 0);
+    EXPECT_EQ(WordFromBytes("abc"), 0);
+}
+
+TEST(WeatherCodec, PauseCountFollowsTheProcessorSpeed)
+{
+    EXPECT_DOUBLE_EQ(WeatherPauseCount(0), 100);
+    EXPECT_DOUBLE_EQ(WeatherPauseCount(1000), 5000);
+    EXPECT_DOUBLE_EQ(WeatherPauseCount(4000), 10050);
+}
+
+TEST(WeatherCodec, LoopPacketGivesInsideTemperatureHumidityAndBarometer)
+{
+    std::string p = MakeLoopPacket(72.4, 40, 29.92);
+    EXPECT_EQ(static_cast<unsigned char>(p[2]), 212);
+    EXPECT_EQ(static_cast<unsigned char>(p[3]), 2);
+    LoopReading r;
+    ASSERT_EQ(ParseLoopPacket(p, r), LoopStatus::Ok);
+    EXPECT_NEAR(r.temperature, 72.4, 1e-9);
+    EXPECT_EQ(r.humidity, 40);
+    EXPECT_NEAR(r.barometer, 29.92, 1e-9);
+
+    LoopReading untouched;
+    EXPECT_EQ(ParseLoopPacket(MakeLoopPacket(72.4, 40, 9.5), untouched), LoopStatus::Implausible);
+    EXPECT_EQ(ParseLoopPacket(MakeLoopPacket(301, 40, 29.9), untouched), LoopStatus::Implausible);
+    EXPECT_EQ(ParseLoopPacket(p.substr(0, 18), untouched), LoopStatus::Short);
+    p[9] = static_cast<char>(p[9] ^ 0x10);   // one bit of the barometer
+    EXPECT_EQ(ParseLoopPacket(p, untouched), LoopStatus::BadCrc);
+    EXPECT_EQ(untouched.barometer, 0);
+}
+
+TEST(WeatherCodec, MiniBoxCountsAndCorrections)
+{
+    std::string reply(16, '\0');
+    reply[6] = 0x08;   // c3 = 2048, high byte first
+    reply[7] = 0x00;
+    const auto c = MiniCounts(reply);
+    EXPECT_EQ(c[3], 2048);
+    EXPECT_NEAR(ConvertMiniCounts(c, {0, 0, 0}).barometer, 15.52, 0.005);
+    EXPECT_NEAR(ConvertMiniCounts(c, {14, 0, 0}).barometer, 30.04, 0.005);
+    EXPECT_NEAR(ConvertMiniCounts(c, {0.5, 0, 0}).barometer, 16.02, 0.005);
+    // Temperature 2.5 V: 125 degrees C on the sensor's scale before the box's trim.
+    const WeatherReading w = ConvertMiniCounts({1000, 2048, 0, 2048}, {0, 3, -2});
+    const double t = 125.0 * 9 / 5 + 32;
+    EXPECT_NEAR(w.temperature, 70 + (t - 6 - 70) * 1.23 + 3, 1e-9);
+}
+
+TEST(WeatherCodec, ImplausibleWeatherNamesTheValue)
+{
+    EXPECT_EQ(ImplausibleWeather({70, 40, 29.9}), "");
+    EXPECT_EQ(ImplausibleWeather({70, 40, 9.52}), "barometer 9.52");
+    EXPECT_EQ(ImplausibleWeather({161, 40, 29.9}), "temperature 161.00");
+    EXPECT_EQ(ImplausibleWeather({70, -1, 29.9}), "humidity -1.00");
+}
+
+TEST(WeatherCodec, RaReplyTakesTheDataBytesAtTheirPlace)
+{
+    // Barometer count 0x3E10 (low byte 62, a ">"), humidity 0x203E, temperature 0x0102.
+    const std::string data("\x10\x3e\x3e\x20\x02\x01", 6);
+    const std::string reply = "RA\r\n" + data + "\r\n> ";
+    const auto counts = RaReplyCounts(reply);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ((*counts)[0], 0x3e10);
+    EXPECT_EQ((*counts)[1], 0x203e);
+    EXPECT_EQ((*counts)[2], 0x0102);
+    // The reply cut inside the data, where "> " stands, is not complete.
+    EXPECT_FALSE(RaReplyCounts("RA\r\n\x10\x3e\x3e\x20"));
+    EXPECT_FALSE(RaReplyCounts(reply.substr(0, reply.size() - 1)));
+}
+
+TEST(WeatherCodec, CorrectedBarometer)
+{
+    EXPECT_EQ(CorrectedBarometer(29.92, 0), 29.92);
+    EXPECT_EQ(Format(CorrectedBarometer(29.00, 1000), "0.00"), "30.07");
+}
+
+TEST(WeatherCodec, NextPortSkipsTheLoggersPort)
+{
+    // Logger on port 2 (slot 1), search from port 1: ports 1, 3, 4.
+    EXPECT_EQ(NextWeatherPortSlot(0, 1, 1), 2);
+    EXPECT_EQ(NextWeatherPortSlot(2, 1, 1), 3);
+    // The search started on the logger's port: not skipped.
+    EXPECT_EQ(NextWeatherPortSlot(0, 1, 2), 1);
+    EXPECT_EQ(NextWeatherPortSlot(19, 5, 1), 0);
+}
+
+TEST(WeatherCodec, ReadingsAgreeWithinTheirLimit)
+{
+    EXPECT_FALSE(ReadingsDisagree({30.00, 30.03, 30.00}, 0.03));
+    EXPECT_TRUE(ReadingsDisagree({30.00, 30.031, 30.031}, 0.03));
+    EXPECT_TRUE(ReadingsDisagree({70, 70, 71.5}, 1));
+}
+
+TEST(WeatherCodec, CalibrationFileRepeatsItsLastValue)
+{
+    const WeatherCalibration dateOnly = ParseWeatherCal("03/04/2026\r\n");
+    EXPECT_EQ(dateOnly.date, "03/04/2026");
+    EXPECT_EQ(dateOnly.offsets, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(ParseWeatherCal("03/04/2026\r\n0.25\r\n").offsets, (std::array<double, 3>{0.25, 0.25, 0.25}));
+    EXPECT_FALSE(ParseWeatherCal("").missing);
+}
+
+} // namespace
+} // namespace zl

@@ -1,0 +1,172 @@
+// The weather station link against the simulated stations on
+// pseudo-terminals: the LOOP station, the Mini weather box and the
+// weather-sensor box, the port search and its messages.
+#include "SimFixture.h"
+
+#include "comms/WeatherLink.h"
+#include "core/SerialPorts.h"
+#include "core/VbText.h"
+
+namespace zl {
+namespace {
+
+struct WeatherLinkSim : test::SimWindowTest {
+    std::unique_ptr<SerialPort> comm1 = home.ports.create();
+    WeatherLinkPorts ports{comm1.get(), nullptr, {}, [this](const std::string& c) { caption = c; }};
+    std::string caption;
+
+    WeatherLinkSim()
+    {
+        s.programFolder = home.home.path();
+        s.layout = dynoEditionSpecLayout();
+        setSlot(2, "5");   // the logger on port 6
+        setSlot(3, "0");
+        dialogs.autoOk = true;
+        mapPorts();
+    }
+    void setSlot(int n, const std::string& v) { s.specs.SpecStrings[s.layout.slot(kSpecLogger, n)] = v; }
+    std::string slot(int n) { return s.specs.SpecStrings[s.layout.slot(kSpecLogger, n)]; }
+
+    // A station of `mode` on port `n` with the script lines.
+    void station(int n, const std::string& mode, const std::string& script, std::vector<std::string> extra = {})
+    {
+        const std::string path = home.home.file("weather" + std::to_string(n) + ".txt");
+        test::writeFile(path, script);
+        std::vector<std::string> args{"--mode", mode, "--weather-script", path, "--log", home.log(n)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        home.sims.push_back(std::make_unique<test::DevSim>(args));
+        ASSERT_TRUE(home.sims.back()->started());
+        devices[n] = home.sims.back()->device();
+        mapPorts();
+    }
+    // Every port names a device: the stations, else one that is not there
+    // (never a serial line of the machine).
+    std::map<int, std::string> devices;
+    void mapPorts()
+    {
+        std::string text;
+        for (int n = 1; n <= kMaxComPort; ++n)
+            text += "COM" + std::to_string(n) + "=" + (devices.count(n) ? devices[n] : "/nonexistent/ttyZL") + "\n";
+        test::writeFile(home.home.file(kComPortsFile), text);
+    }
+    WeatherStationReading read(int mode, double elevation = 0)
+    {
+        WeatherStationReading r;
+        r.port = last.port;
+        ReadWeatherStation(s, services, ports, mode, r, elevation);
+        last = r;
+        return r;
+    }
+    WeatherStationReading last;
+};
+
+TEST_F(WeatherLinkSim, LoopStationReadsAndAReadingOutOfRangeIsReadAgain)
+{
+    s.weather.WeatherKind = 0;
+    station(1, "loop", "loop 72.4 40 9.5\nloop 72.4 40 29.92\n", {"--bad-crc", "1"});
+    const auto r = read(0, 1000);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_EQ(r.port, 1);
+    EXPECT_NEAR(r.temperature, 72.4, 1e-9);
+    EXPECT_EQ(r.humidity, 40);
+    EXPECT_NEAR(r.barometer, 29.92, 1e-9);
+    EXPECT_GT(r.correctedBarometer, r.barometer);
+    EXPECT_GT(r.dewPoint, 40);
+    EXPECT_LT(r.dewPoint, 50);
+    EXPECT_EQ(s.weather.WeatherPortOpen, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Three packets were asked for: a bad CRC, the 9.5 and the good one.
+    int loops = 0;
+    const auto rx = home.received(1);
+    for (size_t i = 0; i + 3 < rx.size(); ++i) loops += rx[i] == 'L' && rx[i + 1] == 'O' && rx[i + 2] == 'O';
+    EXPECT_EQ(loops, 3);
+    EXPECT_EQ(read(1).failed, 0);
+}
+
+TEST_F(WeatherLinkSim, SearchSkipsTheLoggersPortAndUpdatesTheSpecs)
+{
+    s.weather.WeatherKind = 0;
+    setSlot(2, "1");   // the logger on port 2: the search tries 1, 3
+    station(2, "loop", "");   // a station on the logger's port is not looked at
+    station(3, "loop", "");
+    const auto r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_EQ(r.port, 3);
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "Weather Station found on Com Port 3, not Com Port 1 as shown in the Zephlog specs.  "
+                                  "Your Zephlog Specs will be updated to show this Com Port for the Weather Station.");
+    EXPECT_EQ(slot(3), " 2");
+    EXPECT_TRUE(home.received(2).empty());
+}
+
+TEST_F(WeatherLinkSim, FoundOnPortFourTellsNothingAndNoStationNamesThePortsTried)
+{
+    s.weather.WeatherKind = 0;
+    station(4, "loop", "");
+    EXPECT_EQ(read(0).port, 4);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    s.weather.WeatherPortOpen = 0;
+    home.sims.clear();
+    devices.clear();
+    mapPorts();
+    setSlot(3, "25");   // outside the ports: the search starts at port 1
+    setSlot(2, "1");
+    const auto none = read(0);
+    EXPECT_EQ(none.failed, 1);
+    ASSERT_FALSE(dialogs.texts().empty());
+    EXPECT_EQ(dialogs.texts().back(), "Weather device not found on Coms 1, 3, 4, 5, 6, 7, 8, 9, 10, 11");
+}
+
+TEST_F(WeatherLinkSim, MiniBoxTakesTheCalibrationAndRefusesImpossibleReadings)
+{
+    s.weather.WeatherKind = 1;
+    s.calc.WeatherCalOffsets = {14, 0, 0};
+    station(1, "mini", "mini 1500 1200 0 2048\nmini 1500 1200 0 100\n");
+    const auto r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_EQ(caption, "Current Weather Readings-NMB1");
+    EXPECT_NEAR(r.barometer, 30.04, 0.005);
+    EXPECT_EQ(s.weather.WeatherBoxText, 0);
+    // The next counts give a barometer of 14 + 2 x (-0.5) - 15: read three times, then told.
+    const auto bad = read(1);
+    EXPECT_EQ(bad.failed, 1);
+    ASSERT_FALSE(dialogs.texts().empty());
+    EXPECT_EQ(dialogs.texts().back().rfind("The weather box reads an impossible barometer -", 0), 0u);
+}
+
+TEST_F(WeatherLinkSim, SensorBoxSetsUpAndReadsTheCountsAroundAPromptByte)
+{
+    s.weather.WeatherKind = 1;
+    for (size_t k = 0; k < 3; ++k) {
+        s.weather.WeatherOffset[k] = 0;
+        s.weather.WeatherSlope[k] = 0.01;
+    }
+    // The barometer count's low byte is 62 (">") followed by 32 (" ").
+    station(1, "weatherbox", "ra 8254 4500 7244\n", {"--unknown", "1", "--wrong-echo", "1"});
+    const auto r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_EQ(caption, "Current Weather Readings-NMB2");
+    EXPECT_EQ(s.weather.WeatherBoxText, 1);
+    EXPECT_NEAR(r.barometer, 82.54, 1e-9);
+    EXPECT_NEAR(r.humidity, 45.00, 1e-9);
+    EXPECT_NEAR(r.temperature, 72.44, 1e-9);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WeatherLinkSim, SilentSensorBoxAsksTryAgainAndNoEndsTheSearch)
+{
+    s.weather.WeatherKind = 1;
+    station(1, "weatherbox", "", {"--silent"});
+    s.comms.ShowDemoReadings = 1;   // every reply wait times out at once
+    dialogs.answer(MsgAnswer::No);
+    const auto r = read(0);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(s.flags.AbortRequest, 1);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().title, "Try Again?");
+    EXPECT_EQ(dialogs.shown.back().text, std::string(kWeatherSensorBoxNotResponding) + "\r\rDo you want to try again?");
+}
+
+} // namespace
+} // namespace zl
