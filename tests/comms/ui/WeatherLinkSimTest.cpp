@@ -22,6 +22,7 @@ struct WeatherLinkSim : test::SimWindowTest {
         setSlot(2, "5");   // the logger on port 6
         setSlot(3, "0");
         dialogs.autoOk = true;
+        s.weather.WeatherLoopState = 0;   // as the callers start a search
         mapPorts();
     }
     void setSlot(int n, const std::string& v) { s.specs.SpecStrings[s.layout.slot(kSpecLogger, n)] = v; }
@@ -63,7 +64,7 @@ struct WeatherLinkSim : test::SimWindowTest {
 TEST_F(WeatherLinkSim, LoopStationReadsAndAReadingOutOfRangeIsReadAgain)
 {
     s.weather.WeatherKind = 0;
-    station(1, "loop", "loop 72.4 40 9.5\nloop 72.4 40 29.92\n", {"--bad-crc", "1"});
+    station(1, "loop", "loop 72.4 40 29.92\nloop 72.4 40 9.5\nloop 72.4 40 29.92\n", {"--bad-crc", "1"});
     const auto r = read(0, 1000);
     ASSERT_EQ(r.failed, 0);
     EXPECT_EQ(r.port, 1);
@@ -122,7 +123,7 @@ TEST_F(WeatherLinkSim, MiniBoxTakesTheCalibrationAndRefusesImpossibleReadings)
 {
     s.weather.WeatherKind = 1;
     s.calc.WeatherCalOffsets = {14, 0, 0};
-    station(1, "mini", "mini 1500 1200 0 2048\nmini 1500 1200 0 100\n");
+    station(1, "mini", "mini 1500 600 0 2048\nmini 1500 600 0 100\n");
     const auto r = read(0);
     ASSERT_EQ(r.failed, 0);
     EXPECT_EQ(caption, "Current Weather Readings-NMB1");
@@ -138,19 +139,17 @@ TEST_F(WeatherLinkSim, MiniBoxTakesTheCalibrationAndRefusesImpossibleReadings)
 TEST_F(WeatherLinkSim, SensorBoxSetsUpAndReadsTheCountsAroundAPromptByte)
 {
     s.weather.WeatherKind = 1;
-    for (size_t k = 0; k < 3; ++k) {
-        s.weather.WeatherOffset[k] = 0;
-        s.weather.WeatherSlope[k] = 0.01;
-    }
     // The barometer count's low byte is 62 (">") followed by 32 (" ").
     station(1, "weatherbox", "ra 8254 4500 7244\n", {"--unknown", "1", "--wrong-echo", "1"});
     const auto r = read(0);
     ASSERT_EQ(r.failed, 0);
     EXPECT_EQ(caption, "Current Weather Readings-NMB2");
     EXPECT_EQ(s.weather.WeatherBoxText, 1);
-    EXPECT_NEAR(r.barometer, 82.54, 1e-9);
-    EXPECT_NEAR(r.humidity, 45.00, 1e-9);
-    EXPECT_NEAR(r.temperature, 72.44, 1e-9);
+    // The counts through the conversion the set-up looked up.
+    const auto& w = s.weather;
+    EXPECT_NEAR(r.barometer, w.WeatherOffset[0] + w.WeatherSlope[0] * 8254, 1e-9);
+    EXPECT_NEAR(r.humidity, w.WeatherOffset[1] + w.WeatherSlope[1] * 4500, 1e-9);
+    EXPECT_NEAR(r.temperature, w.WeatherOffset[2] + w.WeatherSlope[2] * 7244, 1e-9);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

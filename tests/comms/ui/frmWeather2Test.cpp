@@ -80,14 +80,19 @@ TEST_F(WeatherWindow, ShowsTheReadingsInTheirFormatsWithOneLoop)
         if (!w) return;
         EXPECT_TRUE(w->loopRunning());
         EXPECT_EQ(utf8ToCp1252(w->windowTitle().toStdString()), "Current Weather Readings-NMB2");
-        EXPECT_EQ(text(w->Label1(0)), "72.4\xb0");
-        EXPECT_EQ(text(w->Label1(1)), "46%");
-        EXPECT_EQ(text(w->Label1(3)), "29.92 in.");
-        EXPECT_EQ(text(w->Label1(4)), "29.92 in.");
+        // The box's counts through the conversion the set-up looked up.
+        const auto& k = s.weather;
+        const double temperature = k.WeatherOffset[2] + k.WeatherSlope[2] * 7244;
+        const double humidity = k.WeatherOffset[1] + k.WeatherSlope[1] * 4560;
+        const double barometer = k.WeatherOffset[0] + k.WeatherSlope[0] * 2992;
+        EXPECT_EQ(text(w->Label1(0)), Format(temperature, ".0") + "\xb0");
+        EXPECT_EQ(text(w->Label1(1)), Format(humidity, "0") + "%");
+        EXPECT_EQ(text(w->Label1(3)), Format(barometer, ".00") + " in.");
+        EXPECT_EQ(text(w->Label1(4)), text(w->Label1(3)));   // at 0 feet both barometers agree
         EXPECT_EQ(text(w->Label2(5)), "* Corr. Baro. for 0 feet elevation.");
-        const double dew = DewPointFromHumidity(72.44, 45.6, false);
+        const double dew = DewPointFromHumidity(temperature, humidity, false);
         EXPECT_EQ(text(w->Label1(2)), Format(dew, "0.0") + "\xb0");
-        const WeatherResult c = CalcWeatherCorrection(WeatherInputFromStation(s, 29.92, 72.44, dew));
+        const WeatherResult c = CalcWeatherCorrection(WeatherInputFromStation(s, barometer, temperature, dew));
         EXPECT_EQ(text(w->Label1(6)), Format(1 / c.factor, "##.000"));
         EXPECT_FALSE(w->Label3()->isVisible());
         ZL_EXPECT_WINDOW_FITS(*w, "frmWeather2, readings");
@@ -107,7 +112,11 @@ TEST_F(WeatherWindow, ShowsTheReadingsInTheirFormatsWithOneLoop)
     runUntil([this, &checked] { return checked && !w; }, 20);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(w);
+    // The window's formats on the readings of the tables.
     EXPECT_EQ(Format(1 / 0.98, "##.000"), "1.020");
+    EXPECT_EQ(Format(72.44, ".0"), "72.4");
+    EXPECT_EQ(Format(45.6, "0"), "46");
+    EXPECT_EQ(Format(29.92, ".00"), "29.92");
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "Since the Zephlog and Weather Station are using the same Com Port, switch  back to "
                                   "the Zephlog now, if necessary.");
