@@ -7,6 +7,7 @@
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
 #include "comms/DownloadWeather.h"
+#include "comms/EzCapture.h"
 #include "comms/LoggerIIConfig.h"
 #include "comms/RecordedData.h"
 #include "core/AtomicFile.h"
@@ -55,11 +56,6 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
 {
     Dialogs& dialogs = services.dialogs;
     const int family = s.dat.LoggerFamily;
-    if (family == kEzFamily) {
-        dialogs.message("Recordings of the EZ sound-input logger cannot be converted by this program yet.",
-                        MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
-    }
     RecordedDataInput in;
     in.family = family;
     in.subModel = s.dat.LoggerSubModel;
@@ -69,7 +65,28 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     in.divisors = divisors;
     in.rpmClockRate = s.usb.RpmClockRate;
     RecordedDataResult r;
-    if (family == kUsbBoxFamily) {
+    if (family == kEzFamily) {
+        // The kept sound blocks become a stream of RPM records, 50 a second.
+        if (s.sound.WaveBlockNo < 1) {
+            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
+                            "Record the run there first (Start Recording), then start the new test.",
+                            MsgButtons::OK, MsgIcon::Exclamation);
+            return false;
+        }
+        const EzRecording rec{&s.comms.WaveBlocks, &s.sound.BlockTimes, s.sound.WaveBlockNo, s.sound.WaveSampleRate,
+                              s.sound.FramesPerBlock};
+        std::string dumpError;
+        if (!writeFileAtomic(s.path(kEzDumpFile), EzBlockDump(rec, s.comms.StreamLineCount, s.live.ChannelMask),
+                             &dumpError))
+            dialogs.message(dumpError);
+        s.comms.LivePacketLength = kEzPacketLength;
+        s.live.ChannelMask = kEzChannelMask;
+        s.live.SampleRate = kEzRecordsPerSecond;
+        in.channelMask = s.live.ChannelMask;
+        in.sampleRate = s.live.SampleRate;
+        std::vector<std::string> kept;
+        r = ConvertStream(ConvertEzStream(rec), s.comms.LivePacketLength, in, &kept);
+    } else if (family == kUsbBoxFamily) {
         if (s.usb.UsbSampleCount < 2) {
             dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
                             "Record the run there first (Start Recording), then start the new test.",

@@ -70,6 +70,7 @@ bool DownloadWeatherRun::readInto(int m)
 {
     WeatherStationReading r;
     r.port = last_.port;
+    r.averageFull = last_.averageFull;
     ReadWeatherStation(s_, sv_, ports_, 1, r, 0);
     if (r.failed == 1) return false;
     last_ = r;
@@ -102,6 +103,7 @@ DownloadWeatherRun::Outcome DownloadWeatherRun::readings()
         s_.weather.WeatherLoopState = 0;
         tries_ = 1;
         extraTaken_ = false;
+        ports_.baroAverage = RunningAverage{};
         WeatherStationReading first;
         ReadWeatherStation(s_, sv_, ports_, 0, first, 0);
         if (first.failed == 1) return Outcome::NotFound;
@@ -109,9 +111,13 @@ DownloadWeatherRun::Outcome DownloadWeatherRun::readings()
         t_[0] = first.temperature;
         d_[0] = first.dewPoint;
         b_[0] = first.barometer;
-        // Step 5: the other two.
-        for (int m = 1; m < 3; ++m)
+        // Step 5: the other two (the USB box reads until its barometer
+        // average is full, then three more).
+        for (int m = s_.weather.WeatherKind == 2 ? 0 : 1; m < 3;) {
             if (!readInto(m)) return Outcome::NotRead;
+            if (s_.weather.WeatherKind == 2 && last_.averageFull != 1) continue;
+            ++m;
+        }
         for (;;) {
             // Step 6: until they agree (or ten tries).
             while ((ReadingsDisagree(t_, 1) || ReadingsDisagree(d_, 1) || ReadingsDisagree(b_, 0.03)) &&

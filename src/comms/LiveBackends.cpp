@@ -1,4 +1,5 @@
 // The table of live-readings backends: one case per logger family.
+#include "comms/EzBackend.h"
 #include "comms/LiveBackend.h"
 #include "comms/LiveSerial.h"
 #include "comms/UsbLive.h"
@@ -12,8 +13,9 @@ std::unique_ptr<LiveBackend> MakeLiveBackend(const ProgramState& s)
     if (s.dat.DatIsV2 != 1) return MakeVersion1Backend();
     switch (s.dat.LoggerFamily) {
     case 0: return MakeLoggerIIBackend();
+    case 2: return MakeEzBackend();
     case 3: return MakeUsbBackend();
-    default: return nullptr;   // the weather-sensor boxes and the EZ box
+    default: return nullptr;   // the weather-sensor boxes
     }
 }
 

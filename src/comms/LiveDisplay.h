@@ -144,6 +144,12 @@ public:
     virtual void outputsPass() {}
     virtual void outputsOff() {}
     virtual std::string outputsText() { return {}; }
+
+    // The EZ box's sound inputs (DeviceBox): the recording devices found,
+    // which the window lists followed by its entry that plays a sound file;
+    // and the entry chosen (from 0; the number of devices means the file).
+    virtual void listSoundDevices(const std::vector<std::string>& names) { (void)names; }
+    virtual int soundDeviceChoice() { return 0; }
 };
 
 // The last channel the Current Readings layout covers (channels 2 to

@@ -2,6 +2,8 @@
 
 #include "calc/SensorCalibration.h"
 #include "calc/WeatherCorrection.h"
+#include "comms/UsbBox.h"
+#include "comms/UsbFrame.h"
 #include "comms/WeatherCodec.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -20,6 +22,7 @@ constexpr int kMiniReadTries = 3;
 constexpr int kBadPacketReads = 5;
 constexpr double kStationReplyWait = 1.0;
 constexpr double kBoxReplyWait = 2.0;
+constexpr double kUsbWeatherWait = 3.0;
 
 enum class Go { Search, Identify, Reading, Finish, End };
 enum class Reply { Text, Empty, Restart, End };
@@ -59,6 +62,10 @@ private:
     Go readLoop();
     Go readMini();
     Go readSensorBox();
+    Go readUsbBox();
+    Go openUsbBox();
+    void lookUpUsbBoxConversion();
+    void lookUpConversion(const SensorContext& ctx, const std::array<int, 3>& channels);
     Go readingMissing();
     Go finish(double elevation);
     bool openStation();
@@ -95,6 +102,7 @@ void WeatherCall::run(double elevation)
         case Go::Identify: g = identify(); break;
         case Go::Reading:
             g = s_.weather.WeatherKind == 0   ? readLoop()
+                : s_.weather.WeatherKind == 2 ? readUsbBox()
                 : s_.weather.WeatherBoxText ? readSensorBox()
                                               : readMini();
             break;
@@ -132,15 +140,7 @@ Go WeatherCall::search()
     if (ports_.loggerPort) ports_.loggerPort->setPortOpen(false);
     port().setPortOpen(false);
     s_.dat.LoggerSubModel = 0;
-    if (s_.weather.WeatherKind == 2) {
-        // The USB weather box is framed like the USB logger box, whose link
-        // this program does not have.
-        sv_.dialogs.message("The USB weather station cannot be read by this program: use a serial weather "
-                            "station, or enter the weather readings by hand.",
-                            MsgButtons::OK, MsgIcon::Exclamation);
-        r_.failed = 1;
-        return Go::End;
-    }
+    if (s_.weather.WeatherKind == 2) return openUsbBox();
     if (!openStation()) {
         if (static_cast<int>(tried_.size()) >= kWeatherGiveUpPorts) return giveUp();
         if (ports_.setTryLabel) ports_.setTryLabel("Try #" + Str(static_cast<long long>(tried_.size())));
@@ -149,6 +149,102 @@ Go WeatherCall::search()
     }
     if (!pause()) return Go::End;
     return s_.weather.WeatherKind == 0 ? Go::Reading : Go::Identify;
+}
+
+Go WeatherCall::openUsbBox()
+{
+    SerialPort& p = port();
+    s_.usb.UsbSamples.clear();
+    s_.dat.LoggerSubModel = 1;
+    s_.usb.UsbSampleCount = 0;
+    s_.live.UsbCommsShown = 0;
+    s_.flags.StopReadings = 0;
+    s_.live.UsbEventsHeld = 1;
+    clock().yield();
+    p.clearFault();
+    SetUsbPortSettings(p, port_);
+    p.setPortOpen(true);
+    if (p.fault() == kCommFaultInvalidPort) {
+        s_.live.UsbEventsHeld = 0;
+        sv_.dialogs.message("No USB Communications, Com Port #" + Str(static_cast<long long>(port_)) +
+                            " is Invalid.\r\rUse the 'Find' button in the Zephlog Specs screen to find the correct Com "
+                            "Port for your USB device.");
+        if (s_.logger.RezeroState > 0) s_.logger.RezeroState = -5;
+        s_.flags.StopReadings = 1;
+        s_.flags.UsbStreamState = 0;
+        return Go::End;
+    }
+    if (p.fault() != 0 || !p.portOpen()) {
+        s_.live.UsbEventsHeld = 0;
+        if (static_cast<int>(tried_.size()) >= kWeatherGiveUpPorts) return giveUp();
+        if (ports_.setTryLabel) ports_.setTryLabel("Try #" + Str(static_cast<long long>(tried_.size())));
+        clock().yield();
+        return nextPort();
+    }
+    clock().yield();
+    (void)p.input();
+    if (!ports_.usbReceiver) ports_.usbReceiver = std::make_shared<UsbReceiver>();
+    ports_.usbReceiver->reset();
+    if (s_.usb.UsbBoxIdentified == 0) {
+        ConfigureUSBBox(s_, sv_, p, *ports_.usbReceiver, 0, true);
+        s_.usb.UsbComPort = port_;
+        s_.usb.UsbDeviceMini = 1;
+        s_.usb.UsbWeatherFound = 1;
+    }
+    s_.live.UsbEventsHeld = 0;
+    if (!pause()) return Go::End;
+    lookUpUsbBoxConversion();
+    return Go::Reading;
+}
+
+void WeatherCall::lookUpUsbBoxConversion()
+{
+    // The box's channels as the USB box's: 15 barometer, 16 humidity, 13
+    // temperature, looked up without corrections.
+    SensorContext ctx = SensorContextFrom(s_);
+    ctx.loggerFamily = 3;
+    ctx.allowCorrection = false;
+    ctx.loggerItem1 = "3";
+    lookUpConversion(ctx, {15, 16, 13});
+    s_.weather.WeatherOffset[2] += s_.calc.WeatherCalOffsets[1];
+}
+
+void WeatherCall::lookUpConversion(const SensorContext& ctx, const std::array<int, 3>& channels)
+{
+    for (size_t k = 0; k < 3; ++k) {
+        const int ch = channels[k];
+        const SensorCalibration c =
+            GetSensorCalibration(s_.channels.ChannelType[static_cast<size_t>(ch)], "", 0, ch,
+                                 s_.weather.WeatherOffset[k], s_.weather.WeatherSlope[k], ctx);
+        s_.weather.WeatherOffset[k] = c.offset;
+        s_.weather.WeatherSlope[k] = c.slope;
+    }
+}
+
+Go WeatherCall::readUsbBox()
+{
+    SerialPort& p = port();
+    if (!ports_.usbReceiver) ports_.usbReceiver = std::make_shared<UsbReceiver>();
+    p.output(BuildUSBPacket(kUsbOneRecord));
+    // The box answers with one data frame. The wait ends with the window's
+    // stop or after a while without a frame: a failed read either way.
+    const double start = clock().secondsSinceMidnight();
+    for (;;) {
+        if (TakeUsbFrames(s_, p, *ports_.usbReceiver) > 0) break;
+        const double now = clock().secondsSinceMidnight();
+        if (loopStopped() || s_.flags.StopReadings == 1 || now - start > kUsbWeatherWait || now < start) {
+            r_.failed = 1;
+            return Go::End;
+        }
+        clock().Delay(0.01, [this] { return loopStopped(); });
+    }
+    const int n = s_.usb.UsbSampleCount;
+    const auto& w = s_.weather;
+    r_.barometer = ports_.baroAverage.add(w.WeatherOffset[0] + w.WeatherSlope[0] * s_.usb.UsbSamples.at(15, n),
+                                          r_.averageFull);
+    r_.temperature = w.WeatherOffset[2] + w.WeatherSlope[2] * s_.usb.UsbSamples.at(13, n);
+    r_.humidity = w.WeatherOffset[1] + w.WeatherSlope[1] * s_.usb.UsbSamples.at(16, n);
+    return Go::Finish;
 }
 
 Go WeatherCall::nextPort()
@@ -318,15 +414,7 @@ void WeatherCall::lookUpSensorBoxConversion()
 {
     SensorContext ctx = SensorContextFrom(s_);
     ctx.loggerFamily = 1;
-    const int channels[3] = {12, 13, 14};   // barometer, humidity, temperature
-    for (size_t k = 0; k < 3; ++k) {
-        const int ch = channels[k];
-        const SensorCalibration c =
-            GetSensorCalibration(s_.channels.ChannelType[static_cast<size_t>(ch)], "", 0, ch,
-                                 s_.weather.WeatherOffset[k], s_.weather.WeatherSlope[k], ctx);
-        s_.weather.WeatherOffset[k] = c.offset;
-        s_.weather.WeatherSlope[k] = c.slope;
-    }
+    lookUpConversion(ctx, {12, 13, 14});   // barometer, humidity, temperature
 }
 
 Reply WeatherCall::askTryAgain(bool received)

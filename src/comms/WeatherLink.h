@@ -12,14 +12,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "comms/LiveConversion.h"
 
 namespace zl {
 
 struct ProgramState;
 struct Services;
 class SerialPort;
+class UsbReceiver;
 
 // The ports and labels the link works with.
 struct WeatherLinkPorts {
@@ -27,6 +31,10 @@ struct WeatherLinkPorts {
     SerialPort* loggerPort = nullptr;   // the download window's logger port: closed before a search
     std::function<void(const std::string&)> setTryLabel;   // the download window's "Try #" line
     std::function<void(const std::string&)> setCaption;    // the weather window's caption
+    // The USB weather box: the frame receiver of its port and the running
+    // average of its barometer, kept from one call to the next.
+    std::shared_ptr<UsbReceiver> usbReceiver;
+    RunningAverage baroAverage;
 };
 
 struct WeatherStationReading {

@@ -28,7 +28,9 @@ public:
         taken_ += n;
         return out;
     }
-    bool ended() override { return stopped_ || taken_ >= frames_.size(); }
+    // Nothing more comes once the whole file is due (its rest may still be
+    // waiting to be taken).
+    bool ended() override { return stopped_ || due() >= frames_.size(); }
     void stop() override
     {
         // What was due stays takeable; nothing more comes.

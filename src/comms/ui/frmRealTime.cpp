@@ -1,5 +1,7 @@
 #include "comms/ui/frmRealTime.h"
 
+#include "core/Cp1252.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +42,7 @@ constexpr int kRtTwips = 15;                   // twips per pixel
 constexpr int kWideWidth = 10410, kNarrowWidth = 7800;
 constexpr int kWideHeight = 8025, kNarrowHeight = 5535;
 constexpr int kRecordingMenusHeight = 280;
+constexpr const char* kSoundFileEntry = "Sound file...";
 constexpr int kTraceTop = 7335;                // below the channel rows (version 2)
 constexpr int kTraceHeight = 2415;
 constexpr int kHelpReadings = 569;
@@ -127,9 +131,19 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
     timer2_ = new QTimer(this);
     timer2_->setSingleShot(true);
     connect(timer2_, &QTimer::timeout, this, [this] {
-        // The USB weather station's fan: the weather window comes with the
-        // weather issue's window; until then the timer only ends.
         timer2_->stop();
+        // The USB mini weather station's fan runs while its window is open.
+        if (Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]) == 2 &&
+            s_.prefs.Pref[kPrefUsbWeatherStation] == 1 && s_.usb.UsbBoxIdentified == 0 && windows_.showWeather) {
+            asChild([this] {
+                services_.dialogs.message(
+                    "Because you are using a Minu USB Weather Station, the Weather Readings screen will now be turned "
+                    "ON.  This ensures the fan is running to produce more stable readings.\r\rYou can close the "
+                    "Weather Readings screen at any time.  The fan will remain on until you completely shut down the "
+                    "Zephlog program.");
+            });
+            weatherRequest();
+        }
     });
     loadStep();
     RefreshReadingsWindow();
@@ -237,6 +251,12 @@ void frmRealTime::buildControls()
             RefreshReadingsWindow();
         });
     }
+    // The EZ box's sound inputs, beside the view choice.
+    deviceBox_ = new QComboBox(frame3d_);
+    deviceBox_->setObjectName("DeviceBox");
+    deviceBox_->setGeometry(572, 12, 100, 22);
+    deviceBox_->addItem(kSoundFileEntry);
+    deviceBox_->hide();
     for (int i = 8; i < 44; ++i)
         if (i < 24 || i >= 28) label1_[static_cast<size_t>(i)] = label(frame3d_, "Label1", i);
     for (int i = 24; i < 28; ++i) label1_[static_cast<size_t>(i)] = label(client, "Label1", i);
@@ -539,6 +559,7 @@ void frmRealTime::loadStep()
     exhaust_->setVisible(v2());
     label7_->setVisible(v2());
     frame3d_->setVisible(v2());
+    deviceBox_->setVisible(v2() && s_.dat.LoggerFamily == 2);
     for (int i = 0; i < 4; ++i) label1_[static_cast<size_t>(i)]->setText(QString::number(i + 1));
     for (int i = 1; i <= 16; ++i) {
         label1_[static_cast<size_t>(i + 7)]->setText(QString::number(i));
@@ -1248,6 +1269,16 @@ void frmRealTime::showTraceRecorder()
     }
     services_.clock.yield();
 }
+
+void frmRealTime::listSoundDevices(const std::vector<std::string>& names)
+{
+    deviceBox_->clear();
+    for (const std::string& n : names) deviceBox_->addItem(QString::fromStdString(cp1252ToUtf8(n)));
+    deviceBox_->addItem(kSoundFileEntry);
+    deviceBox_->setCurrentIndex(0);
+}
+
+int frmRealTime::soundDeviceChoice() { return deviceBox_->currentIndex() < 0 ? 0 : deviceBox_->currentIndex(); }
 
 void frmRealTime::weatherRequest()
 {

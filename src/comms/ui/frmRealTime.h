@@ -26,6 +26,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QComboBox;
 class QTimer;
 
 namespace zl {
@@ -77,6 +78,9 @@ public:
     void outputsPass() override;
     void outputsOff() override;
     std::string outputsText() override;
+    void listSoundDevices(const std::vector<std::string>& names) override;
+    int soundDeviceChoice() override;
+    QComboBox* DeviceBox() const { return deviceBox_; }
 
     // ---- window operations -----------------------------------------------------------
     // The first timer's tick: the engine in mode 0 (again while a restart
@@ -187,6 +191,7 @@ private:
     QTimer* timer2_ = nullptr;
     QTimer* usbWatchdog_ = nullptr;   // the USB stream's watchdog
     std::function<void()> usbTick_;
+    QComboBox* deviceBox_ = nullptr;   // the EZ box's sound inputs and the sound-file entry
     std::vector<std::pair<std::string, QAction*>> actions_;
     QMenu* commandMenu_ = nullptr;
 

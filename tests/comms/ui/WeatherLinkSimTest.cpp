@@ -4,6 +4,7 @@
 #include "SimFixture.h"
 
 #include "comms/WeatherLink.h"
+#include "core/PrefIndex.h"
 #include "core/SerialPorts.h"
 #include "core/VbText.h"
 
@@ -165,6 +166,42 @@ TEST_F(WeatherLinkSim, SilentSensorBoxAsksTryAgainAndNoEndsTheSearch)
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().title, "Try Again?");
     EXPECT_EQ(dialogs.shown.back().text, std::string(kWeatherSensorBoxNotResponding) + "\r\rDo you want to try again?");
+}
+
+TEST_F(WeatherLinkSim, UsbWeatherBoxSwitchesItsFanOnAndReadsOneRecord)
+{
+    s.weather.WeatherKind = 2;
+    const std::string rec = home.home.file("usbweather.txt");
+    test::writeFile(rec, "13=7244 15=2992 16=4560\n");
+    home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
+        "--mode", "usb", "--usb-small", "--recording", rec, "--log", home.log(1)}));
+    ASSERT_TRUE(home.sims.back()->started());
+    devices[1] = home.sims.back()->device();
+    mapPorts();
+    const auto r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    const auto& w = s.weather;
+    EXPECT_DOUBLE_EQ(r.barometer, w.WeatherOffset[0] + w.WeatherSlope[0] * 2992);
+    EXPECT_DOUBLE_EQ(r.humidity, w.WeatherOffset[1] + w.WeatherSlope[1] * 4560);
+    EXPECT_DOUBLE_EQ(r.temperature, w.WeatherOffset[2] + w.WeatherSlope[2] * 7244);
+    EXPECT_EQ(s.usb.UsbWeatherFound, 1);
+    EXPECT_EQ(s.usb.UsbComPort, 1);
+    EXPECT_EQ(r.averageFull, 0);
+    const std::string log = test::readFile(home.log(1));
+    EXPECT_NE(log.find("cmd 9 255 255 0 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("cmd 16"), std::string::npos) << log;
+}
+
+TEST_F(WeatherLinkSim, SilentUsbWeatherBoxFailsTheReadAfterItsWait)
+{
+    s.weather.WeatherKind = 2;
+    s.usb.UsbBoxIdentified = 1;   // the fan is on already
+    home.sims.push_back(std::make_unique<test::DevSim>(
+        std::vector<std::string>{"--mode", "usb", "--usb-small", "--silent", "--log", home.log(1)}));
+    ASSERT_TRUE(home.sims.back()->started());
+    devices[1] = home.sims.back()->device();
+    mapPorts();
+    EXPECT_EQ(read(0).failed, 1);
 }
 
 } // namespace

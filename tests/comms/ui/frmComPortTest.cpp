@@ -252,5 +252,40 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_EQ(s.flags.RedrawPending, 1);
 }
 
+TEST_F(DownloadWindow, EzRecordingBecomesANewTestWithTheRpmOfItsPulses)
+{
+    // What Current Readings kept: 12 blocks at 11025 per second, a pulse
+    // every 100 frames, 2 pulses a revolution.
+    s.dat.LoggerFamily = 2;
+    s.dat.DatIsV2 = 1;
+    s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+    s.sound.WaveSampleRate = 11025;
+    s.sound.WaveBufferBytes = 4096;
+    s.sound.FramesPerBlock = 2048;
+    const int blocks = 12;
+    for (int b = 0; b < blocks; ++b) {
+        std::string block(4096, '\x80');
+        for (long f = 0; f < 2048; ++f)
+            if ((b * 2048L + f - 30) % 100 == 0 && f >= 6)
+                for (long k = f; k < f + 3 && k < 2048; ++k) block[static_cast<size_t>(2 * k)] = '\xf0';
+        s.comms.WaveBlocks.push_back(block);
+        s.sound.BlockTimes.push_back(500 + b * 2048 / 11025.0);
+    }
+    s.sound.WaveBlockNo = blocks;
+    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
+    dialogs.autoOk = true;
+    run();
+    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    const auto dat = loadDatFile(folder + "/NEW1.DAT");
+    ASSERT_TRUE(dat);
+    ASSERT_TRUE(dat->v2);
+    EXPECT_EQ(dat->v2file.header.Product, "Zephy-log v22.1");
+    const auto& rpm = dat->v2file.Rpm[1];
+    ASSERT_GT(rpm.size(), 50u);   // about 2.2 seconds at 50 a second
+    EXPECT_EQ(rpm[rpm.size() / 2], 3307);
+    EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempEZ.txt"));
+}
+
 } // namespace
 } // namespace zl

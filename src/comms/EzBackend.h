@@ -1,0 +1,22 @@
+// The EZ logger in the live readings: its engine-speed pulses come through
+// the PC's sound input. The start lists the sound inputs in the Current
+// Readings window, opens the one chosen (or plays a sound file) and
+// captures the first block; each read captures one block and takes the
+// pulse spacing of the live display; while recording every block is kept
+// for the download (at most 1001).
+#pragma once
+
+#include <memory>
+
+#include "comms/LiveBackend.h"
+
+namespace zl {
+
+std::unique_ptr<LiveBackend> MakeEzBackend();
+
+inline constexpr const char* kNoMicrophoneMessage =
+    "No valid microphone input devices found.  Your computer can not be used for the EZ Zephlog.";
+inline constexpr const char* kNoMicrophoneTitle = "No Microphone Input";
+inline constexpr const char* kWaveInputNotOpened = "Wave input device didn't open!";
+
+} // namespace zl
