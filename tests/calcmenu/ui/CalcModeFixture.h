@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "../../library/LibraryFixture.h"
+#include "calcmenu/ui/CalcModeSteps.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/ProgramState.h"
 #include "support/qt/BuildFolder.h"
