@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "comms/CardReader.h"
 #include "comms/MemoryCard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -15,14 +16,6 @@ namespace zl {
 namespace {
 
 constexpr int kUsbLoggerType = kLoggerUsb;
-
-bool hasRootFile(const std::string& folder, const std::string& name)
-{
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (UCase(it->path().filename().string()) == UCase(name)) return true;
-    return false;
-}
 
 // True when `folder` lies on the volume mounted at `mount`.
 bool onVolume(const std::string& folder, const std::string& mount)
@@ -115,13 +108,16 @@ bool PrepareMemoryCard(ProgramState& s, Services& services, int loggerType, cons
     status("");
     progress("");
 
-    // A card prepared before: a card volume with "dir.txt" and "a.txt".
+    // A card prepared before, as the memory-card reader finds it (with its
+    // integrity questions): only a removable card volume is ever taken, never
+    // an image file nor a fixed disk.
     std::optional<Volume> card;
-    for (const Volume& v : drives)
-        if (IsCardVolume(s, v) && hasRootFile(v.mountFolder, "dir.txt") && hasRootFile(v.mountFolder, "a.txt")) {
-            card = v;
-            break;
-        }
+    if (const auto found = ReadMemoryCard(s, d, drives, DriveFolder(drives, 'C')); found && !found->image)
+        for (const Volume& v : drives)
+            if (v.mountFolder == found->where && IsCardVolume(s, v)) {
+                card = v;
+                break;
+            }
     const bool preparedBefore = card.has_value();
     if (!card) {
         if (d.message("Can not find a formatted flash card in a drive.\r\rDo you want to format a blank or corrupted "

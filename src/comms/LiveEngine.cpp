@@ -45,6 +45,8 @@ constexpr int kLiveKnownModels[] = {33, 34, 1, 2, 64, 65, 66, 67, 41, 42};
 constexpr double kDemoLow = 2000, kDemoHigh = 7000;
 constexpr double kIntakeAirHigh = 500;
 constexpr int kUsbFamily = 3;
+constexpr int kUsbVariantFamily = 4;
+constexpr int kUsbVariantChannels = 14;   // the variant's own channels
 constexpr int kFullScaleUsb = 1023;
 constexpr int kFullScaleSerial = 4095;
 constexpr double kNoTable = -99999;
@@ -368,9 +370,14 @@ void EngineRun::layout()
     l.analogView = s_.live.ReadingsViewAnalog == 1;
     l.engineRpmCaption = "Eng RPM   " + channelText(s_, 1);
     l.engineRpmCalculated = e_.engineRpmCalculated;
-    // The gauge quantities' names.
+    // The gauge quantities' names: after the laid-out channels, except for
+    // the USB variant of the weather-sensor box, whose 14 channels put them
+    // where its values are computed (16 to 21).
+    const int firstQuantity = family == kUsbVariantFamily
+                                  ? GaugeQuantityChannel(GaugeQuantity::Horsepower, v2, kUsbVariantChannels, family)
+                                  : e_.layoutLast + 2;
     for (int q = 0; q < kGaugeQuantities; ++q) {
-        const int ch = e_.layoutLast + 2 + q;
+        const int ch = firstQuantity + q;
         if (ch <= kMaxChannels) s_.channels.ChannelName[static_cast<size_t>(ch)] = GaugeQuantityName(static_cast<GaugeQuantity>(q));
     }
     s_.live.ChannelMask = "Y";

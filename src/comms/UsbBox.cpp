@@ -1,5 +1,7 @@
 #include "comms/UsbBox.h"
 
+#include <optional>
+
 #include "comms/LiveEngine.h"
 #include "comms/UsbCommands.h"
 #include "comms/UsbFrame.h"
@@ -72,14 +74,16 @@ struct UsbService {
     }
 };
 
-double readVersion(UsbService& io)
+// The firmware version; nullopt when four requests brought none (the fifth
+// is sent and not waited for).
+std::optional<double> readVersion(UsbService& io)
 {
     ProgramState& s = io.s;
     for (int request = 1;; ++request) {
         s.usb.UsbVersionRequest = 1;
         s.usb.UsbVersionText.clear();
         io.port.output(BuildUSBPacket(kUsbVersion));
-        if (request > kUsbVersionRequests) return kUsbDefaultVersion;   // the fifth request is not waited for
+        if (request > kUsbVersionRequests) return std::nullopt;
         io.wait(0.2);
         if (const auto v = UsbVersionFromText(s.usb.UsbVersionText)) return *v;
     }
@@ -142,7 +146,16 @@ double ConfigureUSBBox(ProgramState& s, Services& services, SerialPort& port, Us
         rx.reset();
         services.clock.yield();
         s.live.UsbEventsHeld = 0;
-        version = readVersion(io);
+        const std::optional<double> read = readVersion(io);
+        version = read.value_or(kUsbDefaultVersion);
+        if ((mode == kModeSendCals || mode == kModeReadCals) && !read) {
+            // Nothing to read or load with a box that does not answer: the
+            // caller says "Not communicating." instead of a result.
+            s.live.UsbRxMode = keptMode;
+            s.flags.StopReadings = 1;
+            if (s.logger.RezeroState > 0) s.logger.RezeroState = -5;
+            return version;
+        }
         if (mode == kModeSendCals) {
             s.usb.UsbVersionRequest = 0;
             for (int t = 0; t < 4; ++t) {

@@ -39,6 +39,10 @@ struct LoggerToolOpeners {
     // TC 40 mV, Close, save to the box, fan, accelerometers, RPM divider)
     // and closed.
     std::function<bool(int loggerPort)> openUsbSetup;
+    // The USB box's thermocouple calibrations through the live readings:
+    // mode 25 reads and shows them with the firmware version, 26 loads the
+    // defaults (RezeroState -5 afterwards: the box did not answer).
+    std::function<void(int mode)> usbThermocoupleRequest;
     std::function<void(int button)> usbSetupCommand;
     std::function<void()> closeUsbSetup;
     // Copy Calibration over the grid's rows (the screen's copy of the
@@ -67,8 +71,10 @@ struct SpecWindows {
     // by the caller), modal. `available` tells which modes are built.
     std::function<void(int mode)> showCalculator;
     std::function<bool(int mode)> calculatorAvailable;
-    // The current readings window.
+    // The current readings window; the same for the USB box's details only
+    // ("Change/Save Details").
     std::function<void()> showCurrentReadings;
+    std::function<void()> showUsbDetails;
     // The logger's download window, modal, with BoxCommand as the caller set
     // it (compare, send or check the Zephlog II's configuration).
     std::function<void()> showDownloadWindow;

@@ -10,6 +10,7 @@
 #include "calcmenu/ui/CalcModeSteps.h"
 #include "comms/CardPrepare.h"
 #include "comms/CommsWindows.h"
+#include "comms/LiveEngine.h"
 #include "comms/LoggerTools.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -32,6 +33,8 @@
 namespace zl {
 
 namespace {
+// The sub-index the thermocouple calibration requests pass to the live readings.
+constexpr int kUsbThermocoupleSubIndex = -4;
 
 // The logger screen's grid rows as the logger tools take them (grid row n
 // edits logger channel n).
@@ -99,6 +102,7 @@ SpecWindows frmMain::specWindows()
     w.showPortTools = comms.showPortTools;
     w.showStreamingWindow = comms.showStreamingWindow;
     w.showCurrentReadings = [this] { showCurrentReadings(0); };
+    w.showUsbDetails = [this] { showCurrentReadings(1); };
     w.showTextDocument = [this](const std::string& path, const std::string& title) {
         ShowTextDocument(services_, path, title);
     };
@@ -144,6 +148,12 @@ LoggerToolOpeners frmMain::loggerTools()
         tools.usbSetupCommand = [this, usbPort](int button) {
             if (*usbPort)
                 UsbSetupCommand(services_, **usbPort, static_cast<UsbSetupButton>(button));
+        };
+        tools.usbThermocoupleRequest = [this](int mode) {
+            // The box's answer is a message: no window takes the readings.
+            LiveWindows live;
+            std::array<int16_t, 5> divisors{};
+            ReadCurrentValues(s_, services_, live, divisors, mode, kUsbThermocoupleSubIndex);
         };
         tools.closeUsbSetup = [usbPort] {
             if (*usbPort)

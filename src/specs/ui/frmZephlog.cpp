@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +45,7 @@ constexpr int kGridStartRows = 30;
 constexpr int kCollapsedRowPixels = 1;   // 5 twips
 constexpr int kSendYields = 1000;
 constexpr int kUsbSetupButtons = 7, kUsbSetupClose = 2;
+constexpr int kUsbReadInfoMode = 25, kUsbSendCalsMode = 26;
 // The logger items: caption and drop-down side by side at (row, column),
 // in the order the focus moves; a port item has its "Find" button at the
 // end of its row.
@@ -125,7 +127,16 @@ void frmZephlog::buildItems(QGridLayout* top)
     connect(addMenuItem(usbPopup, "mnuCardSampleRate", "Change/Save Sampling Rate on Memory Card"),
             &QAction::triggered, this, [this] { writeCardSampleRate(); });
     menuItem("mnuCardSampleRate")->setEnabled(static_cast<bool>(tools.setCardSampleRate));
-    addMenuItem(usbPopup, "mnuUsbDetails", "Change/Save Details, Preferences, etc (seldon used)")->setEnabled(false);
+    QAction* details = addMenuItem(usbPopup, "mnuUsbDetails", "Change/Save Details, Preferences, etc (seldon used)");
+    details->setEnabled(static_cast<bool>(windows_.showUsbDetails));
+    connect(details, &QAction::triggered, this, [this] {
+        // The port and channel 1's text as the screen shows them go with the box's details.
+        s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerPortItem)] =
+            Str(static_cast<long long>(choiceIndex(kLoggerPortItem)));
+        if (view_.rows.size() > 1) s_.channels.ChannelType[1] = view_.rows[1].cells[kColSensor];
+        withChild([this] { windows_.showUsbDetails(); });
+        s_.flags.UsbStreamState = 0;
+    });
     saveUsb_->setMenu(usbPopup);
     g->addWidget(saveUsb_, kSaveUsbRow, kButtonColumn);
     top->addWidget(items, 0, 0);
@@ -250,10 +261,12 @@ void frmZephlog::buildUsbMenus()
     QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
     usb->setObjectName("mnuZephlogUSB");
     // Reading the box's information and sending its default calibrations
-    // go through the live readings, which are not offered here.
-    for (auto [name, caption] : {std::pair{"mnuReadFirmware", "Read Firmware Version"},
-                                 std::pair{"mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"}})
-        enabledIf(addMenuItem(usb, name, caption), false);
+    // go through the live readings ("Thermocouple Cal Info").
+    const bool tcRequests = static_cast<bool>(tools.usbThermocoupleRequest);
+    connect(enabledIf(addMenuItem(usb, "mnuReadFirmware", "Read Firmware Version"), tcRequests), &QAction::triggered,
+            this, [this] { askThenShowTcFrame(true); });
+    connect(enabledIf(addMenuItem(usb, "mnuReinstallTC", "Reinstall Thermocouple Calibraions (easy)"), tcRequests),
+            &QAction::triggered, this, [this] { askThenShowTcFrame(false); });
     connect(enabledIf(addMenuItem(usb, "mnuFullTC", "Do Full Thermocouple Calibration (difficult)"), usbSetup),
             &QAction::triggered, this, [this] {
                 if (services_.dialogs.message("Unless you have a very precise 40.000 mVolt source, you can NOT perform "
@@ -397,6 +410,8 @@ void frmZephlog::buildTroubleshootMenus()
         a->setEnabled(false);
     }
     menuItem("mnuCalTC")->setEnabled(usbSetup);
+    menuItem("mnuReadTCCals")->setEnabled(static_cast<bool>(tools.usbThermocoupleRequest));
+    connect(menuItem("mnuReadTCCals"), &QAction::triggered, this, [this] { tcFrame_->show(); });
     connect(menuItem("mnuCalTC"), &QAction::triggered, this, [this] { showUsbSetup(); });
 }
 
@@ -430,6 +445,58 @@ void frmZephlog::buildSetupFrames(QGridLayout* top)
     top->addWidget(frame2_, 4, 0);
     menuItem("mnuFormatFlash")->setEnabled(static_cast<bool>(tools.prepareMemoryCard));
     connect(menuItem("mnuFormatFlash"), &QAction::triggered, this, [this] { prepareMemoryCard(); });
+    // The USB box's thermocouple calibrations.
+    tcFrame_ = new QGroupBox("Thermocouple Cal Info");
+    tcFrame_->setObjectName("FrameTC");
+    auto* tc = new QHBoxLayout(tcFrame_);
+    const std::pair<const char*, const char*> tcButtons[] = {
+        {"cmdReadInfo", "Read Info"}, {"cmdSendCals", "Send Default Cals"}, {"cmdTcOff", "Off"}, {"cmdSaveCals", "Save Cals"}};
+    for (const auto& [name, caption] : tcButtons) {
+        auto* b = new QPushButton(caption);
+        b->setObjectName(name);
+        tc->addWidget(b);
+        const std::string which = name;
+        connect(b, &QPushButton::clicked, this, [this, which] {
+            if (which == "cmdReadInfo") thermocoupleRequest(kUsbReadInfoMode);
+            else if (which == "cmdSendCals") thermocoupleRequest(kUsbSendCalsMode);
+            else if (which == "cmdTcOff") tcFrame_->hide();
+            else
+                services_.dialogs.message("Disconnect USB cable and remove power cable from Zephlog.  Then close out "
+                                          "of this screen, and Zephlog Specs screen.");
+        });
+    }
+    tcFrame_->hide();
+    top->addWidget(tcFrame_, 6, 0);
+}
+
+void frmZephlog::thermocoupleRequest(int mode)
+{
+    if (!windows_.loggerTools.usbThermocoupleRequest) return;
+    s_.flags.StopReadings = 0;
+    s_.logger.RezeroState = 1;   // a request the box must answer
+    withChild([this, mode] { windows_.loggerTools.usbThermocoupleRequest(mode); });
+    if (s_.logger.RezeroState == -5) services_.dialogs.message("Not communicating.");
+    s_.logger.RezeroState = 0;
+}
+
+void frmZephlog::askThenShowTcFrame(bool firmware)
+{
+    if (services_.dialogs.message("Before you do this you should be sure you can communicate with your Zephlog USB "
+                                  "Logger.\r\rHave you verified that you can communicate by going into the 'Current "
+                                  "Readings' screen and then returning from it?",
+                                  MsgButtons::YesNo, MsgIcon::Exclamation, "Can You Communicate with Your Zephlog ?", 1)
+        != MsgAnswer::Yes) {
+        services_.dialogs.message("When this message has cleared, click on 'Current Readings' to verify you can "
+                                  "communicate.  Then try this again.");
+        return;
+    }
+    tcFrame_->show();
+    services_.dialogs.message(firmware ? "After you click on OK to close this message box, click on the 'Read Info' "
+                                         "button in the button options displayed.  Then wait 3-5 seconds for a "
+                                         "response.\r\r"
+                                       : "After you click on OK to close this message box, click on the 'Send Default "
+                                         "Cals' button in the button options displayed.  Then wait 3-5 seconds for a "
+                                         "response.");
 }
 
 void frmZephlog::loadScreen()

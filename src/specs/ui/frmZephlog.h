@@ -89,6 +89,9 @@ private:
     QPushButton* saveUsb_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
+    QGroupBox* tcFrame_ = nullptr;   // "Thermocouple Cal Info"
+    void thermocoupleRequest(int mode);
+    void askThenShowTcFrame(bool firmware);
     QLabel* label7_ = nullptr;
     QLabel* label8_ = nullptr;
     QWidget* item4Row_[2] = {};

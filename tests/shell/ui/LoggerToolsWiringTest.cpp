@@ -153,14 +153,16 @@ TEST(LoggerToolsWiring, RecordingTimesAndTheMemoryCardFromTheZephlogMenu)
     d.shown.clear();
     d.answer(MsgAnswer::Yes);   // proceed
     d.answer(MsgAnswer::Yes);   // rate 50
+    d.answer(MsgAnswer::Yes);   // the card misses segment B: go on
     d.answer(MsgAnswer::Yes);   // the card in drive E:
     d.answerText("4");
     d.answer(MsgAnswer::OK);
     format->trigger();
     texts = d.texts();
-    ASSERT_EQ(texts.size(), 5u);
-    EXPECT_NE(texts[2].find("Drive E:  (" + card.path() + ", CARD, 10.0 MB)"), std::string::npos) << texts[2];
-    EXPECT_EQ(texts[4], "Flashcard in drive E: reformated and ready for data recording.");
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_NE(texts[2].find("Memory card appears to be missing file B for segment # 2"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find("Drive E:  (" + card.path() + ", CARD, 10.0 MB)"), std::string::npos) << texts[3];
+    EXPECT_EQ(texts[5], "Flashcard in drive E: reformated and ready for data recording.");
     EXPECT_EQ(test::readFile(card.file("DIR.TXT")), std::string("\x41\x44\x00\x3D\x24\x00\x01", 7));
     for (const char* name : {"A.txt", "B.txt", "C.txt", "D.txt"})
         EXPECT_EQ(fs::file_size(card.file(name)), 2422602u) << name;

@@ -4,6 +4,8 @@
 // the exit check's questions, the configuration send and the printout.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +14,7 @@
 
 #include "core/PrefIndex.h"
 #include "core/TextFile.h"
+#include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
 #include "library/MasterSpecs.h"
 #include "library/SpecFile.h"
@@ -134,6 +137,53 @@ TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
     EXPECT_EQ(t.w->specName(6)->text(), QString("Zephlog II Recording Segments"));
     EXPECT_NE(t.w->cmbSpecData(6)->itemText(0), QString("Flat, SD card to rear"));
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
+}
+
+TEST(frmZephlog, UsbThermocoupleCalibrationsAndDetails)
+{
+    LoggerScreen t(" 4");
+    std::vector<int> requests;
+    int details = 0;
+    t.windows.loggerTools.usbThermocoupleRequest = [&](int mode) {
+        requests.push_back(mode);
+        if (mode == 26) t.s.logger.RezeroState = -5;   // the box did not answer
+    };
+    t.windows.showUsbDetails = [&] { ++details; };
+    t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
+    t.open();
+    ASSERT_TRUE(t.w->menuItem("mnuReadFirmware")->isEnabled());
+    ASSERT_TRUE(t.w->menuItem("mnuReinstallTC")->isEnabled());
+    ASSERT_TRUE(t.w->menuItem("mnuUsbDetails")->isEnabled());
+    auto* frame = t.w->findChild<QGroupBox*>("FrameTC");
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isVisibleTo(t.w.get()));
+    // Not verified: the frame stays hidden.
+    t.fake.dialogs.answer(MsgAnswer::No);
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.w->menuItem("mnuReadFirmware")->trigger();
+    EXPECT_EQ(t.fake.dialogs.shown[t.fake.dialogs.shown.size() - 2].title, "Can You Communicate with Your Zephlog ?");
+    EXPECT_EQ(t.fake.dialogs.shown.back().text.substr(0, 46), "When this message has cleared, click on 'Curre");
+    EXPECT_FALSE(frame->isVisibleTo(t.w.get()));
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    t.fake.dialogs.answer(MsgAnswer::OK);
+    t.w->menuItem("mnuReadFirmware")->trigger();
+    EXPECT_TRUE(frame->isVisibleTo(t.w.get()));
+    EXPECT_NE(t.fake.dialogs.shown.back().text.find("click on the 'Read Info' button"), std::string::npos);
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, thermocouple calibrations");
+    t.w->findChild<QPushButton*>("cmdReadInfo")->click();
+    t.fake.dialogs.answer(MsgAnswer::OK);   // "Not communicating."
+    t.w->findChild<QPushButton*>("cmdSendCals")->click();
+    EXPECT_EQ(requests, (std::vector<int>{25, 26}));
+    EXPECT_EQ(t.fake.dialogs.shown.back().text, "Not communicating.");
+    EXPECT_EQ(t.s.logger.RezeroState, 0);
+    t.w->findChild<QPushButton*>("cmdTcOff")->click();
+    EXPECT_FALSE(frame->isVisibleTo(t.w.get()));
+    // "Change/Save Details": the port goes with it and the live readings open in details mode.
+    t.w->cmbSpecData(2)->setCurrentIndex(4);
+    t.w->menuItem("mnuUsbDetails")->trigger();
+    EXPECT_EQ(details, 1);
+    EXPECT_EQ(Val(t.spec(1, 2)), 4);
+    t.fake.dialogs.allowUnusedAnswers("leaving the screen is not part of this test");
 }
 
 TEST(frmZephlog, OpeningTheMasterMarksChangedAndAUsedToggleReachesTheTest)
