@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "comms/LiveFixture.h"
+#include "comms/UsbFixture.h"
 #include "comms/ReadingsSettings.h"
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
@@ -251,6 +252,44 @@ TEST_F(RealTime, CommandsPostRequestsForTheEngine)
     EXPECT_EQ(s.config.WarningLow[3], 0);
     EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("frmRealTime-version1.png"))));
     ZL_READINGS_WINDOW_FITS(w, "frmRealTime, version-1 box");
+}
+
+TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
+{
+    // The USB box on Com 1: its stream runs the window's passes from the
+    // port's receive events; the analog view shows its channels.
+    test::UsbPorts usbPorts;
+    usbPorts.clock = &clock;
+    Services usbServices{fx.dialogs, clock, fx.processes, fx.printer, &usbPorts, &fx.drives};
+    std::vector<devsim::UsbRecordLine> lines(1);
+    lines[0].rows = {{1, 1250}, {6, 512}, {7, 300}, {8, 320}, {9, 340}, {10, 360}};
+    devsim::UsbBox box(lines, {});
+    usbPorts.boxes[1] = &box;
+    s.dat.LoggerFamily = 3;
+    s.specs.SpecStrings[s.layout.slot(1, 0)] = "4";
+    s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+    s.live.ReadingsViewAnalog = 1;
+    frmRealTime w(s, usbServices, {});
+    w.show();
+    w.RefreshReadingsWindow();
+    w.runReadings();
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    EXPECT_FALSE(w.engineRunning());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(usbPorts.handler);
+    for (int i = 0; i < 60; ++i) {
+        clock.seconds += 0.02;
+        usbPorts.handler(kCommEventReceive);
+    }
+    EXPECT_GT(s.live.ReadingsCount, 5);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("frmRealTime-usb-stream.png"))));
+    ZL_READINGS_WINDOW_FITS(w, "frmRealTime, USB box stream in the analog view");
+    // Closing the window stops the stream at the next receive event.
+    w.close();
+    usbPorts.handler(kCommEventReceive);
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
 }
 
 TEST_F(RealTime, WarningsColourValuesAndTheDynoLimitHidesThePanels)
