@@ -47,9 +47,12 @@ public:
             v = std::clamp(v, -32768L, 32767L);
         }
         const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
-        for (long i = 0; i < times; ++i) {
-            body_ += static_cast<char>(u & 0xFF);
-            body_ += static_cast<char>(u >> 8);
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        const size_t at = body_.size();
+        body_.resize(at + 2 * static_cast<size_t>(times));
+        for (size_t i = at; i < body_.size(); i += 2) {
+            body_[i] = lo;
+            body_[i + 1] = hi;
         }
     }
     std::string take() { return std::move(body_); }

@@ -245,6 +245,18 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_EQ(h->Rpm.Freq[1], 640000);
     EXPECT_EQ(h->Rpm.Pts[1], 41);   // columns 2 to 40, the jump written 3 times
     EXPECT_EQ(h->Analog.Pts[1], 41);
+    // Raw 1250 at 62,500 ticks a second and one pulse per revolution: 3000 RPM.
+    const auto word = [&](int32_t strt, int i) {
+        const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
+        return static_cast<int16_t>(static_cast<uint8_t>(dat[at]) | (static_cast<uint8_t>(dat[at + 1]) << 8));
+    };
+    EXPECT_EQ(word(h->Rpm.Strt[1], 0), 3000);
+    EXPECT_EQ(word(h->Rpm.Strt[1], 40), 3000);
+    // Column 20 came after a jump of 3: its value three times.
+    EXPECT_EQ(word(h->Analog.Strt[1], 17), 100 + 19);
+    EXPECT_EQ(word(h->Analog.Strt[1], 18), 100 + 20);
+    EXPECT_EQ(word(h->Analog.Strt[1], 20), 100 + 20);
+    EXPECT_EQ(word(h->Analog.Strt[1], 21), 100 + 21);
     EXPECT_TRUE(std::filesystem::exists(testPath));
     EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.raw"));
     EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempNMB.txt"));
