@@ -210,7 +210,10 @@ TEST(LoggerToolsWiring, UsbSetupButtonsReachTheBox)
     EXPECT_EQ(d.texts().back(), "Done");
     screen->findChild<QPushButton*>("Command6_2")->click();
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_FALSE(screen->menuItem("mnuReadFirmware")->isEnabled()) << "needs the live readings";
+    // The box's information and default calibrations go through the live readings.
+    EXPECT_TRUE(screen->menuItem("mnuReadFirmware")->isEnabled());
+    EXPECT_TRUE(screen->menuItem("mnuReinstallTC")->isEnabled());
+    EXPECT_TRUE(screen->menuItem("mnuUsbDetails")->isEnabled());
 
     // The box heard the prepare command and the fan frame.
     auto received = [&] {
