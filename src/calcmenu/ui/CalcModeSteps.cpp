@@ -7,6 +7,7 @@
 #include "calcmenu/ui/CalculatorSteps.h"
 #include "calcmenu/ui/SelectionSteps.h"
 #include "calcmenu/ui/VehicleSteps.h"
+#include "calcmenu/ui/WeatherCalSteps.h"
 
 namespace zl {
 
@@ -59,6 +60,8 @@ std::unique_ptr<CalcModeSteps> MakeCalcModeSteps(int mode, ProgramState& s, Serv
     case kCalcDewPoint:
     case kCalcRelHumidity:
         return MakeHumiditySteps(mode, s, services);
+    case kCalcWeatherCalib:
+        return std::make_unique<WeatherCalSteps>(s, services);
     default:
         return std::make_unique<CalcModeSteps>();
     }
@@ -93,6 +96,7 @@ bool CalcModeStepsBuilt(int mode)
     case kCalcRequiredInertiaMode:
     case kCalcDewPoint:
     case kCalcRelHumidity:
+    case kCalcWeatherCalib:
         return true;
     default:
         return false;
