@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -22,17 +23,21 @@
 
 namespace zl::test {
 
-// Ports 1 to 20; `boxes` names the box behind each port number.
-class RoutedPorts : public SerialPorts {
+// Ports 1 to 20; `boxes` names the box behind each port number (any
+// simulated box with receive(bytes, now) and tick(now)). The last receive
+// handler a port was given is kept, so a test can deliver receive events.
+template <class Box>
+class BoxPorts : public SerialPorts {
 public:
-    std::map<int, devsim::LiveBox*> boxes;
+    std::map<int, Box*> boxes;
     std::vector<int> opened;        // every successful or failed open, by port number
     std::string sent;               // everything sent, on any port
     Clock* clock = nullptr;
+    std::function<void(int)> handler;
 
     class Port : public SerialPort {
     public:
-        explicit Port(RoutedPorts& owner) : o_(owner) {}
+        explicit Port(BoxPorts& owner) : o_(owner) {}
         void setCommPort(int port) override
         {
             if (open_) setFault(kCommFaultPortOpen);
@@ -88,18 +93,18 @@ public:
         }
         void setRTSEnable(bool) override {}
         void setDTREnable(bool) override {}
-        void setReceiveHandler(std::function<void(int)>) override {}
+        void setReceiveHandler(std::function<void(int)> h) override { o_.handler = std::move(h); }
         std::string devicePath() const override { return box() ? "memory" : ""; }
 
     private:
-        devsim::LiveBox* box() const
+        Box* box() const
         {
             auto it = o_.boxes.find(port_);
             return it == o_.boxes.end() ? nullptr : it->second;
         }
         double now() const { return o_.clock ? o_.clock->secondsSinceMidnight() : 0; }
         void push(const std::string& b) { in_.insert(in_.end(), b.begin(), b.end()); }
-        RoutedPorts& o_;
+        BoxPorts& o_;
         std::deque<char> in_;
         int port_ = 1, inputLen_ = 0;
         bool open_ = false;
@@ -109,6 +114,8 @@ public:
     std::unique_ptr<SerialPort> create() override { return std::make_unique<Port>(*this); }
     std::string devicePath(int port) override { return boxes.count(port) ? "memory" : ""; }
 };
+
+using RoutedPorts = BoxPorts<devsim::LiveBox>;
 
 // The Current Readings window as the engine sees it.
 struct RecordingDisplay : LiveDisplay {
