@@ -23,9 +23,11 @@ struct CalcMenuWindows {
     std::function<void()> showGraphWindow;
     // FillResultsGrid: the results grid for the report just computed.
     std::function<void()> fillResultsGrid;
-    // The channel panels' live reads: ReadCurrentValues in engine mode 1, 2
-    // or 3 with its sub-index for logger channel CalChannel; the reading
-    // goes into `target`. Empty: the Read buttons stay disabled.
+    // The live reads: ReadCurrentValues in engine mode 1, 2 or 3 with its
+    // sub-index for logger channel CalChannel (the channel panels' Read
+    // buttons), or in mode 5 for the engine and dyno RPMs (the measurement
+    // from RPMs); the reading goes into `target`. Empty: the Read and
+    // Measure buttons stay disabled.
     std::function<void(int mode, int subIndex, CalibrationReadTarget& target)> readCurrentValues;
     // The download window comparing the box's configuration with the logger
     // specs (BoxCommand 1, set by the caller), modal; it leaves

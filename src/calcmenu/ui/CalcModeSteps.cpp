@@ -48,7 +48,7 @@ std::unique_ptr<CalcModeSteps> MakeCalcModeSteps(int mode, ProgramState& s, Serv
     case kCalcVehicleOpen:
         return std::make_unique<VehicleOpenSteps>(s, services);
     case kCalcMeasureSlip:
-        return std::make_unique<MeasureSlipSteps>(s, services);
+        return std::make_unique<MeasureSlipSteps>(s, services, windows);
     case kCalcFinalDriveMode:
     case kCalcFinalDriveRatio:
     case kCalcTireDiameter:

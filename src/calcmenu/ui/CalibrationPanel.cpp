@@ -12,6 +12,7 @@
 #include "calcmenu/CalcModes.h"
 #include "calcmenu/ChannelPanelRules.h"
 #include "calcmenu/ui/ChannelPanelSteps.h"
+#include "calcmenu/ui/LoggerReadCheck.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -300,46 +301,6 @@ std::optional<std::string> CalibrationPanelSteps::desiredReading()
     return answer;
 }
 
-bool CalibrationPanelSteps::CheckLoggerBeforeRead(frmCalcData& w)
-{
-    auto& ui = s_.ui;
-    if (ui.BoxConfigMatch > 0)
-        return true;
-    if (services_.dialogs.message("To have the program read the Zephlog II's signals, you must have the box attached "
-                                  "to your computer through the Downloading cable.  Is this attached now?",
-                                  MsgButtons::YesNo, MsgIcon::Question, "Zephlog II Hooked Up?") != MsgAnswer::Yes) {
-        QApplication::restoreOverrideCursor();
-        return true;
-    }
-    s_.logger.ConfigSendContinue = 0;
-    ui.KeepCalcOpen = 1;
-    ui.ChildFormOpen = 1;
-    s_.flags.AbortRequest = 0;
-    ui.BoxCommand = 1;
-    ui.BoxConfigMatch = 1;
-    s_.comms.DownloadStarted = 0;
-    if (windows_.compareBoxConfiguration)
-        windows_.compareBoxConfiguration();
-    ui.KeepCalcOpen = 0;
-    if (ui.BoxConfigMatch == 2)
-        return true;
-    ui.BoxConfigMatch = 0;
-    const std::string CR = "\r";
-    if (services_.dialogs.message(
-            "The current Zephlog settings do not match the Zephlog II configuration.  Reading the Zephlog II's "
-            "signals is not reliable." + CR + CR +
-                "To be able to read the Zephlog II's signals accurately, you must return to the Zephlog Specs screen "
-                "and save the current specs as the Master Zephlog specs (click on File, then Save as Master Zephlog)." +
-                CR + CR + "Do you want to return to the Zephlog Specs screen now?",
-            MsgButtons::YesNo, MsgIcon::Question, "Return to Zephlog Specs Screen?") == MsgAnswer::Yes) {
-        QApplication::restoreOverrideCursor();
-        w.cancel();
-        return false;
-    }
-    ui.BoxConfigMatch = -1;
-    return true;
-}
-
 void CalibrationPanelSteps::command6(frmCalcData& w, int k)
 {
     window_ = &w;
@@ -359,8 +320,8 @@ void CalibrationPanelSteps::command6(frmCalcData& w, int k)
                                   "Do 'Correction' Reading?") != MsgAnswer::Yes)
         return;
     bool skip = false;
-    if (s_.dat.DatIsV2 > 0 && s_.dat.LoggerFamily == kFamilyClassic) {
-        if (!CheckLoggerBeforeRead(w))
+    if (LoggerNeedsCheckBeforeRead(s_)) {
+        if (!CheckLoggerBeforeRead(s_, services_, windows_, w))
             return;
         skip = s_.ui.BoxConfigMatch == -1;
     }

@@ -141,9 +141,6 @@ protected:
     void SortCalRows(frmCalcData& w);
     // Places Read button `k` beside input `input` (the caption narrowed).
     void placeReadButton(frmCalcData& w, int k, int input);
-    // CheckLoggerBeforeRead; false when the window was closed (return to the
-    // logger specs screen).
-    bool CheckLoggerBeforeRead(frmCalcData& w);
     // The panel's range entry (mode 20's range list; counts in mode 7).
     virtual int rangeEntry(const frmCalcData& w) const = 0;
     virtual int correctionInput() const = 0;

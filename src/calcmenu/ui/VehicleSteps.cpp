@@ -1,5 +1,6 @@
 #include "calcmenu/ui/VehicleSteps.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 
 #include "calcmenu/VehicleCalcs.h"
+#include "comms/CalibrationRead.h"
+#include "calcmenu/ui/LoggerReadCheck.h"
 #include "calcmenu/ui/ModeControls.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/PrefIndex.h"
@@ -109,9 +112,8 @@ void MeasureSlipSteps::setup(frmCalcData& w)
 {
     // A little shorter than usual, so that it stays clear of the group frame.
     ShowCommand5(w, 800, 900, 3000, "Measure Both RPMs from Dyno", 345);
-    // The live measurement needs the logger check before a reading, which
-    // is not there yet: the RPMs are typed.
-    w.Command5(0)->setEnabled(false);
+    // Without the live readings the RPMs can only be typed.
+    w.Command5(0)->setEnabled(static_cast<bool>(windows_.readCurrentValues));
     for (int i = 1; i <= 3; ++i) {
         frmCalcData::moveTwips(w.CalcSpec(i), 0, 250);
         frmCalcData::moveTwips(w.CalcData(i), 0, 250);
@@ -163,6 +165,38 @@ void MeasureSlipSteps::recalc(frmCalcData& w)
     if (const auto measured = MeasureFromRpms(static_cast<SlipMeasure>(position), f, Val(w.inputText(2)),
                                               Val(w.inputText(3)), current))
         w.setOutputText(0, *measured);
+}
+
+void MeasureSlipSteps::command5(frmCalcData& w, int)
+{
+    if (!windows_.readCurrentValues)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    if (LoggerNeedsCheckBeforeRead(s_)) {
+        if (!CheckLoggerBeforeRead(s_, services_, windows_, w))
+            return;
+        if (s_.ui.BoxConfigMatch == -1)
+            return;   // refused: the inputs stay as they were
+    }
+    // The engine writes the engine RPM into input 2 and the dyno RPM into
+    // input 3, while the window is still there to take them.
+    struct RpmInputs : CalibrationReadTarget {
+        frmCalcData& w;
+        explicit RpmInputs(frmCalcData& window) : w(window) {}
+        void setInput(int index, const std::string& text) override
+        {
+            if (!w.unloaded() && (index == 2 || index == 3))
+                w.setInputText(index, text);
+        }
+    } target(w);
+    s_.flags.StopReadings = 0;
+    s_.live.UsbRxMode = 0;
+    windows_.readCurrentValues(kLiveModeSlip, 0, target);
+    if (!w.unloaded())
+        w.RecalcOutputs();
 }
 
 bool MeasureSlipSteps::apply(frmCalcData& w)

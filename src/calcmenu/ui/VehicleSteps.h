@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calcmenu/CalcMenuWindows.h"
@@ -36,15 +37,22 @@ private:
 
 class MeasureSlipSteps : public CalcModeSteps {
 public:
-    MeasureSlipSteps(ProgramState& s, Services& services) : s_(s), services_(services) {}
+    MeasureSlipSteps(ProgramState& s, Services& services, CalcMenuWindows windows)
+        : s_(s), services_(services), windows_(std::move(windows))
+    {
+    }
     void setup(frmCalcData& w) override;
     void recalc(frmCalcData& w) override;
     bool apply(frmCalcData& w) override;
+    // "Measure Both RPMs from Dyno", and the off-window focus button: the
+    // engine and dyno RPMs read live into inputs 2 and 3.
+    void command5(frmCalcData& w, int index) override;
     bool command5Closes(int) const override { return false; }
 
 private:
     ProgramState& s_;
     Services& services_;
+    CalcMenuWindows windows_;
 };
 
 } // namespace zl
