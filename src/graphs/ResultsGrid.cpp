@@ -1,8 +1,10 @@
 #include "graphs/ResultsGrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "calc/MakeOutput.h"
 #include "core/AtomicFile.h"
@@ -246,6 +248,20 @@ void ResultsGrid::setRows(int r)
     cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
 }
 
+namespace {
+
+// CStr of a whole number, without the general number form where it fits a
+// long long.
+std::string wholeText(double v)
+{
+    if (!(std::fabs(v) < 1e15)) return CStr(v);
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    return std::string(buf, res.ptr);
+}
+
+} // namespace
+
 std::string ReportTimeText(double x, bool plainSeconds)
 {
     static const NumberFormat plain("#######.000");
@@ -255,11 +271,11 @@ std::string ReportTimeText(double x, bool plainSeconds)
     const double hours = Int(t / 3600);
     const double rest = t - hours * 3600;
     const double minutes = Int(rest / 60);
-    std::string text;
-    if (t >= 3600) text = CStr(hours) + ":";
-    if (rest >= 60) text += CStr(minutes) + ":";
     static const NumberFormat seconds("00.00");
-    return text + seconds(rest - minutes * 60);
+    std::string text = seconds(rest - minutes * 60);
+    if (rest >= 60) text.insert(0, wholeText(minutes) + ":");
+    if (t >= 3600) text.insert(0, wholeText(hours) + ":");
+    return text;
 }
 
 std::string ReportColumnFormat(std::string_view name, std::string_view torqueUnit, std::string_view powerUnit,
@@ -291,6 +307,9 @@ std::string CompReportPath(const ProgramState& s, int testIndex)
 std::string CompReportBytes(const ResultsGrid& grid)
 {
     std::string out;
+    size_t size = 0;
+    for (const std::string& cell : grid.cells) size += cell.size() + 2;
+    out.reserve(size);
     for (int c = 0; c < grid.cols; ++c)
         for (int r = 0; r < grid.rows; ++r) {
             out += grid.at(r, c);
@@ -306,9 +325,37 @@ std::vector<std::string> ReadCompReportLines(std::string_view bytes)
     return lines;
 }
 
-void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests, int dataTypes, bool differences,
-                       double increment)
+std::vector<std::string> TakeCompReportLines(ResultsGrid& grid)
 {
+    // A cell that holds a line end splits into several lines of the file:
+    // those grids go through the bytes.
+    auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    for (const std::string& cell : grid.cells)
+        if (std::any_of(cell.begin(), cell.end(), lineEnd)) {
+            std::vector<std::string> lines = ReadCompReportLines(CompReportBytes(grid));
+            for (std::string& c : grid.cells) c.clear();
+            return lines;
+        }
+    std::vector<std::string> lines;
+    lines.reserve(grid.cells.size());
+    for (int c = 0; c < grid.cols; ++c)
+        for (int r = 0; r < grid.rows; ++r) {
+            std::string& cell = grid.at(r, c);
+            if (!cell.empty() && (cell.front() == ' ' || cell.back() == ' ')) cell = Trim(cell);
+            lines.push_back(std::move(cell));
+            cell.clear();
+        }
+    return lines;
+}
+
+namespace {
+
+// CombineComparison's body; `Tests` is const (the lines are copied) or not
+// (they are moved).
+template <typename Tests>
+void combineTests(ResultsGrid& grid, Tests& tests, int dataTypes, bool differences, double increment)
+{
+    constexpr bool take = !std::is_const_v<Tests>;
     if (tests.empty()) return;
     const int n = static_cast<int>(tests.size());
     const int d = differences ? 1 : 0;
@@ -318,11 +365,13 @@ void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests
     auto blockRow = [&](int b, int j) { return b * (r0 + 1) + 1 + j; };
 
     for (int k = 0; k < n; ++k) {
-        const ComparedTest& t = tests[static_cast<size_t>(k)];
+        auto& t = tests[static_cast<size_t>(k)];
         size_t next = 0;
         auto line = [&]() -> std::string {
             const size_t i = next++;
-            return i < t.lines.size() ? t.lines[i] : std::string();
+            if (i >= t.lines.size()) return {};
+            if constexpr (take) return std::move(t.lines[i]);
+            else return t.lines[i];
         };
         const int rows = std::max(t.rows, 0);
         if (k == 0) {
@@ -339,13 +388,13 @@ void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests
         const int col = k * (d + 1) + 1;
         for (int b = 0; b < dataTypes; ++b)
             for (int r = 0; r < rows; ++r) {
-                const std::string cell = line();
+                std::string cell = line();
                 if (r == 0) {
-                    grid.at(blockRow(b, 0), col) = cell;
+                    grid.at(blockRow(b, 0), col) = std::move(cell);
                     continue;
                 }
                 const double j = r + offset;
-                if (r <= r0 - 1 && j >= 1 && j <= r0 - 1) grid.at(blockRow(b, static_cast<int>(j)), col) = cell;
+                if (r <= r0 - 1 && j >= 1 && j <= r0 - 1) grid.at(blockRow(b, static_cast<int>(j)), col) = std::move(cell);
             }
         grid.at(0, col) = t.title;
     }
@@ -363,6 +412,20 @@ void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests
             }
         }
     }
+}
+
+} // namespace
+
+void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests, int dataTypes, bool differences,
+                       double increment)
+{
+    combineTests(grid, tests, dataTypes, differences, increment);
+}
+
+void CombineComparison(ResultsGrid& grid, std::vector<ComparedTest>&& tests, int dataTypes, bool differences,
+                       double increment)
+{
+    combineTests(grid, tests, dataTypes, differences, increment);
 }
 
 bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const ReportHooks& hooks)
@@ -420,10 +483,10 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             const std::string path = CompReportPath(s, rep.ReportTestIndex);
             const std::string bytes = haveOutput ? CompReportBytes(grid) : std::string();
             // The file is a scratch copy: the combined table takes the lines
-            // it now holds from memory (read back only when it could not be
-            // written).
+            // it now holds from the grid's cells (read back only when it
+            // could not be written).
             const bool written = writeScratchFileAtomic(path, bytes);
-            if (written) t.lines = ReadCompReportLines(bytes);
+            if (written && haveOutput) t.lines = TakeCompReportLines(grid);
             read.push_back(written);
             rep.GraphLineNotes[i] = s.specs.notes.TestNotes;
             SplitCurrentTestPath(s);
@@ -468,7 +531,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             }
             tests[k].title = rep.ReportTestTitles[k];
         }
-        CombineComparison(grid, tests, dataTypes, rep.ReportShowDifference == 1, Val(rs[kReportIncrement]));
+        CombineComparison(grid, std::move(tests), dataTypes, rep.ReportShowDifference == 1, Val(rs[kReportIncrement]));
         rep.PlotCount = grid.cols - 1;
     }
     rs[kReportRun] = keptRun;

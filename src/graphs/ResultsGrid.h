@@ -71,6 +71,9 @@ std::string CompReportPath(const ProgramState& s, int testIndex);
 std::string CompReportBytes(const ResultsGrid& grid);
 // The lines of a compreport file, blanks at both ends dropped.
 std::vector<std::string> ReadCompReportLines(std::string_view bytes);
+// ReadCompReportLines(CompReportBytes(grid)), taking the cells out of `grid`
+// instead of copying them (its cells are left empty).
+std::vector<std::string> TakeCompReportLines(ResultsGrid& grid);
 
 // One collected test of a comparison: the row count of its grid, the X of
 // its first data row and its lines as read back.
@@ -84,6 +87,9 @@ struct ComparedTest {
 // difference columns when `differences`, rows shifted by the first X values
 // at `increment` (none when it is not above 0).
 void CombineComparison(ResultsGrid& grid, const std::vector<ComparedTest>& tests, int dataTypes, bool differences,
+                       double increment);
+// The same, moving the cells out of `tests` (their lines are left empty).
+void CombineComparison(ResultsGrid& grid, std::vector<ComparedTest>&& tests, int dataTypes, bool differences,
                        double increment);
 
 // Column widths in twips of a window `widthTwips` wide with `plotCount` data

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "calc/MakeOutputFixture.h"
@@ -288,6 +289,24 @@ TEST(ResultsGridComparison, CompReportLinesAndBytes)
     EXPECT_EQ(g.at(2, 0), "1");
     EXPECT_EQ(g.at(3, 0), "");
     EXPECT_EQ(g.at(2, 1), "");
+}
+
+TEST(ResultsGridComparison, LinesTakenFromTheCellsAreTheFilesLines)
+{
+    // Blanks at either end, empty cells, and cells that hold a line end
+    // (which the file splits into several lines).
+    const std::vector<std::vector<std::string>> grids{
+        {"RPM", " 2500", "2600 ", "", "Corr Tq", " 300.00 Pk ", "  ", "301.00"},
+        {"Time", "1\r\n2", "05.10", "", "a\rb", "c\n", "", ""},
+    };
+    for (const auto& cells : grids) {
+        ResultsGrid g;
+        g.resize(4, 2);
+        g.cells = cells;
+        const std::vector<std::string> expected = ReadCompReportLines(CompReportBytes(g));
+        EXPECT_EQ(TakeCompReportLines(g), expected) << cells[1];
+        EXPECT_TRUE(std::all_of(g.cells.begin(), g.cells.end(), [](const std::string& c) { return c.empty(); }));
+    }
 }
 
 // Comparisons through the output builder and the compreport files.
