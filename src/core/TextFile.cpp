@@ -4,13 +4,33 @@
 #include "core/VbText.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace zl {
 namespace {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the line starting at `from` ends: the first CR or LF, or the end of
+// the text. Searched with memchr, which is many times quicker than a loop
+// over the bytes (lines of a spec or lap file are read by the thousand).
+size_t lineEndFrom(std::string_view text, size_t from)
+{
+    if (from >= text.size())
+        return text.size();
+    const char* begin = text.data() + from;
+    const size_t rest = text.size() - from;
+    const void* lf = std::memchr(begin, '\n', rest);
+    const size_t untilLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : rest;
+    // A CR is looked for only before the LF, so a long text is never
+    // searched to its end for every line.
+    const void* cr = std::memchr(begin, '\r', untilLf);
+    const size_t untilCr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : untilLf;
+    return from + untilCr;
+}
 
 std::string trimBlanksRight(std::string s)
 {
@@ -55,9 +75,19 @@ bool TextReader::readLine(std::string& out)
     if (eof())
         return false;
     const size_t start = pos_;
-    while (pos_ < bytes_.size() && !isLineEnd(bytes_[pos_]))
-        ++pos_;
+    pos_ = lineEndFrom(bytes_, pos_);
     out.assign(bytes_, start, pos_ - start);
+    skipLineEnd();
+    return true;
+}
+
+bool TextReader::readLineView(std::string_view& out)
+{
+    if (eof())
+        return false;
+    const size_t start = pos_;
+    pos_ = lineEndFrom(bytes_, pos_);
+    out = std::string_view(bytes_).substr(start, pos_ - start);
     skipLineEnd();
     return true;
 }
@@ -107,8 +137,7 @@ bool TextReader::readLineField(std::string& out)
     // When the field stopped at a comma, the rest of its line is passed
     // over so the next item starts on the next line.
     if (pos_ > lineStart && bytes_[pos_ - 1] == ',') {
-        while (pos_ < bytes_.size() && !isLineEnd(bytes_[pos_]))
-            ++pos_;
+        pos_ = lineEndFrom(bytes_, pos_);
         skipLineEnd();
     }
     out = std::move(field);
@@ -170,6 +199,12 @@ void TextWriter::line(std::string_view text)
     ++lines_;
 }
 
+std::string TextWriter::take()
+{
+    lines_ = 0;
+    return std::exchange(bytes_, std::string());
+}
+
 void TextWriter::integer(long long value)
 {
     line(Str(value) + " ");
@@ -195,9 +230,7 @@ std::vector<std::string> splitLines(std::string_view text)
     std::vector<std::string> lines;
     size_t i = 0;
     while (i < text.size()) {
-        size_t j = i;
-        while (j < text.size() && !isLineEnd(text[j]))
-            ++j;
+        size_t j = lineEndFrom(text, i);
         lines.emplace_back(text.substr(i, j - i));
         if (j < text.size() && text[j] == '\r') {
             ++j;

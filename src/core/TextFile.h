@@ -27,6 +27,9 @@ public:
 
     // The rest of the current line (a whole-line item). False at the end.
     bool readLine(std::string& out);
+    // The same without a copy: `out` shows the line in the reader's own
+    // bytes and stays valid as long as the reader does.
+    bool readLineView(std::string_view& out);
     // A delimited field: leading blanks skipped; a field that begins with a
     // double quote runs to the closing quote (or the line end when it is
     // not closed; text after the quote up to the comma is dropped);
@@ -71,6 +74,9 @@ public:
     void number(double value);
     void numberSingle(float value);
     const std::string& bytes() const { return bytes_; }
+    // The collected text, handed over without a copy; the writer is empty
+    // afterwards.
+    std::string take();
     size_t lineCount() const { return lines_; }
     // Writes the collected text to `path` through a temporary file. False on
     // failure, with the system's description in `error`; the old file is

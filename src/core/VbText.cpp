@@ -172,6 +172,7 @@ bool isPlaceholder(const Token& t) { return t.kind == Tok::Zero || t.kind == Tok
 Section parseSection(std::string_view p)
 {
     std::vector<Token> toks;
+    toks.reserve(p.size());   // at most one token a character
     bool percent = false;
     for (size_t i = 0; i < p.size(); ++i) {
         const char c = p[i];
@@ -582,7 +583,10 @@ std::string RTrim(std::string_view s)
 
 std::string Trim(std::string_view s)
 {
-    return LTrim(RTrim(s));
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return std::string();
+    return std::string(s.substr(b, s.find_last_not_of(' ') + 1 - b));
 }
 
 std::string UCase(std::string_view s)

@@ -97,12 +97,21 @@ Version decideVersion(std::string line)
 
 std::string readNotesBlock(TextReader& in)
 {
-    std::string notes, line;
-    while (in.readLine(line)) {
+    // The block is measured first, so that its notes are built in one
+    // piece rather than grown line by line.
+    std::string_view line;
+    const size_t start = in.position();
+    size_t size = 0;
+    while (in.readLineView(line) && line != kEndOfBlock)
+        size += line.size() + 2;
+    in.seek(start);
+    std::string notes;
+    notes.reserve(size);
+    while (in.readLineView(line)) {
         if (line == kEndOfBlock)
             break;
-        if (Trim(line).empty())
-            continue;
+        if (line.find_first_not_of(' ') == std::string_view::npos)
+            continue;   // a blank line (Trim leaves nothing)
         notes += line;
         if (!in.eof())
             notes += "\r\n";
@@ -331,13 +340,13 @@ bool readsWhole(TextReader& in, const Version& v, int kind, const SpecLayout& la
     else if (kind == 3)
         lines = base[5] > 0 ? base[5] - base[kSpecVehicle] : 0;
     const size_t start = in.position();
-    std::string line;
+    std::string_view line;
     bool whole = true;
     for (int i = 0; i < lines && whole; ++i)
-        whole = in.readLine(line);
+        whole = in.readLineView(line);
     if (whole && kind == 0) {
         int blocks = 0;
-        while (blocks < 3 && in.readLine(line))
+        while (blocks < 3 && in.readLineView(line))
             blocks += line == kEndOfBlock ? 1 : 0;
         whole = blocks == 3;
     }
@@ -1135,7 +1144,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
         writeNotes(out, notes.EngineNotes);
         if (withPaths)
             pathLines();
-        return out.bytes();
+        return out.take();
     }
     if (Kind == 3) {
         out.line(magic + "-VEHICLE" + metric);
@@ -1144,7 +1153,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
         writeNotes(out, notes.VehicleNotes);
         if (withPaths)
             pathLines();
-        return out.bytes();
+        return out.take();
     }
 
     out.line("`" + magic + metric);
@@ -1168,7 +1177,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
         writeNotes(out, notes.RecordsNotes);
         writeNotes(out, notes.TestNotes5);
     }
-    return out.bytes();
+    return out.take();
 }
 
 } // namespace zl

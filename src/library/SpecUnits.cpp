@@ -119,18 +119,20 @@ void convertChannelTexts(ProgramState& s, const Factors& f)
     }
 }
 
-void scaleItem(std::string& item, double factor, const char* pattern)
+bool isBlankItem(const std::string& item) { return item.find_first_not_of(' ') == std::string::npos; }
+
+void scaleItem(std::string& item, double factor, const NumberFormat& format)
 {
-    if (Trim(item).empty())
+    if (isBlankItem(item))
         return;
-    item = Format(Val(item) * factor, pattern);
+    item = format(Val(item) * factor);
 }
 
-void temperatureItem(std::string& item, int direction)
+void temperatureItem(std::string& item, int direction, const NumberFormat& tenths)
 {
-    if (Trim(item).empty())
+    if (isBlankItem(item))
         return;
-    item = Format(ConvertTemperature(Val(item), direction), "###0.#");
+    item = tenths(ConvertTemperature(Val(item), direction));
 }
 
 } // namespace
@@ -173,13 +175,16 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
 
     auto& spec = s.specs.SpecStrings;
     auto item = [&](int section, int i) -> std::string& { return spec[s.layout.slot(section, i)]; };
+    // Each pattern is parsed once for all the items it formats.
+    const NumberFormat length(f.lengthPattern), mass(f.massPattern), volume(f.volumePattern);
+    const NumberFormat tenths("###0.#"), wideTenths("#######0.#"), area("#####0.###");
 
     if (Kind == 0) {
         // Dyno section.
         for (int i = 0; i <= 29; ++i)
-            scaleItem(item(6, i), f.length, f.lengthPattern);
+            scaleItem(item(6, i), f.length, length);
         for (int i = 30; i <= 39; ++i)
-            scaleItem(item(6, i), f.mass, f.massPattern);
+            scaleItem(item(6, i), f.mass, mass);
         item(6, 51) = FormatByMagnitude(Val(item(6, 51)) * f.inertia);
     }
 
@@ -188,32 +193,32 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
         const bool markMetric = InStr(UCase(mark), "METRIC") > 0;
         if ((Direction == 1 && !markMetric) || (Direction != 1 && markMetric)) {
             for (int i : {1, 3, 4, 11, 16, 23, 26, 27, 30})
-                scaleItem(item(2, i), f.length, f.lengthPattern);
+                scaleItem(item(2, i), f.length, length);
             for (int i : {8, 10})
-                scaleItem(item(2, i), f.mass, f.massPattern);
+                scaleItem(item(2, i), f.mass, mass);
             mark = Direction == 1 ? "METRIC" : "ENGLISH";
         }
     }
 
     if (Kind == 0) {
         // Test conditions.
-        scaleItem(item(3, 1), f.pressure, "###0.#");
+        scaleItem(item(3, 1), f.pressure, tenths);
         for (int i : {2, 8, 9})
-            temperatureItem(item(3, i), Direction);
+            temperatureItem(item(3, i), Direction, tenths);
         const int source = CInt(Val(item(3, 0)));
         if (source == 1 || source == 3 || source == 5 || source == 6)
-            temperatureItem(item(3, 3), Direction);
+            temperatureItem(item(3, 3), Direction, tenths);
         for (int i : {4, 5, 6})
-            scaleItem(item(3, i), f.foot, "#######0.#");
-        scaleItem(item(3, 15), f.length, f.lengthPattern);
+            scaleItem(item(3, i), f.foot, wideTenths);
+        scaleItem(item(3, 15), f.length, length);
     }
 
     if (Kind == 0 || Kind == 3) {
-        scaleItem(item(4, 0), f.mass, "#######0.#");
+        scaleItem(item(4, 0), f.mass, wideTenths);
         for (int i : {2, 3})
-            scaleItem(item(4, i), f.length, f.lengthPattern);
-        scaleItem(item(4, 7), f.area, "#####0.###");
-        scaleItem(item(4, 17), f.volume, f.volumePattern);
+            scaleItem(item(4, i), f.length, length);
+        scaleItem(item(4, 7), f.area, area);
+        scaleItem(item(4, 17), f.volume, volume);
     }
 }
 

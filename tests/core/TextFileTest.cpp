@@ -39,6 +39,12 @@ TEST(TextReader, ReadsCrLfLfAndLoneCrLines)
         EXPECT_EQ(d, "four");
         EXPECT_TRUE(r.eof());
         EXPECT_EQ(splitLines(bytes), (std::vector<std::string>{"one", "two", "", "four"}));
+        // The same lines as views into the reader's bytes.
+        auto v = TextReader::fromBytes(bytes);
+        std::vector<std::string> viewed;
+        for (std::string_view line; v.readLineView(line);)
+            viewed.emplace_back(line);
+        EXPECT_EQ(viewed, (std::vector<std::string>{"one", "two", "", "four"}));
     }
     EXPECT_TRUE(splitLines("").empty());
     EXPECT_EQ(splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
@@ -166,6 +172,11 @@ TEST(TextWriter, WritesCrLfAndThePrintForms)
     ASSERT_TRUE(r->readInt(i) && r->readInt(i) && r->readNumber(d));
     EXPECT_EQ(i, -1);
     EXPECT_EQ(d, 0.5);
+
+    // Taking the text leaves the writer empty for a new file.
+    EXPECT_EQ(w.take(), expected);
+    EXPECT_EQ(w.bytes(), "");
+    EXPECT_EQ(w.lineCount(), 0u);
 }
 
 TEST(Cp1252, EveryByteRoundTrips)
