@@ -3,6 +3,7 @@
 #include "comms/LiveBackend.h"
 #include "comms/LiveSerial.h"
 #include "comms/UsbLive.h"
+#include "comms/WeatherBoxLive.h"
 #include "core/ProgramState.h"
 
 namespace zl {
@@ -14,8 +15,10 @@ std::unique_ptr<LiveBackend> MakeLiveBackend(const ProgramState& s)
     switch (s.dat.LoggerFamily) {
     case 0: return MakeLoggerIIBackend();
     case 2: return MakeEzBackend();
+    case 1:
+    case 4: return MakeWeatherBoxBackend();
     case 3: return MakeUsbBackend();
-    default: return nullptr;   // the weather-sensor boxes
+    default: return nullptr;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "comms/CalibrationRead.h"
 #include "comms/LiveDisplay.h"
 #include "comms/SerialLink.h"
+#include "comms/WeatherBoxLive.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -417,6 +418,7 @@ void EngineRun::layout()
     }
     e_.lookupOn = tables;
     l.lookupTables = tables;
+    if (v2 && (family == 1 || family == 4)) SetWeatherBoxMarkers(s_, 0);
     weatherSetup();
     l.weatherSensors = e_.weatherSensors;
     if (c_.display()) c_.display()->layout(l);
@@ -662,6 +664,9 @@ bool EngineRun::handleRequests()
         if (c_.display()) c_.display()->showRecording(PcRecordingView());
         s_.comms.RecordingStarted = 1;
         s_.flags.StartRecordingRequest = 0;
+        // The weather-sensor boxes keep their stream from line 1 on.
+        s_.comms.StreamLines.assign(1, std::string());
+        s_.comms.StreamLineCount = 1;
         break;
     case RequestRoute::StopPass: s_.flags.StopReadings = 1; break;
     case RequestRoute::StopNow: s_.flags.StopReadings = 1; return false;

@@ -22,6 +22,8 @@
 //   zephlog-devsim --mode mini [--reply good|none] [--log FILE] [--weather-script FILE]
 //   zephlog-devsim --mode loop|weatherbox [--weather-script FILE] [--silent]
 //                  [--bad-crc N] [--wrong-echo N] [--unknown N] [--log FILE]
+//   zephlog-devsim --mode sensorbox|variant [--recording FILE] [--silent]
+//                  [--wrong-echo N] [--unknown N] [--restart N] [--weather-every N] [--log FILE]
 //
 // loopback echoes every byte; modem answers "AT" with "OK"; stream sends
 // weather-box lines after "RCRA"; rpm sends the logger II's RPM lines after
@@ -42,7 +44,13 @@
 // weatherbox the weather-sensor box used as the station, both with the
 // values of the weather script (devsim/WeatherBox.h); --bad-crc spoils the
 // first N LOOP packets, --wrong-echo and --unknown the first N replies of
-// the weather-sensor box.
+// the weather-sensor box. sensorbox is the weather-sensor box as a logger
+// and variant its USB variant (devsim/StreamBox.h): their set-up commands
+// and their streams, with the readings of --recording FILE ("raw <channel>
+// <value>" lines); --restart N answers the first N "CP" commands with "@",
+// --weather-every N sends channel 14's reading every N records (the
+// others carry the weather tail 254, 255). Each command line received is
+// logged as "cmd <text>".
 //
 // The box serves its recording from the last recorded segment only (the
 // other segments are empty) and answers the resync byte 144 with SYN 144.
@@ -72,6 +80,7 @@
 
 #include "devsim/ClassicBox.h"
 #include "devsim/LiveBox.h"
+#include "devsim/StreamBox.h"
 #include "devsim/UsbBox.h"
 #include "devsim/WeatherBox.h"
 
@@ -145,6 +154,7 @@ int main(int argc, char** argv)
     UsbBoxFaults usbFaults;
     std::string imageOut, weatherScriptPath;
     WeatherFaults weatherFaults;
+    StreamFaults streamFaults;
     bool baudGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -157,6 +167,8 @@ int main(int argc, char** argv)
         else if (a == "--bad-crc") weatherFaults.badCrc = std::atoi(next().c_str());
         else if (a == "--wrong-echo") weatherFaults.wrongEcho = std::atoi(next().c_str());
         else if (a == "--unknown") weatherFaults.unknown = std::atoi(next().c_str());
+        else if (a == "--restart") streamFaults.restart = std::atoi(next().c_str());
+        else if (a == "--weather-every") streamFaults.weatherEvery = std::atoi(next().c_str());
         else if (a == "--silent") faults.silent = true;
         else if (a == "--garbage") faults.garbage = true;
         else if (a == "--cut") faults.cutPacket = std::atoi(next().c_str());
@@ -181,7 +193,8 @@ int main(int argc, char** argv)
         else return usage("unknown argument " + a);
     }
     if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
-        && mode != "usb" && mode != "dout" && mode != "mini" && mode != "loop" && mode != "weatherbox")
+        && mode != "usb" && mode != "dout" && mode != "mini" && mode != "loop" && mode != "weatherbox" &&
+        mode != "sensorbox" && mode != "variant")
         return usage("unknown mode " + mode);
     if (mode == "loop" && !baudGiven) baud = 2400;
     WeatherScript weatherScript;
@@ -235,6 +248,23 @@ int main(int argc, char** argv)
         }
     }
     UsbBox usb(usbRecords, usbFaults);
+    StreamScript streamScript;
+    if ((mode == "sensorbox" || mode == "variant") && !recordingPath.empty()) {
+        std::ifstream f(recordingPath, std::ios::binary);
+        if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string error;
+        auto r = parseStreamScript(ss.str(), &error);
+        if (!r) return usage("recording: " + error);
+        streamScript = *r;
+    }
+    streamFaults.silent = faults.silent;
+    streamFaults.wrongEcho = weatherFaults.wrongEcho;
+    streamFaults.unknown = weatherFaults.unknown;
+    StreamBox stream(mode == "variant" ? StreamBox::Kind::Variant : StreamBox::Kind::SensorBox, streamScript,
+                     streamFaults);
+    size_t streamLogged = 0;
     size_t usbLogged = 0;
     LiveBox box(recording, faults, script, liveFaults);
     int imageWrites = 0;
@@ -299,6 +329,8 @@ int main(int argc, char** argv)
             } else if (mode == "boot") {
                 if (poweredOn && in.find('\r') != std::string::npos)
                     reply = prompt == "good" ? "\r\n>" : prompt == "wrong" ? "?\r\n" : "";
+            } else if (mode == "sensorbox" || mode == "variant") {
+                reply = stream.receive(in, now());
             } else if (mode == "mini" || mode == "loop" || mode == "weatherbox") {
                 reply = weather.receive(in);
             } else if (mode == "dout") {
@@ -334,6 +366,11 @@ int main(int argc, char** argv)
             reply += usb.tick(now());
             for (; usbLogged < usb.commands().size(); ++usbLogged)
                 if (log.is_open()) log << usb.commands()[usbLogged] << '\n' << std::flush;
+        }
+        if (mode == "sensorbox" || mode == "variant") {
+            reply += stream.tick(now());
+            for (; streamLogged < stream.commands().size(); ++streamLogged)
+                if (log.is_open()) log << "cmd " << stream.commands()[streamLogged] << '\n' << std::flush;
         }
         if (mode == "boot" && g_powerOn && !poweredOn) {
             poweredOn = true;
