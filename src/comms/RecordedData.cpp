@@ -27,6 +27,7 @@ constexpr int kStreamChannels = 14;
 constexpr int kGpsLatitude = 25, kGpsLongitude = 26;
 constexpr int32_t kRpmMax = 32000;
 constexpr int kZeroFillChannel = 14;
+constexpr long kNoStreamReading = 65534;   // 65534 and 65535: no reading
 constexpr int kMaxRepairs = 10;
 constexpr size_t kShortestStream = 50;
 
@@ -361,13 +362,16 @@ RecordedDataResult ConvertStream(std::string stream, int packetLength, const Rec
         [&](int, int k, int rpmPos, int analogPos) { return word(k, 2L * (rpmPos + analogPos)); },
         [&](int c, int rpmPos, int analogPos) -> long {
             if (c != kZeroFillChannel) return 0;
-            // The last channel's zeros are filled with the mean of its other values.
+            // The last channel's zeros are filled with the mean of its other
+            // values; a record without a reading (65534, 65535: the weather
+            // tail) would be written as 0 and counts as a zero.
             const long offset = 2L * (rpmPos + analogPos);
+            auto none = [](long v) { return v == 0 || v >= kNoStreamReading; };
             long zeros = 0, count = 0;
             double sum = 0;
             for (int k = 1; k < K; ++k) {
                 const long v = word(k, offset);
-                if (v == 0) ++zeros;
+                if (none(v)) ++zeros;
                 else {
                     sum += static_cast<double>(v);
                     ++count;
@@ -379,7 +383,7 @@ RecordedDataResult ConvertStream(std::string stream, int packetLength, const Rec
                 const long low = std::min<long>(CLng(mean - static_cast<double>(high) * 256), 255);
                 for (int k = 1; k < K; ++k) {
                     std::string& s = kept[static_cast<size_t>(k)];
-                    if (word(k, offset) != 0 || offset + 1 >= static_cast<long>(s.size())) continue;
+                    if (!none(word(k, offset)) || offset + 1 >= static_cast<long>(s.size())) continue;
                     s[static_cast<size_t>(offset)] = static_cast<char>(low & 0xFF);
                     s[static_cast<size_t>(offset + 1)] = static_cast<char>(high & 0xFF);
                 }

@@ -185,11 +185,12 @@ TEST(StreamRoad, StampWrapKeepsTimeRisingAndZerosAreFilled)
     EXPECT_EQ(h->Analog.Pts[1], readDatHeader2(plain.fileBytes)->Analog.Pts[1]);
     EXPECT_EQ(wrapped.gapsCapped, 0);
 
-    // Channel 14 with 10 % zeros: they read the mean of the others.
+    // Channel 14 with 10 % zeros and 10 % records without a reading (the
+    // weather tail 254, 255): they read the mean of the others.
     RecordedDataInput in = streamInput();
     in.channelMask = "YNNNNNNNNNNNNY";
     std::string s;
-    for (int i = 0; i < 100; ++i) s += record(i, 4000, i % 10 == 0 ? 0 : 1000 + (i % 2));
+    for (int i = 0; i < 100; ++i) s += record(i, 4000, i % 10 == 0 ? 0 : i % 10 == 5 ? 65534 : 1000 + (i % 2));
     const RecordedDataResult filled = ConvertStream(s, kRecordBytes, in);
     ASSERT_TRUE(filled.ok);
     const auto fh = readDatHeader2(filled.fileBytes);

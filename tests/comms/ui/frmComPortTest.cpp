@@ -14,6 +14,7 @@
 #include "core/DatHeader.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
+#include "devsim/StreamBox.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -262,6 +263,53 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempNMB.txt"));
     EXPECT_EQ(s.channels.ChannelType[13], "Board Temp (.01) (corr: 1.5)");
     EXPECT_EQ(s.flags.RedrawPending, 1);
+}
+
+TEST_F(DownloadWindow, WeatherSensorBoxRecordingBecomesANewTest)
+{
+    // What Current Readings kept of the box's stream: channels 1, 2 and the
+    // weather channels 12 to 14 at 25 records a second, channel 14's reading
+    // in every 5th record (the weather tail in the others), the first reply
+    // starting inside a record.
+    s.dat.LoggerFamily = 1;
+    s.dat.DatIsV2 = 1;
+    s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+    s.channels.ChannelType[2] = "Driveshaft RPM 1";
+    s.live.ChannelMask = "YYNNNNNNNNNYYY";
+    s.comms.LivePacketLength = 12;
+    s.live.SampleRate = 25;
+    devsim::StreamFaults faults;
+    faults.weatherEvery = 5;
+    devsim::StreamBox box(devsim::StreamBox::Kind::SensorBox, {}, faults);
+    box.receive(std::string("SS\x19\x00\r", 5) + "CDYY\rCANNNNNNNNNYYY\rRCRA\r", 0);
+    s.comms.StreamLines.assign(1, std::string());
+    for (int i = 1; i <= 40; ++i) s.comms.StreamLines.push_back(box.tick(i * 0.1));
+    s.comms.StreamLines[1].erase(0, 5);
+    s.comms.StreamLineCount = static_cast<int>(s.comms.StreamLines.size());
+    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
+    dialogs.autoOk = true;
+    run();
+    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    const std::string dat = test::readFile(folder + "/NEW1.DAT");
+    const auto h = readDatHeader2(dat);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Product, "Zephy-log v21.1");
+    EXPECT_EQ(h->NumRPMChannels, 2);
+    EXPECT_EQ(h->NumAnalogChannels, 12);
+    ASSERT_GT(h->Rpm.Pts[1], 80);
+    const auto word = [&](int32_t strt, int i) {
+        const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
+        return static_cast<int16_t>(static_cast<uint8_t>(dat[at]) | (static_cast<uint8_t>(dat[at + 1]) << 8));
+    };
+    // Periods of 2222 and 3000 ticks of the box's 444444 Hz timer.
+    EXPECT_EQ(word(h->Rpm.Strt[1], 10), 6000);
+    EXPECT_EQ(word(h->Rpm.Strt[2], 10), 8888);
+    EXPECT_EQ(word(h->Analog.Strt[10], 10), box.raw(12));
+    EXPECT_EQ(word(h->Analog.Strt[11], 10), box.raw(13));
+    // The weather tail's records take the mean of channel 14's readings.
+    for (int i : {10, 11, 12, 13, 14}) EXPECT_EQ(word(h->Analog.Strt[12], i), box.raw(14)) << i;
+    EXPECT_TRUE(std::filesystem::exists(testPath));
 }
 
 TEST_F(DownloadWindow, EzRecordingBecomesANewTestWithTheRpmOfItsPulses)

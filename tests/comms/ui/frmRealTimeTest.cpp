@@ -15,6 +15,7 @@
 
 #include "comms/LiveFixture.h"
 #include "comms/UsbFixture.h"
+#include "devsim/StreamBox.h"
 #include "comms/ReadingsSettings.h"
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
@@ -290,6 +291,44 @@ TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
     w.close();
     usbPorts.handler(kCommEventReceive);
     EXPECT_EQ(s.flags.UsbStreamState, 0);
+}
+
+TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
+{
+    // The logger with internal weather sensors on Com 1, its own sensors as
+    // the weather station: the set-up commands, then its stream in the
+    // window with the correction factor of its weather readings.
+    test::BoxPorts<devsim::StreamBox> boxPorts;
+    boxPorts.clock = &clock;
+    Services boxServices{fx.dialogs, clock, fx.processes, fx.printer, &boxPorts, &fx.drives};
+    devsim::StreamBox box(devsim::StreamBox::Kind::SensorBox, {}, {});
+    boxPorts.boxes[1] = &box;
+    s.dat.LoggerFamily = 1;
+    s.specs.SpecStrings[s.layout.slot(1, 0)] = "3";
+    s.specs.SpecStrings[s.layout.slot(1, 1)] = "3";
+    s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+    for (int ch = 6; ch <= 10; ++ch) s.channels.ChannelInUse[static_cast<size_t>(ch)] = 0;
+    const char* names[] = {"Barometer", "Humidity", "Air Temp"};
+    for (int ch = 12; ch <= 14; ++ch) {
+        s.channels.ChannelInUse[static_cast<size_t>(ch)] = 1;
+        s.channels.ChannelName[static_cast<size_t>(ch)] = names[ch - 12];
+    }
+    s.config.GaugeChannel = {1, 1, 0, 0, 1, 0, 0, 0};
+    frmRealTime w(s, boxServices, {});
+    w.show();
+    w.RefreshReadingsWindow();
+    clock.stopAt = clock.seconds + 6;
+    w.runReadings();
+    ASSERT_FALSE(box.commands().empty());
+    EXPECT_EQ(box.commands().back(), "RCRA");
+    EXPECT_GT(s.live.ReadingsCount, 10);
+    EXPECT_EQ(s.live.LiveRawValues[12], box.raw(12));
+    for (int i : {19, 20, 21, 22, 23}) EXPECT_FALSE(w.Label4(i)->text().isEmpty()) << i;
+    EXPECT_EQ(w.Label4(21)->text().left(2), "78");   // air temperature, F
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("frmRealTime-weather-box.png"))));
+    ZL_READINGS_WINDOW_FITS(w, "frmRealTime, weather-sensor box with its weather figures");
 }
 
 TEST_F(RealTime, WarningsColourValuesAndTheDynoLimitHidesThePanels)
