@@ -12,6 +12,7 @@
 #include "calcmenu/ChannelDescriptions.h"
 #include "calcmenu/ChannelPanelRules.h"
 #include "calcmenu/SensorLists.h"
+#include "library/ChannelTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -94,19 +94,7 @@ std::string ComposeEzDyno(int magnets, long rate)
     return "Dyno, " + std::to_string(magnets) + " Magnets (" + std::to_string(rate) + ")";
 }
 
-// ---- correction and frequency channels -----------------------------------------
-
-void SetChannelCorrection(std::string& desc, const std::string& corr)
-{
-    if (const long at = InStr(desc, "(corr:"); at > 0) {
-        desc = Trim(Left(desc, at - 1));
-        if (corr.empty())
-            return;
-    } else if (corr.empty()) {
-        return;
-    }
-    desc += " (corr: " + corr + ")";
-}
+// ---- frequency channels ------------------------------------------------------------
 
 FreqClass ClassifyFreqChannel(std::string_view desc)
 {

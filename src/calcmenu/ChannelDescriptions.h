@@ -12,7 +12,8 @@
 //   analog        "25 PSI MSI600 Sensor", "Std Thermocouple [A], Exh #1",
 //                 "Cstm 0.5-4.5 (5v) = 0-100 Oil Pres", "Cstm Table (5v) 0.5/10 4.5/90 "
 //   switch, timer "3 Brake Switch"
-// and any of them may end with a correction " (corr: 2.5)".
+// and any of them may end with a correction " (corr: 2.5)" (set and taken
+// off by SetChannelCorrection, library/ChannelTexts.h).
 #pragma once
 
 #include <string>
@@ -59,11 +60,7 @@ EzDynoInputs LoadEzDyno(const std::string& desc);
 // "" when either number is 0.
 std::string ComposeEzDyno(int magnets, long rate);
 
-// ---- correction suffix and frequency channels --------------------------------
-
-// Puts " (corr: <corr>)" on the end of `desc`, replacing one already there;
-// an empty `corr` takes it off.
-void SetChannelCorrection(std::string& desc, const std::string& corr);
+// ---- frequency channels ------------------------------------------------------
 
 struct FreqClass {
     int kind = 1;        // 0 dyno, 1 other rotating speed, 3 fuel flow, 4 air flow

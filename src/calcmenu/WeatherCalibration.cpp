@@ -18,15 +18,6 @@ std::string CorrectionFactorOf(const std::string& sensorText)
     return Trim(sensorText.substr(start, close == std::string::npos ? std::string::npos : close - start));
 }
 
-std::string WithCorrectionFactor(const std::string& sensorText, const std::string& factor)
-{
-    const size_t at = sensorText.find("(corr:");
-    const std::string bare = at == std::string::npos ? sensorText : Trim(sensorText.substr(0, at));
-    if (factor.empty())
-        return bare;
-    return bare + " (corr: " + factor + ")";
-}
-
 std::string WeatherCalFileText(const std::string& date, const std::array<std::string, 3>& factors)
 {
     std::string text = date + "\r\n";

@@ -20,10 +20,6 @@ CalcLimits BarometerFactorLimits(double value);
 // closing parenthesis, trimmed); "" when it carries none.
 std::string CorrectionFactorOf(const std::string& sensorText);
 
-// The sensor text with `factor` as its correction suffix: an older suffix
-// taken off first, " (corr: <factor>)" appended unless the factor is empty.
-std::string WithCorrectionFactor(const std::string& sensorText, const std::string& factor);
-
 // The text of the master calibration file: the date, then the barometer,
 // air temperature and humidity factors as typed.
 std::string WeatherCalFileText(const std::string& date, const std::array<std::string, 3>& factors);

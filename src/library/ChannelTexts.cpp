@@ -127,6 +127,18 @@ SensorDesc ParseSensorDesc(std::string_view text)
     return d;
 }
 
+void SetChannelCorrection(std::string& desc, const std::string& corr)
+{
+    if (const long at = InStr(desc, "(corr:"); at > 0) {
+        desc = Trim(Left(desc, at - 1));
+        if (corr.empty())
+            return;
+    } else if (corr.empty()) {
+        return;
+    }
+    desc += " (corr: " + corr + ")";
+}
+
 namespace {
 bool beginsWith(const std::string& s, std::string_view what) { return s.compare(0, what.size(), what) == 0; }
 } // namespace

@@ -50,6 +50,11 @@ struct SensorDesc {
 // An analog calibration text. A text without "=" gives all zeros.
 SensorDesc ParseSensorDesc(std::string_view text);
 
+// Puts the correction suffix " (corr: <corr>)" on the end of a sensor text,
+// replacing one already there (the text before "(corr:" is kept, trimmed);
+// an empty `corr` takes it off and leaves a text without one unchanged.
+void SetChannelCorrection(std::string& desc, const std::string& corr);
+
 // A correction and a thermocouple letter read out of a sensor text. The
 // correction (" (corr: " and a number before the closing parenthesis, or,
 // for a text beginning "Std Ther" or "Head The", the number inside its first

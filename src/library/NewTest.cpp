@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/ChannelTexts.h"
 #include "library/CurrentTestCopy.h"
 #include "library/DataFile.h"
 #include "library/EngineNumbers.h"
@@ -179,11 +180,10 @@ std::vector<int> WeatherCorrectionChannels(int loggerFamily)
 
 std::string WithWeatherCorrection(const std::string& sensorText, double correction)
 {
-    const long at = InStr(sensorText, "(corr:");
-    const std::string cut = at > 0 ? Trim(Left(sensorText, static_cast<size_t>(at - 1))) : sensorText;
+    std::string text = sensorText;
     // A correction of 0 takes an older one away.
-    if (correction == 0) return cut;
-    return cut + " (corr: " + Trim(Str(correction)) + ")";
+    SetChannelCorrection(text, correction == 0 ? std::string() : Trim(Str(correction)));
+    return text;
 }
 
 int NewTestRunTypeIndex(const std::string& stored, const std::vector<std::string>& runTypes)

@@ -6,6 +6,7 @@
 #include "calcmenu/ChannelDescriptions.h"
 #include "calcmenu/ChannelPanelRules.h"
 #include "calcmenu/SensorLists.h"
+#include "library/ChannelTexts.h"
 
 namespace zl {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calcmenu/WeatherCalibration.h"
+#include "library/ChannelTexts.h"
 
 namespace zl {
 namespace {
@@ -22,9 +23,13 @@ TEST(WeatherCalibration, FactorOfASensorTextAndTheFile)
     EXPECT_EQ(CorrectionFactorOf("Std Barometer (corr:  0.12 )"), "0.12");
     EXPECT_EQ(CorrectionFactorOf("Std Barometer (corr: -1)"), "-1");
     EXPECT_EQ(CorrectionFactorOf("Std Barometer"), "");
-    EXPECT_EQ(WithCorrectionFactor("Std RTD Air Temp (corr: 2)", "5"), "Std RTD Air Temp (corr: 5)");
-    EXPECT_EQ(WithCorrectionFactor("Std RTD Air Temp (corr: 2)", ""), "Std RTD Air Temp");
-    EXPECT_EQ(WithCorrectionFactor("Std RTD Air Temp", ""), "Std RTD Air Temp");
+    std::string text = "Std RTD Air Temp (corr: 2)";
+    SetChannelCorrection(text, "5");
+    EXPECT_EQ(text, "Std RTD Air Temp (corr: 5)");
+    SetChannelCorrection(text, "");
+    EXPECT_EQ(text, "Std RTD Air Temp");
+    SetChannelCorrection(text, "");
+    EXPECT_EQ(text, "Std RTD Air Temp");
     EXPECT_EQ(WeatherCalDateText(2026, 3, 7), "03/07/2026");
     EXPECT_EQ(WeatherCalFileText("03/07/2026", {"0.1", "-2", ""}), "03/07/2026\r\n0.1\r\n-2\r\n\r\n");
 }

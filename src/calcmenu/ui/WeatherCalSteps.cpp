@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/ChannelTexts.h"
 #include "library/WeatherCal.h"
 #include "specs/LoggerSpecs.h"
 
@@ -75,8 +76,8 @@ bool WeatherCalSteps::apply(frmCalcData& w)
     }
     ChannelCopy ch = ScreenChannels(s_);
     for (size_t j = 0; j < 3; ++j) {
-        std::string& text = ch.type[static_cast<size_t>(s_.logger.WeatherCalChannels[j])];
-        text = WithCorrectionFactor(text, w.inputText(kFactorInput[j]));
+        SetChannelCorrection(ch.type[static_cast<size_t>(s_.logger.WeatherCalChannels[j])],
+                             w.inputText(kFactorInput[j]));
     }
     s_.logger.LoggerSpecsChanged = 1;
     return true;
