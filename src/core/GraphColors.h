@@ -3,10 +3,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace zl {
 
 struct Preferences;
+
+// The colours of the palette, 0 (black) to 15 (white), as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kStandardColors = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+};
 
 // Data sets 1..50 by graph background column 1..3 (1 black, 2 white,
 // 3 light grey); index 0 of both is unused.

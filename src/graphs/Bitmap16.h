@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace zl {
+#include "core/GraphColors.h"   // kStandardColors
 
-// The standard colours 0 (black) to 15 (white) as 0xRRGGBB.
-extern const std::array<std::uint32_t, 16> kStandardColors;
+namespace zl {
 
 // The standard colour nearest to `rgb` (0xRRGGBB; the distance in RGB).
 int NearestStandardColor(std::uint32_t rgb);

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include "platform/PaletteColor.h"
+
 namespace zl {
 
 namespace {
@@ -20,13 +22,6 @@ QString gaugeText(const std::string& s) { return QString::fromLatin1(s.data(), s
 
 } // namespace
 
-QColor ReadingsColor(int n)
-{
-    static const QRgb colors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-                                    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return QColor(colors[std::clamp(n, 0, 15)]);
-}
-
 // ---- dials ----------------------------------------------------------------------------
 
 void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialLook& look)
@@ -39,7 +34,7 @@ void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialL
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QColor fore = ReadingsColor(0);
+    const QColor fore = PaletteColor(0);
     // Ticks: 32 around, none in the gap at the bottom, and the four marks
     // between the labels.
     p.setPen(QPen(fore, 1));
@@ -54,7 +49,7 @@ void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialL
         p.drawLine(at(0.8 * std::sin(f), -0.8 * std::cos(f)), at(0.9 * std::sin(f), -0.9 * std::cos(f)));
     }
     // The ring.
-    p.setPen(QPen(ReadingsColor(look.ringColor), look.ringWidth));
+    p.setPen(QPen(PaletteColor(look.ringColor), look.ringWidth));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(at(-0.9, -0.9), at(0.9, 0.9)));
     // Scale labels.
@@ -81,7 +76,7 @@ void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialL
                gaugeText(look.caption));
     // The needle.
     if (look.needle) {
-        p.setPen(QPen(ReadingsColor(kNeedleColor), look.needleWidth, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(PaletteColor(kNeedleColor), look.needleWidth, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at(0, 0), at(look.end.x, look.end.y));
     }
     p.restore();
@@ -147,7 +142,7 @@ void BarGauge::paintEvent(QPaintEvent*)
     p.drawText(ends, Qt::AlignHCenter | Qt::AlignTop, gaugeText(number));
     p.fillRect(frame, Qt::white);
     const int filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * frame.width()));
-    if (filled > 0) p.fillRect(QRect(frame.left(), frame.top(), filled, frame.height()), ReadingsColor(fillColor));
+    if (filled > 0) p.fillRect(QRect(frame.left(), frame.top(), filled, frame.height()), PaletteColor(fillColor));
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(frame.adjusted(0, 0, -1, -1));
 }
@@ -175,9 +170,9 @@ void ExhaustGraph::paintEvent(QPaintEvent*)
     // Grid lines with their values (right, just above each line).
     for (int i = 0; i < 5; ++i) {
         const double y = yOf(scale.grid[static_cast<size_t>(i)]);
-        p.setPen(QPen(ReadingsColor(8), 1));
+        p.setPen(QPen(PaletteColor(8), 1));
         p.drawLine(QPointF(0, y), QPointF(w, y));
-        p.setPen(ReadingsColor(15));
+        p.setPen(PaletteColor(15));
         p.drawText(QRectF(0.83 * w - 4, y - textH - 1, 0.17 * w + 4, textH), Qt::AlignLeft | Qt::AlignBottom,
                    gaugeText(scale.labels[static_cast<size_t>(i)]));
     }
@@ -188,12 +183,12 @@ void ExhaustGraph::paintEvent(QPaintEvent*)
         bool covered = false;
         if (used[static_cast<size_t>(i)]) {
             const double v = std::clamp(values[static_cast<size_t>(i)], scale.bottom, scale.top);
-            p.setPen(QPen(ReadingsColor(colors[static_cast<size_t>(i)]), 7, Qt::SolidLine, Qt::FlatCap));
+            p.setPen(QPen(PaletteColor(colors[static_cast<size_t>(i)]), 7, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(QPointF(x, h), QPointF(x, yOf(v)));
             covered = yOf(v) < numberY;
         }
         // The cylinder's number at its foot: dark on its bar, light on the ground.
-        p.setPen(ReadingsColor(covered ? 0 : 15));
+        p.setPen(PaletteColor(covered ? 0 : 15));
         p.drawText(QRectF(x - 40 / kTwipsPerPixel - 2, numberY, 200 / kTwipsPerPixel + 4, textH), Qt::AlignLeft,
                    QString::number(i + 1));
     }
@@ -216,7 +211,7 @@ void TracePane::clear(int seconds)
     if (image_.size() != size() || image_.isNull()) image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image_.fill(Qt::white);
     QPainter p(&image_);
-    p.setPen(QPen(ReadingsColor(8), 1, Qt::DotLine));
+    p.setPen(QPen(PaletteColor(8), 1, Qt::DotLine));
     p.drawLine(at(0, 0), at(seconds_, 0));
     p.drawLine(at(0, 1), at(seconds_, 1));
     for (int t = 5; t < seconds_; t += 5) p.drawLine(at(t, -0.05), at(t, 1.05));
@@ -230,7 +225,7 @@ void TracePane::stroke(const TraceRecorder::Stroke& s, int color)
     if (image_.isNull()) clear(seconds_);
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(ReadingsColor(color), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(PaletteColor(color), 2, Qt::SolidLine, Qt::RoundCap));
     if (s.dot) p.drawPoint(at(s.x1, s.y1));
     else p.drawLine(at(s.x0, s.y0), at(s.x1, s.y1));
     update();

@@ -13,9 +13,6 @@
 
 namespace zl {
 
-// The 16 standard palette colours by number.
-QColor ReadingsColor(int n);
-
 // What a dial shows besides its scale.
 struct DialLook {
     std::string caption;

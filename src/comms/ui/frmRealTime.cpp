@@ -33,6 +33,7 @@
 #include "core/AtomicFile.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "platform/PaletteColor.h"
 
 namespace zl {
 
@@ -58,8 +59,8 @@ QString rtText(const std::string& s) { return QString::fromLatin1(s.data(), stat
 void setColors(QLabel* l, int fore, int back)
 {
     QPalette p = l->palette();
-    const QColor f = fore < 0 ? QColor(Qt::black) : ReadingsColor(fore);
-    const QColor b = back < 0 ? QColor(Qt::white) : ReadingsColor(back);
+    const QColor f = fore < 0 ? QColor(Qt::black) : PaletteColor(fore);
+    const QColor b = back < 0 ? QColor(Qt::white) : PaletteColor(back);
     if (p.color(QPalette::WindowText) == f && p.color(QPalette::Window) == b && l->autoFillBackground()) return;
     p.setColor(QPalette::WindowText, f);
     p.setColor(QPalette::Window, b);
@@ -70,7 +71,7 @@ void setColors(QLabel* l, int fore, int back)
 void setFore(QLabel* l, int fore)
 {
     QPalette p = l->palette();
-    const QColor f = ReadingsColor(fore);
+    const QColor f = PaletteColor(fore);
     if (p.color(QPalette::WindowText) == f) return;
     p.setColor(QPalette::WindowText, f);
     l->setPalette(p);
@@ -79,7 +80,7 @@ void setFore(QLabel* l, int fore)
 void setBack(QLabel* l, int back)
 {
     QPalette p = l->palette();
-    const QColor b = ReadingsColor(back);
+    const QColor b = PaletteColor(back);
     if (p.color(QPalette::Window) == b && l->autoFillBackground()) return;
     p.setColor(QPalette::Window, b);
     l->setPalette(p);
@@ -97,7 +98,7 @@ QFont scaledFont(QFont f, double k)
 void setFill(QWidget* w, int color)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, ReadingsColor(color));
+    p.setColor(QPalette::Window, PaletteColor(color));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

@@ -200,17 +200,6 @@ void drawLine(QPainter& p, const ChartSeries& s, const std::vector<double>& valu
 
 } // namespace
 
-QColor PaletteColor(int index)
-{
-    static const QColor kPalette[16] = {
-        QColor(0, 0, 0),       QColor(0, 0, 128),     QColor(0, 128, 0),     QColor(0, 128, 128),
-        QColor(128, 0, 0),     QColor(128, 0, 128),   QColor(128, 128, 0),   QColor(192, 192, 192),
-        QColor(128, 128, 128), QColor(0, 0, 255),     QColor(0, 255, 0),     QColor(0, 255, 255),
-        QColor(255, 0, 0),     QColor(255, 0, 255),   QColor(255, 255, 0),   QColor(255, 255, 255),
-    };
-    return kPalette[((index % 16) + 16) % 16];
-}
-
 namespace {
 
 // The font of the title: the painter's, or `size` tenths of a point.

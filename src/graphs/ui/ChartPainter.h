@@ -15,14 +15,11 @@
 #include <QString>
 
 #include "graphs/Chart.h"
+#include "platform/PaletteColor.h"
 
 class QPainter;
 
 namespace zl {
-
-// The colours of the 16-colour palette (0 black ... 15 white); an index
-// outside 0..15 is taken modulo 16.
-QColor PaletteColor(int index);
 
 inline QRectF ToQRect(const ChartRect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 

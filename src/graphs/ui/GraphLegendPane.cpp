@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 
 namespace zl {
 

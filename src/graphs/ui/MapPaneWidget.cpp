@@ -10,7 +10,7 @@
 #include <QPen>
 
 #include "core/ProgramState.h"
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 
 namespace zl {
 

@@ -20,7 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 
 namespace zl {
 

@@ -12,7 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "graphs/GraphColorChoices.h"
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 #include "graphs/ui/frmEdtGraph.h"
 
 namespace zl {

@@ -24,6 +24,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ui/UiText.h"
+#include "platform/PaletteColor.h"
 #include "specs/ChoiceLists.h"
 
 namespace zl {
@@ -39,17 +40,6 @@ constexpr int kLoggerMenu = 1, kLoggerTypeList = 0;
 // The spec screens behind the four "See Specs" buttons.
 constexpr int kSeeSpecsSection[4] = {kSpecLogger, kSpecDyno, kSpecEngine, kSpecConditions};
 constexpr int kPlotWidth = 2100, kPlotHeight = 256, kPlotZeroLineEnd = 600;
-
-// Colours 8 to 10 of the 16-colour palette.
-QColor paletteColour(int c)
-{
-    switch (c) {
-    case 8: return QColor(128, 128, 128);
-    case 9: return QColor(0, 0, 255);
-    case 10: return QColor(0, 255, 0);
-    default: return Qt::black;
-    }
-}
 
 // The EZ troubleshooting picture.
 class EzCanvas : public QWidget {
@@ -69,7 +59,7 @@ protected:
         QPainter painter(this);
         const double sx = width() / double(kPlotWidth), sy = height() / double(kPlotHeight);
         for (const EzPlotLine& l : plot_.lines) {
-            painter.setPen(paletteColour(l.colour));
+            painter.setPen(PaletteColor(l.colour));
             painter.drawLine(QPointF(l.x1 * sx, l.y1 * sy), QPointF(l.x2 * sx, l.y2 * sy));
         }
         painter.setPen(Qt::black);
@@ -378,7 +368,7 @@ void frmNewTest::paintSummaryColours()
 {
     for (size_t i = 0; i < 4; ++i) {
         QPalette p = label2_[i]->palette();
-        p.setColor(QPalette::WindowText, check1_[i]->isChecked() ? Qt::black : paletteColour(8));
+        p.setColor(QPalette::WindowText, check1_[i]->isChecked() ? Qt::black : PaletteColor(8));
         label2_[i]->setPalette(p);
     }
 }

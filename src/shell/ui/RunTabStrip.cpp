@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 
 namespace zl {
 

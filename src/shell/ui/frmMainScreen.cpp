@@ -24,7 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
-#include "graphs/ui/ChartPainter.h"
+#include "platform/PaletteColor.h"
 #include "graphs/ui/ChartWidget.h"
 #include "shell/HintLine.h"
 #include "shell/MainCommands.h"

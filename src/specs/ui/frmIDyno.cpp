@@ -22,6 +22,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/MasterSpecs.h"
+#include "platform/PaletteColor.h"
 #include "specs/RpmLimitNotice.h"
 #include "specs/SpecPrintout.h"
 #include "specs/SpecInput.h"
@@ -104,16 +105,6 @@ constexpr MethodItem kTorqueMethods[] = {{"mnuInertiaDyno", "Inertia and Acceler
                                          {"mnuAbsorberDyno", "Torque Arm", kTorqueArm},
                                          {"mnuPumpDyno", "Hydraulic Pump Pressure", kTorquePump}};
 
-QColor paletteColour(int n)
-{
-    static const QColor table[16] = {
-        QColor(0, 0, 0),     QColor(0, 0, 128),     QColor(0, 128, 0),   QColor(0, 128, 128),
-        QColor(128, 0, 0),   QColor(128, 0, 128),   QColor(128, 128, 0), QColor(192, 192, 192),
-        QColor(128, 128, 128), QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(0, 255, 255),
-        QColor(255, 0, 0),   QColor(255, 0, 255),   QColor(255, 255, 0), QColor(255, 255, 255)};
-    return table[std::clamp(n, 0, 15)];
-}
-
 } // namespace
 
 // The side view of the rotating parts, each in its row colour, to scale.
@@ -144,7 +135,7 @@ protected:
         const double mid = height() / 2.0;
         for (const Part& part : parts) {
             const double w = part.width * scale, h = part.outside * scale, in = part.inside * scale;
-            p.fillRect(QRectF(x, mid - h / 2, std::max(w, 1.0), h), paletteColour(part.colour));
+            p.fillRect(QRectF(x, mid - h / 2, std::max(w, 1.0), h), PaletteColor(part.colour));
             if (in > 0)
                 p.fillRect(QRectF(x, mid - in / 2, std::max(w, 1.0), in), Qt::white);
             x += w;
@@ -174,7 +165,7 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     for (int row = 0; row < kDynoRows; ++row) {
         const int r = 2 + row;
         rowCaption_[row] = new QLabel(kRowNames[row]);
-        rowCaption_[row]->setStyleSheet(QString("color: %1;").arg(paletteColour(kRowColours[row]).name()));
+        rowCaption_[row]->setStyleSheet(QString("color: %1;").arg(PaletteColor(kRowColours[row]).name()));
         g->addWidget(rowCaption_[row], r, 0);
         for (const RowInput& in : kInertiaInputs) {
             if (in.kind == Input::Text)
@@ -185,7 +176,7 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
         for (int k : {row, 10 + row}) {
             label3_[k] = new QLabel;
             label3_[k]->setObjectName(QString("Label3_%1").arg(k));
-            label3_[k]->setStyleSheet(QString("color: %1;").arg(paletteColour(kRowColours[row]).name()));
+            label3_[k]->setStyleSheet(QString("color: %1;").arg(PaletteColor(kRowColours[row]).name()));
             g->addWidget(label3_[k], r, k == row ? 6 : 7);
         }
     }

@@ -20,6 +20,7 @@
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
 #include "core/TextFile.h"
+#include "platform/PaletteColor.h"
 #include "support/qt/BuildFolder.h"
 #if __has_include("support/qt/LayoutCheck.h")
 #include "support/qt/LayoutCheck.h"
@@ -347,12 +348,12 @@ TEST_F(RealTime, WarningsColourValuesAndTheDynoLimitHidesThePanels)
     s.config.WarningHigh[6] = 90;
     w.showChannel(6, 40, "40.0");
     EXPECT_EQ(w.Label4(8)->text(), "40.0");
-    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), ReadingsColor(14));
+    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), PaletteColor(14));
     w.showChannel(6, 95, "95.0");
-    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), ReadingsColor(12));
+    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), PaletteColor(12));
     EXPECT_EQ(w.Dial(1)->look().ringWidth, 10);
     w.showChannel(6, 60, "60.0");
-    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), ReadingsColor(15));
+    EXPECT_EQ(w.Label4(8)->palette().color(QPalette::Window), PaletteColor(15));
     EXPECT_EQ(w.Dial(1)->look().ringWidth, 3);
     EXPECT_DOUBLE_EQ(w.Bar(1)->fraction, 0.6);
 
