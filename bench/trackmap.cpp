@@ -88,7 +88,7 @@ std::unique_ptr<ProgramState> MakeTest(int minutes, int rate)
         f.header.Analog.Freq[a] = 10000;
         f.header.Analog.Clock[a] = 10000 * rate;
     }
-    f.header.Analog.PPR[22] = 35418710;
+    f.header.Analog.PPR[22] = 35418712;   // a float: the nearest it holds to 35418710
     f.header.Analog.PPR[23] = -81054320;
     auto& rpm = f.Rpm[1];
     auto& lat = f.Analog[22];

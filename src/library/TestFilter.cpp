@@ -17,11 +17,11 @@ namespace {
 
 const char* const kDateMessages[] = {
     "",
-    "Enter test dates as the number of the month followed by a ' / ' (not backslash ' \\ '), then day followed by a "
-    "' / ' and then last 2 digits of the year.  For example, July 4, 2002 would be:\r\r      07/04/02\r\r"
-    "This program is Y2K compliant and knows that 02 is a later year than 99.",
-    "Month numbers must be from 01 to 12.  Days must be from 01 to 31 (01-30 for months 04, 06, 09 and 11 or 01-29 "
-    "for month 02).",
+    ("Enter test dates as the number of the month followed by a ' / ' (not backslash ' \\ '), then day followed by a "
+     "' / ' and then last 2 digits of the year.  For example, July 4, 2002 would be:\r\r      07/04/02\r\r"
+     "This program is Y2K compliant and knows that 02 is a later year than 99."),
+    ("Month numbers must be from 01 to 12.  Days must be from 01 to 31 (01-30 for months 04, 06, 09 and 11 or 01-29 "
+     "for month 02)."),
     "Years must be from 00 to 99 (or 1970 to 2100 if you entered 4 digits).",
 };
 

@@ -155,7 +155,7 @@ TEST(MemoryCard, DamagedImagesAreRefusedWithTheirReason)
         std::ifstream in(img, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    const auto reader = [&bytes](const std::string& b) {
+    const auto reader = [](const std::string& b) {
         return [b](uint64_t off, size_t n, std::string& out) {
             if (off > b.size() || n > b.size() - off) return false;
             out = b.substr(static_cast<size_t>(off), n);

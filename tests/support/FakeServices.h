@@ -24,7 +24,7 @@ struct ShownDialog {
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
     int defaultButton = 0;   // message boxes: the default button, from 0
-    std::string name;        // file dialogs: the name offered beforehand
+    std::string name{};      // file dialogs: the name offered beforehand
 };
 
 class FakeDialogs : public Dialogs {

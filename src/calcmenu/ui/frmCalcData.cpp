@@ -413,7 +413,7 @@ void frmCalcData::applyLayout()
             showControl(combo1_[i], false);
     }
     QWidget* previous = nullptr;
-    auto chain = [&previous, this](QWidget* w) {
+    auto chain = [&previous](QWidget* w) {
         if (previous)
             setTabOrder(previous, w);
         previous = w;

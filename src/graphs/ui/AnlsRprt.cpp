@@ -65,7 +65,7 @@ QString shown(const std::string& cp1252)
 AnlsRprt::AnlsRprt(ProgramState& s, Services& services, const std::string& text, int kind,
                    std::vector<std::string> paths, LibraryWindows windows, QWidget* parent)
     : QDialog(parent), s_(s), services_(services), windows_(std::move(windows)), kind_(kind),
-      paths_(std::move(paths)), programText_(text)
+      programText_(text), paths_(std::move(paths))
 {
     setObjectName("AnlsRprt");
     setWindowTitle("Analysis Report");

@@ -193,7 +193,7 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
     resize(900, 720);
 }
 
-bool frmHead::metric() const
+bool frmHead::metricUnits() const
 {
     return s_.prefs.Pref[kPrefMetric] == 1 || s_.prefs.Pref[kPrefMetricEngine] == 1;
 }
@@ -249,9 +249,9 @@ void frmHead::beforeHelp()
         text1_->setPlainText(fromProgramText(s_.specs.notes.EngineNotes));
     }
     const bool hasMetricMark = InStr(spec(kEngineUnitsItem), "METRIC") > 0;
-    if (metric() && !hasMetricMark)
+    if (metricUnits() && !hasMetricMark)
         ConvertSpecUnits(s_, services_.dialogs, 1, 1, t.CurrentTestName);
-    else if (!metric() && hasMetricMark)
+    else if (!metricUnits() && hasMetricMark)
         ConvertSpecUnits(s_, services_.dialogs, 0, 1, t.CurrentTestName);
 }
 
@@ -292,7 +292,7 @@ void frmHead::afterFill()
     refreshFuelCaption();
     refreshVolumes();
     refreshHighlight();
-    const bool m = metric();
+    const bool m = metricUnits();
     unitLabels_[kCrankWeightItem]->setText(m ? "Kg" : "lbs.");
     unitLabels_[kFlywheelWeightItem]->setText(m ? "Kg" : "lbs.");
     unitLabels_[kFlywheelDiameterItem]->setText(m ? "mm" : "in.");
@@ -352,7 +352,7 @@ void frmHead::refreshVolumes()
 {
     EngineVolumeLabels v =
         EngineVolumes(inputValue(kBoreItem), inputValue(kCylindersItem), inputValue(kStrokeItem),
-                      inputValue(kRatioItem), metric(), s_.prefs.TqHpFormat);
+                      inputValue(kRatioItem), metricUnits(), s_.prefs.TqHpFormat);
     if (!v.changed)
         return;
     label5_[0]->setText(fromProgramText(v.displacementCid));
@@ -412,7 +412,7 @@ void frmHead::store()
                                           " could not be updated:\r" + error);
         }
     }
-    spec(kEngineUnitsItem) = metric() ? "METRIC" : "ENGLISH";
+    spec(kEngineUnitsItem) = metricUnits() ? "METRIC" : "ENGLISH";
     s_.specs.notes.EngineNotes = toProgramText(text1_->toPlainText());
     if (s_.ui.NewTestInProgress != 1 && !fileCommand_)
         saveTestUnderItsName();

@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    bool metric() const;
+    bool metricUnits() const;
     void refreshFuelCaption();
     void refreshHighlight();
     void fillCustomers();

@@ -13,11 +13,13 @@ namespace {
 
 struct WeatherLinkSim : test::SimWindowTest {
     std::unique_ptr<SerialPort> comm1 = home.ports.create();
-    WeatherLinkPorts ports{comm1.get(), nullptr, {}, [this](const std::string& c) { caption = c; }};
+    WeatherLinkPorts ports;
     std::string caption;
 
     WeatherLinkSim()
     {
+        ports.comm1 = comm1.get();
+        ports.setCaption = [this](const std::string& c) { caption = c; };
         s.programFolder = home.home.path();
         s.layout = dynoEditionSpecLayout();
         setSlot(2, "5");   // the logger on port 6

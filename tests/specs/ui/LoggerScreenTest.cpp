@@ -442,7 +442,9 @@ TEST(frmZephlog, BeginnerTipsAndTheCommandSummary)
         t.open();
         EXPECT_EQ(tips, c.tips) << c.type;
         EXPECT_EQ(summaries, c.summaries) << c.type;
-        if (c.summaries) EXPECT_EQ(t.s.ui.InfoNoteId, 0);
+        if (c.summaries) {
+            EXPECT_EQ(t.s.ui.InfoNoteId, 0);
+        }
     }
 }
 
