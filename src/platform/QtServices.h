@@ -10,7 +10,7 @@
 #include "platform/QtPrinter.h"
 #include "platform/QtProcesses.h"
 #include "platform/QtSerialPorts.h"
-#include "platform/QtSoundInput.h"
+#include "platform/LazySoundInput.h"
 
 namespace zl {
 
@@ -35,7 +35,7 @@ private:
     QtSerialPorts serialPorts_;
     QtPrinter printer_;
     QtDrives drives_;
-    QtSoundInput sound_;
+    LazySoundInput sound_;
     Services services_;
 };
 

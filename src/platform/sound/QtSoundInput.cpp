@@ -1,4 +1,4 @@
-#include "platform/QtSoundInput.h"
+#include "platform/sound/QtSoundInput.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -96,3 +96,10 @@ std::unique_ptr<SoundCapture> QtSoundInput::start(int index, int rate, std::stri
 }
 
 } // namespace zl
+
+// The module's one entry: the program loads the module and calls it when it
+// first needs the recording devices (LazySoundInput).
+extern "C" __attribute__((visibility("default"))) zl::SoundInput* zlMakeSoundInput()
+{
+    return new zl::QtSoundInput;
+}

@@ -1,5 +1,7 @@
 // The recording devices through Qt Multimedia (QAudioSource): a device is
-// listed when it records 8-bit unsigned stereo at the rate asked for.
+// listed when it records 8-bit unsigned stereo at the rate asked for. Built
+// as the module zephlog-sound.so, which the program loads when it first
+// needs the devices (platform/LazySoundInput.h).
 #pragma once
 
 #include "core/SoundInput.h"
