@@ -1,9 +1,8 @@
 // The recording devices of the running program. Qt Multimedia and the sound
 // libraries below it are loaded only when a device is first listed or
-// started: they come in the module zephlog-sound.so (platform/sound), which
-// is looked for beside the program and then in the build folder. Loading
-// them at every start cost about a tenth of the start of a bare window,
-// while only the EZ logger's live readings use them.
+// started: they come in the module zephlog-sound.so (platform/sound, see
+// PlatformModule.h). Loading them at every start cost about a tenth of the
+// start of a bare window, while only the EZ logger's live readings use them.
 #pragma once
 
 #include <memory>

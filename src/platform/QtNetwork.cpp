@@ -1,175 +1,24 @@
 #include "platform/QtNetwork.h"
 
-#include <QEventLoop>
-#include <QFile>
-#include <QList>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QSslSocket>
-#include <QTimer>
-
-#include <algorithm>
-#include <functional>
+#include "platform/PlatformModule.h"
 
 namespace zl {
 
-namespace {
-
-class QtConnection : public NetConnection {
-public:
-    explicit QtConnection(std::unique_ptr<QSslSocket> socket) : socket_(std::move(socket)) {}
-    ~QtConnection() override { close(); }
-
-    Wait receive(std::string& into, double seconds) override
-    {
-        if (socket_->bytesAvailable() == 0) {
-            if (socket_->state() != QAbstractSocket::ConnectedState)
-                return closedWith(socket_->errorString());
-            waitFor(seconds, [this] { return socket_->bytesAvailable() > 0 || !connected(); },
-                    {SIGNAL(readyRead()), SIGNAL(disconnected()), SIGNAL(errorOccurred(QAbstractSocket::SocketError))});
-        }
-        const QByteArray bytes = socket_->readAll();
-        if (!bytes.isEmpty()) {
-            into.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-            return Wait::Data;
-        }
-        if (!connected())
-            return closedWith(socket_->errorString());
-        return Wait::TimedOut;
-    }
-
-    bool send(const std::string& bytes, double seconds) override
-    {
-        if (!connected()) {
-            error_ = socket_->errorString().toStdString();
-            return false;
-        }
-        if (socket_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-            error_ = socket_->errorString().toStdString();
-            return false;
-        }
-        waitFor(seconds, [this] { return socket_->bytesToWrite() == 0 || !connected(); },
-                {SIGNAL(bytesWritten(qint64)), SIGNAL(encryptedBytesWritten(qint64)), SIGNAL(disconnected()),
-                 SIGNAL(errorOccurred(QAbstractSocket::SocketError))});
-        if (!connected()) {
-            error_ = socket_->errorString().toStdString();
-            return false;
-        }
-        if (socket_->bytesToWrite() > 0) {
-            error_ = "the server took nothing in time";
-            return false;
-        }
-        return true;
-    }
-
-    bool startTls(const std::string& host, const TlsTrust& trust, double seconds) override
-    {
-        if (!QSslSocket::supportsSsl()) {
-            error_ = "this computer offers no TLS";
-            return false;
-        }
-        QSslConfiguration config = socket_->sslConfiguration();
-        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-        for (const std::string& file : trust.extraCertificates) {
-            const QList<QSslCertificate> extra = QSslCertificate::fromPath(QString::fromStdString(file));
-            if (extra.isEmpty()) {
-                error_ = "the certificate file \"" + file + "\" could not be read";
-                return false;
-            }
-            authorities += extra;
-        }
-        config.setCaCertificates(authorities);
-        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        socket_->setSslConfiguration(config);
-        QString sslErrors;
-        QObject::connect(socket_.get(), &QSslSocket::sslErrors, socket_.get(), [&sslErrors](const QList<QSslError>& list) {
-            for (const QSslError& e : list)
-                sslErrors += (sslErrors.isEmpty() ? QString() : QStringLiteral("; ")) + e.errorString();
-        });
-        socket_->setPeerVerifyName(QString::fromStdString(host));
-        socket_->startClientEncryption();
-        waitFor(seconds, [this] { return socket_->isEncrypted() || !connected(); },
-                {SIGNAL(encrypted()), SIGNAL(disconnected()), SIGNAL(errorOccurred(QAbstractSocket::SocketError))});
-        QObject::disconnect(socket_.get(), &QSslSocket::sslErrors, nullptr, nullptr);
-        if (socket_->isEncrypted())
-            return true;
-        error_ = !sslErrors.isEmpty() ? sslErrors.toStdString()
-                 : connected()        ? std::string("the server did not finish the handshake in time")
-                                      : socket_->errorString().toStdString();
-        socket_->abort();
-        return false;
-    }
-
-    std::string error() const override { return error_; }
-
-    void close() override
-    {
-        if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState) {
-            socket_->disconnectFromHost();
-            if (socket_->state() != QAbstractSocket::UnconnectedState)
-                socket_->abort();
-        }
-    }
-
-private:
-    bool connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
-
-    Wait closedWith(const QString& why)
-    {
-        error_ = why.isEmpty() ? std::string("the connection was closed") : why.toStdString();
-        return Wait::Closed;
-    }
-
-    // Runs the event loop until `done` or `seconds` have passed; each of
-    // `wakers` (signals of the socket) looks at `done` again.
-    void waitFor(double seconds, const std::function<bool()>& done, std::initializer_list<const char*> wakers)
-    {
-        if (done())
-            return;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        for (const char* waker : wakers)
-            QObject::connect(socket_.get(), waker, &loop, SLOT(quit()));
-        while (!done()) {
-            timer.start(static_cast<int>(std::max(0.0, seconds) * 1000));
-            loop.exec();
-            if (!timer.isActive())
-                break;   // the time ran out
-            seconds = timer.remainingTime() / 1000.0;
-        }
-    }
-
-    std::unique_ptr<QSslSocket> socket_;
-    std::string error_;
-};
-
-} // namespace
+QtNetwork::QtNetwork() = default;
+QtNetwork::~QtNetwork() = default;
 
 std::unique_ptr<NetConnection> QtNetwork::connect(const std::string& host, int port, double seconds,
                                                   std::string& error)
 {
-    auto socket = std::make_unique<QSslSocket>();
-    socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, &QEventLoop::quit);
-        QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
-        timer.start(static_cast<int>(std::max(0.0, seconds) * 1000));
-        loop.exec();
+    if (!tried_) {
+        tried_ = true;
+        network_ = MakeFromModule<Network>("zephlog-network.so", "zlMakeNetwork", loadError_);
     }
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        error = socket->error() == QAbstractSocket::UnknownSocketError ? std::string("no answer in time")
-                                                                        : socket->errorString().toStdString();
-        socket->abort();
+    if (!network_) {
+        error = "The network cannot be used: " + loadError_;
         return nullptr;
     }
-    return std::make_unique<QtConnection>(std::move(socket));
+    return network_->connect(host, port, seconds, error);
 }
 
 } // namespace zl

@@ -1,6 +1,10 @@
-// The Network service on QSslSocket. Waits run a local event loop, so the
-// windows stay alive while a mail goes out (one thread).
+// The Network service of the running program. Qt Network and the libraries
+// below it (Kerberos, the proxy lookup) are loaded when the first connection
+// is made, not at every start: the sockets come in the module
+// zephlog-network.so (platform/network, on QSslSocket).
 #pragma once
+
+#include <memory>
 
 #include "core/Network.h"
 
@@ -8,8 +12,17 @@ namespace zl {
 
 class QtNetwork : public Network {
 public:
+    QtNetwork();
+    ~QtNetwork() override;
+
+    // nullptr with the reason the module could not be loaded in `error`.
     std::unique_ptr<NetConnection> connect(const std::string& host, int port, double seconds,
                                            std::string& error) override;
+
+private:
+    std::unique_ptr<Network> network_;
+    std::string loadError_;
+    bool tried_ = false;
 };
 
 } // namespace zl
