@@ -3,6 +3,7 @@
 // searches, the coastdown fit and the noise-spike tests; or, when the first
 // byte is 1 modulo 8, a test's data file on which FindRunsAndLaps runs for
 // the type of run the first byte's upper bits pick.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,7 @@ void Searches(const uint8_t* data, size_t size)
     if (size < 8) return;
     const uint8_t kind = data[1], rateCode = data[2], stepCode = data[3];
     std::vector<int16_t> x;
+    x.reserve(std::min(kMaxSamples, (size - 8) / 2));
     for (size_t i = 8; i + 1 < size && x.size() < kMaxSamples; i += 2)
         x.push_back(static_cast<int16_t>(data[i] | (data[i + 1] << 8)));
     if (x.empty()) return;
@@ -78,6 +80,7 @@ void Searches(const uint8_t* data, size_t size)
     zl::RoadCourseLaps(filtered, N, P, step, W, peaks, 10 + data[7]);
     zl::LapsFromBeaconColumn(x, N, P, step);
     std::vector<float> times{0};
+    times.reserve(x.size() + 1);
     for (int16_t v : x) times.push_back(v / 10.0f);
     zl::LapsFromTimerValues(times, static_cast<int>(times.size()) - 1, rate);
 

@@ -246,6 +246,10 @@ CoastdownFit FitCoastdown(const std::vector<int16_t>& x, int64_t N, double P, co
     fit.lastRpm = r(N - h);
     for (int n = 1; n <= 10; ++n) {
         std::vector<double> t, v;
+        if (const int64_t span = (N - n * h) - (p + n * h); span >= 0) {
+            t.reserve(static_cast<size_t>(span / h + 1));
+            v.reserve(static_cast<size_t>(span / h + 1));
+        }
         for (int64_t row = p + n * h; row <= N - n * h; row += h) {
             if (r(row) == kPullGap) continue;
             t.push_back(static_cast<double>(row) * P);

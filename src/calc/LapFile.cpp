@@ -54,8 +54,6 @@ bool CountOf(const std::vector<std::string>& lines, long long& count)
     return true;
 }
 
-std::string Num(double v) { return Str(v) + " "; }
-std::string Num(long long v) { return Str(v) + " "; }
 
 // A field of a lap file: empty (0), or a number as the writers print it
 // (blanks, a sign, digits with one decimal point, an exponent).
@@ -170,18 +168,33 @@ int LapMarkPairs(bool datIsV2, int channels)
 std::string FormatLapFile(int count, const RunsAndLaps& t, const std::vector<std::array<int32_t, 3>>& first,
                           const std::vector<std::array<int32_t, 3>>& last, int pairs, int32_t shift)
 {
-    TextWriter w;
     if (count < 0) count = 0;
-    w.line(Num(static_cast<long long>(count)));
+    pairs = std::clamp(pairs, 0, 3);
+    // Written straight into one text (a test cut into fixed pieces can have
+    // thousands of runs): each number in its print form and one blank.
+    std::string out;
+    out.reserve((static_cast<size_t>(count) + 1) * (56 + 26 * static_cast<size_t>(pairs)));
+    auto number = [&out](auto v) {
+        AppendStr(out, v);
+        out += ' ';
+    };
+    number(static_cast<long long>(count));
+    out += "\r\n";
     auto at = [](const auto& v, int i) { return i < static_cast<int>(v.size()) ? v[i] : typename std::decay_t<decltype(v)>::value_type{}; };
     for (int i = 1; i <= count; ++i) {
-        std::string line = Num(at(t.LapStartTime, i)) + "," + Num(at(t.LapEndTime, i)) + ",";
+        number(at(t.LapStartTime, i));
+        out += ',';
+        number(at(t.LapEndTime, i));
+        out += ',';
         const std::array<int32_t, 3> a = at(first, i), b = at(last, i);
-        for (int c = 0; c < pairs && c < 3; ++c)
-            line += Num(static_cast<long long>(a[c]) + shift) + "," + Num(static_cast<long long>(b[c]) + shift);
-        w.line(line + " ");
+        for (int c = 0; c < pairs; ++c) {
+            number(static_cast<long long>(a[c]) + shift);
+            out += ',';
+            number(static_cast<long long>(b[c]) + shift);
+        }
+        out += " \r\n";
     }
-    return w.bytes();
+    return out;
 }
 
 int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& t)

@@ -73,9 +73,11 @@ std::vector<LapSpan> LapsFromTimerValues(const std::vector<float>& values, int c
     std::vector<LapSpan> laps;
     // The passes (a damaged value is passed over), from index 1.
     std::vector<double> T{0};
+    T.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(values.size()))) + 1);
     for (int i = 1; i <= count && i < static_cast<int>(values.size()); ++i)
         if (std::isfinite(values[static_cast<size_t>(i)])) T.push_back(values[static_cast<size_t>(i)]);
     count = static_cast<int>(T.size()) - 1;
+    if (count > 1) laps.reserve(static_cast<size_t>(count - 1));
     int64_t previousLast = 0;
     for (int i = 1; i <= count - 1; ++i) {
         LapSpan lap;

@@ -469,6 +469,7 @@ void Search::fixedPieces()
 {
     runs_.clear();
     const int count = SplitTestIntoPieces(s_);
+    runs_.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         Run r;
         r.start = s_.runs.LapStartTime[i];
@@ -616,6 +617,7 @@ std::vector<FixedPiece> FixedPieces(double T, double rate)
     }
     const double L = 300;
     int count = 1 + static_cast<int>(Int(T / L));
+    pieces.reserve(static_cast<size_t>(std::max(count, 1)));
     double t0 = 0;
     for (int i = 1; i <= count; ++i) {
         double t1 = i * L;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -94,26 +95,39 @@ void roundedDigits(double value, int decimals, std::string& intDigits, std::stri
     intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
 }
 
-// The print form of a finite value with `precision` significant digits.
-std::string printForm(double value, int precision)
+// The print form with `precision` significant digits, written into `out`
+// (room for 32 characters); returns its length.
+size_t printFormTo(char* out, double value, int precision)
 {
+    auto copy = [out](const char* text) {
+        std::memcpy(out, text, std::strlen(text));
+        return std::strlen(text);
+    };
     if (std::isnan(value))
-        return " NaN";
+        return copy(" NaN");
     if (std::isinf(value))
-        return value < 0 ? "-Inf" : " Inf";
+        return copy(value < 0 ? "-Inf" : " Inf");
     if (value == 0)
-        return " 0";
+        return copy(" 0");
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
-    std::string s(buf, static_cast<size_t>(res.ptr - buf));
-    for (char& c : s)
-        if (c == 'e')
-            c = 'E';
-    const bool negative = s[0] == '-';
-    std::string body = negative ? s.substr(1) : s;
-    if (body.size() > 1 && body[0] == '0' && body[1] == '.')
-        body.erase(0, 1);
-    return (negative ? "-" : " ") + body;
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    if (res.ptr - p > 1 && p[0] == '0' && p[1] == '.')
+        ++p;   // no leading zero before the point
+    size_t n = 0;
+    out[n++] = negative ? '-' : ' ';
+    for (; p < res.ptr; ++p)
+        out[n++] = *p == 'e' ? 'E' : *p;
+    return n;
+}
+
+std::string printForm(double value, int precision)
+{
+    char buf[32];
+    return std::string(buf, printFormTo(buf, value, precision));
 }
 
 std::string dropLeadingBlank(std::string s)
@@ -452,6 +466,22 @@ std::string StrSingle(float value) { return printForm(static_cast<double>(value)
 std::string Str(long long value)
 {
     return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+void AppendStr(std::string& out, double value)
+{
+    char buf[32];
+    out.append(buf, printFormTo(buf, value, 15));
+}
+
+void AppendStr(std::string& out, long long value)
+{
+    char buf[24];
+    char* p = buf;
+    if (value >= 0)
+        *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof buf, value).ptr;
+    out.append(buf, static_cast<size_t>(p - buf));
 }
 
 std::string CStr(double value) { return dropLeadingBlank(Str(value)); }

@@ -39,6 +39,10 @@ bool IsNumeric(std::string_view text);
 std::string Str(double value);        // Double precision (15 digits)
 std::string StrSingle(float value);   // Single precision (7 digits)
 std::string Str(long long value);     // whole numbers: " 2", "-1"
+// Str appended to `out`, with no text made on the way (for writers of
+// long files of numbers).
+void AppendStr(std::string& out, double value);
+void AppendStr(std::string& out, long long value);
 // The same without the leading blank (CStr / a number "written without
 // blanks"): CStr(0.5) is ".5", CStr(-2) is "-2".
 std::string CStr(double value);

@@ -37,8 +37,12 @@ TEST(VbText, StrPrintForm)
         {123456789012345.0, " 123456789012345"}, {1e15, " 1E+15"}, {-2.5e20, "-2.5E+20"},
         {0.0001, " .0001"}, {0.00001, " 1E-05"}, {1.5e-7, " 1.5E-07"}, {1e100, " 1E+100"},
     };
-    for (const auto& c : doubles)
+    for (const auto& c : doubles) {
         EXPECT_EQ(Str(c.value), c.text) << c.value;
+        std::string appended = "x";
+        AppendStr(appended, c.value);
+        EXPECT_EQ(appended, std::string("x") + c.text) << c.value;
+    }
 
     const struct { float value; const char* text; } singles[] = {
         {0.1f, " .1"}, {3.14159265f, " 3.141593"}, {1234567.f, " 1234567"},
@@ -49,6 +53,11 @@ TEST(VbText, StrPrintForm)
 
     EXPECT_EQ(Str(2LL), " 2");
     EXPECT_EQ(Str(-1LL), "-1");
+    for (long long v : {0LL, 2LL, -1LL, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()}) {
+        std::string appended = "x";
+        AppendStr(appended, v);
+        EXPECT_EQ(appended, "x" + Str(v)) << v;
+    }
     EXPECT_EQ(CStr(0.5), ".5");
     EXPECT_EQ(CStr(-2.0), "-2");
     EXPECT_EQ(CStrSingle(12.5f), "12.5");
