@@ -11,6 +11,7 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "library/DataFile.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 
 namespace zl {
@@ -238,6 +239,7 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     const std::string text = FormatLapFile(count, t, first, last, pairs, shift);
     const bool ok = writeFileAtomic(NativePath(s, path), text, error);
+    ForgetHeldFiles(s);
     const size_t rows = static_cast<size_t>(count) + 1;
     if (t.LapStartTime.size() < rows) t.LapStartTime.resize(rows);
     if (t.LapEndTime.size() < rows) t.LapEndTime.resize(rows);
@@ -253,7 +255,7 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
     std::string text;
     // A lap file that can not be read as one, or whose runs lie outside the
     // recording, is treated as a missing one.
-    if (Trim(s.test.CurrentTestPath).empty() || !readWholeFile(lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
+    if (Trim(s.test.CurrentTestPath).empty() || !ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
         ReportDataFileFault(s, dialogs, "Lap File not found for:\r\n\r\n    " + lapPath);
         return;
     }
@@ -294,7 +296,7 @@ void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& 
 void ReadLapList(ProgramState& s, const std::string& path, std::string& text, int& count)
 {
     std::string bytes;
-    const bool readable = readWholeFile(NativePath(s, path), bytes);
+    const bool readable = ReadHeldFile(s, NativePath(s, path), bytes);
     ParseLapList(bytes, readable, s.runs.LapTimes, text, count);
 }
 

@@ -21,7 +21,6 @@
 #include "calc/SeriesSmoothing.h"
 #include "calc/SpeedChannels.h"
 #include "calc/WeatherCorrection.h"
-#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -121,7 +120,7 @@ public:
     bool load(Dialogs& d, const std::string& nativePath)
     {
         std::string bytes;
-        if (!readWholeFile(nativePath, bytes)) {
+        if (!ReadHeldFile(s_, nativePath, bytes)) {
             d.message("This file was not found:\r\n\r\n    " + nativePath, MsgButtons::OK, MsgIcon::None, "");
             return false;
         }

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "calc/LapFile.h"
 #include "calc/OutputWork.h"
 #include "calc/SeriesExtras.h"
-#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/DataFile.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 
 namespace zl {
@@ -193,13 +194,20 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     for (const char* ext : {"DAT", "CFG", "LAP"}) {
         const std::string path = prepTestFile(s, ext);
         s.files.WorkFilePath = path;
-        CheckTargetPath(s, d, 1);
+        // Under the request's hold the check that the file opens is the
+        // file's one open: the data file is opened as the one held, the spec
+        // and lap files are read into their kept copies.
+        CheckTargetPath(s, d, 1, {}, [&s, ext](const std::string& native) {
+            const bool held = std::string_view(ext) == "DAT" ? HeldDataFileAt(s, native) != nullptr
+                                                             : KeepHeldFile(s, native);
+            return held ? 0 : TryOpenForReading(native);
+        });
         if (s.files.FileCheckResult == 0 && std::string(ext) == "LAP") {
             // A lap file that does not read as one, or marks runs outside
             // the recording, is treated as missing.
             std::string text;
             ReadDatHeader(s, d, prepTestFile(s, "DAT"));
-            if (readWholeFile(path, text) && LapFileFitsRecording(text, s.dat))
+            if (ReadHeldFile(s, path, text) && LapFileFitsRecording(text, s.dat))
                 continue;
         } else if (s.files.FileCheckResult == 0) {
             continue;

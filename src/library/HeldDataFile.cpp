@@ -2,18 +2,57 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 
 namespace zl {
 
+namespace {
+
+// Which file a path names, and as it was last changed: equal values mean
+// the same file with the same contents (a rewrite through a temporary file
+// makes a new file; a change in place a new time).
+struct FileIdentity {
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, changedSec = 0, changedNsec = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// The identity of the regular file at `path`; false when there is none.
+bool IdentityAt(const std::string& path, FileIdentity& id)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    id = IdentityOf(st);
+    return true;
+}
+
+// A small file read under a hold: its bytes, and the file kept open, so
+// that no other file can take its place on the disk under the same
+// identity while the hold lives.
+struct HeldCopy {
+    std::unique_ptr<DatFileSource> file;
+    std::string bytes;
+};
+
+} // namespace
+
 struct HeldDataFile {
     std::string path;
     std::unique_ptr<DatFileSource> source;
+    std::vector<HeldCopy> copies;   // the small files read under the hold
 };
 
 bool DatMemorySource::read(int64_t offset, char* out, size_t n)
@@ -34,10 +73,11 @@ DatFileSource::DatFileSource(const std::string& path)
     }
     fd_ = fd;
     size_ = static_cast<int64_t>(st.st_size);
-    device_ = static_cast<uint64_t>(st.st_dev);
-    inode_ = static_cast<uint64_t>(st.st_ino);
-    changedSec_ = static_cast<int64_t>(st.st_mtim.tv_sec);
-    changedNsec_ = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    const FileIdentity id = IdentityOf(st);
+    device_ = id.device;
+    inode_ = id.inode;
+    changedSec_ = id.changedSec;
+    changedNsec_ = id.changedNsec;
 }
 
 DatFileSource::~DatFileSource()
@@ -60,10 +100,9 @@ bool DatFileSource::read(int64_t offset, char* out, size_t n)
 
 bool DatFileSource::stillAt(const std::string& path) const
 {
-    struct stat st {};
-    return fd_ >= 0 && ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == device_ &&
-           static_cast<uint64_t>(st.st_ino) == inode_ && static_cast<int64_t>(st.st_size) == size_ &&
-           static_cast<int64_t>(st.st_mtim.tv_sec) == changedSec_ && static_cast<int64_t>(st.st_mtim.tv_nsec) == changedNsec_;
+    FileIdentity now;
+    return fd_ >= 0 && IdentityAt(path, now) &&
+           now == FileIdentity{device_, inode_, size_, changedSec_, changedNsec_};
 }
 
 DataFileHold::DataFileHold(ProgramState& s) : s_(s)
@@ -98,6 +137,40 @@ DatByteSource* OpenDataFile(ProgramState& s, const std::string& path, std::optio
     own.emplace(path);
     if (!own->isOpen()) return nullptr;
     return &*own;
+}
+
+bool ReadHeldFile(ProgramState& s, const std::string& path, std::string& out)
+{
+    HeldDataFile* held = s.calc.heldDataFile;
+    FileIdentity id;
+    if (!held || !IdentityAt(path, id)) return readWholeFile(path, out);
+    for (const HeldCopy& copy : held->copies) {
+        if (copy.file->stillAt(path)) {
+            out = copy.bytes;
+            return true;
+        }
+    }
+    auto file = std::make_unique<DatFileSource>(path);
+    std::string bytes(file->isOpen() ? static_cast<size_t>(file->size()) : 0, '\0');
+    // Kept only when the file stayed the same while it was read.
+    if (!file->isOpen() || !file->read(0, bytes.data(), bytes.size()) || !file->stillAt(path))
+        return readWholeFile(path, out);
+    out = bytes;
+    held->copies.push_back({std::move(file), std::move(bytes)});
+    return true;
+}
+
+bool KeepHeldFile(ProgramState& s, const std::string& path)
+{
+    FileIdentity id;
+    if (!s.calc.heldDataFile || !IdentityAt(path, id)) return false;
+    std::string bytes;
+    return ReadHeldFile(s, path, bytes);
+}
+
+void ForgetHeldFiles(ProgramState& s)
+{
+    if (s.calc.heldDataFile) s.calc.heldDataFile->copies.clear();
 }
 
 } // namespace zl

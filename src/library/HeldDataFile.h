@@ -1,12 +1,14 @@
 // Where the bytes of a test's data file come from, and holding that file
-// open for the length of one request.
+// (and the test's small files) for the length of one request.
 //
 // A request (a main-screen redraw, an output request, a run search) reads
 // the header of the current test's data file several times and then one
-// stretch per channel. While a DataFileHold lives, every such read of one
-// file goes through a single open handle: the file is opened once per
-// request instead of once per read. Nothing is kept after the hold ends,
-// so the next request sees the file as it is then.
+// stretch per channel, and its lap file several times. While a
+// DataFileHold lives, every such read of the data file goes through a
+// single open handle, and a small file is read once and its bytes kept:
+// each file is opened once per request instead of once per read. Nothing
+// is kept after the hold ends, so the next request sees the files as they
+// are then.
 #pragma once
 
 #include <cstdint>
@@ -83,5 +85,23 @@ DatByteSource* HeldDataFileAt(ProgramState& s, const std::string& path);
 // The data file at `path`: the one held, else opened into `own`; nullptr
 // when it cannot be opened.
 DatByteSource* OpenDataFile(ProgramState& s, const std::string& path, std::optional<DatFileSource>& own);
+
+// The whole of the small file at `path` (a spec or lap file) into `out`,
+// as readWholeFile reads it; false when it cannot be read. Under a hold
+// its bytes are read once and kept (and the file kept open, so that no
+// other file takes its identity on the disk), and read again when the file
+// was replaced or changed since.
+bool ReadHeldFile(ProgramState& s, const std::string& path, std::string& out);
+
+// Under a hold: reads the regular file at `path` into the hold's kept
+// copies (unless it is there already), so that the check that the file can
+// be read is its one read. False without a hold, for anything but a
+// regular file, and when it cannot be read.
+bool KeepHeldFile(ProgramState& s, const std::string& path);
+
+// Forgets the bytes kept by ReadHeldFile: a writer of such a file calls
+// it, so that a change in place that left the file's size and time as they
+// were is not taken for the file kept.
+void ForgetHeldFiles(ProgramState& s);
 
 } // namespace zl

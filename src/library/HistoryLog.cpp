@@ -1,6 +1,7 @@
 #include "library/HistoryLog.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
@@ -8,6 +9,7 @@
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 
 namespace zl {
@@ -92,10 +94,22 @@ void StoreSummaryAsPreviousRun(ProgramState& s)
             table[i][j] = i <= rows ? Trim(sum.SummaryTable[i][j - 1]) : std::string();
 }
 
+namespace {
+
+// The lap file, read once per request under a hold (library/HeldDataFile.h).
+std::optional<TextReader> openLapFile(ProgramState& s, const std::string& nativePath)
+{
+    std::string bytes;
+    if (!ReadHeldFile(s, nativePath, bytes)) return std::nullopt;
+    return TextReader::fromBytes(std::move(bytes));
+}
+
+} // namespace
+
 void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count)
 {
     const std::string path = NativePath(s, lapPathForTest(testPath));
-    auto in = TextReader::open(path);
+    auto in = openLapFile(s, path);
     if (!in) {
         dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
         return;
@@ -127,7 +141,7 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
     h.HistSaveMark[t] = 0;
     h.HistDate[t] = s.test.TestDate;
     if (quiet) {
-        if (auto in = TextReader::open(NativePath(s, lapPathForTest(path)))) {
+        if (auto in = openLapFile(s, NativePath(s, lapPathForTest(path)))) {
             int runs = 0;
             in->readInt(runs);
             h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));

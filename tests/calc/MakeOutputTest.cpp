@@ -5,10 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "calc/DynoInertia.h"
 #include "calc/LapFile.h"
@@ -18,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "support/FakeServices.h"
+#include "support/FileOpens.h"
 #include "MakeOutputFixture.h"
 
 using namespace zl;
@@ -405,39 +402,24 @@ TEST_F(MakeOutputFixture, TorqueArmOfAnEarlierRequestDoesNotCarryOver)
     for (int k = 0; k < rows; ++k) EXPECT_NEAR(Row(0)[static_cast<size_t>(k)], 25, 0.01) << k;
 }
 
-// The opens of one file while `work` runs, as the kernel reports them.
-int OpensOf(const std::string& path, const std::function<void()>& work)
-{
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 || inotify_add_watch(fd, path.c_str(), IN_OPEN) < 0) {
-        ADD_FAILURE() << "no watch on " << path;
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    work();
-    int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-            if (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) ++opens;
-    close(fd);
-    return opens;
-}
-
 TEST_F(MakeOutputFixture, ARequestOpensTheDataFileOnce)
 {
-    // Engine RPM and three analog channels: the header is read several
-    // times and every channel once, all through one open.
+    // Engine RPM and three analog channels: the check of the test's files,
+    // the header (several times) and every channel, all through one open;
+    // the lap file is read by the run choice, the check and the run
+    // tables, all from one read.
     for (int c : {6, 7, 8}) {
         s.channels.ChannelInUse[static_cast<size_t>(c)] = 1;
         s.channels.ChannelName[static_cast<size_t>(c)] = "Analog " + CStr(c);
         s.channels.ChannelType[static_cast<size_t>(c)] = "Cstm Table (4096) 0/0 4096/100 ";
     }
     WritePull(1, 3);
-    const std::string dat = (std::filesystem::path(s.test.CurrentTestPath).parent_path() / "pull.DAT").string();
-    EXPECT_EQ(OpensOf(dat, [&] { Summary(); }), 1);
+    const std::filesystem::path folder = std::filesystem::path(s.test.CurrentTestPath).parent_path();
+    const std::vector<std::string> files{(folder / "pull.DAT").string(), (folder / "pull.LAP").string(),
+                                         (folder / "pull.cfg").string()};
+    EXPECT_EQ(test::OpensOf(files, [&] { Summary(); }), (std::vector<int>{1, 1, 1}));
     ASSERT_EQ(s.results.OutputRowCount, 0);
-    EXPECT_EQ(OpensOf(dat, [&] { Graph({-5, -6, -7}); }), 1);
+    EXPECT_EQ(test::OpensOf(files, [&] { Graph({-5, -6, -7}); }), (std::vector<int>{1, 1, 1}));
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
     EXPECT_GT(s.results.PointsPerSeries[10], 10);
     // Nothing stays open after the request.

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "library/DataFile.h"
@@ -173,6 +176,43 @@ TEST(HeldDataFile, OneOpenWhileHeldAndTheFileAsItIsNow)
     }
     EXPECT_EQ(s.calc.heldDataFile, nullptr);
     EXPECT_TRUE(d.shown.empty());
+}
+
+// A small file of the test (its lap file) is read once under a hold; a
+// rewrite is seen, and a writer's ForgetHeldFiles covers a change that left
+// the file's size and time as they were.
+TEST(HeldDataFile, SmallFileReadOnceWhileHeld)
+{
+    TempFolder dir;
+    const std::string path = dir.file("held.LAP");
+    ASSERT_TRUE(writeFileAtomic(path, "1\r\n 0 , 5 \r\n"));
+    ProgramState s;
+    std::string text;
+    {
+        const DataFileHold hold(s);
+        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        EXPECT_EQ(text, "1\r\n 0 , 5 \r\n");
+
+        ASSERT_TRUE(writeFileAtomic(path, "2\r\n 0 , 5 \r\n 6 , 9 \r\n"));
+        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        EXPECT_EQ(text, "2\r\n 0 , 5 \r\n 6 , 9 \r\n");
+
+        // The same size and time of change, other bytes: only a writer
+        // knows.
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        test::writeFile(path, "2\r\n 0 , 5 \r\n 6 , 8 \r\n");
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ForgetHeldFiles(s);
+        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        EXPECT_EQ(text, "2\r\n 0 , 5 \r\n 6 , 8 \r\n");
+
+        std::filesystem::remove(path);
+        EXPECT_FALSE(ReadHeldFile(s, path, text));
+    }
+    EXPECT_FALSE(ReadHeldFile(s, path, text));
+    EXPECT_FALSE(ReadHeldFile(s, dir.path(), text));   // a folder
 }
 
 // ---- LoggerFormatChannels ------------------------------------------------------

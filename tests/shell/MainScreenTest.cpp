@@ -7,6 +7,7 @@
 #include "core/VbText.h"
 #include "library/HistoryLog.h"
 #include "shell/MainScreen.h"
+#include "support/FileOpens.h"
 
 namespace zl {
 namespace {
@@ -242,6 +243,22 @@ TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
     EXPECT_EQ(view.graph.leftTitle, "Corr Tq");
     EXPECT_EQ(view.titleColors, (std::array<int, 2>{3, 4}));
     EXPECT_FALSE(view.notesLinkShown);
+}
+
+// A redraw reads the test's run list, its runs and its summary: each of
+// the test's files is opened once for all of it.
+TEST(UpdateMainScreen, ARedrawOpensEachFileOfTheTestOnce)
+{
+    GeneratedDynoTest t(3);
+    RecordingPort port;
+    MainScreenView view;
+    const std::vector<std::string> files{t.file("zlgdata/MyTests/pulls.DAT"), t.file("zlgdata/MyTests/pulls.LAP"),
+                                         t.cfg};
+    EXPECT_EQ(test::OpensOf(files, [&] { UpdateMainScreen(t.s, t.fake.services, port, view); }),
+              (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(t.fake.dialogs.shown.empty()) << t.fake.dialogs.texts().front();
+    EXPECT_EQ(t.s.runs.RunCount, 3);
+    EXPECT_EQ(view.grid.rows, t.s.summary.SummaryRows + 1);
 }
 
 // Fault mended: a blank or zero barometer gave the lowest weather factor
