@@ -72,10 +72,18 @@ TEST(PlotTypeFiles, ShippedListsKeepTheirColumnsAndWording)
             EXPECT_EQ(l[49], ' ');
             const PlotTypeLine p = ParsePlotTypeLine(l);
             const bool torque = p.code == 6 || p.code == 16, power = p.code == 7 || p.code == 17;
-            if (torque) EXPECT_NE(InStr(p.name, "Tq"), 0);
-            if (power) EXPECT_NE(InStr(p.name, "HP"), 0);
-            if (p.code == 16 || p.code == 17) EXPECT_NE(InStr(p.name, "Cor"), 0);
-            if (torque || power) EXPECT_NE(InStr(p.description, " flywheel "), 0);
+            if (torque) {
+                EXPECT_NE(InStr(p.name, "Tq"), 0);
+            }
+            if (power) {
+                EXPECT_NE(InStr(p.name, "HP"), 0);
+            }
+            if (p.code == 16 || p.code == 17) {
+                EXPECT_NE(InStr(p.name, "Cor"), 0);
+            }
+            if (torque || power) {
+                EXPECT_NE(InStr(p.description, " flywheel "), 0);
+            }
             const bool saysCorrected = InStrNoCase(p.description, "corrected") > 0;
             EXPECT_EQ(saysCorrected, p.code == 16 || p.code == 17);
             corrected += saysCorrected;

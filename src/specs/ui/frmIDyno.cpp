@@ -418,7 +418,7 @@ void frmIDyno::loadDynoControls()
         if (item == kDynoTotalInertiaItem)
             continue;
         const std::string& v = source(item);
-        if (QComboBox* c = cmbSpecData(item))
+        if (cmbSpecData(item))
             setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
         else
             setInputText(item, v);
