@@ -13,10 +13,9 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "../../library/LibraryFixture.h"
 #include "calcmenu/CalcModes.h"
+#include "calcmenu/ui/CalcDataTest.h"
 #include "calcmenu/ui/ChannelPanelSteps.h"
-#include "calcmenu/ui/frmCalcData.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "specs/LoggerSpecs.h"
@@ -26,10 +25,7 @@
 namespace zl {
 namespace {
 
-struct ChannelPanels : ::testing::Test {
-    test::LibraryFixture f;
-    ProgramState& s = f.s;
-    frmCalcData* w = nullptr;
+struct ChannelPanels : test::CalcDataTest {
     // The scripted reading a Read button gets (empty: the logger does not
     // answer) and the requests it saw.
     std::string reading;
@@ -48,11 +44,6 @@ struct ChannelPanels : ::testing::Test {
             s.channels.ChannelType[static_cast<size_t>(c)] = "Std 0-5 Volts";
             s.channels.ChannelName[static_cast<size_t>(c)] = "Volts " + std::to_string(c);
         }
-    }
-    void TearDown() override
-    {
-        if (w && !w->unloaded()) w->unloadWindow();
-        QApplication::processEvents();
     }
     CalcMenuWindows windows()
     {
@@ -73,11 +64,7 @@ struct ChannelPanels : ::testing::Test {
         s.channels.ChannelType[static_cast<size_t>(channel)] = type;
         s.channels.ChannelName[static_cast<size_t>(channel)] = name;
         s.logger.CalChannel = channel;
-        s.ui.ChildFormOpen = 1;
-        s.ui.CalcMode = mode;
-        w = ShowCalcData(s, f.fake.services, windows(), nullptr);
-        QApplication::processEvents();
-        return *w;
+        return showMode(mode, windows());
     }
     std::string result() const { return w->outputText(0); }
     std::string keep(int channel)
@@ -86,17 +73,10 @@ struct ChannelPanels : ::testing::Test {
         EXPECT_TRUE(w->unloaded());
         return s.channels.ChannelType[static_cast<size_t>(channel)];
     }
-    void type(int i, const std::string& text)
-    {
-        w->inputEntered(i);
-        w->CalcData(i)->setText(frmCalcData::toQt(text));
-        w->inputLeft(i);
-    }
     int entryOf(int combo, const std::string& text) const
     {
         return w->Combo1(combo)->findText(frmCalcData::toQt(text));
     }
-    void save(const char* file) { EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile(file)))); }
 };
 
 // ---- engine RPM, dyno pick-up, switches, timers, digital outputs -------------------------

@@ -12,10 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "../../library/LibraryFixture.h"
 #include "calcmenu/CalcModes.h"
+#include "calcmenu/ui/CalcDataTest.h"
 #include "calcmenu/ui/SelectionSteps.h"
-#include "calcmenu/ui/frmCalcData.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "support/qt/BuildFolder.h"
@@ -25,38 +24,20 @@
 namespace zl {
 namespace {
 
-struct SelectionDialog : ::testing::Test {
-    test::LibraryFixture f;
-    ProgramState& s = f.s;
+struct SelectionDialog : test::CalcDataTest {
     int graphShown = 0, gridFilled = 0;
-    frmCalcData* w = nullptr;
 
     void SetUp() override
     {
         s.report.GraphTestPath = s.test.CurrentTestPath;
         s.report.GraphTestName = s.test.CurrentTestName;
     }
-    void TearDown() override
-    {
-        if (w && !w->unloaded()) w->unloadWindow();
-        QApplication::processEvents();
-    }
     frmCalcData& open(int mode, Services* services = nullptr)
     {
         CalcMenuWindows windows;
         windows.showGraphWindow = [this] { ++graphShown; };
         windows.fillResultsGrid = [this] { ++gridFilled; };
-        s.ui.ChildFormOpen = 1;
-        s.ui.CalcMode = mode;
-        w = ShowCalcData(s, services ? *services : f.fake.services, windows, nullptr);
-        QApplication::processEvents();
-        return *w;
-    }
-    std::vector<std::string> choices(int i) const
-    {
-        std::vector<std::string> out;
-        for (int k = 0; k < w->Combo1(i)->count(); ++k) out.push_back(frmCalcData::fromQt(w->Combo1(i)->itemText(k)));
-        return out;
+        return showMode(mode, windows, services);
     }
     int row(const std::string& text) const
     {
@@ -69,8 +50,6 @@ struct SelectionDialog : ::testing::Test {
         ASSERT_GE(r, 0) << text;
         w->List1()->item(r)->setSelected(on);
     }
-    std::string label1() const { return frmCalcData::fromQt(w->Label1()->text()); }
-    void save(const char* file) { EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile(file)))); }
 };
 
 TEST_F(SelectionDialog, GraphSelectionOfAThreeRunTest)
