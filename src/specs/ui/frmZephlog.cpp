@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
 #include "specs/ChoiceLists.h"
+#include "specs/ui/frmLoggerOrientation.h"
 
 namespace zl {
 
@@ -61,6 +63,8 @@ constexpr ItemCell kItemCells[] = {
     {kSegmentsItem, 3, 2, nullptr}, {kHighRpmItem, 4, 0, nullptr},
 };
 constexpr int kRecTimeRow = 3, kSaveUsbRow = 4;
+// The USB box's orientation picture and its text, below the COM port.
+constexpr int kPictureRow = 2, kPictureRows = 3, kPictureTextColumn = 2, kPictureColumn = 3;
 // The channel grid's column widths (twips); the last two are kept hidden.
 constexpr int kGridColumnTwips[] = {500, 1800, 800, 1500, 4300, 5, 5};
 // The USB box's setup buttons, four to a row.
@@ -139,6 +143,21 @@ void frmZephlog::buildItems(QGridLayout* top)
     });
     saveUsb_->setMenu(usbPopup);
     g->addWidget(saveUsb_, kSaveUsbRow, kButtonColumn);
+    // The box's orientation (item 6), small; a click enlarges it.
+    label6_ = new QLabel;
+    label6_->setObjectName("Label6");
+    label6_->setWordWrap(true);
+    label6_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label6_->hide();
+    g->addWidget(label6_, kPictureRow, kPictureTextColumn, kPictureRows, 1);
+    image1_ = new QPushButton;
+    image1_->setObjectName("Image1");
+    image1_->setFlat(true);
+    image1_->setToolTip("Click to enlarge");
+    image1_->hide();
+    connect(image1_, &QPushButton::clicked, this,
+            [this] { ShowLoggerOrientation(s_, choiceIndex(kSegmentsItem), this); });
+    g->addWidget(image1_, kPictureRow, kPictureColumn, kPictureRows, 1, Qt::AlignLeft | Qt::AlignVCenter);
     top->addWidget(items, 0, 0);
 }
 
@@ -766,6 +785,7 @@ void frmZephlog::refreshChannelGrid()
     // The recording-time table and the card's rate belong to the USB box.
     recTime_->setVisible(view_.showUsbMenus);
     saveUsb_->setVisible(view_.showUsbMenus);
+    showOrientationPicture();
     grid1_->setColumnWidth(kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
 
     const int rows = static_cast<int>(view_.rows.size());
@@ -832,6 +852,29 @@ void frmZephlog::updateOrientationList(int keepIndex, bool apply)
     }
     c->setCurrentIndex(apply && keepIndex >= 0 && keepIndex < c->count() ? keepIndex : -1);
     loading_ = was;
+}
+
+void frmZephlog::showOrientationPicture()
+{
+    const int o = orientationsShown_ ? choiceIndex(kSegmentsItem) : -1;
+    const int count = static_cast<int>(UsbBoxOrientations().size());
+    if (o != pictureShown_) {
+        pictureShown_ = -1;
+        if (o >= 0 && o < count) {
+            // A picture file that is missing or cannot be read shows nothing.
+            const QPixmap pm(QString::fromStdString(s_.path(OrientationPicture(o, false))));
+            if (!pm.isNull()) {
+                image1_->setIcon(pm);
+                image1_->setIconSize(pm.size());
+                image1_->setFixedSize(pm.size() + QSize(6, 6));
+                label6_->setText(QString("Box Orientation:\n") + UsbBoxOrientations()[static_cast<size_t>(o)] +
+                                 "\n(click the picture to enlarge)");
+                pictureShown_ = o;
+            }
+        }
+    }
+    image1_->setVisible(pictureShown_ >= 0);
+    label6_->setVisible(pictureShown_ >= 0);
 }
 
 void frmZephlog::updateChecked()

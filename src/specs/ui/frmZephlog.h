@@ -26,6 +26,9 @@ public:
 
     QTableWidget* grid() const { return grid1_; }
     QLabel* recordTimeLabel() const { return label5_; }
+    // The USB box's small orientation picture (a click enlarges it) and its text.
+    QPushButton* orientationPicture() const { return image1_; }
+    QLabel* orientationText() const { return label6_; }
     const ChannelGridView& gridView() const { return view_; }
     int changed() const { return changed_; }
 
@@ -72,6 +75,7 @@ private:
     LoggerSpecsScreen comparisonScreen() const;
     void fillItems();
     void updateOrientationList(int keepIndex, bool apply);
+    void showOrientationPicture();
     void askBoxConfiguration();
     void openDownloadWindow(int boxCommand);
     void saveMasterAndSend();
@@ -94,6 +98,9 @@ private:
     void askThenShowTcFrame(bool firmware);
     QLabel* label7_ = nullptr;
     QLabel* label8_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QPushButton* image1_ = nullptr;
+    int pictureShown_ = -1;   // the orientation whose picture shows, -1 none
     QWidget* item4Row_[2] = {};
     ChannelGridView view_;
     int changed_ = 0;

@@ -4,13 +4,19 @@
 // the exit check's questions, the configuration send and the printout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QGroupBox>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "core/PrefIndex.h"
 #include "core/TextFile.h"
@@ -19,6 +25,7 @@
 #include "library/MasterSpecs.h"
 #include "library/SpecFile.h"
 #include "specs/ui/SpecScreenFixture.h"
+#include "specs/ui/frmLoggerOrientation.h"
 #include "specs/ui/frmZephlog.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
@@ -137,6 +144,100 @@ TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
     EXPECT_EQ(t.w->specName(6)->text(), QString("Zephlog II Recording Segments"));
     EXPECT_NE(t.w->cmbSpecData(6)->itemText(0), QString("Flat, SD card to rear"));
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
+}
+
+// The image a picture file holds, and the one a button or label shows.
+QImage fileImage(const std::string& path)
+{
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+QImage shownImage(const QPushButton* b)
+{
+    return b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(frmZephlog, UsbBoxShowsItsOrientationPictureAndEnlargesItOnAClick)
+{
+    LoggerScreen t(" 4");
+    t.spec(1, 6) = " 0";
+    t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
+    t.open();
+    t.fake.dialogs.autoOk = true;
+    QPushButton* picture = t.w->orientationPicture();
+    QComboBox* item6 = t.w->cmbSpecData(6);
+    auto smallFile = [&](char letter) { return t.file(std::string("TEXT/USB Mount ") + letter + " S.jpg"); };
+    // Every orientation ships its picture, and a change of item 6 shows it.
+    for (int o = 15; o >= 0; --o) {
+        item6->setCurrentIndex(o);
+        ASSERT_TRUE(picture->isVisibleTo(t.w.get())) << o;
+        const QImage expected = fileImage(smallFile(static_cast<char>('A' + o)));
+        ASSERT_FALSE(expected.isNull()) << o;
+        EXPECT_EQ(shownImage(picture), expected) << o;
+        EXPECT_TRUE(t.w->orientationText()->text().contains(UsbBoxOrientations()[static_cast<size_t>(o)])) << o;
+    }
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, USB box with its orientation picture");
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("logger-screen-orientation.png"))));
+
+    // A click opens the large picture of item 6's orientation, modally, with
+    // ChildFormOpen set meanwhile; Escape and Close both close it.
+    item6->setCurrentIndex(6);
+    struct Seen {
+        bool modal = false;
+        int childOpen = 0;
+        QString title, label;
+        QImage image;
+    };
+    auto clickAndClose = [&](bool escape) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<frmLoggerOrientation*>(QApplication::activeModalWidget());
+            if (!w) return;
+            seen = {true, t.s.ui.ChildFormOpen, w->windowTitle(), w->viewLabel()->text(),
+                    w->picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32)};
+            if (escape) {
+                ZL_EXPECT_WINDOW_FITS(*w, "frmLoggerOrientation");
+                EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("logger-orientation.png"))));
+                QTest::keyClick(w, Qt::Key_Escape);
+            } else {
+                w->closeButton()->click();
+            }
+            // A window still open here fails the test instead of hanging it.
+            QTimer::singleShot(0, [w] {
+                if (QApplication::activeModalWidget() == w) w->reject();
+            });
+        });
+        picture->click();
+        QCoreApplication::processEvents();   // the look when nothing opened
+        return seen;
+    };
+    for (bool escape : {true, false}) {
+        const Seen seen = clickAndClose(escape);
+        ASSERT_TRUE(seen.modal) << escape;
+        EXPECT_EQ(seen.childOpen, 1);
+        EXPECT_EQ(seen.title, QString("Installation Orientation"));
+        EXPECT_EQ(seen.label, QString("View from right rear of car"));
+        EXPECT_EQ(seen.image, fileImage(t.file("TEXT/USB Mount G L.jpg")));
+        EXPECT_EQ(t.s.ui.ChildFormOpen, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A missing or unreadable picture shows nothing; a missing large one
+    // opens nothing.
+    std::filesystem::remove(smallFile('B'));
+    test::writeFile(smallFile('C'), "not a picture");
+    for (int o : {1, 2}) {
+        item6->setCurrentIndex(o);
+        EXPECT_FALSE(picture->isVisibleTo(t.w.get())) << o;
+        EXPECT_FALSE(t.w->orientationText()->isVisibleTo(t.w.get())) << o;
+    }
+    item6->setCurrentIndex(3);
+    std::filesystem::remove(t.file("TEXT/USB Mount D L.jpg"));
+    EXPECT_FALSE(clickAndClose(true).modal);
+    EXPECT_EQ(t.s.ui.ChildFormOpen, 0);
+
+    // Only the USB box has the picture.
+    t.w->cmbSpecData(0)->setCurrentIndex(2);   // Zephlog II
+    EXPECT_FALSE(picture->isVisibleTo(t.w.get()));
 }
 
 TEST(frmZephlog, UsbThermocoupleCalibrationsAndDetails)
