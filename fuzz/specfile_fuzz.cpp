@@ -44,7 +44,6 @@ void read(zl::ProgramState& s, zl::Dialogs& d, int mode, int kind, const std::st
 
 void checkSettles(zl::ProgramState* s, zl::Dialogs& d, int kind, const std::string& bytes)
 {
-    *s = freshState();
     read(*s, d, 3, kind, bytes);
     if (!opened(*s))
         return;
@@ -67,8 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every read below starts from freshState(); the state itself is kept
     // from input to input (a new one per input would cost fresh pages).
     static const auto s = std::make_unique<zl::ProgramState>();
-    for (int kind : {0, 1, 3})
-        checkSettles(s.get(), d, kind, bytes);
+    *s = freshState();
+    checkSettles(s.get(), d, 0, bytes);
+    // An engine and a vehicle file share one fresh state: no first line is
+    // both, so at most one of the two is read past its first line, and a
+    // file refused there leaves only the flags every read sets afresh.
+    *s = freshState();
+    checkSettles(s.get(), d, 1, bytes);
+    checkSettles(s.get(), d, 3, bytes);
     *s = freshState();
     for (int mode : {2, 6, 12, 13})
         read(*s, d, mode, 0, bytes);

@@ -217,9 +217,10 @@ std::optional<ReadResult> readSpecBody(ProgramState& s, TextReader& in, const Ve
     }
     if (mode == kOpenFileList && last > kFileListLastSlot)
         last = kFileListLastSlot;
-    std::string line;
-    for (int slot = first; slot <= last && in.readLine(line); ++slot)
-        store[slot] = line;
+    // Each line goes straight into its slot (a line that is not there
+    // leaves its slot as it was).
+    for (int slot = first; slot <= last && in.readLine(store[slot]); ++slot) {
+    }
     if (converted == 1)
         store[s.layout.slot(kSpecConditions, kTestTypeItem)] = "4";
     if (mode == kOpenFileList)
@@ -235,7 +236,8 @@ std::optional<ReadResult> readSpecBody(ProgramState& s, TextReader& in, const Ve
     if (mode == kOpenPreview || mode == kOpenFilterStore) {
         // The channel records are passed over.
         const int lines = v.channels * (v.grave ? 7 : 4);
-        for (int i = 0; i < lines && in.readLine(line); ++i) {
+        std::string_view line;
+        for (int i = 0; i < lines && in.readLineView(line); ++i) {
         }
     } else {
         s.test.TestTime = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)];
