@@ -266,8 +266,14 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
             break;
         }
         const fs::path rel = it->path().lexically_relative(root);
-        const std::string target = resolveProgramPath(programFolder, rel.generic_string());
+        // What is there under its shipped spelling needs nothing (matching
+        // each part of the path without regard to case finds that same
+        // path): one stat, where the matching takes one for each part.
         std::error_code sec;
+        const std::string exact = join(noTrailingSlash(programFolder), rel.generic_string());
+        if (it->is_directory(sec) ? fs::is_directory(exact, sec) : it->is_regular_file(sec) && entryExists(exact))
+            continue;
+        const std::string target = resolveProgramPath(programFolder, rel.generic_string());
         if (it->is_directory(sec)) {
             fs::create_directories(target, sec);
             if (sec)
