@@ -1,10 +1,12 @@
 // The logger specs screen, opened from the main window's Zephlog menu, with
 // the tools the main window hands it: the recording-time table, and the
 // memory card's sample rate and preparation on a folder that stands for a
-// removable FAT volume.
+// removable FAT volume; the channel panels and the weather-station
+// calibration of the calculation menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <QAction>
@@ -39,6 +41,25 @@ void copySpecData(const test::GeneratedDynoTest& t)
         fs::copy(test::sourcePath(std::string("data/") + sub), t.folder.file(sub), fs::copy_options::recursive);
 }
 
+// Does `open` (which opens the calculation menu), runs `work` on the menu
+// once it is open, and checks that it opened in `mode`.
+void runInCalcMenu(const std::function<void()>& open, int mode, const std::function<void(frmCalcData&)>& work)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* calc = qobject_cast<frmCalcData*>(top);
+            if (!calc || calc->unloaded())
+                continue;
+            seen = calc->mode() == mode;
+            work(*calc);
+        }
+    });
+    open();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen);
+}
+
 // A click in the "Sensor and Calibration" column of an analog row opens
 // the analog channel panel; what it keeps shows in the grid at once and
 // reaches the test file when the screen is left.
@@ -62,21 +83,12 @@ TEST(LoggerToolsWiring, CalibrationColumnOpensTheChannelPanel)
     auto* screen = dynamic_cast<frmZephlog*>(w.specScreen());
     ASSERT_NE(screen, nullptr);
 
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* calc = qobject_cast<frmCalcData*>(top);
-            if (!calc || calc->unloaded())
-                continue;
-            seen = calc->mode() == 20;
-            calc->setComboIndex(1, calc->Combo1(1)->findText("25 PSI MSI600 Sensor"));
-            calc->CalcData(2)->setText("Fuel Pres");
-            calc->inputLeft(2);
-            calc->Command3()->click();
-        }
+    runInCalcMenu([&] { screen->clickGrid(6, 4); }, 20, [](frmCalcData& calc) {
+        calc.setComboIndex(1, calc.Combo1(1)->findText("25 PSI MSI600 Sensor"));
+        calc.CalcData(2)->setText("Fuel Pres");
+        calc.inputLeft(2);
+        calc.Command3()->click();
     });
-    screen->clickGrid(6, 4);
-    EXPECT_TRUE(seen);
     EXPECT_EQ(screen->grid()->item(6, 4)->text(), QString("25 PSI MSI600 Sensor"));
     EXPECT_EQ(screen->grid()->item(6, 3)->text(), QString("Fuel Pres"));
 
@@ -84,6 +96,70 @@ TEST(LoggerToolsWiring, CalibrationColumnOpensTheChannelPanel)
     d.answer(MsgAnswer::No);    // not as the master specs
     screen->unloadScreen();
     EXPECT_NE(test::readFile(t.cfg).find("25 PSI MSI600 Sensor"), std::string::npos);
+}
+
+// The weather-station calibration from the logger screen's menu: this
+// test's factors become corrections of the USB box's weather channels
+// (barometer 15, air temperature 13, humidity 16), and saving shifts the
+// test's barometer by the change; the master factors go into the
+// calibration file with today's date.
+TEST(LoggerToolsWiring, WeatherStationCalibrationFromTheLoggerScreen)
+{
+    test::GeneratedDynoTest t;
+    copySpecData(t);
+    fs::copy(test::sourcePath("data/CALC"), t.folder.file("CALC"), fs::copy_options::recursive);
+    auto& s = t.s;
+    s.specs.SpecStrings[s.layout.slot(1, 0)] = " 4";   // Zephlog III USB
+    s.dat.DatIsV2 = 1;
+    auto& baro = s.specs.SpecStrings[s.layout.slot(3, 1)];
+    baro = "29.5";
+    s.channels.ChannelType[15] = "Std. Baro Pres Calibration (corr: .1)";
+    s.channels.ChannelType[13] = "Board Temp (.01) Deg F";
+    s.channels.ChannelType[16] = "Std. Humidity Calibration";
+    test::FakeDialogs& d = t.fake.dialogs;
+    d.autoOk = true;
+    frmMain w(s, t.fake.services);
+    w.menuItem("mnuZephlog")->trigger();
+    SpecScreen* screen = w.specScreen();
+    ASSERT_NE(screen, nullptr);
+
+    QAction* testOnly = screen->menuItem("mnuTestWeatherCalibration");
+    ASSERT_TRUE(testOnly->isEnabled());
+    ASSERT_TRUE(testOnly->isVisible());
+    runInCalcMenu([&] { testOnly->trigger(); }, 31, [](frmCalcData& c) {
+        EXPECT_EQ(frmCalcData::fromQt(c.CalcData(1)->text()), ".1");
+        c.inputEntered(1);
+        c.CalcData(1)->setText("0.35");
+        c.inputLeft(1);
+        c.inputEntered(2);
+        c.CalcData(2)->setText("2");
+        c.inputLeft(2);
+        c.Command3()->click();
+        EXPECT_TRUE(c.unloaded());
+    });
+    EXPECT_EQ(s.channels.ChannelType[15], "Std. Baro Pres Calibration (corr: .35)");
+    EXPECT_EQ(s.channels.ChannelType[13], "Board Temp (.01) Deg F (corr: 2)");
+    EXPECT_EQ(s.channels.ChannelType[16], "Std. Humidity Calibration");
+
+    QAction* master = screen->menuItem("mnuMasterWeatherCal");
+    ASSERT_TRUE(master->isEnabled());
+    runInCalcMenu([&] { master->trigger(); }, 31, [](frmCalcData& c) {
+        c.inputEntered(1);
+        c.CalcData(1)->setText("-0.2");
+        c.inputLeft(1);
+        c.Command3()->click();
+        EXPECT_TRUE(c.unloaded());
+    });
+    const std::string date = s.weather.WeatherCalDate;
+    EXPECT_EQ(date.size(), 10u) << date;
+    EXPECT_EQ(test::readFile(t.folder.file("WethrCal.kvo")).rfind(date + "\r\n-.2\r\n", 0), 0u);
+
+    d.answer(MsgAnswer::Yes);   // save the changes
+    d.answer(MsgAnswer::No);    // not as the master specs
+    screen->unloadScreen();
+    const std::string saved = test::readFile(t.cfg);
+    EXPECT_NE(saved.find("Std. Baro Pres Calibration (corr: .35)"), std::string::npos);
+    EXPECT_EQ(baro, "29.75");
 }
 
 TEST(LoggerToolsWiring, RecordingTimesAndTheMemoryCardFromTheZephlogMenu)
