@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/VbText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,29 +15,27 @@ namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Where the line starting at `from` ends: the first CR or LF, or the end of
-// the text. Searched with memchr, which is many times quicker than a loop
-// over the bytes (lines of a spec or lap file are read by the thousand).
-size_t lineEndFrom(std::string_view text, size_t from)
+// The next `c` at or after `pos` (the end of the text when there is none),
+// found with memchr, which is many times quicker than a loop over the
+// bytes. `next` remembers the last answer and the position it was searched
+// from, so that reading a text line by line searches each byte once.
+size_t nextByte(std::string_view text, size_t pos, char c, TextReader::NextByte& next)
 {
-    if (from >= text.size())
+    if (pos >= text.size())
         return text.size();
-    const char* begin = text.data() + from;
-    const size_t rest = text.size() - from;
-    const void* lf = std::memchr(begin, '\n', rest);
-    const size_t untilLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : rest;
-    // A CR is looked for only before the LF, so a long text is never
-    // searched to its end for every line.
-    const void* cr = std::memchr(begin, '\r', untilLf);
-    const size_t untilCr = cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : untilLf;
-    return from + untilCr;
+    if (!(next.from <= pos && pos <= next.at)) {
+        const void* hit = std::memchr(text.data() + pos, c, text.size() - pos);
+        next.from = pos;
+        next.at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+    }
+    return next.at;
 }
 
-std::string trimBlanksRight(std::string s)
+// Where the line starting at `from` ends: the first CR or LF, or the end of
+// the text.
+size_t lineEndFrom(std::string_view text, size_t from, TextReader::NextByte& cr, TextReader::NextByte& lf)
 {
-    while (!s.empty() && isBlank(s.back()))
-        s.pop_back();
-    return s;
+    return std::min(nextByte(text, from, '\r', cr), nextByte(text, from, '\n', lf));
 }
 
 } // namespace
@@ -75,7 +74,7 @@ bool TextReader::readLine(std::string& out)
     if (eof())
         return false;
     const size_t start = pos_;
-    pos_ = lineEndFrom(bytes_, pos_);
+    pos_ = lineEndFrom(bytes_, pos_, nextCr_, nextLf_);
     out.assign(bytes_, start, pos_ - start);
     skipLineEnd();
     return true;
@@ -86,20 +85,19 @@ bool TextReader::readLineView(std::string_view& out)
     if (eof())
         return false;
     const size_t start = pos_;
-    pos_ = lineEndFrom(bytes_, pos_);
+    pos_ = lineEndFrom(bytes_, pos_, nextCr_, nextLf_);
     out = std::string_view(bytes_).substr(start, pos_ - start);
     skipLineEnd();
     return true;
 }
 
-bool TextReader::readField(std::string& out)
+std::string_view TextReader::fieldView()
 {
-    if (eof())
-        return false;
     const size_t n = bytes_.size();
+    const std::string_view all(bytes_);
     while (pos_ < n && isBlank(bytes_[pos_]))
         ++pos_;
-    std::string field;
+    std::string_view field;
     if (pos_ < n && bytes_[pos_] == '"') {
         // Quoted: everything up to the closing quote (or the line end when
         // the quote is never closed); what follows up to the delimiter is
@@ -108,7 +106,7 @@ bool TextReader::readField(std::string& out)
         const size_t start = pos_;
         while (pos_ < n && bytes_[pos_] != '"' && !isLineEnd(bytes_[pos_]))
             ++pos_;
-        field.assign(bytes_, start, pos_ - start);
+        field = all.substr(start, pos_ - start);
         if (pos_ < n && bytes_[pos_] == '"')
             ++pos_;
         while (pos_ < n && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_]))
@@ -117,13 +115,35 @@ bool TextReader::readField(std::string& out)
         const size_t start = pos_;
         while (pos_ < n && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_]))
             ++pos_;
-        field = trimBlanksRight(bytes_.substr(start, pos_ - start));
+        field = all.substr(start, pos_ - start);
+        while (!field.empty() && isBlank(field.back()))
+            field.remove_suffix(1);
     }
     if (pos_ < n && bytes_[pos_] == ',')
         ++pos_;
     else
         skipLineEnd();
-    out = std::move(field);
+    return field;
+}
+
+std::string_view TextReader::lineFieldView()
+{
+    const size_t lineStart = pos_;
+    const std::string_view field = fieldView();
+    // When the field stopped at a comma, the rest of its line is passed
+    // over so the next item starts on the next line.
+    if (pos_ > lineStart && bytes_[pos_ - 1] == ',') {
+        pos_ = lineEndFrom(bytes_, pos_, nextCr_, nextLf_);
+        skipLineEnd();
+    }
+    return field;
+}
+
+bool TextReader::readField(std::string& out)
+{
+    if (eof())
+        return false;
+    out.assign(fieldView());
     return true;
 }
 
@@ -131,25 +151,16 @@ bool TextReader::readLineField(std::string& out)
 {
     if (eof())
         return false;
-    const size_t lineStart = pos_;
-    std::string field;
-    readField(field);
-    // When the field stopped at a comma, the rest of its line is passed
-    // over so the next item starts on the next line.
-    if (pos_ > lineStart && bytes_[pos_ - 1] == ',') {
-        pos_ = lineEndFrom(bytes_, pos_);
-        skipLineEnd();
-    }
-    out = std::move(field);
+    out.assign(lineFieldView());
     return true;
 }
 
 bool TextReader::readNumber(double& out)
 {
-    std::string field;
-    if (!readLineField(field))
+    if (eof())
         return false;
-    out = Val(field);
+    // The number is read from the bytes themselves: no text is made.
+    out = Val(lineFieldView());
     return true;
 }
 
@@ -207,12 +218,16 @@ std::string TextWriter::take()
 
 void TextWriter::integer(long long value)
 {
-    line(Str(value) + " ");
+    AppendStr(bytes_, value);
+    bytes_ += " \r\n";
+    ++lines_;
 }
 
 void TextWriter::number(double value)
 {
-    line(Str(value));
+    AppendStr(bytes_, value);
+    bytes_ += "\r\n";
+    ++lines_;
 }
 
 void TextWriter::numberSingle(float value)
@@ -228,9 +243,10 @@ bool TextWriter::commit(const std::string& path, std::string* error) const
 std::vector<std::string> splitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    TextReader::NextByte cr, lf;
     size_t i = 0;
     while (i < text.size()) {
-        size_t j = lineEndFrom(text, i);
+        size_t j = lineEndFrom(text, i, cr, lf);
         lines.emplace_back(text.substr(i, j - i));
         if (j < text.size() && text[j] == '\r') {
             ++j;

@@ -55,11 +55,23 @@ public:
     void seek(size_t pos) { pos_ = pos < bytes_.size() ? pos : bytes_.size(); }
     const std::string& bytes() const { return bytes_; }
 
+    // Where the next CR or LF was found (`at`, the end when there is none)
+    // and from where it was searched: valid for any position in between.
+    struct NextByte {
+        size_t from = 1, at = 0;   // valid nowhere yet
+    };
+
 private:
     explicit TextReader(std::string bytes) : bytes_(std::move(bytes)) {}
     void skipLineEnd();
+    // The next field, and the field that is the only item of its line, as
+    // views into the bytes (readField and readLineField without a copy);
+    // not at the end.
+    std::string_view fieldView();
+    std::string_view lineFieldView();
     std::string bytes_;
     size_t pos_ = 0;
+    NextByte nextCr_, nextLf_;
 };
 
 // Collects lines in memory and writes them with CR LF; commit() replaces the

@@ -29,7 +29,7 @@ std::vector<std::string> folderEntries(const std::string& folder)
 TEST(TextReader, ReadsCrLfLfAndLoneCrLines)
 {
     for (const char* bytes : {"one\r\ntwo\r\n\r\nfour\r\n", "one\ntwo\n\nfour\n", "one\rtwo\r\rfour\r",
-                              "one\r\ntwo\n\rfour"}) {
+                              "one\r\ntwo\n\rfour", "one\rtwo\n\nfour"}) {
         auto r = TextReader::fromBytes(bytes);
         std::string a, b, c, d;
         ASSERT_TRUE(r.readLine(a) && r.readLine(b) && r.readLine(c) && r.readLine(d));
@@ -45,6 +45,11 @@ TEST(TextReader, ReadsCrLfLfAndLoneCrLines)
         for (std::string_view line; v.readLineView(line);)
             viewed.emplace_back(line);
         EXPECT_EQ(viewed, (std::vector<std::string>{"one", "two", "", "four"}));
+        // Read again after going back, as readers that look ahead do.
+        v.seek(0);
+        std::string_view again;
+        ASSERT_TRUE(v.readLineView(again) && v.readLineView(again));
+        EXPECT_EQ(again, "two");
     }
     EXPECT_TRUE(splitLines("").empty());
     EXPECT_EQ(splitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
