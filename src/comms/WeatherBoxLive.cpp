@@ -199,9 +199,19 @@ LiveStep WeatherBoxBackend::exchange(LiveContext& c)
     auto stopped = [&s] { return s.flags.StopReadings == 1; };
     enum class Step { Restart, Poll, AfterStream, AfterRpmChannels, AfterScaling, AfterAnalogs, AfterRate, ReadAnalogs };
     Step step = Step::Restart;
+    LiveStep st = LiveStep::Ok;
+    // The reply to a setting command: true for an answer to go on from. A
+    // restart reply starts the exchange over; none sends `resend()` again.
+    auto answered = [&](const auto& resend) {
+        if (IsRestartReply(reply_)) step = Step::Restart;
+        else if (reply_.empty()) st = send(c, resend());
+        else return true;
+        return false;
+    };
+    const auto lastCommand = [this] { return current_; };
     for (;;) {
         if (stopped()) return LiveStep::Stopped;
-        LiveStep st = LiveStep::Ok;
+        st = LiveStep::Ok;
         switch (step) {
         case Step::Restart:
             if (cycles_ > kCycleRestart) cycles_ = 0;
@@ -270,22 +280,14 @@ LiveStep WeatherBoxBackend::exchange(LiveContext& c)
             step = Step::AfterScaling;
             break;
         case Step::AfterScaling:
-            if (IsRestartReply(reply_)) {
-                step = Step::Restart;
-            } else if (reply_.empty()) {
-                st = send(c, current_);
-            } else {
+            if (answered(lastCommand)) {
                 retries_ = 0;
                 st = send(c, AnalogChannelsCommand(markers_.channelMask));
                 step = Step::AfterAnalogs;
             }
             break;
         case Step::AfterAnalogs:
-            if (IsRestartReply(reply_)) {
-                step = Step::Restart;
-            } else if (reply_.empty()) {
-                st = send(c, current_);
-            } else {
+            if (answered(lastCommand)) {
                 retries_ = 0;
                 if (c.mode == kLiveModeScreen) {
                     st = send(c, StreamRateCommand(checkedRate(c)));
@@ -296,9 +298,8 @@ LiveStep WeatherBoxBackend::exchange(LiveContext& c)
             }
             break;
         case Step::AfterRate:
-            if (IsRestartReply(reply_)) step = Step::Restart;
-            else if (reply_.empty()) st = send(c, StreamRateCommand(checkedRate(c)));
-            else step = Step::ReadAnalogs;
+            // The rate is checked again for the resend, as for the first.
+            if (answered([&] { return StreamRateCommand(checkedRate(c)); })) step = Step::ReadAnalogs;
             break;
         case Step::ReadAnalogs: {
             p->output(kReadAnalogsCommand);
