@@ -1,6 +1,8 @@
 #include "devsim/StreamBox.h"
 
-#include <sstream>
+#include <istream>
+
+#include "devsim/ScriptLines.h"
 
 namespace zl::devsim {
 
@@ -20,24 +22,16 @@ std::string word(long v) { return std::string{static_cast<char>(v & 0xff), stati
 std::optional<StreamScript> parseStreamScript(std::string_view text, std::string* error)
 {
     StreamScript s;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (const size_t c = line.find(';'); c != std::string::npos) line.erase(c);
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind)) continue;
+    const bool read = forEachScriptLine(text, error, [&](const std::string& kind, std::istream& words) {
         int channel = 0;
         long value = 0;
         if (kind != "raw" || !(words >> channel >> value) || channel < 1 || channel > kFrameGroups || value < 0 ||
-            value > 65535) {
-            if (error) *error = "line " + std::to_string(number) + ": " + line;
-            return std::nullopt;
-        }
+            value > 65535)
+            return false;
         s.raw[channel] = value;
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     return s;
 }
 

@@ -1,24 +1,17 @@
 #include "devsim/WeatherBox.h"
 
 #include <cmath>
-#include <sstream>
+#include <istream>
 
 #include "comms/WeatherCodec.h"
+#include "devsim/ScriptLines.h"
 
 namespace zl::devsim {
 
 std::optional<WeatherScript> parseWeatherScript(std::string_view text, std::string* error)
 {
     WeatherScript s;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (const size_t c = line.find(';'); c != std::string::npos) line.erase(c);
-        std::istringstream words(line);
-        std::string kind;
-        if (!(words >> kind)) continue;
+    const bool read = forEachScriptLine(text, error, [&](const std::string& kind, std::istream& words) {
         bool ok = true;
         if (kind == "loop") {
             std::array<double, 3> v{};
@@ -35,11 +28,9 @@ std::optional<WeatherScript> parseWeatherScript(std::string_view text, std::stri
         } else {
             ok = false;
         }
-        if (!ok) {
-            if (error) *error = "line " + std::to_string(number) + ": " + line;
-            return std::nullopt;
-        }
-    }
+        return ok;
+    });
+    if (!read) return std::nullopt;
     if (s.loop.empty()) s.loop.push_back({72.4, 40, 29.92});
     if (s.mini.empty()) s.mini.push_back({1500, 1200, 0, 2048});
     if (s.ra.empty()) s.ra.push_back({3000, 2000, 1500});
