@@ -68,7 +68,25 @@ struct DownloadWindow : test::SimWindowTest {
         s.comms.DownloadStarted = 0;
         ShowDownloadWindow(s, services, library, {}, nullptr);
     }
+
+    // Hands over what Current Readings recorded: the download ends in
+    // "Data Download Complete.", noise spikes or not.
+    void downloadRecorded()
+    {
+        dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
+        dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
+        dialogs.autoOk = true;
+        run();
+        EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    }
 };
+
+// Value `i` of the 16-bit block starting at byte `strt` (from 1) of a data file.
+int16_t datWord(const std::string& dat, int32_t strt, int i)
+{
+    const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
+    return static_cast<int16_t>(static_cast<uint8_t>(dat[at]) | (static_cast<uint8_t>(dat[at + 1]) << 8));
+}
 
 TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
 {
@@ -232,11 +250,7 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     }
     s.usb.UsbSampleCount = 40;
     s.edition.DebugMode = 1;
-    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
-    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
-    dialogs.autoOk = true;
-    run();
-    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    downloadRecorded();
     const std::string dat = test::readFile(folder + "/NEW1.DAT");
     const auto h = readDatHeader2(dat);
     ASSERT_TRUE(h);
@@ -247,17 +261,13 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_EQ(h->Rpm.Pts[1], 41);   // columns 2 to 40, the jump written 3 times
     EXPECT_EQ(h->Analog.Pts[1], 41);
     // Raw 1250 at 62,500 ticks a second and one pulse per revolution: 3000 RPM.
-    const auto word = [&](int32_t strt, int i) {
-        const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
-        return static_cast<int16_t>(static_cast<uint8_t>(dat[at]) | (static_cast<uint8_t>(dat[at + 1]) << 8));
-    };
-    EXPECT_EQ(word(h->Rpm.Strt[1], 0), 3000);
-    EXPECT_EQ(word(h->Rpm.Strt[1], 40), 3000);
+    EXPECT_EQ(datWord(dat, h->Rpm.Strt[1], 0), 3000);
+    EXPECT_EQ(datWord(dat, h->Rpm.Strt[1], 40), 3000);
     // Column 20 came after a jump of 3: its value three times.
-    EXPECT_EQ(word(h->Analog.Strt[1], 17), 100 + 19);
-    EXPECT_EQ(word(h->Analog.Strt[1], 18), 100 + 20);
-    EXPECT_EQ(word(h->Analog.Strt[1], 20), 100 + 20);
-    EXPECT_EQ(word(h->Analog.Strt[1], 21), 100 + 21);
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 17), 100 + 19);
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 18), 100 + 20);
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 20), 100 + 20);
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 21), 100 + 21);
     EXPECT_TRUE(std::filesystem::exists(testPath));
     EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.raw"));
     EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempNMB.txt"));
@@ -286,11 +296,7 @@ TEST_F(DownloadWindow, WeatherSensorBoxRecordingBecomesANewTest)
     for (int i = 1; i <= 40; ++i) s.comms.StreamLines.push_back(box.tick(i * 0.1));
     s.comms.StreamLines[1].erase(0, 5);
     s.comms.StreamLineCount = static_cast<int>(s.comms.StreamLines.size());
-    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
-    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
-    dialogs.autoOk = true;
-    run();
-    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    downloadRecorded();
     const std::string dat = test::readFile(folder + "/NEW1.DAT");
     const auto h = readDatHeader2(dat);
     ASSERT_TRUE(h);
@@ -298,17 +304,13 @@ TEST_F(DownloadWindow, WeatherSensorBoxRecordingBecomesANewTest)
     EXPECT_EQ(h->NumRPMChannels, 2);
     EXPECT_EQ(h->NumAnalogChannels, 12);
     ASSERT_GT(h->Rpm.Pts[1], 80);
-    const auto word = [&](int32_t strt, int i) {
-        const size_t at = static_cast<size_t>(strt - 1 + 2 * i);
-        return static_cast<int16_t>(static_cast<uint8_t>(dat[at]) | (static_cast<uint8_t>(dat[at + 1]) << 8));
-    };
     // Periods of 2222 and 3000 ticks of the box's 444444 Hz timer.
-    EXPECT_EQ(word(h->Rpm.Strt[1], 10), 6000);
-    EXPECT_EQ(word(h->Rpm.Strt[2], 10), 8888);
-    EXPECT_EQ(word(h->Analog.Strt[10], 10), box.raw(12));
-    EXPECT_EQ(word(h->Analog.Strt[11], 10), box.raw(13));
+    EXPECT_EQ(datWord(dat, h->Rpm.Strt[1], 10), 6000);
+    EXPECT_EQ(datWord(dat, h->Rpm.Strt[2], 10), 8888);
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[10], 10), box.raw(12));
+    EXPECT_EQ(datWord(dat, h->Analog.Strt[11], 10), box.raw(13));
     // The weather tail's records take the mean of channel 14's readings.
-    for (int i : {10, 11, 12, 13, 14}) EXPECT_EQ(word(h->Analog.Strt[12], i), box.raw(14)) << i;
+    for (int i : {10, 11, 12, 13, 14}) EXPECT_EQ(datWord(dat, h->Analog.Strt[12], i), box.raw(14)) << i;
     EXPECT_TRUE(std::filesystem::exists(testPath));
 }
 
@@ -332,11 +334,7 @@ TEST_F(DownloadWindow, EzRecordingBecomesANewTestWithTheRpmOfItsPulses)
         s.sound.BlockTimes.push_back(500 + b * 2048 / 11025.0);
     }
     s.sound.WaveBlockNo = blocks;
-    dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
-    dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
-    dialogs.autoOk = true;
-    run();
-    EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+    downloadRecorded();
     const auto dat = loadDatFile(folder + "/NEW1.DAT");
     ASSERT_TRUE(dat);
     ASSERT_TRUE(dat->v2);
