@@ -289,9 +289,20 @@ bool IsAscending(const std::vector<double>& x)
     return true;
 }
 
+namespace {
+// floor(v) for a value well within the range of int.
+inline int FloorToInt(double v)
+{
+    const int t = static_cast<int>(v);
+    return t - (t > v ? 1 : 0);
+}
+} // namespace
+
 ColumnSpanLine::ColumnSpanLine(int left, int top, int right, int bottom)
     : left_(left), top_(top), right_(right), bottom_(bottom)
 {
+    // About one run per column.
+    spans_.reserve(static_cast<size_t>(std::max(0, right - left + 1)));
 }
 
 void ColumnSpanLine::flush()
@@ -304,24 +315,25 @@ void ColumnSpanLine::flush()
         spans_.push_back(PixelSpan{column_, top, bottom});
 }
 
-void ColumnSpanLine::cover(int column, double y1, double y2)
+// The row of a height. Rows outside the clip are kept one beyond it, so
+// that they stay integers and a run through the whole clip still covers it.
+inline int ColumnSpanLine::rowOf(double y) const
 {
-    // Rows outside the clip are kept one beyond it, so that they stay
-    // integers and a run through the whole clip still covers it.
-    auto row = [this](double y) {
-        return static_cast<int>(std::floor(std::clamp(y, top_ - 1.0, bottom_ + 1.0)));
-    };
-    const int a = row(std::min(y1, y2)), b = row(std::max(y1, y2));
+    return FloorToInt(std::clamp(y, top_ - 1.0, bottom_ + 1.0));
+}
+
+inline void ColumnSpanLine::cover(int column, int low, int high)
+{
     if (open_ && column == column_) {
-        low_ = std::min(low_, a);
-        high_ = std::max(high_, b);
+        low_ = std::min(low_, low);
+        high_ = std::max(high_, high);
         return;
     }
     flush();
     open_ = true;
     column_ = column;
-    low_ = a;
-    high_ = b;
+    low_ = low;
+    high_ = high;
 }
 
 void ColumnSpanLine::lineTo(double x, double y)
@@ -333,35 +345,36 @@ void ColumnSpanLine::lineTo(double x, double y)
     constexpr double kFar = 1e6;
     x = std::clamp(x, left_ - kFar, right_ + kFar);
     y = std::clamp(y, top_ - kFar, bottom_ + kFar);
-    // The column of a value, kept within one column beyond the clip.
-    auto columnOf = [this](double v) {
-        return static_cast<int>(std::floor(std::clamp(v, left_ - 1.0, right_ + 1.0)));
-    };
-    const int to = columnOf(x);
+    // The column, kept within one column beyond the clip.
+    const int to = FloorToInt(std::clamp(x, left_ - 1.0, right_ + 1.0));
+    const int row = rowOf(y);
     if (!haveLast_) {
-        cover(to, y, y);
+        cover(to, row, row);
+    } else if (to == lastColumn_) {
+        // Rows only grow with heights, so the run between the two points is
+        // the run between their rows.
+        cover(to, std::min(lastRow_, row), std::max(lastRow_, row));
     } else {
-        const int from = columnOf(lastX_);
-        if (from == to) {
-            cover(to, lastY_, y);
-        } else {
-            // Across the columns from the last point to this one, each
-            // covered between the heights at its two edges.
-            const int step = to > from ? 1 : -1;
-            const double x0 = std::min(lastX_, x), x1 = std::max(lastX_, x);
-            const double slope = (y - lastY_) / (x - lastX_);
-            auto at = [&](double v) { return lastY_ + slope * (v - lastX_); };
-            for (int c = from;; c += step) {
-                const double a = std::max(x0, static_cast<double>(c)), b = std::min(x1, c + 1.0);
-                cover(c, at(a), at(std::max(a, b)));
-                if (c == to)
-                    break;
-            }
+        // Across the columns from the last point to this one, each covered
+        // between the heights at its two edges.
+        const int from = lastColumn_;
+        const int step = to > from ? 1 : -1;
+        const double x0 = std::min(lastX_, x), x1 = std::max(lastX_, x);
+        const double slope = (y - lastY_) / (x - lastX_);
+        auto at = [&](double v) { return lastY_ + slope * (v - lastX_); };
+        for (int c = from;; c += step) {
+            const double a = std::max(x0, static_cast<double>(c)), b = std::min(x1, c + 1.0);
+            const double ya = at(a), yb = at(std::max(a, b));
+            cover(c, rowOf(std::min(ya, yb)), rowOf(std::max(ya, yb)));
+            if (c == to)
+                break;
         }
     }
     haveLast_ = true;
     lastX_ = x;
     lastY_ = y;
+    lastColumn_ = to;
+    lastRow_ = row;
 }
 
 void ColumnSpanLine::breakLine()

@@ -246,11 +246,13 @@ public:
     const std::vector<PixelSpan>& spans();
 
 private:
-    void cover(int column, double y1, double y2);
+    int rowOf(double y) const;
+    void cover(int column, int low, int high);
     void flush();
     int left_, top_, right_, bottom_;
     bool haveLast_ = false;
     double lastX_ = 0, lastY_ = 0;
+    int lastColumn_ = 0, lastRow_ = 0;   // of the last point
     bool open_ = false;
     int column_ = 0, low_ = 0, high_ = 0;
     std::vector<PixelSpan> spans_;
