@@ -26,25 +26,37 @@ constexpr int kKeepFree = 16 << 20;
 
 bool KeepStartHeapInLargePages(unsigned long bytes)
 {
-    if (bytes < 2 * kLargePage || bytes > (kKeepFree / 2))
+    if (bytes < kLargePage || bytes > kKeepFree / 2)
         return false;
+    bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
     // The stretch must come from the heap's end (sbrk), not from a mapping
     // of its own, and must stay there once freed.
-    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes) + kLargePage) != 1 || mallopt(M_TRIM_THRESHOLD, kKeepFree) != 1)
+    const unsigned long block = bytes + kLargePage;
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(block + kLargePage)) != 1 || mallopt(M_TRIM_THRESHOLD, kKeepFree) != 1)
         return false;
-    char* const before = static_cast<char*>(sbrk(0));
-    // volatile: a block that is freed unused would otherwise be optimised away.
-    void* volatile block = std::malloc(bytes);
-    std::free(block);
-    char* const after = static_cast<char*>(sbrk(0));
+    // A page that is touched before the advice keeps its whole 2 MB in small
+    // pages, and the allocator writes its bookkeeping at both ends of the
+    // block. So the heap's end is first moved on to one page short of a
+    // large-page boundary (the address space passed over is never touched),
+    // and only the whole large pages inside the block are advised, before
+    // the block is freed back into the heap.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t start = ((end + kPage + kLargePage - 1) & ~(kLargePage - 1)) - kPage;
+    bool advised = false;
+    if (end != static_cast<std::uintptr_t>(-1) &&
+        (start == end || sbrk(static_cast<intptr_t>(start - end)) != reinterpret_cast<void*>(-1))) {
+        // volatile: a block that is freed unused would otherwise be optimised away.
+        char* volatile p = static_cast<char*>(std::malloc(block));
+        if (p) {
+            const auto from = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+            const auto to = (reinterpret_cast<std::uintptr_t>(p) + block) & ~(kLargePage - 1);
+            advised = to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+        }
+        std::free(p);
+    }
     mallopt(M_MMAP_THRESHOLD, kMappedFrom);
-    if (!block || before == reinterpret_cast<char*>(-1) || after <= before)
-        return false;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
-    if (last <= first)
-        return false;
-    return madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+    return advised;
 }
 
 #else

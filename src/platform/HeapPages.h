@@ -11,13 +11,14 @@
 
 namespace zl {
 
-// Grows the heap by `bytes` at once, keeps that stretch in the heap (freed
-// memory is not handed back to the system below a few times its size; large
-// blocks are taken from it, not mapped one by one) and asks the kernel to
-// back it with large pages. Call first thing in main, before anything
-// allocates much. Returns whether the stretch was set up; where the C
-// library or the kernel cannot (another allocator, large pages switched
-// off), nothing changes and the program runs as before.
+// Grows the heap by `bytes` (rounded up to whole 2 MB pages, at most 8 MB)
+// at once and asks the kernel to back that stretch with large pages, and
+// keeps it in the heap: freed memory is not handed back to the system below
+// 16 MB, and blocks up to 4 MB are taken from the heap, not mapped one by
+// one. Call first thing in main, before anything allocates much. Returns
+// whether the stretch was set up; where the C library or the kernel cannot
+// (another allocator, large pages switched off), nothing changes and the
+// program runs as before.
 bool KeepStartHeapInLargePages(unsigned long bytes = 8ul << 20);
 
 } // namespace zl
