@@ -1,7 +1,6 @@
 #include "graphs/Chart.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/GraphColors.h"
@@ -175,20 +174,12 @@ int FineGridDivisions(double step, int majorDivisions)
 }
 
 namespace {
-double toPixel(double v, double min, double max, double origin, double extent, int sign)
-{
-    const double span = max - min;
-    return origin + sign * (span != 0 ? (v - min) / span : 0) * extent;
-}
 double toData(double px, double min, double max, double origin, double extent, int sign)
 {
     return extent != 0 ? min + sign * (px - origin) / extent * (max - min) : min;
 }
 } // namespace
 
-double ChartGeometry::toPixelX(double v) const { return toPixel(v, x.min, x.max, plot.left(), plot.width(), 1); }
-double ChartGeometry::toPixelY(double v) const { return toPixel(v, y.min, y.max, plot.bottom(), plot.height(), -1); }
-double ChartGeometry::toPixelY2(double v) const { return toPixel(v, y2.min, y2.max, plot.bottom(), plot.height(), -1); }
 double ChartGeometry::toDataX(double px) const { return toData(px, x.min, x.max, plot.left(), plot.width(), 1); }
 double ChartGeometry::toDataY(double py) const { return toData(py, y.min, y.max, plot.bottom(), plot.height(), -1); }
 double ChartGeometry::toDataY2(double py) const { return toData(py, y2.min, y2.max, plot.bottom(), plot.height(), -1); }
@@ -219,37 +210,43 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
 
     bool inRun = false;
     bool needBreak = false;
-    double runColumn = 0;
+    double runColumn = 0, runLowY = 0, runHighY = 0;
     size_t runFirst = 0, runLast = 0, runLow = 0, runHigh = 0;
 
+    // The run's first point comes first and its last point last; the
+    // lowest and highest lie between them.
     auto flush = [&] {
         if (!inRun)
             return;
-        std::array<size_t, 4> keep{runFirst, runLow, runHigh, runLast};
-        std::sort(keep.begin(), keep.end());
-        size_t previous = static_cast<size_t>(-1);
-        for (size_t k : keep) {
-            if (k == previous)
-                continue;
-            out.push_back(static_cast<uint32_t>(k));
-            previous = k;
-        }
+        const size_t a = std::min(runLow, runHigh), b = std::max(runLow, runHigh);
+        out.push_back(static_cast<uint32_t>(runFirst));
+        if (a != runFirst)
+            out.push_back(static_cast<uint32_t>(a));
+        if (b != a)
+            out.push_back(static_cast<uint32_t>(b));
+        if (runLast != b)
+            out.push_back(static_cast<uint32_t>(runLast));
         inRun = false;
     };
 
     for (size_t i = first; i < last; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || (i < hiddenCount && hidden[i] != 0)) {
+        const double xi = x[i], yi = y[i];
+        if (!std::isfinite(xi) || !std::isfinite(yi) || (i < hiddenCount && hidden[i] != 0)) {
             flush();
             needBreak = true;
             continue;
         }
-        const double column = std::floor((x[i] - xMin) * pixelsPerUnit);
+        const double column = std::floor((xi - xMin) * pixelsPerUnit);
         if (inRun && column == runColumn) {
             runLast = i;
-            if (y[i] < y[runLow])
+            if (yi < runLowY) {
                 runLow = i;
-            if (y[i] > y[runHigh])
+                runLowY = yi;
+            }
+            if (yi > runHighY) {
                 runHigh = i;
+                runHighY = yi;
+            }
             continue;
         }
         flush();
@@ -259,6 +256,7 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
         inRun = true;
         runColumn = column;
         runFirst = runLast = runLow = runHigh = i;
+        runLowY = runHighY = yi;
     }
     flush();
     return out;

@@ -140,6 +140,18 @@ struct ChartRect {
     bool contains(double px, double py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
 
+// The pixel position of values on one axis that runs from `min` to `max`
+// over `extent` pixels from `origin` (sign -1: toward smaller pixels).
+struct AxisToPixel {
+    double min = 0, span = 0, origin = 0, extent = 0;
+    int sign = 1;
+    AxisToPixel(double min, double max, double origin, double extent, int sign)
+        : min(min), span(max - min), origin(origin), extent(extent), sign(sign)
+    {
+    }
+    double operator()(double v) const { return origin + sign * (span != 0 ? (v - min) / span : 0) * extent; }
+};
+
 // Where a drawing put the plot and with which axis limits: the mapping
 // between data values and device pixels.
 struct ChartGeometry {
@@ -150,9 +162,13 @@ struct ChartGeometry {
     bool hasY2 = false;
     double titleSize = 0;        // tenths of a point the title was drawn at (0: the painter's font)
 
-    double toPixelX(double v) const;
-    double toPixelY(double v) const;
-    double toPixelY2(double v) const;
+    double toPixelX(double v) const { return mapX()(v); }
+    double toPixelY(double v) const { return mapY()(v); }
+    double toPixelY2(double v) const { return mapY2()(v); }
+    // The same mappings, for many values.
+    AxisToPixel mapX() const { return {x.min, x.max, plot.left(), plot.width(), 1}; }
+    AxisToPixel mapY() const { return {y.min, y.max, plot.bottom(), plot.height(), -1}; }
+    AxisToPixel mapY2() const { return {y2.min, y2.max, plot.bottom(), plot.height(), -1}; }
     double toDataX(double px) const;
     double toDataY(double py) const;
     double toDataY2(double py) const;

@@ -159,13 +159,13 @@ void drawLineAsSpans(QPainter& p, SpanTarget& target, const ChartSeries& s, cons
     if (clip.isEmpty())
         return;
     ColumnSpanLine line(clip.left(), clip.top(), clip.right(), clip.bottom());
+    const AxisToPixel toX = g.mapX(), toY = extra ? g.mapY2() : g.mapY();
     for (uint32_t k : kept) {
         if (k == kPolylineBreak || k >= values.size() || k >= s.x.size()) {
             line.breakLine();
             continue;
         }
-        line.lineTo(target.deviceX(g.toPixelX(s.x[k])),
-                    target.deviceY(extra ? g.toPixelY2(values[k]) : g.toPixelY(values[k])));
+        line.lineTo(target.deviceX(toX(s.x[k])), target.deviceY(toY(values[k])));
     }
     target.draw(p, line.spans(), color);
 }
