@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 
 #include "graphs/Chart.h"
+#include "graphs/SpanPaint.h"
 
 namespace zl {
 namespace {
@@ -341,6 +343,37 @@ TEST(ColumnSpanLine, CoversTheLineAndNothingFarFromItWithinTheClip)
             for (int dr = -1; dr <= 1 && !near; ++dr)
                 near = onLine.count({c + dc, r + dr}) != 0;
         EXPECT_TRUE(near) << "far from the line: " << c << ", " << r;
+    }
+}
+
+TEST(SpanPainter, LeavesThePixelsOfPaintingEachLineInTurn)
+{
+    // Lines of runs that overlap within a line and across lines, several
+    // runs of one line in a column (a line going back), runs one row high
+    // and runs across 64-row words, at an offset into rows with padding:
+    // every pixel as painting the lines one after another leaves it, and
+    // nothing outside the runs touched.
+    const int width = 23, height = 150, stride = 29;
+    std::mt19937 random(7);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    SpanPainter painter;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<SpanLine> lines(static_cast<size_t>(1 + below(5)));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            lines[i].pixel = 0xff000000u + static_cast<uint32_t>(i + 1);
+            const int runs = below(40);
+            for (int k = 0; k < runs; ++k) {
+                const int top = below(height), bottom = std::min(height - 1, top + below(k % 3 == 0 ? 2 : 130));
+                lines[i].spans.push_back(PixelSpan{below(width), top, bottom});
+            }
+        }
+        std::vector<uint32_t> expected(static_cast<size_t>(stride * height), 0xffffffffu), painted = expected;
+        for (const SpanLine& line : lines)
+            for (const PixelSpan& s : line.spans)
+                for (int r = s.top; r <= s.bottom; ++r)
+                    expected[static_cast<size_t>(r * stride + s.column)] = line.pixel;
+        painter.paint(painted.data(), stride, lines);
+        ASSERT_EQ(painted, expected) << "trial " << trial;
     }
 }
 

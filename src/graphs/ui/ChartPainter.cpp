@@ -16,6 +16,7 @@
 
 #include "core/Cp1252.h"
 #include "core/VbText.h"
+#include "graphs/SpanPaint.h"
 
 namespace zl {
 
@@ -118,17 +119,12 @@ public:
     double deviceX(double x) const { return x + dx_; }
     double deviceY(double y) const { return y + dy_; }
 
+    // Into an image the runs wait for flush(), which writes each pixel of
+    // the lines drawn so far once.
     void draw(QPainter& p, const std::vector<PixelSpan>& spans, const QColor& color)
     {
         if (image_) {
-            const QRgb rgb = color.rgb();
-            auto* bits = reinterpret_cast<QRgb*>(image_->bits());
-            const qsizetype stride = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-            for (const PixelSpan& s : spans) {
-                QRgb* at = bits + s.top * stride + s.column;
-                for (int row = s.top; row <= s.bottom; ++row, at += stride)
-                    *at = rgb;
-            }
+            pending_.push_back(SpanLine{spans, color.rgb()});
             return;
         }
         lines_.clear();
@@ -143,12 +139,25 @@ public:
         p.restore();
     }
 
+    // Writes the lines waiting: before anything else is painted over them,
+    // and at the end.
+    void flush()
+    {
+        if (!image_ || pending_.empty())
+            return;
+        auto* bits = reinterpret_cast<uint32_t*>(image_->bits());
+        painter_.paint(bits, image_->bytesPerLine() / static_cast<qsizetype>(sizeof(uint32_t)), pending_);
+        pending_.clear();
+    }
+
 private:
     bool usable_ = false;
     int dx_ = 0, dy_ = 0;
     QRect clip_;
     QImage* image_ = nullptr;
     std::vector<QLine> lines_;
+    std::vector<SpanLine> pending_;
+    SpanPainter painter_;
 };
 
 // A dense line drawn as runs of pixels per column.
@@ -423,6 +432,7 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
                 drawLineAsSpans(p, spans, ser, values, kept, g, extra, color);
                 return;
             }
+            spans.flush();
             p.setPen(QPen(color, width * s, penStyle(style), Qt::RoundCap, Qt::RoundJoin));
             p.setRenderHint(QPainter::Antialiasing, !dense);
             drawLine(p, ser, values, kept, g, extra);
@@ -431,6 +441,7 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         if (!ser.extra.empty() && hasY2)
             draw(ser.extra, c.extras[i], ser.extraPattern, true);
     }
+    spans.flush();
     p.restore();
     if (geometryOut)
         *geometryOut = g;
