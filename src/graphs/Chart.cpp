@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/GraphColors.h"
 #include "graphs/NiceScale.h"
@@ -203,14 +204,16 @@ bool ChartGeometry::zeroY(double& py) const
 std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, size_t first, size_t last, double xMin,
                                            double pixelsPerUnit, const char* hidden, size_t hiddenCount)
 {
-    std::vector<uint32_t> out;
     if (last <= first)
-        return out;
-    out.reserve(std::min<size_t>(last - first, 4096));
+        return {};
+    // Each point is kept at most once, and each break stands for at least
+    // one point left out: there are never more entries than points.
+    const std::unique_ptr<uint32_t[]> out(new uint32_t[last - first]);
+    uint32_t* next = out.get();
 
     bool inRun = false;
     bool needBreak = false;
-    double runColumn = 0, runLowY = 0, runHighY = 0;
+    double runColumn = 0, runColumnEnd = 1, runLowY = 0, runHighY = 0;
     size_t runFirst = 0, runLast = 0, runLow = 0, runHigh = 0;
 
     // The run's first point comes first and its last point last; the
@@ -219,13 +222,13 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
         if (!inRun)
             return;
         const size_t a = std::min(runLow, runHigh), b = std::max(runLow, runHigh);
-        out.push_back(static_cast<uint32_t>(runFirst));
+        *next++ = static_cast<uint32_t>(runFirst);
         if (a != runFirst)
-            out.push_back(static_cast<uint32_t>(a));
+            *next++ = static_cast<uint32_t>(a);
         if (b != a)
-            out.push_back(static_cast<uint32_t>(b));
+            *next++ = static_cast<uint32_t>(b);
         if (runLast != b)
-            out.push_back(static_cast<uint32_t>(runLast));
+            *next++ = static_cast<uint32_t>(runLast);
         inRun = false;
     };
 
@@ -236,8 +239,10 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
             needBreak = true;
             continue;
         }
-        const double column = std::floor((xi - xMin) * pixelsPerUnit);
-        if (inRun && column == runColumn) {
+        // Within the run's column without a floor when the column's bounds
+        // are exact (they are, short of huge columns).
+        const double at = (xi - xMin) * pixelsPerUnit;
+        if (inRun && ((at >= runColumn && at < runColumnEnd) || std::floor(at) == runColumn)) {
             runLast = i;
             if (yi < runLowY) {
                 runLow = i;
@@ -250,16 +255,17 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
             continue;
         }
         flush();
-        if (needBreak && !out.empty())
-            out.push_back(kPolylineBreak);
+        if (needBreak && next != out.get())
+            *next++ = kPolylineBreak;
         needBreak = false;
         inRun = true;
-        runColumn = column;
+        runColumn = std::floor(at);
+        runColumnEnd = runColumn + 1;
         runFirst = runLast = runLow = runHigh = i;
         runLowY = runHighY = yi;
     }
     flush();
-    return out;
+    return std::vector<uint32_t>(out.get(), next);
 }
 
 void VisibleRange(const std::vector<double>& x, double xMin, double xMax, size_t& first, size_t& last)
@@ -291,13 +297,22 @@ namespace {
 // floor(v) for a value well within the range of int.
 inline int FloorToInt(double v)
 {
+    // Pixels mostly lie at or right of and below the origin, where
+    // truncating is the floor.
+    if (v >= 0)
+        return static_cast<int>(v);
     const int t = static_cast<int>(v);
     return t - (t > v ? 1 : 0);
 }
+// How far beyond the clip a point is brought in.
+constexpr double kFarPixels = 1e6;
+
 } // namespace
 
 ColumnSpanLine::ColumnSpanLine(int left, int top, int right, int bottom)
-    : left_(left), top_(top), right_(right), bottom_(bottom)
+    : left_(left), top_(top), right_(right), bottom_(bottom), farLeft_(left - kFarPixels),
+      farTop_(top - kFarPixels), farRight_(right + kFarPixels), farBottom_(bottom + kFarPixels),
+      columnLow_(left - 1.0), rowLow_(top - 1.0), columnHigh_(right + 1.0), rowHigh_(bottom + 1.0)
 {
     // About one run per column.
     spans_.reserve(static_cast<size_t>(std::max(0, right - left + 1)));
@@ -317,7 +332,7 @@ void ColumnSpanLine::flush()
 // that they stay integers and a run through the whole clip still covers it.
 inline int ColumnSpanLine::rowOf(double y) const
 {
-    return FloorToInt(std::clamp(y, top_ - 1.0, bottom_ + 1.0));
+    return FloorToInt(std::clamp(y, rowLow_, rowHigh_));
 }
 
 inline void ColumnSpanLine::cover(int column, int low, int high)
@@ -340,11 +355,10 @@ void ColumnSpanLine::lineTo(double x, double y)
         breakLine();
         return;
     }
-    constexpr double kFar = 1e6;
-    x = std::clamp(x, left_ - kFar, right_ + kFar);
-    y = std::clamp(y, top_ - kFar, bottom_ + kFar);
+    x = std::clamp(x, farLeft_, farRight_);
+    y = std::clamp(y, farTop_, farBottom_);
     // The column, kept within one column beyond the clip.
-    const int to = FloorToInt(std::clamp(x, left_ - 1.0, right_ + 1.0));
+    const int to = FloorToInt(std::clamp(x, columnLow_, columnHigh_));
     const int row = rowOf(y);
     if (!haveLast_) {
         cover(to, row, row);

@@ -266,6 +266,10 @@ private:
     void cover(int column, int low, int high);
     void flush();
     int left_, top_, right_, bottom_;
+    // Where values are clamped: a million pixels beyond the clip, and for
+    // columns and rows one beyond it.
+    double farLeft_, farTop_, farRight_, farBottom_;
+    double columnLow_, rowLow_, columnHigh_, rowHigh_;
     bool haveLast_ = false;
     double lastX_ = 0, lastY_ = 0;
     int lastColumn_ = 0, lastRow_ = 0;   // of the last point
