@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/GraphColors.h"
+#include "core/VectorState.h"
 #include "graphs/NiceScale.h"
 
 namespace zl {
@@ -210,6 +211,7 @@ std::vector<uint32_t> ReduceToPixelColumns(const double* x, const double* y, siz
     // one point left out: there are never more entries than points.
     const std::unique_ptr<uint32_t[]> out(new uint32_t[last - first]);
     uint32_t* next = out.get();
+    ClearUpperVectorState();
 
     bool inRun = false;
     bool needBreak = false;

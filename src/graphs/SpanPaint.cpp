@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/VectorState.h"
+
 namespace zl {
 
 namespace {
@@ -60,6 +62,7 @@ void SpanPainter::paint(uint32_t* pixels, std::ptrdiff_t stride, const std::vect
     // Per column, from the last run back, the rows not yet covered.
     const size_t words = static_cast<size_t>(bottom - top) / 64 + 1;
     covered_.resize(words);
+    ClearUpperVectorState();
     for (size_t c = 0; c < columns; ++c) {
         const uint32_t begin = columnStart_[c], end = columnStart_[c + 1];
         if (begin == end)

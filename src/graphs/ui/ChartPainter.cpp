@@ -16,6 +16,7 @@
 
 #include "core/Cp1252.h"
 #include "core/VbText.h"
+#include "core/VectorState.h"
 #include "graphs/SpanPaint.h"
 
 namespace zl {
@@ -169,6 +170,7 @@ void drawLineAsSpans(QPainter& p, SpanTarget& target, const ChartSeries& s, cons
         return;
     ColumnSpanLine line(clip.left(), clip.top(), clip.right(), clip.bottom());
     const AxisToPixel toX = g.mapX(), toY = extra ? g.mapY2() : g.mapY();
+    ClearUpperVectorState();
     for (uint32_t k : kept) {
         if (k == kPolylineBreak || k >= values.size() || k >= s.x.size()) {
             line.breakLine();
