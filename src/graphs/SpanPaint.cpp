@@ -59,36 +59,47 @@ void SpanPainter::paint(uint32_t* pixels, std::ptrdiff_t stride, const std::vect
         columnStart_[0] = 0;
     }
 
-    // Per column, from the last run back, the rows not yet covered.
-    const size_t words = static_cast<size_t>(bottom - top) / 64 + 1;
-    covered_.resize(words);
+    // Per column, from the last run back, the rows no later run covers
+    // (kept as a few ordered, separate row ranges).
     ClearUpperVectorState();
     for (size_t c = 0; c < columns; ++c) {
         const uint32_t begin = columnStart_[c], end = columnStart_[c + 1];
         if (begin == end)
             continue;
         const int column = left + static_cast<int>(c);
-        if (end - begin == 1) {
-            const Run& r = runs_[begin];
-            FillRun(pixels, stride, column, r.top, r.bottom, r.pixel);
-            continue;
-        }
-        std::fill(covered_.begin(), covered_.end(), 0);
+        covered_.clear();
         for (uint32_t k = end; k-- > begin;) {
             const Run& r = runs_[k];
-            const int from = r.top - top, to = r.bottom - top;   // rows within the cover
-            for (int w = from / 64; w <= to / 64; ++w) {
-                const int lo = std::max(from - w * 64, 0), hi = std::min(to - w * 64, 63);
-                const uint64_t mask = (~0ULL >> (63 - hi)) & (~0ULL << lo);
-                uint64_t free = mask & ~covered_[static_cast<size_t>(w)];
-                covered_[static_cast<size_t>(w)] |= mask;
-                while (free != 0) {
-                    const int first = __builtin_ctzll(free);
-                    const uint64_t rest = ~free & (~0ULL << first);   // the first covered row after it
-                    const int last = rest != 0 ? __builtin_ctzll(rest) - 1 : 63;
-                    FillRun(pixels, stride, column, top + w * 64 + first, top + w * 64 + last, r.pixel);
-                    free &= last == 63 ? 0 : ~0ULL << (last + 1);
-                }
+            int row = r.top;
+            size_t first = covered_.size();   // the first range that reaches r.top - 1
+            for (size_t i = 0; i < covered_.size(); ++i) {
+                const Rows& range = covered_[i];
+                if (range.bottom < r.top - 1)
+                    continue;
+                if (first == covered_.size())
+                    first = i;
+                if (range.top > r.bottom + 1)
+                    break;
+                if (range.top > row)
+                    FillRun(pixels, stride, column, row, std::min(range.top - 1, r.bottom), r.pixel);
+                row = std::max(row, range.bottom + 1);
+            }
+            if (row <= r.bottom)
+                FillRun(pixels, stride, column, row, r.bottom, r.pixel);
+            // The run joins the ranges it touches.
+            size_t last = first;
+            Rows joined{r.top, r.bottom};
+            while (last < covered_.size() && covered_[last].top <= r.bottom + 1) {
+                joined.top = std::min(joined.top, covered_[last].top);
+                joined.bottom = std::max(joined.bottom, covered_[last].bottom);
+                ++last;
+            }
+            if (last == first) {
+                covered_.insert(covered_.begin() + static_cast<std::ptrdiff_t>(first), joined);
+            } else {
+                covered_[first] = joined;
+                covered_.erase(covered_.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                               covered_.begin() + static_cast<std::ptrdiff_t>(last));
             }
         }
     }

@@ -31,7 +31,10 @@ private:
     };
     std::vector<uint32_t> columnStart_;
     std::vector<Run> runs_;
-    std::vector<uint64_t> covered_;
+    struct Rows {
+        int top, bottom;
+    };
+    std::vector<Rows> covered_;
 };
 
 } // namespace zl
