@@ -24,6 +24,8 @@ struct RunTabs {
     int buttonLeft = 100, buttonWidth = 1800;
     int tabWidth = 0;
     std::array<int, kMaxRunTabs> tabLeft{};
+
+    bool operator==(const RunTabs&) const = default;
 };
 
 // The tabs for `runCount` runs with `currentRun` (from 0) current, in a

@@ -38,6 +38,10 @@ RunTabStrip::RunTabStrip(QWidget* parent) : QWidget(parent)
 
 void RunTabStrip::setTabs(const RunTabs& tabs)
 {
+    // The same tabs again (a redraw presents the screen twice) leave the
+    // strip as it is, so the window is not painted a second time for it.
+    if (tabs == tabs_)
+        return;
     tabs_ = tabs;
     for (int i = 0; i < kMaxRunTabs; ++i) {
         QLabel* label = labels_[static_cast<size_t>(i)];

@@ -193,6 +193,7 @@ private:
     void buildSummaryPanel(QWidget* area);
     void buildDataPanel(QWidget* area);
     void placeAreas();
+    void settleBeforePaint();
     void applyLayout(const MainScreenView& view);
     void fitDataCaption();
     void fillGrid(const MainGrid& grid);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
@@ -567,6 +570,25 @@ void frmMain::present(const MainScreenView& v)
             label13_[i]->setToolTip(tip);
         }
     }
+    settleBeforePaint();
+}
+
+// The notes box lays its lines out, and the table and the notes box show or
+// hide their scroll bars, only when first painted or on a queued call; each
+// then asks for the screen to be painted again. Done here, the screen that
+// was just presented is painted once.
+void frmMain::settleBeforePaint()
+{
+    QAbstractTextDocumentLayout* lines = text2_->document()->documentLayout();
+    const int shown = text2_->viewport()->height();
+    qreal height = 0;
+    for (QTextBlock b = text2_->document()->firstBlock(); b.isValid() && height <= shown; b = b.next())
+        height += lines->blockBoundingRect(b).height();
+    QCoreApplication::sendPostedEvents(grid1_, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(text2_, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // A scroll bar just shown asks for its paint through a posted event.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 // ---- the main screen's commands -------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "graphs/ui/ChartWidget.h"
 #include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
+#include "platform/QtClock.h"
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
 #include "support/qt/BuildFolder.h"
@@ -127,6 +129,47 @@ TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
     EXPECT_EQ(graph.rightTitle, "Corr HP");
     EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-generated.png"))));
     ZL_EXPECT_WINDOW_FITS(*t.w(), "frmMain, generated test");
+}
+
+// Paint events that reach one widget.
+struct PaintCount : QObject {
+    int paints = 0;
+    explicit PaintCount(QWidget& w) { w.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// As at the start: the window is shown and its first activation presents
+// the screen, lets the event loop run (which paints it) and presents it
+// again. The window is painted once, and what is on the screen is the whole
+// screen as presented (the table's scroll bar included).
+TEST(MainScreenWindow, TheFirstActivationPaintsTheWindowOnceAndWhole)
+{
+    GeneratedDynoTest t(3);
+    t.s.history.HistFile[0] = t.cfg;
+    t.s.prefs.Pref[kPrefAutoSave] = 1;
+    ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+    t.s.startup.StartMessageShown = 1;
+    QtClock clock;   // its yield runs the event loop, as in the program
+    Services services{t.fake.dialogs, clock, t.fake.processes, t.fake.printer, nullptr, &t.fake.drives};
+    frmMain w(t.s, services);
+    w.setEndProgram([] {});
+    w.enableAfterSplash();
+    w.resize(900, 640);
+    PaintCount count(w);
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();   // the first activation and its paints
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_TRUE(w.dataGrid()->verticalScrollBar()->isVisible()) << "the table is longer than its box";
+    const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), drawn.size());
+    EXPECT_TRUE(shown == drawn) << "the screen shows what a fresh paint of the window draws";
 }
 
 TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
