@@ -918,12 +918,16 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
             return false;
         }
     }
+    // The working copy only carries the test between this session's
+    // windows (nothing reads it after a restart): it is replaced in one step
+    // without waiting for the disk. Every other spec file is flushed.
+    const auto write = s.files.SaveMode == 1 ? writeScratchFileAtomic : writeFileAtomic;
     std::string error;
-    bool written = writeFileAtomic(target, bytes, &error);
+    bool written = write(target, bytes, &error);
     if (!written && redirected) {
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
-        written = writeFileAtomic(target, bytes, &error);
+        written = write(target, bytes, &error);
     }
     if (!written) {
         report.failed(target, error);
