@@ -75,9 +75,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "devsim/ClassicBox.h"
 #include "devsim/LiveBox.h"
 #include "devsim/StreamBox.h"
@@ -201,11 +201,8 @@ int main(int argc, char** argv)
     {
         std::string text, error;
         if (!weatherScriptPath.empty()) {
-            std::ifstream f(weatherScriptPath, std::ios::binary);
-            if (!f) return usage("cannot read the weather script \"" + weatherScriptPath + "\"");
-            std::stringstream ss;
-            ss << f.rdbuf();
-            text = ss.str();
+            if (!zl::readWholeFile(weatherScriptPath, text))
+                return usage("cannot read the weather script \"" + weatherScriptPath + "\"");
         }
         auto w = parseWeatherScript(text, &error);
         if (!w) return usage("weather script: " + error);
@@ -219,13 +216,15 @@ int main(int argc, char** argv)
 
     Recording recording;
     LiveScript script;
+    std::string recordingText;
+    // The box always plays a recording; the others only when one is given.
+    const bool readsRecording =
+        mode == "box" || ((mode == "usb" || mode == "sensorbox" || mode == "variant") && !recordingPath.empty());
+    if (readsRecording && !zl::readWholeFile(recordingPath, recordingText))
+        return usage("cannot read the recording \"" + recordingPath + "\"");
     if (mode == "box") {
-        std::ifstream f(recordingPath, std::ios::binary);
-        if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string error, rest;
-        auto live = parseLiveScript(ss.str(), &rest, &error);
+        auto live = parseLiveScript(recordingText, &rest, &error);
         if (!live) return usage("recording: " + error);
         script = *live;
         auto r = parseRecording(rest, &error);
@@ -237,12 +236,8 @@ int main(int argc, char** argv)
         usbFaults.silent = faults.silent;
         usbFaults.vanishAfter = faults.vanishPacket;
         if (!recordingPath.empty()) {
-            std::ifstream f(recordingPath, std::ios::binary);
-            if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
-            std::stringstream ss;
-            ss << f.rdbuf();
             std::string error;
-            auto r = parseUsbRecording(ss.str(), &error);
+            auto r = parseUsbRecording(recordingText, &error);
             if (!r) return usage("recording: " + error);
             usbRecords = *r;
         }
@@ -250,12 +245,8 @@ int main(int argc, char** argv)
     UsbBox usb(usbRecords, usbFaults);
     StreamScript streamScript;
     if ((mode == "sensorbox" || mode == "variant") && !recordingPath.empty()) {
-        std::ifstream f(recordingPath, std::ios::binary);
-        if (!f) return usage("cannot read the recording \"" + recordingPath + "\"");
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string error;
-        auto r = parseStreamScript(ss.str(), &error);
+        auto r = parseStreamScript(recordingText, &error);
         if (!r) return usage("recording: " + error);
         streamScript = *r;
     }
