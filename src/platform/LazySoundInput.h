@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SoundInput.h"
+#include "platform/PlatformModule.h"
 
 namespace zl {
 
@@ -24,11 +25,7 @@ public:
     std::unique_ptr<SoundCapture> start(int index, int rate, std::string& error) override;
 
 private:
-    SoundInput* loaded();
-
-    std::unique_ptr<SoundInput> input_;
-    bool tried_ = false;
-    std::string loadError_;
+    LazyModule<SoundInput> module_{"zephlog-sound.so", "zlMakeSoundInput"};
 };
 
 } // namespace zl

@@ -1,6 +1,6 @@
 // Parts of the platform layer that pull in large Qt modules (Qt Multimedia,
-// Qt Network) are built as modules of their own and loaded on first use, so
-// that a start does not load what only one window needs.
+// Qt Network, Qt Serial Port) are built as modules of their own and loaded
+// on first use, so that a start does not load what only one window needs.
 #pragma once
 
 #include <memory>
@@ -22,5 +22,31 @@ std::unique_ptr<T> MakeFromModule(const char* file, const char* entry, std::stri
     void* make = LoadModuleEntry(file, entry, error);
     return make ? std::unique_ptr<T>(reinterpret_cast<Make>(make)()) : nullptr;
 }
+
+// The object a module's entry makes, made on first use; the module is tried
+// once.
+template <typename T>
+class LazyModule {
+public:
+    LazyModule(const char* file, const char* entry) : file_(file), entry_(entry) {}
+
+    // nullptr when the module could not be loaded (why: error()).
+    T* get()
+    {
+        if (!tried_) {
+            tried_ = true;
+            object_ = MakeFromModule<T>(file_, entry_, error_);
+        }
+        return object_.get();
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    const char* file_;
+    const char* entry_;
+    std::unique_ptr<T> object_;
+    std::string error_;
+    bool tried_ = false;
+};
 
 } // namespace zl

@@ -1,7 +1,5 @@
 #include "platform/QtNetwork.h"
 
-#include "platform/PlatformModule.h"
-
 namespace zl {
 
 QtNetwork::QtNetwork() = default;
@@ -10,15 +8,12 @@ QtNetwork::~QtNetwork() = default;
 std::unique_ptr<NetConnection> QtNetwork::connect(const std::string& host, int port, double seconds,
                                                   std::string& error)
 {
-    if (!tried_) {
-        tried_ = true;
-        network_ = MakeFromModule<Network>("zephlog-network.so", "zlMakeNetwork", loadError_);
-    }
-    if (!network_) {
-        error = "The network cannot be used: " + loadError_;
+    Network* network = network_.get();
+    if (!network) {
+        error = "The network cannot be used: " + network_.error();
         return nullptr;
     }
-    return network_->connect(host, port, seconds, error);
+    return network->connect(host, port, seconds, error);
 }
 
 } // namespace zl

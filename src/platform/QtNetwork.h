@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Network.h"
+#include "platform/PlatformModule.h"
 
 namespace zl {
 
@@ -20,9 +21,7 @@ public:
                                            std::string& error) override;
 
 private:
-    std::unique_ptr<Network> network_;
-    std::string loadError_;
-    bool tried_ = false;
+    LazyModule<Network> network_{"zephlog-network.so", "zlMakeNetwork"};
 };
 
 } // namespace zl

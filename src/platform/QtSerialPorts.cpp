@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "platform/PlatformModule.h"
 #include "platform/serial/SerialBackend.h"
 
 namespace zl {
@@ -53,27 +52,21 @@ private:
 
 } // namespace
 
-QtSerialPorts::QtSerialPorts(std::string programFolder) : programFolder_(std::move(programFolder)) {}
-QtSerialPorts::~QtSerialPorts() = default;
-
-SerialBackend* QtSerialPorts::backend()
+QtSerialPorts::QtSerialPorts(std::string programFolder)
+    : programFolder_(std::move(programFolder)), backend_("zephlog-serial.so", "zlMakeSerialBackend")
 {
-    if (!tried_) {
-        tried_ = true;
-        backend_ = MakeFromModule<SerialBackend>("zephlog-serial.so", "zlMakeSerialBackend", loadError_);
-    }
-    return backend_.get();
 }
+QtSerialPorts::~QtSerialPorts() = default;
 
 std::unique_ptr<SerialPort> QtSerialPorts::create()
 {
-    if (SerialBackend* b = backend()) return b->create(*this);
-    return std::make_unique<UnusablePort>(*this, loadError_);
+    if (SerialBackend* b = backend_.get()) return b->create(*this);
+    return std::make_unique<UnusablePort>(*this, backend_.error());
 }
 
 std::string QtSerialPorts::devicePath(int port)
 {
-    SerialBackend* b = backend();
+    SerialBackend* b = backend_.get();
     return comPortDevice(port, readComPortsFile(programFolder_),
                          b ? orderSystemPorts(b->systemDevices()) : std::vector<std::string>{});
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/SerialPorts.h"
+#include "platform/PlatformModule.h"
 
 namespace zl {
 
@@ -27,12 +28,8 @@ public:
     std::string devicePath(int port) override;
 
 private:
-    SerialBackend* backend();
-
     std::string programFolder_;
-    std::unique_ptr<SerialBackend> backend_;
-    std::string loadError_;
-    bool tried_ = false;
+    LazyModule<SerialBackend> backend_;
 };
 
 } // namespace zl
