@@ -105,4 +105,16 @@ std::string utf8ToCp1252(std::string_view utf8)
     return out;
 }
 
+std::string asUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        const size_t len = static_cast<uint8_t>(bytes[i]) < 0x80 ? 1 : decodeUtf8(bytes, i, cp);
+        if (len == 0)
+            return cp1252ToUtf8(bytes);
+        i += len;
+    }
+    return std::string(bytes);
+}
+
 } // namespace zl

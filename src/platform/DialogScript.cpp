@@ -94,41 +94,6 @@ void appendJsonString(std::string& out, std::string_view s)
     out += '"';
 }
 
-bool validUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        unsigned min;
-        unsigned cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1; min = 0x80; cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2; min = 0x800; cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3; min = 0x10000; cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 DialogOptions DialogOptions::fromEnvironment()
@@ -337,11 +302,6 @@ std::string normalizeLineBreaks(std::string_view text)
         }
     }
     return out;
-}
-
-std::string asUtf8(std::string_view bytes)
-{
-    return validUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
 }
 
 } // namespace zl

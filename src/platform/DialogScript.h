@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Cp1252.h"
 #include "core/Services.h"
 
 namespace zl {
@@ -113,8 +114,5 @@ bool appendRecord(const std::string& path, const DialogRecord& record, std::stri
 
 // CR LF, a lone CR and a lone LF all become '\n'.
 std::string normalizeLineBreaks(std::string_view text);
-// Bytes that are valid UTF-8 as they stand; anything else is read as
-// Windows-1252 (names on the disk may be either).
-std::string asUtf8(std::string_view bytes);
 
 } // namespace zl
