@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,16 +88,73 @@ TEST(QtPrinter, UnwritableFolderFailsWithItsName)
     unsetenv("ZEPHLOG_PRINTER_PDF");
 }
 
-TEST(QtSystem, DesktopFolderIsMadeWhenMissing)
+// The desktop: $XDG_DESKTOP_DIR, else the user's directories file, else
+// ~/Desktop; made when it is missing.
+TEST(QtSystem, TheDesktopFolderTheUserNamed)
 {
     test::TempFolder home;
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto oldHome = saved("HOME"), oldConfig = saved("XDG_CONFIG_HOME"), oldDesktop = saved("XDG_DESKTOP_DIR");
     setenv("HOME", home.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    const std::string desktop = GetSpecialFolderPath(kDesktopFolderId);
-    setenv("HOME", oldHome.c_str(), 1);
-    EXPECT_EQ(desktop, home.path() + "/Desktop");
-    EXPECT_TRUE(fs::is_directory(desktop));
+    const std::string config = home.file("conf");
+    struct Case {
+        const char* what;
+        const char* variable;     // XDG_DESKTOP_DIR (nullptr: unset)
+        const char* configHome;   // XDG_CONFIG_HOME below the home (nullptr: unset)
+        const char* dirsFile;     // the user-dirs.dirs file there (nullptr: none)
+        std::string expected;
+    } cases[] = {
+        {"the variable first", "/", "conf", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", ""},
+        {"the file below $XDG_CONFIG_HOME", nullptr, "conf",
+         "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+         home.file("Schreibtisch")},
+        {"an absolute path in ~/.config's file", nullptr, nullptr, "XDG_DESKTOP_DIR=\"ABS/Bureau\"\n",
+         home.file("elsewhere/Bureau")},
+        {"a relative variable is passed over", "Desk", nullptr, nullptr, home.file("Desktop")},
+        {"nothing named", nullptr, "conf", nullptr, home.file("Desktop")},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(home.file(".config"), ec);
+        fs::remove_all(config, ec);
+        std::string variable;
+        if (c.variable) {
+            variable = std::string(c.variable) == "/" ? home.file("Bureau du jour") : c.variable;
+            setenv("XDG_DESKTOP_DIR", variable.c_str(), 1);
+            if (c.expected.empty())
+                c.expected = variable;
+        } else {
+            unsetenv("XDG_DESKTOP_DIR");
+        }
+        const std::string configFolder = c.configHome ? home.file(c.configHome) : home.file(".config");
+        if (c.configHome)
+            setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        if (c.dirsFile) {
+            std::string text = c.dirsFile;
+            if (const size_t abs = text.find("ABS"); abs != std::string::npos)
+                text.replace(abs, 3, home.file("elsewhere"));
+            test::writeFile(configFolder + "/user-dirs.dirs", text);
+        }
+        const std::string desktop = GetSpecialFolderPath(kDesktopFolderId);
+        EXPECT_EQ(desktop, c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+    restore("HOME", oldHome);
+    restore("XDG_CONFIG_HOME", oldConfig);
+    restore("XDG_DESKTOP_DIR", oldDesktop);
     EXPECT_EQ(GetSpecialFolderPath(5), "");
 }
 
