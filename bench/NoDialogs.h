@@ -71,6 +71,10 @@ public:
     bool openDocument(const std::string&) override { return false; }
     bool openUrl(const std::string&) override { return false; }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    ProgramRun runProgram(const std::string&, const std::vector<std::string>&, Cancellation*) override
+    {
+        return {};
+    }
 };
 
 // No printer is there.

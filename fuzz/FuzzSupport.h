@@ -25,6 +25,10 @@ public:
     bool openDocument(const std::string&) override { return false; }
     bool openUrl(const std::string&) override { return false; }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    zl::ProgramRun runProgram(const std::string&, const std::vector<std::string>&, zl::Cancellation*) override
+    {
+        return {};
+    }
 };
 
 // No printer is there.

@@ -46,7 +46,8 @@ struct FuzzServer : zl::Network {
         void close() override {}
     };
 
-    std::unique_ptr<zl::NetConnection> connect(const std::string&, int, double, std::string&) override
+    std::unique_ptr<zl::NetConnection> connect(const std::string&, int, double, std::string&,
+                                               zl::Cancellation*) override
     {
         return std::make_unique<Conn>(*this);
     }

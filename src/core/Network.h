@@ -1,6 +1,8 @@
 // TCP connections for the mail sender: connect, send, wait for what the far
 // end answers, and switch a connection to TLS (STARTTLS). Every wait lets
-// the event loop run (one thread) and ends at its time-out.
+// the event loop run (one thread) and ends at its time-out, or at once when
+// the connection's Cancellation is requested (the wait then fails as if
+// the time had run out).
 #pragma once
 
 #include <memory>
@@ -8,6 +10,8 @@
 #include <vector>
 
 namespace zl {
+
+class Cancellation;
 
 struct TlsTrust {
     // Certificate files (PEM) trusted besides the system's certificate
@@ -40,8 +44,10 @@ public:
     virtual ~Network() = default;
     // A connection to `host` (a name or a numeric address) at `port`;
     // nullptr, with `error` set, when it cannot be made within `seconds`.
+    // `cancel` (may be null) ends this wait and every wait of the
+    // connection when it is requested.
     virtual std::unique_ptr<NetConnection> connect(const std::string& host, int port, double seconds,
-                                                   std::string& error) = 0;
+                                                   std::string& error, Cancellation* cancel) = 0;
 };
 
 } // namespace zl

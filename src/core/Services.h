@@ -73,6 +73,23 @@ public:
     virtual void Delay(double seconds, const std::function<bool()>& stop = {}) = 0;
 };
 
+class Cancellation;
+
+// How a program that was waited for ended.
+struct ProgramRun {
+    enum class Status {
+        Finished,     // it ended by itself: exitCode says how
+        NotStarted,   // there is no such program, or it could not be run
+        Crashed,      // it ended on a signal
+        Cancelled     // the user stopped the wait: the program was ended
+    };
+    Status status = Status::NotStarted;
+    int exitCode = 0;
+    // What it wrote (standard output and error together), its first few
+    // kilobytes.
+    std::string output;
+};
+
 class Processes {
 public:
     virtual ~Processes() = default;
@@ -82,6 +99,11 @@ public:
     // Starts a program with an argument list, never through a shell; does
     // not wait for it.
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Runs a program with an argument list, never through a shell, and
+    // waits (the event loop running) until it ends, or until `cancel` (may
+    // be null) is requested, which ends the program.
+    virtual ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                                  Cancellation* cancel) = 0;
 };
 
 // What the program is handed at start: one of each service.

@@ -1,5 +1,6 @@
 #include "output/Emailing.h"
 
+#include "core/Cp1252.h"
 #include "core/MailAddress.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -47,6 +48,16 @@ std::string bodyText(const std::string& messageText, const char* subject)
 void tell(Services& services, const std::string& text, MsgIcon icon = MsgIcon::Exclamation)
 {
     services.dialogs.message(text, MsgButtons::OK, icon, "Email");
+}
+
+// What a program wrote, as a message shows it: Windows-1252, its lines
+// separated by CR, no line break or blank at its end.
+std::string programSaid(const std::string& output)
+{
+    std::string said = Replace(Replace(utf8ToCp1252(output), "\r\n", "\r"), "\n", "\r");
+    while (!said.empty() && (said.back() == '\r' || said.back() == ' ' || said.back() == '\t'))
+        said.pop_back();
+    return said;
 }
 
 void rememberAddress(const ProgramState& s, const std::string& addressText, std::string& addressEntry)
@@ -115,9 +126,11 @@ EmailSendResult sendOverSmtp(ProgramState& s, Services& services, const EmailSen
         }
         mail.attachments.push_back({FileNameFromPath(file), std::move(*encoded)});
     }
-    const SmtpResult result = SmtpSend(*request.network, settings, recipients, BuildMailMessage(mail));
+    const SmtpResult result =
+        SmtpSend(*request.network, settings, recipients, BuildMailMessage(mail), request.cancel);
     if (result.status != SmtpResult::Status::Sent) {
-        tell(services, SmtpResultText(result), MsgIcon::Critical);
+        tell(services, SmtpResultText(result),
+             result.status == SmtpResult::Status::Cancelled ? MsgIcon::Information : MsgIcon::Critical);
         return EmailSendResult::NotSent;
     }
     rememberAddress(s, request.addressText, addressEntry);
@@ -130,7 +143,26 @@ EmailSendResult handToMailProgram(ProgramState& s, Services& services, const Ema
                                   std::string& addressEntry)
 {
     const std::string body = bodyText(request.messageText, kMailProgramSubject);
-    if (!services.processes.startProgram(kMailProgram, MailProgramArguments(recipients, body, files))) {
+    // The mail program returns once it has the message.
+    const ProgramRun run =
+        services.processes.runProgram(kMailProgram, MailProgramArguments(recipients, body, files), request.cancel);
+    if (run.status == ProgramRun::Status::Cancelled) {
+        tell(services, "Sending cancelled.", MsgIcon::Information);
+        return EmailSendResult::NotSent;
+    }
+    if (run.status == ProgramRun::Status::Crashed ||
+        (run.status == ProgramRun::Status::Finished && run.exitCode != 0)) {
+        const std::string said = programSaid(run.output);
+        tell(services,
+             std::string("Your mail program did not take the message ('") + kMailProgram +
+                 (run.status == ProgramRun::Status::Crashed
+                      ? std::string("' stopped abnormally)")
+                      : "' ended with exit status " + std::to_string(run.exitCode) + ")") +
+                 (said.empty() ? "." : ":\r\r" + said),
+             MsgIcon::Critical);
+        return EmailSendResult::NotSent;
+    }
+    if (run.status == ProgramRun::Status::NotStarted) {
         // No mail program to take the files: the desktop's mail handler
         // gets the addresses, subject and text, and the user attaches the
         // files by hand.

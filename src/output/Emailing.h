@@ -37,7 +37,7 @@ inline constexpr const char* kMailProgram = "xdg-email";
 
 struct EmailSendRequest {
     std::string addressText;                // as typed: addresses split by ";"
-    std::string messageText;
+    std::string messageText;                // UTF-8, as typed
     std::vector<std::string> attachments;   // empty entries are passed over
     // The connections SMTP goes over (none: SMTP cannot be used).
     Network* network = nullptr;
@@ -45,18 +45,22 @@ struct EmailSendRequest {
     // waits.
     TlsTrust trust;
     SmtpTimeouts timeouts;
+    // Stops any wait of the send at once ("Sending cancelled."); may be
+    // null.
+    Cancellation* cancel = nullptr;
 };
 
 enum class EmailSendResult {
-    NotSent,      // stopped or failed (said so); the window keeps the message
+    NotSent,      // stopped, cancelled or failed (said so); the window keeps the message
     Sent,         // the SMTP server took it
     HandedOver    // the mail program (or the desktop's mail handler) has it
 };
 
 // Send: checks the addresses and the files, then sends over SMTP
-// (preference 38 = 0) or hands the message to the mail program; a message
-// that went out remembers the address text in the "emails" list
-// (`addressEntry` is the window's own current entry).
+// (preference 38 = 0) or hands the message to the mail program and waits
+// until it has taken it (a mail program that fails is reported with what
+// it said); a message that went out remembers the address text in the
+// "emails" list (`addressEntry` is the window's own current entry).
 EmailSendResult SendEmail(ProgramState& s, Services& services, const EmailSendRequest& request,
                           std::string& addressEntry);
 

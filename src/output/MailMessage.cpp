@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/MailAddress.h"
 #include "core/VbText.h"
 
@@ -35,13 +36,19 @@ std::vector<std::string> textLines(std::string_view text)
 }
 
 // A file name as a quoted header parameter: characters that would end the
-// quotes or the header, and bytes outside plain ASCII, become "_".
+// quotes or the header become "_"; a name beyond plain ASCII goes as
+// encoded words.
 std::string headerFileName(const std::string& name)
 {
     std::string out;
-    for (unsigned char c : name)
-        out += (c < ' ' || c >= 127 || c == '"' || c == '\\') ? '_' : static_cast<char>(c);
-    return out.empty() ? std::string("attachment") : out;
+    bool beyondAscii = false;
+    for (unsigned char c : name) {
+        out += (c < ' ' || c == 127 || c == '"' || c == '\\') ? '_' : static_cast<char>(c);
+        beyondAscii = beyondAscii || c > 127;
+    }
+    if (out.empty())
+        return "attachment";
+    return beyondAscii ? EncodedWords(asUtf8(out)) : out;
 }
 
 std::string joined(const std::vector<std::string>& items, const char* separator)
@@ -129,6 +136,28 @@ std::string FileNameFromPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string EncodedWords(std::string_view utf8)
+{
+    // 45 bytes make 60 base64 characters: with "=?UTF-8?B?" and "?=", 72.
+    constexpr size_t kBytesPerWord = 45;
+    std::string out;
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = start;
+        while (end < utf8.size()) {
+            const auto lead = static_cast<unsigned char>(utf8[end]);
+            const size_t next =
+                std::min(utf8.size(), end + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
+            if (next - start > kBytesPerWord)
+                break;
+            end = next;
+        }
+        out += (out.empty() ? "=?UTF-8?B?" : " =?UTF-8?B?") + Base64Encode(utf8.substr(start, end - start), 80) + "?=";
+        start = end;
+    }
+    return out;
+}
+
 std::string QuotedPrintable(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -188,8 +217,7 @@ std::string BuildMailMessage(const MailContent& mail)
     line("");
     line("--" + boundary);
     if (highBytes || longLine) {
-        line(std::string("Content-Type: text/plain; charset=\"") + (highBytes ? "windows-1252" : "iso-8859-1") +
-             "\"");
+        line(std::string("Content-Type: text/plain; charset=\"") + (highBytes ? "utf-8" : "iso-8859-1") + "\"");
         line("Content-Transfer-Encoding: quoted-printable");
         line("");
         line(QuotedPrintable(text));

@@ -45,14 +45,20 @@ struct MailContent {
     std::string sender;
     std::vector<std::string> recipients; // checked plain addresses
     std::string date;                    // MailDateText
-    std::string text;                    // the message text; blank gives the subject
+    std::string text;                    // the message text in UTF-8, as typed; blank gives the subject
     std::vector<MailPart> attachments;
 };
 
 // The message, every line ending in CR LF, up to and with the closing
 // delimiter line. A text with bytes above 127 (or a line too long for
-// mail) goes quoted-printable, as windows-1252 when it has such bytes.
+// mail) goes quoted-printable, as UTF-8 when it has such bytes. A file
+// name beyond plain ASCII (UTF-8, or Windows-1252 when it is not UTF-8)
+// goes as encoded words.
 std::string BuildMailMessage(const MailContent& mail);
+
+// UTF-8 text as RFC 2047 encoded words ("=?UTF-8?B?...?="), each within 75
+// characters and holding whole characters, separated by blanks.
+std::string EncodedWords(std::string_view utf8);
 
 // The message as the DATA command sends it: every bare CR or LF made CR
 // LF, a leading "." doubled, and the ending line ".".

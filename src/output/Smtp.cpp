@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "core/Cancellation.h"
 #include "core/VbText.h"
 #include "output/MailMessage.h"
 
@@ -26,7 +27,7 @@ std::string shownReply(const SmtpReply& r)
 
 class SmtpSession {
 public:
-    explicit SmtpSession(NetConnection& c) : conn_(c) {}
+    SmtpSession(NetConnection& c, const Cancellation* cancel) : conn_(c), cancel_(cancel) {}
 
     enum class Step { Ok, Stop };
 
@@ -76,9 +77,10 @@ public:
                     "The server answered " + what + " with:\r\n" + shownReply(r));
     }
 
+    // Whatever ended a wait the user cancelled, the send was cancelled.
     Step fail(SmtpResult::Status status, std::string detail)
     {
-        result_.status = status;
+        result_.status = cancel_ && cancel_->requested() ? SmtpResult::Status::Cancelled : status;
         result_.detail = std::move(detail);
         return Step::Stop;
     }
@@ -88,6 +90,7 @@ public:
 
 private:
     NetConnection& conn_;
+    const Cancellation* cancel_;
     std::string buffer_;
     SmtpResult result_;
 };
@@ -107,11 +110,11 @@ bool offersStartTls(const SmtpReply& ehlo)
 }
 
 SmtpResult dialogue(NetConnection& conn, const SmtpSettings& settings, const std::vector<std::string>& recipients,
-                    const std::string& message)
+                    const std::string& message, const Cancellation* cancel)
 {
     using Step = SmtpSession::Step;
     const SmtpTimeouts& t = settings.timeouts;
-    SmtpSession s(conn);
+    SmtpSession s(conn, cancel);
     SmtpReply r;
     if (s.reply("the connection (the server's greeting)", t.greeting, r) == Step::Stop ||
         s.check("the connection", r, 220, 220) == Step::Stop)
@@ -156,7 +159,8 @@ SmtpResult dialogue(NetConnection& conn, const SmtpSettings& settings, const std
     if (s.reply("the message", t.message, r) == Step::Stop || s.check("the message", r, 250, 250) == Step::Stop)
         return s.result();
 
-    // The server has the message; how it takes the QUIT changes nothing.
+    // The server has the message; how it takes the QUIT (or a Cancel now)
+    // changes nothing.
     if (conn.send("QUIT\r\n", t.quit))
         s.reply("QUIT", t.quit, r);
     return {SmtpResult::Status::Sent, {}};
@@ -198,16 +202,16 @@ SmtpReplyParse TakeSmtpReply(std::string& buffer, SmtpReply& reply)
 }
 
 SmtpResult SmtpSend(Network& network, const SmtpSettings& settings, const std::vector<std::string>& recipients,
-                    const std::string& message)
+                    const std::string& message, Cancellation* cancel)
 {
     std::string error;
     std::unique_ptr<NetConnection> conn =
-        network.connect(settings.server, settings.port, settings.timeouts.connect, error);
+        network.connect(settings.server, settings.port, settings.timeouts.connect, error, cancel);
     if (!conn)
-        return {SmtpResult::Status::ConnectFailed,
+        return {cancel && cancel->requested() ? SmtpResult::Status::Cancelled : SmtpResult::Status::ConnectFailed,
                 "The mail server " + settings.server + " (port " + std::to_string(settings.port) +
                     ") could not be reached: " + error};
-    SmtpResult result = dialogue(*conn, settings, recipients, message);
+    SmtpResult result = dialogue(*conn, settings, recipients, message, cancel);
     conn->close();
     return result;
 }
@@ -217,6 +221,7 @@ std::string SmtpResultText(const SmtpResult& result)
     switch (result.status) {
     case SmtpResult::Status::Sent: return "Email sent successfully.";
     case SmtpResult::Status::TimedOut: return "Fail to send file: Timeout Error.";
+    case SmtpResult::Status::Cancelled: return "Sending cancelled.";
     case SmtpResult::Status::ConnectFailed: return "Failed sending the file.\r\n\r\n" + result.detail;
     case SmtpResult::Status::Refused:
     case SmtpResult::Status::Failed: break;

@@ -4,7 +4,8 @@
 // STARTTLS (the certificate checked; a failed check ends the send), names
 // the sender and each recipient, sends the data and says QUIT. Every reply
 // is read whole and belongs to the command before it; a 4xx or 5xx answer
-// ends the send at once with the server's own words.
+// ends the send at once with the server's own words. Cancel ends any wait
+// at once; a message the server has not taken by then is not sent.
 #pragma once
 
 #include <string>
@@ -52,16 +53,17 @@ struct SmtpResult {
         ConnectFailed,  // no connection to the server
         TimedOut,       // a reply did not come in time
         Refused,        // the server answered 4xx or 5xx
-        Failed          // the connection broke, TLS failed, or the answer was no SMTP
+        Failed,         // the connection broke, TLS failed, or the answer was no SMTP
+        Cancelled       // the user stopped it before the server took the message
     };
     Status status = Status::Failed;
     std::string detail;         // what went wrong, with the server's words
 };
 
 // Sends `message` (BuildMailMessage's bytes) from settings.sender to each
-// of `recipients`.
+// of `recipients`. `cancel` (may be null) stops it.
 SmtpResult SmtpSend(Network& network, const SmtpSettings& settings, const std::vector<std::string>& recipients,
-                    const std::string& message);
+                    const std::string& message, Cancellation* cancel = nullptr);
 
 // The message the e-mail window shows for a result.
 std::string SmtpResultText(const SmtpResult& result);

@@ -18,7 +18,7 @@ public:
 
     // nullptr with the reason the module could not be loaded in `error`.
     std::unique_ptr<NetConnection> connect(const std::string& host, int port, double seconds,
-                                           std::string& error) override;
+                                           std::string& error, Cancellation* cancel) override;
 
 private:
     LazyModule<Network> network_{"zephlog-network.so", "zlMakeNetwork"};

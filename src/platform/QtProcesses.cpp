@@ -1,12 +1,15 @@
 #include "platform/QtProcesses.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
 
+#include "core/Cancellation.h"
 #include "core/Cp1252.h"
-#include "platform/DialogScript.h"
 
 namespace zl {
 
@@ -51,6 +54,52 @@ bool QtProcesses::startProgram(const std::string& program, const std::vector<std
     for (const std::string& a : args)
         arguments << nativeText(a);
     return QProcess::startDetached(nativeText(program), arguments);
+}
+
+ProgramRun QtProcesses::runProgram(const std::string& program, const std::vector<std::string>& args,
+                                   Cancellation* cancel)
+{
+    constexpr qsizetype kKeptOutput = 4096;
+    ProgramRun run;
+    if (program.empty())
+        return run;
+    QStringList arguments;
+    for (const std::string& a : args)
+        arguments << nativeText(a);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QByteArray output;
+    const auto keep = [&] {
+        const QByteArray bytes = process.readAll();
+        output += bytes.left(std::max<qsizetype>(0, kKeptOutput - output.size()));
+    };
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyRead, &loop, keep);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(nativeText(program), arguments);
+    {
+        Cancellation::Waiting waiting(cancel, [&loop] { loop.quit(); });
+        while (process.state() != QProcess::NotRunning && !(cancel && cancel->requested()))
+            loop.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        run.status = ProgramRun::Status::Cancelled;
+        return run;
+    }
+    keep();
+    run.output = output.toStdString();
+    if (process.error() == QProcess::FailedToStart)
+        run.status = ProgramRun::Status::NotStarted;
+    else if (process.exitStatus() == QProcess::CrashExit)
+        run.status = ProgramRun::Status::Crashed;
+    else
+        run.status = ProgramRun::Status::Finished;
+    run.exitCode = process.exitCode();
+    return run;
 }
 
 } // namespace zl

@@ -19,6 +19,8 @@ public:
     // Started directly, never through a shell: the arguments reach the
     // program as they are, whatever characters they hold.
     bool startProgram(const std::string& program, const std::vector<std::string>& args) override;
+    ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                          Cancellation* cancel) override;
 };
 
 } // namespace zl

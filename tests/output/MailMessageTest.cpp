@@ -97,29 +97,61 @@ TEST(MailMessage, TheTemplateLineByLine)
     EXPECT_NE(plain.find("\r\n\r\nZephlog Files(s)\r\n\r\n\r\n--simpleboundary--\r\n"), std::string::npos) << plain;
 }
 
-TEST(MailMessage, TextBeyondAsciiGoesQuotedPrintable)
+TEST(MailMessage, TextAndNamesBeyondAsciiGoAsUtf8)
 {
     MailContent m;
     m.sender = "dyno@shop.example";
     m.recipients = {"a@one.example"};
-    m.text = "Temp 25\xb0" "C = ok \r\nsecond";
+    m.text = "Temp 25\xc2\xb0" "C = ok \r\nsecond";
+    m.attachments = {{"Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93.txt", "AA=="}};
     const std::string msg = BuildMailMessage(m);
-    EXPECT_NE(msg.find("Content-Type: text/plain; charset=\"windows-1252\"\r\n"
+    EXPECT_NE(msg.find("Content-Type: text/plain; charset=\"utf-8\"\r\n"
                        "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
-                       "Temp 25=B0C =3D ok=20\r\nsecond\r\n"),
+                       "Temp 25=C2=B0C =3D ok=20\r\nsecond\r\n"),
               std::string::npos)
         << msg;
-    // Quoted-printable lines stay within 76 characters.
-    const std::string qp = QuotedPrintable(std::string(200, '\xe9'));
+    // Encoded words, worked out by hand from RFC 2047 and RFC 2045.
+    EXPECT_NE(msg.find("Content-Type: application/octet-stream; name=\"=?UTF-8?B?R3LDvMOfZSDinJMudHh0?=\"\r\n"),
+              std::string::npos)
+        << msg;
+    EXPECT_NE(msg.find("Content-Disposition: attachment; filename=\"=?UTF-8?B?R3LDvMOfZSDinJMudHh0?=\"\r\n"),
+              std::string::npos);
+    // A name the disk holds in Windows-1252 ("Grüße.cfg").
+    m.attachments = {{"Gr\xfc\xdf" "e.cfg", "AA=="}};
+    EXPECT_NE(BuildMailMessage(m).find("name=\"=?UTF-8?B?R3LDvMOfZS5jZmc=?=\""), std::string::npos);
+    // 50 "é": words of 22 whole characters (44 bytes), then the rest.
+    std::string e50;
+    for (int i = 0; i < 50; ++i)
+        e50 += "\xc3\xa9";
+    std::string word22;
+    for (int i = 0; i < 7; ++i)
+        word22 += "w6nDqcOp";
+    word22 = "=?UTF-8?B?" + word22 + "w6k=?=";
+    EXPECT_EQ(EncodedWords(e50), word22 + " " + word22 + " =?UTF-8?B?w6nDqcOpw6nDqcOp?=");
+    // A file name cannot break out of its quotes or its header.
+    m.attachments = {{"a\"b\r\nX: y.cfg", "AA=="}};
+    EXPECT_NE(BuildMailMessage(m).find("filename=\"a_b__X: y.cfg\""), std::string::npos);
+}
+
+TEST(QuotedPrintable, BytesAndSoftBreaksWithin76Characters)
+{
+    // "Unicode → ✓ 日本 Grüße €", each UTF-8 byte an escape.
+    EXPECT_EQ(QuotedPrintable("Unicode \xe2\x86\x92 \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac Gr\xc3\xbc\xc3\x9f"
+                              "e \xe2\x82\xac"),
+              "Unicode =E2=86=92 =E2=9C=93 =E6=97=A5=E6=9C=AC Gr=C3=BC=C3=9Fe =E2=82=AC");
+    // The soft break ("=" at the end of a line of at most 76) comes before
+    // an escape that would cross the limit, never inside it.
+    const std::string a72(72, 'a'), a73(73, 'a');
+    EXPECT_EQ(QuotedPrintable(a73 + "\xe9" + "b"), a73 + "=\r\n=E9b");
+    EXPECT_EQ(QuotedPrintable(a72 + "\xe9" + "b"), a72 + "=E9=\r\nb");
+    EXPECT_EQ(QuotedPrintable(std::string(80, 'x')), std::string(75, 'x') + "=\r\nxxxxx");
+    const std::string qp = QuotedPrintable(std::string(200, '\xe9') + "\r\n" + std::string(100, ' ') + "x");
     size_t start = 0;
     while (start < qp.size()) {
         const size_t end = qp.find("\r\n", start);
         EXPECT_LE((end == std::string::npos ? qp.size() : end) - start, 76u);
         start = end == std::string::npos ? qp.size() : end + 2;
     }
-    // A file name cannot break out of its quotes or its header.
-    m.attachments = {{"a\"b\r\nX: y.cfg", "AA=="}};
-    EXPECT_NE(BuildMailMessage(m).find("filename=\"a_b__X: y.cfg\""), std::string::npos);
 }
 
 TEST(SmtpData, LineEndsAndLeadingDots)

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "core/Cancellation.h"
 #include "output/Smtp.h"
 
 namespace zl {
@@ -18,6 +19,9 @@ struct ScriptedServer : Network {
     bool closeAfterScript = false;
     bool tlsFails = false;
     int tlsStarted = 0;
+    // The user cancels when the client sends this (a prefix of a command).
+    std::string cancelAt;
+    Cancellation* cancel = nullptr;
 
     struct Conn : NetConnection {
         ScriptedServer& server;
@@ -41,6 +45,8 @@ struct ScriptedServer : Network {
         bool send(const std::string& bytes, double) override
         {
             server.sent.push_back(bytes);
+            if (!server.cancelAt.empty() && bytes.rfind(server.cancelAt, 0) == 0)
+                server.cancel->request();
             next();
             return true;
         }
@@ -53,8 +59,10 @@ struct ScriptedServer : Network {
         void close() override {}
     };
 
-    std::unique_ptr<NetConnection> connect(const std::string&, int, double, std::string& error) override
+    std::unique_ptr<NetConnection> connect(const std::string&, int, double, std::string& error,
+                                           Cancellation* c) override
     {
+        cancel = c;
         if (refuse) {
             error = "Connection refused";
             return nullptr;
@@ -125,12 +133,17 @@ TEST(SmtpDialogue, RefusalsStopAtOnceWithTheServersWords)
     EXPECT_EQ(SmtpResultText(r), "Failed to send file:\r\n\r\nThe server answered RCPT TO:<a@one.example> with:\r\n"
                                  "550 5.1.1 a@one.example:\r\nno such user");
 
-    // EHLO refused: HELO; a busy server's 421 greeting stops at once.
-    ScriptedServer old;
-    old.pieces = {"220 hi\r\n", "502 what\r\n", "250 hi\r\n", "451 later\r\n"};
-    r = SmtpSend(old, settings(), kTwo, "x");
-    EXPECT_EQ(r.status, SmtpResult::Status::Refused);
-    EXPECT_EQ(old.sent, (std::vector<std::string>{"EHLO dyno\r\n", "HELO dyno\r\n", "MAIL FROM:<dyno@shop.example>\r\n"}));
+    // EHLO not known (500) or not built (502): HELO; a busy server's 421
+    // greeting stops at once.
+    for (const char* notKnown : {"500 syntax error, command unrecognized\r\n", "502 what\r\n"}) {
+        ScriptedServer old;
+        old.pieces = {"220 hi\r\n", notKnown, "250 hi\r\n", "451 later\r\n"};
+        r = SmtpSend(old, settings(), kTwo, "x");
+        EXPECT_EQ(r.status, SmtpResult::Status::Refused) << notKnown;
+        EXPECT_EQ(old.sent,
+                  (std::vector<std::string>{"EHLO dyno\r\n", "HELO dyno\r\n", "MAIL FROM:<dyno@shop.example>\r\n"}))
+            << notKnown;
+    }
     ScriptedServer busy;
     busy.pieces = {"421 busy\r\n"};
     EXPECT_EQ(SmtpSend(busy, settings(), kTwo, "x").status, SmtpResult::Status::Refused);
@@ -170,6 +183,38 @@ TEST(SmtpDialogue, SilenceUnreachableAndTls)
     // The line that came with the 220 before the handshake answers nothing.
     EXPECT_EQ(good.sent[2], "EHLO dyno\r\n");
     EXPECT_EQ(good.sent[3], "MAIL FROM:<dyno@shop.example>\r\n");
+}
+
+// Cancel during a wait ends the send at once; a message is sent only once
+// the server has answered its end.
+TEST(SmtpDialogue, CancelBeforeTheServerHasTheMessage)
+{
+    const std::vector<std::string> all{"220 hi\r\n", "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n"};
+    struct Case {
+        const char* at;              // what the client sends when the user cancels
+        std::vector<std::string> pieces;
+        SmtpResult::Status status;
+        size_t commands;             // sent in all
+    } cases[] = {
+        {"EHLO", {"220 hi\r\n"}, SmtpResult::Status::Cancelled, 1},
+        // The message went out and its answer has not come.
+        {"X-", all, SmtpResult::Status::Cancelled, 5},
+        // The server took it: QUIT is not waited for.
+        {"QUIT", {"220 hi\r\n", "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 queued\r\n"},
+         SmtpResult::Status::Sent, 6},
+    };
+    for (const Case& c : cases) {
+        ScriptedServer server;
+        server.pieces = {c.pieces.begin(), c.pieces.end()};
+        server.cancelAt = c.at;
+        Cancellation cancel;
+        const SmtpResult r = SmtpSend(server, settings(), {"a@one.example"}, "X-Test: 1\r\n", &cancel);
+        EXPECT_EQ(r.status, c.status) << c.at << ": " << r.detail;
+        EXPECT_EQ(server.sent.size(), c.commands) << c.at;
+        if (c.status == SmtpResult::Status::Cancelled) {
+            EXPECT_EQ(SmtpResultText(r), "Sending cancelled.");
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Other programs: arguments reach a started program untouched, and only web
-// and mail addresses go to the desktop.
+// Other programs: arguments reach a started program untouched, a program
+// waited for tells how it ended, and only web and mail addresses go to the
+// desktop.
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
@@ -31,6 +32,28 @@ TEST(QtProcesses, StartsAProgramWithoutAShell)
 
     EXPECT_FALSE(p.startProgram(dir.file("no such program"), {}));
     EXPECT_FALSE(p.startProgram("", {}));
+}
+
+// A program waited for: how it ended and what it said (the first 4 KB).
+TEST(QtProcesses, RunsAProgramToItsEnd)
+{
+    test::TempFolder dir;
+    QtProcesses p;
+    const std::string sh = "/bin/sh";
+    ProgramRun run = p.runProgram(sh, {"-c", "echo out; echo err >&2; exit 3"}, nullptr);
+    EXPECT_EQ(run.status, ProgramRun::Status::Finished);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.output, "out\nerr\n");
+
+    run = p.runProgram(sh, {"-c", "head -c 100000 /dev/zero | tr '\\0' x; exit 0"}, nullptr);
+    EXPECT_EQ(run.status, ProgramRun::Status::Finished);
+    EXPECT_EQ(run.output, std::string(4096, 'x'));
+
+    run = p.runProgram(sh, {"-c", "kill -9 $$"}, nullptr);
+    EXPECT_EQ(run.status, ProgramRun::Status::Crashed);
+
+    EXPECT_EQ(p.runProgram(dir.file("no such program"), {}, nullptr).status, ProgramRun::Status::NotStarted);
+    EXPECT_EQ(p.runProgram("", {}, nullptr).status, ProgramRun::Status::NotStarted);
 }
 
 TEST(QtProcesses, RefusesAddressesThatAreNotWebOrMail)

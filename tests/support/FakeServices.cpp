@@ -144,6 +144,15 @@ bool FakeProcesses::startProgram(const std::string& program, const std::vector<s
     return result && std::find(failing.begin(), failing.end(), program) == failing.end();
 }
 
+ProgramRun FakeProcesses::runProgram(const std::string& program, const std::vector<std::string>& args,
+                                     Cancellation*)
+{
+    calls.push_back({"run", program, args});
+    if (!result || std::find(failing.begin(), failing.end(), program) != failing.end())
+        return {};
+    return runResult;
+}
+
 TempFolder::TempFolder()
 {
     static std::atomic<int> counter{0};

@@ -92,6 +92,11 @@ public:
     bool openDocument(const std::string& path) override;
     bool openUrl(const std::string& url) override;
     bool startProgram(const std::string& program, const std::vector<std::string>& args) override;
+    // Recorded as "run"; a failing program is NotStarted, any other ends
+    // as `runResult` says.
+    ProgramRun runResult{ProgramRun::Status::Finished, 0, {}};
+    ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                          Cancellation* cancel) override;
 };
 
 // A printer that records what each job prints. Texts are measured as

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,9 @@ frmEmailing::frmEmailing(ProgramState& s, Services& services, QWidget* parent)
     address_->setObjectName("cmbSpecData_0");
     address_->setEditable(true);
     address_->setInsertPolicy(QComboBox::NoInsert);
+    // A remembered entry may hold several addresses: it is offered below
+    // what is typed and goes into the box only when the user picks it.
+    address_->completer()->setCompletionMode(QCompleter::PopupCompletion);
     address_->setMinimumContentsLength(36);
     lay->addWidget(address_);
     auto* hint = new QLabel("Type in email address or pick from list below", this);
@@ -107,7 +111,9 @@ void frmEmailing::chooseAttachments()
 {
     attachments_ = ChooseAttachments(s_, GetSpecialFolderPath(kDesktopFolderId),
                                      s_.mail.EmailPdfReport == 1 ? FindRunningAcrobat() : std::string());
-    label3_->setText(mailText(Replace(attachments_.label, "\r", "\n")));
+    // The label names files, whose names are UTF-8 on the disk (or the
+    // program's Windows-1252).
+    label3_->setText(QString::fromStdString(asUtf8(Replace(attachments_.label, "\r", "\n"))));
     // Said once: a warning at every activation would come back each time
     // its own message box closes.
     if (!attachments_.warning.empty() && attachments_.warning != warned_) {
@@ -121,19 +127,25 @@ void frmEmailing::sendCommand()
     if (sending_)
         return;
     sending_ = true;
+    closeAfterSend_ = false;
+    sendCancel_.clear();
+    // Cancel stays enabled: during the send it stops the send.
     send_->setEnabled(false);
-    cancel_->setEnabled(false);
     EmailSendRequest request;
     request.addressText = mailBytes(address_->currentText());
-    request.messageText = mailBytes(text1_->toPlainText());
+    request.messageText = text1_->toPlainText().toStdString();
     request.attachments = attachments_.files;
     request.trust = trust_;
     request.timeouts = timeouts_;
     request.network = network_.get();
+    request.cancel = &sendCancel_;
     const EmailSendResult result = SendEmail(s_, services_, request, addressEntry_);
     sending_ = false;
     send_->setEnabled(true);
-    cancel_->setEnabled(true);
+    if (closeAfterSend_) {
+        close();
+        return;
+    }
     if (result == EmailSendResult::NotSent)
         return;   // the window keeps the message for another try
     fillAddresses();
@@ -150,8 +162,11 @@ void frmEmailing::changeEvent(QEvent* e)
 
 void frmEmailing::reject()
 {
-    if (sending_)
+    // Cancel (or Esc) during a send stops the send; the window stays.
+    if (sending_) {
+        sendCancel_.request();
         return;
+    }
     QDialog::reject();
 }
 
@@ -164,7 +179,11 @@ void frmEmailing::done(int r)
 
 void frmEmailing::closeEvent(QCloseEvent* e)
 {
+    // The send below this close is stopped first; the window closes once
+    // it has ended.
     if (sending_) {
+        closeAfterSend_ = true;
+        sendCancel_.request();
         e->ignore();
         return;
     }

@@ -1,8 +1,9 @@
 // The e-mail window ("Email To:"): the addresses (typed, or picked from the
 // ones used before), the message text and the files it attaches, chosen at
 // every activation from the hand-over flags the opener left. Send goes over
-// SMTP or to the user's mail program, as the preferences say. It stays on
-// top of the program's other windows; closing it clears the flags.
+// SMTP or to the user's mail program, as the preferences say; while it
+// waits, Cancel (and the close box) stop it at once. It stays on top of the
+// program's other windows; closing it clears the flags.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include <QDialog>
 
+#include "core/Cancellation.h"
 #include "output/Emailing.h"
 
 class QComboBox;
@@ -65,6 +67,8 @@ private:
     TlsTrust trust_;
     SmtpTimeouts timeouts_;
     bool sending_ = false;
+    Cancellation sendCancel_;        // Cancel while a send waits
+    bool closeAfterSend_ = false;    // the close box was used during a send
 };
 
 // The e-mail window over `parent`, loaded when `window` holds none, shown

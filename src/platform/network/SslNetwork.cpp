@@ -12,13 +12,18 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/Cancellation.h"
+
 namespace zl {
 
 namespace {
 
 class QtConnection : public NetConnection {
 public:
-    explicit QtConnection(std::unique_ptr<QSslSocket> socket) : socket_(std::move(socket)) {}
+    QtConnection(std::unique_ptr<QSslSocket> socket, Cancellation* cancel)
+        : socket_(std::move(socket)), cancel_(cancel)
+    {
+    }
     ~QtConnection() override { close(); }
 
     Wait receive(std::string& into, double seconds) override
@@ -57,7 +62,7 @@ public:
             return false;
         }
         if (socket_->bytesToWrite() > 0) {
-            error_ = "the server took nothing in time";
+            error_ = cancelled() ? "cancelled" : "the server took nothing in time";
             return false;
         }
         return true;
@@ -95,6 +100,7 @@ public:
         if (socket_->isEncrypted())
             return true;
         error_ = !sslErrors.isEmpty() ? sslErrors.toStdString()
+                 : cancelled()        ? std::string("cancelled")
                  : connected()        ? std::string("the server did not finish the handshake in time")
                                       : socket_->errorString().toStdString();
         socket_->abort();
@@ -114,6 +120,7 @@ public:
 
 private:
     bool connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+    bool cancelled() const { return cancel_ && cancel_->requested(); }
 
     Wait closedWith(const QString& why)
     {
@@ -121,11 +128,12 @@ private:
         return Wait::Closed;
     }
 
-    // Runs the event loop until `done` or `seconds` have passed; each of
-    // `wakers` (signals of the socket) looks at `done` again.
+    // Runs the event loop until `done`, `seconds` have passed or the wait
+    // is cancelled; each of `wakers` (signals of the socket) looks at `done`
+    // again.
     void waitFor(double seconds, const std::function<bool()>& done, std::initializer_list<const char*> wakers)
     {
-        if (done())
+        if (done() || cancelled())
             return;
         QEventLoop loop;
         QTimer timer;
@@ -133,7 +141,8 @@ private:
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         for (const char* waker : wakers)
             QObject::connect(socket_.get(), waker, &loop, SLOT(quit()));
-        while (!done()) {
+        Cancellation::Waiting waiting(cancel_, [&loop] { loop.quit(); });
+        while (!done() && !cancelled()) {
             timer.start(static_cast<int>(std::max(0.0, seconds) * 1000));
             loop.exec();
             if (!timer.isActive())
@@ -143,14 +152,19 @@ private:
     }
 
     std::unique_ptr<QSslSocket> socket_;
+    Cancellation* cancel_;
     std::string error_;
 };
 
 } // namespace
 
 std::unique_ptr<NetConnection> SslNetwork::connect(const std::string& host, int port, double seconds,
-                                                   std::string& error)
+                                                   std::string& error, Cancellation* cancel)
 {
+    if (cancel && cancel->requested()) {
+        error = "cancelled";
+        return nullptr;
+    }
     auto socket = std::make_unique<QSslSocket>();
     socket->connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
     if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -160,16 +174,19 @@ std::unique_ptr<NetConnection> SslNetwork::connect(const std::string& host, int 
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, &QEventLoop::quit);
         QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        Cancellation::Waiting waiting(cancel, [&loop] { loop.quit(); });
         timer.start(static_cast<int>(std::max(0.0, seconds) * 1000));
         loop.exec();
     }
     if (socket->state() != QAbstractSocket::ConnectedState) {
-        error = socket->error() == QAbstractSocket::UnknownSocketError ? std::string("no answer in time")
-                                                                        : socket->errorString().toStdString();
+        error = cancel && cancel->requested() ? std::string("cancelled")
+                : socket->error() == QAbstractSocket::UnknownSocketError
+                    ? std::string("no answer in time")
+                    : socket->errorString().toStdString();
         socket->abort();
         return nullptr;
     }
-    return std::make_unique<QtConnection>(std::move(socket));
+    return std::make_unique<QtConnection>(std::move(socket), cancel);
 }
 
 } // namespace zl

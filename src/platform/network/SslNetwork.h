@@ -11,7 +11,7 @@ namespace zl {
 class SslNetwork : public Network {
 public:
     std::unique_ptr<NetConnection> connect(const std::string& host, int port, double seconds,
-                                           std::string& error) override;
+                                           std::string& error, Cancellation* cancel) override;
 };
 
 } // namespace zl

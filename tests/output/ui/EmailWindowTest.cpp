@@ -13,6 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPointer>
 
 #include <filesystem>
 #include <regex>
@@ -117,6 +120,8 @@ public:
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this, greet] {
             QTcpSocket* c = server_.nextPendingConnection();
+            ++connections;
+            QObject::connect(c, &QTcpSocket::disconnected, c, [this] { ++disconnections; });
             if (greet)
                 c->write("220 listener ESMTP\r\n");
             QObject::connect(c, &QTcpSocket::readyRead, c, [this, c] {
@@ -132,6 +137,7 @@ public:
     }
     int port() const { return server_.serverPort(); }
     std::vector<std::string> commands;
+    int connections = 0, disconnections = 0;
 
 private:
     QTcpServer server_;
@@ -183,21 +189,25 @@ struct EmailWindow : ::testing::Test {
 };
 
 // What Python's mail parser makes of a received message: the To header,
-// the text, and each attachment decoded into `out`.
+// the text in its declared character set, and each attachment, under its
+// decoded name, into `out`.
 std::string parseWithPython(const std::string& message, const std::string& out)
 {
     const char* script = R"(
-import email, sys, os
-m = email.message_from_binary_file(open(sys.argv[1], 'rb'))
-print('TO=' + m['To'])
-print('RCPT=' + m['X-RcptTo'])
+import email, email.policy, sys, os
+sys.stdout.reconfigure(encoding='utf-8')
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
+print('TO=' + str(m['To']))
+print('RCPT=' + str(m['X-RcptTo']))
 for part in m.walk():
     name = part.get_filename()
     if name:
         open(os.path.join(sys.argv[2], name), 'wb').write(part.get_payload(decode=True))
         print('FILE=' + name)
     elif part.get_content_type() == 'text/plain':
-        print('TEXT=' + part.get_payload(decode=True).decode('latin-1').replace('\r\n', '|').replace('\n', '|'))
+        print('TEXT=' + part.get_content().replace('\r\n', '|').replace('\n', '|'))
+for defect in m.defects:
+    print('DEFECT=' + type(defect).__name__)
 )";
     fs::create_directories(out);
     std::string printed;
@@ -375,30 +385,43 @@ TEST_F(EmailWindow, TheSupportAddressIsOfferedOnce)
     EXPECT_EQ(w->addressBox()->itemText(w->addressBox()->count() - 1).toStdString(), kMakerSupportEmail);
 }
 
+// A stand-in for the mail program, first on the PATH while it lives: it
+// writes its arguments to `record`, then runs `then` (shell commands).
+class MailProgramStandIn {
+public:
+    MailProgramStandIn(const std::string& folder, const std::string& record, const std::string& then)
+        : path_(qgetenv("PATH"))
+    {
+        const std::string bin = folder + "/bin";
+        fs::create_directories(bin);
+        test::writeFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                record + "'\n" + then + "\n");
+        fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path_);
+    }
+    ~MailProgramStandIn() { qputenv("PATH", path_); }
+
+private:
+    QByteArray path_;
+};
+
 TEST_F(EmailWindow, TheMailProgramGetsTheMessageAndItsFiles)
 {
     s.prefs.Pref[kPrefEmailProgram] = 2;
-    // A recording xdg-email first on the PATH.
-    const std::string bin = folder.file("bin");
-    fs::create_directories(bin);
     const std::string record = folder.file("args.txt");
-    test::writeFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
-                                            ".part'\nmv '" + record + ".part' '" + record + "'\n");
-    fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
     QtProcesses processes;
     Services real{fake.dialogs, fake.clock, processes, fake.printer};
     frmEmailing w(s, real);
     w.show();
     w.addressBox()->setEditText("a@one.example; b@two.example");
     w.messageBox()->clear();
-    QTest::mouseClick(w.sendButton(), Qt::LeftButton);
-    qputenv("PATH", path);
+    {
+        MailProgramStandIn standIn(folder.path(), record, "exit 0");
+        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+    }
     EXPECT_EQ(lastMessage(), "Message handed to your mail program.");
     EXPECT_FALSE(w.isVisible());
-    for (int i = 0; i < 100 && !fs::exists(record); ++i)
-        QTest::qWait(50);
+    // Waited for: the program has run.
     EXPECT_EQ(test::readFile(record), "--subject\nZephlog File(s)\n--body\nZephlog File(s)\n--attach\n" + testStem +
                                           ".cfg\n--attach\n" + testStem + ".dat\n--attach\n" + testStem +
                                           ".lap\na@one.example\nb@two.example\n");
@@ -416,6 +439,152 @@ TEST_F(EmailWindow, TheMailProgramGetsTheMessageAndItsFiles)
     EXPECT_NE(lastMessage().find("Attach these files to the message by hand:\r    " + testStem + ".cfg"),
               std::string::npos)
         << lastMessage();
+}
+
+// "Unicode → ✓ 日本 Grüße €" in UTF-8, and a file named "Grüße ✓.txt".
+const char* const kTyped = "Unicode \xe2\x86\x92 \xe2\x9c\x93 \xe6\x97\xa5\xe6\x9c\xac Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac";
+const char* const kTypedFileName = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93.txt";
+
+TEST_F(EmailWindow, WhatIsTypedIsWhatIsSent)
+{
+    MailServer server(folder.path());
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start (scripts/deps.sh installs python3-aiosmtpd)";
+    s.prefs.EmailSettings[4] = std::to_string(server.port());
+    const std::string file = folder.file(kTypedFileName);
+    test::writeFile(file, "RPM,HP\r\n");
+    s.mail.EmailAsciiFile = 1;
+    s.mail.EmailAsciiPath = file;
+    auto w = Open();
+    EXPECT_NE(w->attachmentLabel()->text().toStdString().find(kTypedFileName), std::string::npos)
+        << w->attachmentLabel()->text().toStdString();
+    Send(*w, "tuner@example.com; chief@example.org;", kTyped);
+    EXPECT_EQ(lastMessage(), "Email sent successfully.");
+    ASSERT_EQ(server.messages().size(), 1u);
+    const std::string raw = test::readFile(server.messages()[0]);
+    // The name as an encoded word (RFC 2047), written out by hand.
+    EXPECT_NE(raw.find("name=\"=?UTF-8?B?R3LDvMOfZSDinJMudHh0?=\""), std::string::npos) << raw.substr(0, 1500);
+    std::string parsed = parseWithPython(server.messages()[0], folder.file("decoded"));
+    EXPECT_NE(parsed.find(std::string("TEXT=") + kTyped + "|\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find(std::string("FILE=") + kTypedFileName + "\n"), std::string::npos) << parsed;
+    EXPECT_EQ(test::readFile(folder.file("decoded/") + kTypedFileName), "RPM,HP\r\n");
+    EXPECT_EQ(parsed.find("DEFECT="), std::string::npos) << parsed;
+
+    // Typing one address of a remembered entry that holds two sends to that
+    // one: the entry is offered, never filled in.
+    auto again = Open();
+    bool offered = false;
+    for (int i = 0; i < again->addressBox()->count(); ++i)
+        offered = offered || again->addressBox()->itemText(i) == "tuner@example.com; chief@example.org;";
+    EXPECT_TRUE(offered);
+    again->addressBox()->clearEditText();
+    again->addressBox()->lineEdit()->setFocus();
+    QTest::keyClicks(again->addressBox()->lineEdit(), "tuner@example.com");
+    const std::string shown = again->addressBox()->currentText().toStdString();
+    EXPECT_EQ(shown, "tuner@example.com");
+    again->messageBox()->setPlainText("second");
+    again->sendButton()->click();
+    EXPECT_EQ(lastMessage(), "Email sent successfully.");
+    ASSERT_EQ(server.messages().size(), 2u);
+    for (const std::string& m : server.messages()) {
+        parsed = parseWithPython(m, folder.file("decoded2"));
+        if (parsed.find("TEXT=second") != std::string::npos) {
+            EXPECT_NE(parsed.find("TO=tuner@example.com\n"), std::string::npos) << parsed;
+            EXPECT_NE(parsed.find("RCPT=tuner@example.com\n"), std::string::npos) << parsed;
+        }
+    }
+}
+
+TEST_F(EmailWindow, AMailProgramThatFailsIsReportedWithWhatItSaid)
+{
+    s.prefs.Pref[kPrefEmailProgram] = 2;
+    const std::string record = folder.file("args.txt");
+    MailProgramStandIn standIn(folder.path(), record,
+                               "echo \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit 3");
+    QtProcesses processes;
+    Services real{fake.dialogs, fake.clock, processes, fake.printer};
+    frmEmailing w(s, real);
+    w.show();
+    Send(w, "a@one.example", kTyped);
+    EXPECT_EQ(lastMessage(), "Your mail program did not take the message ('xdg-email' ended with exit status 3):"
+                             "\r\rxdg-email: no method available for opening 'mailto:'");
+    EXPECT_EQ(fake.dialogs.shown.back().icon, MsgIcon::Critical);
+    EXPECT_TRUE(w.isVisible());   // kept for another try
+    EXPECT_FALSE(fs::exists(folder.file("emails.kvo")) &&
+                 test::readFile(folder.file("emails.kvo")).find("a@one.example") != std::string::npos);
+    // It was handed the text as typed.
+    EXPECT_NE(test::readFile(record).find(std::string("--body\n") + kTyped + "\n"), std::string::npos)
+        << test::readFile(record);
+}
+
+// Cancel while the window waits: on a server that never greets, on one
+// that takes the message and never answers it, and on a mail program that
+// does not return. The close box cancels too and then closes the window.
+TEST_F(EmailWindow, CancelEndsEveryWaitAtOnce)
+{
+    SmtpTimeouts slow;
+    slow.connect = slow.greeting = slow.hello = slow.mailFrom = slow.rcptTo = slow.data = slow.message = 20;
+    ScriptedListener silent([](const std::string&) { return std::string(); }, false);
+    ScriptedListener stalling([inData = false](const std::string& line) mutable -> std::string {
+        if (inData)
+            return "";
+        inData = line.rfind("DATA", 0) == 0;
+        return inData ? "354 go ahead\r\n" : "250 ok\r\n";
+    });
+    const std::string started = folder.file("started");
+    struct Case {
+        const char* what;
+        int port;
+        std::function<bool()> waiting;
+        bool closeBox;
+    } cases[] = {
+        {"no greeting", silent.port(), [&] { return silent.connections > 0; }, false},
+        {"no answer to the message", stalling.port(),
+         [&] { return !stalling.commands.empty() && stalling.commands.back() == ".\r\n"; }, false},
+        {"no greeting, the close box", silent.port(), [&] { return silent.connections > 1; }, true},
+        {"the mail program", 0, [&] { return fs::exists(started); }, false},
+    };
+    MailProgramStandIn standIn(folder.path(), folder.file("args.txt"), "touch '" + started + "'\nexec sleep 30");
+    QtProcesses processes;
+    Services real{fake.dialogs, fake.clock, processes, fake.printer};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.prefs.Pref[kPrefEmailProgram] = c.port ? 0 : 2;
+        s.prefs.EmailSettings[4] = std::to_string(c.port);
+        QPointer<frmEmailing> w = new frmEmailing(s, real);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setSmtpOptions({}, slow);
+        w->show();
+        bool cancelEnabled = false, asked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (asked || !c.waiting())
+                return;
+            asked = true;
+            cancelEnabled = w->cancelButton()->isEnabled();
+            if (c.closeBox)
+                w->close();
+            else
+                QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        });
+        poll.start(20);
+        Send(*w, "a@one.example");
+        poll.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(cancelEnabled);
+        EXPECT_EQ(lastMessage(), "Sending cancelled.");
+        EXPECT_FALSE(fs::exists(folder.file("emails.kvo")) &&
+                     test::readFile(folder.file("emails.kvo")).find("a@one.example") != std::string::npos);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.isNull(), c.closeBox);
+        if (w) {
+            EXPECT_EQ(w->messageBox()->toPlainText().toStdString(), "Run 3\n.\nend");
+            EXPECT_TRUE(w->sendButton()->isEnabled());
+            delete w;
+        }
+    }
+    // The servers saw their connections end.
+    QTRY_COMPARE(silent.disconnections, 2);
+    QTRY_COMPARE(stalling.disconnections, 1);
 }
 
 } // namespace
