@@ -1,10 +1,10 @@
 #include "graphs/SegmentLayouts.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "calc/LogBookSlots.h"
 #include "calc/Segments.h"
@@ -54,7 +54,9 @@ std::vector<double> RescaleSegmentBounds(std::vector<double> bounds, double save
     if (savedCount <= 0) return bounds;
     const double factor = mapPointCount / savedCount;
     for (double& b : bounds) {
-        const double scaled = RoundHalfEven(b * factor + 0.5);
+        // The product rounded to the nearest point: a layout on a map of
+        // its own length keeps its very points.
+        const double scaled = RoundHalfEven(b * factor);
         if (scaled >= std::numeric_limits<int32_t>::min() && scaled <= std::numeric_limits<int32_t>::max()) b = scaled;
     }
     if (!bounds.empty()) bounds.back() = mapPointCount;
@@ -96,15 +98,17 @@ bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& nam
             return false;
         }
         const SegmentLayout layout = ReadSegmentLayoutText(bytes);
-        if (layout.pointCount < 1) {
+        // A good count over no segment list is as damaged as a bad count:
+        // the test's own segments stay.
+        ParsedSegments parsed = layout.pointCount < 1 ? ParsedSegments{} : ParseSegmentText(layout.segments, 1);
+        if (parsed.count < 1) {
             dialogs.message(kLayoutNoSegments);
             return false;
         }
-        int gpsForm = 0;
-        s.runs.SegmentCount = ParseSegments(s, dialogs, layout.segments, gpsForm, 1);
+        parsed.bounds.resize(static_cast<size_t>(parsed.count));
         auto& bounds = s.runs.SegmentBounds;
-        bounds.resize(static_cast<size_t>(std::max(s.runs.SegmentCount, 0)));
-        bounds = RescaleSegmentBounds(bounds, layout.pointCount, s.map.MapPointCount);
+        bounds = RescaleSegmentBounds(std::move(parsed.bounds), layout.pointCount, s.map.MapPointCount);
+        s.runs.SegmentCount = parsed.count;
         s.map.SegmentDrawPoint.assign(bounds.begin(), bounds.end());
         segmentItem(s) = RescaledSegmentText(bounds);
     }

@@ -54,8 +54,11 @@ TEST(SegmentLayoutText, TwoLines)
 TEST(SegmentLayoutText, RescaledToTheCurrentMap)
 {
     EXPECT_EQ(RescaleSegmentBounds({200, 400, 600, 1000}, 1000, 500), (std::vector<double>{100, 200, 300, 500}));
-    // The product plus a half, halves to the even number.
-    EXPECT_EQ(RescaleSegmentBounds({250, 301, 1000}, 1000, 500), (std::vector<double>{126, 151, 500}));
+    // The product rounded, halves to the even number.
+    EXPECT_EQ(RescaleSegmentBounds({250, 301, 303, 1000}, 1000, 500), (std::vector<double>{125, 150, 152, 500}));
+    // On a map of its own length a layout gives its very points.
+    EXPECT_EQ(RescaleSegmentBounds({269, 342, 447, 851, 1158}, 1158, 1158),
+              (std::vector<double>{269, 342, 447, 851, 1158}));
     // Maps past 32767 points keep their boundaries.
     EXPECT_EQ(RescaleSegmentBounds({20000, 40000}, 40000, 60000), (std::vector<double>{30000, 60000}));
     EXPECT_EQ(RescaledSegmentText({100, 200, 500}), "   100  ~   200  ~   500");
@@ -120,18 +123,42 @@ TEST_F(Layouts, DamagedFilesChangeNothing)
 {
     fs::create_directories(folder.path() + "/Segments");
     segmentItem() = "  120  ~  480";
+    s.runs.SegmentBounds = {120, 480};
+    s.runs.SegmentCount = 2;
+    s.map.MapPointCount = 1158;
     dialogs.autoOk = true;
-    for (const char* bytes : {" 0 \r\n  10  ~  20\r\n", "text\r\n  10\r\n", ""}) {
+    // A first line that is no count, and a good count over no segment list.
+    for (const char* bytes : {" 0 \r\n  10  ~  20\r\n", "text\r\n  10\r\n", "", " 1158 \r\nhello world\r\n",
+                              " 1158 \r\n\r\n", " 1158 \r\n"}) {
         test::writeFile(layoutFile("Bad"), bytes);
+        const auto before = test::folderHashes(folder.path());
+        const size_t shown = dialogs.shown.size();
         dialogs.answer(MsgAnswer::Yes);
-        EXPECT_FALSE(PickSegmentLayout(s, dialogs, "Bad", false));
-        EXPECT_EQ(dialogs.texts().back(), kLayoutNoSegments);
+        EXPECT_FALSE(PickSegmentLayout(s, dialogs, "Bad", false)) << bytes;
+        ASSERT_EQ(dialogs.shown.size(), shown + 2) << ::testing::PrintToString(dialogs.texts());
+        EXPECT_EQ(dialogs.texts().back(), kLayoutNoSegments) << bytes;
+        EXPECT_EQ(test::folderHashes(folder.path()), before) << bytes;
+        EXPECT_EQ(s.runs.SegmentBounds, (std::vector<double>{120, 480})) << bytes;
+        EXPECT_EQ(s.runs.SegmentCount, 2) << bytes;
     }
     dialogs.answer(MsgAnswer::Yes);
     EXPECT_FALSE(PickSegmentLayout(s, dialogs, "Gone", false));
     EXPECT_EQ(dialogs.texts().back(), "Segments saved to 'Gone' seem to be corrupted and can not be Opened.");
     EXPECT_EQ(segmentItem(), "  120  ~  480");
     EXPECT_FALSE(TestSaved());
+}
+
+TEST_F(Layouts, UsedOnTheMapItWasMadeOnGivesItsVeryPoints)
+{
+    s.map.MapPointCount = 1158;
+    segmentItem() = "  269  ~  342  ~  447  ~  851  ~  1158";
+    dialogs.answerText("Same Map");
+    ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    segmentItem() = "";
+    dialogs.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(PickSegmentLayout(s, dialogs, "Same Map", false));
+    EXPECT_EQ(s.runs.SegmentBounds, (std::vector<double>{269, 342, 447, 851, 1158}));
+    EXPECT_EQ(segmentItem(), "   269  ~   342  ~   447  ~   851  ~   1158");
 }
 
 TEST_F(Layouts, DeleteAsksThenDeletesAndSavesTheTest)
