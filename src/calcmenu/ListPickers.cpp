@@ -44,6 +44,16 @@ std::string nextDigits(std::string digits)
     return "1" + digits;
 }
 
+// The hour and am/pm choices of an hour on the 24-hour clock (0 is
+// 12 am, 12 is 12 pm).
+void twelveHourChoices(double hour24, TimeDateChoices& c)
+{
+    double hour = hour24 > 12 ? hour24 - 12 : hour24;
+    if (hour == 0) hour = 12;
+    c.hour = listIndex(hour, 1, 12);
+    c.ampm = hour24 < 12 ? 0 : 1;
+}
+
 } // namespace
 
 // ---- test time and date ----------------------------------------------------------
@@ -53,10 +63,16 @@ TimeDateChoices TimeChoicesFromTest(const std::string& testTime, const std::stri
     TimeDateChoices c;
     const long colon = InStr(testTime, ":");
     double hour = Val(colon > 0 ? Left(testTime, colon - 1) : testTime);
-    if (hour > 12) hour -= 12;
-    c.hour = listIndex(hour, 1, 12);
     if (colon > 0) c.minute = listIndex(Val(Mid(testTime, colon + 1)), 0, 60);
-    c.ampm = InStr(UCase(testTime), "A") > 0 ? 0 : 1;
+    const std::string upper = UCase(testTime);
+    if (colon > 0 && InStr(upper, "A") == 0 && InStr(upper, "P") == 0) {
+        // No "AM" or "PM": a time on the 24-hour clock ("10:42:17").
+        twelveHourChoices(hour, c);
+    } else {
+        if (hour > 12) hour -= 12;
+        c.hour = listIndex(hour, 1, 12);
+        c.ampm = InStr(upper, "A") > 0 ? 0 : 1;
+    }
 
     const long slash1 = InStr(testDate, "/");
     const long slash2 = slash1 > 0 ? InStr(testDate, "/", slash1 + 1) : 0;
@@ -69,11 +85,8 @@ TimeDateChoices TimeChoicesFromTest(const std::string& testTime, const std::stri
 TimeDateChoices TimeChoicesFromClock(int hour24, int minute, int month, int day, int year)
 {
     TimeDateChoices c;
-    int hour = hour24 > 12 ? hour24 - 12 : hour24;
-    if (hour == 0) hour = 12;
-    c.hour = listIndex(hour, 1, 12);
+    twelveHourChoices(hour24, c);
     c.minute = listIndex(minute, 0, 60);
-    c.ampm = hour24 < 12 ? 0 : 1;
     c.month = listIndex(month, 1, 12);
     c.day = listIndex(day, 1, 31);
     c.year = listIndex(year, kFirstListYear, 61);

@@ -23,7 +23,8 @@ struct TimeDateChoices {
     int hour = -1, minute = -1, ampm = -1, month = -1, day = -1, year = -1;
 };
 
-// From the test's "h:mm am" and "mm/dd/yyyy".
+// From the test's "h:mm am" and "mm/dd/yyyy"; a time without "AM" or "PM"
+// ("10:42:17") is on the 24-hour clock.
 TimeDateChoices TimeChoicesFromTest(const std::string& testTime, const std::string& testDate);
 // From the clock (hour on the 24-hour clock).
 TimeDateChoices TimeChoicesFromClock(int hour24, int minute, int month, int day, int year);

@@ -37,6 +37,27 @@ TEST(TimePicker, StoredTimeAndDateGiveTheChoices)
     EXPECT_EQ(e.year, -1);
 }
 
+TEST(TimePicker, StoredTimesWithAndWithoutAmPm)
+{
+    // A time that carries "AM" or "PM" keeps them; one without them is on
+    // the 24-hour clock, as the example tests store it.
+    struct Case {
+        const char* time;
+        int hourIndex, minute, ampm;
+    } cases[] = {
+        {"12:15 AM", 11, 15, 0}, {"12:15 PM", 11, 15, 1}, {"12:40 am", 11, 40, 0}, {"12:40 pm", 11, 40, 1},
+        {"1:05 AM", 0, 5, 0},    {"11:59 PM", 10, 59, 1},
+        {"10:42:17", 9, 42, 0},  {"09:18:40", 8, 18, 0},  {"00:20:00", 11, 20, 0}, {"12:05:00", 11, 5, 1},
+        {"13:30:05", 0, 30, 1},  {"23:59:59", 10, 59, 1},
+    };
+    for (const Case& k : cases) {
+        const TimeDateChoices c = TimeChoicesFromTest(k.time, "03/14/2024");
+        EXPECT_EQ(c.hour, k.hourIndex) << k.time;
+        EXPECT_EQ(c.minute, k.minute) << k.time;
+        EXPECT_EQ(c.ampm, k.ampm) << k.time;
+    }
+}
+
 TEST(TimePicker, ClockGivesTwelveHourChoices)
 {
     struct Case {

@@ -62,6 +62,26 @@ TEST_F(PickerWindow, UseNewTimeSavesTheTest)
     EXPECT_EQ(s.test.TestDate, "10/12/2010");
 }
 
+TEST_F(PickerWindow, A24HourTimeKeepsItsHalfOfTheDay)
+{
+    // The example tests store the time on the 24-hour clock; a new day
+    // leaves the time where it was.
+    s.test.TestTime = "10:42:17";
+    s.test.TestDate = "03/14/2024";
+    frmCalcData& c = open(kCalcTestTimePick);
+    EXPECT_EQ(out(0), "10:42 am  03/14/2024");
+    pick(5, 15);   // the 16th
+    c.Command3()->click();
+    EXPECT_TRUE(c.unloaded());
+    EXPECT_EQ(s.test.TestTime, "10:42 am");
+    EXPECT_EQ(s.test.TestDate, "03/16/2024");
+
+    s.test.TestTime = "21:07:00";
+    frmCalcData& evening = open(kCalcTestTimePick);
+    EXPECT_EQ(out(0), "9:07 pm  03/16/2024");
+    evening.cancel();
+}
+
 TEST_F(PickerWindow, OperatorFromTheListOrTypedNew)
 {
     test::writeFile(f.path("operator.kvo"), "Bob\r\nAnn\r\n");
