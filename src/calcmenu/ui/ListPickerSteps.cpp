@@ -183,6 +183,7 @@ void EngineNumberSteps::setup(frmCalcData& w)
                                       s_.path(kEngineNumberFile) + "\r\r" + error,
                                   MsgButtons::OK, MsgIcon::Exclamation, "Engine Number");
     old_.clear();
+    oldNumbers_.clear();
     if (!records || records->empty()) {
         w.setComboIndex(3, 0);
         noOldNumbers_ = 1;
@@ -198,6 +199,7 @@ void EngineNumberSteps::setup(frmCalcData& w)
                 matched = static_cast<int>(k);
             }
             numbers->addItem(frmCalcData::toQt(Trim(r.number).empty() ? "(blank number)" : r.number));
+            oldNumbers_.push_back(r.number);
             old_.push_back({r.path, r.time, r.date});
         }
         numbers->setCurrentIndex(matched);
@@ -234,7 +236,12 @@ void EngineNumberSteps::recalc(frmCalcData& w)
     w.CalcData(4)->setEnabled(false);
     w.Combo1(1)->setEnabled(true);
     w.Combo1(2)->setEnabled(true);
-    const std::string number = ChoiceText(w, 1);
+    // The number itself: an old test registered without one is listed by
+    // a placeholder, which is no number to reuse or increase.
+    const int k = w.comboIndex(1);
+    const bool blank = k >= 0 && k < static_cast<int>(oldNumbers_.size()) &&
+                       Trim(oldNumbers_[static_cast<size_t>(k)]).empty();
+    const std::string number = blank ? std::string() : ChoiceText(w, 1);
     if (number.empty()) {
         w.setOutputText(0, "");
         if (noOldNumbers_ == 1) {
@@ -244,12 +251,12 @@ void EngineNumberSteps::recalc(frmCalcData& w)
                                           "Engine Number");
         }
         w.CalcData(4)->setEnabled(true);
-        w.Combo1(1)->setEnabled(false);
+        // With old numbers listed, another one can still be picked.
+        w.Combo1(1)->setEnabled(noOldNumbers_ != 1 && w.Combo1(1)->count() > 0);
         return;
     }
     advise(number);
     w.setOutputText(0, w.comboIndex(2) == 1 ? IncreaseEngineNumber(number) : number);
-    const int k = w.comboIndex(1);
     const std::array<std::string, 3> details =
         k >= 0 && k < static_cast<int>(old_.size()) ? old_[static_cast<size_t>(k)] : std::array<std::string, 3>{};
     w.Label1()->setText(frmCalcData::toQt(OldEngineNumberSummary(comment, number, s_.prefs.TestFolderWord,

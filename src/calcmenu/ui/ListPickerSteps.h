@@ -66,6 +66,7 @@ private:
     void advise(const std::string& number);
 
     std::vector<std::array<std::string, 3>> old_;
+    std::vector<std::string> oldNumbers_;   // as registered (blank for none)
     int loadingList_ = 0;      // LoadingEngineList
     int noOldNumbers_ = 0;     // NoOldEngineNumbers
     std::set<std::string> advised_;

@@ -188,6 +188,33 @@ TEST_F(EnginePicker, OldNumbersIncreasedOrReused)
     EXPECT_EQ(s.test.TestChanged, 1);
 }
 
+TEST_F(EnginePicker, ABlankOldNumberStaysBlank)
+{
+    // An old test registered with no engine number: the list shows it by a
+    // placeholder, which is never a number to reuse or increase.
+    test::writeFile(f.path("headnum.kvo"), "\r\n/t/zlgdata/smith/run5.cfg\r\n3:00 pm\r\n10/13/2005\r\n"
+                                           "QXMotor00024\r\n/t/zlgdata/smith/run4.cfg\r\n2:35 pm\r\n10/12/2005\r\n");
+    const auto before = test::folderHashes(f.home.path());
+    frmCalcData& c = open(kCalcEngineNumberPick);
+    EXPECT_EQ(choices(1), (std::vector<std::string>{"(blank number)", "QXMotor00024"}));
+    d.autoOk = true;
+    for (int increase : {1, 0}) {
+        pick(2, increase);
+        pick(1, 0);
+        EXPECT_EQ(out(0), "") << increase;
+        // The other old number can still be picked.
+        EXPECT_TRUE(c.Combo1(1)->isEnabled());
+        pick(1, 1);
+        EXPECT_EQ(out(0), increase ? "QXMotor00025" : "QXMotor00024");
+    }
+    pick(1, 0);
+    c.Command3()->click();
+    EXPECT_FALSE(c.unloaded());   // nothing picked
+    for (const auto& text : d.texts()) EXPECT_EQ(text.find("(blank number)"), std::string::npos) << text;
+    c.cancel();
+    EXPECT_EQ(test::folderHashes(f.home.path()), before);
+}
+
 TEST_F(EnginePicker, NewNumberIsRegistered)
 {
     frmCalcData& c = open(kCalcEngineNumberPick);
