@@ -1,5 +1,7 @@
 // Mode 5 (compression ratio from the engine specs) and mode 8 (the inertia
 // an inertia dyno needs, with the safety check of its main wheel).
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QGroupBox>
@@ -117,7 +119,8 @@ public:
         in.metric = s_.prefs.Pref[kPrefMetric] == 1;
         in.inertia = Val(dynoStore(kDynoTotalInertiaItem));
         in.section1Diameter = Val(dynoText(kDynoOutsideItem));
-        const int wheels = dynoChoice(kDynoSectionsItem) + 1;
+        // A blank section count is one section, as the dyno screen counts it.
+        const int wheels = std::max(0, dynoChoice(kDynoSectionsItem)) + 1;
         for (int k = 1; k <= wheels; ++k)
             in.wheels.push_back({Val(dynoText(kDynoOutsideItem - 1 + k)), Val(dynoText(kDynoInsideItem + k - 1))});
         in.material = dynoChoice(kDynoMaterialItem);

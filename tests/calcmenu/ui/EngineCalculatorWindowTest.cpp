@@ -69,6 +69,14 @@ struct InertiaWindow : CalculatorWindow {
         f.d.autoOk = true;             // the safety notice and the closing warnings
     }
     unsigned colour(QWidget* l) const { return l->palette().color(QPalette::Active, QPalette::WindowText).rgb() & 0xffffff; }
+    // Inputs 1 to 4: the engine's torque and its sweep.
+    void sweep(const char* torque, const char* startRpm, const char* endRpm, const char* seconds)
+    {
+        type(1, torque);
+        type(2, startRpm);
+        type(3, endRpm);
+        type(4, seconds);
+    }
 };
 
 TEST_F(InertiaWindow, EstimateWithTheWheelSafetyCheck)
@@ -82,10 +90,7 @@ TEST_F(InertiaWindow, EstimateWithTheWheelSafetyCheck)
     EXPECT_EQ(d.inputText(5), "2.5");
     EXPECT_EQ(d.CalcSpec(1)->text(), "Engine Torque,FtLb");
     EXPECT_EQ(d.CalcOutName(5)->text(), "MPH for 24\" Wheel");
-    type(1, "500");
-    type(2, "3000");
-    type(3, "7000");
-    type(4, "8");
+    sweep("500", "3000", "7000", "8");
     EXPECT_EQ(out(0), "1920.01");
     EXPECT_EQ(out(2), ".42");
     EXPECT_EQ(out(3), "2800");
@@ -117,13 +122,27 @@ TEST_F(InertiaWindow, EstimateWithTheWheelSafetyCheck)
     EXPECT_EQ(f.d.shown[1].text, "The Inertia Wheel RPM is EXTREMELY HIGH!  DO NOT operate your dyno at these RPMS!");
 }
 
+TEST_F(InertiaWindow, BlankSectionsCountAsOneAsOnTheDynoScreen)
+{
+    // "Sections in Main Wheel" left blank, as the first example ships it:
+    // the dyno screen counts one section, and so does the safety check.
+    spec(kSpecDyno, 52) = "";
+    frmCalcData& d = open(kCalcRequiredInertiaMode);
+    sweep("500", "3000", "12000", "8");
+    EXPECT_EQ(out(3), "4800");
+    EXPECT_EQ(out(4), "2.27");
+    EXPECT_EQ(colour(d.CalcOutData(4)), kRgbLightRed);
+    EXPECT_TRUE(d.Label5()->isVisibleTo(&d));
+    EXPECT_EQ(d.Label5()->text(), kWheelDangerLine);
+    d.cancel();
+    ASSERT_EQ(f.d.shown.size(), 2u);
+    EXPECT_EQ(f.d.shown[1].text, "The Inertia Wheel RPM is EXTREMELY HIGH!  DO NOT operate your dyno at these RPMS!");
+}
+
 TEST_F(InertiaWindow, ClosingAtACautionWarnsAndMetricInertia)
 {
     frmCalcData& d = open(kCalcRequiredInertiaMode);
-    type(1, "500");
-    type(2, "3000");
-    type(3, "9000");
-    type(4, "8");
+    sweep("500", "3000", "9000", "8");
     d.cancel();
     ASSERT_EQ(f.d.shown.size(), 2u);
     EXPECT_EQ(f.d.shown[1].text.rfind("The Inertia Wheel RPM is VERY high!", 0), 0u);
@@ -136,10 +155,7 @@ TEST_F(InertiaWindow, ClosingAtACautionWarnsAndMetricInertia)
     frmCalcData& m = open(kCalcRequiredInertiaMode);
     EXPECT_EQ(m.CalcSpec(1)->text(), "Engine Torque, Nm");
     EXPECT_EQ(m.CalcOutName(5)->text(), "KPH for 609.6 mm Wheel");
-    type(1, "678");
-    type(2, "3000");
-    type(3, "7000");
-    type(4, "8");
+    sweep("678", "3000", "7000", "8");
     EXPECT_EQ(out(0), "80.91");
     EXPECT_EQ(out(4), "6.66");
     m.cancel();
