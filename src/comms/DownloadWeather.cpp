@@ -176,7 +176,7 @@ void DownloadWeatherRun::run()
                             "Station now.");
     const int choice = static_cast<int>(Val(logger(kStationChoiceSlot)));
     s_.weather.WeatherKind = choice == 2 ? (s_.prefs.Pref[kPrefUsbWeatherStation] == 1 ? 2 : 1) : 0;
-    if (s_.weather.WeatherKind > 0) LoadWeatherCal(s_);
+    if (s_.weather.WeatherKind > 0) LoadWeatherCal(s_, sv_.dialogs);
     const Outcome o = comm1_ ? readings() : Outcome::NotRead;
     if (o == Outcome::Used) {
         use();

@@ -153,12 +153,12 @@ bool checkChoices(ProgramState& s, Dialogs& dialogs, const NewTestChoices& c, co
     return true;
 }
 
-void applyWeatherCorrections(ProgramState& s)
+void applyWeatherCorrections(ProgramState& s, Dialogs& dialogs)
 {
     const int family = s.dat.LoggerFamily;
     const std::vector<int> channels = WeatherCorrectionChannels(family);
     if (channels.empty() || Val(slot(s, kSpecLogger, kLoggerWeatherSourceItem)) != 3) return;
-    LoadWeatherCal(s);
+    LoadWeatherCal(s, dialogs);
     const auto& o = s.calc.WeatherCalOffsets;
     const double corrections[3] = {o[0], o[2], o[1]};   // barometer, humidity, air temperature
     for (size_t i = 0; i < channels.size(); ++i) {
@@ -382,7 +382,7 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     s.test.TestDate = dateText(now);
 
     RunNumberFile(s, dialogs, 1, s.comms.NewTestDataPath);
-    applyWeatherCorrections(s);
+    applyWeatherCorrections(s, dialogs);
     if (s.runs.BackupTipState == 0) s.runs.BackupTipState = 1;
 
     s.ui.NewTestInProgress = 0;

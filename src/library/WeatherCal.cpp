@@ -1,6 +1,7 @@
 #include "library/WeatherCal.h"
 
 #include "core/ProgramState.h"
+#include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
 
@@ -10,14 +11,21 @@ WeatherCalibration ParseWeatherCal(std::string_view text)
 {
     WeatherCalibration cal;
     TextReader reader = TextReader::fromBytes(std::string(text));
-    std::string line;
-    if (!reader.readLine(line)) return cal;   // the date line
-    cal.date = line;
-    double last = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (reader.readLine(line)) last = Val(line);
-        cal.offsets[static_cast<size_t>(i)] = last;
+    std::string date, line;
+    std::array<double, 3> offsets{};
+    bool whole = reader.readLine(date);
+    for (size_t i = 0; whole && i < offsets.size(); ++i) {
+        whole = reader.readLine(line);
+        offsets[i] = Val(line);
     }
+    // A file cut short gives no correction at all: a missing line is no
+    // copy of the one before it.
+    if (!whole) {
+        cal.damaged = true;
+        return cal;
+    }
+    cal.date = date;
+    cal.offsets = offsets;
     return cal;
 }
 
@@ -36,16 +44,29 @@ WeatherCalibration readWeatherCal(const std::string& path)
     return ParseWeatherCal(text);
 }
 
+std::string damagedWeatherCalMessage(const std::string& path)
+{
+    return "The weather station calibration file:\r\r    " + path +
+           "\r\rIs damaged: it does not hold its date and the three calibration factors (barometer, air "
+           "temperature, humidity).  No calibration factor is used, and the file has been left as it is.  To "
+           "calibrate again, click on Weather Station Cal. in the Zephlog specs, then on Master Calibration for All "
+           "Future Testing.";
+}
+
 } // namespace
 
 std::array<double, 3> LoadWeatherCalOffsets(const std::string& path) { return readWeatherCal(path).offsets; }
 
-void LoadWeatherCal(ProgramState& s)
+void LoadWeatherCal(ProgramState& s, Dialogs& dialogs)
 {
-    const WeatherCalibration cal = readWeatherCal(s.path(kWeatherCalFile));
+    const std::string path = s.path(kWeatherCalFile);
+    const WeatherCalibration cal = readWeatherCal(path);
     s.calc.WeatherCalOffsets = cal.offsets;
     s.weather.WeatherCalDate = cal.date;
-    s.weather.WeatherCalMissing = cal.missing ? 1 : 0;
+    s.weather.WeatherCalMissing = cal.missing || cal.damaged ? 1 : 0;
+    if (cal.damaged)
+        dialogs.message(damagedWeatherCalMessage(path), MsgButtons::OK, MsgIcon::Exclamation,
+                        "Weather Station Calibration");
 }
 
 } // namespace zl

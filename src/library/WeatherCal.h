@@ -1,6 +1,6 @@
 // The weather station's calibration: "\WethrCal.kvo" in the program folder,
-// a title line, then the barometer, air temperature and humidity offsets,
-// one a line (a missing line repeats the value before it).
+// a date line, then the barometer, air temperature and humidity offsets,
+// one a line. A file cut short is damaged: none of its offsets is used.
 #pragma once
 
 #include <array>
@@ -10,25 +10,29 @@
 namespace zl {
 
 struct ProgramState;
+class Dialogs;
 
 constexpr const char* kWeatherCalFile = "\\WethrCal.kvo";
 
-// The file's text: its date line, the three offsets (0 barometer, 1 air
-// temperature, 2 humidity; 0 when no line follows the date) and whether
-// the file could not be read (`missing`, the offsets then 0).
+// The file's text: its date line and the three offsets (0 barometer, 1 air
+// temperature, 2 humidity). `missing`: the file could not be read;
+// `damaged`: it was read but holds fewer than its four lines. Either way
+// the date is empty and the offsets are 0.
 struct WeatherCalibration {
     std::string date;
     std::array<double, 3> offsets{};
     bool missing = false;
+    bool damaged = false;
 };
 WeatherCalibration ParseWeatherCal(std::string_view text);
 
 // The three offsets of the file at `path` (0 barometer, 1 air temperature,
-// 2 humidity); all three 0 when the file cannot be read.
+// 2 humidity); all three 0 when the file cannot be read or is damaged.
 std::array<double, 3> LoadWeatherCalOffsets(const std::string& path);
 
 // Reads the program folder's calibration into WeatherCalOffsets,
-// WeatherCalDate and WeatherCalMissing.
-void LoadWeatherCal(ProgramState& s);
+// WeatherCalDate and WeatherCalMissing (1 also for a damaged file, which is
+// reported by name and left as it is).
+void LoadWeatherCal(ProgramState& s, Dialogs& dialogs);
 
 } // namespace zl

@@ -537,7 +537,7 @@ bool StoreLoggerSpecs(ProgramState& s, Dialogs& dialogs, LoggerStoreInputs in)
     const int family = s.dat.LoggerFamily;
     ChannelCopy ch = ScreenChannels(s);
     if (family == kFamilyInternalWeather || family == kFamilyUsb || family == kFamilyUsbVariant) {
-        LoadWeatherCal(s);
+        LoadWeatherCal(s, dialogs);
         const bool f1 = family == kFamilyInternalWeather;
         const std::string owner = f1 ? "Nimbulus" : "Zephlog";
         const int baro = f1 ? 12 : 15, humidity = f1 ? 13 : 16;

@@ -260,11 +260,15 @@ TEST(SensorCalibration, InternalWeatherOfFamily3NeedsTheWeatherStationSetting)
 TEST(SensorCalibration, WeatherCalibrationFileIsReadLineByLine)
 {
     test::TempFolder dir;
-    test::writeFile(dir.file("WethrCal.kvo"), "01/02/2026\r\n-3.1\r\n1.5\r\n");
+    test::writeFile(dir.file("WethrCal.kvo"), "01/02/2026\r\n-3.1\r\n1.5\r\n0.25\r\n");
     const auto w = LoadWeatherCalOffsets(dir.file("WethrCal.kvo"));
     EXPECT_DOUBLE_EQ(w[0], -3.1);
     EXPECT_DOUBLE_EQ(w[1], 1.5);
-    EXPECT_DOUBLE_EQ(w[2], 1.5);   // a missing line repeats the one before it
+    EXPECT_DOUBLE_EQ(w[2], 0.25);
+    // Cut short after the barometer's factor: no factor is used, the
+    // barometer's least of all on the air temperature and humidity.
+    test::writeFile(dir.file("WethrCal.kvo"), "01/02/2026\r\n2.5\r\n");
+    EXPECT_EQ(LoadWeatherCalOffsets(dir.file("WethrCal.kvo")), (std::array<double, 3>{0, 0, 0}));
     const auto none = LoadWeatherCalOffsets(dir.file("missing.kvo"));
     EXPECT_EQ(none, (std::array<double, 3>{0, 0, 0}));
 }

@@ -106,13 +106,21 @@ TEST(WeatherCodec, ReadingsAgreeWithinTheirLimit)
     EXPECT_TRUE(ReadingsDisagree({70, 70, 71.5}, 1));
 }
 
-TEST(WeatherCodec, CalibrationFileRepeatsItsLastValue)
+TEST(WeatherCodec, CalibrationFileCutShortGivesNoFactor)
 {
-    const WeatherCalibration dateOnly = ParseWeatherCal("03/04/2026\r\n");
-    EXPECT_EQ(dateOnly.date, "03/04/2026");
-    EXPECT_EQ(dateOnly.offsets, (std::array<double, 3>{0, 0, 0}));
-    EXPECT_EQ(ParseWeatherCal("03/04/2026\r\n0.25\r\n").offsets, (std::array<double, 3>{0.25, 0.25, 0.25}));
-    EXPECT_FALSE(ParseWeatherCal("").missing);
+    const WeatherCalibration whole = ParseWeatherCal("03/04/2026\r\n0.25\r\n-1.5\r\n\r\n");
+    EXPECT_FALSE(whole.damaged);
+    EXPECT_EQ(whole.date, "03/04/2026");
+    EXPECT_EQ(whole.offsets, (std::array<double, 3>{0.25, -1.5, 0}));
+    // A missing line is no copy of the line before it: the whole file is
+    // damaged and none of its factors is used.
+    for (const char* cut : {"", "03/04/2026\r\n", "03/04/2026\r\n2.5\r\n", "03/04/2026\r\n2.5\r\n1.5"}) {
+        const WeatherCalibration c = ParseWeatherCal(cut);
+        EXPECT_TRUE(c.damaged) << cut;
+        EXPECT_FALSE(c.missing) << cut;
+        EXPECT_EQ(c.date, "") << cut;
+        EXPECT_EQ(c.offsets, (std::array<double, 3>{0, 0, 0})) << cut;
+    }
 }
 
 } // namespace

@@ -29,7 +29,7 @@ void WeatherCalSteps::setup(frmCalcData& w)
     WidenToTheLeft(w.CalcOutData(0), 500);
     NarrowBy(w.CalcOutName(0), 500);
     if (s_.logger.WeatherCalForTest != 1) {
-        LoadWeatherCal(s_);
+        LoadWeatherCal(s_, services_.dialogs);
         w.setOutputText(0, s_.weather.WeatherCalDate);
         w.setInputText(1, ScaleNumberText(s_.calc.WeatherCalOffsets[0]));
         w.setInputText(2, ScaleNumberText(s_.calc.WeatherCalOffsets[1]));

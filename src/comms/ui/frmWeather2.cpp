@@ -117,7 +117,7 @@ void frmWeather2::activate()
     w.WeatherKind = 0;
     if (choice == 2) {
         w.WeatherKind = s_.prefs.Pref[kPrefUsbWeatherStation] == 1 ? 2 : 1;
-        LoadWeatherCal(s_);
+        LoadWeatherCal(s_, services_.dialogs);
         if (w.WeatherCalMissing == 1) showTaller(true);
     }
     EnsureCpuSpeedCount(s_.edition, services_.clock);

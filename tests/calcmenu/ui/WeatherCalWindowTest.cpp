@@ -58,6 +58,26 @@ TEST_F(WeatherCalWindow, MasterFactorsAreSavedWithTheDate)
     EXPECT_EQ(s.weather.WeatherCalDate, "12/14/2026");
 }
 
+TEST_F(WeatherCalWindow, DamagedFileIsNamedAndLeftAsItIs)
+{
+    // Cut short after its barometer factor.
+    test::writeFile(file(), "01/02/2003\r\n2.5\r\n");
+    const auto before = test::folderHashes(f.home.path());
+    s.logger.WeatherCalForTest = 0;
+    d.autoOk = true;
+    frmCalcData& c = open(kCalcWeatherCalib);
+    ASSERT_EQ(d.texts().size(), 1u);
+    EXPECT_EQ(d.texts()[0].rfind("The weather station calibration file:\r\r    " + file() + "\r\rIs damaged", 0), 0u)
+        << d.texts()[0];
+    EXPECT_EQ(d.shown[0].title, "Weather Station Calibration");
+    EXPECT_EQ(s.weather.WeatherCalMissing, 1);
+    EXPECT_EQ(s.calc.WeatherCalOffsets, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(out(0), "");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(c.inputText(i), "0") << i;
+    c.cancel();
+    EXPECT_EQ(test::folderHashes(f.home.path()), before);
+}
+
 TEST_F(WeatherCalWindow, UnwritableFileKeepsTheDialogOpen)
 {
     std::filesystem::create_directory(file());   // no file can take its place
