@@ -973,6 +973,15 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             report.failed(target, copyError);
     }
 
+    // The test in memory goes on under the path it was saved to; a switch
+    // of the program's units made on it goes along, so that a switch back
+    // still gives its very numbers (an example saved into My-Tests).
+    auto moveCurrentTest = [&] {
+        if (t.UnitsSwitchPath == t.CurrentTestPath)
+            t.UnitsSwitchPath = target;
+        t.CurrentTestPath = target;
+        SplitCurrentTestPath(s);
+    };
     if (!r.externalOp() && (f.SaveMode == 2 || f.SaveMode == 3)) {
         if (kind == 0) {
             t.TestChanged = 0;
@@ -980,8 +989,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             t.VehicleChanged = 0;
             if (s.flags.DownloadFlagA == 0) {
                 s.history.AddTestForGraph = 0;
-                t.CurrentTestPath = target;
-                SplitCurrentTestPath(s);
+                moveCurrentTest();
                 AddTestToHistory(s, r.d, 1);
             }
         } else if (kind == 1) {
@@ -990,8 +998,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             t.VehicleChanged = 0;
         }
         if (r.advanced && kind == 0) {
-            t.CurrentTestPath = target;
-            SplitCurrentTestPath(s);
+            moveCurrentTest();
             if (r.w.setMainCaption)
                 r.w.setMainCaption();
         }

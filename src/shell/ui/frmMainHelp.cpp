@@ -2,6 +2,7 @@
 #include "shell/ui/frmMain.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include "core/ProgramState.h"
 #include "graphs/ui/frmGraphColors.h"
@@ -25,6 +26,13 @@ void frmMain::connectHelpCommands()
     wire("mnuHelpHelp", [this] { ShowHelpTopic(s_, kHelpMain, false, this); });
     wire("mnuPreferences", [this] {
         frmPref* prefs = ShowPreferences(s_, services_, this);
+        // Closing the Preferences activates the main window, whatever the
+        // window system does: the screen is redrawn at once in the units
+        // and settings just chosen. Asked from the event loop, after what
+        // the closing itself left there (an activation still running lets
+        // a new request pass).
+        connect(prefs, &QDialog::finished, this,
+                [this] { QTimer::singleShot(0, this, [this] { queueActivation(); }); });
         prefs->setTextDocumentOpener([this](const std::string& path, const std::string& title) {
             ShowTextDocument(services_, path, title);
         });

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 
 #include "../MainScreenFixture.h"
 #include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/VbText.h"
 #include "graphs/ui/ChartWidget.h"
@@ -29,6 +31,7 @@
 #include "platform/QtClock.h"
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
+#include "shell/ui/frmPref.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -129,6 +132,78 @@ TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
     EXPECT_EQ(graph.rightTitle, "Corr HP");
     EXPECT_TRUE(t.w()->grab().save(QString::fromStdString(buildFolderFile("mainscreen-generated.png"))));
     ZL_EXPECT_WINDOW_FITS(*t.w(), "frmMain, generated test");
+}
+
+// Units for Entire Program switched in the Preferences of the main window,
+// as a user does it, on the first example: the main screen shows the new
+// units as soon as the Preferences close, and a switch back gives every
+// number of the test, and the screen, as they were.
+TEST(MainScreenWindow, UnitsSwitchedAndBackGiveTheVeryNumbersAtOnce)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path() + "/zephlog";
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    fake.dialogs.autoOk = true;   // the first-start, conversion and units notes are expected
+    Window w(s, fake);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(s.test.TestLoaded, 1);
+    const std::string example = s.test.CurrentTestPath;
+    const std::string exampleBytes = test::readFile(example);
+    const std::vector<std::string> specs(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end());
+    const std::vector<std::string> sensors(s.channels.ChannelType.begin(), s.channels.ChannelType.end());
+
+    // What the main screen shows: its summary labels and its table.
+    auto screen = [&] {
+        std::vector<std::string> shown;
+        for (int i = 0; i < 8; ++i) shown.push_back(w->summaryLabel(i)->text().toStdString());
+        shown.push_back(w->dataPanelCaption()->text().toStdString());
+        QTableWidget* grid = w->dataGrid();
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)) shown.push_back(grid->horizontalHeaderItem(c)->text().toStdString());
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->item(r, c)) shown.push_back(grid->item(r, c)->text().toStdString());
+        return shown;
+    };
+    const std::vector<std::string> english = screen();
+
+    auto switchTo = [&](int metric) {
+        w->menuItem("mnuPreferences")->trigger();
+        QApplication::processEvents();
+        frmPref* prefs = nullptr;
+        for (frmPref* p : w->findChildren<frmPref*>())
+            if (p->isVisible()) prefs = p;
+        ASSERT_NE(prefs, nullptr);
+        prefs->list(kPrefMetric)->setCurrentIndex(metric);
+        emit prefs->list(kPrefMetric)->activated(metric);
+        fake.dialogs.answer(MsgAnswer::Yes);       // switch
+        fake.dialogs.answer(MsgAnswer::Yes);       // switch anyway / report in ft lbs and HP
+        if (metric == 1) fake.dialogs.answer(MsgAnswer::No);   // power as HP
+        QTest::mouseClick(prefs->button(0), Qt::LeftButton);
+        EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
+        EXPECT_FALSE(prefs->isVisible());
+        // What the closing leaves to run from the event loop.
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(s.prefs.Pref[kPrefMetric], metric);
+    };
+    switchTo(1);
+    const std::vector<std::string> metric = screen();
+    EXPECT_NE(metric, english) << "the screen shows the metric numbers at once";
+    switchTo(0);
+    EXPECT_EQ(screen(), english);
+    EXPECT_EQ(std::vector<std::string>(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end()), specs);
+    EXPECT_EQ(std::vector<std::string>(s.channels.ChannelType.begin(), s.channels.ChannelType.end()), sensors);
+    // And the other way round, from metric.
+    switchTo(1);
+    EXPECT_EQ(screen(), metric);
+    switchTo(0);
+    EXPECT_EQ(screen(), english);
+    EXPECT_EQ(std::vector<std::string>(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end()), specs);
+    // The shipped example itself is never a save target.
+    EXPECT_EQ(test::readFile(example), exampleBytes);
 }
 
 // Paint events that reach one widget.
