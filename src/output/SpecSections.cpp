@@ -13,6 +13,7 @@
 #include "output/ReportPage.h"
 #include "specs/ChoiceLists.h"
 #include "specs/HelpFile.h"
+#include "specs/WeatherInputKinds.h"
 
 namespace zl {
 
@@ -204,8 +205,10 @@ SpecSection conditionsSection(ProgramState& s, Dialogs& dialogs)
         if (!choiceHeading.empty())
             return tc.choice(item, choiceHeading, value);
         SpecCell c = tc.plain(item, value);
-        if (item == 3 && (source == 0 || source == 2 || source == 4))
-            c.caption = "Relative Humidity, %";
+        // Relative humidity or dew point, captioned as the Test Conds screen
+        // shows it for this weather source.
+        if (item == kHumidityItem)
+            c.caption = WeatherCaptionsFor(source, s.prefs).caption[kHumidityItem - 1];
         if (item == 1 && (source == 0 || source == 1))
             c.caption = "Corr. Barometer, " + s.prefs.BaroUnit;
         if (item == 1 && (source == 2 || source == 3))

@@ -79,6 +79,35 @@ TEST_F(Sections, TestConditionsFollowTheWeatherSource)
     EXPECT_EQ(sec.rows[7].right.kind, Kind::None) << "the right column ends at item 13";
 }
 
+TEST_F(Sections, DewPointIsCaptionedAsTheTestCondsScreenShowsIt)
+{
+    // Each weather source: the humidity item's caption in English and in
+    // metric units (the metric help file).
+    const struct {
+        const char* source;
+        const char* english;
+        const char* metric;
+    } cases[] = {
+        {"0", "Relative Humidity, %", "Relative Humidity, %"}, {"1", "Dew Point, deg F", "Dew Point, deg C"},
+        {"2", "Relative Humidity, %", "Relative Humidity, %"}, {"3", "Dew Point, deg F", "Dew Point, deg C"},
+        {"4", "Relative Humidity, %", "Relative Humidity, %"}, {"5", "Dew Point, deg F", "Dew Point, deg C"},
+        {"6", "Dew Point, deg F", "Dew Point, deg C"},
+    };
+    spec(3, 3) = "50";
+    for (int metric : {0, 1}) {
+        s.prefs.Pref[kPrefMetric] = metric;
+        s.prefs.TempUnit = metric ? "C" : "F";
+        for (const auto& c : cases) {
+            spec(3, 0) = c.source;
+            const SpecSection sec = Only(kOptionTestConditions);
+            const SpecCell* humidity = sec.rows.size() > 3 ? &sec.rows[3].left : nullptr;
+            ASSERT_NE(humidity, nullptr);
+            EXPECT_EQ(humidity->caption, metric ? c.metric : c.english) << c.source << " metric " << metric;
+            EXPECT_EQ(humidity->value, "50") << c.source;
+        }
+    }
+}
+
 TEST_F(Sections, TestConditionsOfChassisAndAbsorberDynos)
 {
     const struct {
