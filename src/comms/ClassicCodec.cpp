@@ -203,8 +203,8 @@ std::vector<int16_t> ResampleLapTimes(const std::vector<double>& times, int engP
     auto take = [&]() { return nextTime < times.size() ? times[nextTime++] : engPts * period + 100; };
     double t1 = take(), t2 = take();
     if ((t1 < 0) == (t2 < 0)) t1 = -t1;
+    // Samples are counted from 1; `base` is the sample the laps count from.
     int base = 0;
-    double previous = -1;
     int lastEvent = 0;
     for (int i = 1; i <= engPts; ++i) {
         if ((i - base + 1) * period <= std::fabs(t1)) {
@@ -212,7 +212,8 @@ std::vector<int16_t> ResampleLapTimes(const std::vector<double>& times, int engP
             continue;
         }
         int16_t v;
-        if (previous == 0) {
+        if (t1 == 0) {
+            // The restart itself, on the engine channel's gap.
             v = kDatMissing;
         } else {
             const double x = RoundHalfEven((std::fabs(t1) - (i - base) * period) * 10000 * (t1 < 0 ? -1 : 1));
@@ -220,7 +221,6 @@ std::vector<int16_t> ResampleLapTimes(const std::vector<double>& times, int engP
             if (v == kDatMissing) v = -100;
         }
         lapChannel.push_back(v);
-        previous = t1;
         t1 = t2;
         t2 = take();
         if (t1 == 0) {
@@ -229,7 +229,7 @@ std::vector<int16_t> ResampleLapTimes(const std::vector<double>& times, int engP
             base = engPts + 1;
             for (int k = std::max(0, lastEvent - 1); k < static_cast<int>(engine.size()); ++k)
                 if (engine[static_cast<size_t>(k)] == kDatMissing) {
-                    base = k;
+                    base = k + 1;
                     break;
                 }
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "comms/ClassicCodec.h"
@@ -145,6 +146,21 @@ TEST(ClassicCodec, LapTimesMarkTheSampleTheyFallIn)
     EXPECT_EQ(marked, (std::set<size_t>{24, 49}));
     EXPECT_EQ(lap[24], -50);   // 0.255 - 0.25 s, in 0.1 ms, negative
     EXPECT_EQ(lap[49], 30);    // 0.503 - 0.5 s
+
+    // A lap time of 0 starts a new run: the restart is marked -99 on the
+    // engine channel's next gap (sample 301, counted from 1), and the next
+    // lap counts from that sample. 50 samples a second.
+    std::vector<int16_t> engine2(500, 3000);
+    engine2[300] = kDatMissing;
+    const std::vector<int16_t> run2 = ResampleLapTimes({2.013, 5.537, 0, 1.777}, 500, 50, engine2);
+    ASSERT_EQ(run2.size(), 500u);
+    std::map<size_t, int16_t> marks;
+    for (size_t i = 0; i < run2.size(); ++i)
+        if (run2[i] != 0) marks[i] = run2[i];
+    // Sample i (from 1) marks a lap of t seconds with t - i x 0.02 s in
+    // 0.1 ms: 2.013 - 2.000 (negative: the first two laps have one sign),
+    // 5.537 - 5.520, and 1.777 - (389 - 301) x 0.02 after the restart.
+    EXPECT_EQ(marks, (std::map<size_t, int16_t>{{99, -130}, {275, 170}, {300, kDatMissing}, {388, 170}}));
 
     std::vector<int16_t> short3{1, 2, 3};
     FitToEngineChannel(short3, 5);
