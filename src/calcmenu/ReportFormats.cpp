@@ -66,12 +66,7 @@ std::vector<std::string> ReportFormatNames(const ProgramState& s)
 std::optional<std::string> ReportFormatPath(ProgramState& s, Dialogs& dialogs, const std::string& name)
 {
     if (plainName(s, dialogs, name)) {
-        const std::string folder = ReportFormatsFolder(s);
-        const std::string path = resolveProgramPath(s.programFolder, std::string(kFolderName) + "\\" + name);
-        std::error_code ec1, ec2;
-        const fs::path inside = fs::weakly_canonical(fs::path(path), ec1).parent_path();
-        const fs::path base = fs::weakly_canonical(fs::path(folder), ec2);
-        if (!ec1 && !ec2 && inside == base) return path;
+        if (std::string path = ResolveInside(ReportFormatsFolder(s), name); !path.empty()) return path;
     }
     dialogs.message(kUnusableName);
     return std::nullopt;

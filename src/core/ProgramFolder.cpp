@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -231,6 +232,53 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
         return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
     }
     return resolveComponents("/", comps, trailing);
+}
+
+bool IsNameInside(std::string_view name)
+{
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        return false;
+    size_t i = 0;
+    for (;;) {
+        size_t j = i;
+        while (j < name.size() && name[j] != '\\' && name[j] != '/')
+            ++j;
+        const std::string_view part = name.substr(i, j - i);
+        if (part.empty() || part == "." || part == ".." || isDriveLetter(part))
+            return false;
+        if (j == name.size())
+            return true;
+        i = j + 1;
+    }
+}
+
+std::string ResolveInside(const std::string& folder, std::string_view name)
+{
+    if (folder.empty() || !IsNameInside(name))
+        return {};
+    const std::string path = resolveProgramPath(folder, name);
+    std::error_code ec1, ec2, ec3;
+    fs::path real = path;
+    // A link that leads nowhere yet is followed too.
+    if (fs::is_symlink(fs::symlink_status(real, ec3))) {
+        const fs::path target = fs::read_symlink(real, ec3);
+        real = target.is_absolute() ? target : real.parent_path() / target;
+    }
+    real = fs::weakly_canonical(real, ec1);
+    const fs::path base = fs::weakly_canonical(folder, ec2);
+    if (ec1 || ec2 || ec3)
+        return {};
+    // Below the folder: the folder's parts, then at least one more.
+    auto r = real.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++r) {
+        if (b->empty() && std::next(b) == base.end())
+            break;   // a trailing separator of the folder
+        if (r == real.end() || *r != *b)
+            return {};
+    }
+    if (r == real.end() || r->empty())
+        return {};
+    return path;
 }
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,

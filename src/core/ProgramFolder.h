@@ -38,6 +38,22 @@ std::string resolveProgramPath(const std::string& programFolder, std::string_vie
 // Names on the disk are matched with ASCII letters folded only.
 std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath);
 
+// ---- names from outside the program ----------------------------------------
+//
+// The one rule for a name that comes from outside the program and becomes a
+// path below a folder: a name in a backup set or an older installation, a
+// file of a memory card, a list, layout or format file named in a file.
+// Split on '\' and '/', every part must name something of its own: no part
+// is empty (which also refuses a leading or doubled separator), ".", ".."
+// or a drive ("C:", "C:x"), and no byte is NUL.
+bool IsNameInside(std::string_view name);
+
+// The native path of `name` inside `folder` (each part matched on the disk
+// without regard to case, as resolveProgramPath does), or empty when the
+// name is refused by IsNameInside or the path, links followed, does not lie
+// below `folder` (links of `folder` itself followed as well).
+std::string ResolveInside(const std::string& folder, std::string_view name);
+
 // Seeds the program folder from the shipped data folder: copies every file
 // that is not there yet (never overwrites what the user has; names are
 // matched without regard to case, so "TEXT/x.txt" is not copied again

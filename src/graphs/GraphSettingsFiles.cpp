@@ -40,16 +40,7 @@ std::string GraphSettingsFilePath(ProgramState& s, Dialogs& dialogs, const char*
     if (refused || name.find("..") != std::string::npos)
         return {};
 
-    const std::string dir = GraphSettingsFolder(s, folder);
-    const std::string path = s.path(std::string("\\") + folder + "\\" + name);
-    std::error_code ec;
-    const fs::path parent = fs::weakly_canonical(fs::path(path).parent_path(), ec);
-    if (ec)
-        return {};
-    const fs::path home = fs::weakly_canonical(fs::path(dir), ec);
-    if (ec || parent != home)
-        return {};
-    return path;
+    return ResolveInside(GraphSettingsFolder(s, folder), name);
 }
 
 std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* folder)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "core/AtomicFile.h"
 #include "core/Drives.h"
@@ -33,12 +35,20 @@ std::string rootEntryNamed(const std::string& root, const std::string& name, boo
     return {};
 }
 
+// The media's own folder for a group: matched without regard to case, so a
+// media written by another system is used as it is.
+std::string backupMediaFolder(const std::string& root, const std::string& relative)
+{
+    return resolveProgramPath(root, Replace(relative, "/", "\\"));
+}
+
 // One folder of the copy: where its files come from and where they go on
 // the media (relative to the media's root).
 struct BackupGroup {
     int step = 0;                 // 8 library, 9 root folders, 10 settings
     std::string display;          // the folder as the progress line names it
     std::string targetFolder;     // "ZLG37-Backup/<customer>", "Vehicle", "ZLG37-Backup"
+    std::string sourceFolder;     // native
     std::vector<std::string> sources;   // native paths
     std::vector<std::string> names;     // the names on the media
 };
@@ -70,6 +80,12 @@ private:
     CopyStatus startMedia();
     bool stopAsked();
     void afterFile(const BackupGroup& group, size_t i);
+    // A file or folder whose name (or a link on the media) would lead out
+    // of the backup folder: named once, and passed over.
+    void refuse(const std::string& source);
+    // The old backup on this media that the new one did not write again,
+    // once the new one is whole.
+    void removeOldSet();
     void finish(BackupEnd how);
     void fail(int error, const std::string& description);
 
@@ -84,6 +100,12 @@ private:
     int count_ = 0;
     int total_ = 0;
     std::vector<BackupGroup> groups_;
+    std::vector<std::string> oldSet_;      // the old backup's files on this media
+    std::set<std::string> written_;         // what this backup wrote on it (capitals)
+    std::set<std::string> refused_;         // names passed over (see refuse)
+    // Where the copying went on after the last media change: each new media
+    // must get further, or it is too small for a folder.
+    std::optional<std::pair<size_t, size_t>> resumedAt_;
 };
 
 std::string driveLetterOf(const std::string& drive)
@@ -113,8 +135,6 @@ void BackupRun::run()
         if (m == Media::Proceed)
             break;
     }
-    if (root_.empty())
-        return;   // a failure while the old backup was removed
 
     // The drive chosen is offered first next time.
     s_.files.ExternalDriveRoot = driveLetterOf(target_) + ":\\";
@@ -150,6 +170,7 @@ void BackupRun::run()
         return;
     if (!copyAll(g, i))
         return;
+    removeOldSet();
     s_.config.SavedTestCount = 10000;
     s_.config.RunsSinceBackup = 0;
     finish(BackupEnd::Complete);
@@ -203,26 +224,45 @@ BackupRun::Media BackupRun::checkOldBackup()
         != MsgAnswer::Yes)
         return Media::End;
 
-    // The old set goes first, so that nothing of it is restored later with
-    // the new one. The root folders' files are the old set's only where the
+    // The old set stays until the new one is whole on this media: a backup
+    // that fails or fills the media leaves every old file it did not
+    // replace. The root folders' files are the old set's only where the
     // media carries its marker or backup folder.
-    std::error_code ec;
-    if (!folder.empty())
-        fs::remove_all(PathIn(root_, folder), ec);
+    oldSet_.clear();
+    if (!folder.empty()) {
+        std::error_code ec;
+        const fs::path top = PathIn(root_, folder);
+        for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fec;
+            if (it->is_regular_file(fec) && !it->is_symlink(fec))
+                oldSet_.push_back(it->path().string());
+        }
+    }
     for (const auto& m : markers)
-        if (!ec)
-            fs::remove(PathIn(root_, m), ec);
+        oldSet_.push_back(PathIn(root_, m));
     if (!folder.empty() || !markers.empty())
         for (const auto& r : roots)
             for (const auto& f : matchingFiles(PathIn(root_, r), "*"))
-                if (!ec)
-                    fs::remove(PathIn(PathIn(root_, r), f), ec);
-    if (ec) {
-        fail(ec.value(), ec.message());
-        root_.clear();
-        return Media::End;
-    }
+                oldSet_.push_back(PathIn(PathIn(root_, r), f));
     return Media::Proceed;
+}
+
+void BackupRun::removeOldSet()
+{
+    // Compared without regard to case: on a FAT media the new file may keep
+    // the old file's spelling.
+    const fs::path backupFolder = backupMediaFolder(root_, kBackupFolderName);
+    std::error_code ec;
+    for (const auto& path : oldSet_) {
+        if (written_.count(UCase(path)))
+            continue;
+        fs::remove(path, ec);
+        // A customer folder the old set alone filled goes with it (a
+        // folder that still holds files stays).
+        if (const fs::path folder = fs::path(path).parent_path(); folder.parent_path() == backupFolder)
+            fs::remove(folder, ec);
+    }
+    oldSet_.clear();
 }
 
 void BackupRun::buildGroups()
@@ -235,6 +275,7 @@ void BackupRun::buildGroups()
         g.display = customer;
         g.targetFolder = std::string(kBackupFolderName) + "/" + customer;
         const std::string folder = PathIn(library, customer);
+        g.sourceFolder = folder;
         for (const auto& f : FilesToCopy(folder)) {
             g.sources.push_back(PathIn(folder, f));
             g.names.push_back(f);
@@ -247,6 +288,7 @@ void BackupRun::buildGroups()
         g.display = r;
         g.targetFolder = r;
         const std::string folder = s_.path(std::string("\\") + r);
+        g.sourceFolder = folder;
         for (const auto& f : FilesToCopy(folder)) {
             g.sources.push_back(PathIn(folder, f));
             g.names.push_back(f);
@@ -257,6 +299,7 @@ void BackupRun::buildGroups()
     settings.step = 10;
     settings.display = kBackupFolderName;
     settings.targetFolder = kBackupFolderName;
+    settings.sourceFolder = s_.programFolder;
     const std::string workKept = s_.files.WorkFilePath;
     for (const char* file : BackupSettingsFiles()) {
         s_.files.WorkFilePath = file;
@@ -270,20 +313,15 @@ void BackupRun::buildGroups()
     groups_.push_back(std::move(settings));
 }
 
-// The media's own folder for a group: matched without regard to case, so a
-// media written by another system is used as it is.
-std::string backupMediaFolder(const std::string& root, const std::string& relative)
-{
-    return resolveProgramPath(root, Replace(relative, "/", "\\"));
-}
-
 CopyStatus BackupRun::startMedia()
 {
     const std::string folder = backupMediaFolder(root_, kBackupFolderName);
     CopyResult r = copier_.makeFolder(folder);
+    const std::string marker = PathIn(root_, std::string(kBackupMarkerPrefix) + std::to_string(media_));
     if (r.ok())
-        r = copier_.write(PathIn(root_, std::string(kBackupMarkerPrefix) + std::to_string(media_)),
-                          std::string(kBackupMarkerLine) + "\r\n");
+        r = copier_.write(marker, std::string(kBackupMarkerLine) + "\r\n");
+    if (r.ok())
+        written_.insert(UCase(marker));
     if (r.status == CopyStatus::MediaFull)
         return r.status;
     if (!r.ok()) {
@@ -297,16 +335,30 @@ bool BackupRun::copyAll(size_t g, size_t i)
 {
     while (g < groups_.size()) {
         const BackupGroup& group = groups_[g];
-        const std::string folder = backupMediaFolder(root_, group.targetFolder);
+        // Nothing is written outside the media's backup set: not through a
+        // name of the library, nor through a link on the media.
+        const std::string folder = ResolveInside(root_, group.targetFolder);
+        if (folder.empty()) {
+            refuse(group.sourceFolder);
+            ++g;
+            i = 0;
+            continue;
+        }
         CopyResult r = copier_.makeFolder(folder);
         for (; r.ok() && i < group.sources.size(); ++i) {
-            r = copier_.copy(group.sources[i], PathIn(folder, group.names[i]));
+            if (!IsNameInside(group.names[i])) {
+                refuse(group.sources[i]);
+                continue;
+            }
+            const std::string to = PathIn(folder, group.names[i]);
+            r = copier_.copy(group.sources[i], to);
             if (r.status == CopyStatus::NotRegular) {
                 r = {};
                 continue;   // no longer a file to copy
             }
             if (!r.ok())
                 break;
+            written_.insert(UCase(to));
             afterFile(group, i);
             if (group.step != 10 && stopAsked())
                 return false;
@@ -325,6 +377,13 @@ bool BackupRun::copyAll(size_t g, size_t i)
     }
     copier_.flush();
     return true;
+}
+
+void BackupRun::refuse(const std::string& source)
+{
+    // Once, though the copying may come back to the folder on a new media.
+    if (refused_.insert(source).second)
+        d_.message(OutsideNameText(source, "backed up", "the backup folder"), MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 void BackupRun::afterFile(const BackupGroup& group, size_t i)
@@ -346,18 +405,20 @@ bool BackupRun::stopAsked()
 bool BackupRun::mediaFull(size_t& g, size_t& i)
 {
     // Where the copy goes on, on the next media: two files back in the same
-    // folder, else the previous folder of the same step from its first
-    // file; the settings files all again. With no place to go back to, the
-    // media is too small for one folder, and another media would not help.
+    // folder (the file that failed and the one before it); from a folder's
+    // first file, the previous folder of the same step from its first file;
+    // the settings files all again. With no place to go back to, or when
+    // this media got no further than the one before it, the media is too
+    // small for the folder, and another one would not help.
     const BackupGroup& group = groups_[g];
-    size_t nextG = g, nextI = 0;
-    if (group.step == 10) {
-        nextI = 0;
-    } else if (i >= 2) {
-        nextI = i - 1;
-    } else if (g > 0 && groups_[g - 1].step == group.step) {
-        nextG = g - 1;
-    } else {
+    std::optional<std::pair<size_t, size_t>> next;
+    if (group.step == 10)
+        next = std::pair(g, size_t{0});
+    else if (i >= 1)
+        next = std::pair(g, i - 1);
+    else if (g > 0 && groups_[g - 1].step == group.step)
+        next = std::pair(g - 1, size_t{0});
+    if (!next || (resumedAt_ && *next <= *resumedAt_)) {
         d_.message("This media is too small for the size of the folders you are trying to backup.  Go to a larger "
                    "type of media, a CD or memory stick.");
         finish(BackupEnd::Refused);
@@ -365,8 +426,9 @@ bool BackupRun::mediaFull(size_t& g, size_t& i)
     }
     if (!newMedia())
         return false;
-    g = nextG;
-    i = nextI;
+    resumedAt_ = next;
+    g = next->first;
+    i = next->second;
     return true;
 }
 
@@ -393,10 +455,12 @@ bool BackupRun::newMedia()
                 fail(kBackupDiskNotReady, "Drive " + target_ + " is not ready");
                 return false;
             }
+            // What was written on the media before stays as it is.
+            oldSet_.clear();
+            written_.clear();
             const Media m = checkOldBackup();
             if (m == Media::End) {
-                if (!root_.empty())
-                    finish(BackupEnd::Refused);
+                finish(BackupEnd::Refused);
                 return false;
             }
             if (m == Media::Proceed)
@@ -416,7 +480,8 @@ void BackupRun::finish(BackupEnd how)
     copier_.flush();
     if (frame_.show) frame_.show(false);
     sv_.clock.yield();
-    std::string text = std::to_string(count_) + " Files backed up to " + target_;
+    std::string text = std::to_string(count_) + " Files backed up to " + target_
+                       + OutsideNamesNote(static_cast<int>(refused_.size()), "backed up", "the backup folder");
     if (how != BackupEnd::Complete)
         text += kParagraphBreak
                 + "This backup is NOT complete: it ended before every file was copied.  Do not count on it to "
@@ -533,6 +598,21 @@ bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, cons
         return true;
     s.flags.StopRequest = 0;
     return false;
+}
+
+std::string OutsideNameText(const std::string& name, const std::string& verb, const std::string& place)
+{
+    return name + " was not " + verb + ": its name points outside " + place;
+}
+
+std::string OutsideNamesNote(int count, const std::string& verb, const std::string& place)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return kParagraphBreak + "1 file or folder was not " + verb + ": its name points outside " + place + ".";
+    return kParagraphBreak + std::to_string(count) + " files or folders were not " + verb
+           + ": their names point outside " + place + ".";
 }
 
 std::vector<std::string> BackupMarkers(const std::string& root)

@@ -94,6 +94,15 @@ std::string ProgressLine(int count, int total, const std::string& folder, const 
 // request and the work goes on.
 bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& title);
 
+// A name of a backup set or an older installation whose path would lead
+// out of the program folder (ResolveInside refuses it): the message that
+// names it ("<name> was not <verb>: its name points outside <place>"), and
+// the end message's note on how many were refused (empty for none).
+// `verb` is "restored", "copied" or "backed up".
+std::string OutsideNameText(const std::string& name, const std::string& verb,
+                            const std::string& place = "the program folder");
+std::string OutsideNamesNote(int count, const std::string& verb, const std::string& place = "the program folder");
+
 // The names of the marker files ("ZLGBK...") in `root`, sorted.
 std::vector<std::string> BackupMarkers(const std::string& root);
 

@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "library/Backup.h"
 #include "library/MediaCopy.h"
+#include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -47,10 +48,18 @@ private:
     bool mediaReady();
     // One file: false when the restore ends at once.
     bool restoreOne();
+    // The file picked (its path resolved): false when the restore ends.
+    // `refused` when a name on the way leads out of the program folder.
+    bool restoreOnePicked(const fs::path& path, std::string& restored, bool& refused);
     // Every file: false when it ended on a failure.
     bool restoreAll();
     bool copyFile(const std::string& from, const std::string& to);
-    bool copyFolder(const std::string& from, const std::string& to, const std::string& display);
+    // `onMedia`: the folder as the messages name it on the media.
+    bool copyFolder(const std::string& from, const std::string& to, const std::string& display,
+                    const std::string& onMedia);
+    // The path of `name` inside `folder` of the program folder; empty, with
+    // the message naming `shown`, when the name leads out of it.
+    std::string target(const std::string& folder, const std::string& name, const std::string& shown);
     void askSettings();
     std::string endNotes() const;
     void fail(const CopyResult& r);
@@ -67,6 +76,7 @@ private:
     std::string lastFolder_;
     int count_ = 0;
     int total_ = 0;
+    int refused_ = 0;        // names that lead out of the program folder
     bool stopped_ = false;
     bool failed_ = false;
 };
@@ -173,70 +183,115 @@ bool RestoreRun::restoreOne()
         const auto picked = d_.openFile(request);
         if (!picked || picked->empty())
             return count_ > 0;   // what was restored is still reported
-        const fs::path path(*picked);
-        lastFolder_ = path.parent_path().string();
-        const std::string fileName = path.filename().string();
-        const std::string parent = path.parent_path().filename().string();
-        bool inBackupFolder = false;
-        for (fs::path p = path.parent_path().parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            inBackupFolder = inBackupFolder || EqualsNoCase(p.filename().string(), kBackupFolderName);
-
+        lastFolder_ = fs::path(*picked).parent_path().string();
         std::string restored;
+        bool refused = false;
         const int before = count_;
-        if (EqualsNoCase(parent, kBackupFolderName)) {
-            // A settings file: only those of the set's list.
-            if (const std::string name = backupSettingsName(fileName); !name.empty()) {
-                if (!copyFile(*picked, s_.path("\\" + name)))
-                    return false;
-                restored = fileName;
-            }
-        } else if (inBackupFolder) {
-            // A customer folder: a file of a test brings the whole test.
-            const std::string customer = s_.path("\\zlgdata\\" + parent);
-            if (const CopyResult r = copier_.makeFolder(customer); !r.ok()) {
-                fail(r);
-                return false;
-            }
-            const std::string ext = UCase(path.extension().string());
-            if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
-                const std::string base = path.stem().string();
-                for (const char* e : {".CFG", ".DAT", ".LAP"}) {
-                    const std::string from = resolveProgramPath(lastFolder_, base + e);
-                    if (!fs::exists(from))
-                        continue;
-                    if (!copyFile(from, resolveProgramPath(customer, fs::path(from).filename().string())))
-                        return false;
-                }
-                restored = base + ".cfg/.dat/.lap";
-            } else {
-                if (!copyFile(*picked, resolveProgramPath(customer, fileName)))
-                    return false;
-                restored = fileName;
-            }
+        if (picked->find('\0') != std::string::npos) {
+            refused = true;
         } else {
-            for (const char* r : BackupRootFolders()) {
-                if (!EqualsNoCase(parent, r))
-                    continue;
-                const std::string folder = s_.path(std::string("\\") + r);
-                if (const CopyResult made = copier_.makeFolder(folder); !made.ok()) {
-                    fail(made);
-                    return false;
-                }
-                if (!copyFile(*picked, resolveProgramPath(folder, fileName)))
-                    return false;
-                restored = fileName;
-            }
+            // The file the path leads to, a typed ".." or a link resolved:
+            // its folders decide where it is restored.
+            std::error_code ec;
+            fs::path path = fs::weakly_canonical(fs::path(*picked), ec);
+            if (ec)
+                path = fs::path(*picked).lexically_normal();
+            if (!restoreOnePicked(path, restored, refused))
+                return false;
         }
         if (count_ == before)
             restored.clear();   // nothing was a file to restore
-        if (restored.empty())
+        if (refused) {
+            ++refused_;
+            d_.message(OutsideNameText(*picked, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
+        } else if (restored.empty()) {
             d_.message("This file is not part of the Zephlog Analyzer Backup and can not be restored.");
+        }
         const std::string question = restored.empty()
                                          ? "Pick a different file to restore?"
                                          : restored + " Restored" + kParagraphBreak + "Pick another file to restore?";
         if (d_.message(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Another?") != MsgAnswer::Yes)
             return true;
     }
+}
+
+bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, bool& refused)
+{
+    const std::string from = path.string();
+    const std::string fileName = path.filename().string();
+    const std::string parent = path.parent_path().filename().string();
+    bool inBackupFolder = false;
+    for (fs::path p = path.parent_path().parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        inBackupFolder = inBackupFolder || EqualsNoCase(p.filename().string(), kBackupFolderName);
+
+    if (EqualsNoCase(parent, kBackupFolderName)) {
+        // A settings file: only those of the set's list.
+        if (const std::string name = backupSettingsName(fileName); !name.empty()) {
+            if (!copyFile(from, s_.path("\\" + name)))
+                return false;
+            restored = fileName;
+        }
+        return true;
+    }
+    if (inBackupFolder) {
+        // A customer folder: a file of a test brings the whole test, or
+        // what of it is on the media.
+        const std::string customer = ResolveInside(s_.path("\\zlgdata"), parent);
+        if (customer.empty() || !IsNameInside(fileName)) {
+            refused = true;
+            return true;
+        }
+        if (const CopyResult r = copier_.makeFolder(customer); !r.ok()) {
+            fail(r);
+            return false;
+        }
+        const std::string ext = UCase(path.extension().string());
+        if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
+            const std::string base = path.stem().string();
+            for (const char* e : {".CFG", ".DAT", ".LAP"}) {
+                const std::string sibling = resolveProgramPath(path.parent_path().string(), base + e);
+                std::error_code ec;
+                if (!fs::exists(fs::symlink_status(sibling, ec)))
+                    continue;
+                const std::string to = ResolveInside(customer, fs::path(sibling).filename().string());
+                if (to.empty()) {
+                    refused = true;
+                    return true;
+                }
+                if (!copyFile(sibling, to))
+                    return false;
+            }
+            restored = base + ".cfg/.dat/.lap";
+        } else {
+            const std::string to = ResolveInside(customer, fileName);
+            if (to.empty()) {
+                refused = true;
+                return true;
+            }
+            if (!copyFile(from, to))
+                return false;
+            restored = fileName;
+        }
+        return true;
+    }
+    for (const char* r : BackupRootFolders()) {
+        if (!EqualsNoCase(parent, r))
+            continue;
+        const std::string folder = s_.path(std::string("\\") + r);
+        const std::string to = ResolveInside(folder, fileName);
+        if (to.empty()) {
+            refused = true;
+            return true;
+        }
+        if (const CopyResult made = copier_.makeFolder(folder); !made.ok()) {
+            fail(made);
+            return false;
+        }
+        if (!copyFile(from, to))
+            return false;
+        restored = fileName;
+    }
+    return true;
 }
 
 // ---- every file -------------------------------------------------------------
@@ -265,12 +320,16 @@ bool RestoreRun::restoreAll()
     if (frame_.setText) frame_.setText("File: ");
     if (frame_.show) frame_.show(true);
 
-    for (const auto& c : customers)
-        if (!copyFolder(PathIn(backupFolder, c), s_.path("\\zlgdata\\" + c), c))
+    const std::string library = s_.path("\\zlgdata");
+    for (const auto& c : customers) {
+        const std::string shown = std::string(kBackupFolderName) + "\\" + c;
+        const std::string to = target(library, c, shown);
+        if (!to.empty() && !copyFolder(PathIn(backupFolder, c), to, c, shown))
             return !failed_;
+    }
     for (const char* r : BackupRootFolders()) {
         const std::string onMedia = resolveProgramPath(root_, std::string("\\") + r);
-        if (IsRealFolder(onMedia) && !copyFolder(onMedia, s_.path(std::string("\\") + r), r))
+        if (IsRealFolder(onMedia) && !copyFolder(onMedia, s_.path(std::string("\\") + r), r, r))
             return !failed_;
     }
     for (const char* f : BackupSettingsFiles()) {
@@ -284,14 +343,18 @@ bool RestoreRun::restoreAll()
 
 // One folder of the media into the program folder, with the progress line
 // and the stop check after every file. False when the copying ends here.
-bool RestoreRun::copyFolder(const std::string& from, const std::string& to, const std::string& display)
+bool RestoreRun::copyFolder(const std::string& from, const std::string& to, const std::string& display,
+                            const std::string& onMedia)
 {
     if (const CopyResult r = copier_.makeFolder(to); !r.ok()) {
         fail(r);
         return false;
     }
     for (const auto& name : FilesToCopy(from)) {
-        if (!copyFile(PathIn(from, name), resolveProgramPath(to, name)))
+        const std::string file = target(to, name, onMedia + "\\" + name);
+        if (file.empty())
+            continue;
+        if (!copyFile(PathIn(from, name), file))
             return false;
         if (frame_.setText)
             frame_.setText(ProgressLine(count_, total_, display, name));
@@ -302,6 +365,16 @@ bool RestoreRun::copyFolder(const std::string& from, const std::string& to, cons
         }
     }
     return true;
+}
+
+std::string RestoreRun::target(const std::string& folder, const std::string& name, const std::string& shown)
+{
+    std::string path = ResolveInside(folder, name);
+    if (path.empty()) {
+        ++refused_;
+        d_.message(OutsideNameText(source_ + "\\" + shown, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
+    }
+    return path;
 }
 
 void RestoreRun::askSettings()
@@ -322,11 +395,19 @@ void RestoreRun::askSettings()
         LoadSavePrefs(s_, 1);
         s_.files.SpecFileKind = 0;
         s_.files.FileOpFailed = 0;
-        OpenFile(s_, d_, kOpenWorkingCopy, windows_);
+        // A program that never made a working copy of its current test did
+        // not back one up: the current test stays, named as before.
+        std::error_code ec;
+        const bool workingCopy = fs::is_regular_file(s_.path(kWorkingCopy), ec);
+        if (workingCopy)
+            OpenFile(s_, d_, kOpenWorkingCopy, windows_);
+        else
+            SplitCurrentTestPath(s_);
         if (s_.files.FileOpFailed == 1) {
             d_.message("Encountered error retrieving current test data.  Should not happen.");
         } else {
-            s_.test.TestLoaded = 1;
+            if (workingCopy)
+                s_.test.TestLoaded = 1;
             d_.message("All settings restored.");
         }
         if (frame_.redrawMainScreen)
@@ -342,7 +423,7 @@ std::string RestoreRun::endNotes() const
     std::string notes;
     if (stopped_)
         notes += kParagraphBreak + "The restore was stopped before every file of the backup was restored.";
-    return notes + ReplacedFilesNote(replaced_);
+    return notes + OutsideNamesNote(refused_, "restored") + ReplacedFilesNote(replaced_);
 }
 
 void RestoreRun::fail(const CopyResult& r)

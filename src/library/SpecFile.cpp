@@ -1,10 +1,12 @@
 #include "library/SpecFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/Backup.h"
 #include "library/ClearSpecs.h"
 #include "library/DataFile.h"
 #include "library/HistoryLog.h"
@@ -142,7 +144,7 @@ void readChannelRecords(ChannelSetup& ch, TextReader& in, int count, bool sevenI
 // not name anything of its own.
 std::string safeName(const std::string& name, const std::string& fallback)
 {
-    if (name.empty() || name == "." || name == ".." || name.find(':') != std::string::npos)
+    if (!IsNameInside(name) || name.find(':') != std::string::npos)
         return fallback;
     return name;
 }
@@ -560,6 +562,13 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
         f.LastDialogFolder = SplitPath(*chosen).Folder;
         OpenRequest req{mode, kind, *chosen};
         if (external) {
+            // The test's own files are found beside it by its name, so no
+            // part of its path may lead anywhere else ("..", a drive, a
+            // backslash in a name).
+            if (chosen->empty() || (*chosen)[0] != '/' || !IsNameInside(chosen->substr(1))) {
+                d.message(OutsideNameText(*chosen, "copied"), MsgButtons::OK, MsgIcon::Exclamation);
+                continue;
+            }
             // Only a test spec file is taken in: anything else is refused
             // before a byte of it is copied into the library.
             if (const auto why = refusalOfTestFile(s, *chosen)) {

@@ -43,6 +43,10 @@ private:
     // One folder; nothing to go on with when the import ends in it.
     std::optional<ImportEnd> copyFolder(const std::string& from, const std::string& to, const std::string& shown);
     void copySettings();
+    // The path of `name` inside `folder` of the program folder; empty, with
+    // the message naming `shown` (the file or folder of the older
+    // installation), when the name leads out of it.
+    std::string target(const std::string& folder, const std::string& name, const std::string& shown);
     ImportEnd end(ImportEnd how, const std::string& text);
 
     ProgramState& s_;
@@ -53,6 +57,7 @@ private:
     std::string from_;
     ReplacedFiles replaced_;
     bool errorMet_ = false;
+    int refused_ = 0;   // names that lead out of the program folder
 };
 
 bool ImportRun::checksPassed()
@@ -115,7 +120,10 @@ ImportEnd ImportRun::run()
             }
             continue;
         }
-        if (auto ended = copyFolder(PathIn(olderLibrary, folder), s_.path("\\zlgdata\\" + folder), "\\ZLGDATA\\" + folder))
+        const std::string to = target(s_.path("\\zlgdata"), folder, PathIn(olderLibrary, folder));
+        if (to.empty())
+            continue;
+        if (auto ended = copyFolder(PathIn(olderLibrary, folder), to, "\\ZLGDATA\\" + folder))
             return *ended;
     }
     for (const char* name : {"VEHICLE", "ENGINE", "GraphFormats"}) {
@@ -162,7 +170,9 @@ std::optional<ImportEnd> ImportRun::copyFolder(const std::string& from, const st
     }
     const std::string folderName = fs::path(to).filename().string();
     for (const auto& name : FilesToCopy(from)) {
-        const std::string target = resolveProgramPath(to, name);
+        const std::string target = this->target(to, name, PathIn(from, name));
+        if (target.empty())
+            continue;
         std::error_code exists;
         if (fs::exists(fs::symlink_status(target, exists))) {
             const MsgAnswer a = d_.message(
@@ -203,13 +213,23 @@ void ImportRun::copySettings()
     LoadSavePrefs(s_, 1);
 }
 
+std::string ImportRun::target(const std::string& folder, const std::string& name, const std::string& shown)
+{
+    std::string path = ResolveInside(folder, name);
+    if (path.empty()) {
+        ++refused_;
+        d_.message(OutsideNameText(shown, "copied"), MsgButtons::OK, MsgIcon::Exclamation);
+    }
+    return path;
+}
+
 ImportEnd ImportRun::end(ImportEnd how, const std::string& text)
 {
     copier_.flush();
     if (frame_.setBusy) frame_.setBusy(false);
     if (frame_.show) frame_.show(false);
     sv_.clock.yield();
-    d_.message(text + ReplacedFilesNote(replaced_));
+    d_.message(text + OutsideNamesNote(refused_, "copied") + ReplacedFilesNote(replaced_));
     return how;
 }
 

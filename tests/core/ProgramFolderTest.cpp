@@ -169,6 +169,49 @@ TEST_F(ProgramPaths, StarDotStarListsFilesWithoutAnExtensionToo)
     EXPECT_EQ(matchingFiles(engines, "*.eng"), (std::vector<std::string>{"small.eng"}));
 }
 
+// A name from outside (a backup set, an older installation, a card, a name
+// read from a file) becomes a path inside its folder, or nothing.
+TEST_F(ProgramPaths, NamesFromOutsideStayInsideTheirFolder)
+{
+    const std::string outside = home.file("outside");
+    fs::create_directories(outside);
+    fs::create_symlink(outside, home.file("zlgdata/Away"));
+    fs::create_symlink(outside + "/x.cfg", home.file("zlgdata/EXAMPLES/away.cfg"));
+    const std::string folder = home.file("zlgdata");
+    const struct { std::string name; const char* inside; } cases[] = {
+        {"examples\\demo.cfg", "zlgdata/EXAMPLES/Demo.CFG"},
+        {"New Cust/run1.cfg", "zlgdata/New Cust/run1.cfg"},
+        {"run 12:30.cfg", "zlgdata/run 12:30.cfg"},   // a colon inside a name is no drive
+        {"..", nullptr},
+        {"..\\outside\\r1.cfg", nullptr},
+        {"EXAMPLES\\..\\..\\outside\\r1.cfg", nullptr},
+        {"EXAMPLES/../x.cfg", nullptr},
+        {".", nullptr},
+        {".\\x.cfg", nullptr},
+        {"", nullptr},
+        {"a\\\\b", nullptr},
+        {"C:\\tmp", nullptr},
+        {"c:x.cfg", nullptr},
+        {"Cust\\D:", nullptr},
+        {"\\abs.cfg", nullptr},
+        {"/abs.cfg", nullptr},
+        {"Cust\\", nullptr},
+        {std::string("x\0.cfg", 6), nullptr},
+        {"Away\\x.cfg", nullptr},            // a link out of the folder
+        {"EXAMPLES/away.cfg", nullptr},
+    };
+    for (const auto& c : cases) {
+        const bool plain = c.inside != nullptr || c.name.rfind("Away", 0) == 0 || c.name == "EXAMPLES/away.cfg";
+        EXPECT_EQ(IsNameInside(c.name), plain) << c.name;
+        EXPECT_EQ(ResolveInside(folder, c.name), c.inside ? at(c.inside) : std::string()) << c.name;
+    }
+    // The folder itself may be a link, and may not exist yet.
+    fs::create_symlink(folder, home.file("library"));
+    EXPECT_EQ(ResolveInside(home.file("library"), "examples/demo.cfg"), home.file("library/EXAMPLES/Demo.CFG"));
+    EXPECT_EQ(ResolveInside(home.file("none"), "a/b.cfg"), home.file("none/a/b.cfg"));
+    EXPECT_EQ(ResolveInside("", "a.cfg"), "");
+}
+
 TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
 {
     TempFolder shipped, home;

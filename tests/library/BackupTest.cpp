@@ -154,22 +154,105 @@ TEST(Backup, RootFoldersWithoutAMarkerAreAnOldBackupToo)
 
 TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
 {
-    // Full during the first file, and during the second.
-    for (long long room : {0LL, 100000LL}) {
+    // Full during the first file: there is no folder to go back to.
+    {
         BackupRig r;
         fillLibrary(r);
         r.s.config.RunsSinceBackup = 7;
-        r.copier.spaceLeft = 18 + room;   // the marker, and `room` more bytes
+        r.copier.spaceLeft = 18;   // the marker only
         r.answers({Yes, OK, Yes, OK, OK});
         r.backup();
         const auto texts = r.d.texts();
-        ASSERT_EQ(texts.size(), 5u) << room;
+        ASSERT_EQ(texts.size(), 5u);
         EXPECT_EQ(texts[3], "This media is too small for the size of the folders you are trying to backup.  Go to a "
                             "larger type of media, a CD or memory stick.");
-        EXPECT_EQ(texts[4], (room ? "1" : "0") + std::string(" Files backed up to E:\\") + kIncomplete);
+        EXPECT_EQ(texts[4], "0 Files backed up to E:\\" + kIncomplete);
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
         EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     }
+    // Full during the second file: the folder goes on from its first file on
+    // a new media, which fills at the same file; the media is too small for
+    // the folder, and what was written stays.
+    {
+        BackupRig r;
+        fillLibrary(r);
+        r.s.config.RunsSinceBackup = 7;
+        r.copier.spaceLeft = 18 + 100000;   // the marker and the first file
+        r.d.onShow = [&](const ShownDialog& shown) {
+            if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
+                r.useStick(r.stick2);
+                r.copier.spaceLeft = 18 + 100000;
+            }
+        };
+        r.answers({Yes, OK, Yes, Yes, OK, OK, OK});
+        r.backup();
+        const auto texts = r.d.texts();
+        ASSERT_EQ(texts.size(), 7u) << ::testing::PrintToString(texts);
+        EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
+        EXPECT_EQ(texts[5], "This media is too small for the size of the folders you are trying to backup.  Go to a "
+                            "larger type of media, a CD or memory stick.");
+        EXPECT_EQ(texts[6], "2 Files backed up to E:\\" + kIncomplete);
+        EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
+        for (const std::string& stick : {r.stick1, r.stick2})
+            EXPECT_EQ(filesBelow(stick).count("ZLG37-Backup/A/run1.cfg"), 1u) << stick;
+    }
+}
+
+// A full media at a folder's second file: the next media goes on from that
+// folder's first file (not from the folder before it, which may never fit).
+TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
+{
+    BackupRig r;
+    r.put("zlgdata/A/a1.dat", std::string(60000, 'a'));
+    r.put("zlgdata/A/a2.dat", std::string(30000, 'a'));
+    r.put("zlgdata/B/b1.cfg", std::string(5000, 'b'));
+    r.put("zlgdata/B/b2.dat", std::string(30000, 'b'));
+    r.copier.spaceLeft = 18 + 100000;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
+            r.useStick(r.stick2);
+            r.copier.spaceLeft = 18 + 100000;
+        }
+    };
+    r.answers({Yes, OK, Yes, Yes, OK, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    EXPECT_EQ(r.lastText(), "5 Files backed up to E:\\");
+    const auto second = filesBelow(r.stick2);
+    EXPECT_EQ(second.count("ZLG37-Backup/A/a1.dat"), 0u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 1u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);
+}
+
+// A new backup over an old one that fills the media and is not carried on:
+// nothing of the old backup was removed, and it restores as it was.
+TEST(Backup, AnOldBackupSurvivesANewOneThatFillsTheMedia)
+{
+    BackupRig r;
+    fillLibrary(r);
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/Gone/old.cfg", "old test");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/B/x.cfg", "old x");
+    BackupRig::putIn(r.stick1, "ENGINE/old.eng", "old engine");
+    r.copier.spaceLeft = 18 + 100000 + 50000;   // A's first file, and half of the next
+    r.answers({Yes, OK, No, Yes, Yes, No, OK});
+    r.backup();
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\" + kIncomplete);
+    const auto onStick = filesBelow(r.stick1);
+    EXPECT_EQ(onStick.at("ZLG37-Backup/Gone/old.cfg"), "old test");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/B/x.cfg"), "old x");
+    EXPECT_EQ(onStick.at("ENGINE/old.eng"), "old engine");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/run1.cfg"), std::string(100000, 'c'));   // replaced whole
+    EXPECT_EQ(onStick.count("ZLG37-Backup/A/run1.dat"), 0u);                       // nothing cut short
+
+    // The library is lost; the media restores what it holds.
+    fs::remove_all(r.prog + "/zlgdata");
+    r.copier.spaceLeft = -1;
+    r.d.shown.clear();
+    r.answers({Yes, Yes, OK, Yes, OK, No, OK});
+    r.restore(0);
+    EXPECT_EQ(test::readFile(r.prog + "/zlgdata/Gone/old.cfg"), "old test");
+    EXPECT_EQ(test::readFile(r.prog + "/zlgdata/B/x.cfg"), "old x");
 }
 
 TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)

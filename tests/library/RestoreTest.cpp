@@ -170,6 +170,54 @@ TEST(Restore, EverythingWithTheSettingsAfterTheLibraryWasLost)
     EXPECT_EQ(r.redraws, 1);
 }
 
+TEST(Restore, OneFileOfATestWithoutAllItsFilesBringsWhatIsThere)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run2.cfg", "spec");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run2.dat", "data");   // no lap file
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run3.LAP", "laps");   // neither spec nor data file
+    r.answers({Yes, Yes, OK});
+    r.d.answerText(r.stick1 + "/ZLG37-Backup/A/run2.cfg");
+    r.d.answer(Yes);
+    r.d.answerText(r.stick1 + "/ZLG37-Backup/A/run3.LAP");
+    r.answers({No, OK});
+    r.restore(1);
+    EXPECT_EQ(r.d.texts()[4], "run2.cfg/.dat/.lap Restored\r\rPick another file to restore?");
+    EXPECT_EQ(r.lastText(), "3 Files restored from E:");
+    EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{
+                                      {"zlgdata/A/run2.cfg", "spec"},
+                                      {"zlgdata/A/run2.dat", "data"},
+                                      {"zlgdata/A/run3.LAP", "laps"},
+                                  }));
+}
+
+// A program that never made a working copy of its current test backed none
+// up: its settings are restored, and the current test stays.
+TEST(Restore, TheSettingsOfASetWithoutAWorkingCopy)
+{
+    BackupRig r;
+    writeSettings(r, "/opt/viewer", "Racer");
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    fs::remove(r.stick1 + "/ZLG37-Backup/ZGCurDat.kvo");
+    fs::remove(r.prog + "/ZGCurDat.kvo");
+    r.s.prefs.TestFolderWord = "Customer";
+    r.s.test.CurrentTestPath = r.prog + "/zlgdata/A/run1.cfg";
+    r.s.test.TestLoaded = 1;
+    r.d.shown.clear();
+    r.answers({Yes, Yes, OK, Yes, OK, Yes, OK, OK});
+    r.restore(0);
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 8u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[6], "All settings restored.");
+    EXPECT_EQ(r.s.prefs.TestFolderWord, "Racer");
+    EXPECT_EQ(r.s.test.CurrentTestPath, r.prog + "/zlgdata/A/run1.cfg");
+    EXPECT_EQ(r.s.test.CurrentTestName, "run1.cfg");
+    EXPECT_EQ(r.s.test.CurrentTestFolder, "A");
+    EXPECT_EQ(r.redraws, 1);
+}
+
 TEST(Restore, AStopEndsTheCopyingAndSaysSo)
 {
     BackupRig r;

@@ -170,5 +170,67 @@ TEST(frmMain, ImportExportAndRestoreItemsRunTheirCommands)
     EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
 }
 
+// A backup set and an older installation holding names that climb out of
+// the program folder, through the real menus: each such name is named and
+// passed over, the good files arrive, and nothing is written beside the
+// program folder.
+TEST(frmMain, RestoreAllAndImportAllPassOverNamesThatLeadOutOfTheProgramFolder)
+{
+    MainWithStick m;
+    const std::string outside = m.folder.file("outside");
+    const auto put = [](const std::string& path, const std::string& bytes) {
+        fs::create_directories(fs::path(path).parent_path());
+        test::writeFile(path, bytes);
+    };
+    put(m.stick.file("ZLGBK1"), "ZLG Backup Count\r\n");
+    put(m.stick.file("ZLG37-Backup/My-Tests/..\\..\\..\\outside\\r1.cfg"), "hostile");
+    put(m.stick.file("ZLG37-Backup/..\\..\\outside/r2.cfg"), "hostile");
+    put(m.stick.file("ZLG37-Backup/C:\\tmp/r3.cfg"), "hostile");
+    put(m.stick.file("ZLG37-Backup/My-Tests/kept.cfg"), "good");
+    put(m.stick.file("ZLG37-Backup/Zeta/z.cfg"), "after the refusals");
+    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No})
+        m.fake.dialogs.answer(a);
+    m.w->menuItem("mnuRestoreAll")->trigger();
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\My-Tests\\kept.cfg")), "good");
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Zeta\\z.cfg")), "after the refusals");
+    auto texts = m.fake.dialogs.texts();
+    for (const std::string& refused : {"E:\\ZLG37-Backup\\My-Tests\\..\\..\\..\\outside\\r1.cfg",
+                                       "E:\\ZLG37-Backup\\..\\..\\outside", "E:\\ZLG37-Backup\\C:\\tmp"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            refused + " was not restored: its name points outside the program folder"),
+                  texts.end())
+            << refused << "\n" << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "2 Files restored from E:\r\r3 files or folders were not restored: their names point outside "
+                        "the program folder."),
+              texts.end());
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+
+    const std::string older = m.folder.file("ZLG20");
+    put(older + "/ZLGDATA/OldTests/..\\..\\..\\outside\\i1.cfg", "hostile");
+    put(older + "/ZLGDATA/..\\..\\outside/i2.cfg", "hostile");
+    put(older + "/VEHICLE/..\\..\\outside\\i3.veh", "hostile");
+    put(older + "/ZLGDATA/OldTests/old.cfg", "older spec");
+    m.fake.dialogs.shown.clear();
+    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::No})
+        m.fake.dialogs.answer(a);
+    m.w->menuItem("mnuImportAll")->trigger();
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\OldTests\\old.cfg")), "older spec");
+    texts = m.fake.dialogs.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) {
+                                return t.find(" was not copied: its name points outside the program folder") !=
+                                       std::string::npos;
+                            }),
+              3)
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts.back(), "Earlier Version files copied to this program.\r\r3 files or folders were not copied: "
+                            "their names point outside the program folder.");
+    EXPECT_FALSE(m.w->backupProgressFrame()->isVisible());
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+}
+
 } // namespace
 } // namespace zl
