@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,11 @@ int createTemporaryBeside(const std::string& path, std::string& tempPath)
         // file system's limit even for a target with a very long name.
         tempPath = dir + "." + name.substr(0, 200) + "." + suffix + ".tmp";
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The writer holds the file locked while it is open, so that the
+        // clean-up at a start tells a write in progress (of another copy of
+        // the program) from the leftover of one cut short.
+        if (fd >= 0)
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -89,6 +95,25 @@ bool isAtomicTemporaryName(std::string_view name)
     return true;
 }
 
+namespace {
+
+enum class TempWriter { Holds, Gone, Unknown };
+
+// Whether a writer still holds the file (createTemporaryBeside locks it).
+TempWriter temporaryWriter(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return TempWriter::Unknown;
+    TempWriter w = TempWriter::Gone;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        w = errno == EWOULDBLOCK ? TempWriter::Holds : TempWriter::Unknown;
+    ::close(fd);
+    return w;
+}
+
+} // namespace
+
 int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds)
 {
     namespace fs = std::filesystem;
@@ -100,7 +125,13 @@ int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds
         if (!it->is_regular_file(fileEc) || !isAtomicTemporaryName(it->path().filename().string()))
             continue;
         const auto written = it->last_write_time(fileEc);
-        if (fileEc || std::chrono::duration<double>(now - written).count() < olderThanSeconds)
+        if (fileEc)
+            continue;
+        // A file its writer still holds is spared, however long the write
+        // takes; where the lock can not be told, a recent file is.
+        const TempWriter writer = temporaryWriter(it->path().string());
+        if (writer == TempWriter::Holds ||
+            (writer == TempWriter::Unknown && std::chrono::duration<double>(now - written).count() < olderThanSeconds))
             continue;
         if (fs::remove(it->path(), fileEc))
             ++removed;

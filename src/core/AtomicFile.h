@@ -35,8 +35,9 @@ bool isAtomicTemporaryName(std::string_view fileName);
 
 // Removes the temporary files the writers above left in `folder` (not its
 // subfolders) when a write was cut short (the program killed, the machine
-// off), once they are older than `olderThanSeconds`. Returns how many were
-// removed.
+// off). One that its writer (another copy of the program) still holds open
+// is kept; where that can not be told, one younger than `olderThanSeconds`
+// is kept too. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds = 60);
 
 } // namespace zl

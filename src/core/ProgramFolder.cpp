@@ -1,6 +1,8 @@
 #include "core/ProgramFolder.h"
 
 #include "core/AtomicFile.h"
+#include "core/Drives.h"
+#include "core/SerialPorts.h"
 #include "core/VbText.h"
 
 #include <algorithm>
@@ -167,6 +169,24 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
            matchesWildcards(name, pattern.substr(0, pattern.size() - 2));
 }
 
+// A folder missing, empty, or holding only what a user prepares before the
+// program's first start: the drive map and the serial port map.
+bool holdsNothingOfTheProgram(const std::string& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return !fs::exists(folder, ec);
+    for (auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        const std::string name = it->path().filename().string();
+        if (!sameNameNoCase(name, std::string_view(kDriveMapFile).substr(1)) && !sameNameNoCase(name, kComPortsFile))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string programFolderFromEnvironment()
@@ -285,10 +305,8 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
                        bool* fresh)
 {
     std::error_code ec;
-    if (fresh) {
-        std::error_code fec;
-        *fresh = !fs::exists(programFolder, fec) || fs::is_empty(programFolder, fec);
-    }
+    if (fresh)
+        *fresh = holdsNothingOfTheProgram(programFolder);
     fs::create_directories(programFolder, ec);
     if (ec || !fs::is_directory(programFolder, ec)) {
         if (error)

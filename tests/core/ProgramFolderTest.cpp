@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace zl {
 namespace {
@@ -78,13 +79,21 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemoved)
         writeFile(home.file(name), "x");
         fs::last_write_time(home.file(name), old);
     }
-    writeFile(home.file(".ZGConFig.KVO.q1w2e3.tmp"), "being written right now");
-    EXPECT_EQ(removeStaleTemporaryFiles(home.path()), 2);
+    // One a writer holds now, however old; one a killed write left a moment
+    // ago (no writer holds it).
+    std::string writing;
+    const int fd = createTemporaryBeside(home.file("pref"), writing);
+    ASSERT_GE(fd, 0);
+    fs::last_write_time(writing, old);
+    writeFile(home.file(".pref2.k1l2d3.tmp"), "cut short a second ago");
+    EXPECT_EQ(removeStaleTemporaryFiles(home.path()), 3);
     for (const char* name : stale)
         EXPECT_FALSE(fs::exists(home.file(name))) << name;
     for (const char* name : kept)
         EXPECT_TRUE(fs::exists(home.file(name))) << name;
-    EXPECT_TRUE(fs::exists(home.file(".ZGConFig.KVO.q1w2e3.tmp")));
+    EXPECT_TRUE(fs::exists(writing));
+    EXPECT_FALSE(fs::exists(home.file(".pref2.k1l2d3.tmp")));
+    ::close(fd);
 }
 
 class ProgramPaths : public ::testing::Test {
@@ -241,6 +250,29 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
     writeFile(target + "/zlgdata/EXAMPLES/demo.cfg", "edited");
     ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
     EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "edited");
+
+    // A new installation: a folder missing, empty, or holding only the maps
+    // a user prepares for the first start.
+    const struct { std::vector<const char*> there; bool fresh; } firstStarts[] = {
+        {{}, true},
+        {{"DriveMap.txt"}, true},
+        {{"COMPORTS.TXT", "drivemap.txt"}, true},
+        {{"pref"}, false},
+        {{"sub/DriveMap.txt"}, false},
+    };
+    for (const auto& c : firstStarts) {
+        TempFolder folder;
+        for (const char* name : c.there) {
+            fs::create_directories(fs::path(folder.file(name)).parent_path());
+            writeFile(folder.file(name), "x");
+        }
+        bool fresh = !c.fresh;
+        ASSERT_TRUE(seedProgramFolder(folder.path(), shipped.path(), &error, &fresh)) << error;
+        EXPECT_EQ(fresh, c.fresh) << ::testing::PrintToString(c.there);
+    }
+    bool fresh = false;
+    ASSERT_TRUE(seedProgramFolder(home.file("new/zephlog"), shipped.path(), &error, &fresh));
+    EXPECT_TRUE(fresh);
 
     EXPECT_FALSE(seedProgramFolder(target, shipped.file("absent"), &error));
     EXPECT_FALSE(error.empty());

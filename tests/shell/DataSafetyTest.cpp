@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
+#include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/DatHeader.h"
 #include "core/PrefFiles.h"
@@ -428,9 +430,15 @@ TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
                                      p.file("GraphFormats/.Pulls.d4e5f6.tmp"),
                                      p.file("Scales/.Rpm.g7h8i9.tmp"),
                                      p.file("Current Readings Configs/.Gauges.j1k2l3.tmp")};
-    // A fresh one may be a save in progress of another copy of the program.
-    const std::string fresh = p.file("Scales/.Speed.m4n5o6.tmp");
-    writeFile(fresh, "being written");
+    // One a copy of a restore left when it was killed a moment ago.
+    const std::string killed = p.file("zlgdata/Cust1/.run1.dat.x7y8z9.tmp");
+    fs::create_directories(fs::path(killed).parent_path());
+    writeFile(killed, "cut short just now");
+    // One another copy of the program is writing now.
+    fs::create_directories(p.file("Scales"));
+    std::string writing;
+    const int fd = createTemporaryBeside(p.file("Scales/Speed"), writing);
+    ASSERT_GE(fd, 0);
     for (const std::string& f : leftovers) {
         fs::create_directories(fs::path(f).parent_path());
         writeFile(f, "cut short");
@@ -439,7 +447,9 @@ TEST(DataSafety, LeftoverTemporaryFilesAreRemovedAtStart)
     p.start();
     for (const std::string& f : leftovers)
         EXPECT_FALSE(fs::exists(f)) << f;
-    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(writing));
+    ::close(fd);
 }
 
 TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)

@@ -339,11 +339,14 @@ public:
     void checkDecimalSymbol() override { ++decimalChecks; }
 };
 
-// A program folder seeded at this start, as a new installation's.
+// A program folder seeded at this start, as a new installation's (beside
+// the `prepared` files a user may put there before the first start).
 struct Seeded : Program {
     RecordingWindow window;
-    Seeded()
+    explicit Seeded(std::initializer_list<const char*> prepared = {})
     {
+        for (const char* name : prepared)
+            writeFile(file(name), "COM1=/dev/null\r\n");
         bool fresh = false;
         EXPECT_TRUE(seedProgramFolder(folder.path(), sourcePath("data"), nullptr, &fresh));
         EXPECT_TRUE(fresh);
@@ -390,6 +393,18 @@ TEST(ActivateMain, FirstActivationOnAFreshProgramFolder)
     EXPECT_EQ(p.window.captions["mnuOpenFloppy"], "Open from Floppy/CD Drive   (A:\\ Drive)");
     EXPECT_EQ(p.window.captions["mnuSaveFloppy"], "Save to Floppy/CD Drive   (A:\\ Drive)");
     EXPECT_EQ(p.window.mainCaption, 1);
+}
+
+TEST(ActivateMain, AFirstStartBesideAPreparedDriveMapOrPortMapIsQuiet)
+{
+    for (const char* prepared : {"DriveMap.txt", "ComPorts.txt", "comports.TXT"}) {
+        Seeded p({prepared});
+        p.fake.dialogs.autoOk = true;   // the start message is expected
+        p.activate();
+        const auto texts = p.fake.dialogs.texts();
+        EXPECT_EQ(texts.size(), 1u) << prepared << ": " << ::testing::PrintToString(texts);
+        EXPECT_EQ(p.fake.dialogs.shown[0].kind, "inform") << prepared;
+    }
 }
 
 // The activation's error trap: a failure while the configuration is read is
