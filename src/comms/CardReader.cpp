@@ -169,7 +169,17 @@ std::optional<MemoryCardFound> ReadMemoryCard(ProgramState& s, Dialogs& dialogs,
         if (c.drive.empty() || UCase(c.drive).rfind("C:", 0) == 0) continue;
         std::string error;
         const auto root = OpenCardRoot(c.where, &error);
-        if (!root || !root->hasFile("dir.txt") || !root->hasFile("a.txt")) continue;
+        if (!root) {
+            // A drive that is not ready is passed over; a card image that
+            // can not be read is named.
+            std::error_code ec;
+            if (fs::is_regular_file(c.where, ec))
+                dialogs.message("The memory card in " + c.drive + " is a damaged card image (" + error +
+                                    ").  Nothing on the card was changed.",
+                                MsgButtons::OK, MsgIcon::Exclamation);
+            continue;
+        }
+        if (!root->hasFile("dir.txt") || !root->hasFile("a.txt")) continue;
         if (CheckMemoryCard(dialogs, CheckCardFiles(root->files))) return std::nullopt;
         const auto bytes = root->read("dir.txt", &error);
         const auto dir = bytes ? ParseCardDir(*bytes) : std::nullopt;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unordered_set>
 
 namespace zl {
 
@@ -78,10 +79,16 @@ std::optional<FatImage> FatImage::open(FatReadAt read, uint64_t imageBytes, std:
         fail(error, "the boot sector mixes FAT32 and FAT16 fields");
         return std::nullopt;
     }
-    f.clusterCount_ = static_cast<uint32_t>(std::min<uint64_t>(clusters, 0x0FFFFFF5));
+    // A chain can only name clusters the file table has entries for,
+    // whatever count the boot sector claims.
+    const uint64_t fatEntries = fatSize * bps * 8 / static_cast<uint64_t>(f.fatBits_);
+    f.clusterCount_ = static_cast<uint32_t>(std::min<uint64_t>({clusters, fatEntries > 2 ? fatEntries - 2 : 0, 0x0FFFFFF5}));
     f.fatOffset_ = static_cast<uint64_t>(reserved) * bps;
     f.rootOffset_ = (reserved + fats * fatSize) * bps;
     f.dataOffset_ = meta * bps;
+    // The clusters whose data begins inside the image.
+    const uint64_t clusterBytes = static_cast<uint64_t>(spc) * bps;
+    f.imageClusters_ = imageBytes > f.dataOffset_ ? (imageBytes - f.dataOffset_ + clusterBytes - 1) / clusterBytes : 0;
     f.rootCluster_ = f.fatBits_ == 32 ? le(b, 44, 4) : 0;
     // The FAT and the root directory must lie in the image (the data may be cut short).
     if (f.dataOffset_ > imageBytes || f.fatOffset_ + fatSize * bps > imageBytes) {
@@ -96,21 +103,31 @@ uint64_t FatImage::clusterOffset(uint32_t cluster) const
     return dataOffset_ + static_cast<uint64_t>(cluster - 2) * sectorsPerCluster_ * bytesPerSector_;
 }
 
-std::optional<std::vector<uint32_t>> FatImage::chain(uint32_t first, std::string* error) const
+std::optional<std::vector<uint32_t>> FatImage::chain(uint32_t first, size_t wanted, std::string* error) const
 {
+    // A cluster met twice, or a chain longer than the clusters that exist in
+    // the file table and in the image, runs in a circle.
+    const uint64_t distinct = std::min<uint64_t>(clusterCount_, imageClusters_);
     std::vector<uint32_t> out;
+    std::unordered_set<uint32_t> seen;
     uint32_t c = first;
     const uint32_t end = fatBits_ == 12 ? 0xFF8 : fatBits_ == 16 ? 0xFFF8 : 0x0FFFFFF8;
-    while (c < end) {
+    while (c < end && out.size() < wanted) {
         if (c < 2 || c >= clusterCount_ + 2) {
             fail(error, "a file's cluster chain leaves the volume");
             return std::nullopt;
         }
-        if (out.size() > clusterCount_) {
+        if (c - 2 >= imageClusters_) {
+            fail(error, "a file's cluster chain leads past the end of the image");
+            return std::nullopt;
+        }
+        if (out.size() >= distinct || !seen.insert(c).second) {
             fail(error, "a file's cluster chain runs in a circle");
             return std::nullopt;
         }
         out.push_back(c);
+        if (out.size() == wanted)
+            break;
         uint64_t at = 0;
         int bytes = 0;
         if (fatBits_ == 12) {
@@ -137,9 +154,9 @@ std::optional<std::vector<FatEntry>> FatImage::root(std::string* error) const
 {
     std::string dir;
     if (fatBits_ == 32) {
-        const auto clusters = chain(rootCluster_, error);
-        if (!clusters) return std::nullopt;
         const size_t clusterBytes = static_cast<size_t>(sectorsPerCluster_) * bytesPerSector_;
+        const auto clusters = chain(rootCluster_, kMaxFileBytesRead / clusterBytes + 1, error);
+        if (!clusters) return std::nullopt;
         for (uint32_t c : *clusters) {
             std::string part;
             if (!read_(clusterOffset(c), clusterBytes, part)) {
@@ -176,9 +193,10 @@ std::optional<std::string> FatImage::readFile(const FatEntry& entry, size_t maxB
     const size_t want = std::min<size_t>({entry.size, maxBytes, kMaxFileBytesRead});
     std::string out;
     if (want == 0) return out;
-    const auto clusters = chain(entry.firstCluster, error);
-    if (!clusters) return std::nullopt;
+    // Only the clusters that hold the bytes wanted are looked up.
     const size_t clusterBytes = static_cast<size_t>(sectorsPerCluster_) * bytesPerSector_;
+    const auto clusters = chain(entry.firstCluster, (want + clusterBytes - 1) / clusterBytes, error);
+    if (!clusters) return std::nullopt;
     for (uint32_t c : *clusters) {
         if (out.size() >= want) break;
         std::string part;

@@ -37,14 +37,19 @@ public:
 
 private:
     FatImage() = default;
-    std::optional<std::vector<uint32_t>> chain(uint32_t first, std::string* error) const;
+    // The first `wanted` clusters of the chain from `first` (fewer where it
+    // ends); an error where it leaves the volume or the image, or where it
+    // runs in a circle.
+    std::optional<std::vector<uint32_t>> chain(uint32_t first, size_t wanted, std::string* error) const;
     uint64_t clusterOffset(uint32_t cluster) const;
 
     FatReadAt read_;
     uint64_t imageBytes_ = 0;
     uint32_t bytesPerSector_ = 0, sectorsPerCluster_ = 0;
     uint64_t fatOffset_ = 0, rootOffset_ = 0, dataOffset_ = 0;
-    uint32_t rootEntries_ = 0, rootCluster_ = 0, clusterCount_ = 0;
+    uint32_t rootEntries_ = 0, rootCluster_ = 0;
+    uint32_t clusterCount_ = 0;      // the clusters of the volume the file table has entries for
+    uint64_t imageClusters_ = 0;     // the clusters whose data begins inside the image
     int fatBits_ = 0;
 };
 

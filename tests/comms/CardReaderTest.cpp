@@ -187,5 +187,49 @@ TEST(MemoryCard, DamagedImagesAreRefusedWithTheirReason)
     fs::remove(img);
 }
 
+// Two FAT32 images written by hand (tests/fixtures/fuzz/fatimage, the card
+// image fuzz target's seeds too), each claiming far more sectors than it
+// holds: a card whose file table has entries for 126 clusters, and one
+// whose root directory's chain runs 2 -> 3 -> 2 under a boot sector that
+// claims 0xFFFFFFFF sectors. The loop is named at once, and so is the card.
+TEST(MemoryCard, AFat32ImageThatClaimsTooMuchIsReadWithinWhatItHolds)
+{
+    const std::string card = test::sourcePath("tests/fixtures/fuzz/fatimage/fat32-card");
+    std::string error;
+    const auto fat = OpenFatImageFile(card, &error);
+    ASSERT_TRUE(fat) << error;
+    EXPECT_EQ(fat->fatBits(), 32);
+    const auto root = OpenCardRoot(card, &error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->files.size(), 9u);
+    EXPECT_EQ(root->read("dir.txt", &error), kDirBytes);
+    EXPECT_EQ(root->read("H.TXT", &error), "seg");
+
+    const std::string loop = test::sourcePath("tests/fixtures/fuzz/fatimage/fat32-loop");
+    const auto looped = OpenFatImageFile(loop, &error);
+    ASSERT_TRUE(looped) << error;
+    EXPECT_FALSE(looped->root(&error));
+    EXPECT_NE(error.find("circle"), std::string::npos) << error;
+    // A file's chain through the same clusters, read in full.
+    EXPECT_FALSE(looped->readFile(FatEntry{"BIG.TXT", 0xFFFFFFFFu, 2, false}, size_t{1} << 30, &error));
+    EXPECT_NE(error.find("circle"), std::string::npos) << error;
+
+    // The image mapped to drive E, as the logger screen's Format Flash looks
+    // for a card: the damaged image is named, and no card is found.
+    ProgramState s;
+    test::FakeDialogs dialogs;
+    dialogs.autoOk = true;   // the message is expected
+    EXPECT_FALSE(ReadMemoryCard(s, dialogs, {{'E', loop, "", "", 0, false}}, "/nonexistent-home"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "The memory card in E: is a damaged card image (a file's cluster chain runs in a "
+                                     "circle).  Nothing on the card was changed.");
+    dialogs.shown.clear();
+    const auto found = ReadMemoryCard(s, dialogs, {{'E', card, "", "", 0, false}}, "/nonexistent-home");
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->image);
+    EXPECT_EQ(found->dir.rateCode, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 } // namespace cardreader_test
 } // namespace zl
