@@ -36,8 +36,10 @@ void Table(zl::DatByteSource& src, const zl::DataHeaders& h, const zl::DatChanne
 {
     for (int k = 1; k <= N; ++k) {
         if (t.Strt[k] == 0) continue;
-        Read(src, h, t.Strt[k], t.Pts[k], 1, column);
-        Read(src, h, t.Strt[k] + 2, t.Pts[k] / 3, 3, column);
+        // The header's 32-bit numbers are widened before any arithmetic.
+        const int64_t start = t.Strt[k], points = t.Pts[k];
+        Read(src, h, start, points, 1, column);
+        Read(src, h, start + 2, points / 3, 3, column);
     }
 }
 
