@@ -280,7 +280,7 @@ std::string ResolveInside(const std::string& folder, std::string_view name)
     std::error_code ec1, ec2, ec3;
     fs::path real = path;
     // A link that leads nowhere yet is followed too.
-    if (fs::is_symlink(fs::symlink_status(real, ec3))) {
+    if (fs::is_symlink(fs::symlink_status(real, ec1))) {
         const fs::path target = fs::read_symlink(real, ec3);
         real = target.is_absolute() ? target : real.parent_path() / target;
     }

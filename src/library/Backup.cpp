@@ -42,6 +42,14 @@ std::string backupMediaFolder(const std::string& root, const std::string& relati
     return resolveProgramPath(root, Replace(relative, "/", "\\"));
 }
 
+// A file on the media as the backup's list of what it wrote keeps it: the
+// path in its plain form and in capitals (on a FAT media the new file may
+// keep the old file's spelling).
+std::string writtenKey(const std::string& path)
+{
+    return UCase(fs::path(path).lexically_normal().string());
+}
+
 // One folder of the copy: where its files come from and where they go on
 // the media (relative to the media's root).
 struct BackupGroup {
@@ -249,17 +257,15 @@ BackupRun::Media BackupRun::checkOldBackup()
 
 void BackupRun::removeOldSet()
 {
-    // Compared without regard to case: on a FAT media the new file may keep
-    // the old file's spelling.
-    const fs::path backupFolder = backupMediaFolder(root_, kBackupFolderName);
+    const fs::path backupFolder = fs::path(backupMediaFolder(root_, kBackupFolderName)).lexically_normal();
     std::error_code ec;
     for (const auto& path : oldSet_) {
-        if (written_.count(UCase(path)))
+        if (written_.count(writtenKey(path)))
             continue;
         fs::remove(path, ec);
         // A customer folder the old set alone filled goes with it (a
         // folder that still holds files stays).
-        if (const fs::path folder = fs::path(path).parent_path(); folder.parent_path() == backupFolder)
+        if (const fs::path folder = fs::path(path).lexically_normal().parent_path(); folder.parent_path() == backupFolder)
             fs::remove(folder, ec);
     }
     oldSet_.clear();
@@ -321,7 +327,7 @@ CopyStatus BackupRun::startMedia()
     if (r.ok())
         r = copier_.write(marker, std::string(kBackupMarkerLine) + "\r\n");
     if (r.ok())
-        written_.insert(UCase(marker));
+        written_.insert(writtenKey(marker));
     if (r.status == CopyStatus::MediaFull)
         return r.status;
     if (!r.ok()) {
@@ -358,7 +364,7 @@ bool BackupRun::copyAll(size_t g, size_t i)
             }
             if (!r.ok())
                 break;
-            written_.insert(UCase(to));
+            written_.insert(writtenKey(to));
             afterFile(group, i);
             if (group.step != 10 && stopAsked())
                 return false;

@@ -90,8 +90,28 @@ struct Folders {
         e.letter = 'E';
         e.mountFolder = stick;
         fake.drives.drives = {c, e};
-        d.autoOk = true;   // the refusals and the end message
+        // The refusals and the end messages need no answer; the questions
+        // are answered by their titles, and each file dialog by the next
+        // of `picks` (cancelled when there is none).
+        d.autoOk = true;
+        d.onShow = [this](const test::ShownDialog& x) {
+            if (x.kind == "open") {
+                if (picks.empty()) {
+                    d.answerCancel();
+                } else {
+                    d.answerText(picks.front());
+                    picks.erase(picks.begin());
+                }
+            } else if (const auto it = byTitle.find(x.title); it != byTitle.end()) {
+                d.answer(it->second);
+            }
+        };
     }
+    std::map<std::string, MsgAnswer> byTitle = {
+        {"Continue with Restore Process?", Yes}, {"Restore Backup Copies of Zephlog Analyzer Files?", Yes},
+        {"Continue?", Yes}, {"Restore All Program Settings?", No}, {"Restore Another?", Yes},
+        {"Copy Files from Zephlog Analyzer?", Yes}, {"Copy Additional Files?", No}};
+    std::vector<std::string> picks;
     // The hostile entries and the good files in `library` ('@': a link to
     // the folder outside).
     void makeSet(const std::string& library) const
@@ -155,8 +175,6 @@ TEST(HostileNames, RestoreAllRefusesEachAndRestoresTheRest)
     Folders f;
     writeFile(f.stick + "/ZLGBK1", "ZLG Backup Count\r\n");
     f.makeSet(f.stick + "/ZLG37-Backup");
-    for (MsgAnswer a : {Yes, Yes, Yes, No})
-        f.d.answer(a);
     Restore(f.s, f.fake.services, f.frame, f.copier, 0);
 
     EXPECT_EQ(f.filesElsewhere(), std::vector<std::string>{f.outside + "/secret.cfg"});
@@ -205,14 +223,9 @@ TEST(HostileNames, RestoreOneRefusesEachPickAndRestoresAGoodOne)
         {set + "/My-Tests/dir.cfg", false},        // a folder named like a file
         {"/abs.cfg", false},
     };
-    f.d.answer(Yes);
-    f.d.answer(Yes);
-    for (const auto& p : picks) {
-        f.d.answerText(p.picked);
-        f.d.answer(Yes);
-    }
-    f.d.answerText(set + "/My-Tests/good.dat");
-    f.d.answer(No);
+    for (const auto& p : picks)
+        f.picks.push_back(p.picked);
+    f.picks.push_back(set + "/My-Tests/good.dat");
     Restore(f.s, f.fake.services, f.frame, f.copier, 1);
 
     EXPECT_EQ(f.filesElsewhere(), std::vector<std::string>{f.outside + "/secret.cfg"});
@@ -238,8 +251,6 @@ TEST(HostileNames, ImportAllRefusesEachAndCopiesTheRest)
     fs::create_directories(f.older + "/VEHICLE");
     writeFile(f.older + "/VEHICLE/..\\..\\..\\outside\\v.veh", "hostile");
     writeFile(f.older + "/VEHICLE/car.veh", "car");
-    for (MsgAnswer a : {Yes, No})
-        f.d.answer(a);
     ImportAllCommand(f.s, f.fake.services, f.frame, f.copier, {});
 
     EXPECT_EQ(f.filesElsewhere(), std::vector<std::string>{f.outside + "/secret.cfg"});
@@ -290,9 +301,8 @@ TEST(HostileNames, ATestFromTheExternalDriveIsRefusedByItsPathAndAGoodOneArrives
     const std::vector<std::string> refused = {f.stick + "/..\\..\\outside\\t1.cfg", f.stick + "/C:\\t2.cfg",
                                               f.stick + "/sub/..\\t3.cfg", f.stick + "/sub/../good.cfg",
                                               f.stick + "/good.cfg\0x"s};
-    for (const auto& p : refused)
-        f.d.answerText(p);
-    f.d.answerText(f.stick + "/good.cfg");
+    f.picks = refused;
+    f.picks.push_back(f.stick + "/good.cfg");
     ASSERT_TRUE(OpenFromExternalDrive(f.s, f.fake.services, w));
 
     EXPECT_EQ(f.filesElsewhere(), std::vector<std::string>{f.outside + "/secret.cfg"});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <QAction>
 #include <QGroupBox>
@@ -188,8 +189,15 @@ TEST(frmMain, RestoreAllAndImportAllPassOverNamesThatLeadOutOfTheProgramFolder)
     put(m.stick.file("ZLG37-Backup/C:\\tmp/r3.cfg"), "hostile");
     put(m.stick.file("ZLG37-Backup/My-Tests/kept.cfg"), "good");
     put(m.stick.file("ZLG37-Backup/Zeta/z.cfg"), "after the refusals");
-    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No})
-        m.fake.dialogs.answer(a);
+    // The refusals need no answer; the questions are answered by title.
+    const std::map<std::string, MsgAnswer> byTitle = {
+        {"Continue with Restore Process?", MsgAnswer::Yes}, {"Restore Backup Copies of Zephlog Analyzer Files?", MsgAnswer::Yes},
+        {"Continue?", MsgAnswer::Yes}, {"Restore All Program Settings?", MsgAnswer::No},
+        {"Copy Files from Zephlog Analyzer?", MsgAnswer::Yes}, {"Copy Additional Files?", MsgAnswer::No}};
+    m.fake.dialogs.onShow = [&](const test::ShownDialog& x) {
+        if (const auto it = byTitle.find(x.title); it != byTitle.end())
+            m.fake.dialogs.answer(it->second);
+    };
     m.w->menuItem("mnuRestoreAll")->trigger();
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\My-Tests\\kept.cfg")), "good");
@@ -213,8 +221,6 @@ TEST(frmMain, RestoreAllAndImportAllPassOverNamesThatLeadOutOfTheProgramFolder)
     put(older + "/VEHICLE/..\\..\\outside\\i3.veh", "hostile");
     put(older + "/ZLGDATA/OldTests/old.cfg", "older spec");
     m.fake.dialogs.shown.clear();
-    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::No})
-        m.fake.dialogs.answer(a);
     m.w->menuItem("mnuImportAll")->trigger();
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\OldTests\\old.cfg")), "older spec");
