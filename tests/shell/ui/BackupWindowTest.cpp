@@ -203,7 +203,7 @@ TEST(frmMain, RestoreAllAndImportAllPassOverNamesThatLeadOutOfTheProgramFolder)
     EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\My-Tests\\kept.cfg")), "good");
     EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Zeta\\z.cfg")), "after the refusals");
     auto texts = m.fake.dialogs.texts();
-    for (const std::string& refused : {"E:\\ZLG37-Backup\\My-Tests\\..\\..\\..\\outside\\r1.cfg",
+    for (const std::string refused : {"E:\\ZLG37-Backup\\My-Tests\\..\\..\\..\\outside\\r1.cfg",
                                        "E:\\ZLG37-Backup\\..\\..\\outside", "E:\\ZLG37-Backup\\C:\\tmp"})
         EXPECT_NE(std::find(texts.begin(), texts.end(),
                             refused + " was not restored: its name points outside the program folder"),
