@@ -22,13 +22,20 @@ zl_install_deps() {
 
 zl_jobs() { nproc 2>/dev/null || echo 2; }
 
-# Configures (once) and builds one build folder. $1 = folder, rest = cmake options.
-zl_build() {
+# Configures a build folder once. $1 = folder, rest = cmake options.
+zl_configure() {
     local dir="$1"; shift
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$zl_root" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" -j "$(zl_jobs)"
+}
+
+# Configures (once) and builds everything in one build folder (the program,
+# the tests, the benchmarks, the fuzz targets and the tools). $1 = folder,
+# rest = cmake options.
+zl_build() {
+    zl_configure "$@"
+    cmake --build "$1" -j "$(zl_jobs)"
 }
 
 # The cache keeps its check of headers changed while a compile runs (a stash
