@@ -202,6 +202,7 @@ private:
     // New and the new-test window (frmMainNewTest.cpp).
     void connectNewTestCommands();
     void newTestCommand();
+    void startDynoRunCommand();
     void showNewTestWindow();
     // The Graph and Report menus and what their selections open
     // (frmMainSelection.cpp).

@@ -25,6 +25,17 @@ void frmMain::connectNewTestCommands()
     connect(a, &QAction::triggered, this, [this] { newTestCommand(); });
 }
 
+// "Start Dyno Run": the next run as a new test, recorded from Current
+// Readings, which the new-test window opens for it.
+void frmMain::startDynoRunCommand()
+{
+    s_.flags.NewDynoRunRequest = 1;
+    s_.comms.NoiseEditMode = 0;
+    s_.ui.BoxCommand = 0;
+    s_.comms.DownloadStarted = 0;
+    newTestCommand();
+}
+
 void frmMain::newTestCommand()
 {
     s_.ui.NewTestInProgress = 1;

@@ -133,8 +133,8 @@ void frmMain::buildCentral()
     central->setFont(small);
 
     strip_ = new RunTabStrip(central);
-    strip_->startDynoRunButton()->setEnabled(false);   // the new-test window is not built yet
     strip_->hide();
+    connect(strip_->startDynoRunButton(), &QPushButton::clicked, this, [this] { startDynoRunCommand(); });
     connect(strip_, &RunTabStrip::tabClicked, this, [this](int tab) { clickRunTab(tab); });
 
     picture2_ = new MainArea(central);

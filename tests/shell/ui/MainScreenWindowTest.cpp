@@ -262,7 +262,7 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
     EXPECT_EQ(strip->tabLabel(0)->text(), QString("Run # 1"));
     EXPECT_TRUE(strip->tabLabel(2)->isVisibleTo(strip));
     EXPECT_FALSE(strip->tabLabel(3)->isVisibleTo(strip));
-    EXPECT_FALSE(strip->startDynoRunButton()->isEnabled());
+    EXPECT_TRUE(strip->startDynoRunButton()->isEnabled());
     const QRect third = strip->tabLabel(2)->geometry();
     QTest::mouseClick(strip, Qt::LeftButton, {}, third.center());
     EXPECT_EQ(t.s.runs.CurrentRun, 2);

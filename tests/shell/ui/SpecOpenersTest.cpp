@@ -11,13 +11,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "../MainScreenFixture.h"
+#include "comms/ClassicDownload.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
+#include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
@@ -214,6 +217,37 @@ TEST(frmMainNewTest, NewOpensTheNewTestWindowAndCancelEndsIt)
     EXPECT_EQ(w.newTestWindow(), window.data());
     window->close();
     EXPECT_EQ(s.ui.NewTestInProgress, 0);
+}
+
+// "Start Dyno Run" on the run tab strip: the next run as a new test, the
+// new-test window told that it is a dyno run and no noise edit or box
+// command left over.
+TEST(frmMainNewTest, StartDynoRunOpensTheNewTestWindowForTheNextRun)
+{
+    EmptyFolder e;
+    frmMain w(e.s, e.fake.services);
+    w.enableAfterSplash();
+    e.s.comms.NoiseEditMode = 1;
+    e.s.ui.BoxCommand = kBoxCheckMemory;
+    e.s.comms.DownloadStarted = 1;
+    QPushButton* start = w.runTabs()->startDynoRunButton();
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    ASSERT_NE(w.newTestWindow(), nullptr);
+    EXPECT_EQ(e.s.ui.NewTestInProgress, 1);
+    EXPECT_EQ(e.s.comms.NoiseEditMode, 0);
+    EXPECT_EQ(e.s.ui.BoxCommand, kBoxDownload);
+    EXPECT_EQ(e.s.comms.DownloadStarted, 0);
+    // The new-test window took the request and opened Current Readings,
+    // where the run is recorded.
+    EXPECT_EQ(e.s.flags.NewDynoRunRequest, 0);
+    QWidget* readings = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmRealTime" && top->isVisible()) readings = top;
+    ASSERT_NE(readings, nullptr);
+    readings->close();
+    QApplication::processEvents();
+    if (w.newTestWindow()) w.newTestWindow()->close();
 }
 
 } // namespace
