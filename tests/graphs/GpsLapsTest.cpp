@@ -207,6 +207,69 @@ TEST_F(GpsState, LapsGoToTheLapTablesAndTheSegmentList)
     EXPECT_EQ(Left(segmentItem(), 6), "GPS L1");
 }
 
+// A circle of 1000 feet radius driven at one pace, 200 map points a lap,
+// 0.05 s a point; the speed is a V of whole steps from 40 MPH at point 31
+// (and every 200 points on) to 100 MPH at point 131. By the rules: the one
+// peak found (B1 99.4 after B3 100) gives H = 0.95 x 199.4 / 3 = 63.14,
+// first passed at point 70; walking back, 40 at point 31 is the smallest
+// before the speed exceeds 42 (at point 27), so point 31 is the beacon.
+// The scan points 11, 21, ... land on the beacon each lap (the jumps are
+// whole tens), so each pass is seen one step later, where the distance
+// grows again: at 41, 241, 441 and 641, with the crossings at 31, 231, 431
+// and 631 (the fit of the symmetric distances puts the vertex on them).
+// The pass at 631 is seen only when point 641 is scanned, that is when
+// the map reaches 651 points (the scan goes up to MapPointCount - 10).
+TrackMapState circleMap(int mapPointCount, std::vector<double>& speed)
+{
+    TrackMapState map;
+    speed.clear();
+    for (int i = 0; i <= mapPointCount; ++i) {
+        const double a = 2 * kOvalPi * (i - 31) / 200.0;
+        map.MapX.push_back(1000 * std::cos(a));
+        map.MapY.push_back(1000 * std::sin(a));
+        const int u = ((i - 31) % 200 + 200) % 200;
+        speed.push_back(40 + 0.6 * (100 - std::abs(u - 100)));
+    }
+    map.MapPointCount = mapPointCount;
+    return map;
+}
+
+TEST(GpsLaps, TheLastLapIsFoundWhenItsPassIsWithinTheScan)
+{
+    struct Case { int points; std::vector<int64_t> crossings; };
+    for (const Case& c : {Case{651, {31, 231, 431, 631}}, Case{650, {31, 231, 431}}}) {
+        std::vector<double> speed;
+        const TrackMapState map = circleMap(c.points, speed);
+        GpsLapSearch g;
+        g.pointStep = 1;
+        g.secondsPerSample = 0.05;
+        FindGpsLaps(g, map, speed);
+        EXPECT_EQ(g.beacon, 31) << c.points;
+        EXPECT_EQ(g.crossingSamples, c.crossings) << c.points;
+        EXPECT_EQ(g.lapCount, static_cast<int>(c.crossings.size()) - 1) << c.points;
+        for (size_t k = 0; k < g.crossingTimes.size() && k < c.crossings.size(); ++k)
+            EXPECT_NEAR(g.crossingTimes[k], 0.05 * static_cast<double>(c.crossings[k]), 1e-6) << c.points << " " << k;
+    }
+}
+
+TEST_F(GpsState, TheLastLapReachesTheLapTables)
+{
+    std::vector<double> speed;
+    s.map = circleMap(651, speed);
+    s.output.MapPointStep = 1;
+    s.dat.DatHeader2.Analog.Freq[1] = 50000;   // 20 samples a second
+    s.dat.DatHeader2.Analog.Clock[1] = 1000000;
+    s.results.CalcSeries.assign(3, {});
+    for (double v : speed) s.results.CalcSeries[2].push_back(static_cast<float>(v));
+    FindLapsFromGPS(s, dialogs);
+    const auto& runs = s.runs;
+    ASSERT_EQ(runs.GpsLapCount, 3);
+    ASSERT_GE(runs.LapEndTime.size(), 4u);
+    EXPECT_NEAR(runs.LapEndTime[3], 10.0, 1e-6);   // 200 points of 0.05 s
+    EXPECT_EQ(runs.LapSegmentsA[3][0], 431);
+    EXPECT_EQ(runs.LapSegmentsB[3][0], 631);
+}
+
 TEST(GpsLaps, SecondsPerSampleFromTheHeader)
 {
     ProgramState s;
