@@ -1,13 +1,15 @@
 // Start-up time, as the user waits for it: from starting the process until
 // the first activation of the main window is done and its paints have run
 // (the summary and the corrected curves of the first example on screen),
-// beside the floor that Qt itself sets on this machine: a bare Qt Widgets
-// program that shows one window and paints it.
+// beside two floors that Qt itself sets on this machine: a bare Qt Widgets
+// program that shows one window and paints it, and one that shows a window
+// with the main screen's kinds of widgets and their text (a menu bar of 11
+// menus of 6 items, labels, a plain text edit and a 20 x 6 table).
 //
-// The two are started alternately, run by run, so that a drift of the
-// machine's load enters both alike; the ratio is of their medians. Each run
-// is timed from the spawn to the end of the process (wall clock) and by the
-// CPU time the process used (user + system, from wait4).
+// The three are started in turn, run by run (the order rotating), so that a
+// drift of the machine's load enters all alike; the ratios are of their
+// medians. Each run is timed from the spawn to the end of the process (wall
+// clock) and by the CPU time the process used (user + system, from wait4).
 //
 // Both run on the offscreen platform. The program gets a fresh program
 // folder, seeded by a first start outside the timing, and an answers file,
@@ -32,7 +34,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "BenchMain.h"
@@ -48,11 +55,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kBareFlag = "--bare-window";
+constexpr const char* kWidgetsFlag = "--widgets-window";
 
-class BareWindow : public QMainWindow {
+// A window whose program ends once the window system has had it painted (a
+// repaint asked for before the window is exposed paints nothing); its
+// children are painted in the same pass.
+class PaintedOnceWindow : public QMainWindow {
 protected:
-    // Done once the window system has had it painted (a repaint asked for
-    // before the window is exposed paints nothing).
     void paintEvent(QPaintEvent* e) override
     {
         QMainWindow::paintEvent(e);
@@ -65,11 +74,42 @@ private:
     bool painted_ = false;
 };
 
-int runBareWindow(int argc, char** argv)
+// The main screen's kinds of widgets with their text, without the program
+// behind them.
+void addMainScreenWidgets(QMainWindow& w)
+{
+    for (int m = 1; m <= 11; ++m) {
+        QMenu* menu = w.menuBar()->addMenu(QString("Menu %1").arg(m));
+        for (int i = 1; i <= 6; ++i) menu->addAction(QString("Command %1 of menu %2").arg(i).arg(m));
+    }
+    auto* central = new QWidget(&w);
+    auto* grid = new QGridLayout(central);
+    const char* names[] = {"Peak Corrected Torque", "Peak Corrected Power", "RPM at Peak Torque", "RPM at Peak Power",
+                           "Weather Factor", "Air Temperature", "Barometer", "Humidity"};
+    int row = 0;
+    for (const char* name : names) {
+        grid->addWidget(new QLabel(name, central), row, 0);
+        grid->addWidget(new QLabel(QString::number(412.5 + 7.25 * row, 'f', 1), central), row, 1);
+        ++row;
+    }
+    auto* notes = new QPlainTextEdit(central);
+    notes->setPlainText("Dyno notes: 91 octane, timing 34 degrees, jets 72/74.\nSecond pull after a 10 minute cool-down.");
+    grid->addWidget(notes, row, 0, 1, 2);
+    auto* table = new QTableWidget(20, 6, central);
+    table->setHorizontalHeaderLabels({"RPM", "Torque", "Power", "Corr. Torque", "Corr. Power", "Air/Fuel"});
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 6; ++c)
+            table->setItem(r, c, new QTableWidgetItem(QString::number(2500 + 250 * r + 1.5 * c, 'f', 1)));
+    grid->addWidget(table, 0, 2, row + 1, 1);
+    w.setCentralWidget(central);
+}
+
+int runFloorWindow(int argc, char** argv, bool widgets)
 {
     QApplication app(argc, argv);
-    BareWindow w;
-    w.setWindowTitle("bare window");
+    PaintedOnceWindow w;
+    w.setWindowTitle(widgets ? "main screen's widgets" : "bare window");
+    if (widgets) addMainScreenWidgets(w);
     w.resize(1024, 720);
     w.showMaximized();
     return app.exec();
@@ -131,8 +171,9 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Each iteration starts the program once and the bare window once (in
-// turns which goes first); the iteration time is the program's.
+// Each iteration starts the program, the bare window and the widgets'
+// window once each (the order rotating); the iteration time is the
+// program's.
 void StartToFirstCurves(benchmark::State& state)
 {
     const std::string program = ZL_BINARY_DIR "/zephlog";
@@ -152,34 +193,53 @@ void StartToFirstCurves(benchmark::State& state)
 
     // A first start of each outside the timing: it seeds the program
     // folder and warms the file cache.
+    // The three starts of an iteration: the program, the bare window and
+    // the widgets' window.
+    struct Start {
+        std::string program;
+        std::vector<std::string> args, env;
+        std::vector<double> wall, cpu;
+    };
+    Start starts[] = {{program, {}, programEnv, {}, {}},
+                      {self, {kBareFlag}, bareEnv, {}, {}},
+                      {self, {kWidgetsFlag}, bareEnv, {}, {}}};
     Run warm;
-    if (!runOnce(program, {}, programEnv, warm) || !runOnce(self, {kBareFlag}, bareEnv, warm)) {
-        state.SkipWithError("a first start failed");
-        return;
-    }
-    std::vector<double> wall, cpu, bareWall, bareCpu;
-    bool programFirst = true;
-    for (auto _ : state) {
-        Run p, b;
-        const bool ok = programFirst ? runOnce(program, {}, programEnv, p) && runOnce(self, {kBareFlag}, bareEnv, b)
-                                     : runOnce(self, {kBareFlag}, bareEnv, b) && runOnce(program, {}, programEnv, p);
-        if (!ok) {
-            state.SkipWithError("a start failed");
+    for (const Start& st : starts)
+        if (!runOnce(st.program, st.args, st.env, warm)) {
+            state.SkipWithError("a first start failed");
             return;
         }
-        programFirst = !programFirst;
-        state.SetIterationTime(p.wall);
-        wall.push_back(p.wall);
-        cpu.push_back(p.cpu);
-        bareWall.push_back(b.wall);
-        bareCpu.push_back(b.cpu);
+    size_t first = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < 3; ++k) {
+            Start& st = starts[(first + k) % 3];
+            Run r;
+            if (!runOnce(st.program, st.args, st.env, r)) {
+                state.SkipWithError("a start failed");
+                return;
+            }
+            st.wall.push_back(r.wall);
+            st.cpu.push_back(r.cpu);
+        }
+        first = (first + 1) % 3;
+        state.SetIterationTime(starts[0].wall.back());
     }
-    state.counters["program_ms"] = 1000 * median(wall);
-    state.counters["floor_ms"] = 1000 * median(bareWall);
-    state.counters["ratio"] = median(wall) / std::max(median(bareWall), 1e-9);
-    state.counters["cpu_ms"] = 1000 * median(cpu);
-    state.counters["floor_cpu_ms"] = 1000 * median(bareCpu);
-    state.counters["cpu_ratio"] = median(cpu) / std::max(median(bareCpu), 1e-9);
+    const Start& p = starts[0];
+    const Start& bare = starts[1];
+    const Start& widgets = starts[2];
+    auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return median(a) / std::max(median(b), 1e-9);
+    };
+    state.counters["program_ms"] = 1000 * median(p.wall);
+    state.counters["floor_ms"] = 1000 * median(bare.wall);
+    state.counters["ratio"] = ratio(p.wall, bare.wall);
+    state.counters["widgets_ms"] = 1000 * median(widgets.wall);
+    state.counters["widgets_ratio"] = ratio(p.wall, widgets.wall);
+    state.counters["cpu_ms"] = 1000 * median(p.cpu);
+    state.counters["floor_cpu_ms"] = 1000 * median(bare.cpu);
+    state.counters["cpu_ratio"] = ratio(p.cpu, bare.cpu);
+    state.counters["widgets_cpu_ms"] = 1000 * median(widgets.cpu);
+    state.counters["widgets_cpu_ratio"] = ratio(p.cpu, widgets.cpu);
 }
 
 BENCHMARK(StartToFirstCurves)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
@@ -188,13 +248,16 @@ BENCHMARK(StartToFirstCurves)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], kBareFlag) == 0)
-            return runBareWindow(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kBareFlag) == 0) return runFloorWindow(argc, argv, false);
+        if (std::strcmp(argv[i], kWidgetsFlag) == 0) return runFloorWindow(argc, argv, true);
+    }
 
     QCoreApplication app(argc, argv);
     const int rc = zl::bench::runBenchmarks(argc, argv);
     std::printf("ratio = median start of the program until its first screen is painted / median start of a bare "
-                "Qt window until painted (alternated run by run); cpu_ratio the same for CPU time\n");
+                "Qt window until painted; widgets_ratio the same over a window with the main screen's kinds of "
+                "widgets and their text (11 menus of 6 items, labels, a plain text edit, a 20 x 6 table); the "
+                "three started in turn, run by run; cpu_ratio and widgets_cpu_ratio the same for CPU time\n");
     return rc;
 }
