@@ -10,7 +10,6 @@
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
 #include "platform/DialogScript.h"
-#include "platform/HeapPages.h"
 #include "platform/ProgramFonts.h"
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
@@ -21,8 +20,6 @@
 
 int main(int argc, char** argv)
 {
-    // Before anything allocates: the start's heap in large pages.
-    zl::KeepStartHeapInLargePages();
     QApplication app(argc, argv);
     QApplication::setApplicationName("zephlog");
     zl::UseProgramFonts();
