@@ -373,14 +373,18 @@ TEST_F(ChannelPanels, RezeroClosesByItselfOrCancels)
 {
     s.dat.LoggerFamily = kFamilyUsb;   // no question before the read
     s.logger.RezeroState = 1;
-    s.live.RezeroResult = "0";
+    s.live.RezeroResult = "5";
     reading = "2.6";
     open(kCalcAnalogPanel, 10, "LF Shock 0.5-4.5 (5v) = 0-100 LF Shock", "LF Shock");
     ASSERT_TRUE(w);
     for (int k = 0; k < 5 && !w->unloaded(); ++k)
         QApplication::processEvents();
     EXPECT_TRUE(w->unloaded());
-    EXPECT_NE(s.channels.ChannelType[10].find("(corr: "), std::string::npos) << s.channels.ChannelType[10];
+    // The 2.6 V read on the USB box's 5-volt input is 2.6 x 1024 / 5 =
+    // 532.48, so 532 counts, 532 x 5 / 1024 = 2.59765625 V; the sensor's
+    // 0.5 to 4.5 V give 0 to 100, so it reads (2.59765625 - 0.5) x 25 =
+    // 52.44140625. To read the re-zero's 5 the correction is 5 - 52.441.
+    EXPECT_EQ(s.channels.ChannelType[10], "LF Shock 0.5-4.5 (5v) = 0-100 LF Shock (corr: -47.441)");
 
     // The logger does not answer: the panel cancels.
     s.logger.RezeroState = 1;
