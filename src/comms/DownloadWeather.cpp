@@ -64,6 +64,7 @@ private:
     std::array<double, 3> t_{}, d_{}, b_{};
     int tries_ = 1;
     bool extraTaken_ = false;
+    bool damaged_ = false;   // the station's packets arrived damaged
 };
 
 bool DownloadWeatherRun::readInto(int m)
@@ -72,7 +73,8 @@ bool DownloadWeatherRun::readInto(int m)
     r.port = last_.port;
     r.averageFull = last_.averageFull;
     ReadWeatherStation(s_, sv_, ports_, 1, r, 0);
-    if (r.failed == 1) return false;
+    if (r.damaged == 1) damaged_ = true;
+    if (r.failed == 1 || r.damaged == 1) return false;
     last_ = r;
     t_[static_cast<size_t>(m)] = r.temperature;
     d_[static_cast<size_t>(m)] = r.dewPoint;
@@ -107,6 +109,10 @@ DownloadWeatherRun::Outcome DownloadWeatherRun::readings()
         WeatherStationReading first;
         ReadWeatherStation(s_, sv_, ports_, 0, first, 0);
         if (first.failed == 1) return Outcome::NotFound;
+        if (first.damaged == 1) {
+            damaged_ = true;
+            return Outcome::NotRead;
+        }
         last_ = first;
         t_[0] = first.temperature;
         d_[0] = first.dewPoint;
@@ -181,6 +187,7 @@ void DownloadWeatherRun::run()
     if (o == Outcome::Used) {
         use();
     } else if (o == Outcome::NotRead) {
+        if (damaged_) sv_.dialogs.message(kWeatherDataDamaged, MsgButtons::OK, MsgIcon::Exclamation);
         sv_.dialogs.message(kWeatherNotReadMessage);
         std::string& source = conditions(kWeatherInputItem);
         if (Val(source) == kFromStation) source = " 3";

@@ -58,10 +58,8 @@ std::string MakeLoopPacket(double temperature, int humidity, double barometer)
         p[at + 1] = static_cast<char>(u >> 8);
     };
     put16(2, std::lround(temperature * 10));
-    put16(4, std::lround(temperature * 10));
     put16(9, std::lround(barometer * 1000));
     p[11] = static_cast<char>(humidity & 0xff);
-    p[12] = static_cast<char>(humidity & 0xff);
     const uint16_t crc = Crc16Xmodem(std::string_view(p).substr(2, kLoopPacketBytes - 4));
     p[17] = static_cast<char>(crc >> 8);
     p[18] = static_cast<char>(crc & 0xff);

@@ -10,6 +10,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/SpecUnits.h"
 
 namespace zl {
 
@@ -18,11 +19,12 @@ namespace {
 constexpr int kWeatherPortSlot = 3;       // logger section: the station's port minus 1
 constexpr int kLoggerPortSlot = 2;        // logger section: the logger's port minus 1
 constexpr int kWeatherGiveUpPorts = 10;
-constexpr int kMiniReadTries = 3;
-constexpr int kBadPacketReads = 5;
+constexpr int kImplausibleReads = 3;
+constexpr int kDamagedInARow = 3;
 constexpr double kStationReplyWait = 1.0;
 constexpr double kBoxReplyWait = 2.0;
 constexpr double kUsbWeatherWait = 3.0;
+constexpr double kMillibarPerInHgSensor = 33.864;   // the sensor conversions' metric barometer
 
 enum class Go { Search, Identify, Reading, Finish, End };
 enum class Reply { Text, Empty, Restart, End };
@@ -67,6 +69,7 @@ private:
     void lookUpUsbBoxConversion();
     void lookUpConversion(const SensorContext& ctx, const std::array<int, 3>& channels);
     Go readingMissing();
+    Go plausibleReading(const WeatherReading& w, bool metric);
     Go finish(double elevation);
     bool openStation();
     void lookUpSensorBoxConversion();
@@ -83,7 +86,7 @@ private:
     int restarts_ = 0;
     int missing_ = 0;
     int badPackets_ = 0;
-    int miniTries_ = 0;
+    int implausibleReads_ = 0;
     bool reopened_ = false;
     std::string lastReply_;
 };
@@ -95,6 +98,7 @@ void WeatherCall::run(double elevation)
         return;
     }
     port_ = r_.port;
+    r_.damaged = 0;
     Go g = mode_ == 0 ? Go::Search : Go::Reading;
     while (g != Go::End) {
         switch (g) {
@@ -293,23 +297,25 @@ Go WeatherCall::readLoop()
     }
     const std::string packet = p.input();
     LoopReading reading;
-    switch (ParseLoopPacket(packet, reading)) {
-    case LoopStatus::Ok:
+    const LoopStatus status = ParseLoopPacket(packet, reading);
+    if (status == LoopStatus::Ok) {
         badPackets_ = 0;
         r_.temperature = reading.temperature;
         r_.humidity = reading.humidity;
         r_.barometer = reading.barometer;
         return Go::Finish;
-    case LoopStatus::BadCrc:
-        // A damaged packet is read again; a station that keeps sending them
-        // is treated as silent.
-        if (++badPackets_ < kBadPacketReads) return Go::Reading;
-        badPackets_ = 0;
-        return readingMissing();
-    case LoopStatus::Implausible: return Go::Search;
-    case LoopStatus::Short: break;
     }
-    return readingMissing();
+    if (status == LoopStatus::Implausible) return Go::Search;
+    if (packet.empty()) return readingMissing();
+    // The station answers, but the packet is damaged or cut short: it is
+    // read again, and a few in a row are reported to the caller (which
+    // shows its values as old and calls again) instead of being taken for
+    // silence.
+    if (++badPackets_ < kDamagedInARow) return Go::Reading;
+    badPackets_ = 0;
+    r_.damaged = 1;
+    r_.port = port_;
+    return Go::End;
 }
 
 Go WeatherCall::readMini()
@@ -327,20 +333,31 @@ Go WeatherCall::readMini()
     const std::string reply = p.input();
     if (static_cast<int>(reply.size()) < kMiniReplyBytes) return readingMissing();
     (void)p.input();
-    const WeatherReading w = ConvertMiniCounts(MiniCounts(reply), s_.calc.WeatherCalOffsets);
-    const std::string wrong = ImplausibleWeather(w);
+    return plausibleReading(ConvertMiniCounts(MiniCounts(reply), s_.calc.WeatherCalOffsets), false);
+}
+
+// A serial weather box's reading (`metric`: in mBar and degrees C, as the
+// sensor conversions give them in metric units): used when it is
+// plausible; an impossible value is read again a few times, then reported,
+// and never used.
+Go WeatherCall::plausibleReading(const WeatherReading& w, bool metric)
+{
+    WeatherReading english = w;
+    if (metric) {
+        english.barometer = w.barometer / kMillibarPerInHgSensor;
+        english.temperature = ConvertTemperature(w.temperature, 0);
+    }
+    const std::string wrong = ImplausibleWeather(english);
     if (!wrong.empty()) {
-        // An impossible value is read again a few times, then reported:
-        // it is never used.
-        if (++miniTries_ < kMiniReadTries) return Go::Reading;
-        miniTries_ = 0;
+        if (++implausibleReads_ < kImplausibleReads) return Go::Reading;
+        implausibleReads_ = 0;
         sv_.dialogs.message("The weather box reads an impossible " + wrong +
                                 ".  Check the weather box and its connections, then read the weather again.",
                             MsgButtons::OK, MsgIcon::Exclamation);
         r_.failed = 1;
         return Go::End;
     }
-    miniTries_ = 0;
+    implausibleReads_ = 0;
     r_.temperature = w.temperature;
     r_.humidity = w.humidity;
     r_.barometer = w.barometer;
@@ -496,11 +513,12 @@ Go WeatherCall::readSensorBox()
     double v[3];
     for (size_t k = 0; k < 3; ++k)
         v[k] = s_.weather.WeatherOffset[k] + s_.weather.WeatherSlope[k] * static_cast<double>((*counts)[k]);
-    r_.barometer = v[0];
-    r_.humidity = v[1];
-    r_.temperature = v[2];
     (void)p.input();
-    return Go::Finish;
+    WeatherReading w;
+    w.barometer = v[0];
+    w.humidity = v[1];
+    w.temperature = v[2];
+    return plausibleReading(w, s_.prefs.Pref[kPrefMetric] == 1);
 }
 
 Go WeatherCall::finish(double elevation)

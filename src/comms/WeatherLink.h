@@ -45,6 +45,10 @@ struct WeatherStationReading {
     double dewPoint = 0;            // degrees F
     int port = 0;                   // the port read
     int failed = 0;                 // 1: no station found, or the user gave up
+    // 1: the station answers, but its last packets arrived damaged or cut
+    // short: nothing was read (the values above are the ones the caller
+    // had), and the port stays in use for the next call.
+    int damaged = 0;
     int averageFull = 0;            // 1: the USB box's barometer average holds 20 readings
 };
 
@@ -59,6 +63,9 @@ inline constexpr const char* kWeatherSensorBoxNotResponding =
 inline constexpr const char* kWeatherSensorBoxPowerCycle =
     "Power down Nimbulus II to restart it, wait 2 seconds and then power it back up.  Wait 5 seconds after powering "
     "up and then click on 'Yes' to continue.\r\rClick on 'No' to stop.";
+// What the LOOP station's damaged packets tell the user.
+inline constexpr const char* kWeatherDataDamaged =
+    "The weather station's data arrive damaged.  Check its cable and its baud rate (2400).";
 // "Weather device not found on Coms 1, 3, 4" with the ports tried.
 std::string WeatherNotFoundText(const std::vector<int>& portsTried);
 

@@ -44,6 +44,22 @@ TEST(WeatherCodec, LoopPacketGivesInsideTemperatureHumidityAndBarometer)
     EXPECT_EQ(untouched.barometer, 0);
 }
 
+TEST(WeatherCodec, LoopPacketWrittenFromTheLayoutGivesTheInsideValues)
+{
+    // A packet as the station sends it, byte by byte (numbered from 1):
+    // 1-2 acknowledgement and block start, 3-4 inside temperature 72.4 F,
+    // 5-6 outside temperature 55.0 F, 7 wind speed, 8-9 wind direction,
+    // 10-11 barometer 29.920 in Hg, 12 inside humidity 40 %, 13 outside
+    // humidity 85 %, 14-15 rain, 16-17 not used, 18-19 the CRC-16/XMODEM of
+    // bytes 3 to 17, high byte first (worked out apart from the program).
+    const std::string p("\x06\x01\xd4\x02\x26\x02\x05\x0e\x01\xe0\x74\x28\x55\x0c\x00\x00\x00\xd6\x52", 19);
+    LoopReading r;
+    ASSERT_EQ(ParseLoopPacket(p, r), LoopStatus::Ok);
+    EXPECT_NEAR(r.temperature, 72.4, 1e-9);
+    EXPECT_EQ(r.humidity, 40);
+    EXPECT_NEAR(r.barometer, 29.92, 1e-9);
+}
+
 TEST(WeatherCodec, MiniBoxCountsAndCorrections)
 {
     std::string reply(16, '\0');

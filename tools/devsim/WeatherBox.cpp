@@ -59,7 +59,9 @@ std::string WeatherBox::receive(std::string_view in)
                 line_.clear();
                 const auto& v = nextOf(script_.loop, loopAt_);
                 std::string p = MakeLoopPacket(v[0], static_cast<int>(std::lround(v[1])), v[2]);
-                if (packets_++ < faults_.badCrc) p[18] = static_cast<char>(p[18] ^ 0x5a);
+                if (packets_ < faults_.badCrc) p[18] = static_cast<char>(p[18] ^ 0x5a);
+                if (faults_.shortAfter >= 0 && packets_ >= faults_.shortAfter) p.resize(p.size() / 2);
+                ++packets_;
                 reply += p;
             }
         } else if (kind_ == Kind::Mini) {

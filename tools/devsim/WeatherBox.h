@@ -28,6 +28,7 @@ std::optional<WeatherScript> parseWeatherScript(std::string_view text, std::stri
 struct WeatherFaults {
     bool silent = false;     // answers nothing
     int badCrc = 0;          // the first N LOOP packets carry a wrong CRC
+    int shortAfter = -1;     // after N LOOP packets every one is cut short (-1: never)
     int wrongEcho = 0;       // the first N replies of the sensor box echo another command
     int unknown = 0;         // the first N replies of the sensor box are "Unknown"
 };

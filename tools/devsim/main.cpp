@@ -21,7 +21,7 @@
 //   zephlog-devsim --mode dout [--reply good|wrong|long|none] [--log FILE]
 //   zephlog-devsim --mode mini [--reply good|none] [--log FILE] [--weather-script FILE]
 //   zephlog-devsim --mode loop|weatherbox [--weather-script FILE] [--silent]
-//                  [--bad-crc N] [--wrong-echo N] [--unknown N] [--log FILE]
+//                  [--bad-crc N] [--short-after N] [--wrong-echo N] [--unknown N] [--log FILE]
 //   zephlog-devsim --mode sensorbox|variant [--recording FILE] [--silent]
 //                  [--wrong-echo N] [--unknown N] [--restart N] [--weather-every N] [--log FILE]
 //
@@ -43,7 +43,8 @@
 // the log. loop is the LOOP weather station (2400 baud by default) and
 // weatherbox the weather-sensor box used as the station, both with the
 // values of the weather script (devsim/WeatherBox.h); --bad-crc spoils the
-// first N LOOP packets, --wrong-echo and --unknown the first N replies of
+// first N LOOP packets, --short-after N cuts every LOOP packet after the
+// first N short, --wrong-echo and --unknown the first N replies of
 // the weather-sensor box. sensorbox is the weather-sensor box as a logger
 // and variant its USB variant (devsim/StreamBox.h): their set-up commands
 // and their streams, with the readings of --recording FILE ("raw <channel>
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
         else if (a == "--baud") baud = std::atoi(next().c_str()), baudGiven = true;
         else if (a == "--weather-script") weatherScriptPath = next();
         else if (a == "--bad-crc") weatherFaults.badCrc = std::atoi(next().c_str());
+        else if (a == "--short-after") weatherFaults.shortAfter = std::atoi(next().c_str());
         else if (a == "--wrong-echo") weatherFaults.wrongEcho = std::atoi(next().c_str());
         else if (a == "--unknown") weatherFaults.unknown = std::atoi(next().c_str());
         else if (a == "--restart") streamFaults.restart = std::atoi(next().c_str());

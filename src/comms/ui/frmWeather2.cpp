@@ -14,6 +14,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/WeatherCal.h"
+#include "platform/PaletteColor.h"
 #include "core/Cp1252.h"
 
 namespace zl {
@@ -42,6 +43,7 @@ frmWeather2::frmWeather2(ProgramState& s, Services& services, QWidget* parent)
     setWindowFlag(Qt::Window, true);
     setWindowTitle(kWeatherCaption);
     if (services_.serialPorts) comm1_ = services_.serialPorts->create();
+    loggerSubModel_ = s_.dat.LoggerSubModel;
 
     auto* grid = new QGridLayout(this);
     command1_ = new QPushButton("Close", this);
@@ -64,6 +66,7 @@ frmWeather2::frmWeather2(ProgramState& s, Services& services, QWidget* parent)
     }
     captions_[5] = makeLabel({}, "Label2_5");
     captions_[5]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    captions_[5]->setWordWrap(true);
     grid->addWidget(captions_[5], 2, 1, 1, 5);
     values_[5] = makeLabel({}, "Label1_5");
     values_[5]->hide();
@@ -132,11 +135,21 @@ void frmWeather2::activate()
         closeClick();
         return;
     }
-    captions_[5]->setText(weatherWindowText("* Corr. Baro. for " + weatherSlot(s_, kSpecConditions, 4) + " feet elevation."));
+    elevationNote_ = "* Corr. Baro. for " + weatherSlot(s_, kSpecConditions, 4) + " feet elevation.";
+    showValuesOld(r.damaged == 1);
     bool failed = false;
     do {
         ReadWeatherStation(s_, services_, ports, 1, r, elevation);
         if (r.failed == 1) failed = true;   // the pass still completes
+        if (r.damaged == 1) {
+            // Nothing new came: the values stay, marked old, and the next
+            // pass tries again.
+            showValuesOld(true);
+            ++passes_;
+            services_.clock.Delay(kWeatherPassWait, [&w] { return w.WeatherLoopState == 1; });
+            continue;
+        }
+        showValuesOld(false);
         for (int i = 0; i < 5; ++i) values_[static_cast<size_t>(i)]->clear();
         services_.clock.Delay(0.02);   // the empty fields are seen
         if (unloaded_ && !running_) break;
@@ -155,6 +168,7 @@ void frmWeather2::activate()
             values_[i]->show();
             captions_[i]->show();
         }
+        valuesShown_ = true;
         ++passes_;
         if (failed) break;
         services_.clock.Delay(kWeatherPassWait, [&w] { return w.WeatherLoopState == 1; });
@@ -162,6 +176,19 @@ void frmWeather2::activate()
     running_ = false;
     if (failed && !unloaded_) closeClick();
     if (closeWhenDone_) deleteLater();
+}
+
+void frmWeather2::showValuesOld(bool old)
+{
+    std::string status = elevationNote_;
+    if (old) status = std::string(kWeatherDataDamaged) + (valuesShown_ ? "  The values shown are old." : "");
+    captions_[5]->setText(weatherWindowText(status));
+    for (QLabel* v : values_) {
+        QPalette p = v->palette();
+        p.setColor(QPalette::WindowText, old ? PaletteColor(8) : palette().color(QPalette::WindowText));
+        v->setPalette(p);
+    }
+    adjustSize();
 }
 
 void frmWeather2::closeClick()
@@ -183,7 +210,9 @@ void frmWeather2::unload()
                                   "to the Zephlog now, if necessary.");
     s_.weather.WeatherLoopState = 1;
     if (comm1_) comm1_->setPortOpen(false);
-    s_.dat.LoggerSubModel = 0;
+    // The station's search took the sub-model for its own reading (the USB
+    // weather box reads as the small USB box): the logger's comes back.
+    s_.dat.LoggerSubModel = loggerSubModel_;
     hide();
     emit windowClosed();
     // The loop's pass finishes first; the window goes once it has.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include <QWidget>
 
@@ -50,6 +51,9 @@ protected:
 private:
     void unload();
     void showTaller(bool uncalibrated);
+    // The values as read (the status line's elevation note), or as old
+    // ones after damaged packets (the status line says so).
+    void showValuesOld(bool old);
 
     ProgramState& s_;
     Services& services_;
@@ -61,6 +65,9 @@ private:
     bool running_ = false;
     bool unloaded_ = false;
     bool closeWhenDone_ = false;
+    bool valuesShown_ = false;
+    int loggerSubModel_ = 0;   // the logger's LoggerSubModel when the window opened
+    std::string elevationNote_;
     int passes_ = 0;
 };
 

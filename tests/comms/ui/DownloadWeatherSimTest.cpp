@@ -5,6 +5,7 @@
 
 #include "comms/DownloadNewTest.h"
 #include "comms/DownloadWeather.h"
+#include "comms/WeatherLink.h"
 #include "core/PrefIndex.h"
 #include "core/SerialPorts.h"
 #include "core/VbText.h"
@@ -31,12 +32,13 @@ struct DownloadWeatherSim : test::SimWindowTest {
     }
     std::string& loggerSlot(int n) { return s.specs.SpecStrings[s.layout.slot(kSpecLogger, n)]; }
     std::string& conditions(int n) { return s.specs.SpecStrings[s.layout.slot(kSpecConditions, n)]; }
-    void station(int n, const std::string& script)
+    void station(int n, const std::string& script, std::vector<std::string> extra = {})
     {
         const std::string path = home.home.file("loop" + std::to_string(n) + ".txt");
         test::writeFile(path, script);
-        home.sims.push_back(std::make_unique<test::DevSim>(
-            std::vector<std::string>{"--mode", "loop", "--weather-script", path, "--log", home.log(n)}));
+        std::vector<std::string> args{"--mode", "loop", "--weather-script", path, "--log", home.log(n)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        home.sims.push_back(std::make_unique<test::DevSim>(args));
         ASSERT_TRUE(home.sims.back()->started());
         home.map(n, home.sims.back()->device());
     }
@@ -88,6 +90,15 @@ TEST_F(DownloadWeatherSim, InconsistentReadingsAreOfferedWithTheWarningAndCancel
     EXPECT_EQ(dialogs.shown[1].text, kWeatherNotReadMessage);
     EXPECT_EQ(conditions(0), " 3");
     EXPECT_EQ(labels[1], "Try # 11");
+}
+
+TEST_F(DownloadWeatherSim, DamagedPacketsAreToldAndTheOldWeatherKept)
+{
+    station(1, "", {"--bad-crc", "1000"});
+    dialogs.autoOk = true;
+    read();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kWeatherDataDamaged, kWeatherNotReadMessage}));
+    EXPECT_EQ(conditions(0), " 3");
 }
 
 TEST_F(DownloadWeatherSim, YesUsesTheMeanAndASharedPortTellsBothSwitches)

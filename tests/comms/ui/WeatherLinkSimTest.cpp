@@ -3,6 +3,8 @@
 // weather-sensor box, the port search and its messages.
 #include "SimFixture.h"
 
+#include <cstdio>
+
 #include "comms/WeatherLink.h"
 #include "core/PrefIndex.h"
 #include "core/SerialPorts.h"
@@ -62,6 +64,14 @@ struct WeatherLinkSim : test::SimWindowTest {
         return r;
     }
     WeatherStationReading last;
+    // The "LOOP" commands the station on port n received.
+    int loopsAsked(int n)
+    {
+        int loops = 0;
+        const auto rx = home.received(n);
+        for (size_t i = 0; i + 3 < rx.size(); ++i) loops += rx[i] == 'L' && rx[i + 1] == 'O' && rx[i + 2] == 'O';
+        return loops;
+    }
 };
 
 TEST_F(WeatherLinkSim, LoopStationReadsAndAReadingOutOfRangeIsReadAgain)
@@ -80,11 +90,41 @@ TEST_F(WeatherLinkSim, LoopStationReadsAndAReadingOutOfRangeIsReadAgain)
     EXPECT_EQ(s.weather.WeatherPortOpen, 1);
     EXPECT_TRUE(dialogs.shown.empty());
     // Three packets were asked for: a bad CRC, the 9.5 and the good one.
-    int loops = 0;
-    const auto rx = home.received(1);
-    for (size_t i = 0; i + 3 < rx.size(); ++i) loops += rx[i] == 'L' && rx[i + 1] == 'O' && rx[i + 2] == 'O';
-    EXPECT_EQ(loops, 3);
+    EXPECT_EQ(loopsAsked(1), 3);
     EXPECT_EQ(read(1).failed, 0);
+}
+
+TEST_F(WeatherLinkSim, DamagedOrShortLoopPacketsAreReportedAfterThreeInARow)
+{
+    s.weather.WeatherKind = 0;
+    // Only damaged packets: the station is there, and each call says so
+    // after the third in a row, on its port, without a message.
+    station(1, "loop", "", {"--bad-crc", "1000"});
+    auto r = read(0);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.damaged, 1);
+    EXPECT_EQ(r.port, 1);
+    EXPECT_EQ(loopsAsked(1), 3);
+    r = read(1);
+    EXPECT_EQ(r.damaged, 1);
+    EXPECT_EQ(loopsAsked(1), 6);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // Good readings, then short replies: the values of the call stay the
+    // ones it had, and the next good packet is read again.
+    home.sims.clear();
+    std::remove(home.log(1).c_str());
+    station(1, "loop", "loop 72.4 40 29.92\nloop 80.1 45 30.01\n", {"--short-after", "1"});
+    r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_EQ(r.damaged, 0);
+    // A call that finds the packets damaged leaves the values it had.
+    WeatherStationReading again = r;
+    ReadWeatherStation(s, services, ports, 1, again, 0);
+    EXPECT_EQ(again.damaged, 1);
+    EXPECT_NEAR(again.temperature, 72.4, 1e-9);
+    EXPECT_EQ(loopsAsked(1), 4);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(WeatherLinkSim, SearchSkipsTheLoggersPortAndUpdatesTheSpecs)
@@ -142,18 +182,38 @@ TEST_F(WeatherLinkSim, MiniBoxTakesTheCalibrationAndRefusesImpossibleReadings)
 TEST_F(WeatherLinkSim, SensorBoxSetsUpAndReadsTheCountsAroundAPromptByte)
 {
     s.weather.WeatherKind = 1;
-    // The barometer count's low byte is 62 (">") followed by 32 (" ").
-    station(1, "weatherbox", "ra 8254 4500 7244\n", {"--unknown", "1", "--wrong-echo", "1"});
+    // The barometer count's low byte is 62 (">", the first character of
+    // the box's prompt).
+    station(1, "weatherbox", "ra 3646 1597 427\n", {"--unknown", "1", "--wrong-echo", "1"});
     const auto r = read(0);
     ASSERT_EQ(r.failed, 0);
     EXPECT_EQ(caption, "Current Weather Readings-NMB2");
     EXPECT_EQ(s.weather.WeatherBoxText, 1);
-    // The counts through the conversion the set-up looked up.
+    // The counts through the conversion the set-up looked up: about 32.3 in
+    // Hg, 52 % and 70 F.
     const auto& w = s.weather;
-    EXPECT_NEAR(r.barometer, w.WeatherOffset[0] + w.WeatherSlope[0] * 8254, 1e-9);
-    EXPECT_NEAR(r.humidity, w.WeatherOffset[1] + w.WeatherSlope[1] * 4500, 1e-9);
-    EXPECT_NEAR(r.temperature, w.WeatherOffset[2] + w.WeatherSlope[2] * 7244, 1e-9);
+    EXPECT_NEAR(r.barometer, w.WeatherOffset[0] + w.WeatherSlope[0] * 3646, 1e-9);
+    EXPECT_NEAR(r.humidity, w.WeatherOffset[1] + w.WeatherSlope[1] * 1597, 1e-9);
+    EXPECT_NEAR(r.temperature, w.WeatherOffset[2] + w.WeatherSlope[2] * 427, 1e-9);
+    EXPECT_NEAR(r.temperature, 70, 0.1);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WeatherLinkSim, SensorBoxImpossibleReadingsAreRefusedAsTheMiniBoxs)
+{
+    s.weather.WeatherKind = 1;
+    // Counts that read 69.23 in Hg, 218 % and 837 F (the box's prompt "> "
+    // inside the barometer's bytes): read three times, then told, never used.
+    station(1, "weatherbox", "ra 8254 4500 7244\n");
+    const auto r = read(0);
+    EXPECT_EQ(r.failed, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "The weather box reads an impossible barometer 69.23.  Check the weather box and "
+                                  "its connections, then read the weather again.");
+    const auto rx = home.received(1);
+    int asked = 0;
+    for (size_t i = 0; i + 2 < rx.size(); ++i) asked += rx[i] == 'R' && rx[i + 1] == 'A' && rx[i + 2] == '\r';
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(WeatherLinkSim, SilentSensorBoxAsksTryAgainAndNoEndsTheSearch)

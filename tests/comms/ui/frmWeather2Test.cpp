@@ -11,11 +11,13 @@
 #include <QTimer>
 
 #include "calc/WeatherCorrection.h"
+#include "comms/WeatherLink.h"
 #include "comms/ui/frmWeather2.h"
 #include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/SerialPorts.h"
 #include "core/VbText.h"
+#include "platform/PaletteColor.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -38,7 +40,7 @@ struct WeatherWindow : test::SimWindowTest {
         for (size_t k = 0; k < 3; ++k) s.weather.WeatherSlope[k] = 0.01;
         s.edition.CpuSpeedCount = 100;
         const std::string script = home.home.file("weather.txt");
-        test::writeFile(script, "ra 2992 4560 7244\n");
+        test::writeFile(script, "ra 3646 1597 427\n");   // 32.3 in Hg, 52 %, 70 F
         home.sims.push_back(std::make_unique<test::DevSim>(
             std::vector<std::string>{"--mode", "weatherbox", "--weather-script", script, "--log", home.log(1)}));
         home.map(1, home.sims.back()->device());
@@ -82,9 +84,9 @@ TEST_F(WeatherWindow, ShowsTheReadingsInTheirFormatsWithOneLoop)
         EXPECT_EQ(utf8ToCp1252(w->windowTitle().toStdString()), "Current Weather Readings-NMB2");
         // The box's counts through the conversion the set-up looked up.
         const auto& k = s.weather;
-        const double temperature = k.WeatherOffset[2] + k.WeatherSlope[2] * 7244;
-        const double humidity = k.WeatherOffset[1] + k.WeatherSlope[1] * 4560;
-        const double barometer = k.WeatherOffset[0] + k.WeatherSlope[0] * 2992;
+        const double temperature = k.WeatherOffset[2] + k.WeatherSlope[2] * 427;
+        const double humidity = k.WeatherOffset[1] + k.WeatherSlope[1] * 1597;
+        const double barometer = k.WeatherOffset[0] + k.WeatherSlope[0] * 3646;
         EXPECT_EQ(text(w->Label1(0)), Format(temperature, ".0") + "\xb0");
         EXPECT_EQ(text(w->Label1(1)), Format(humidity, "0") + "%");
         EXPECT_EQ(text(w->Label1(3)), Format(barometer, ".00") + " in.");
@@ -139,6 +141,42 @@ TEST_F(WeatherWindow, NoSwitchBackMessageOnceTheReadingsRestartedAndTheUncalibra
     EXPECT_TRUE(checked);
     EXPECT_FALSE(w);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WeatherWindow, DamagedPacketsShowTheValuesAsOldAndTheReadingsGoOn)
+{
+    // A LOOP station that turns to short packets after two good ones.
+    home.sims.clear();
+    s.specs.SpecStrings[s.layout.slot(kSpecLogger, 1)] = "1";
+    const std::string script = home.home.file("loop.txt");
+    test::writeFile(script, "loop 72.4 40 29.92\n");
+    home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
+        "--mode", "loop", "--weather-script", script, "--short-after", "2", "--log", home.log(1)}));
+    home.map(1, home.sims.back()->device());
+    w = ShowWeatherReadings(s, services, nullptr);
+    const std::string damaged = std::string(kWeatherDataDamaged) + "  The values shown are old.";
+    int damagedPasses = -1;
+    bool checked = false;
+    whenReady([&] { return !w || text(w->Label2(5)) == damaged; }, [&] {
+        if (!w) return;
+        damagedPasses = w->passes();
+        // Still trying: a later pass finds the packets damaged again.
+        whenReady([&] { return !w || w->passes() > damagedPasses + 1; }, [&] {
+            checked = true;
+            if (!w) return;
+            EXPECT_EQ(text(w->Label2(5)), damaged);
+            EXPECT_EQ(text(w->Label1(0)), "72.4\xb0");   // the last good values stay, marked old
+            EXPECT_EQ(text(w->Label1(3)), "29.92 in.");
+            EXPECT_EQ(w->Label1(0)->palette().color(QPalette::WindowText), PaletteColor(8));
+            ZL_EXPECT_WINDOW_FITS(*w, "frmWeather2, damaged packets");
+            EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("frmWeather2-damaged.png"))));
+            w->closeClick();
+        });
+    });
+    runUntil([&] { return checked && !w; }, 40);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(w);
+    EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.texts());
 }
 
 TEST_F(WeatherWindow, NoStationClosesTheWindow)
