@@ -971,6 +971,24 @@ void ReadCurrentValues(ProgramState& s, Services& services, LiveWindows& windows
     LiveContext c{s, services, e, windows, mode, subIndex};
     EngineRun run(c, divisors);
     run.run();
+    // A calibration read holds the port only while it reads.
+    if (mode != kLiveModeScreen) ReleaseLiveLink(s, services);
+}
+
+void ReleaseLiveLink(ProgramState& s, Services& services)
+{
+    if (!s.live.engine) return;
+    LiveEngine& e = *s.live.engine;
+    e.soundFileChosen = false;
+    if (e.backend) {
+        LiveWindows none;
+        LiveContext c{s, services, e, none, kLiveModeScreen, 0};
+        e.backend->finish(c);
+    }
+    if (e.comm1) {
+        e.comm1->setReceiveHandler({});
+        e.comm1->setPortOpen(false);
+    }
 }
 
 } // namespace zl

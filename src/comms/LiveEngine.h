@@ -99,6 +99,11 @@ public:
     // ---- once per run of the program ----------------------------------------------------
     bool intakeAirWarned = false;
 
+    // ---- once per opening of Current Readings -----------------------------------------------
+    // The EZ logger's sound file (SoundFilePath) was chosen for it; the next
+    // opening asks again.
+    bool soundFileChosen = false;
+
     // ---- the debug dump ("\DebugComPort.txt" under CheckComPortMode) --------------------
     void debugLine(const std::string& line);
     void openDebug(const std::string& path);
@@ -118,6 +123,14 @@ LiveEngine& TheLiveEngine(ProgramState& s);
 // at each start; `mode` and `subIndex` as the callers use them.
 void ReadCurrentValues(ProgramState& s, Services& services, LiveWindows& windows, std::array<int16_t, 5>& divisors,
                        int mode, int subIndex);
+
+// Lets go of what the live readings hold: the backend's link (a USB stream
+// stops, the sound input closes) and the logger port, so that the next
+// window can open the port. The Current Readings window calls it when it
+// closes, the engine after every calibration read. The sound file played
+// for the EZ logger is asked for again at the next start (the last one is
+// offered).
+void ReleaseLiveLink(ProgramState& s, Services& services);
 
 // ---- pieces the backends share ------------------------------------------------------
 

@@ -222,8 +222,7 @@ bool CloseUSBBox(ProgramState& s, Services& services)
 {
     if (s.usb.UsbComPort < 1 || s.usb.UsbComPort > 16 || !services.serialPorts) return false;
     if (s.live.engine && s.live.engine->comm1) {
-        s.live.engine->comm1->setReceiveHandler({});
-        s.live.engine->comm1->setPortOpen(false);
+        ReleaseLiveLink(s, services);
         services.clock.yield();
     }
     const auto port = services.serialPorts->create();

@@ -1074,6 +1074,7 @@ void frmRealTime::closeEvent(QCloseEvent* e)
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
     if (outputsPort_) outputsPort_->setPortOpen(false);
+    ReleaseLiveLink(s_, services_);
     if (windows_.closeWeather) windows_.closeWeather();
     e->accept();
 }

@@ -288,10 +288,10 @@ TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile("frmRealTime-usb-stream.png"))));
     ZL_READINGS_WINDOW_FITS(w, "frmRealTime, USB box stream in the analog view");
-    // Closing the window stops the stream at the next receive event.
+    // Closing the window stops the stream and lets the port go at once.
     w.close();
-    usbPorts.handler(kCommEventReceive);
     EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_FALSE(usbPorts.handler);
 }
 
 TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
