@@ -1,5 +1,7 @@
 #include "comms/EzBackend.h"
 
+#include <filesystem>
+
 #include "comms/EzCapture.h"
 #include "comms/LiveDisplay.h"
 #include "comms/LiveEngine.h"
@@ -66,12 +68,18 @@ LiveStep EzBackend::openWaveInput(LiveContext& c)
             return LiveStep::GiveUp;
         }
     } else {
-        // The entry after the devices plays a sound file.
+        // The entry after the devices plays a sound file: chosen at each
+        // opening of Current Readings, the last one offered.
         std::string path = snd.SoundFilePath;
-        if (path.empty()) {
+        if (!c.engine.soundFileChosen || path.empty()) {
             FileDialogRequest r;
             r.title = "Play a Sound File";
             r.filters = {{"Sound Files (*.wav)", "*.wav"}, {"All Files (*.*)", "*.*"}};
+            if (!path.empty()) {
+                const std::filesystem::path last(path);
+                r.startFolder = last.parent_path().string();
+                r.defaultName = last.filename().string();
+            }
             const auto chosen = c.dialogs().openFile(r);
             if (!chosen) return LiveStep::GiveUp;
             path = *chosen;
@@ -82,6 +90,7 @@ LiveStep EzBackend::openWaveInput(LiveContext& c)
             return LiveStep::GiveUp;
         }
         snd.SoundFilePath = path;
+        c.engine.soundFileChosen = true;
     }
     int interval = 0;
     return captureWaveBlock(c, interval);
@@ -94,7 +103,6 @@ LiveStep EzBackend::captureWaveBlock(LiveContext& c, int& interval)
     const size_t at = static_cast<size_t>(snd.WaveBlockNo);
     if (blocks.size() <= at) blocks.resize(at + 1);
     if (snd.BlockTimes.size() <= at) snd.BlockTimes.resize(at + 1);
-    snd.BlockTimes[at] = c.clock().secondsSinceMidnight();
     const size_t bytes = static_cast<size_t>(snd.WaveBufferBytes);
     double deadline = c.clock().secondsSinceMidnight() + kBlockDeadline;
     for (;;) {
@@ -117,6 +125,14 @@ LiveStep EzBackend::captureWaveBlock(LiveContext& c, int& interval)
         }
         c.clock().Delay(0.005);
     }
+    // The block's time is when its first frame was recorded: the bytes
+    // waiting before the take came over that much time up to now. Once the
+    // sound has ended, what is left came right after the block before.
+    const size_t waiting = capture_ ? capture_->available() : 0;
+    if (capture_ && capture_->ended() && at > 0)
+        snd.BlockTimes[at] = snd.BlockTimes[at - 1] + snd.FramesPerBlock / snd.WaveSampleRate;
+    else
+        snd.BlockTimes[at] = c.clock().secondsSinceMidnight() - static_cast<double>(waiting) / (2 * snd.WaveSampleRate);
     std::string block = capture_ ? capture_->take(bytes) : std::string();
     block.resize(bytes, '\x80');
     blocks[at] = std::move(block);
@@ -153,19 +169,32 @@ LiveStep EzBackend::read(LiveContext& c)
         c.clock().Delay(0.1, [&c] { return c.s.flags.StopReadings == 1; });
         return LiveStep::Ok;
     }
-    const bool ended = capture_->ended() && capture_->available() < static_cast<size_t>(snd.WaveBufferBytes);
-    int interval = 0;
-    const LiveStep st = captureWaveBlock(c, interval);
-    if (st != LiveStep::Ok) return st;
-    c.s.live.LiveRawValues[1] = interval;
-    if (c.s.comms.RecordingStarted == 0) {
-        snd.WaveBlockNo = 0;
-        if (ended) closeCapture();
-    } else {
+    const size_t bytes = static_cast<size_t>(snd.WaveBufferBytes);
+    const bool recording = c.s.comms.RecordingStarted != 0;
+    // Not recording, only the newest sound counts: the display never falls
+    // behind the sound, however slowly its passes run.
+    if (!recording)
+        while (capture_->available() >= 2 * bytes) (void)capture_->take(bytes);
+    for (;;) {
+        const bool ended = capture_->ended() && capture_->available() < bytes;
+        int interval = 0;
+        const LiveStep st = captureWaveBlock(c, interval);
+        if (st != LiveStep::Ok) return st;
+        c.s.live.LiveRawValues[1] = interval;
+        if (!recording) {
+            snd.WaveBlockNo = 0;
+            if (ended) closeCapture();
+            return LiveStep::Ok;
+        }
         ++snd.WaveBlockNo;
-        if (snd.WaveBlockNo > kEzMaxBlocks || ended) stopWaveInput(c);
+        if (snd.WaveBlockNo > kEzMaxBlocks || ended) {
+            stopWaveInput(c);
+            return LiveStep::Ok;
+        }
+        // Recording, every whole block that has come is kept, one after
+        // the other, so that the recording keeps up with the sound.
+        if (capture_->available() < bytes) return LiveStep::Ok;
     }
-    return LiveStep::Ok;
 }
 
 } // namespace

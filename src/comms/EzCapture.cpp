@@ -109,6 +109,7 @@ std::string ConvertEzStream(const EzRecording& r)
     double t = 0;
     unsigned record = 0;
     double s = 0, previous = 0, last = 0;
+    bool started = false;
     auto put16 = [&out](unsigned v) {
         out += static_cast<char>(v & 0xff);
         out += static_cast<char>((v >> 8) & 0xff);
@@ -120,6 +121,14 @@ std::string ConvertEzStream(const EzRecording& r)
         if (!F.empty()) {
             if (last > 0) previous = F[0] - last;
             for (int f0 : F) {
+                if (!started) {
+                    // The recording's first pulse has no pulse before it:
+                    // it only starts the first interval, whose value the
+                    // records up to the second pulse carry.
+                    started = true;
+                    previous = f0;
+                    continue;
+                }
                 const double pulseTime = f0 * frameTime + s;
                 double f = f0 - previous;
                 if (f < 0) f = 0;

@@ -55,8 +55,10 @@ double EzMeanBlockTime(const EzRecording& r);
 
 // The records of the recording: marker 255, 255, the record number and the
 // pulse period in ticks of 444444.4375 per second (65534 for 65535 and
-// more), both 16-bit little-endian, 50 a second. Blocks without pulses
-// write nothing; the records catch up when pulses return.
+// more), both 16-bit little-endian, 50 a second. Each record carries the
+// interval that ends at the next pulse (the recording's first pulse only
+// starts the first interval). Blocks without pulses write nothing; the
+// records catch up when pulses return.
 std::string ConvertEzStream(const EzRecording& r);
 
 // The dump "TempEZ.txt": block count, rate, stream line count, frames per

@@ -557,6 +557,10 @@ bool EngineRun::start()
     e_.sw = SwitchState{};
     s_.comms.DemoReadingsActive = 0;
     s_.weather.WeatherFromReadings = 0;
+    // The loggers of families 1 to 4 write only version-2 files: the
+    // version-1 header of the test open while a new test is set up for one
+    // of them does not make it the version-1 box.
+    if (s_.dat.LoggerFamily >= 1) s_.dat.DatIsV2 = 1;
     e_.backend = MakeLiveBackend(s_);
     for (;;) {
         restartPoint();

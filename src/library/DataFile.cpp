@@ -274,6 +274,11 @@ int LoggerFormatChannels(ProgramState& s, int loggerType)
         d.LoggerFamily4Flag = 1;
         d.DataDelimiter = ":::";
         return 27;
+    case 7:
+        // The EZ logger: the sound input, whose recording is converted as
+        // a 14-channel stream. It speaks no text commands, so no delimiter.
+        d.LoggerFamily = 2;
+        return 14;
     default:
         d.LoggerFamily = 1;
         d.DataDelimiter = "> ";

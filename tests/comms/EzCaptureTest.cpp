@@ -106,7 +106,8 @@ TEST(EzConvert, PulseTrainGivesFiftyRecordsASecond)
     const double seconds = 20 * 2048 / 11025.0;
     EXPECT_NEAR(static_cast<double>(recs.size()), seconds * 50, 2);
     ASSERT_GT(recs.size(), 10u);
-    for (size_t i = 1; i < recs.size(); ++i) {
+    // From the first record on: the first pulse (frame 50) is no interval.
+    for (size_t i = 0; i < recs.size(); ++i) {
         EXPECT_EQ(recs[i].marker, 0xffff);
         EXPECT_EQ(recs[i].number, static_cast<int>(i));
         EXPECT_EQ(recs[i].value, 4031) << i;
@@ -126,15 +127,18 @@ TEST(EzConvert, SilentBlocksWriteNothingAndTheOutputCatchesUp)
 
 TEST(EzConvert, LongIntervalsAreCappedAndOneBlockUsesTheNominalTime)
 {
-    // One pulse per block at 11025 Hz: the first interval is the pulse's
-    // own frame number, later ones carry the last interval.
-    std::vector<std::string> blocks{ezBlock(2048, {2000})};
+    // Pulses 2010 frames apart at 11025 Hz: 81027 ticks, written as 65534
+    // from the first record up to the second pulse (0.18 s, 10 records).
+    std::vector<std::string> blocks{ezBlock(2048, {10, 2020})};
     std::vector<double> times{500};
     EzRecording r{&blocks, &times, 1, 11025, 2048};
     EXPECT_DOUBLE_EQ(EzMeanBlockTime(r), 2048 / 11025.0);
     const auto recs = ezRecords(ConvertEzStream(r));
-    ASSERT_FALSE(recs.empty());
-    EXPECT_EQ(recs[0].value, 65534);   // 2000 frames = 80625 ticks
+    ASSERT_EQ(recs.size(), 10u);
+    for (const EzRecord& rec : recs) EXPECT_EQ(rec.value, 65534);
+    // A lone pulse measures nothing.
+    blocks = {ezBlock(2048, {2000})};
+    EXPECT_TRUE(ConvertEzStream(r).empty());
     EXPECT_TRUE(ConvertEzStream(EzRecording{&blocks, &times, 0, 11025, 2048}).empty());
 }
 

@@ -68,7 +68,8 @@ struct EzLive : ::testing::Test {
 
 TEST_F(EzLive, NoDeviceTellsTheUserAndTheSoundFileGivesTheRpm)
 {
-    s.sound.SoundFilePath = pulseWav(11025, 100, 3);
+    fx.dialogs.answer(MsgAnswer::OK);                   // no sound input
+    fx.dialogs.answerText(pulseWav(11025, 100, 3));   // the sound file entry asks for the file
     display.stopAfter = 5;
     run();
     ASSERT_FALSE(fx.dialogs.shown.empty());
@@ -87,7 +88,8 @@ TEST_F(EzLive, RecordingKeepsTheBlocksUntilTheFileEnds)
 {
     sound.names = {"Line In", "Microphone"};
     display.choice = 2;   // after the two devices: the sound file
-    s.sound.SoundFilePath = pulseWav(11025, 100, 2);
+    fx.dialogs.answer(MsgAnswer::OK);                   // the two sound inputs
+    fx.dialogs.answerText(pulseWav(11025, 100, 2));   // the sound file entry asks for the file
     display.onPass = [this](int pass) {
         if (pass == 1) s.flags.StartRecordingRequest = 1;
     };
@@ -110,10 +112,12 @@ TEST_F(EzLive, RecordingKeepsTheBlocksUntilTheFileEnds)
 
 TEST_F(EzLive, AFileAtAnotherRateIsRefused)
 {
-    s.sound.SoundFilePath = pulseWav(22050, 100, 1);
+    fx.dialogs.answer(MsgAnswer::OK);                   // no sound input
+    fx.dialogs.answerText(pulseWav(22050, 100, 1));   // the sound file entry asks for the file
     run();
-    ASSERT_GE(fx.dialogs.shown.size(), 2u);
-    EXPECT_EQ(fx.dialogs.shown[1].text,
+    ASSERT_GE(fx.dialogs.shown.size(), 3u);
+    EXPECT_EQ(fx.dialogs.shown[1].kind, "open");
+    EXPECT_EQ(fx.dialogs.shown[2].text,
               "The sound file is recorded at 22050 samples per second, but the EZ Zephlog needs 11025 samples per "
               "second.  Record the file again at 11025.");
     EXPECT_EQ(s.flags.StopReadings, 1);

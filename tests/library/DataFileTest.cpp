@@ -225,7 +225,7 @@ TEST(LoggerFormatChannels, LoggerTypeGivesChannelCountAndIdentity)
     } cases[] = {
         {-1, 0, 0, 0, 0, "x"}, {0, 3, 0, 0, 0, "x"},   {1, 4, 0, 0, 0, "x"},    {2, 31, 0, 0, 0, "x"},
         {4, 27, 3, 0, 0, "x"}, {5, 27, 3, 1, 0, "x"},  {6, 27, 4, 0, 1, ":::"}, {3, 14, 1, 0, 0, "> "},
-        {7, 14, 1, 0, 0, "> "}, {-5, 14, 1, 0, 0, "> "},
+        {7, 14, 2, 0, 0, "x"}, {-5, 14, 1, 0, 0, "> "},
     };
     for (const auto& c : cases) {
         ProgramState s;
