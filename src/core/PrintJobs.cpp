@@ -1,6 +1,7 @@
 #include "core/PrintJobs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -97,6 +98,28 @@ std::string FindAcrobatIn(const std::vector<std::string>& programNames)
             return up;
     }
     return {};
+}
+
+double FitPrintedText(PrintJob& p, std::string& text, double room, double smallest)
+{
+    const double size = p.fontSize();
+    smallest = std::min(smallest, size);
+    const double width = p.textWidth(text);
+    if (width <= room || text.empty())
+        return size;
+    double smaller = std::max(smallest, std::floor(2 * size * room / width) / 2);
+    p.setFontSize(smaller);
+    while (p.textWidth(text) > room && smaller > smallest) {
+        smaller = std::max(smallest, smaller - 0.5);
+        p.setFontSize(smaller);
+    }
+    if (p.textWidth(text) > room) {
+        while (!text.empty() && p.textWidth(text + "...") > room)
+            text.pop_back();
+        text += "...";
+    }
+    p.setFontSize(size);
+    return smaller;
 }
 
 int PictureOrientation(double pictureWidth, double pictureHeight)

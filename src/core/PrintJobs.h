@@ -53,6 +53,15 @@ bool WindowsPrinterSetup(ProgramState& s, Services& services);
 // form contains "ACROBAT", in upper case; "" when none does.
 std::string FindAcrobatIn(const std::vector<std::string>& programNames);
 
+// The smallest type a printout sets any text in: below it a reader needs a
+// glass.
+inline constexpr double kSmallestPrintPoints = 6;
+// The type size (not below `smallest`, not above the job's size) at which
+// `text` fits `room` twips in the job's font; when even that is too wide,
+// `text` is shortened from its end to end in "...", so that a reader sees
+// it goes on. The job's font size is left as it was.
+double FitPrintedText(PrintJob& p, std::string& text, double room, double smallest = kSmallestPrintPoints);
+
 // A picture printed as large as the page allows, keeping its proportions.
 int PictureOrientation(double pictureWidth, double pictureHeight);
 struct FittedSize {

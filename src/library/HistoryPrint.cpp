@@ -112,6 +112,34 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
     const double tableEnd = L + columns.back().left + columns.back().width;
     const double B = std::min(tall ? 1.18 * W : W, 0.925 * W / tableEnd);
     const double pathLimit = (tall ? 0.19 : 0.175) * B;
+    // Room kept between a text and the rule or text after it.
+    const double pad = 0.004 * W;
+    // The rules between the columns: after the path, after the engine
+    // number and after the peaks.
+    const std::vector<double> verticals =
+        tall ? std::vector<double>{B * (L + 0.175), B * (L + 0.34), B * (L + 0.58)}
+             : std::vector<double>{B * (L + 0.175), B * (L + 0.495), B * (L + 0.735)};
+    // Only the rows that hold something are printed, so the rules follow
+    // them (the grid keeps empty rows for the log's free places).
+    size_t shown = grid.size();
+    while (shown > 1 && std::all_of(grid[shown - 1].begin(), grid[shown - 1].end(),
+                                    [](const std::string& t) { return Trim(t).empty(); }))
+        --shown;
+    // `text` from x, in type small enough to end before `end` (not below
+    // `smallest` points, shortened with "..." where even that does not fit),
+    // on the line's baseline.
+    const auto fitted = [&](double x, double end, std::string text, double smallest) {
+        const double size = p.fontSize(), y = p.CurrentY, lineHeight = p.textHeight("X");
+        const double fit = FitPrintedText(p, text, std::max(0.0, end - pad - x), smallest);
+        if (text.empty())
+            return;
+        p.setFontSize(fit);
+        p.CurrentX = x;
+        p.CurrentY = y + 0.8 * (lineHeight - p.textHeight("X"));
+        p.printText(text);
+        p.setFontSize(size);
+        p.CurrentY = y;
+    };
     const auto rule = [&](double y) { p.line((L - 0.01) * W, y, 0.93 * W, y); };
     const auto doubleRule = [&] {
         const double th = p.textHeight("X");
@@ -121,12 +149,6 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
         p.CurrentX = 0;
         p.CurrentY = y + 0.002 * W + th / 4;
     };
-    const auto at = [&](double x, double y, const std::string& text) {
-        p.CurrentX = x;
-        p.CurrentY = y;
-        p.printText(text);
-    };
-
     size_t next = 0;        // the next grid row to print
     int page = 1;
     for (;;) {
@@ -140,14 +162,19 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
         const double line = p.textHeight("X");
         double y = 0.04 * H;
         const double xs[] = {L * W, 0.35 * W, 0.72 * W};
+        const double ends[] = {xs[1], xs[2], 0.93 * W};
         const std::string rows[3][3] = {
             {"Zephlog Analyzer v3.7", kMakerLine, "Date: " + FormatDate(now.year, now.month, now.day)},
-            {Left("Eng: " + s.test.CurrentTestName, 23), s.prefs.PrintoutHeading[0], "Time: " + time},
+            {"Eng: " + s.test.CurrentTestName, s.prefs.PrintoutHeading[0], "Time: " + time},
             {"Test History", s.prefs.PrintoutHeading[1], "Page:" + Str(static_cast<long long>(page))},
         };
+        // Each heading text keeps to its third of the line, shortened
+        // with "..." where it is longer.
         for (const auto& row : rows) {
-            for (int c = 0; c < 3; ++c)
-                at(xs[c], y, row[c]);
+            for (int c = 0; c < 3; ++c) {
+                p.CurrentY = y;
+                fitted(xs[c], ends[c], row[c], kHeaderPoints);
+            }
             y += line;
         }
         p.CurrentX = 0;
@@ -157,11 +184,12 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
 
         if (!comment.empty()) {
             doubleRule();
-            at(L * W, p.CurrentY, "Report Comment:  " + comment);
+            fitted(L * W, 0.93 * W, "Report Comment:  " + comment, p.fontSize());
             p.CurrentY += p.textHeight("X");
         }
         doubleRule();
-        at(L * W, p.CurrentY, page == 1 ? std::string(kHistoryPrintTitle) : std::string(kHistoryPrintTitle) + ", cont.");
+        p.CurrentX = L * W;
+        p.printText(page == 1 ? std::string(kHistoryPrintTitle) : std::string(kHistoryPrintTitle) + ", cont.");
         p.CurrentY += p.textHeight("X");
         rule(p.CurrentY);
 
@@ -171,7 +199,7 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
         const double tableTop = p.CurrentY + th / 4;
         p.CurrentY = tableTop;
         double lastBottom = tableTop;
-        while (next < grid.size()) {
+        while (next < shown) {
             const size_t r = next++;
             const double rowY = p.CurrentY;
             for (const auto& col : columns) {
@@ -179,28 +207,25 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
                 if (r == 0)
                     text = headingText(text);
                 double x = (L + col.left) * B;
+                double end = (L + col.left + col.width) * B;
+                double smallest = kSmallestPrintPoints;
                 if (col.column == 0) {
-                    while (!text.empty() && p.textWidth(text) >= pathLimit)
-                        text.pop_back();
+                    // The path keeps its type and loses its end.
                     if (tall)
                         x = (L - 0.015) * B;
-                } else {
-                    // A text wider than its column is printed smaller, and
-                    // cut only where even that does not fit.
-                    const double room = col.width * B - 0.004 * W;
-                    while (p.textWidth(text) > room && p.fontSize() > kTablePoints - 2.5)
-                        p.setFontSize(p.fontSize() - 0.5);
-                    while (!text.empty() && p.textWidth(text) > room)
-                        text.pop_back();
+                    end = x + pathLimit;
+                    smallest = kTablePoints;
                 }
-                if (!text.empty())
-                    at(x, rowY, text);
-                p.setFontSize(kTablePoints);
+                // A rule inside the column ends its room.
+                for (double v : verticals)
+                    if (v > x && v < end)
+                        end = v;
+                fitted(x, end, text, smallest);
             }
             p.CurrentX = 0;
             p.CurrentY = rowY + th;
             lastBottom = p.CurrentY;
-            if (r > 0 && r % 3 == 0 && next < grid.size()) {
+            if (r > 0 && r % 3 == 0 && next < shown) {
                 if (p.CurrentY >= 0.89 * H)
                     break;
                 rule(p.CurrentY);
@@ -209,21 +234,13 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
         // The page's rules and frames.
         const double bottom = lastBottom + th / 4;
         const double top = tableTop - th / 4;
-        std::vector<double> verticals = {B * (L + 0.175)};
-        if (tall) {
-            verticals.push_back(B * (L + 0.34));
-            verticals.push_back(B * (L + 0.58));
-        } else {
-            verticals.push_back(B * (L + 0.495));
-            verticals.push_back(B * (L + 0.735));
-        }
         for (double x : verticals)
             p.line(x, top, x, bottom);
         const double x1 = (L - 0.01) * W, y1 = 0.04 * H - 0.006 * W, x2 = 0.93 * W;
         p.box(x1, y1, x2, bottom);
         p.box(x1 - 0.002 * W, y1 - 0.002 * W, x2 + 0.002 * W, bottom + 0.002 * W);
         p.setFontSize(bodySize);
-        if (next >= grid.size())
+        if (next >= shown)
             break;
         ++page;
     }

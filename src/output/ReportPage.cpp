@@ -90,23 +90,7 @@ void ReportPage::newLine()
 
 double ReportPage::fit(std::string& text, double room)
 {
-    const double size = p.fontSize();
-    const double width = p.textWidth(text);
-    if (width <= room || text.empty())
-        return size;
-    double smaller = std::max(kSmallestReportPoints, std::floor(2 * size * room / width) / 2);
-    p.setFontSize(smaller);
-    while (p.textWidth(text) > room && smaller > kSmallestReportPoints) {
-        smaller = std::max(kSmallestReportPoints, smaller - 0.5);
-        p.setFontSize(smaller);
-    }
-    if (p.textWidth(text) > room) {
-        while (!text.empty() && p.textWidth(text + "...") > room)
-            text.pop_back();
-        text += "...";
-    }
-    p.setFontSize(size);
-    return smaller;
+    return FitPrintedText(p, text, room, kSmallestReportPoints);
 }
 
 void ReportPage::printSized(double x, const std::string& text, double size)

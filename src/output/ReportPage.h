@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/PrintJobs.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -23,7 +25,7 @@ struct ReportPageSetup {
 };
 
 // The smallest type a line is set in to make it fit its place.
-inline constexpr double kSmallestReportPoints = 6;
+inline constexpr double kSmallestReportPoints = kSmallestPrintPoints;
 // The room kept free after the text of a column, as a fraction of the width.
 inline constexpr double kReportColumnGap = 0.005;
 

@@ -57,7 +57,8 @@ TEST(HistoryPrint, HeadingAndEveryRowOnLandscapePages)
     const auto& job = h.job();
     EXPECT_TRUE(job.ended);
     EXPECT_NE(job.find("Zephlog Analyzer v3.7"), nullptr);
-    EXPECT_EQ(job.find("Eng: ")->text, "Eng: A-thirty-character");   // "Eng: " and 18 characters
+    // The whole name: it fits the heading's third of a wide page.
+    EXPECT_EQ(job.find("Eng: ")->text, "Eng: A-thirty-character-test-name.x");
     EXPECT_EQ(job.find("Time: ")->text, "Time: 2:05:09 pm");
     EXPECT_EQ(job.find("Date: ")->text, "Date: 12-14-2026");
     EXPECT_NE(job.find("Fast Engines Inc"), nullptr);
@@ -117,7 +118,7 @@ TEST(HistoryPrint, StopAndCancelPrintNothing)
     EXPECT_TRUE(cancel.fake.printer.printed().empty());
 }
 
-TEST(HistoryPrint, LongPathIsShortenedFromItsEnd)
+TEST(HistoryPrint, LongPathIsShortenedFromItsEndWithAnEllipsis)
 {
     History h(kLandscape);
     h.fake.dialogs.answerText(" ");
@@ -126,8 +127,12 @@ TEST(HistoryPrint, LongPathIsShortenedFromItsEnd)
     PrintHistoryLog(h.s, h.fake.services, g);
     const auto* path = h.job().find("ppp");
     ASSERT_NE(path, nullptr);
-    EXPECT_LT(path->size * 10 * path->text.size(), 0.175 * 15840);
-    EXPECT_GE(path->size * 10 * (path->text.size() + 1), 0.175 * 15840);
+    // It ends in "..." so that a reader sees it is cut, and keeps clear of
+    // the rule after the column; one letter more would not.
+    EXPECT_TRUE(path->text.ends_with("...")) << path->text;
+    const double room = (0.175 - 0.004) * 15840;
+    EXPECT_LE(path->size * 10 * path->text.size(), room);
+    EXPECT_GT(path->size * 10 * (path->text.size() + 1), room);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "core/PrintJobs.h"
 #include "platform/PaletteColor.h"
 
 namespace zl {
@@ -15,10 +16,11 @@ namespace {
 
 constexpr double kFontUnitsPerSize = 0.24;
 
-QFont fontFor(const QFont& base, int size, double pixelsPerUnit)
+QFont fontFor(const QFont& base, int size, double pixelsPerUnit, double minPixels = 0)
 {
     QFont f = base;
-    f.setPixelSize(std::max(5, static_cast<int>(size * kFontUnitsPerSize * pixelsPerUnit + 0.5)));
+    const int pixels = std::max(5, static_cast<int>(size * kFontUnitsPerSize * pixelsPerUnit + 0.5));
+    f.setPixelSize(std::max(pixels, static_cast<int>(std::ceil(minPixels))));
     return f;
 }
 
@@ -35,7 +37,7 @@ Qt::PenStyle legendPenStyle(int pattern)
 
 } // namespace
 
-void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, double fontPerX)
+void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, double fontPerX, double minPixels)
 {
     painter.save();
     painter.setClipRect(area);
@@ -53,7 +55,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
         const QColor c = PaletteColor(it.eraseBackground ? d.background : it.color);
         switch (it.kind) {
         case LegendItem::Text: {
-            const QFont f = fontFor(base, it.fontSize, sf);
+            const QFont f = fontFor(base, it.fontSize, sf, minPixels);
             painter.setFont(f);
             painter.setPen(c);
             // The text stands on y (its descenders too): the row runs
@@ -81,7 +83,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
                 double gapEnd = px(gap->w);
                 if (k + 2 < d.items.size() && d.items[k + 2].kind == LegendItem::Text) {
                     const LegendItem& caption = d.items[k + 2];
-                    const QFontMetricsF m(fontFor(base, caption.fontSize, sf), painter.device());
+                    const QFontMetricsF m(fontFor(base, caption.fontSize, sf, minPixels), painter.device());
                     gapEnd = std::max(gapEnd, px(caption.x) + m.horizontalAdvance(QString::fromLatin1(caption.text.c_str())));
                 }
                 painter.drawLine(QPointF(left, top), QPointF(std::max(left, px(gap->x)), top));
@@ -100,6 +102,31 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
             break;
         }
     }
+    painter.restore();
+}
+
+PrintedLegend::PrintedLegend(const QRectF& area, QPaintDevice& device, const QFont& font)
+    : area_(area), device_(device), font_(font)
+{
+    const double sx = area.width() / kLegendViewWidth, sy = area.height() / kLegendViewHeight;
+    fontPerX_ = sx > 0 ? std::min(sx, sy) / sx : 1;
+    const double dpi = std::max(1, device.logicalDpiX());
+    twipsWide_ = area.width() * 1440 / dpi;
+    minPixels_ = kSmallestPrintPoints * std::max(1, device.logicalDpiY()) / 72.0;
+}
+
+double PrintedLegend::measure(const std::string& text, int size) const
+{
+    const double sx = std::max(area_.width(), 1.0) / kLegendViewWidth;
+    const QFontMetricsF m(fontFor(font_, size, sx * fontPerX_, minPixels_), &device_);
+    return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
+}
+
+void PrintedLegend::paint(QPainter& painter, const LegendDrawing& drawing) const
+{
+    painter.save();
+    painter.setFont(font_);
+    PaintLegend(painter, area_, drawing, fontPerX_, minPixels_);
     painter.restore();
 }
 
@@ -127,14 +154,6 @@ double GraphLegendPane::measure(const std::string& text, int size) const
     const double sx = std::max(1, width()) / kLegendViewWidth;
     const QFontMetricsF m(fontFor(font(), size, std::min(sx, sy)));
     return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
-}
-
-void GraphLegendPane::render(QPainter& painter, const QRectF& area) const
-{
-    painter.save();
-    painter.setFont(font());
-    PaintLegend(painter, area, drawing_, fontPerX());
-    painter.restore();
 }
 
 void GraphLegendPane::paintEvent(QPaintEvent*)

@@ -5,6 +5,8 @@
 // legend hold whatever the pane's shape) and reports clicks in view units.
 #pragma once
 
+#include <QFont>
+#include <QRectF>
 #include <QWidget>
 
 #include "graphs/GraphLegend.h"
@@ -27,9 +29,6 @@ public:
     double measure(const std::string& text, int size) const;
     // The font's scale over the X scale on this pane (1 on a narrow pane).
     double fontPerX() const;
-    // The drawing into a rectangle of any painter (a printed page), its
-    // texts as wide in view units as on the pane.
-    void render(QPainter& painter, const QRectF& area) const;
 
 signals:
     void clicked(double x, double y);
@@ -43,7 +42,29 @@ private:
 };
 
 // Paints a legend drawing into `area` (any device); texts are drawn at
-// `fontPerX` times the X scale (0: the smaller of the two scales).
-void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& drawing, double fontPerX = 0);
+// `fontPerX` times the X scale (0: the smaller of the two scales), and
+// never smaller than `minPixels` pixels of the device.
+void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& drawing, double fontPerX = 0,
+                 double minPixels = 0);
+
+// The legend as a printed page holds it: laid out for the rectangle it is
+// printed into (its texts measured there) and set in type no smaller than
+// the smallest a printout uses.
+class PrintedLegend {
+public:
+    // `area` in pixels of `device`; `font` the pane's font.
+    PrintedLegend(const QRectF& area, QPaintDevice& device, const QFont& font);
+    // The width of `text` at font size `size`, in view units of the area.
+    double measure(const std::string& text, int size) const;
+    // The area's width in twips (the legend's readings column follows it).
+    double twipsWide() const { return twipsWide_; }
+    void paint(QPainter& painter, const LegendDrawing& drawing) const;
+
+private:
+    QRectF area_;
+    QPaintDevice& device_;
+    QFont font_;
+    double twipsWide_ = 0, minPixels_ = 0, fontPerX_ = 1;
+};
 
 } // namespace zl

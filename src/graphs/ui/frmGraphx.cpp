@@ -1227,7 +1227,16 @@ void frmGraphx::paintGraphInto(QPainter& painter, const QRectF& area)
 
 void frmGraphx::paintLegendInto(QPainter& painter, const QRectF& area)
 {
-    graph2_->render(painter, area);
+    // The legend laid out again for the printed rectangle, whose shape is
+    // not the pane's, in type a reader can read on paper; the statistic
+    // the pane showed is shown again.
+    const PrintedLegend printed(area, *painter.device(), graph2_->font());
+    if (w_.StatShown != 0) s_.graph.DualCursorStat = w_.StatShown;
+    const double tpp = twipsPerPixel();
+    const LegendDrawing drawing =
+        DrawLegend(s_, w_, printed.twipsWide(), width() * tpp, height() * tpp,
+                   [&printed](const std::string& t, int size) { return printed.measure(t, size); });
+    printed.paint(painter, drawing);
 }
 
 void frmGraphx::printGraph(bool blackWhite)

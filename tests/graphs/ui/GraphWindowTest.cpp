@@ -304,7 +304,7 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     EXPECT_NE(text.find("This Graph Printed"), std::string::npos);
     EXPECT_NE(text.find("Test Summary for:"), std::string::npos);
     EXPECT_NE(text.find("Cor Tq"), std::string::npos);   // the legend's picture
-    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("graph-printout-page1.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 150, test::buildFolderFile("graph-printout-page1.png")));
     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, landscape");
     EXPECT_EQ(s.config.GraphBackColor, 15);
     EXPECT_EQ(s.graph.GraphPrinting, 0);
@@ -467,7 +467,7 @@ TEST_F(GraphWindow, TestCommentsAndABlackAndWhitePrintout)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(PdfPrinter::landscape(files[0]));
     EXPECT_EQ(PdfPrinter::pages(files[0]), 1);
-    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 60, test::buildFolderFile("graph-printout-portrait.png")));
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 150, test::buildFolderFile("graph-printout-portrait.png")));
     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, portrait with a comment");
     // The screen keeps its solid lines.
     EXPECT_FALSE(window->chart()->model().patternedLines);

@@ -11,6 +11,8 @@
 #include "library/HistoryView.h"
 #include "library/LibraryFixture.h"
 #include "library/ui/frmHistory.h"
+#include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -109,12 +111,55 @@ TEST_F(HistoryWindowPrint, TallPageAsksFirstAndLeavesOutThreeColumns)
     ASSERT_EQ(pdf.files().size(), 1u);
     EXPECT_FALSE(PdfPrinter::landscape(pdf.files()[0]));
     const std::string text = PdfPrinter::text(pdf.files()[0]);
-    EXPECT_TRUE(holds(text, "Eng: A test name of thi")) << text;   // 18 characters of the name
-    EXPECT_FALSE(holds(text, "of thir")) << text;
+    // The name is longer than the heading's third of a tall page: it ends
+    // in "..." where it is cut.
+    EXPECT_TRUE(holds(text, "Eng: A test name of thi")) << text;
+    EXPECT_TRUE(holds(text, "...")) << text;
+    EXPECT_FALSE(holds(text, "chars.cf")) << text;
     EXPECT_TRUE(holds(text, "/shop/run3.cfg")) << text;
     EXPECT_TRUE(holds(text, "E3")) << text;
     EXPECT_FALSE(holds(text, "Title 3")) << text;
     EXPECT_FALSE(holds(text, "Std Title")) << text;
+}
+
+// The log of the examples as a person prints it: three tests in a grid of
+// 25 rows. The paths and the heading's test name keep to their places
+// (cut with "..." where they must be), the peaks stay clear of the rules,
+// and the ruled boxes end with the last test.
+TEST_F(HistoryWindowPrint, ExampleLogKeepsItsTextsInTheirColumnsAndRulesOnlyItsRows)
+{
+    fillLog(3);
+    l.s.prefs.HistoryLogSize = 25;
+    const char* names[] = {"6 Road Course - GPS and Beacon", "4 Chassis Dyno - Through the Gears",
+                           "1 Inertia Dyno - 3 Pulls"};
+    for (size_t i = 0; i < 3; ++i) {
+        l.s.history.HistFile[i] = l.path(std::string("zlgdata/EXAMPLES/") + names[i] + ".cfg");
+        l.s.history.HistPeak1[i] = "2249.54";
+        l.s.history.HistPeak1Rpm[i] = "6500";
+        l.s.history.HistPeak2[i] = "1077.98";
+        l.s.history.HistPeak2Rpm[i] = "10250";
+        l.s.history.HistDate[i] = "12-14-2026";
+    }
+    l.s.test.CurrentTestName = "6 Road Course - GPS and Beacon.cfg";
+    frmHistory w(l.s, services, {});
+    w.show();
+    l.d.answerText(" ");
+    w.printHistory();
+    const auto files = pdf.files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(PdfPrinter::toPng(files[0], 1, 100, test::buildFolderFile("history-printout.png")));
+    const std::string text = PdfPrinter::text(files[0]);
+    EXPECT_TRUE(holds(text, "Eng: 6 Road Course - GPS and Beacon.cfg")) << text;
+    // Every path is whole or ends in "..." where it is cut.
+    int paths = 0;
+    for (size_t at = text.find("/examples/"); at != std::string::npos; at = text.find("/examples/", at + 1)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_TRUE(line.find(".cfg") != std::string::npos || line.find("...") != std::string::npos) << line;
+        ++paths;
+    }
+    EXPECT_EQ(paths, 3);
+    EXPECT_TRUE(holds(text, "2249.54 @ 6500")) << text;
+    ZL_EXPECT_PRINTOUT_CLEAN(pdf, "history printout of the examples");
 }
 
 TEST_F(HistoryWindowPrint, PrinterSetupKeepsPrinterAndOrientationWhenCancelled)

@@ -236,6 +236,7 @@ TEST_F(ReportPdf, AnExampleTestIsTheSameFileAfterItsWholeReportIsPrinted)
     EXPECT_TRUE(Holds(text, "Engine File:"));
     EXPECT_TRUE(Holds(text, "Zephlog Specs"));
     EXPECT_TRUE(Holds(text, "Inertia Dyno Specs"));
+    EXPECT_TRUE(PdfPrinter::toPng(file, 1, 60, test::buildFolderFile("report-printout-results.png")));
     EXPECT_TRUE(PdfPrinter::toPng(file, 2, 60, test::buildFolderFile("report-printout-specs.png")));
     EXPECT_EQ(SpecFileBytes(s, 0, 2), stored) << "nothing of the test changed while it was printed";
     EXPECT_EQ(test::readFile(path), before);
