@@ -76,6 +76,14 @@ void SetUpMainGrid(const ProgramState& s, MainGrid& grid)
     FillMainGrid(s, grid);
 }
 
+int MainGridColumnsWidth(const ProgramState& s)
+{
+    int width = 0;
+    for (int c = 0; c < (ComparisonShown(s) ? 6 : 4); ++c)
+        width += kColumnWidths[c];
+    return width;
+}
+
 void FillMainGrid(const ProgramState& s, MainGrid& grid)
 {
     const auto& table = s.summary.SummaryTable;

@@ -41,6 +41,9 @@ void SetDataGridHeaders(ProgramState& s);
 // comparison shown else 4, the titles, widths and point numbers, and the
 // summary in columns 1 to 3 (FillMainGrid).
 void SetUpMainGrid(const ProgramState& s, MainGrid& grid);
+// The width of the table's columns together, twips, for this redraw's
+// number of columns.
+int MainGridColumnsWidth(const ProgramState& s);
 void FillMainGrid(const ProgramState& s, MainGrid& grid);
 
 // Direction 1 stores the table's columns 1 to 3 as the comparison run

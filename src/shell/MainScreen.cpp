@@ -396,7 +396,7 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     }
 
     // The layout, the comparison button, the titles and the run tabs.
-    trap.run([&] { LayOutMainView(s, view, port.stripWidthTwips(), port.windowHeightTwips()); });
+    trap.run([&] { LayOutMainView(s, view, port.stripWidthTwips(), port.windowHeightTwips(), port.gridChromeTwips()); });
 
     // The table.
     trap.run([&] { SetUpMainGrid(s, view.grid); });
@@ -441,7 +441,7 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     trap.run([&] { BackupTipOrReminder(s, services, port); });
 }
 
-void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight)
+void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight, int gridChrome)
 {
     MainLayout& L = view.layout;
     L = LayOutMainScreen(stripWidth, windowHeight, s.prefs.Pref[kPrefReduceGraphHeight] == 1);
@@ -459,6 +459,16 @@ void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int w
         } else {
             view.comparisonButtonText = "Show Previous Run";
         }
+    }
+    // No column lies under the table's scroll bar.
+    const int needed = MainGridColumnsWidth(s) + gridChrome;
+    if (L.grid.width < needed) {
+        const int more = needed - L.grid.width;
+        L.grid.width = needed;
+        if (view.comparisonButtonShown)
+            L.comparisonButton.width = L.grid.width;
+        L.graphBox.left += more;
+        L.graphBox.width = std::max(L.graphBox.width - more, 0);
     }
     const auto& titles = s.summary.SummaryColumnTitles;
     view.titles[0] = titles[2];
@@ -481,11 +491,11 @@ void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int w
     view.graph.titleInset = view.layout.titleMargin / 15.0;
 }
 
-void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight)
+void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight, int gridChrome)
 {
     if (!view.panelsShown)
         return;
-    LayOutMainView(s, view, stripWidth, windowHeight);
+    LayOutMainView(s, view, stripWidth, windowHeight, gridChrome);
     CheckForDynoNotes(s, view);
 }
 

@@ -124,6 +124,9 @@ public:
     // The width of the run-tab strip and the height of the window, twips.
     virtual int stripWidthTwips() const = 0;
     virtual int windowHeightTwips() const = 0;
+    // What the table's frame and its scroll bar, which stands inside it,
+    // take from its width, twips.
+    virtual int gridChromeTwips() const { return 0; }
     virtual void setBusyPointer(bool busy) = 0;
     // The "Please Wait" box of the automatic save.
     virtual void showPleaseWait(bool shown) = 0;
@@ -145,11 +148,13 @@ public:
 void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port, MainScreenView& view);
 
 // The layout of the view for the window's size: panels, comparison button,
-// titles, large peaks and run tabs.
-void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight);
+// titles, large peaks and run tabs. The table is wide enough for its
+// columns beside `gridChrome` twips of frame and scroll bar; where the
+// layout leaves it narrower, the graph box gives way.
+void LayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight, int gridChrome = 0);
 // The same after the window changed its size (with the estimate box and
 // the notes link); the test's files are not read again.
-void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight);
+void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int windowHeight, int gridChrome = 0);
 
 // The parts of the redraw, in its order, for the window and the tests.
 // The automatic save after the peaks changed (unless preference 41 is

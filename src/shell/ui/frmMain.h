@@ -143,6 +143,7 @@ public:
     // MainScreenPort.
     int stripWidthTwips() const override;
     int windowHeightTwips() const override;
+    int gridChromeTwips() const override;
     void setBusyPointer(bool busy) override;
     void showPleaseWait(bool shown) override;
     void present(const MainScreenView& view) override;

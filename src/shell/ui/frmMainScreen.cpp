@@ -293,6 +293,12 @@ int frmMain::windowHeightTwips() const
     return static_cast<int>(height() * kScreenTwipsPerPixel);
 }
 
+int frmMain::gridChromeTwips() const
+{
+    const int pixels = 2 * grid1_->frameWidth() + grid1_->verticalScrollBar()->sizeHint().width();
+    return static_cast<int>(std::ceil(pixels * kScreenTwipsPerPixel));
+}
+
 void frmMain::placeAreas()
 {
     if (layout())
@@ -318,7 +324,7 @@ void frmMain::resizeEvent(QResizeEvent* e)
     if (!strip_)
         return;
     if (presented_ && view_.panelsShown) {
-        RelayOutMainView(s_, view_, stripWidthTwips(), windowHeightTwips());
+        RelayOutMainView(s_, view_, stripWidthTwips(), windowHeightTwips(), gridChromeTwips());
         present(view_);
     } else {
         placeAreas();

@@ -100,6 +100,35 @@ TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
     ZL_EXPECT_WINDOW_FITS(*w.w, "frmMain, first example");
 }
 
+// The first example with the previous run beside it, its table short
+// enough to scroll: the table's columns stand whole beside its scroll bar,
+// "Corr HP (previous)" too.
+TEST(MainScreenWindow, TheComparisonColumnsStandClearOfTheScrollBar)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path() + "/zephlog";
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
+    s.prefs.Pref[kPrefShowComparison] = 1;
+    s.prefs.Pref[kPrefReduceGraphHeight] = 1;   // a shorter table, which scrolls
+    Window w(s, fake);
+    StoreSummaryAsPreviousRun(s);   // the run is its own comparison
+    s.config.PreviousRunHidden = 0;
+    w->resize(1024, 768);
+    w->show();
+    w->updateMainScreen();
+    QApplication::processEvents();
+    QTableWidget* grid = w->dataGrid();
+    ASSERT_EQ(grid->columnCount(), 6);
+    EXPECT_EQ(grid->horizontalHeaderItem(5)->text().replace('\n', ' ').simplified(), QString("Corr HP (previous)"));
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible()) << "the example's table scrolls";
+    EXPECT_FALSE(grid->item(0, 5)->text().isEmpty());
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-comparison.png"))));
+    ZL_EXPECT_WINDOW_FITS(*w.w, "frmMain, first example with the previous run");
+}
+
 TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)
 {
     StartedOnGenerated t;
