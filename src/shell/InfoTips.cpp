@@ -203,8 +203,9 @@ InfoTipLayout BuildInfoTip(const ProgramState& s, int tip)
         t.buttonsTop += r.height;
         if (r.points > 0)
             t.fontPoints = r.points;
-        if (tip == kTipTestFileOptions)
-            t.lines[7] = true;
+        // Tip 2 shows no pointer line: the main window draws no arrow for
+        // it to continue, and alone its short line on the top edge reads as
+        // a stray mark.
         if (tip == kTipIntroToSpecs) {
             t.okCaption = "Yes";
             t.noShown = true;

@@ -26,8 +26,8 @@ TEST(InfoTips, TableRows)
     EXPECT_EQ(two.caption, "Important Test File Options");
     EXPECT_EQ(two.window.left, 1500);
     EXPECT_EQ(two.window.top, 1345);
-    EXPECT_TRUE(two.lines[7]);
-    EXPECT_FALSE(two.lines[0]);
+    for (bool line : two.lines)
+        EXPECT_FALSE(line) << "no pointer line: nothing it would point at is drawn with it";
     EXPECT_EQ(two.text, "To start a New Test, click on 'File', then 'New Test'.\r\rTo Open a past test which has been "
                         "saved, click on 'File', then 'Open'.");
 

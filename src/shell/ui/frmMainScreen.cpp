@@ -175,6 +175,9 @@ void frmMain::buildSummaryPanel(QWidget* area)
     frame3D2_->setObjectName("Frame3D2");
     frame3D2_->setFrameShape(QFrame::StyledPanel);
     frame3D2_->setFrameShadow(QFrame::Raised);
+    // Both panels wait for the first redraw, which lays them out and shows
+    // them: a tip at the first activation comes before it.
+    frame3D2_->hide();
     const auto& tips = SummaryLabelTips();
     for (int i = 0; i < 8; ++i) {
         label2_[i] = boxLabel(frame3D2_, QString("Label2_%1").arg(i));
@@ -210,6 +213,7 @@ void frmMain::buildDataPanel(QWidget* area)
     frame3D3_->setObjectName("Frame3D3");
     frame3D3_->setFrameShape(QFrame::StyledPanel);
     frame3D3_->setFrameShadow(QFrame::Raised);
+    frame3D3_->hide();
     frame3D3Caption_ = new QLabel(frame3D3_);
     frame3D3Caption_->setObjectName("Frame3D3Caption");
     QFont bold = frame3D3Caption_->font();

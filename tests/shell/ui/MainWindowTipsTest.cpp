@@ -12,7 +12,11 @@
 #include "shell/HintLine.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmMain.h"
+#include "core/ProgramFolder.h"
+#include "shell/InfoTips.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -66,6 +70,34 @@ TEST(frmMainTips, StartupOffersTipsTwoSixAndSeventeen)
         t.w->runActivateMain();
         EXPECT_EQ(t.tips, (std::vector<int>{17}));   // once a run
     }
+}
+
+// Behind the first tip the main screen is not there yet or is whole: never
+// panels the first redraw has not laid out yet.
+TEST(frmMainTips, TheFirstTipShowsOverNoHalfBuiltScreen)
+{
+    TipsWindow t;
+    ASSERT_TRUE(seedProgramFolder(t.folder.path(), test::sourcePath("data")));
+    t.s.startup.OtherProgramTipDraw = 4;
+    bool offered = false;
+    t.w->setInfoTipWindow([&](int tip) {
+        if (tip == kTipTestFileOptions && !offered) {
+            offered = true;
+            for (const char* panel : {"Frame3D2", "Frame3D3"}) {
+                const QWidget* p = t.w->findChild<QWidget*>(panel);
+                EXPECT_TRUE(p && !p->isVisible()) << panel << " shows before the first redraw laid it out";
+            }
+            EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("main-window-first-tip.png"))));
+            ZL_EXPECT_WINDOW_FITS(*t.w, "frmMain behind the first tip");
+        }
+        t.s.config.InfoTipFlags[static_cast<size_t>(tip)] = 1;
+        return t.s.ui.InfoNoteId;
+    });
+    t.w->resize(1280, 1024);
+    t.showAndActivate();
+    EXPECT_TRUE(offered);
+    // The first redraw shows the panels.
+    EXPECT_TRUE(t.w->findChild<QWidget*>("Frame3D3")->isVisible());
 }
 
 TEST(frmMainTips, LibraryTipsGoThroughTheTipWindow)

@@ -126,8 +126,10 @@ TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
     s.ui.InfoNoteId = 2;
     frmIntroHelp w(s, fake.dialogs);
     w.show();
-    EXPECT_FALSE(w.pointerLine(1)->isVisible());
-    EXPECT_TRUE(w.pointerLine(8)->isVisible());
+    // The first tip of a start has nothing on its edges: its pointer would
+    // be a stray mark on the tip's top edge, pointing at nothing.
+    for (int line = 1; line <= 8; ++line)
+        EXPECT_FALSE(w.pointerLine(line)->isVisible()) << line;
     QTest::mouseClick(w.helpButton(), Qt::LeftButton);
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(fake.dialogs.shown[0].title, "");
