@@ -110,7 +110,7 @@ DynoExample InertiaDyno()
     DynoExample ex;
     ExampleTest& t = ex.test;
     t.name = "1 Inertia Dyno - 3 Pulls";
-    t.state = NewTest(4);
+    t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "101");
     InertiaWheelSpecs(s, 24, 2.8, 360, kDynoInertia, losses, {3000, 2000, 1000}, 0, 1);
@@ -248,7 +248,7 @@ DynoExample InertiaDynoWithClutch()
     DynoExample ex;
     ExampleTest& t = ex.test;
     t.name = "2 Inertia Dyno with Clutch";
-    t.state = NewTest(5);
+    t.state = NewTest(5, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "102");
     InertiaWheelSpecs(s, 30, 2.7, 538, kDrumInertia, losses, {3000, 2000, 1000}, 1, kRatio);
@@ -406,7 +406,7 @@ DynoExample AbsorberDyno()
     DynoExample ex;
     ExampleTest& t = ex.test;
     t.name = "3 Absorber Dyno - Steps and Sweep";
-    t.state = NewTest(4);
+    t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "103");
     SetSpec(s, 6, 51, Format(kRotorInertia, "##0.0#"));
@@ -559,7 +559,7 @@ DynoExample ChassisDyno()
     DynoExample ex;
     ExampleTest& t = ex.test;
     t.name = "4 Chassis Dyno - Through the Gears";
-    t.state = NewTest(4);
+    t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "104");
     InertiaWheelSpecs(s, kRollerDiameter, 20, 5000, kRollerInertia, losses, {1000, 600, 300}, 3, 1);

@@ -10,7 +10,14 @@
 
 namespace zl::examples {
 
-ProgramState NewTest(int loggerType)
+namespace {
+
+// The entries of the memory-card rate list (COMBO\CMB1-5), in its order.
+constexpr int kCardRates[] = {200, 100, 50, 25, 10, 5, 20};
+
+} // namespace
+
+ProgramState NewTest(int loggerType, int samplesPerSecond)
 {
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
@@ -35,6 +42,9 @@ ProgramState NewTest(int loggerType)
         ch.ChannelType[26] = "GPS Longitude";
         ch.ChannelName[27] = "GPS Speed";
         ch.ChannelType[27] = "GPS Speed";
+        const auto* rate = std::find(std::begin(kCardRates), std::end(kCardRates), samplesPerSecond);
+        if (rate != std::end(kCardRates))
+            SetChoice(s, 1, 5, static_cast<int>(rate - std::begin(kCardRates)));
     }
     return s;
 }

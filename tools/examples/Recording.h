@@ -14,9 +14,10 @@
 namespace zl::examples {
 
 // A new test for a logger type (logger item 0): the dyno edition's spec
-// layout, no weather station, the channel kinds of the logger type and the
-// channels whose names and sensor texts the logger fixes.
-ProgramState NewTest(int loggerType);
+// layout, no weather station, the channel kinds of the logger type, the
+// channels whose names and sensor texts the logger fixes and, for the USB
+// box, the sample rate of its memory card (logger item 5).
+ProgramState NewTest(int loggerType, int samplesPerSecond);
 
 // Spec item `item` of section `section`.
 void SetSpec(ProgramState& s, int section, int item, const std::string& value);

@@ -56,7 +56,7 @@ DragExample DragRace()
     ExampleTest& t = ex.test;
     t.name = "5 Drag Race - Trans-Brake";
     t.v2 = false;
-    t.state = NewTest(1);
+    t.state = NewTest(1, kRate);
     ProgramState& s = t.state;
     SetChoice(s, 2, 0, 0);
     SetSpec(s, 2, 1, "4.500");
@@ -336,7 +336,7 @@ RoadExample RoadCourse()
     RoadExample ex;
     ExampleTest& t = ex.test;
     t.name = "6 Road Course - GPS and Beacon";
-    t.state = NewTest(4);
+    t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     SetChoice(s, 2, 0, 0);
     SetSpec(s, 2, 1, "4.000");

@@ -177,6 +177,9 @@ void frmZephlog::buildChannelGrid(QGridLayout* top)
     static_assert(std::size(kGridColumnTwips) == kGridColumns);
     for (int c = 0; c < kGridColumns; ++c)
         grid1_->setColumnWidth(c, std::max(1, kGridColumnTwips[c] / kTwipsPerPixel));
+    // The sensor texts take the room the other columns leave: the grid
+    // fills its frame.
+    grid1_->horizontalHeader()->setSectionResizeMode(kColSensor, QHeaderView::Stretch);
     connect(grid1_, &QTableWidget::cellClicked, this, [this](int row, int col) { clickGrid(row, col); });
     gl->addWidget(grid1_);
     label5_ = new QLabel;

@@ -132,6 +132,19 @@ TEST(frmZephlog, UsbBoxLayoutAndHiddenColumnsStillEdit)
     EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
 }
 
+// The road-course example as a person opens it at 1280 x 1024: its card's
+// sample rate shows, and the channel grid fills its frame.
+TEST(frmZephlog, TheRoadCourseExampleShowsItsSampleRateAndAFullGrid)
+{
+    test::ShippedExample ex("6 Road Course - GPS and Beacon");
+    ASSERT_TRUE(ex.opened);
+    SpecWindows windows;
+    frmZephlog w(ex.s, ex.fake.services, windows);
+    test::showAt1280By1024(w, "logger-screen-road-course.png");
+    EXPECT_EQ(w.cmbSpecData(5)->currentText(), QString("20 samples/sec"));
+    ZL_EXPECT_WINDOW_FITS(w, "frmZephlog, road-course example at 1280 x 1024");
+}
+
 TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
 {
     LoggerScreen t(" 4");

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 
 #include "calc/MakeOutputFixture.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/SpecLayout.h"
+#include "library/SpecFile.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
@@ -66,5 +69,37 @@ struct OpenedSpecScreen : SpecScreenFolder {
     }
     void type(int item, const QString& text) { typeInto(*w, item, text); }
 };
+
+// A shipped example opened as the current test in a fresh program folder
+// (the dyno edition), as a person opens it from the File menu.
+struct ShippedExample {
+    TempFolder folder;
+    FakeServices fake;
+    ProgramState s;
+    bool opened = false;
+
+    explicit ShippedExample(const std::string& name)
+    {
+        s.programFolder = folder.path();
+        fake.dialogs.autoOk = true;   // the comparison with master specs not saved yet
+        if (!seedProgramFolder(folder.path(), sourcePath("data")))
+            return;
+        s.layout = dynoEditionSpecLayout();
+        s.files.WorkFilePath = "EXAMPLES\\" + name + ".cfg";
+        OpenFile(s, fake.dialogs, kOpenWorkFile);
+        opened = s.files.FileOpFailed == 0;
+    }
+};
+
+// A spec screen shown at 1280 x 1024 and activated, as its menu opens it,
+// its picture saved in the build folder as `png`.
+inline void showAt1280By1024(SpecScreen& w, const std::string& png)
+{
+    w.resize(1280, 1024);
+    w.show();
+    w.activateScreen();
+    QCoreApplication::processEvents();
+    w.grab().save(QString::fromStdString(buildFolderFile(png)));
+}
 
 } // namespace zl::test
