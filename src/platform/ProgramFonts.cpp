@@ -47,13 +47,17 @@ void narrowIfCut(QWidget* w, const QString& text, double room)
 
 // The space a label's frame, margin and indent take from its width: a
 // framed label without an indent of its own keeps half an "x" on its
-// aligned side.
+// aligned side, and as much on the other.
 double labelChrome(const QLabel& l)
 {
     int indent = l.indent();
-    if (indent < 0)
-        indent = l.frameWidth() > 0 ? static_cast<int>(QFontMetricsF(l.font()).horizontalAdvance('x') / 2) : 0;
-    return 2 * l.frameWidth() + 2 * l.margin() + indent;
+    if (indent < 0 && l.frameWidth() > 0) {
+        // The caption keeps as clear of its box's far edge as of its near
+        // one, or it reads as cut there.
+        const int half = static_cast<int>(QFontMetricsF(l.font()).horizontalAdvance('x') / 2);
+        return 2 * l.frameWidth() + 2 * l.margin() + 2 * half;
+    }
+    return 2 * l.frameWidth() + 2 * l.margin() + std::max(indent, 0);
 }
 
 } // namespace

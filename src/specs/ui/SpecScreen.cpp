@@ -1,5 +1,7 @@
 #include "specs/ui/SpecScreen.h"
 
+#include <QLayout>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -306,9 +308,27 @@ void SpecScreen::activateScreen()
     loading_ = false;
     s_.test.TestChanged = s_.test.TestChangedSaved;
     restoreFlags();
+    settleLayout();
     if (s_.ui.ChildFormOpen != 2)
         s_.ui.ChildFormOpen = 0;
     offerTips();
+}
+
+// The captions, rows and frames an activation changed take their sizes at
+// once: left to settle later, a frame's layout kept the sizes of the texts
+// it held before (a caption cut, or run up to its box's edge).
+void SpecScreen::settleLayout()
+{
+    const QList<QLayout*> layouts = findChildren<QLayout*>();
+    for (QLayout* l : layouts)
+        l->invalidate();
+    // The window's own layout first (it sizes the frames), then the layout
+    // of each frame, which its frame does not redo while its size stays.
+    if (QWidget* c = centralWidget(); c && c->layout())
+        c->layout()->activate();
+    for (QLayout* l : layouts)
+        if (l->parentWidget() && l->parentWidget()->layout() == l)
+            l->activate();
 }
 
 // ---- focus and the range check ----------------------------------------------

@@ -173,6 +173,7 @@ private:
     void choiceIndexChanged(int item, int index);
     int itemOf(QObject* o) const;
     void readHelpFile();
+    void settleLayout();
 };
 
 } // namespace zl

@@ -49,6 +49,25 @@ struct DynoScreen : test::SpecScreenFolder {
     void type(int item, const QString& text) { test::typeInto(*w, item, text); }
 };
 
+// The dyno screens of the shipped examples as a person opens them at
+// 1280 x 1024: an inertia dyno, an absorber and a chassis dyno.
+TEST(frmIDyno, TheExamplesDynosAt1280By1024)
+{
+    const std::pair<const char*, const char*> examples[] = {
+        {"1 Inertia Dyno - 3 Pulls", "spec-dyno-example-1.png"},
+        {"3 Absorber Dyno - Steps and Sweep", "spec-dyno-example-3.png"},
+        {"4 Chassis Dyno - Through the Gears", "spec-dyno-example-4.png"},
+    };
+    for (const auto& [name, png] : examples) {
+        SCOPED_TRACE(name);
+        test::ShippedExample ex(name);
+        ASSERT_TRUE(ex.opened);
+        frmIDyno w(ex.s, ex.fake.services, SpecWindows{});
+        test::showAt1280By1024(w, png);
+        ZL_EXPECT_WINDOW_FITS(w, std::string("frmIDyno, example ") + name);
+    }
+}
+
 TEST(frmIDyno, InertiaTableAndRpmLimit)
 {
     DynoScreen t;
