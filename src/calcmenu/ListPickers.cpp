@@ -14,7 +14,6 @@ namespace zl {
 namespace {
 
 constexpr int kFirstListYear = 1980;
-constexpr size_t kLongestEngineNumber = 30;
 
 // The index of a value in a list that starts at `first` and holds `count`
 // entries; -1 outside it.

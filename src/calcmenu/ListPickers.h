@@ -59,6 +59,9 @@ extern const char* const kNoOldEngineNumbersNotice;
 
 bool EngineNumberNeedsAdvice(const std::string& number);
 
+// The longest engine number there is (an increase cuts a longer one).
+inline constexpr size_t kLongestEngineNumber = 30;
+
 // The number with its trailing digits raised by one, leading zeros kept
 // ("QXMotor00024" gives "QXMotor00025", "AB99" "AB100", "ABC" "ABC1"); a
 // result longer than 30 characters loses the last character of its head.

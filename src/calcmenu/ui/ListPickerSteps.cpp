@@ -1,6 +1,10 @@
 #include "calcmenu/ui/ListPickerSteps.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +163,32 @@ bool OperatorSteps::apply(frmCalcData& w)
 
 // ---- modes 18 and 19: engine number -------------------------------------------------------
 
+namespace {
+
+// The longest number shows whole where it is typed and in the two outputs:
+// where the layout gives them less room, the window and the controls that
+// reach to its right side grow by what is missing.
+void roomForTheLongestEngineNumber(frmCalcData& w)
+{
+    const QString longest(static_cast<int>(kLongestEngineNumber), QChar('M'));
+    int missing = 0;
+    for (QWidget* c : std::initializer_list<QWidget*>{w.CalcData(4), w.CalcOutData(0), w.CalcOutData(1)}) {
+        // Frame, margins and a blank's room on either side of the text.
+        const int needed = QFontMetrics(c->font()).horizontalAdvance(longest + "  ") + 8;
+        missing = std::max(missing, needed - c->width());
+    }
+    if (missing <= 0)
+        return;
+    const int more = missing * kTwipsPerPixel;
+    w.setWidthTwips(w.widthTwips() + more);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.Frame3D1(), w.Frame3D2(), w.Frame3D3(), w.Label1(),
+                                                     w.CalcOutData(0), w.CalcOutData(1), w.Combo1(1), w.Combo1(2),
+                                                     w.Combo1(3), w.CalcData(4)})
+        WidenBy(c, more);
+}
+
+} // namespace
+
 void EngineNumberSteps::setup(frmCalcData& w)
 {
     w.growTwips(100);
@@ -170,6 +200,7 @@ void EngineNumberSteps::setup(frmCalcData& w)
     WidenToTheLeft(w.CalcData(4), 1200);
     NarrowBy(w.CalcSpec(4), 1200);
     w.Command3()->setText("Use Number");
+    roomForTheLongestEngineNumber(w);
 
     loadingList_ = 1;
     w.values().LoadingChoices = 1;

@@ -24,6 +24,8 @@ void NarrowBy(QWidget* w, int by)
     frmCalcData::setTwipsRect(w, r);
 }
 
+void WidenBy(QWidget* w, int by) { NarrowBy(w, -by); }
+
 void PlaceTwips(QWidget* w, int left, int top, int width, int height)
 {
     const TwipsRect r = frmCalcData::twipsRect(w);

@@ -15,6 +15,8 @@ class frmCalcData;
 void WidenToTheLeft(QWidget* w, int by);
 // Makes a control `by` twips narrower (its left edge stays).
 void NarrowBy(QWidget* w, int by);
+// Makes a control `by` twips wider (its left edge stays).
+void WidenBy(QWidget* w, int by);
 // Places a control at left, top and width (its height kept, or `height`).
 void PlaceTwips(QWidget* w, int left, int top, int width, int height = -1);
 // Shows Command5(0) at left, top and width with `caption`.

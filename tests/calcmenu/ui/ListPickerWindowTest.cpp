@@ -223,6 +223,14 @@ TEST_F(EnginePicker, NewNumberIsRegistered)
     pick(3, 0);
     EXPECT_TRUE(c.CalcData(4)->isEnabled());
     EXPECT_FALSE(c.Combo1(1)->isEnabled());
+    // The longest number (30 characters) shows whole, typed and as the one
+    // to use.
+    const std::string longest = "QXMOTOR-WW-MMMM-WWWW-MMM-00001";
+    ASSERT_EQ(longest.size(), 30u);
+    type(4, longest);
+    EXPECT_EQ(out(0), longest);
+    ZL_EXPECT_WINDOW_FITS(c, "frmCalcData, engine number of 30 characters");
+    save("calc-mode18-engine-number-30.png");
     type(4, "  NEW0001 ");
     EXPECT_EQ(out(0), "NEW0001");
     c.Command3()->click();
