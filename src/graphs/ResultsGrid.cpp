@@ -271,11 +271,11 @@ std::string ReportTimeText(double x, bool plainSeconds)
     const double hours = Int(t / 3600);
     const double rest = t - hours * 3600;
     const double minutes = Int(rest / 60);
+    // Always hours, minutes and seconds, so that a time reads as the
+    // format chosen says ("0:00:05.10", not "05.10").
     static const NumberFormat seconds("00.00");
-    std::string text = seconds(rest - minutes * 60);
-    if (rest >= 60) text.insert(0, wholeText(minutes) + ":");
-    if (t >= 3600) text.insert(0, wholeText(hours) + ":");
-    return text;
+    static const NumberFormat twoDigits("00");
+    return wholeText(hours) + ":" + twoDigits(minutes) + ":" + seconds(rest - minutes * 60);
 }
 
 std::string ReportColumnFormat(std::string_view name, std::string_view torqueUnit, std::string_view powerUnit,

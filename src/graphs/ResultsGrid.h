@@ -47,7 +47,7 @@ struct ReportHooks {
 };
 
 // The text of an X value in a time report: hours, minutes and seconds
-// ("1:2:05.50", "1:05.30", "05.10"), or plain seconds ("#######.000").
+// ("1:02:05.50", "0:01:05.30", "0:00:05.10"), or plain seconds ("#######.000").
 std::string ReportTimeText(double seconds, bool plainSeconds);
 
 // The number format of a data column, chosen by its name.

@@ -24,8 +24,8 @@ TEST(ResultsGridTexts, TimeColumn)
 {
     struct Case { double x; const char* hms; const char* plain; };
     const Case cases[] = {
-        {65.3, "1:05.30", "65.300"}, {3725.5, "1:2:05.50", "3725.500"}, {5.1, "05.10", "5.100"},
-        {0, "00.00", ".000"},        {59.999, "1:00.00", "59.999"},
+        {65.3, "0:01:05.30", "65.300"}, {3725.5, "1:02:05.50", "3725.500"}, {5.1, "0:00:05.10", "5.100"},
+        {0, "0:00:00.00", ".000"},        {59.999, "0:01:00.00", "59.999"},  {36005, "10:00:05.00", "36005.000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReportTimeText(c.x, false), c.hms) << c.x;
@@ -114,10 +114,10 @@ TEST_F(FillFixture, TimeReportWithAverages)
     ASSERT_EQ(grid.cols, 3);
     EXPECT_EQ(grid.at(0, 0), "Seconds");
     EXPECT_EQ(grid.at(0, 1), "Corr Tq");
-    EXPECT_EQ(grid.at(1, 0), "00.00");
-    EXPECT_EQ(grid.at(4, 0), "01.50");
-    for (int r = 5; r <= 9; ++r) EXPECT_EQ(grid.at(r, 0).substr(5), " *") << r;
-    EXPECT_EQ(grid.at(10, 0), "04.50");
+    EXPECT_EQ(grid.at(1, 0), "0:00:00.00");
+    EXPECT_EQ(grid.at(4, 0), "0:00:01.50");
+    for (int r = 5; r <= 9; ++r) EXPECT_EQ(grid.at(r, 0).substr(10), " *") << r;
+    EXPECT_EQ(grid.at(10, 0), "0:00:04.50");
     EXPECT_EQ(grid.at(7, 1), "300.00 Pk");
     EXPECT_EQ(grid.at(7, 2), "3600");
     EXPECT_EQ(grid.at(14, 0), "");
@@ -127,7 +127,7 @@ TEST_F(FillFixture, TimeReportWithAverages)
     EXPECT_EQ(grid.at(15, 2), "3600");
     EXPECT_EQ(s.report.ReportBuilt, 1);
     // The summary's peak lines come from the grid.
-    EXPECT_EQ(s.report.TestSummary[2].substr(0, s.report.TestSummary[2].find('\r', 0)), "Pk Tq 300.00 @ 03.00 *");
+    EXPECT_EQ(s.report.TestSummary[2].substr(0, s.report.TestSummary[2].find('\r', 0)), "Pk Tq 300.00 @ 0:00:03.00 *");
 
     // A range no row falls in gives averages of 0.
     TimeReport("0", "0", "20", "40");
@@ -145,9 +145,9 @@ TEST_F(FillFixture, StartShiftAndAStartBeyondTheTest)
     TimeReport("1", "1");
     Fill();
     ASSERT_EQ(grid.rows, 14 - 2);
-    EXPECT_EQ(grid.at(1, 0), "01.00");
+    EXPECT_EQ(grid.at(1, 0), "0:00:01.00");
     EXPECT_EQ(grid.at(1, 1), "2.00");
-    EXPECT_EQ(grid.at(11, 0), "06.00");
+    EXPECT_EQ(grid.at(11, 0), "0:00:06.00");
     EXPECT_TRUE(fake.dialogs.shown.empty());
 
     TimeReport("100", "1");
@@ -157,7 +157,7 @@ TEST_F(FillFixture, StartShiftAndAStartBeyondTheTest)
               "The time for this test is shorter than the 'Starting Time' you requested in the Report Options menu of "
               "100 seconds.  Instead of starting at 100 seconds, the report will start at Time = 0.0 seconds.");
     EXPECT_EQ(grid.rows, 14);
-    EXPECT_EQ(grid.at(1, 0), "00.00");
+    EXPECT_EQ(grid.at(1, 0), "0:00:00.00");
 }
 
 TEST_F(FillFixture, PeakTextsAndMarks)

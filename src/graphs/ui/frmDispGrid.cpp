@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QFontMetrics>
@@ -152,7 +153,6 @@ frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host,
         label1_[i]->setObjectName(QString("Label1_%1").arg(i));
         label1_[i]->setFont(sansSerif(false));
         label1_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label1_[i]->setGeometry(px(kLabelPlace[i][0]), px(kLabelTopTwips), px(kLabelPlace[i][1]), px(kLabelHeightTwips));
     }
     command1_ = new QPushButton("Comments", panel_);
     command1_->setObjectName("Command1");
@@ -196,7 +196,8 @@ frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host,
     txtResults_->hide();
 
     label2_ = new QLabel(
-        "In 'Experienced User' mode, click on View, then 'Show Special Calcs' or 'Show History' for other displays.", area_);
+        "Click on 'Report Types' for another report, on 'History Log' to pick tests and 'Multiple Tests' to compare "
+        "them, or on 'File' to save this table as a text file.", area_);
     label2_->setObjectName("Label2");
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setAutoFillBackground(true);
@@ -370,9 +371,24 @@ void frmDispGrid::setupResultsGrid()
     const int w = area_->width(), h = area_->height();
     if (h > 0) {
         panel_->setGeometry(0, 0, w, std::max(static_cast<int>(0.11 * h), px(kLabelTopTwips + kLabelHeightTwips) + 4));
+        // Each summary column is as wide as its longest line and a few
+        // blanks (a peak at a time reads "Pk Tq 454.35 @ 0:00:03.70 *"),
+        // at least as designed: the columns after it
+        // and the buttons move right by what it needs more.
+        int shift = 0;
+        for (int i = 0; i < 4; ++i) {
+            QLabel* l = label1_[i];
+            const QFontMetrics m(l->font());
+            int needed = 0;
+            for (const QString& line : l->text().split('\n'))
+                needed = std::max(needed, m.horizontalAdvance(line + "    "));
+            const int width = std::max(px(kLabelPlace[i][1]), needed);
+            l->setGeometry(px(kLabelPlace[i][0]) + shift, px(kLabelTopTwips), width, px(kLabelHeightTwips));
+            shift += width - px(kLabelPlace[i][1]);
+        }
         const int buttonTop = px(kLabelTopTwips + 120);
-        command1_->setGeometry(px(7300), buttonTop, px(1100), px(375));
-        cmdPrint_->setGeometry(px(8500), buttonTop, px(900), px(375));
+        command1_->setGeometry(px(7300) + shift, buttonTop, px(1100), px(375));
+        cmdPrint_->setGeometry(px(8500) + shift, buttonTop, px(900), px(375));
         if (s_.report.SpecialCalcsView < 1) {
             txtResults_->hide();
             const int top = static_cast<int>(0.11 * h), gridHeight = static_cast<int>(0.845 * h);
@@ -393,6 +409,15 @@ void frmDispGrid::setupResultsGrid()
                                                                         grdOut_->horizontalHeader()));
             }
             model_->setHeadingWidths(grdOut_->horizontalHeader()->font(), std::move(headingRoom));
+            // The grid ends with its last column (and its scroll bar, when
+            // its rows are more than it shows): past it lies the window's
+            // own grey, not an empty white block.
+            const bool scrolls = titleHeight + grdOut_->verticalHeader()->length() + 2 * grdOut_->frameWidth() > gridHeight;
+            int columns = px(widths[0]) + 2 * grdOut_->frameWidth() +
+                          (scrolls ? grdOut_->verticalScrollBar()->sizeHint().width() : 0);
+            for (int c = 0; c < model_->columnCount(); ++c)
+                columns += grdOut_->columnWidth(c);
+            grdOut_->resize(std::min(w, columns), gridHeight);
             corner_->setText(gridText(grid_.rows > 0 && grid_.cols > 0 ? grid_.at(0, 0) : std::string()));
             corner_->setGeometry(grdOut_->frameWidth(), grdOut_->frameWidth(), px(widths[0]), titleHeight);
             corner_->raise();

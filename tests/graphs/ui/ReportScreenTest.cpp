@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 
@@ -103,21 +105,54 @@ TEST_F(ReportScreen, TimeReportWithAveragesAndAPicture)
     EXPECT_EQ(screen->cornerText(), "Seconds");
     EXPECT_EQ(g.at(g.rows - 1, 0), "Avg *");
     EXPECT_EQ(g.at(g.rows - 2, 0), "");
-    EXPECT_EQ(g.at(21, 0), "02.00 *");
-    EXPECT_EQ(g.at(41, 0), "04.00 *");
-    EXPECT_EQ(g.at(42, 0), "04.10");
+    EXPECT_EQ(g.at(21, 0), "0:00:02.00 *");
+    EXPECT_EQ(g.at(41, 0), "0:00:04.00 *");
+    EXPECT_EQ(g.at(42, 0), "0:00:04.10");
     EXPECT_NE(g.at(g.rows - 1, 2), "");
     // The view shows the grid: its headers are row 0 and column 0.
     QTableView* v = screen->gridView();
     EXPECT_EQ(v->model()->rowCount(), g.rows - 1);
     EXPECT_EQ(v->model()->headerData(0, Qt::Horizontal).toString(), "Engine RPM");
-    EXPECT_EQ(v->model()->headerData(20, Qt::Vertical).toString(), "02.00 *");
+    EXPECT_EQ(v->model()->headerData(20, Qt::Vertical).toString(), "0:00:02.00 *");
     EXPECT_EQ(v->model()->index(0, 1).data().toString().toStdString(), g.at(1, 2));
     EXPECT_TRUE(screen->hint()->isVisible());
     EXPECT_FALSE(screen->textPane()->isVisible());
     EXPECT_NE(screen->summaryLabel(0)->text().indexOf("Operator:"), -1);
+    // The peaks at their times ("Pk Tq 454.35 @ 0:00:03.70 *") end a
+    // blank's width before the next summary column.
+    EXPECT_NE(screen->summaryLabel(2)->text().indexOf("@ 0:00:"), -1);
+    for (int i = 0; i < 3; ++i) {
+        const QLabel* l = screen->summaryLabel(i);
+        const QFontMetrics m(l->font());
+        for (const QString& line : l->text().split('\n'))
+            EXPECT_LE(l->x() + m.horizontalAdvance(line + ' '), screen->summaryLabel(i + 1)->x())
+                << line.toStdString();
+    }
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-time.png"))));
     ZL_EXPECT_WINDOW_FITS(*screen, "frmDispGrid, time report");
+}
+
+// Every menu the hint under the grid sends the reader to is on the
+// screen's menu bar: the words after "click on" and every quoted name.
+TEST_F(ReportScreen, TheHintNamesOnlyMenusTheScreenShows)
+{
+    s.config.ReportSpecs = {"0", "1", "1", "0", "0", "100", "0.1", "0", "0", "2", "4"};
+    Run();
+    ASSERT_TRUE(screen->hint()->isVisible());
+    const QString hint = screen->hint()->text();
+    QStringList shown;
+    for (QAction* a : screen->menuBar()->actions())
+        if (a->isVisible())
+            shown << a->text().remove('&');
+    QStringList named;
+    for (const auto& m : QRegularExpression("'([^']+)'").globalMatch(hint))
+        named << m.captured(1);
+    for (const auto& m : QRegularExpression("[Cc]lick on ([A-Z][\\w]*)").globalMatch(hint))
+        named << m.captured(1);
+    ASSERT_FALSE(named.isEmpty()) << hint.toStdString();
+    for (const QString& n : named)
+        EXPECT_TRUE(shown.contains(n)) << "the hint names \"" << n.toStdString() << "\", not a menu of the screen: "
+                                       << hint.toStdString();
 }
 
 TEST_F(ReportScreen, RpmReportOfOnePullMarksItsPeaks)
