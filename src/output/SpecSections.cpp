@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "output/ReportPage.h"
 #include "specs/ChoiceLists.h"
+#include "specs/EngineFigures.h"
 #include "specs/HelpFile.h"
 #include "specs/WeatherInputKinds.h"
 
@@ -264,7 +265,14 @@ SpecSection engineSection(ProgramState& s, Dialogs& dialogs)
     };
     const MakeCell cell = [&](int item, const std::string& choiceHeading) {
         const std::string value = eng.stored(item);
-        return choiceHeading.empty() ? eng.plain(item, value) : eng.choice(item, choiceHeading, value);
+        if (!choiceHeading.empty())
+            return eng.choice(item, choiceHeading, value);
+        SpecCell c = eng.plain(item, value);
+        // The fuel-system comment is captioned as the engine screen
+        // captions it for the fuel system chosen.
+        if (item == kFuelCommentItem)
+            c.caption = FuelSystemCaption(CInt(eng.number(kFuelSystemItem))).caption;
+        return c;
     };
     out.rows = runRows(st, adjust, cell);
     return out;

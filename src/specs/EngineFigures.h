@@ -27,6 +27,10 @@ struct FuelCaption {
     std::string help;
 };
 FuelCaption FuelSystemCaption(int choice);
+// The engine items of the fuel system: its choice and its comment, whose
+// caption follows the choice.
+inline constexpr int kFuelSystemItem = 33;
+inline constexpr int kFuelCommentItem = 34;
 
 // True when the engine items used by the engine-inertia correction are
 // highlighted: the dyno's torque measurement is neither the torque arm nor

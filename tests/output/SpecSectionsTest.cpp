@@ -162,14 +162,24 @@ TEST_F(Sections, EngineSkipsTheItemsItDoesNotPrint)
     EXPECT_EQ(sec.rows[1].left.value, "4.030");
     EXPECT_EQ(sec.rows[12].left.kind, Kind::Heading);
     EXPECT_EQ(sec.rows[12].left.caption, "Ignition:");
-    EXPECT_EQ(sec.rows[13].left.caption, "Engine Detail 14");
     EXPECT_EQ(Cell(sec, "Engine Detail 12"), nullptr);
     EXPECT_EQ(Cell(sec, "Engine Detail 31"), nullptr);
     EXPECT_EQ(sec.rows[0].right.caption, "Engine Detail 21");
     EXPECT_EQ(sec.rows[10].right.caption, "Intake and Exhaust:");
     EXPECT_EQ(sec.rows[11].right.caption, "Fuel Delivery:");
     EXPECT_EQ(sec.rows[11].right.value, "EFI System");
-    EXPECT_EQ(sec.rows[16].right.caption, "Engine Detail 38") << "the right column stops where the rows end";
+    // The ignition and the intake-and-exhaust items carry their names; the
+    // fuel-system comment is captioned for the fuel system chosen.
+    const char* ignition[] = {"Ignition System", "Ignition Timing", "Spark Plug Gap, in.", "Ignition Notes"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(sec.rows[static_cast<size_t>(13 + k)].left.caption, ignition[k]);
+    EXPECT_EQ(sec.rows[12].right.caption, "EFI System");
+    const char* intakeExhaust[] = {"Intake Manifold", "Air Inlet", "Exhaust Headers", "Exhaust System"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(sec.rows[static_cast<size_t>(13 + k)].right.caption, intakeExhaust[k])
+            << "the right column stops where the rows end";
+    spec(2, 33) = "0";
+    EXPECT_EQ(Only(kOptionEngineSpecs).rows[12].right.caption, "Carb(s)");
 }
 
 TEST_F(Sections, LoggerChannelTableByLoggerType)

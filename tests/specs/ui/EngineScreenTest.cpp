@@ -38,6 +38,16 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
     EXPECT_EQ(t.w->volumeLabel(1)->text(), QString("5734.0 ccs"));
     EXPECT_EQ(t.w->specName(1)->text(), QString("Bore, in."));
     EXPECT_EQ(t.w->specName(34)->text(), QString("EFI System"));
+    // The ignition and intake-and-exhaust items carry their names.
+    const std::pair<int, const char*> named[] = {{14, "Ignition System"}, {15, "Ignition Timing"},
+                                                 {16, "Spark Plug Gap, in."}, {17, "Ignition Notes"},
+                                                 {35, "Intake Manifold"}, {36, "Air Inlet"},
+                                                 {37, "Exhaust Headers"}, {38, "Exhaust System"}};
+    for (const auto& [item, caption] : named) {
+        QLabel* l = t.w->specName(item);
+        ASSERT_NE(l, nullptr) << item;
+        EXPECT_EQ(l->text(), QString(caption)) << item;
+    }
     EXPECT_EQ(t.w->cmbSpecData(33)->currentText(), QString("EFI System"));
     EXPECT_EQ(t.w->cmbSpecData(0)->currentText(), QString("4 Stroke"));
     EXPECT_EQ(t.w->engineNumberLabel()->text(), QString("1234"));
