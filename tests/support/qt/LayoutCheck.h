@@ -11,7 +11,9 @@
 // rectangle in the font it is drawn in (labels, buttons, check boxes,
 // option buttons, frame captions, grid column headings and cells, text
 // boxes, combo boxes, menu captions), each control lying under a visible
-// sibling and each control cut off by the edge of its parent. The name
+// sibling, each control cut off by the edge of its parent, and each grid
+// column or row and scroll area's contents lying under a scroll bar or the
+// edge where no scroll bar brings them into view. The name
 // starts with the window's class name: WindowCheckCoverage (tests/shell/ui)
 // fails while a window class of src/*/ui is named in no such line.
 //
@@ -24,8 +26,10 @@
 //
 // for a clearer name in the failure). The check fails listing the page,
 // the text and what it hits: other text (overlapping or run together), a
-// frame line through it, the page edge, or a picture or filled area drawn
-// over it; and a frame line hidden under a picture. A test that prints a
+// frame line through it or a column rule touching its end, the page edge,
+// the clip it is drawn in, or a picture or filled area drawn over it; text
+// printed smaller than 6 points; a frame line hidden under a picture; and a
+// ruled band two lines tall or more with nothing in it. A test that prints a
 // deliberately broken page says so with pdf.skipLayoutCheck("why").
 #pragma once
 

@@ -1,7 +1,9 @@
 // The printout check: on each recorded page, text that overlaps or runs
-// into other text, is struck by a line, crosses the page edge, or lies
-// under a picture or filled area drawn after it; and lines hidden under a
-// picture or filled area drawn after them.
+// into other text, is struck by a line or touches a rule beside it, crosses
+// the page edge, is cut by the clip it was drawn in, prints smaller than
+// kSmallestPoints, or lies under a picture or filled area drawn after it;
+// lines hidden under a picture or filled area drawn after them; and ruled
+// bands two lines of text tall or more that hold nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,9 @@
 namespace zl::test {
 
 namespace {
+
+// No printed text is smaller than this: below it a reader needs a glass.
+constexpr double kSmallestPoints = 6;
 
 std::string where(const QRectF& r)
 {
@@ -120,12 +125,85 @@ bool hidesLine(const PrintItem& over, const PrintItem& line)
     return false;
 }
 
+// A line of a picture a paint callback drew (a chart's axis or grid), as
+// against a rule of the page.
+bool drawnInPicture(const PrintPage& page, const QLineF& l)
+{
+    for (const QRectF& area : page.paintedAreas) {
+        const QRectF near = area.adjusted(-2, -2, 2, 2);
+        if (near.contains(l.p1()) && near.contains(l.p2()))
+            return true;
+    }
+    return false;
+}
+
+// A column rule (an upright line) after the end of a text, closer to it
+// than a blank's width (about a third of a line's height): the text reads
+// as run into the rule, or cut at it.
+bool touchesRule(const PrintItem& t, const PrintItem& line)
+{
+    const QLineF& l = line.line;
+    if (std::abs(l.dx()) > 0.01 * std::abs(l.dy()))
+        return false;
+    const double top = std::min(l.y1(), l.y2()), bottom = std::max(l.y1(), l.y2());
+    const double shared = std::min(bottom, t.box.bottom()) - std::max(top, t.box.top());
+    if (shared < 0.5 * t.box.height())
+        return false;
+    const double x = (l.x1() + l.x2()) / 2, half = line.penWidth / 2;
+    const double gap = x - half - t.box.right();
+    return gap >= 0 && gap < 0.3 * t.em;
+}
+
 std::string lineText(const QLineF& l)
 {
     char buf[96];
     std::snprintf(buf, sizeof buf, "from %.2f, %.2f to %.2f, %.2f in", l.x1() / 1440, l.y1() / 1440,
                   l.x2() / 1440, l.y2() / 1440);
     return buf;
+}
+
+// Ruled boxes follow what they rule: two level rules over the same stretch
+// of the page (not lines of a painted picture), with no other level rule
+// between them, at least two lines of the page's text apart, with nothing
+// printed between them, rule off an empty band (one empty line is a field
+// left blank, as a comment line without a comment).
+void emptyBands(const PrintPage& page, const std::string& label, std::vector<std::string>& out)
+{
+    double em = 0;
+    for (const PrintItem& it : page.items)
+        if (it.kind == PrintItem::Text)
+            em = em == 0 ? it.em : std::min(em, it.em);
+    if (em == 0)
+        return;
+    std::vector<QLineF> level;
+    for (const PrintItem& it : page.items)
+        if (it.kind == PrintItem::Line && std::abs(it.line.dy()) < 0.01 * std::abs(it.line.dx()) &&
+            std::abs(it.line.dx()) > 2 * em && !drawnInPicture(page, it.line)) {
+            QLineF l = it.line;
+            if (l.x1() > l.x2())
+                l = QLineF(l.p2(), l.p1());
+            level.push_back(l);
+        }
+    std::sort(level.begin(), level.end(), [](const QLineF& a, const QLineF& b) { return a.y1() < b.y1(); });
+    // Upright rules only divide a band; texts, fills and pictures fill it.
+    const auto holdsSomething = [&](const QRectF& band) {
+        for (const PrintItem& it : page.items)
+            if (it.kind != PrintItem::Line && it.box.intersects(band))
+                return true;
+        return false;
+    };
+    for (size_t i = 0; i < level.size(); ++i) {
+        for (size_t j = i + 1; j < level.size(); ++j) {
+            const QLineF &a = level[i], &b = level[j];
+            const double left = std::max(a.x1(), b.x1()), right = std::min(a.x2(), b.x2());
+            if (right - left < 0.5 * std::min(a.x2() - a.x1(), b.x2() - b.x1()))
+                continue;
+            // The next rule below over the same stretch closes the band.
+            if (b.y1() - a.y1() >= 2 * em && !holdsSomething(QRectF(left, a.y1() + 1, right - left, b.y1() - a.y1() - 2)))
+                out.push_back(label + "the band ruled " + lineText(a) + " and " + lineText(b) + " holds nothing");
+            break;
+        }
+    }
 }
 
 void checkPage(const PrintPage& page, const std::string& label, std::vector<std::string>& out)
@@ -152,6 +230,15 @@ void checkPage(const PrintPage& page, const std::string& label, std::vector<std:
                     out.push_back(name + " runs into " + quoted(u.text));
             }
         }
+        if (t.points > 0 && t.points < kSmallestPoints - 0.05) {
+            char size[48];
+            std::snprintf(size, sizeof size, " prints at %.1f points (%g at least)", t.points, kSmallestPoints);
+            out.push_back(name + size);
+        }
+        if (!t.clip.isNull())
+            out.push_back(name + " is cut by the clip it is drawn in (" + where(t.clip) + ", " +
+                          std::to_string(static_cast<int>(std::lround(t.clip.width()))) + " x " +
+                          std::to_string(static_cast<int>(std::lround(t.clip.height()))) + " twips)");
         const QRectF core = t.box.adjusted(0.03 * t.em, 0, -0.03 * t.em, 0);
         for (size_t k = 0; k < page.items.size(); ++k) {
             const PrintItem& it = page.items[k];
@@ -159,6 +246,8 @@ void checkPage(const PrintPage& page, const std::string& label, std::vector<std:
                 const double half = it.penWidth / 2;
                 if (segmentHitsRect(it.line, core.adjusted(-half, -half, half, half)))
                     out.push_back(name + " is struck by a line " + lineText(it.line));
+                else if (touchesRule(t, it) && !drawnInPicture(page, it.line))
+                    out.push_back(name + " touches the rule " + lineText(it.line) + " beside it");
             } else if ((it.kind == PrintItem::Fill || it.kind == PrintItem::Picture) && k > order[i] &&
                        hides(it, core)) {
                 out.push_back(name + " is covered by " +
@@ -167,6 +256,7 @@ void checkPage(const PrintPage& page, const std::string& label, std::vector<std:
             }
         }
     }
+    emptyBands(page, label, out);
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PrintItem& l = page.items[i];
         if (l.kind != PrintItem::Line)

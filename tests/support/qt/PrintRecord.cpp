@@ -134,8 +134,12 @@ public:
         it.box = transform_.mapRect(local);
         it.baseline = transform_.map(p).y();
         it.em = transform_.mapRect(QRectF(0, 0, fm.height(), fm.height())).height();
+        it.points = printedPoints(item.font());
         if (clipped(it.box))
             return;
+        // A clip that lets part of the letters through cuts the text.
+        if (clipOn_ && clip_ && !clip_->adjusted(-0.05 * it.em, -0.05 * it.em, 0.05 * it.em, 0.05 * it.em).contains(it.box))
+            it.clip = *clip_;
         page().items.push_back(it);
     }
 
@@ -156,6 +160,15 @@ private:
     }
     bool strokes() const { return pen_.style() != Qt::NoPen && pen_.color().alpha() > 0; }
     bool fills() const { return brush_.style() != Qt::NoBrush && brush_.color().alpha() > 0; }
+    // The font's size as it lands on the page: its size on this device (a
+    // twip a pixel) through the painter's scale, in points.
+    double printedPoints(const QFont& font) const
+    {
+        const double px = font.pointSizeF() > 0 ? font.pointSizeF() * paintDevice()->logicalDpiY() / 72.0
+                                                : static_cast<double>(font.pixelSize());
+        const double twips = transform_.mapRect(QRectF(0, 0, px, px)).height();
+        return twips * 72.0 / kTwipsPerInch;
+    }
     bool clipped(const QRectF& r) const
     {
         return clipOn_ && clip_ && !clip_->intersects(r.adjusted(-1, -1, 1, 1));
@@ -259,8 +272,8 @@ private:
 // position follows the printed job.
 class TeeJob : public PrintJob {
 public:
-    TeeJob(std::unique_ptr<PrintJob> printed, std::unique_ptr<PrintJob> recorded)
-        : a_(std::move(printed)), b_(std::move(recorded))
+    TeeJob(std::unique_ptr<PrintJob> printed, std::unique_ptr<PrintJob> recorded, std::shared_ptr<PrintRecord> record)
+        : a_(std::move(printed)), b_(std::move(recorded)), record_(std::move(record))
     {
     }
     std::string printerName() const override { return a_->printerName(); }
@@ -296,6 +309,8 @@ public:
     void paint(double x, double y, double w, double h, const PaintCallback& p) override
     {
         both([&](PrintJob& j) { j.paint(x, y, w, h, p); });
+        if (!record_->pages.empty())
+            record_->pages.back().paintedAreas.push_back(QRectF(x, y, w, h).normalized());
     }
     void newPage() override { both([](PrintJob& j) { j.newPage(); }); }
     int pageNumber() const override { return a_->pageNumber(); }
@@ -324,6 +339,7 @@ private:
         CurrentY = a_->CurrentY;
     }
     std::unique_ptr<PrintJob> a_, b_;
+    std::shared_ptr<PrintRecord> record_;
 };
 
 } // namespace
@@ -352,7 +368,7 @@ std::unique_ptr<PrintJob> RecordingPrinter::recorded(std::unique_ptr<PrintJob> p
     if (!copy)
         return printed;
     records_.push_back(record);
-    return std::make_unique<TeeJob>(std::move(printed), std::move(copy));
+    return std::make_unique<TeeJob>(std::move(printed), std::move(copy), record);
 }
 
 std::vector<std::shared_ptr<PrintRecord>> RecordingPrinter::takeRecords()

@@ -25,6 +25,8 @@ struct PrintItem {
     QString text;
     QRectF box;         // Text: where its letters are; Fill, Picture: the area
     double baseline = 0, em = 0;   // Text
+    double points = 0;  // Text: the size its letters print at, in points
+    QRectF clip;        // Text: the clip it was drawn in, when it lies partly outside it
     QLineF line;        // Line
     double penWidth = 0;
     QImage image;       // Picture
@@ -34,6 +36,9 @@ struct PrintItem {
 struct PrintPage {
     double width = 0, height = 0;
     std::vector<PrintItem> items;
+    // The rectangles a paint callback drew into (a chart, a window's
+    // picture): their lines are a drawing's, not the page's rules.
+    std::vector<QRectF> paintedAreas;
 };
 
 struct PrintRecord {

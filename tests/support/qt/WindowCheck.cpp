@@ -1,5 +1,6 @@
 // The window check: texts that do not fit their controls, controls under
-// their siblings, controls cut off by their parents.
+// their siblings, controls cut off by their parents, grid cells and the
+// contents of scroll areas under a scroll bar, grids short of their edge.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -127,6 +129,14 @@ void checkLabel(Faults& f, const QLabel* l)
             r.setLeft(r.left() + indent);
         else if (a & Qt::AlignRight)
             r.setRight(r.right() - indent);
+        // A caption in a box keeps as clear of the box's far edge as of its
+        // near one: text run up to the frame reads as cut there.
+        if (l->frameWidth() > 0 && l->indent() < 0 && !l->wordWrap()) {
+            if (a & Qt::AlignLeft)
+                r.setRight(r.right() - indent);
+            else if (a & Qt::AlignRight)
+                r.setLeft(r.left() + indent);
+        }
     }
     QString text = l->text();
     const bool rich = l->textFormat() == Qt::RichText ||
@@ -208,12 +218,98 @@ void checkGroupBox(Faults& f, const QGroupBox* g)
         f.tooNarrow(g, "caption", text, needed, g->width());
 }
 
-// Column headings against their column widths, and the cells' values.
+// Columns and rows of a grid that reach past its viewport where no scroll
+// bar brings them into view: under the other scroll bar, or under the
+// grid's edge; and columns that stop well short of the grid's right edge,
+// leaving an empty block there.
+void checkGridReach(Faults& f, const QTableView* t)
+{
+    const QAbstractItemModel* m = t->model();
+    const QWidget* view = t->viewport();
+    const bool hScroll = t->horizontalScrollBar()->isVisibleTo(t);
+    const bool vScroll = t->verticalScrollBar()->isVisibleTo(t);
+    const auto under = [](bool otherBar) { return otherBar ? "under the scroll bar" : "under the grid's edge"; };
+    int columnsEnd = 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (t->isColumnHidden(c))
+            continue;
+        const int right = t->columnViewportPosition(c) + t->columnWidth(c);
+        columnsEnd = std::max(columnsEnd, right);
+        const int hidden = right - view->width();
+        if (hScroll || t->columnWidth(c) <= 2 || hidden < 2)
+            continue;
+        f.line(QString("%1 column %2 \"%3\" lies %4 px %5")
+                   .arg(controlName(t))
+                   .arg(c)
+                   .arg(shortText(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
+                   .arg(std::min(hidden, t->columnWidth(c)))
+                   .arg(under(vScroll)));
+    }
+    const int empty = view->width() - columnsEnd;
+    if (m->columnCount() > 0 && !hScroll && empty > std::max(40, view->width() / 4))
+        f.line(QString("%1 leaves %2 px of its %3 px empty at its right").arg(controlName(t)).arg(empty).arg(view->width()));
+    if (vScroll)
+        return;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (t->isRowHidden(r) || t->rowHeight(r) <= 2)
+            continue;
+        const int hidden = t->rowViewportPosition(r) + t->rowHeight(r) - view->height();
+        if (hidden >= 2)
+            f.line(QString("%1 row %2 lies %3 px %4")
+                       .arg(controlName(t))
+                       .arg(r)
+                       .arg(std::min(hidden, t->rowHeight(r)))
+                       .arg(under(hScroll)));
+    }
+}
+
+// The contents of a scroll area larger than its viewport where no scroll
+// bar brings the rest into view.
+void checkScrollAreaReach(Faults& f, const QScrollArea* a)
+{
+    const QWidget* w = a->widget();
+    if (!w || !w->isVisibleTo(a))
+        return;
+    const QWidget* view = a->viewport();
+    const bool hScroll = a->horizontalScrollBar()->isVisibleTo(a);
+    const bool vScroll = a->verticalScrollBar()->isVisibleTo(a);
+    const int wide = w->geometry().right() + 1 - view->width(), high = w->geometry().bottom() + 1 - view->height();
+    if (!hScroll && wide >= 2)
+        f.line(QString("%1: %2 px of its contents lie %3")
+                   .arg(controlName(a))
+                   .arg(wide)
+                   .arg(vScroll ? "under the scroll bar" : "past its right edge"));
+    if (!vScroll && high >= 2)
+        f.line(QString("%1: %2 px of its contents lie %3")
+                   .arg(controlName(a))
+                   .arg(high)
+                   .arg(hScroll ? "under the scroll bar" : "past its bottom edge"));
+}
+
+// Column headings against their column widths, the row headings against
+// their header's width, and the cells' values.
 void checkTable(Faults& f, const QTableView* t)
 {
     const QAbstractItemModel* m = t->model();
     if (!m)
         return;
+    checkGridReach(f, t);
+    const QHeaderView* vh = t->verticalHeader();
+    if (vh->isVisible()) {
+        const double margin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vh);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (t->isRowHidden(r) || t->rowHeight(r) <= 2)
+                continue;
+            const QString head = m->headerData(r, Qt::Vertical, Qt::DisplayRole).toString();
+            QFont hf = vh->font();
+            const QVariant hv = m->headerData(r, Qt::Vertical, Qt::FontRole);
+            if (hv.canConvert<QFont>())
+                hf = hv.value<QFont>();
+            const double needed = widestLine(QFontMetricsF(hf), head) + margin;
+            if (!head.isEmpty() && needed > vh->width() + kSlackPixels)
+                f.tooNarrow(t, QString("row %1 heading").arg(r), head, needed, vh->width());
+        }
+    }
     const QHeaderView* h = t->horizontalHeader();
     const double cellMargin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
     const double headMargin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
@@ -436,6 +532,7 @@ void walk(Faults& f, const QWidget* w)
     // The parts of a composite control are its own business; a scroll
     // area's contents scroll.
     if (auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+        checkScrollAreaReach(f, scroll);
         if (scroll->widget() && scroll->widget()->isVisibleTo(w))
             walk(f, scroll->widget());
         return;

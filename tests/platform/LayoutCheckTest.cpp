@@ -1,0 +1,251 @@
+// The layout checks themselves: a window and printed pages made to show
+// each kind of fault they look for, and the same made right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/QtPrinter.h"
+#include "support/qt/LayoutCheck.h"
+#include "support/qt/PdfPrinter.h"
+
+namespace zl {
+namespace {
+
+using test::PdfPrinter;
+
+bool anyHolds(const std::vector<std::string>& faults, const std::string& part)
+{
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const std::string& f) { return f.find(part) != std::string::npos; });
+}
+
+std::string joined(const std::vector<std::string>& faults)
+{
+    return test::LayoutReport("faults", faults);
+}
+
+// ---- windows -------------------------------------------------------------------
+
+// A grid of four columns and more rows than it shows, its horizontal
+// scroll bar switched off: `room` pixels more than the columns need.
+struct GridWindow {
+    QWidget window;
+    QTableWidget* grid = new QTableWidget(40, 4, &window);
+
+    explicit GridWindow(int room)
+    {
+        grid->setObjectName("Grid1");
+        grid->verticalHeader()->hide();
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        for (int c = 0; c < 4; ++c) {
+            grid->setColumnWidth(c, 60);
+            grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString("C%1").arg(c)));
+        }
+        for (int r = 0; r < 40; ++r)
+            grid->setItem(r, 3, new QTableWidgetItem("77.98"));
+        window.resize(400, 300);
+        window.show();
+        QCoreApplication::processEvents();
+        const int scroll = grid->verticalScrollBar()->sizeHint().width();
+        grid->setGeometry(0, 0, 4 * 60 + 2 * grid->frameWidth() + scroll + room, 200);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(WindowCheck, AGridColumnUnderTheScrollBarFails)
+{
+    GridWindow covered(-10);
+    const auto faults = test::WindowLayoutFaults(covered.window);
+    EXPECT_TRUE(anyHolds(faults, "Grid1 column 3 \"C3\" lies 10 px under the scroll bar")) << joined(faults);
+
+    GridWindow whole(0);
+    EXPECT_TRUE(test::WindowLayoutFaults(whole.window).empty()) << joined(test::WindowLayoutFaults(whole.window));
+}
+
+TEST(WindowCheck, RowsPastTheGridWithoutAScrollBarFail)
+{
+    GridWindow g(0);
+    g.grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QCoreApplication::processEvents();
+    const auto faults = test::WindowLayoutFaults(g.window);
+    EXPECT_TRUE(anyHolds(faults, "Grid1 row 39 lies")) << joined(faults);
+}
+
+TEST(WindowCheck, ScrollAreaContentsUnderTheScrollBarFail)
+{
+    QWidget window;
+    auto* area = new QScrollArea(&window);
+    area->setObjectName("Area");
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* inside = new QWidget;
+    inside->setFixedSize(300, 600);
+    area->setWidget(inside);
+    area->setGeometry(0, 0, 300, 200);
+    window.resize(320, 220);
+    const auto faults = test::WindowLayoutFaults(window);
+    EXPECT_TRUE(anyHolds(faults, "Area: ")) << joined(faults);
+    EXPECT_TRUE(anyHolds(faults, "under the scroll bar")) << joined(faults);
+
+    area->setWidgetResizable(true);
+    inside->setMinimumSize(0, 600);
+    inside->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::WindowLayoutFaults(window).empty()) << joined(test::WindowLayoutFaults(window));
+}
+
+TEST(WindowCheck, ACaptionRunUpToItsBoxsFarEdgeFails)
+{
+    QWidget window;
+    auto* caption = new QLabel("Sections in Main Wheel", &window);
+    caption->setObjectName("SpecName_52");
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Sunken);
+    window.resize(300, 60);
+    // Its near side keeps half an "x" from the frame; three pixels less
+    // than it asks for and the far side keeps nothing.
+    caption->setGeometry(10, 10, caption->sizeHint().width() - 3, caption->sizeHint().height());
+    const auto faults = test::WindowLayoutFaults(window);
+    EXPECT_TRUE(anyHolds(faults, "SpecName_52 \"Sections in Main Wheel\" needs")) << joined(faults);
+
+    caption->resize(caption->sizeHint());
+    EXPECT_TRUE(test::WindowLayoutFaults(window).empty()) << joined(test::WindowLayoutFaults(window));
+}
+
+TEST(WindowCheck, AGridShortOfItsRightEdgeFails)
+{
+    GridWindow g(200);
+    const auto faults = test::WindowLayoutFaults(g.window);
+    EXPECT_TRUE(anyHolds(faults, "Grid1 leaves")) << joined(faults);
+    EXPECT_TRUE(anyHolds(faults, "empty at its right")) << joined(faults);
+}
+
+// ---- printed pages ----------------------------------------------------------------
+
+// One job on the PDF printer of the test, drawn by `draw`.
+template <class Draw>
+std::vector<std::string> printedFaults(Draw draw)
+{
+    PdfPrinter pdf;
+    std::string error;
+    auto job = pdf.printer.startJob("", kLandscape, "test page", error);
+    EXPECT_TRUE(job) << error;
+    if (!job)
+        return {};
+    job->setFontName("DejaVu Sans");
+    draw(*job);
+    job->end();
+    return pdf.takeLayoutFaults();
+}
+
+void textAt(PrintJob& p, double x, double y, double points, const std::string& text)
+{
+    p.setFontSize(points);
+    p.CurrentX = x;
+    p.CurrentY = y;
+    p.printText(text);
+}
+
+TEST(PrintoutCheck, TextBelowSixPointsFails)
+{
+    const auto small = printedFaults([](PrintJob& p) { textAt(p, 1440, 1440, 5, "Engine RPM"); });
+    EXPECT_TRUE(anyHolds(small, "\"Engine RPM\"")) << joined(small);
+    EXPECT_TRUE(anyHolds(small, "prints at 5.0 points (6 at least)")) << joined(small);
+
+    const auto six = printedFaults([](PrintJob& p) { textAt(p, 1440, 1440, 6, "Engine RPM"); });
+    EXPECT_TRUE(six.empty()) << joined(six);
+}
+
+TEST(PrintoutCheck, TextScaledDownInAPictureBelowSixPointsFails)
+{
+    // A picture drawn at half its size: its 10-point text prints at 5.
+    const auto faults = printedFaults([](PrintJob& p) {
+        p.paint(1440, 1440, 4000, 2000, [](PagePaint& page) {
+            auto& qt = static_cast<QtPagePaint&>(page);
+            qt.painter.save();
+            qt.painter.translate(qt.rect.topLeft());
+            qt.painter.scale(0.5, 0.5);
+            QFont f("DejaVu Sans");
+            f.setPointSizeF(10);
+            qt.painter.setFont(QFont(f, qt.painter.device()));
+            qt.painter.drawText(QPointF(100, 400), "Corr HP");
+            qt.painter.restore();
+        });
+    });
+    EXPECT_TRUE(anyHolds(faults, "\"Corr HP\"")) << joined(faults);
+    EXPECT_TRUE(anyHolds(faults, "prints at 5.0 points")) << joined(faults);
+}
+
+TEST(PrintoutCheck, TextCutByItsClipFails)
+{
+    const auto draw = [](double clipWidth) {
+        return printedFaults([&](PrintJob& p) {
+            p.setFontSize(10);
+            p.paint(1440, 1440, 6000, 1000, [&](PagePaint& page) {
+                auto& qt = static_cast<QtPagePaint&>(page);
+                qt.painter.save();
+                qt.painter.setClipRect(QRectF(qt.rect.left(), qt.rect.top(), clipWidth, qt.rect.height()));
+                qt.painter.drawText(QPointF(qt.rect.left() + 50, qt.rect.top() + 400), "zlgdata/examples/gps and beacon");
+                qt.painter.restore();
+            });
+        });
+    };
+    const auto cut = draw(1200);
+    EXPECT_TRUE(anyHolds(cut, "\"zlgdata/examples/gps and beacon\"")) << joined(cut);
+    EXPECT_TRUE(anyHolds(cut, "is cut by the clip it is drawn in")) << joined(cut);
+    EXPECT_TRUE(draw(6000).empty()) << joined(draw(6000));
+}
+
+TEST(PrintoutCheck, TextTouchingAColumnRuleFails)
+{
+    // A value that ends at the rule after it, then one set clear of it.
+    const auto draw = [](double gapTwips) {
+        return printedFaults([&](PrintJob& p) {
+            p.setFontSize(8);
+            const double width = p.textWidth("437.85");
+            const double rule = 3000;
+            textAt(p, rule - gapTwips - width, 1440, 8, "437.85");
+            p.line(rule, 1300, rule, 1800);
+        });
+    };
+    const auto touching = draw(5);
+    EXPECT_TRUE(anyHolds(touching, "\"437.85\"")) << joined(touching);
+    EXPECT_TRUE(anyHolds(touching, "touches the rule")) << joined(touching);
+    EXPECT_TRUE(draw(60).empty()) << joined(draw(60));
+}
+
+TEST(PrintoutCheck, AnEmptyRuledBandFails)
+{
+    // Rows with a rule under every third; the rows of the second band are
+    // empty.
+    const auto draw = [](bool emptyRows) {
+        return printedFaults([&](PrintJob& p) {
+            double y = 1440;
+            p.line(1000, y, 9000, y);
+            for (int row = 1; row <= 6; ++row) {
+                if (!(emptyRows && row > 3))
+                    textAt(p, 1100, y + 20, 8, "Row " + std::to_string(row));
+                y += 200;
+                if (row % 3 == 0)
+                    p.line(1000, y + 20, 9000, y + 20);
+            }
+        });
+    };
+    const auto empty = draw(true);
+    EXPECT_TRUE(anyHolds(empty, "holds nothing")) << joined(empty);
+    EXPECT_TRUE(draw(false).empty()) << joined(draw(false));
+}
+
+} // namespace
+} // namespace zl
