@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -41,6 +42,8 @@ public:
     void NumField(float v) { w.numberSingle(v); }
     void NumLine(double v) { w.number(v); }
     void Line(const std::string& v) { w.line(SingleLineItem(v)); }
+    // A path inside the program folder is written relative to it.
+    void Path(const std::string& v, const std::string& programFolder) { Line(StoredPathOf(programFolder, v)); }
     void Field(const std::string& v) { w.line(SingleLineItem(v)); }
     void Var(const std::string& v) { w.line(SingleLineItem(v)); }
     void Placeholder() { w.number(0); }
@@ -83,6 +86,10 @@ public:
         if (got(in.readLine(t))) v = Val(t);
     }
     void Line(std::string& v) { got(in.readLine(v)); }
+    void Path(std::string& v, const std::string& programFolder)
+    {
+        if (got(in.readLine(v))) v = ReadStoredPath(programFolder, v);
+    }
     void Field(std::string& v) { got(in.readLineField(v)); }
     void Var(std::string& v)
     {
@@ -142,7 +149,7 @@ void configItems(Io& io, S& s)
         io.Line(h.HistCylinders[r]);
         io.Line(h.HistDisplacement[r]);
         io.Line(h.HistExtra[r]);
-        io.Line(h.HistFile[r]);
+        io.Path(h.HistFile[r], s.programFolder);
         io.Int(h.HistSaveMark[r]);
         io.Int(h.HistPicked[r]);
         io.Line(h.HistTitle[r]);

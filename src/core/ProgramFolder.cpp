@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -136,6 +137,29 @@ bool isDriveLetter(std::string_view p)
            && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
+// The part of a path of another installation from its first known top
+// folder of a program folder ("zlgdata", else, unless `testsOnly`,
+// "ENGINE", "VEHICLE", "XEngine", "XVEHICLE" or "GraphFormats") on, as the
+// same path in this program folder; nothing when it has none of them.
+std::optional<std::string> intoProgramFolder(const std::string& programFolder, const std::vector<std::string>& comps,
+                                             bool trailing, bool testsOnly = false)
+{
+    auto findTop = [&](std::initializer_list<std::string_view> names) -> size_t {
+        for (size_t i = 0; i < comps.size(); ++i)
+            for (auto n : names)
+                if (sameNameNoCase(comps[i], n))
+                    return i;
+        return comps.size();
+    };
+    size_t top = findTop({"zlgdata"});
+    if (top == comps.size() && !testsOnly)
+        top = findTop({"ENGINE", "VEHICLE", "XEngine", "XVEHICLE", "GraphFormats"});
+    if (top == comps.size())
+        return std::nullopt;
+    const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
+    return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
+}
+
 bool matchesWildcards(std::string_view name, std::string_view pattern)
 {
     // Iterative '*' / '?' matching, letters compared without regard to case.
@@ -237,20 +261,8 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
     // A drive path from an older installation: the part from the first
     // known top folder of the program folder on is mapped into it.
     const std::vector<std::string> comps = components(storedPath.substr(2));
-    auto findTop = [&](std::initializer_list<std::string_view> names) -> size_t {
-        for (size_t i = 0; i < comps.size(); ++i)
-            for (auto n : names)
-                if (sameNameNoCase(comps[i], n))
-                    return i;
-        return comps.size();
-    };
-    size_t top = findTop({"zlgdata"});
-    if (top == comps.size())
-        top = findTop({"ENGINE", "VEHICLE", "XEngine", "XVEHICLE", "GraphFormats"});
-    if (top < comps.size()) {
-        const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
-        return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
-    }
+    if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing))
+        return *inside;
     return resolveComponents("/", comps, trailing);
 }
 
@@ -299,6 +311,33 @@ std::string ResolveInside(const std::string& folder, std::string_view name)
     if (r == real.end() || r->empty())
         return {};
     return path;
+}
+
+std::string StoredPathOf(const std::string& programFolder, const std::string& path)
+{
+    if (programFolder.empty() || path.empty() || path[0] != '/')
+        return path;
+    const std::string root = noTrailingSlash(programFolder) + "/";
+    const std::string normal = fs::path(path).lexically_normal().string();
+    if (normal.size() <= root.size() || normal.compare(0, root.size(), root) != 0)
+        return path;
+    std::string stored = "\\" + normal.substr(root.size());
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    return stored;
+}
+
+std::string ReadStoredPath(const std::string& programFolder, const std::string& stored)
+{
+    if (stored.empty() || isDriveLetter(stored))
+        return stored;
+    const bool native = stored[0] == '/' && stored.find('\\') == std::string::npos;
+    if (!native)
+        return resolveProgramPath(programFolder, stored);
+    const std::string root = noTrailingSlash(programFolder) + "/";
+    if (stored.compare(0, root.size(), root) == 0)
+        return stored;
+    const bool trailing = stored.back() == '/';
+    return intoProgramFolder(programFolder, components(stored), trailing, true).value_or(stored);
 }
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,

@@ -54,6 +54,19 @@ bool IsNameInside(std::string_view name);
 // below `folder` (links of `folder` itself followed as well).
 std::string ResolveInside(const std::string& folder, std::string_view name);
 
+// A path as the program's files store it (a test's path lines, the
+// history log): a native path inside the program folder as a program path
+// ("\zlgdata\My-Tests\a.cfg"), so that the folder can be copied or moved
+// with its tests; any other path unchanged.
+std::string StoredPathOf(const std::string& programFolder, const std::string& path);
+
+// A stored test path read back as a native path: a program path as the path
+// inside this program folder, and a native path into the test folder of
+// another program folder (one with a "zlgdata" folder in it: the folder this
+// one was copied or moved from) as the same path in this one. A drive path
+// of an older installation and any other native path are kept as they are.
+std::string ReadStoredPath(const std::string& programFolder, const std::string& stored);
+
 // Seeds the program folder from the shipped data folder: copies every file
 // that is not there yet (never overwrites what the user has; names are
 // matched without regard to case, so "TEXT/x.txt" is not copied again

@@ -170,7 +170,7 @@ std::string workingCopyTestPath(const ProgramState& s, const std::string& line)
     const std::string t = Trim(line);
     if (t.empty())
         return s.path("\\zlgdata\\Untitled");
-    const std::string native = NativePath(s, t);
+    const std::string native = NativePath(s, ReadStoredPath(s.programFolder, t));
     if (isRegularFile(native) && Right(UCase(native), 4) == ".CFG")
         return fs::path(native).lexically_normal().string();
     const PathParts p = SplitPath(t);
@@ -1153,10 +1153,12 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
     const auto& spec = s.specs.SpecStrings;
     const auto& notes = s.specs.notes;
     const bool withPaths = SaveMode >= 1 && SaveMode <= 3;
+    // Paths inside the program folder are written relative to it, as the
+    // examples have them: a folder copied or moved keeps its tests.
     auto pathLines = [&]() {
-        writePathLine(out, s.test.CurrentTestPath);
-        writePathLine(out, s.test.VehicleFilePath);
-        writePathLine(out, s.test.EngineFilePath);
+        writePathLine(out, StoredPathOf(s.programFolder, s.test.CurrentTestPath));
+        writePathLine(out, StoredPathOf(s.programFolder, s.test.VehicleFilePath));
+        writePathLine(out, StoredPathOf(s.programFolder, s.test.EngineFilePath));
     };
 
     if (Kind == 1) {

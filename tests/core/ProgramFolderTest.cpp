@@ -151,6 +151,37 @@ TEST_F(ProgramPaths, StoredPaths)
     EXPECT_EQ(resolveStoredPath(home.path(), at("ZLGDATA/examples/demo.cfg")), at("zlgdata/EXAMPLES/Demo.CFG"));
 }
 
+// A test's path lines and the History Log store a path inside the program
+// folder relative to it; read back, it is this folder's, and so is an old
+// full path into the test folder of another program folder.
+TEST_F(ProgramPaths, PathsInsideTheProgramFolderAreStoredRelativeToIt)
+{
+    const struct { std::string path, stored; } written[] = {
+        {at("zlgdata/EXAMPLES/Demo.CFG"), "\\zlgdata\\EXAMPLES\\Demo.CFG"},
+        {at("VEHICLE/Untitled"), "\\VEHICLE\\Untitled"},
+        {at("zlgdata/My-Tests/../Shop/a.cfg"), "\\zlgdata\\Shop\\a.cfg"},
+        {"/media/stick/run1.cfg", "/media/stick/run1.cfg"},              // outside: as it is
+        {home.path() + "-old/zlgdata/a.cfg", home.path() + "-old/zlgdata/a.cfg"},
+        {"C:\\Zephlog\\zlgdata\\a.cfg", "C:\\Zephlog\\zlgdata\\a.cfg"},
+        {"\\zlgdata\\EXAMPLES\\Demo.CFG", "\\zlgdata\\EXAMPLES\\Demo.CFG"},
+        {"", ""},
+    };
+    for (const auto& c : written)
+        EXPECT_EQ(StoredPathOf(home.path(), c.path), c.stored) << c.path;
+
+    const struct { std::string stored, native; } read[] = {
+        {"\\zlgdata\\examples\\demo.cfg", at("zlgdata/EXAMPLES/Demo.CFG")},
+        {at("zlgdata/EXAMPLES/Demo.CFG"), at("zlgdata/EXAMPLES/Demo.CFG")},
+        {"/srv/old-zephlog/ZLGDATA/Examples/DEMO.cfg", at("zlgdata/EXAMPLES/Demo.CFG")},   // another program folder
+        {"/home/dyno/Desktop/run1.cfg", "/home/dyno/Desktop/run1.cfg"},                    // no test folder: kept
+        {"/home/dyno/ENGINE/run1.cfg", "/home/dyno/ENGINE/run1.cfg"},                      // tests only by zlgdata
+        {"C:\\Zephlog\\zlgdata\\a.cfg", "C:\\Zephlog\\zlgdata\\a.cfg"},                    // older drive paths: as they were
+        {"", ""},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(ReadStoredPath(home.path(), c.stored), c.native) << c.stored;
+}
+
 TEST_F(ProgramPaths, FirstMatchingFileInSortedOrder)
 {
     const std::string ex = at("zlgdata/EXAMPLES");

@@ -2,6 +2,7 @@
 // what a row holds, and the peaks of the results summary.
 #include <gtest/gtest.h>
 
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "library/HistoryLog.h"
 #include "support/FakeServices.h"
@@ -66,8 +67,9 @@ TEST_F(HistoryFixture, NewTestPushesOutTheLowestUnmarkedRowAndKeepsSaveRows)
     EXPECT_EQ(h.SplashDone, 1);
     EXPECT_EQ(s.test.CurrentTestName, "run1.cfg");
     EXPECT_TRUE(d.shown.empty());
-    // The log is kept in the configuration file right away.
-    EXPECT_NE(test::readFile(dir.file("ZGConFig.KVO")).find(testPath), std::string::npos);
+    // The log is kept in the configuration file right away, the path inside
+    // the program folder relative to it.
+    EXPECT_NE(test::readFile(dir.file("ZGConFig.KVO")).find(StoredPathOf(s.programFolder, testPath)), std::string::npos);
 }
 
 TEST_F(HistoryFixture, TestFoundInRow7MovesUpAndLosesItsSaveMark)

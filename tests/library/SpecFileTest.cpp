@@ -838,8 +838,8 @@ TEST_F(SpecFileTest, PathLinesFromAnotherMachineOnlyNameFilesInTheProgramsFolder
         ASSERT_NE(at, std::string::npos) << from;
         bytes.replace(at, from.size(), to);
     };
-    replace(file("VEHICLE/car.veh"), "D:\\Other\\..\\Place\\XVEHICLE\\demo.veh");
-    replace(file("Engine/motor.eng"), "/etc/../etc/passwd");
+    replace("\\VEHICLE\\car.veh", "D:\\Other\\..\\Place\\XVEHICLE\\demo.veh");
+    replace("\\Engine\\motor.eng", "/etc/../etc/passwd");
     writeFile(file("zlgdata/Cust/run1.cfg"), bytes);
     open(3, "Cust\\run1.cfg");
     EXPECT_EQ(s.test.VehicleFilePath, file("XVEHICLE/demo.veh"));
@@ -852,9 +852,10 @@ TEST_F(SpecFileTest, WorkingCopyPathOfAnotherInstallationIsFoundInTheTestFolder)
     fillTest();
     save(1);
     std::string bytes = readFile(file("ZGCURDAT.KVO"));
-    const size_t at = bytes.find(file("zlgdata/Cust/run1.cfg"));
+    const std::string own = "\\zlgdata\\Cust\\run1.cfg";   // the path line: inside the program folder, relative to it
+    const size_t at = bytes.find(own);
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, file("zlgdata/Cust/run1.cfg").size(), "C:\\Program Files\\Zephlog\\zlgdata\\Cust\\run9.cfg");
+    bytes.replace(at, own.size(), "C:\\Program Files\\Zephlog\\zlgdata\\Cust\\run9.cfg");
     writeFile(file("ZGCURDAT.KVO"), bytes);
     open(1);
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run9.cfg"));

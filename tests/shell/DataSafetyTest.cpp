@@ -566,5 +566,49 @@ TEST(DataSafety, AChangedExampleIsSavedIntoMyTestsWithItsFiles)
     EXPECT_EQ(readFile(base + ".lap"), readFile(p.example(".lap")));
 }
 
+// A saved test and the History Log keep the paths inside the program folder
+// relative to it, as the examples do: a program folder copied elsewhere (a
+// new machine, a restored backup, a second folder) opens and saves its own
+// tests, and so do the absolute paths an earlier version wrote into the
+// folder it was copied from.
+TEST(DataSafety, AProgramFolderCopiedElsewhereKeepsToItsOwnTests)
+{
+    Session old;
+    old.fake.dialogs.autoOk = true;   // the messages are expected
+    const std::string base = ownCopyOfTheFirstExample(old, "Moved");
+    old.configNaming(base + ".cfg");
+    old.start();
+    ASSERT_EQ(old.s.test.CurrentTestPath, base + ".cfg");
+    old.s.specs.notes.TestNotes = "first folder";
+    old.s.test.TestChanged = 1;
+    EXPECT_TRUE(old.quit());
+    const std::string cfg = readFile(base + ".cfg");
+    EXPECT_NE(cfg.find("\r\n\\zlgdata\\My-Tests\\Moved.cfg\r\n\\VEHICLE\\Untitled\r\n\\Engine\\Untitled\r\n"),
+              std::string::npos);
+    EXPECT_EQ(cfg.find(old.s.programFolder), std::string::npos);
+    const std::string config = readFile(old.file("ZGConFig.KVO"));
+    EXPECT_NE(config.find("\r\n\\zlgdata\\My-Tests\\Moved.cfg\r\n"), std::string::npos);
+    EXPECT_EQ(config.find(old.s.programFolder), std::string::npos);
+
+    for (bool absoluteRows : {false, true}) {
+        SCOPED_TRACE(absoluteRows ? "rows an earlier version wrote" : "rows as written now");
+        Session copy;
+        copy.fake.dialogs.autoOk = true;
+        fs::copy(old.s.programFolder, copy.s.programFolder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (absoluteRows)
+            copy.configNaming(base + ".cfg");   // the first folder's own path
+        const auto first = snapshot(old.s.programFolder);
+        copy.start();
+        EXPECT_EQ(copy.s.test.CurrentTestPath, copy.file("zlgdata/My-Tests/Moved.cfg"));
+        EXPECT_EQ(copy.s.history.HistFile[0], copy.file("zlgdata/My-Tests/Moved.cfg"));
+        copy.s.specs.notes.TestNotes = "second folder";
+        copy.s.test.TestChanged = 1;
+        EXPECT_TRUE(copy.quit());
+        EXPECT_NE(readFile(copy.file("zlgdata/My-Tests/Moved.cfg")).find("second folder"), std::string::npos);
+        EXPECT_EQ(changed(first, snapshot(old.s.programFolder)), std::vector<std::string>{});
+    }
+}
+
 } // namespace
 } // namespace zl
