@@ -264,6 +264,7 @@ NewTestStart LoadNewTest(ProgramState& s, Dialogs& dialogs, const std::vector<st
                          const LibraryWindows& windows)
 {
     NewTestStart v;
+    v.asOpened = CopyCurrentTest(s);
     s.specScreens.SpecsChanged = 0;
     v.weatherMenuVisible = Val(slot(s, kSpecLogger, kLoggerWeatherSourceItem)) != 0;
 
@@ -324,14 +325,14 @@ void CancelNewTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wind
 }
 
 bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoices& c, const LibraryWindows& windows,
-                  const std::function<void()>& closeWindow)
+                  const std::function<void()>& closeWindow, const CurrentTestCopy* asOpened)
 {
     checkRunType(s, dialogs, c);
     if (!checkChoices(s, dialogs, c, windows)) return false;
 
-    // The current test as it is: back in place unless the download saves
-    // the new test.
-    const CurrentTestCopy current = CopyCurrentTest(s);
+    // The current test as the window found it (its load put the masters in
+    // its store): back in place unless the download saves the new test.
+    const CurrentTestCopy current = asOpened ? *asOpened : CopyCurrentTest(s);
     auto& store = s.specs;
     auto& ch = s.channels;
     s.comms.NewTestDataPath = s.files.WorkFilePath;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/CurrentTestCopy.h"
 #include "library/LibraryWindows.h"
 
 namespace zl {
@@ -34,11 +35,16 @@ struct NewTestStart {
     std::vector<std::string> folders; // cmbSpecData(0)
     int folderIndex = -1;
     int runTypeIndex = -1;            // cmbSpecData(1)
+    // The current test as the window found it, before the masters replaced
+    // its logger and dyno specs: what a start that saves no new test puts
+    // back.
+    CurrentTestCopy asOpened;
 };
 
-// The window's load: saves the current test as the working copy, replaces
-// the logger and dyno specs by the masters, and works out what the controls
-// show. `runTypes` are the entries of the type-of-test list.
+// The window's load: keeps the current test (in memory and as the working
+// copy), replaces the logger and dyno specs by the masters, and works out
+// what the controls show. `runTypes` are the entries of the type-of-test
+// list.
 NewTestStart LoadNewTest(ProgramState& s, Dialogs& dialogs, const std::vector<std::string>& runTypes,
                          const LibraryWindows& windows = {});
 
@@ -89,9 +95,12 @@ struct NewTestChoices {
 // test's specs in the spec store, records its engine number, labels the
 // weather channels with the weather station's corrections, then calls
 // `closeWindow` and shows the download window (windows.showDownloadWindow)
-// modally. `choices.runType` gives back the run type as corrected.
+// modally. `choices.runType` gives back the run type as corrected. When the
+// download saves no new test, the current test is put back as `asOpened`
+// holds it (the window's load), else as the start found it.
 bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoices& choices,
-                  const LibraryWindows& windows, const std::function<void()>& closeWindow = {});
+                  const LibraryWindows& windows, const std::function<void()>& closeWindow = {},
+                  const CurrentTestCopy* asOpened = nullptr);
 
 // A sensor text with its weather correction: the text before "(corr:"
 // (trimmed), with " (corr: x)" added for a correction other than 0.

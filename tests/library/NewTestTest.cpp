@@ -391,6 +391,45 @@ TEST(StartNewTest, NoNewTestSavedLeavesTheCurrentTestAsItWas)
     EXPECT_EQ(readFile(cfg), bytes);
 }
 
+// The same through the window's load, which put the masters (another logger
+// type, other channels) into the store before Start: what comes back is the
+// test the window was opened on, in memory as well as on disk.
+TEST(StartNewTest, NoNewTestSavedPutsBackTheTestTheWindowWasOpenedOn)
+{
+    NewTestFixture f;
+    f.writeMasters(kLoggerZephlog2);
+    f.addTest("Shop", "Run7", "300");
+    f.openCurrent("Shop\\Run7.cfg");
+    f.item(kSpecLogger, kLoggerTypeItem) = " 4";
+    f.s.channels.ChannelInUse[25] = 1;
+    f.s.channels.ChannelName[25] = "GPS Lat.";
+    f.s.files.SaveMode = 2;
+    SaveFile(f.s, f.d);
+    const std::string cfg = f.path("zlgdata/Shop/Run7.cfg");
+    const std::string bytes = readFile(cfg);
+    const CurrentTestCopy before = CopyCurrentTest(f.s);
+
+    f.s.ui.NewTestInProgress = 1;
+    const NewTestStart v = LoadNewTest(f.s, f.d, kRunTypes);
+    ShowNewTestSummary(f.s, "Zephlog II");
+    ASSERT_EQ(f.item(kSpecLogger, kLoggerTypeItem), "2") << "the window shows the masters";
+    f.downloadSaves = false;
+    NewTestChoices c = f.choices();
+    ASSERT_TRUE(StartNewTest(f.s, f.d, f.fake.clock, c, f.windows(), {}, &v.asOpened));
+    ASSERT_EQ(f.downloads.size(), 1u);
+    EXPECT_EQ(f.s.specs.SpecStrings, before.specs.SpecStrings);
+    EXPECT_EQ(f.s.channels.ChannelKind, before.channels.ChannelKind);
+    EXPECT_EQ(f.s.channels.ChannelInUse, before.channels.ChannelInUse);
+    EXPECT_EQ(f.s.channels.ChannelName, before.channels.ChannelName);
+    EXPECT_EQ(f.s.channels.ChannelType, before.channels.ChannelType);
+    EXPECT_EQ(f.s.dat.LoggerFamily, before.dat.LoggerFamily);
+    EXPECT_EQ(f.s.test.CurrentTestPath, before.test.CurrentTestPath);
+    EXPECT_EQ(readFile(cfg), bytes);
+    f.s.files.SaveMode = 2;
+    SaveFile(f.s, f.d);
+    EXPECT_EQ(readFile(cfg), bytes);
+}
+
 TEST(WeatherCorrectionText, ReplacesOrRemovesTheOldCorrection)
 {
     const struct { std::string text; double corr; std::string want; } cases[] = {

@@ -90,6 +90,7 @@ frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windo
     menuItem("mnuWeather")->setVisible(v.weatherMenuVisible);
     folderCaption_->setText(uiText(v.folderCaption));
     keptComments_ = v.comments;
+    asOpened_ = v.asOpened;
     text1_->setPlainText(uiText(v.comments));
     loggerLatch_ = dynoLatch_ = 1;
     for (QCheckBox* c : check1_) c->setChecked(true);
@@ -439,7 +440,7 @@ bool frmNewTest::startNewTest()
         // Start closes the window without the reload of Cancel.
         unloaded_ = true;
         close();
-    });
+    }, &asOpened_);
     if (!started && c.runType != runTypes_->currentIndex()) runTypes_->setCurrentIndex(c.runType);
     return started;
 }

@@ -118,6 +118,7 @@ private:
     NewTestWindows windows_;
     std::vector<std::string> runTypeTexts_;
     std::string keptComments_;
+    CurrentTestCopy asOpened_;   // the current test before the load put the masters in
     int loggerLatch_ = 0, dynoLatch_ = 0;
     bool filling_ = false;
     bool unloaded_ = false;
