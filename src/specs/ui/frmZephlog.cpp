@@ -1033,6 +1033,13 @@ bool frmZephlog::exitCheck()
             saveZephlog();
             changed_ = 0;
             s_.logger.LoggerSpecsChanged = 0;
+            // A test whose spec file did not read whole is saved nowhere (the
+            // store left it so): its data file and the master specs are not
+            // written from it either.
+            if (s_.test.TestLoaded != 1) {
+                ApplyLoggerIdentity(s_, type(), true);
+                return true;
+            }
             CheckANDModifyDAT(s_, services_.dialogs);
             if (ask("Do you want these current Zephlog Specs to also be saved as the Master Zephlog Specs, the ones "
                     "describing the Zephlog you are using ?" + masterQuestionNote(),

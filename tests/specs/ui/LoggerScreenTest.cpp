@@ -451,6 +451,33 @@ TEST(frmZephlog, TypesTriedAndDeclinedLeaveTheTestAsItWas)
     EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
 }
 
+// A test whose spec file did not read whole (the start refused it and left
+// it open, TestLoaded 0) is no source of writes: a logger type changed and
+// saved with Yes rewrites neither its data file (whose RPM the blank
+// calibration would rescale) nor the master specs.
+TEST(frmZephlog, ATestThatDidNotReadWholeWritesNothing)
+{
+    LoggerScreen t(" 4");
+    t.s.channels.ChannelType[1] = "";       // the part of the file that was lost
+    t.s.test.CurrentTestPath = t.cfg;
+    t.s.test.TestLoaded = 0;
+    const auto filesBefore = test::folderHashes(t.folder.path());
+    t.fake.dialogs.autoOk = true;            // the comparison (no master)
+    t.open();
+    t.w->cmbSpecData(0)->setCurrentIndex(kLoggerZephlog2);
+    ASSERT_EQ(t.w->changed(), 1);
+    t.fake.dialogs.answer(MsgAnswer::Yes);  // save the changes
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+    for (const auto& d : t.fake.dialogs.shown) {
+        EXPECT_EQ(d.text.find("Updated these data channels"), std::string::npos) << d.text;
+        EXPECT_EQ(d.title.find("Master"), std::string::npos) << d.title;
+    }
+    EXPECT_FALSE(std::filesystem::exists(t.file("stdZLG.kvo")));
+    EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
+}
+
 // A screen opened while a new test was being set up, left after that new
 // test was started or given up, stores nothing into the current test.
 TEST(frmZephlog, AScreenOfAnEndedNewTestLeavesTheCurrentTestAlone)
