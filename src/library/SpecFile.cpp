@@ -879,18 +879,25 @@ bool saveTarget(SaveRun& r, std::string& target)
     return true;
 }
 
+// A spec file in the examples folder of a test library.
+bool isExampleSpecFile(const std::string& path)
+{
+    const PathParts p = SplitPath(path);
+    std::string folderKey = UCase(p.Folder) + "\\";
+    for (char& c : folderKey)
+        if (c == '/')
+            c = '\\';
+    return EqualsNoCase(p.LastFolder, "EXAMPLES") && InStr(folderKey, "\\ZLGDATA\\") > 0;
+}
+
 // A test of the examples folder is saved into its sibling "My-Tests", with
 // its data and lap files: the target moves there and `exampleSource` keeps
 // where it was. True when it moved.
 bool redirectExample(ProgramState& s, std::string& target, std::string& exampleSource)
 {
-    const PathParts p = SplitPath(target);
-    std::string folderKey = UCase(p.Folder) + "\\";
-    for (char& c : folderKey)
-        if (c == '/')
-            c = '\\';
-    if (!EqualsNoCase(p.LastFolder, "EXAMPLES") || InStr(folderKey, "\\ZLGDATA\\") <= 0)
+    if (!isExampleSpecFile(target))
         return false;
+    const PathParts p = SplitPath(target);
     std::error_code ec;
     fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
     const std::string parent = SplitPath(p.Folder).Folder;
@@ -899,17 +906,23 @@ bool redirectExample(ProgramState& s, std::string& target, std::string& exampleS
     return true;
 }
 
+// The bytes a save writes: a test takes its time, date and peaks first.
+std::string bytesToSave(ProgramState& s, int kind)
+{
+    if (kind == 0) {
+        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)] = s.test.TestTime;
+        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestDateItem)] = s.test.TestDate;
+        FindPeaks(s);
+    }
+    return SpecFileBytes(s, kind, s.files.SaveMode);
+}
+
 // The spec file written whole to `target`, the original kept as a backup
 // copy first when asked; false when it failed (and was said).
 bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, bool keepBackup, FailureReport& report)
 {
     ProgramState& s = r.s;
-    if (r.kind == 0) {
-        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)] = s.test.TestTime;
-        s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestDateItem)] = s.test.TestDate;
-        FindPeaks(s);
-    }
-    const std::string bytes = SpecFileBytes(s, r.kind, s.files.SaveMode);
+    const std::string bytes = bytesToSave(s, r.kind);
     // The first save of a test whose numbers were converted to the program's
     // units as it was opened keeps the file as it was.
     auto& t = s.test;
@@ -1142,6 +1155,23 @@ void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string 
 void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
     saveSpecFile(s, dialogs, windows, false);
+}
+
+bool ExampleSavedAsItShips(ProgramState& s)
+{
+    const std::string path = NativePath(s, s.test.CurrentTestPath);
+    if (!isExampleSpecFile(path))
+        return false;
+    std::string shipped;
+    if (!readWholeFile(path, shipped))
+        return false;
+    const int mode = s.files.SaveMode;
+    s.files.SaveMode = 2;
+    const bool same = shipped == bytesToSave(s, 0);
+    s.files.SaveMode = mode;
+    if (same)
+        s.test.TestChanged = s.test.EngineChanged = s.test.VehicleChanged = 0;
+    return same;
 }
 
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)

@@ -76,6 +76,12 @@ void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string 
 // files. Failures are reported here and leave FileOpFailed = 1.
 void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
 
+// True when the current test is an example whose save under its own name
+// would write exactly the file it ships as (its time, date and peaks taken
+// as a save takes them): that save would only put a copy of the example
+// into My-Tests. The example is then marked unchanged.
+bool ExampleSavedAsItShips(ProgramState& s);
+
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
 // stands.
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode);

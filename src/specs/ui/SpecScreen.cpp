@@ -486,6 +486,10 @@ void SpecScreen::saveTestUnderItsName()
     // written over a damaged file, and no spec file is made without data.
     if (s_.test.TestLoaded != 1 && s_.ui.NewTestInProgress != 1)
         return;
+    // An example the screen leaves exactly as it ships is not put into
+    // My-Tests as a copy of itself.
+    if (s_.ui.NewTestInProgress != 1 && ExampleSavedAsItShips(s_))
+        return;
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
     SaveFile(s_, services_.dialogs, windows_.library);

@@ -587,7 +587,8 @@ void frmIDyno::refreshDynoSpecs()
     clcBttn_[kDynoRatioItem]->setEnabled(ratio && calculatorReady(kCalcFinalDrive));
 
     const int v = torqueMethod();
-    if ((v == kTorqueArm || v == kTorquePump) && !chassis() && !armWithInertia())
+    tableComputed_ = !((v == kTorqueArm || v == kTorquePump) && !chassis() && !armWithInertia());
+    if (!tableComputed_)
         return;
     const DynoTableInput in = tableInput();
     const bool wasLoading = loading_;
@@ -718,10 +719,20 @@ void frmIDyno::chooseTorqueMethod(int method)
 
 void frmIDyno::storeSection()
 {
-    for (int item = 0; item <= kDynoLastItem; ++item)
-        if (item != kDynoTotalInertiaItem)
+    // The weights the table computes and its total inertia replace what the
+    // test holds only once something on the screen changed: a test left
+    // without an edit keeps the inertia its results were computed with (an
+    // older file's may differ from its parts), and a layout without the
+    // table keeps the stored inertia.
+    const bool derive = dynoChanged_ == 1;
+    for (int item = 0; item <= kDynoLastItem; ++item) {
+        const int row = item - kDynoWeightItem;
+        const bool computedWeight = row >= 0 && row < kDynoRows && specData(item) && !specData(item)->isEnabled();
+        if (item != kDynoTotalInertiaItem && (derive || !computedWeight))
             storeItem(item);
-    spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
+    }
+    if (derive && tableComputed_)
+        spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
     for (int k = 0; k < kIncludeBoxes; ++k)
         spec(kDynoIncludeItem + k) = check1_[k]->isChecked() ? " 1" : " 0";
 }

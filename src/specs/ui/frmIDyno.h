@@ -100,6 +100,7 @@ private:
     DynoSection sectionAtLoad_;    // the dyno section as the screen found it
     int specsChangedKept_ = 0;
     DynoTableResult table_;
+    bool tableComputed_ = false;   // the table's figures stand for the boxes as they are
 };
 
 } // namespace zl

@@ -351,7 +351,10 @@ void frmTestOptions::escapePressed()
 
 void frmTestOptions::store()
 {
-    if (choiceIndex(kRunTypeItem) < kFirstUsedRunType) {
+    // A type of run the list shows as "Type Not Used" becomes Custom when it
+    // is chosen here; the type a test was recorded with stays.
+    const int runType = choiceIndex(kRunTypeItem);
+    if (runType < kFirstUsedRunType && runType != CInt(Val(runTypeAtLoad_))) {
         loading_ = true;
         setChoiceIndex(kRunTypeItem, kRunTypeCustom);
         loading_ = false;

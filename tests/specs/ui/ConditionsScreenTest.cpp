@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "library/SpecFile.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmTestOptions.h"
 #include "support/qt/LayoutCheck.h"
@@ -133,6 +134,34 @@ TEST(frmTestOptions, KeptRunTypeChangeFindsTheRunsAgain)
     u.fake.dialogs.answer(MsgAnswer::No);
     u.w->unloadScreen();
     EXPECT_EQ(u.spec(3, 7), "3");
+}
+
+// A test recorded as a drag race or a road race (a type the list shows as
+// "Type Not Used") keeps its type when the screen is left without an edit:
+// no question, and the file as it was.
+TEST(frmTestOptions, AnUntouchedRunTypeThatIsNotOfferedStays)
+{
+    for (const char* type : {"0", "2"}) {
+        SCOPED_TRACE(type);
+        ConditionsScreen t;
+        t.spec(3, 7) = type;
+        // As the screen stores the rest: its density altitudes, no absorber choice.
+        t.spec(3, 5) = "3471";
+        t.spec(3, 6) = "3736";
+        t.spec(3, 18) = "-1";
+        t.s.files.SpecFileKind = 0;
+        t.s.files.SaveMode = 2;
+        t.s.test.CurrentTestPath = t.cfg;
+        SaveFile(t.s, t.fake.dialogs);
+        const std::string file = test::readFile(t.cfg);
+        t.open();
+        EXPECT_EQ(t.w->cmbSpecData(7)->currentText(), QString("Type Not Used"));
+        t.w->unloadScreen();
+        EXPECT_TRUE(t.w->unloaded());
+        EXPECT_TRUE(t.fake.dialogs.shown.empty());
+        EXPECT_EQ(t.spec(3, 7), type);
+        EXPECT_EQ(test::readFile(t.cfg), file);
+    }
 }
 
 } // namespace

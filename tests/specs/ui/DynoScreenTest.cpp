@@ -155,14 +155,16 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
     DynoScreen t;
     t.fake.dialogs.autoOk = true;   // the messages are expected
     t.s.test.TestChanged = 0;
+    const std::string inertia = t.spec(6, 51);
     t.open();
     EXPECT_EQ(t.s.test.TestChanged, 0);
     t.w->unloadScreen();   // unchanged: stored and saved without a question
     EXPECT_TRUE(t.fake.dialogs.shown.empty() || t.fake.dialogs.shown.back().title != "Save Changes to Dyno Specs ?");
     EXPECT_EQ(t.spec(6, 63), " 1");
     EXPECT_EQ(t.spec(6, 64), " 0");
-    EXPECT_EQ(t.spec(6, 30), "170.88");
-    EXPECT_EQ(t.spec(6, 51), "61.71");
+    // The table's weight and total are taken only with an edit.
+    EXPECT_EQ(t.spec(6, 30), "");
+    EXPECT_EQ(t.spec(6, 51), inertia);
 
     DynoScreen u;
     u.fake.dialogs.autoOk = true;   // the messages are expected
@@ -179,6 +181,44 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
     EXPECT_EQ(u.fake.dialogs.shown.back().title, "Save Changes to Dyno Specs ?");
     EXPECT_EQ(u.spec(6, 10), "20");
     EXPECT_EQ(test::readFile(u.cfg).find("\r\n30\r\n"), std::string::npos);
+}
+
+// A test whose stored weight and total inertia differ from what the table
+// computes from its parts (an older file, a typed inertia), or a torque-arm
+// dyno whose table is not shown, keeps them when the screen is left without
+// an edit: its results do not change. An edit takes the table's figures.
+TEST(frmIDyno, LeftWithoutAnEditTheTestKeepsItsInertia)
+{
+    DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
+    t.spec(6, 30) = "170";
+    t.spec(6, 51) = "62.5";
+    t.open();
+    EXPECT_EQ(t.w->inertiaLabel(20)->text(), QString("61.71"));
+    t.w->unloadScreen();
+    EXPECT_EQ(t.spec(6, 30), "170");
+    EXPECT_EQ(t.spec(6, 51), "62.5");
+    EXPECT_NE(test::readFile(t.cfg).find("\r\n62.5\r\n"), std::string::npos);
+
+    DynoScreen arm;
+    arm.fake.dialogs.autoOk = true;
+    arm.spec(6, 54) = "-97";
+    arm.spec(6, 51) = "2.6";
+    arm.s.edition.DynoRpmLimit = 999999;
+    arm.open();
+    arm.w->unloadScreen();
+    EXPECT_EQ(arm.spec(6, 51), "2.6");
+
+    DynoScreen e;
+    e.fake.dialogs.autoOk = true;
+    e.spec(6, 51) = "62.5";
+    e.open();
+    e.type(20, "3");
+    e.fake.dialogs.answer(MsgAnswer::Yes);   // save the changes
+    e.fake.dialogs.answer(MsgAnswer::No);    // not as the master
+    e.w->unloadScreen();
+    EXPECT_EQ(e.spec(6, 30), "256.32");
+    EXPECT_EQ(e.spec(6, 51), "92.56");
 }
 
 TEST(frmIDyno, AbsorberQuestionOncePerStoreAgainstTheLastAnswer)
