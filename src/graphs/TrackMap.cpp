@@ -24,12 +24,23 @@ constexpr double kShortSegment = 0.025;            // of the lap
 constexpr double kGaugeStart = 100000;
 constexpr long kTurnWindow = 50;                   // points either side, as the GPS cornering takes them
 
-// The sensor text of an in-use channel begins with `text` (case aside).
+// The GPS channels of a USB box recording (25 to 27) are in its data file
+// when the header holds the positions with their reference, in use or not:
+// the logger specs keep those rows out of use.
+bool recordedGpsChannel(const ProgramState& s, int c)
+{
+    const auto& a = s.dat.DatHeader2.Analog;
+    return c >= 25 && c <= 27 && s.dat.DatIsV2 == 1 && s.dat.LoggerFamily == 3 && a.PPR[22] != -1 &&
+           a.PPR[23] != -1 && a.Pts[22] > 0 && a.Pts[23] > 0;
+}
+
+// The sensor text of an in-use (or recorded GPS) channel begins with
+// `text` (case aside).
 int channelWithSensor(const ProgramState& s, const char* text)
 {
     const auto& ch = s.channels;
     for (int c = 1; c <= kMaxChannels; ++c)
-        if (ch.ChannelInUse[static_cast<size_t>(c)] == 1 &&
+        if ((ch.ChannelInUse[static_cast<size_t>(c)] == 1 || recordedGpsChannel(s, c)) &&
             InStrNoCase(Trim(ch.ChannelType[static_cast<size_t>(c)]), text) == 1)
             return c;
     return 0;

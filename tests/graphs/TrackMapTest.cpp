@@ -22,6 +22,8 @@
 #include "graphs/GpsLaps.h"
 #include "graphs/TrackMap.h"
 #include "graphs/TrackMapPane.h"
+#include "library/DataFile.h"
+#include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
 
@@ -339,6 +341,9 @@ struct RoadCourse : ::testing::Test {
         s.files.WorkFilePath = "EXAMPLES\\6 Road Course - GPS and Beacon.cfg";
         OpenFile(s, fake.dialogs, kOpenWorkFile);
         ASSERT_EQ(s.files.FileOpFailed, 0);
+        // Its data file's header, as the main screen and the run finder
+        // read it before the track map is drawn: the GPS is found there.
+        ReadDatHeader(s, fake.dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
     }
     // The course length the example's notes give, in feet.
     double CourseFeet() const

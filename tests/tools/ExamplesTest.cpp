@@ -13,6 +13,7 @@
 #include "calc/LapFile.h"
 #include "calc/MakeOutput.h"
 #include "calc/RunFinder.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
@@ -20,6 +21,8 @@
 #include "examples/Examples.h"
 #include "examples/Golden.h"
 #include "examples/Model.h"
+#include "graphs/GpsLaps.h"
+#include "graphs/TrackMap.h"
 #include "library/DataFile.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
@@ -347,24 +350,43 @@ TEST_F(ExamplesHome, DragRunStartsAtTheModelsLaunch)
     EXPECT_GT(s.runs.LapSegmentsB[1][0] / ex.rate, ex.finishTime);
 }
 
-// The road course: the beacon's laps are the model's laps.
+// The road course: the laps the example ships are the model's laps, and the
+// laps the track map finds from GPS (the run finder's way for a road race
+// of the USB box) time the model's laps from another point of the course.
 TEST_F(ExamplesHome, RoadCourseLapsAreTheModelsLapTimes)
 {
     const RoadExample ex = RoadCourse();
     ASSERT_EQ(ex.lapTimes.size(), 4u);
     open(ex.test);
-    const RunFinderResult found = findRuns(4);
-    ASSERT_EQ(found.runCount, 4);
-    EXPECT_EQ(found.channel, 30);
-    std::string text;
-    int count = 0;
-    ReadLapList(s, LapPathForTest(s.test.CurrentTestPath), text, count);
-    ASSERT_EQ(count, 4);
+    int shipped = 0;
+    ReadLapFile(s, d, shipped);
+    ASSERT_EQ(shipped, 4);
     for (int lap = 1; lap <= 4; ++lap) {
         SCOPED_TRACE(lap);
-        EXPECT_NEAR(s.runs.LapTimes.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)], 1 / ex.rate);
-        // The lap's marks are the samples of the beacon passes.
+        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)], 1 / ex.rate);
+        // The lap's marks are the samples of the passes of the start/finish line.
         EXPECT_NEAR(s.runs.LapSegmentsB[lap][0] / ex.rate, ex.beaconTimes[static_cast<size_t>(lap)], 1 / ex.rate);
+    }
+
+    RunFinderWindows w;
+    w.runTypeName = [](int index) { return index == 2 ? std::string("Road Race") : std::string(); };
+    w.showTrackMapLaps = [this] {
+        s.runs.MapMode = kMapTrack;
+        MakeMap(s, d, 0, 0);
+        FindLapsFromGPS(s, d);
+    };
+    s.prefs.Pref[kPrefRunSummary] = 1;   // no message screen
+    d.answer(MsgAnswer::No);             // not split into one test per lap
+    d.shown.clear();
+    const RunFinderResult found = FindRunsAndLaps(s, d, w);
+    EXPECT_EQ(d.pendingAnswers(), 0u);
+    EXPECT_EQ(found.kind, kRoadLaps);
+    ASSERT_GE(found.runCount, 4);
+    for (int lap = 2; lap <= 4; ++lap) {
+        double nearest = 1e9;
+        for (double model : ex.lapTimes)
+            nearest = std::min(nearest, std::abs(s.runs.LapEndTime.at(static_cast<size_t>(lap)) - model));
+        EXPECT_LT(nearest, 0.5) << "GPS lap " << lap;
     }
 }
 

@@ -46,16 +46,15 @@ private:
 // Speed held by the operator (brake or absorber): RPM/s towards a target.
 double Held(double rpm, double target, double limit = 800) { return std::clamp((target - rpm) / 0.6, -limit, limit); }
 
-// Dyno specs of an inertia wheel: a steel disc (diameter and width in
-// inches, weight in pounds), its total inertia, the coastdown readings of
+// Dyno specs of an inertia wheel: a disc (diameter and width in inches) of
+// the inertia given (lb ft^2), weighed ("Use wt": the weight that makes the
+// dyno screen's inertia of the disc that inertia), the coastdown readings of
 // its losses, the dyno type and ratio.
-void InertiaWheelSpecs(ProgramState& s, double diameter, double width, double weight, double inertia,
-                       const Losses& losses, const std::vector<double>& readings, int dynoType, double ratio)
+void InertiaWheelSpecs(ProgramState& s, double diameter, double width, double inertia, const Losses& losses,
+                       const std::vector<double>& readings, int dynoType, double ratio)
 {
-    SetSpec(s, 6, 10, Format(diameter, "##0.0#"));
+    WeighedWheelSpecs(s, diameter, inertia);
     SetSpec(s, 6, 20, Format(width, "##0.0#"));
-    SetSpec(s, 6, 30, Format(weight, "###0"));
-    SetSpec(s, 6, 51, Format(inertia, "###0.0#"));
     SetSpec(s, 6, 54, "0");
     const std::vector<double> times = CoastdownTimes(losses, readings[0], {readings[1], readings[2]});
     SetSpec(s, 6, 55, Format(readings[0], "####0"));
@@ -113,7 +112,7 @@ DynoExample InertiaDyno()
     t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "101");
-    InertiaWheelSpecs(s, 24, 2.8, 360, kDynoInertia, losses, {3000, 2000, 1000}, 0, 1);
+    InertiaWheelSpecs(s, 24, 2.8, kDynoInertia, losses, {3000, 2000, 1000}, 0, 1);
     SetWeather(s, 3, 28.5, 85, 50, 0, 0);
     SetChoice(s, 3, 7, 3);     // measure torque and power
     SetSpec(s, 3, 10, "0.72");
@@ -241,7 +240,7 @@ DynoExample InertiaDynoWithClutch()
     constexpr int kRate = 50;
     const double dt = 1.0 / (kRate * kSubSteps);
     const V8Engine engine;
-    constexpr double kDrumInertia = 420;     // lb ft^2: a 30-inch drum of 538 lb
+    constexpr double kDrumInertia = 420;     // lb ft^2: a 30-inch drum of 537.6 lb
     constexpr double kRatio = 1.6;           // engine RPM per drum RPM
     const Losses losses{1.5, 0.0012, 4e-7};
     constexpr double kBrake = 900;           // lb ft at the drum
@@ -251,7 +250,7 @@ DynoExample InertiaDynoWithClutch()
     t.state = NewTest(5, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "102");
-    InertiaWheelSpecs(s, 30, 2.7, 538, kDrumInertia, losses, {3000, 2000, 1000}, 1, kRatio);
+    InertiaWheelSpecs(s, 30, 2.7, kDrumInertia, losses, {3000, 2000, 1000}, 1, kRatio);
     const double f = SetWeather(s, 0, 30.05, 72, 40, 850, 1);
     SetChoice(s, 3, 7, 3);
     SetChoice(s, 3, 13, 0);
@@ -259,7 +258,8 @@ DynoExample InertiaDynoWithClutch()
     UseChannel(s, 2, "Drum RPM", "Dyno Wheel RPM, 4 Magnets");
     UseChannel(s, 4, "WOT Switch", "WOT Switch");
     UseChannel(s, 5, "Air/Fuel", "ZG2-AFx Wideband A/F");
-    UseChannel(s, 15, "Water Temp", "Std Temp Sender Deg F");
+    // The small box's other inputs are its board temperature, its supply
+    // and its weather sensors (channels 13 to 16).
     SetTestRecord(s, "06/21/2025", "14:05:51",
                   "Example: an inertia dyno whose drum the engine drives through a clutch and a 1.6:1 gear "
                   "(engine, with clutch). The clutch is let in at 1700 RPM, then three pulls from 2500 to 7000 RPM; "
@@ -304,7 +304,7 @@ DynoExample InertiaDynoWithClutch()
 
     PulseRpm enginePickup(4, kClock), drumPickup(4, kClock);
     EngineSensors sensors(22, 74, 180, 196);
-    std::vector<int16_t> rpm, drumRpm, wot, afr, water;
+    std::vector<int16_t> rpm, drumRpm, wot, afr;
     DynoTruth& truth = ex.truth;
     truth.rate = kRate;
     truth.weatherFactor = f;
@@ -325,7 +325,6 @@ DynoExample InertiaDynoWithClutch()
             drumRpm.push_back(drumPickup.sampleAt(time));
             wot.push_back(sensors.wotCounts(th >= 0.9));
             afr.push_back(sensors.airFuelCounts());
-            water.push_back(sensors.waterCounts());
         }
         RungeKuttaStep<4>(y, time, dt, derivative);
         const double now = time + dt, n = y[1];
@@ -386,7 +385,6 @@ DynoExample InertiaDynoWithClutch()
     data.rpm(2, drumRpm, 4);
     data.analog(1, wot);      // channel 4
     data.analog(2, afr);      // channel 5
-    data.analog(12, water);   // channel 15
     t.data2 = data.file();
     truth.pulls = WotPulls(wot, kUsbWotThreshold, kRate);
     t.runs = PullRuns(truth.pulls, kRate);
@@ -562,7 +560,7 @@ DynoExample ChassisDyno()
     t.state = NewTest(4, kRate);
     ProgramState& s = t.state;
     engine.writeSpecs(s, "104");
-    InertiaWheelSpecs(s, kRollerDiameter, 20, 5000, kRollerInertia, losses, {1000, 600, 300}, 3, 1);
+    InertiaWheelSpecs(s, kRollerDiameter, 20, kRollerInertia, losses, {1000, 600, 300}, 3, 1);
     const double f = SetWeather(s, 4, 29.92, 78, 25, 5280, 2);
     SetChoice(s, 3, 7, 3);
     SetSpec(s, 3, 14, "Camaro 4-speed");

@@ -85,12 +85,12 @@ struct DragExample {
 };
 DragExample DragRace();
 
-// A road-course session with GPS positions and a lap beacon.
+// A road-course session with GPS positions.
 struct RoadExample {
     ExampleTest test;
     double rate = 0;                   // samples per second of channel 1
-    std::vector<double> beaconTimes;   // seconds: each pass of the start/finish beacon
-    std::vector<double> lapTimes;      // each lap, beacon to beacon
+    std::vector<double> beaconTimes;   // seconds: each pass of the start/finish line
+    std::vector<double> lapTimes;      // each lap, from one pass to the next
     double trackLength = 0;            // feet
 };
 RoadExample RoadCourse();

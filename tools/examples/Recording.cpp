@@ -23,25 +23,11 @@ ProgramState NewTest(int loggerType, int samplesPerSecond)
     s.layout = dynoEditionSpecLayout();
     SetChoice(s, 1, 0, loggerType);
     SetChoice(s, 1, 1, 0);   // no weather station: the weather is typed into the test conditions
-    auto& ch = s.channels;
-    ch.ChannelKind[1] = 0;
-    if (loggerType == 0 || loggerType == 1) {
-        for (int c = 2; c <= 4; ++c) ch.ChannelKind[c] = 1;
-    } else if (loggerType == 4 || loggerType == 5) {
-        for (int c = 2; c <= 3; ++c) ch.ChannelKind[c] = 1;
-        for (int c = 4; c <= 28; ++c) ch.ChannelKind[c] = 2;
-        // The channels the USB box fixes: its board temperature, its supply
-        // and its GPS (analog inputs 10, 11 and 22 to 24).
-        ch.ChannelName[13] = "Board Temp";
-        ch.ChannelType[13] = "Board Temp (.01) Deg F";
-        ch.ChannelName[14] = "Power Volts";
-        ch.ChannelType[14] = "Box Power Volts";
-        ch.ChannelName[25] = "GPS Lat.";
-        ch.ChannelType[25] = "GPS Latitude";
-        ch.ChannelName[26] = "GPS Long.";
-        ch.ChannelType[26] = "GPS Longitude";
-        ch.ChannelName[27] = "GPS Speed";
-        ch.ChannelType[27] = "GPS Speed";
+    // The logger screen's grid refresh gives the channels their kinds and
+    // the channels the hardware fixes their names (the examples are written
+    // as the spec screens store them). The USB box records at a rate of its
+    // memory card's list (logger item 5).
+    if (loggerType == 4 || loggerType == 5) {
         const auto* rate = std::find(std::begin(kCardRates), std::end(kCardRates), samplesPerSecond);
         if (rate != std::end(kCardRates))
             SetChoice(s, 1, 5, static_cast<int>(rate - std::begin(kCardRates)));
@@ -55,6 +41,17 @@ void SetSpec(ProgramState& s, int section, int item, const std::string& value)
 }
 
 void SetChoice(ProgramState& s, int section, int item, int index) { SetSpec(s, section, item, Str(static_cast<long long>(index))); }
+
+void WeighedWheelSpecs(ProgramState& s, double diameter, double inertia, int row)
+{
+    // The dyno screen: inertia = (d / 2)^2 x 0.5 x weight / 144.
+    const double weight = inertia * 144 / (0.5 * diameter * diameter / 4);
+    SetSpec(s, 6, 10 + row, Format(diameter, "##0.0#"));
+    SetSpec(s, 6, 30 + row, Format(weight, "####0.0#"));
+    SetChoice(s, 6, 40 + row, 2);   // "Use wt"
+    if (row >= 4)
+        SetSpec(s, 6, 63 + row - 4, " 1");   // "Include ..."
+}
 
 void UseChannel(ProgramState& s, int channel, const std::string& name, const std::string& sensorText)
 {

@@ -14,15 +14,25 @@
 namespace zl::examples {
 
 // A new test for a logger type (logger item 0): the dyno edition's spec
-// layout, no weather station, the channel kinds of the logger type, the
-// channels whose names and sensor texts the logger fixes and, for the USB
-// box, the sample rate of its memory card (logger item 5).
+// layout and no weather station and, for the USB box, the sample rate of its
+// memory card (logger item 5). The channel kinds of the logger type and the
+// channels whose names and sensor texts the logger fixes come with the logger
+// screen's store as the example is written.
 ProgramState NewTest(int loggerType, int samplesPerSecond);
 
 // Spec item `item` of section `section`.
 void SetSpec(ProgramState& s, int section, int item, const std::string& value);
 // A choice-list item: its list index as the spec store keeps it (" 3").
 void SetChoice(ProgramState& s, int section, int item, int index);
+
+// A rotating part of the dyno (row 0 the main wheel, the diameter vehicle
+// speed is taken from; rows 4 to 9 included by their box) as a weighed disc
+// ("Use wt") of `diameter` inches whose inertia, as the dyno screen computes
+// it, is `inertia` lb ft^2 (the weight to a hundredth of a pound).
+void WeighedWheelSpecs(ProgramState& s, double diameter, double inertia, int row = 0);
+
+// "Misc. Component A" of the dyno specs.
+constexpr int kDynoMiscRow = 6;
 
 // A used channel with its data name and sensor text.
 void UseChannel(ProgramState& s, int channel, const std::string& name, const std::string& sensorText);

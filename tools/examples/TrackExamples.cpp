@@ -1,6 +1,6 @@
 // The track examples: a drag-race pass launched off the trans-brake,
 // recorded by a classic four-channel box (version-1 data file), and a
-// road-course session with GPS positions and a lap beacon, recorded by the
+// road-course session with GPS positions, recorded by the
 // USB box.
 #include <algorithm>
 #include <cmath>
@@ -70,10 +70,12 @@ DragExample DragRace()
     SetSpec(s, 2, 49, "ENGLISH");
     // No dyno: its inertia is the car's weight as the engine sees it in high
     // gear, m (r / 4.10)^2, so that torque from acceleration in that gear
-    // reads as torque at the wheels.
+    // reads as torque at the wheels; the dyno specs hold it as a component
+    // of that inertia (not the main wheel, whose diameter would give a
+    // roller speed).
     SetChoice(s, 6, 61, 0);
     SetSpec(s, 6, 54, "0");
-    SetSpec(s, 6, 51, Format(kWeight * kTire * kTire / (kAxle * kAxle), "##0"));
+    WeighedWheelSpecs(s, 24, std::round(kWeight * kTire * kTire / (kAxle * kAxle)), kDynoMiscRow);
     const double f = SetWeather(s, 2, 29.35, 91, 55, 0, 0);
     SetChoice(s, 3, 7, 0);          // drag race
     SetSpec(s, 3, 8, "1320");       // a quarter mile
@@ -226,8 +228,8 @@ DragExample DragRace()
                       " s, released (the launch) at " + Format(releaseAt, "0.00") + " s. The run starts 2 s before "
                       "the launch.\r\n"
                       "Elapsed time " + Format(ex.elapsedTime, "0.00") + " s at " + Format(trap, "##0.0") +
-                      " MPH. There is no dyno: its inertia is set to the car's weight as the engine sees it in high "
-                      "gear.\r\n"
+                      " MPH. There is no dyno: its inertia (a component of the dyno specs) is set to the car's weight "
+                      "as the engine sees it in high gear.\r\n"
                       "Made by the example generator from a physical model of the car, its converter and "
                       "transmission.\r\n",
                   "540 cubic inch big-block V8, 13.2:1, about 690 lb ft at 5000 RPM.\r\n",
@@ -324,7 +326,7 @@ RoadExample RoadCourse()
     // A 3000 lb car, 400 HP, five speeds.
     const std::array<double, 6> gears{0, 3.35, 2.07, 1.43, 1.00, 0.84};
     constexpr double kAxle = 3.73, kTire = 12.5 / 12;
-    constexpr double kStart = -260;                // feet before the beacon, standing
+    constexpr double kStart = -260;                // feet before the start/finish line, standing
     const std::array<double, 6> grip{1.05, 1.12, 1.18, 1.16, 1.17, 0.6};   // out lap, four laps, in lap
     // The reference point of the GPS (degrees) and its scale: one count is
     // 0.365 ft both north and east.
@@ -350,20 +352,19 @@ RoadExample RoadCourse()
     SetSpec(s, 2, 49, "ENGLISH");
     SetChoice(s, 6, 61, 0);
     SetSpec(s, 6, 54, "0");
-    SetSpec(s, 6, 51, Format(3000 * kTire * kTire / (kAxle * kAxle), "##0"));   // the car in fourth gear
+    // The car in fourth gear, as a component of the dyno specs.
+    WeighedWheelSpecs(s, 24, std::round(3000 * kTire * kTire / (kAxle * kAxle)), kDynoMiscRow);
     SetWeather(s, 1, 29.98, 68, 58, 1100, 1);
     SetChoice(s, 3, 7, 2);        // road race
+    // The box records its GPS on channels 25 to 27, which the logger specs
+    // of this edition keep out of the channels in use (their rows are not
+    // shown); the laps and the track map take them from the data file.
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
     UseChannel(s, 7, "Water Temp", "Std Temp Sender Deg F");
-    UseChannel(s, 25, "GPS Lat.", "GPS Latitude");
-    UseChannel(s, 26, "GPS Long.", "GPS Longitude");
-    UseChannel(s, 27, "GPS Speed", "GPS Speed");
-    s.channels.ChannelKind[30] = 4;
-    UseChannel(s, 30, "Lap Beacon", "2 Lap Timer Beacon");
 
-    // State: distance along the course (from the beacon), speed, engine
+    // State: distance along the course (from the start/finish line), speed, engine
     // revolutions.
-    int lap = 0;        // 0 before the first pass of the beacon
+    int lap = 0;        // 0 before the first pass of the start/finish line
     int gear = 1;
     bool stopping = false, stopped = false;
     double stoppedAt = 0;
@@ -388,7 +389,7 @@ RoadExample RoadCourse()
     EngineSensors sensors(66, 68, 182, 210);
     Random gpsNoise(67);
     std::vector<int16_t> rpm, water, lat, lon, speed;
-    std::vector<float> beacon;
+    std::vector<float> passes;
     std::array<double, 3> y{kStart, 0, 0};
     double startAt = 1.0;
     bool done = false;
@@ -423,12 +424,12 @@ RoadExample RoadCourse()
         RungeKuttaStep<3>(y, time, dt, derivative);
         if (y[1] < 0) y[1] = 0;
         const double now = time + dt;
-        // Each pass of the beacon (distance a whole number of laps).
+        // Each pass of the start/finish line (distance a whole number of laps).
         const double lapsBefore = std::floor(before / course.length), lapsAfter = std::floor(y[0] / course.length);
         if (lapsAfter > lapsBefore && !stopping) {
             const double passAt = (lapsAfter * course.length - before) / (y[0] - before) * dt + time;
             ex.beaconTimes.push_back(passAt);
-            beacon.push_back(static_cast<float>(passAt));
+            passes.push_back(static_cast<float>(passAt));
             ++lap;
         }
         // Gears: up at 6900 RPM, down when slowing below 3600 RPM.
@@ -450,21 +451,20 @@ RoadExample RoadCourse()
     data.analog(4, water);       // channel 7
     data.gps(lat, lon, kLatitude, kLongitude);   // channels 25 and 26
     data.analog(24, speed);      // channel 27
-    data.timer(1, beacon);       // channel 30
     t.data2 = data.file();
 
     ex.rate = kRate;
     ex.trackLength = course.length;
     for (size_t i = 1; i < ex.beaconTimes.size(); ++i) ex.lapTimes.push_back(ex.beaconTimes[i] - ex.beaconTimes[i - 1]);
-    // The laps as the beacon gives them: each from one pass to the next, its
+    // The laps from one pass of the start/finish line to the next, their
     // marks the samples of the passes.
     int32_t previous = 0;
-    for (size_t i = 1; i < beacon.size(); ++i) {
+    for (size_t i = 1; i < passes.size(); ++i) {
         LapRun r;
         r.start = 0;
-        r.end = static_cast<double>(beacon[i]) - static_cast<double>(beacon[i - 1]);
-        r.first[0] = i == 1 ? std::max<int32_t>(1, static_cast<int32_t>(std::lround(beacon[0] * kRate))) : previous;
-        r.last[0] = static_cast<int32_t>(std::lround(static_cast<double>(beacon[i]) * kRate));
+        r.end = static_cast<double>(passes[i]) - static_cast<double>(passes[i - 1]);
+        r.first[0] = i == 1 ? std::max<int32_t>(1, static_cast<int32_t>(std::lround(passes[0] * kRate))) : previous;
+        r.last[0] = static_cast<int32_t>(std::lround(static_cast<double>(passes[i]) * kRate));
         previous = r.last[0];
         t.runs.push_back(r);
     }
@@ -473,12 +473,13 @@ RoadExample RoadCourse()
     for (size_t i = 0; i < ex.lapTimes.size(); ++i)
         laps += (i ? ", " : "") + Format(ex.lapTimes[i], "0.00") + " s";
     SetTestRecord(s, "09/06/2025", "13:10:44",
-                  "Example: a road-course session recorded by the USB box at 20 samples a second: GPS positions "
-                  "and speed, engine RPM and a lap beacon at the start/finish line (timer channel 1).\r\n"
+                  "Example: a road-course session recorded by the USB box at 20 samples a second: engine RPM, "
+                  "water temperature, and GPS positions and speed (the box's channels 25 to 27, which the logger "
+                  "specs do not list as used: the track map finds the laps from them).\r\n"
                   "An out lap from the pits, four timed laps and an in lap. The course is " +
                       Format(course.length / kFeetPerMile, "0.00") + " miles; the laps: " + laps + ".\r\n"
-                      "There is no dyno: its inertia is set to the car's weight as the engine sees it in fourth "
-                      "gear.\r\n"
+                      "There is no dyno: its inertia (a component of the dyno specs) is set to the car's weight as "
+                      "the engine sees it in fourth gear.\r\n"
                       "Made by the example generator from a physical model of the car on the course.\r\n",
                   "350 cubic inch V8, port injection, about 400 HP.\r\n",
                   "3000 lb, five-speed (3.35, 2.07, 1.43, 1.00, 0.84), 3.73 axle, 25-inch tires.\r\n");
