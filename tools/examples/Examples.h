@@ -99,8 +99,11 @@ RoadExample RoadCourse();
 std::vector<ExampleTest> AllExamples();
 
 // Writes the three files of an example into `folder` (native path) through
-// the program's writers. Returns the file names written (".cfg", ".dat",
-// ".lap"); empty with `error` on a failure.
+// the program's writers, its specs as the spec screens store them and with
+// the peaks the main screen finds, so that leaving a spec screen unedited
+// writes the same bytes. Returns the file names written (".cfg", ".dat",
+// ".lap"); empty with `error` on a failure (also when a spec screen would
+// ask a question of the example).
 std::vector<std::string> WriteExample(const ExampleTest& example, const std::string& folder, std::string* error);
 
 } // namespace zl::examples
