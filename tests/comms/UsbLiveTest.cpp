@@ -160,6 +160,41 @@ TEST_F(UsbLive, StreamRunsTheEngineEveryFifthFrameAndTheWatchdogReportsSilence)
     EXPECT_EQ(s.flags.UsbStreamState, 0);
 }
 
+// A sampling rate the box does not offer (none chosen, as an older test or
+// the master specs may hold): the message, the logger item and the screen's
+// list set to 50 a second, and the stream at 50. The test is saved nowhere:
+// the correction stays in memory until the user keeps specs.
+TEST_F(UsbLive, AnOfferedRateIsSetInMemoryAndNothingIsSaved)
+{
+    for (const char* rate : {"-1", "", "7"}) {
+        SCOPED_TRACE(rate);
+        boxOn(5);
+        s.flags.StopReadings = 0;
+        s.flags.UsbStreamState = 0;
+        s.specs.SpecStrings[s.layout.slot(1, 5)] = rate;
+        int saves = 0, listEntry = -1;
+        windows.saveCurrentTest = [&] { ++saves; };
+        windows.setLoggerSampleRateChoice = [&](int entry) { listEntry = entry; };
+        fx.dialogs.shown.clear();
+        fx.dialogs.answer(MsgAnswer::OK);
+        ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+        ASSERT_EQ(s.flags.UsbStreamState, 1);
+        ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+        EXPECT_EQ(fx.dialogs.shown.front().text,
+                  "Highest Sampling Frequency for Zephlog USB is limited to 50 and will be changed accordingly.");
+        EXPECT_EQ(s.specs.SpecStrings[s.layout.slot(1, 5)], "2");
+        EXPECT_EQ(listEntry, 2);
+        EXPECT_EQ(s.live.SampleRate, 50);
+        EXPECT_TRUE(sentCommand("cmd 10 2"));
+        streamFor(1.0);
+        s.flags.StopReadings = 1;
+        ports.handler(kCommEventReceive);
+        EXPECT_EQ(s.flags.UsbStreamState, 0);
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(s.test.TestChanged, 0);
+    }
+}
+
 TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
 {
     std::vector<devsim::UsbRecordLine> lines(6);

@@ -1,7 +1,8 @@
 // Leaving a spec screen without an edit changes no file: each spec screen
-// of each shipped example, opened from the main window's menu and left with
-// Back, leaves the program folder byte for byte as it was, for the example
-// where it ships and for a user's own copy of it in My-Tests.
+// of each shipped example, opened from the main window's menu (and its
+// Current Readings opened and closed) and left with Back, leaves the program
+// folder byte for byte as it was, for the example where it ships and for a
+// user's own copy of it in My-Tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,9 @@ std::string differences(const std::map<std::string, std::string>& before,
     return names;
 }
 
+// The configuration file, by its name in the program folder.
+const std::string kConfigName = std::string(kConfigFile).substr(1);
+
 const char* const kSpecMenus[] = {"mnuZephlog", "mnuEngine", "mnuTestConds", "mnuDyno"};
 
 // A program folder seeded as on a first start, the main window started on
@@ -126,10 +130,34 @@ void visitEverySpecScreen(StartedOn& t, const std::map<std::string, std::string>
         t.s.ui.ChildFormOpen = 1;
         screen->handleDeactivate();
         screen->activateScreen();
+        // Current Readings, where the screen offers it, opened and closed:
+        // the store it runs first writes nothing either (the readings
+        // window keeps its own settings in the configuration file).
+        auto seen = before;
+        if (QAction* readings = screen->menuItem("mnuCurrentReadings")) {
+            ASSERT_TRUE(readings->isEnabled());
+            readings->trigger();
+            QWidget* window = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("zl::frmRealTime") && top->isVisible())
+                    window = top;
+            ASSERT_NE(window, nullptr);
+            window->close();
+            QApplication::processEvents();
+            t.s.ui.ChildFormOpen = 0;
+            screen->activateScreen();
+            auto after = folderBytes(home);
+            after[kConfigName] = before.at(kConfigName);
+            EXPECT_EQ(differences(before, after), "") << "with Current Readings";
+            // The settings the readings window took, as a save of the
+            // configuration file (with every save of a test) keeps them.
+            EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+            seen = folderBytes(home);
+        }
         screen->menuItem("mnuBack")->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(screen->unloaded());
-        EXPECT_EQ(differences(before, folderBytes(home)), "");
+        EXPECT_EQ(differences(seen, folderBytes(home)), "");
         EXPECT_EQ(t.s.test.TestChanged, 0);
     }
     // Nor did the start change the test's files.
