@@ -813,7 +813,10 @@ void frmIDyno::unloadStoreAndSave()
                 saveTestUnderItsName();
         } else {
             saveDynoSpecs();
-            if (services_.dialogs.message("Do you want these current Dyno Specs to also be saved as the Master Dyno "
+            // A test whose spec file did not read whole is saved nowhere (the
+            // store left it so), and no master specs are made from it.
+            if (s_.test.TestLoaded == 1 &&
+                services_.dialogs.message("Do you want these current Dyno Specs to also be saved as the Master Dyno "
                                           "Specs, the ones describing the Dyno you are using ?",
                                           MsgButtons::YesNo, MsgIcon::Exclamation,
                                           "Save Changes as the Master Dyno Specs ?", 1) == MsgAnswer::Yes)

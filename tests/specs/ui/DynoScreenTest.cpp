@@ -221,6 +221,27 @@ TEST(frmIDyno, LeftWithoutAnEditTheTestKeepsItsInertia)
     EXPECT_EQ(e.spec(6, 51), "92.56");
 }
 
+// A test whose spec file did not read whole (the start refused it and left
+// it open, TestLoaded 0): a change kept with Yes is saved nowhere and makes
+// no master dyno specs.
+TEST(frmIDyno, ATestThatDidNotReadWholeMakesNoMasterSpecs)
+{
+    DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
+    t.s.test.CurrentTestPath = t.cfg;
+    t.s.test.TestLoaded = 0;
+    const auto filesBefore = test::folderHashes(t.folder.path());
+    t.open();
+    t.type(20, "3");
+    t.fake.dialogs.answer(MsgAnswer::Yes);   // save the changes
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
+    for (const auto& d : t.fake.dialogs.shown)
+        EXPECT_EQ(d.title.find("Master"), std::string::npos) << d.title;
+    EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
+}
+
 TEST(frmIDyno, AbsorberQuestionOncePerStoreAgainstTheLastAnswer)
 {
     DynoScreen t;
