@@ -39,6 +39,29 @@ long rowOf(const std::map<int, long>& rows, int row)
 
 } // namespace
 
+bool parseUsbStall(const std::string& text, UsbBoxFaults& f)
+{
+    std::istringstream in(text);
+    std::string part;
+    std::vector<std::string> parts;
+    while (std::getline(in, part, ':')) parts.push_back(part);
+    if (parts.size() < 2 || parts.size() > 4) return false;
+    char* end = nullptr;
+    f.stallAfter = static_cast<int>(std::strtol(parts[0].c_str(), &end, 10));
+    if (*end != 0 || f.stallAfter < 1) return false;
+    f.stallSeconds = std::strtod(parts[1].c_str(), &end);
+    if (*end != 0 || f.stallSeconds <= 0) return false;
+    if (parts.size() > 2) {
+        f.stallEvery = static_cast<int>(std::strtol(parts[2].c_str(), &end, 10));
+        if (*end != 0 || f.stallEvery < 0) return false;
+    }
+    if (parts.size() > 3) {
+        f.stallStep = std::strtod(parts[3].c_str(), &end);
+        if (*end != 0) return false;
+    }
+    return true;
+}
+
 std::optional<std::vector<UsbRecordLine>> parseUsbRecording(std::string_view text, std::string* error)
 {
     std::vector<UsbRecordLine> out;
@@ -175,6 +198,9 @@ std::string UsbBox::command(int code, const std::string& data, double now)
         if (d == 0 && faults_.ignoresStop) return {};
         period_ = d == 0 ? 0 : d / 100.0;
         nextAt_ = now;
+        streamRecords_ = 0;
+        nextStall_ = faults_.stallAfter;
+        stallUntil_ = 0;
         return {};
     }
     case 16: return nextRecord();
@@ -214,10 +240,22 @@ std::string UsbBox::receive(std::string_view in, double now)
 std::string UsbBox::tick(double now)
 {
     if (period_ <= 0 || faults_.silent || vanished_) return {};
+    if (now < stallUntil_) return {};
     std::string out;
     // At most a few records per tick, so a late tick does not flood the line.
     for (int i = 0; i < 5 && now >= nextAt_ && !vanished_; ++i) {
+        if (nextStall_ > 0 && streamRecords_ == nextStall_) {
+            // Silence; the stream goes on at its pace afterwards.
+            const double seconds = faults_.stallSeconds + (stalls_ % 10) * faults_.stallStep;
+            ++stalls_;
+            stallUntil_ = now + seconds;
+            nextAt_ = stallUntil_;
+            nextStall_ = faults_.stallEvery > 0 ? nextStall_ + faults_.stallEvery : 0;
+            commands_.push_back("stall " + std::to_string(std::lround(seconds * 1000)));
+            break;
+        }
         out += nextRecord();
+        ++streamRecords_;
         nextAt_ += period_;
     }
     if (now > nextAt_ + 1) nextAt_ = now;

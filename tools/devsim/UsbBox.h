@@ -9,6 +9,11 @@
 //   code 16   one record
 //   others    taken silently (every command is in the log)
 // (--usb-deaf: a running stream does not stop for code 10 with 0)
+// (--usb-stall N:S[:E[:D]]: a stream falls silent after its Nth record for
+// S seconds, again after every E records more; the k-th stall of the box
+// lasts S + (k mod 10) x D seconds. The box makes no records meanwhile: its
+// counter goes on from the last one sent. Each stall is logged as
+// "stall <milliseconds>".)
 //
 // Records come from a recording file, one record per line of "row=value"
 // pairs (rows 1 to 33 of the sample table; "step=N" moves the record
@@ -39,7 +44,14 @@ struct UsbBoxFaults {
     bool silent = false;            // no replies at all
     int vanishAfter = 0;            // the device goes away after N records
     bool ignoresStop = false;       // code 10 with 0 does not stop a running stream
+    int stallAfter = 0;             // a stream falls silent after this many records (0: never)
+    double stallSeconds = 0;        // for this long
+    int stallEvery = 0;             // and again after every this many records more (0: once)
+    double stallStep = 0;           // the k-th stall lasts stallSeconds + (k mod 10) x stallStep
 };
+
+// Reads "N:S[:E[:D]]" of --usb-stall into `f`; false when it is not that.
+bool parseUsbStall(const std::string& text, UsbBoxFaults& f);
 
 class UsbBox {
 public:
@@ -48,7 +60,8 @@ public:
     std::string receive(std::string_view in, double now);
     std::string tick(double now);
     bool vanished() const { return vanished_; }
-    // One line per command: "cmd <code> <data bytes...>".
+    // One line per command: "cmd <code> <data bytes...>" (and one per
+    // stall: "stall <milliseconds>").
     const std::vector<std::string>& commands() const { return commands_; }
     // Records sent so far.
     int recordsSent() const { return sent_; }
@@ -68,6 +81,10 @@ private:
     double period_ = 0;       // seconds between records (0: not streaming)
     double nextAt_ = 0;
     bool vanished_ = false;
+    int streamRecords_ = 0;   // records of the running stream
+    int nextStall_ = 0;       // the stream's record count at which the next stall begins (0: none)
+    int stalls_ = 0;          // stalls so far
+    double stallUntil_ = 0;
 };
 
 // The escaped frame of `type` with `payload`, and the record bytes of a

@@ -35,7 +35,8 @@
 // 100 / d per second for code 10, one record for code 16; every command is
 // logged as a "cmd <code> <data...>" line; faults --usb-bad-crc N (every
 // Nth record), --usb-oversize, --silent, --vanish N (gone after N records),
-// --usb-small (the small box's layout). dout is the digital output
+// --usb-small (the small box's layout), --usb-stall N:S[:E[:D]] (pauses
+// of the stream, devsim/UsbBox.h). dout is the digital output
 // box: "!0RA3" gets 8 printable characters (good), control bytes (wrong),
 // 8 characters and more after them (long) or nothing (none). mini is the
 // Mini Nimbulus: "!0RA2" gets 6 characters (or nothing
@@ -124,6 +125,7 @@ bool writeAll(int fd, const std::string& bytes)
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) {
+                if (g_stop) return false;   // ended while the line is full
                 pollfd p{fd, POLLOUT, 0};
                 ::poll(&p, 1, 100);
                 continue;
@@ -192,6 +194,9 @@ int main(int argc, char** argv)
         else if (a == "--usb-bad-crc") usbFaults.badCrcEvery = std::atoi(next().c_str());
         else if (a == "--usb-oversize") usbFaults.oversize = true;
         else if (a == "--usb-deaf") usbFaults.ignoresStop = true;
+        else if (a == "--usb-stall") {
+            if (!parseUsbStall(next(), usbFaults)) return usage("--usb-stall takes N:S[:E[:D]]");
+        }
         else return usage("unknown argument " + a);
     }
     if (mode != "box" && mode != "loopback" && mode != "modem" && mode != "stream" && mode != "rpm" && mode != "boot"
