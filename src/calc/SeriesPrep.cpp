@@ -243,7 +243,8 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     ReadDatHeader(s, d, datPath);
     // A damaged header has been reported as such: nothing is computed.
     if (s.dat.DatDamaged == 1) return refuse(w);
-    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < 5 : s.dat.DatHeader1.EngPts < 5;
+    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
+                                          : s.dat.DatHeader1.EngPts < kFewestPoints;
     if (empty) {
         ReportDataFileFault(s, d, "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.");
         return refuse(w);

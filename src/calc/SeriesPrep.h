@@ -34,6 +34,10 @@ int SeriesPointLimit(int seriesPerTest);
 // to 20 of a version-2 header, at least 0.
 int32_t LargestPointCount(const DatHeader2& header);
 
+// A data file whose longest channel holds fewer points than this is empty:
+// nothing is computed from it.
+constexpr int32_t kFewestPoints = 5;
+
 // PREPMAKEOUT: fills the series list and the smoothing level of the request
 // in `w` (and SeriesCodes, SeriesPerTest and PointsPerSeries(10) of the
 // results), checks that the test's data, spec and lap files are there (and

@@ -6,6 +6,7 @@
 
 #include "calc/LapFile.h"
 #include "calc/NoiseSpikes.h"
+#include "calc/SeriesPrep.h"
 #include "comms/DownloadWeather.h"
 #include "comms/EzCapture.h"
 #include "comms/LoggerIIConfig.h"
@@ -30,7 +31,6 @@ constexpr int kLoggerSlotPort = 2;   // logger section: the com port minus 1
 constexpr int kMasterSave = 1;
 constexpr int kEzFamily = 2;
 constexpr int kUsbBoxFamily = 3;
-constexpr int kUsbTableChannels = 28;
 
 std::string numText(long long n) { return Str(n); }
 
@@ -49,8 +49,17 @@ NoiseSpikeWindows noiseWindows(DownloadWindowPort& w, Clock& clock)
     return n;
 }
 
+void noDataRecorded(Dialogs& dialogs)
+{
+    dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
+                    "Record the run there first (Start Recording), then start the new test.",
+                    MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 // Families 1 to 4: what the live readings recorded, converted into the
-// data file. False (after its message) when there is nothing to hand over.
+// data file. False (after its message) when there is nothing to hand over:
+// no record, or too few to compute anything from (a take stopped as soon
+// as it started).
 bool ConvertRecording(ProgramState& s, Services& services, const std::string& datPath, float ppr1,
                       const std::array<int16_t, 5>& divisors)
 {
@@ -68,9 +77,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     if (family == kEzFamily) {
         // The kept sound blocks become a stream of RPM records, 50 a second.
         if (s.sound.WaveBlockNo < 1) {
-            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
-                            "Record the run there first (Start Recording), then start the new test.",
-                            MsgButtons::OK, MsgIcon::Exclamation);
+            noDataRecorded(dialogs);
             return false;
         }
         const EzRecording rec{&s.comms.WaveBlocks, &s.sound.BlockTimes, s.sound.WaveBlockNo, s.sound.WaveSampleRate,
@@ -88,9 +95,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         r = ConvertStream(ConvertEzStream(rec), s.comms.LivePacketLength, in, &kept);
     } else if (family == kUsbBoxFamily) {
         if (s.usb.UsbSampleCount < 2) {
-            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
-                            "Record the run there first (Start Recording), then start the new test.",
-                            MsgButtons::OK, MsgIcon::Exclamation);
+            noDataRecorded(dialogs);
             return false;
         }
         r = ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
@@ -99,9 +104,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         for (int i = 1; i < s.comms.StreamLineCount && i < static_cast<int>(s.comms.StreamLines.size()); ++i)
             stream += s.comms.StreamLines[static_cast<size_t>(i)];
         if (stream.empty()) {
-            dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
-                            "Record the run there first (Start Recording), then start the new test.",
-                            MsgButtons::OK, MsgIcon::Exclamation);
+            noDataRecorded(dialogs);
             return false;
         }
         std::vector<std::string> kept;
@@ -116,6 +119,10 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     writeFileAtomic(dumpPath, r.dump);
     for (const std::string& m : r.messages) dialogs.message(m, MsgButtons::OK, MsgIcon::Exclamation);
     if (!r.ok) return false;
+    if (r.mostPoints < kFewestPoints) {
+        noDataRecorded(dialogs);
+        return false;
+    }
     std::string error;
     if (!writeFileAtomic(datPath, r.fileBytes, &error)) {
         dialogs.message("The data file could not be written:\r\r" + error + "\r\rThe recording is kept: free the "
@@ -129,7 +136,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         writeFileAtomic(raw, r.dump);
     }
     if (family == kUsbBoxFamily)
-        for (int ch = 1; ch <= kUsbTableChannels; ++ch) {
+        for (int ch = 1; ch <= kUsbChannels; ++ch) {
             std::string& text = s.channels.ChannelType[static_cast<size_t>(ch)];
             if (IsBoardTempText(text)) text = BoardTempText(text);
         }

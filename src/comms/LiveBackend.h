@@ -106,6 +106,14 @@ public:
     virtual void afterPass(LiveContext& c) { (void)c; }
     // The run ends (the end sequence): close what the backend opened.
     virtual void finish(LiveContext& c) { (void)c; }
+    // A stream running on after the engine returned (the USB box's) ends
+    // now, when it shows on `display`: its port closes and UsbStreamState
+    // becomes 0.
+    virtual void endStream(ProgramState& s, const LiveDisplay* display)
+    {
+        (void)s;
+        (void)display;
+    }
 };
 
 // The backend of the current test's logger (LoggerFamily, DatIsV2). nullptr

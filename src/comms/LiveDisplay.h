@@ -56,7 +56,7 @@ struct LiveLayout {
 // the recording light's fill colour, the first function button's caption).
 struct RecordingView {
     std::string label;        // "Recording: Yes", "Recording: No", "Not Recording"
-    std::string button;       // "Pause", "Record", "Stop"
+    std::string button;       // "Pause", "Record", "Stop"; empty leaves it
     int lightColor = kColorBlack;
     std::string functionKey;  // "F2", "F1"; empty leaves it
 };
@@ -134,6 +134,11 @@ public:
     // The USB stream has stopped: show the closing frame ("Click Button To
     // Close This Screen", `closingFrame`) or close the window.
     virtual void usbStreamEnded(bool closingFrame) { (void)closingFrame; }
+    // The USB stream runs one engine step on the window (`running` true at
+    // its start, false at its end). The step yields to events: the window
+    // stays until the step has ended, and a close asked meanwhile waits
+    // for it.
+    virtual void streamStep(bool running) { (void)running; }
 
     // The digital outputs of the Mini box on the second port (6.146):
     // probed when the engine opens its port in mode 0, stepped once per

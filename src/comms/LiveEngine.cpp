@@ -20,6 +20,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "core/state/UsbState.h"
 #include "library/ChannelTexts.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
@@ -112,6 +113,11 @@ LiveEngine& TheLiveEngine(ProgramState& s)
 {
     if (!s.live.engine) s.live.engine = std::make_shared<LiveEngine>();
     return *s.live.engine;
+}
+
+void EndLiveStream(ProgramState& s, const LiveDisplay* display)
+{
+    if (s.live.engine && s.live.engine->backend) s.live.engine->backend->endStream(s, display);
 }
 
 // ---- ports -----------------------------------------------------------------------------------
@@ -416,6 +422,14 @@ void EngineRun::layout()
         }
         l.channels.push_back(lc);
     }
+    // The USB box records one channel more than its layout shows: the mask
+    // names each of them, so that every channel in use reaches the test.
+    if (v2 && family == kUsbFamily)
+        for (int ch = e_.layoutLast + 2; ch <= kUsbChannels; ++ch) {
+            const bool used = s_.channels.ChannelInUse[static_cast<size_t>(ch)] == 1;
+            s_.live.ChannelMask += used ? "Y" : "N";
+            if (used) ++s_.live.LiveChannelCount;
+        }
     e_.lookupOn = tables;
     l.lookupTables = tables;
     if (v2 && (family == 1 || family == 4)) SetWeatherBoxMarkers(s_, 0);

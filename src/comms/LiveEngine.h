@@ -132,6 +132,11 @@ void ReadCurrentValues(ProgramState& s, Services& services, LiveWindows& windows
 // offered).
 void ReleaseLiveLink(ProgramState& s, Services& services);
 
+// Ends the stream that runs on after the engine returned (the USB box's),
+// when one runs on `display`: the window that shows it closes, or restarts
+// the readings.
+void EndLiveStream(ProgramState& s, const LiveDisplay* display);
+
 // ---- pieces the backends share ------------------------------------------------------
 
 // Opens the logger port as the engine does (Comm1 on c.engine.port at

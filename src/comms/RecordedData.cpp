@@ -22,7 +22,6 @@ struct Road {
     int analogEntries;     // analog-table entries set before the channels
 };
 
-constexpr int kTableChannels = 28;
 constexpr int kStreamChannels = 14;
 constexpr int kGpsLatitude = 25, kGpsLongitude = 26;
 constexpr int32_t kRpmMax = 32000;
@@ -57,6 +56,7 @@ public:
         }
     }
     std::string take() { return std::move(body_); }
+    void noteChannel(int32_t points) { r_.mostPoints = std::max(r_.mostPoints, points); }
 
 private:
     RecordedDataResult& r_;
@@ -129,6 +129,7 @@ void writeChannels(DatHeader2& h, DatWriter& w, const Road& road, const Recorded
             if (k > 1 && times > 0) w.put(v, times);
         }
         const int32_t pts = (w.position() - start) / 2;
+        w.noteChannel(pts);
         if (rpm) {
             h.Rpm.Pts[entry] = pts;
             h.Rpm.Clock[entry] = road.clock;
@@ -198,7 +199,7 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
     for (int row = 1; row <= kUsbRows; ++row)
         for (int k = 1; k < K; ++k) d += line(t.at(row, k));
 
-    const Road road{kTableChannels, 3, 32000000, CLng(32000000.0 / rate), static_cast<double>(in.rpmClockRate), 25};
+    const Road road{kUsbChannels, 3, 32000000, CLng(32000000.0 / rate), static_cast<double>(in.rpmClockRate), 25};
     setTables(h, road);
     // Time base from the box's record counter.
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);

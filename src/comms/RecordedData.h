@@ -34,6 +34,7 @@ struct RecordedDataResult {
     std::vector<std::string> messages;   // shown in order (the last one ends a refusal)
     long valuesClamped = 0;          // values beyond the 16-bit range, written as its limit
     long gapsCapped = 0;             // stream gaps longer than kStreamGapCap, cut to it
+    int32_t mostPoints = 0;          // the values of the longest channel block
 };
 
 // The stream road repeats one record at most this often for a gap in the stamps.

@@ -25,6 +25,9 @@ constexpr int kUsbScanCount = 27;
 constexpr int kUsbSwitchFirst = 4, kUsbSwitchLast = 17;
 constexpr int kReadingsCountCap = 10000;
 constexpr int kPrefClosingFrame = 58;
+// Receive events that came while the receiver ran are taken up to this
+// many times before it returns (later ones wait for the next event).
+constexpr int kUsbEventsTakenLate = 3;
 
 std::string usbNum(long long n) { return Str(n); }
 
@@ -36,12 +39,19 @@ public:
     LiveStep read(LiveContext& c) override { (void)c; return LiveStep::Ok; }
     long rawReading(LiveContext& c, int channel) override
     {
+        // A time-out step shows the lost link as zero readings; the sample
+        // table (the recording) keeps what the box delivered.
+        if (stream_->silent) return 0;
         return c.s.usb.UsbSamples.at(channel, c.s.usb.UsbSampleCount);
     }
     std::optional<long> calibrationSample(LiveContext& c, int channel) override;
     bool streams() const override { return true; }
     void afterPass(LiveContext& c) override;
     void finish(LiveContext& c) override { stopStream(c.s); }
+    void endStream(ProgramState& s, const LiveDisplay* display) override
+    {
+        if (stream_->port && stream_->windows.display == display) stopStream(s);
+    }
 
 private:
     // What the receive event and the watchdog need between the engine's calls.
@@ -54,10 +64,19 @@ private:
         UsbReceiver rx;
         int watchdogTicks = 0;
         int rxEventCount = 0;
+        bool silent = false;     // a time-out step runs
+        bool busy = false;       // the receiver runs (its engine steps yield to events)
+        bool missed = false;     // a receive event came meanwhile
     };
 
     bool clearBox(LiveContext& c, SerialPort& p);
-    void receive(bool timeOut);
+    // The port's receive event (and the watchdog's time-out). An event
+    // that comes while the receiver runs, from the events its engine step
+    // yields to, is taken when the receiver has finished: the stream's
+    // records enter the table in the order they came, and a step never
+    // runs inside another.
+    void receive();
+    void receiveOnce();
     // One live step (6.103 step 9). False: stop taking bytes.
     bool liveStep(bool timeOut);
     void watchdogTick();
@@ -205,7 +224,7 @@ LiveStep UsbBackend::start(LiveContext& c)
         std::weak_ptr<Stream> weak = stream_;
         p->setReceiveHandler([this, weak](int event) {
             if (weak.expired() || event != kCommEventReceive) return;
-            receive(false);
+            receive();
         });
         if (c.display() && s.live.UsbRxMode != 1)
             c.display()->armUsbWatchdog(kUsbWatchdogMs, [this, weak] {
@@ -218,16 +237,33 @@ LiveStep UsbBackend::start(LiveContext& c)
 void UsbBackend::watchdogTick()
 {
     Stream& st = *stream_;
-    if (!st.s) return;
+    if (!st.s || st.busy) return;   // the receiver is at work: the link is not silent
     if (++st.watchdogTicks < kUsbWatchdogTicks) {
         st.s->usb.UsbRxTimedOut = 0;
         return;
     }
     st.s->usb.UsbRxTimedOut = 1;
-    receive(true);
+    receive();
 }
 
-void UsbBackend::receive(bool fromWatchdog)
+void UsbBackend::receive()
+{
+    Stream& st = *stream_;
+    if (!st.s || !st.port) return;
+    if (st.busy) {
+        st.missed = true;
+        return;
+    }
+    st.busy = true;
+    for (int taken = 0; taken <= kUsbEventsTakenLate; ++taken) {
+        st.missed = false;
+        receiveOnce();
+        if (!st.missed || !st.port) break;
+    }
+    st.busy = false;
+}
+
+void UsbBackend::receiveOnce()
 {
     Stream& st = *stream_;
     if (!st.s || !st.port) return;
@@ -239,13 +275,10 @@ void UsbBackend::receive(bool fromWatchdog)
         return;
     }
     if (s.usb.UsbRxTimedOut == 1) {
-        // Silence: the current column reads 0 and the engine shows the lost link.
-        UsbSampleTable::Column& col = s.usb.UsbSamples.column(s.usb.UsbSampleCount);
-        std::fill(col.begin(), col.end(), 0);
+        // Silence: the engine shows the lost link.
         liveStep(true);
         return;
     }
-    (void)fromWatchdog;
     if (!st.port->portOpen()) return;
     TakeUsbFrames(s, *st.port, st.rx, [this] { return liveStep(false); });
     if (st.port && st.port->fault() == kCommFaultCountWaiting) {
@@ -267,18 +300,24 @@ bool UsbBackend::liveStep(bool timeOut)
     } else {
         s.live.IntakeAirChannel = 0;
     }
-    if (s.live.UsbRxMode == 0) {
+    LiveDisplay* display = st.windows.display;
+    if (display) display->streamStep(true);
+    if (s.live.UsbRxMode == 0 && s.flags.UsbStreamState == 1) {
         LiveWindows windows = st.windows;
+        st.silent = timeOut;
         ReadCurrentValues(s, *st.services, windows, st.divisors, kLiveModeScreen, 0);
+        st.silent = false;
     }
     st.rxEventCount = 0;
+    bool more = !timeOut && s.flags.StopReadings != 1;
     if (s.flags.StopReadings == 1 || s.flags.UsbStreamState == 2) {
-        LiveDisplay* display = st.windows.display;
         stopStream(s);
         if (display) display->usbStreamEnded(s.prefs.Pref[kPrefClosingFrame] == 1);
-        return false;
+        more = false;
     }
-    return !timeOut && s.flags.StopReadings != 1;
+    // Last: the window may close now.
+    if (display) display->streamStep(false);
+    return more;
 }
 
 void UsbBackend::stopStream(ProgramState& s)

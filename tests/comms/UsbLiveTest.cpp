@@ -1,9 +1,10 @@
 // The USB logger box against the simulated box in memory: the service
 // commands byte for byte (a silent box, firmware 1.06, the calibration
 // modes, the fan at exit), the stream driving the engine every
-// UsbPacketsPerUpdate + 1 frames, the watchdog's lost link, the stuck
-// clearing loop, the single-record calibration read, and a recording taken
-// into the sample table and converted.
+// UsbPacketsPerUpdate + 1 frames, the watchdog's lost link (and a stop
+// asked inside its step), the stuck clearing loop, the single-record
+// calibration read, and a recording taken into the sample table and
+// converted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +193,65 @@ TEST_F(UsbLive, AnOfferedRateIsSetInMemoryAndNothingIsSaved)
         EXPECT_EQ(s.flags.UsbStreamState, 0);
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(s.test.TestChanged, 0);
+    }
+}
+
+// The box falls silent while a take records; in the watchdog's time-out
+// step the user asks to stop and the box's data come back (receive events
+// inside the step's yields). The stream ends once, after the step that
+// holds the window; the window hears nothing after it was told; the take
+// keeps every record the box delivered, in order, and no made-up one.
+TEST_F(UsbLive, AStopAskedInsideAWatchdogStepEndsTheStreamAfterThatStep)
+{
+    struct Watch : UsbDisplay {
+        int afterEnd = 0;
+        void showChannel(int ch, double v, const std::string& t) override
+        {
+            afterEnd += ended.empty() ? 0 : 1;
+            UsbDisplay::showChannel(ch, v, t);
+        }
+        bool endPass(double now) override
+        {
+            afterEnd += ended.empty() ? 0 : 1;
+            return UsbDisplay::endPass(now);
+        }
+        void setStatus(const std::string& t) override
+        {
+            afterEnd += ended.empty() ? 0 : 1;
+            UsbDisplay::setStatus(t);
+        }
+    } watch;
+    watch.stopAfter = 1000000;
+    windows.display = &watch;
+    std::vector<devsim::UsbRecordLine> lines(1);
+    lines[0].rows = {{1, 1250}, {4, 512}};
+    boxOn(5, {}, lines);
+    s.channels.ChannelInUse[4] = 1;
+    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    s.flags.StartRecordingRequest = 1;
+    streamFor(0.5);
+    ASSERT_EQ(s.comms.RecordingStarted, 1);
+    const int before = s.usb.UsbSampleCount;
+    ASSERT_GT(before, 10);
+    fx.clock.seconds += 1.0;   // the silence
+    fx.clock.atYield = [&] {
+        s.flags.LoggerCommandRequest = 1;
+        for (int i = 0; i < 3 && ports.handler; ++i) {
+            fx.clock.seconds += 0.1;
+            ports.handler(kCommEventReceive);
+        }
+    };
+    for (int i = 0; i < kUsbWatchdogTicks; ++i) watch.tick();
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_EQ(watch.ended.size(), 1u);
+    EXPECT_EQ(watch.afterEnd, 0);
+    ASSERT_GE(s.usb.UsbSampleCount, before);
+    for (int k = 2; k <= s.usb.UsbSampleCount; ++k) {
+        const auto& t = s.usb.UsbSamples;
+        const long step = (t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1) + 256) % 256;
+        ASSERT_EQ(step, 1) << "column " << k;
+        ASSERT_EQ(s.usb.UsbSamples.at(4, k), 512) << "column " << k;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Drives.h"
@@ -76,9 +77,15 @@ public:
     double seconds = 12 * 3600.0;
     DateTime date{2026, 12, 14, 12, 0, 0};
     int yields = 0;
+    // Runs (once) at the next yield: what the event loop would deliver there.
+    std::function<void()> atYield;
     double secondsSinceMidnight() override { return seconds; }
     DateTime now() override { return date; }
-    void yield() override { ++yields; }
+    void yield() override
+    {
+        ++yields;
+        if (auto f = std::exchange(atYield, nullptr)) f();
+    }
     void Delay(double s, const std::function<bool()>& stop = {}) override;
 };
 

@@ -14,6 +14,7 @@ namespace zl {
 // the box's record counter, row 30 the board temperature, row 31 a spare
 // word, row 32 the box's millisecond timer.
 constexpr int kUsbRows = 33;
+constexpr int kUsbChannels = 28;
 constexpr int kUsbCounterRow = 29;
 constexpr int kUsbTimerRow = 32;
 // The ticks per second of the box's RPM timer.
