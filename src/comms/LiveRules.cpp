@@ -48,6 +48,12 @@ RequestRoute RouteRecordingRequest(int family, int startRequest, int commandRequ
     return RequestRoute::None;
 }
 
+bool RecordingAskedLast(int startRequest, int commandRequest, bool recording)
+{
+    if (commandRequest == kCmdStopRecording) return false;
+    return startRequest == 1 || recording;
+}
+
 RecordingView PcRecordingView() { return {"Recording: Yes", "Stop", kColorLightGreen, "F2"}; }
 
 RecordingView NotRecordingView() { return {"Not Recording", "", kColorBlack, ""}; }

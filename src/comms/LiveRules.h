@@ -35,6 +35,12 @@ enum class RequestRoute {
 // What the top of a pass does with the requests. `family`: LoggerFamily.
 RequestRoute RouteRecordingRequest(int family, int startRequest, int commandRequest, int recordingStarted);
 
+// The recording button asks for what the user did not ask last: true when
+// the last request was a start (still pending, or carried out with no stop
+// pending since; `recording` is the box's or the PC's recording state),
+// so that the button now asks to stop.
+bool RecordingAskedLast(int startRequest, int commandRequest, bool recording);
+
 // The recording controls when the PC marks the recording started.
 RecordingView PcRecordingView();
 // "Not Recording", shown at the family start of mode 0.

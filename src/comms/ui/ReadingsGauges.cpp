@@ -24,13 +24,54 @@ QString gaugeText(const std::string& s) { return QString::fromLatin1(s.data(), s
 
 // ---- dials ----------------------------------------------------------------------------
 
-void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialLook& look)
+namespace {
+
+// The dial's coordinates: the shorter side of the area spans -1 to 1.
+struct DialFrame {
+    double unit;
+    QPointF centre;
+    QPointF at(double x, double y) const { return centre + QPointF(x * unit, y * unit); }
+};
+
+DialFrame dialFrame(const QRectF& area)
 {
     const double w = std::max(area.width(), kSmallestSide);
     const double h = std::max(area.height(), kSmallestSide);
-    const double unit = std::min(w, h) / 2;
-    const QPointF centre = area.topLeft() + QPointF(w / 2, h / 2);
-    auto at = [&](double x, double y) { return centre + QPointF(x * unit, y * unit); };
+    return {std::min(w, h) / 2, area.topLeft() + QPointF(w / 2, h / 2)};
+}
+
+constexpr double kRingRadius = 0.9;
+constexpr double kLabelRadius = 0.7, kLabelWidth = 0.5, kLabelHeight = 0.16, kSideLabelShift = 0.08;
+
+// The box of scale label i (0 at the top, clockwise from the upper left).
+QRectF labelBox(const DialFrame& d, int i)
+{
+    const double a = i / 8.0 * 2 * kGaugePi;
+    double x = -kLabelRadius * std::sin(a);
+    const double y = -kLabelRadius * std::cos(a);
+    if (i == 2) x += kSideLabelShift;
+    if (i == 6) x -= kSideLabelShift;
+    return {d.at(x - kLabelWidth / 2, y - kLabelHeight / 2), d.at(x + kLabelWidth / 2, y + kLabelHeight / 2)};
+}
+
+} // namespace
+
+QRegion DialFaceRegion(const QRectF& area, const DialLook& look)
+{
+    const DialFrame d = dialFrame(area);
+    // The ring's pen reaches half its width out, and a pixel of smoothing.
+    const double r = kRingRadius * d.unit + look.ringWidth / 2.0 + 1;
+    QRegion face(QRectF(d.centre - QPointF(r, r), d.centre + QPointF(r, r)).toAlignedRect(), QRegion::Ellipse);
+    for (int i = 0; i < 8; ++i)
+        if (i != 4) face += labelBox(d, i).toAlignedRect();
+    return face;
+}
+
+void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialLook& look)
+{
+    const DialFrame d = dialFrame(area);
+    const double unit = d.unit;
+    auto at = [&](double x, double y) { return d.at(x, y); };
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -51,28 +92,19 @@ void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialL
     // The ring.
     p.setPen(QPen(PaletteColor(look.ringColor), look.ringWidth));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(at(-0.9, -0.9), at(0.9, 0.9)));
+    p.drawEllipse(QRectF(at(-kRingRadius, -kRingRadius), at(kRingRadius, kRingRadius)));
     // Scale labels.
     QFont font = p.font();
     font.setPixelSize(std::max(7, static_cast<int>(unit * 0.12)));
     p.setFont(font);
     p.setPen(fore);
-    const double lw = 0.5, lh = 0.16;
-    for (int i = 0; i < 8; ++i) {
-        if (i == 4) continue;
-        const double a = i / 8.0 * 2 * kGaugePi;
-        double x = -0.7 * std::sin(a);
-        const double y = -0.7 * std::cos(a);
-        if (i == 2) x += 0.08;
-        if (i == 6) x -= 0.08;
-        p.drawText(QRectF(at(x - lw / 2, y - lh / 2), at(x + lw / 2, y + lh / 2)), Qt::AlignCenter,
-                   gaugeText(g.labels[static_cast<size_t>(i)]));
-    }
+    for (int i = 0; i < 8; ++i)
+        if (i != 4) p.drawText(labelBox(d, i), Qt::AlignCenter, gaugeText(g.labels[static_cast<size_t>(i)]));
     // The caption.
     font.setPixelSize(std::max(7, static_cast<int>(unit * 0.11)));
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRectF(at(-0.47, -0.15 - lh), at(0.47, -0.15)), Qt::AlignHCenter | Qt::AlignBottom,
+    p.drawText(QRectF(at(-0.47, -0.15 - kLabelHeight), at(0.47, -0.15)), Qt::AlignHCenter | Qt::AlignBottom,
                gaugeText(look.caption));
     // The needle.
     if (look.needle) {
@@ -105,6 +137,8 @@ void DialGauge::setScale(const GaugeScale& g)
     drawn_ = true;
     update();
 }
+
+QRegion DialGauge::drawnArea() const { return drawn_ ? DialFaceRegion(QRectF(rect()), look_) : QRegion(); }
 
 void DialGauge::paintEvent(QPaintEvent*)
 {

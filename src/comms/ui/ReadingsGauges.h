@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "comms/ReadingsDisplay.h"
@@ -26,17 +27,23 @@ struct DialLook {
 // Paints a dial face (scale labels, ring, ticks, caption, needle) into
 // `area`: the shorter side spans -1 to 1 around the centre.
 void PaintDial(QPainter& p, const QRectF& area, const GaugeScale& g, const DialLook& look);
+// The part of `area` a dial face covers: the ring (with its pen) and the
+// scale labels that stand out of it.
+QRegion DialFaceRegion(const QRectF& area, const DialLook& look);
 // The dial as a picture of the given size (white ground).
 QImage DialPicture(const QSize& size, const GaugeScale& g, const DialLook& look);
 
 class DialGauge : public QWidget {
     Q_OBJECT
+    // What the face covers, for the window check: nothing may lie on it.
+    Q_PROPERTY(QRegion drawnArea READ drawnArea)
 public:
     explicit DialGauge(QWidget* parent = nullptr);
     void setScale(const GaugeScale& g);
     const GaugeScale& scale() const { return scale_; }
     DialLook& look() { return look_; }
     bool drawn() const { return drawn_; }
+    QRegion drawnArea() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -150,7 +150,11 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
     RefreshReadingsWindow();
 }
 
-frmRealTime::~frmRealTime() { s_.flags.StopReadings = 1; }
+frmRealTime::~frmRealTime()
+{
+    s_.flags.StopReadings = 1;
+    EndLiveStream(s_, this);
+}
 
 // ---- controls ---------------------------------------------------------------------------------
 
@@ -168,8 +172,39 @@ void frmRealTime::place(QWidget* w, int left, int top, int width, int height)
 
 void frmRealTime::placeRecordingControls()
 {
-    const int w = 1095 / kRtTwips, h = picture7Height_ / kRtTwips;
-    picture7_->setGeometry(std::max(0, dials_[0]->width() - w), 0, w, h);
+    // The recording and memory labels stand in the left corners of the
+    // first dial, the recording controls at the top between the two dials:
+    // where neither dial's face reaches.
+    const int margin = 1;
+    const QFontMetrics labels(label16_->font());
+    auto widest = [&labels](std::initializer_list<const char*> texts) {
+        int w = 0;
+        for (const char* t : texts) w = std::max(w, labels.horizontalAdvance(QString::fromLatin1(t)));
+        return w + 2;
+    };
+    const int labelH = labels.height() + 1;
+    label16_->setGeometry(margin, margin, widest({"Recording: Yes", "Recording: No", "Not Recording"}), labelH);
+    label19_->setGeometry(margin, dials_[0]->height() - labelH - margin,
+                          widest({"Memory OK", "Memory Low", "Memory Full", "Memory Bad"}), labelH);
+    // F1 with its light over the label beside it; F3 with its light and
+    // "Clear Memory" to the right of them (version-1 boxes).
+    const QFontMetrics small(label18_[1]->font());
+    const int button = 28, buttonH = 18, light = 12, gap = 4;
+    const int smallH = small.height() + 1;
+    const int column = std::max(button + gap + light, small.horizontalAdvance("Record") + 2);
+    const bool second = !command3_[1]->isHidden();
+    const int clearW = small.horizontalAdvance("Clear Memory") + 2;
+    for (int i = 0; i < 2; ++i) {
+        const int x = margin + i * (column + gap);
+        command3_[static_cast<size_t>(i)]->setGeometry(x, margin, button, buttonH);
+        lights_[static_cast<size_t>(i)]->setGeometry(x + button + gap, margin + (buttonH - light) / 2, light, light);
+        label18_[static_cast<size_t>(1 - i)]->setGeometry(x, margin + buttonH + 1, i == 0 ? column : clearW, smallH);
+    }
+    const int w = margin + column + (second ? gap + std::max(column, clearW) : 0) + margin;
+    const int h = margin + buttonH + 1 + smallH + margin;
+    const QRect d0 = dials_[0]->geometry(), d1 = dials_[1]->geometry();
+    const int middle = (d0.right() + d1.left() + 1) / 2;
+    picture7_->setGeometry(std::max(0, middle - w / 2), 0, w, h);
     picture7_->raise();
 }
 
@@ -212,9 +247,8 @@ void frmRealTime::buildControls()
         place(dials_[static_cast<size_t>(i)], i == 0 ? 120 : 3960, 60, 3615, 3435);
     }
     label16_ = label(dials_[0], "Label16", -1, "Recording");
-    label16_->setGeometry(4, 4, 110, 16);
     label19_ = label(dials_[0], "Label19", -1, "Memory");
-    label19_->setGeometry(4, 20, 110, 16);
+    for (QLabel* l : {label16_, label19_}) l->setFont(scaledFont(l->font(), 0.8));
 
     // Bars.
     for (int i = 0; i < 2; ++i) {
@@ -312,28 +346,21 @@ void frmRealTime::buildControls()
     });
     picture6_->hide();
 
-    // Recording controls.
-    // The recording controls stand in the top right corner of the first
-    // dial's picture (inside it, so that they cover no other control).
-    picture7_ = new QWidget(dials_[0]);
+    // Recording controls (placed with the dials, placeRecordingControls).
+    picture7_ = new QWidget(client);
     picture7_->setObjectName("Picture7");
     setFill(picture7_, 7);
-    picture7Height_ = 1095;
-    placeRecordingControls();
     for (int i = 0; i < 2; ++i) {
         command3_[static_cast<size_t>(i)] = new QPushButton(i == 0 ? "F1" : "F3", picture7_);
         command3_[static_cast<size_t>(i)]->setObjectName(QString("Command3_%1").arg(i));
-        command3_[static_cast<size_t>(i)]->setGeometry(2, 2 + i * 36, 28, 20);
         auto* l = label(picture7_, "Label18", 1 - i, i == 0 ? "Pause" : "Clear Memory");
         label18_[static_cast<size_t>(1 - i)] = l;
         l->setFont(scaledFont(l->font(), 0.8));
-        l->setGeometry(2, 22 + i * 36, 70, 14);
         lights_[static_cast<size_t>(i)] = new QWidget(picture7_);
         lights_[static_cast<size_t>(i)]->setObjectName(i == 0 ? "Shape3" : "Shape4");
-        lights_[static_cast<size_t>(i)]->setGeometry(36, 6 + i * 36, 12, 12);
         setFill(lights_[static_cast<size_t>(i)], 0);
     }
-    label18_[0]->setGeometry(2, 58, 70, 14);
+    placeRecordingControls();
     connect(command3_[0], &QPushButton::clicked, this, [this] { recordButton(); });
     connect(command3_[1], &QPushButton::clicked, this, [this] { s_.flags.LoggerCommandRequest = kCommandErase; });
     static_cast<ClickLabel*>(label18_[1])->clicked = [this] { recordButton(); };
@@ -424,16 +451,9 @@ void frmRealTime::buildMenus()
     add(options, "mnuUpdateRate", "Screen Updates/Second", [this] { updateRateDialog(); });
     const bool gaugeSettings = windows_.showCalculator && windows_.calculatorAvailable &&
                                windows_.calculatorAvailable(kCalcGaugeSettings);
-    add(options, "mnuGaugeSettings", "Gauge Settings", [this] {
-        s_.ui.BarGaugeBase = 0;
-        s_.ui.TraceGaugeBase = 0;
-        asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
-    })->setEnabled(gaugeSettings);
-    add(options, "mnuBarGaugeSettings", "Bar Gauge Settings", [this] {
-        s_.ui.BarGaugeBase = 2;
-        s_.ui.TraceGaugeBase = 0;
-        asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
-    })->setEnabled(gaugeSettings);
+    add(options, "mnuGaugeSettings", "Gauge Settings", [this] { openGaugeSettings(0, 0); })->setEnabled(gaugeSettings);
+    add(options, "mnuBarGaugeSettings", "Bar Gauge Settings", [this] { openGaugeSettings(2, 0); })
+        ->setEnabled(gaugeSettings);
     add(options, "mnuExhaustScale", "Exhaust Temp Scale", [this] { exhaustScaleDialog(); });
     QMenu* warnings = options->addMenu("Color Warning Settings");
     warnings->setObjectName("mnuColorWarnings");
@@ -466,11 +486,7 @@ void frmRealTime::buildMenus()
     connect(trace, &QMenu::aboutToShow, this, [this] {
         if (s_.config.TraceSeconds < 5) s_.config.TraceSeconds = 5;
     });
-    add(trace, "mnuTraceData", "Trace Recorder Data", [this] {
-        s_.ui.BarGaugeBase = 0;
-        s_.ui.TraceGaugeBase = 4;
-        asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
-    })->setEnabled(gaugeSettings);
+    add(trace, "mnuTraceData", "Trace Recorder Data", [this] { openGaugeSettings(0, 4); })->setEnabled(gaugeSettings);
     add(trace, "mnuTraceSpeed", "Trace Recorder Speed", [this] { traceSpeedDialog(); });
     add(trace, "mnuShowTrace", "Show Trace Recorder", [this] { showTraceRecorder(); });
 
@@ -497,6 +513,14 @@ void frmRealTime::buildMenus()
         s_.ui.HelpPage = 0;
         asChild([this] { windows_.showHelp(kHelpReadings); });
     })->setEnabled(bool(windows_.showHelp));
+}
+
+void frmRealTime::openGaugeSettings(int barBase, int traceBase)
+{
+    s_.ui.BarGaugeBase = barBase;
+    s_.ui.TraceGaugeBase = traceBase;
+    asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
+    restartAfterPanel();
 }
 
 template <class F> void frmRealTime::asChild(F&& f)
@@ -548,9 +572,8 @@ void frmRealTime::loadStep()
     command3_[1]->setVisible(!v2());
     lights_[1]->setVisible(!v2());
     label18_[0]->setVisible(!v2());
+    placeRecordingControls();
     if (v2()) {
-        picture7Height_ = 1095 * 55 / 100;
-        placeRecordingControls();
         menuItem("mnuSetupMode")->setVisible(false);
         label18_[1]->setText("Start");
     }
@@ -641,7 +664,7 @@ void frmRealTime::ArrangeReadingsPanels()
     for (BarGauge* b : bars_) b->setVisible(readoutsHidden && !dynoLimitShown_);
     menuItem("mnuBarGaugeSettings")->setVisible(readoutsHidden);
     menuItem("mnuExhaustScale")->setVisible(readoutsHidden);
-    if (v2() && bars_[0]->caption.empty()) {
+    if (v2() && barsAtDesign_) {
         bars_[0]->lowText = "0";
         bars_[0]->highText = "10";
         bars_[1]->lowText = "0";
@@ -723,6 +746,7 @@ void frmRealTime::layout(const LiveLayout& l)
         dials_[static_cast<size_t>(g)]->update();
     }
     if (l.v2) {
+        barsAtDesign_ = false;
         for (int b = 0; b < 2; ++b) {
             BarGauge* bar = bars_[static_cast<size_t>(b)];
             bar->caption = nameOf(kFirstBarSlot + b);
@@ -922,8 +946,10 @@ void frmRealTime::showWeatherFigures(const std::string& factor, const std::strin
 
 void frmRealTime::showRecording(const RecordingView& v)
 {
+    // Shown from the start of the logger's link on, for every logger.
     label16_->setText(rtText(v.label));
-    label18_[1]->setText(rtText(v.button));
+    label16_->show();
+    if (!v.button.empty()) label18_[1]->setText(rtText(v.button));
     setFill(lights_[0], v.lightColor);
     if (!v.functionKey.empty()) command3_[0]->setText(rtText(v.functionKey));
 }
@@ -977,6 +1003,12 @@ void frmRealTime::armUsbWatchdog(int milliseconds, std::function<void()> tick)
     }
     if (milliseconds > 0 && usbTick_) usbWatchdog_->start(milliseconds);
     else usbWatchdog_->stop();
+}
+
+void frmRealTime::streamStep(bool running)
+{
+    streamSteps_ += running ? 1 : -1;
+    if (streamSteps_ == 0 && closeRequested_ && !engineRunning_) close();
 }
 
 void frmRealTime::usbStreamEnded(bool closingFrame)
@@ -1045,13 +1077,28 @@ void frmRealTime::runReadings()
 void frmRealTime::requestClose()
 {
     s_.flags.StopReadings = 1;
-    if (engineRunning_) {
+    if (engineBusy()) {
         // The engine is inside its pass on this window: it stops at its next
         // check, and the window closes when it has returned.
         closeRequested_ = true;
         return;
     }
     close();
+}
+
+void frmRealTime::restartAfterPanel()
+{
+    // A panel of the calculation menu stopped the readings and asked for
+    // their restart. The engine's loop restarts them when it returns; the
+    // USB box's stream has no loop: it ends here and the first timer
+    // starts the engine again, with the gauges drawn anew.
+    if (s_.flags.RestartReadings != 1 || engineBusy() || closeRequested_) return;
+    EndLiveStream(s_, this);
+    if (usbWatchdog_) usbWatchdog_->stop();
+    usbTick_ = {};
+    s_.flags.RestartReadings = 0;
+    s_.flags.StopReadings = 0;
+    timer1_->start(0);
 }
 
 void frmRealTime::closeCommand()
@@ -1064,7 +1111,7 @@ void frmRealTime::closeCommand()
 void frmRealTime::closeEvent(QCloseEvent* e)
 {
     s_.flags.StopReadings = 1;
-    if (engineRunning_) {
+    if (engineBusy()) {
         closeRequested_ = true;
         e->ignore();
         return;
@@ -1125,16 +1172,24 @@ void frmRealTime::keyPressEvent(QKeyEvent* e)
 
 // ---- commands -----------------------------------------------------------------------------------------
 
+bool frmRealTime::recordingAsked() const
+{
+    const bool recording = s_.dat.LoggerFamily == 0 ? s_.live.LoggerRecording != 0 : s_.comms.RecordingStarted == 1;
+    return RecordingAskedLast(s_.flags.StartRecordingRequest, s_.flags.LoggerCommandRequest, recording);
+}
+
 void frmRealTime::startRecording()
 {
-    if (s_.flags.UsbStreamState == 1 && label18_[1]->text() == "Stop") return;
+    if (s_.flags.UsbStreamState == 1 && recordingAsked()) return;
     s_.flags.StartRecordingRequest = 1;
 }
 
 void frmRealTime::recordButton()
 {
-    if (label16_->text().contains("No")) startRecording();
-    else s_.flags.LoggerCommandRequest = kCommandStop;
+    // What the user asked last decides, not the labels: they change only
+    // when the engine has carried a request out.
+    if (recordingAsked()) s_.flags.LoggerCommandRequest = kCommandStop;
+    else startRecording();
 }
 
 void frmRealTime::updateRateDialog()

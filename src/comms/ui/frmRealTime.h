@@ -74,6 +74,7 @@ public:
     void armSecondTimer(int milliseconds) override;
     void armUsbWatchdog(int milliseconds, std::function<void()> tick) override;
     void usbStreamEnded(bool closingFrame) override;
+    void streamStep(bool running) override;
     void probeOutputs(int port) override;
     void outputsPass() override;
     void outputsOff() override;
@@ -149,6 +150,11 @@ private:
     void tracePlaceLeftLabels();
     void drawGauge(int slot);
     void requestClose();
+    void restartAfterPanel();
+    void openGaugeSettings(int barBase, int traceBase);
+    // The user's last recording request was a start (pending or carried out).
+    bool recordingAsked() const;
+    bool engineBusy() const { return engineRunning_ || streamSteps_ > 0; }
     void clickLabel(QLabel* label, std::function<void()> action);
     bool v2() const;
     bool setupVisible() const;
@@ -206,10 +212,11 @@ private:
     ReadingsView view_;
     bool haveLayout_ = false;
     int heightBase_ = 0;
-    int picture7Height_ = 1095;
+    bool barsAtDesign_ = true;     // the bar gauges' design captions, until the first layout
     int loadDone_ = 0;
     int needleWidth_ = 2;
     bool engineRunning_ = false;
+    int streamSteps_ = 0;          // USB stream steps running on the window
     bool closeRequested_ = false;
     bool dynoLimitShown_ = false;
     TraceRecorder trace_;

@@ -1,6 +1,7 @@
 // The Current Readings window offscreen: the engine's demonstration
-// readings moving its gauges, its dialogs, its settings files, its commands
-// and the dyno RPM limit screen.
+// readings moving its gauges, its dialogs, its settings files, its commands,
+// the USB box's stream (a close inside its step) and the dyno RPM limit
+// screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -290,6 +292,42 @@ TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
     ZL_READINGS_WINDOW_FITS(w, "frmRealTime, USB box stream in the analog view");
     // Closing the window stops the stream and lets the port go at once.
     w.close();
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_FALSE(usbPorts.handler);
+}
+
+TEST_F(RealTime, ClosedDuringAUsbStreamStepTheWindowGoesAfterTheStep)
+{
+    // The window as its menus open it (deleted on close), on the USB box.
+    test::UsbPorts usbPorts;
+    usbPorts.clock = &clock;
+    Services usbServices{fx.dialogs, clock, fx.processes, fx.printer, &usbPorts, &fx.drives};
+    devsim::UsbBox box({}, {});
+    usbPorts.boxes[1] = &box;
+    s.dat.LoggerFamily = 3;
+    s.specs.SpecStrings[s.layout.slot(1, 0)] = "4";
+    s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+    QPointer<frmRealTime> w = ShowCurrentReadings(s, usbServices, {}, 0, nullptr);
+    w->runReadings();
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    ASSERT_TRUE(usbPorts.handler);
+    // The user closes the window while a step of the stream yields, and
+    // the event loop there deletes what was closed.
+    bool closedInStep = false, thereAfterClose = false;
+    clock.atYield = [&] {
+        closedInStep = true;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        thereAfterClose = !w.isNull();
+    };
+    for (int i = 0; i < 20 && !closedInStep; ++i) {
+        clock.seconds += 0.02;
+        usbPorts.handler(kCommEventReceive);
+    }
+    ASSERT_TRUE(closedInStep);
+    EXPECT_TRUE(thereAfterClose);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
     EXPECT_EQ(s.flags.UsbStreamState, 0);
     EXPECT_FALSE(usbPorts.handler);
 }

@@ -13,7 +13,10 @@
 // boxes, combo boxes, menu captions), each control lying under a visible
 // sibling, each control cut off by the edge of its parent, and each grid
 // column or row and scroll area's contents lying under a scroll bar or the
-// edge where no scroll bar brings them into view. The name
+// edge where no scroll bar brings them into view. A picture that draws only
+// part of its rectangle (a dial's face) names that part in its "drawnArea"
+// property (a QRegion); then a control on that part, its own or a sibling,
+// fails, and one on the rest does not. The name
 // starts with the window's class name: WindowCheckCoverage (tests/shell/ui)
 // fails while a window class of src/*/ui is named in no such line.
 //

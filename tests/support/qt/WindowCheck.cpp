@@ -3,6 +3,7 @@
 // contents of scroll areas under a scroll bar, grids short of their edge.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -456,19 +458,55 @@ bool opaque(const QWidget* w)
            w->testAttribute(Qt::WA_StyledBackground);
 }
 
+// The part of its rectangle a picture says it draws (its "drawnArea"
+// property, in its own coordinates); none for other controls.
+std::optional<QRegion> drawnArea(const QWidget* w)
+{
+    const QVariant v = w->property("drawnArea");
+    if (!v.isValid() || !v.canConvert<QRegion>())
+        return std::nullopt;
+    return v.value<QRegion>();
+}
+
+// A control laid on what a picture draws (a dial's face) covers it, with
+// or without a background of its own.
+void checkDrawing(Faults& f, const QWidget* picture, const QRegion& drawn, const QWidget* over, const QRect& place)
+{
+    const QRegion covered = drawn.intersected(place);
+    if (covered.isEmpty())
+        return;
+    const QRect box = covered.boundingRect();
+    f.line(QString("%1 lies over the drawing of %2 (%3 x %4 px of it)")
+               .arg(describe(over))
+               .arg(controlName(picture))
+               .arg(box.width())
+               .arg(box.height()));
+}
+
 void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>& kids)
 {
+    // A picture's own controls stand on it: none may lie on what it draws.
+    if (const auto drawn = drawnArea(parent))
+        for (const QWidget* k : kids)
+            if (!paintsNothing(k))
+                checkDrawing(f, parent, *drawn, k, k->geometry());
     // children() is in stacking order: a later child lies over an earlier one.
     for (size_t i = 0; i < kids.size(); ++i) {
         const QRect r = kids[i]->geometry();
         // A control placed wholly outside its parent is put out of sight.
         if (!r.intersects(parent->rect()))
             continue;
+        const auto drawn = drawnArea(kids[i]);
         for (size_t j = i + 1; j < kids.size(); ++j) {
             if (!kids[j]->geometry().intersects(parent->rect()))
                 continue;
             if (paintsNothing(kids[j]))
                 continue;
+            if (drawn) {
+                // Only what the picture draws counts, not its bare corners.
+                checkDrawing(f, kids[i], drawn->translated(r.topLeft()), kids[j], kids[j]->geometry());
+                continue;
+            }
             const QRect over = r.intersected(kids[j]->geometry());
             if (over.width() < 2 || over.height() < 2)
                 continue;
