@@ -8,6 +8,7 @@
 // recording label.
 #include "SimFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -252,12 +253,14 @@ TEST_F(UsbReadings, ClicksBeforeTheStreamIsUpEndTheTakeAndNothingIsSaved)
 TEST_F(UsbReadings, FirstLayoutShowsTheSlotsAndThePanelCoversNoDial)
 {
     s.config.GaugeChannel = {};   // loads as channels 1 to 4, 0 to 6000
+    s.channels.ChannelName[3] = "Drum RPM";   // the bars' channels, not in use
+    s.channels.ChannelName[4] = "Water Temp";
     usbBox();
     open();
     ASSERT_TRUE(waitFor([&] { return streaming(); }, 20));
     for (int b = 0; b < 2; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(window->Bar(b)->caption, s.channels.ChannelName[static_cast<size_t>(3 + b)]);
+        EXPECT_EQ(window->Bar(b)->caption, b == 0 ? "Drum RPM" : "Water Temp");
         EXPECT_EQ(window->Bar(b)->lowText, "0");
         EXPECT_EQ(window->Bar(b)->highText, "6000");
     }
@@ -310,29 +313,59 @@ TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
 }
 
 // Takes started and stopped again and again with the window's button
-// while the stream stalls, the stalls ending about when the watchdog's
-// time-out steps run: every take ends with its stop (a double click too),
-// the window goes, and each take holds its records in order.
+// while the stream stalls. The time-out steps of the silent link are held
+// in their yields for up to 0.4 s, so that stalls end inside them (the
+// box's records arrive while the step runs) and the user's stop comes
+// inside one in two takes of three (the third take is a double click).
+// Every take ends with its stop, the window goes, and each take holds its
+// records in order.
 TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
 {
     int takes = 3;
     if (const char* n = std::getenv("ZEPHLOG_USB_STRESS_TAKES")) takes = std::max(1, std::atoi(n));
     usbBox({"--usb-stall", "15:0.9:25:0.03"});
     std::mt19937 random(51);
-    std::uniform_real_distribution<double> pause(0, 1.5);
+    std::uniform_real_distribution<double> pause(0, 1.5), hold(0, 0.4);
+    bool stopInStep = false;
+    int held = 0, stopsInSteps = 0;
+    double heldUntil = 0;
+    clock.atYield = [&] {
+        // One hold in about every watchdog period of silence.
+        const double now = clock.secondsSinceMidnight();
+        if (s.usb.UsbRxTimedOut != 1 || s.flags.UsbStreamState != 1 || !window || now < heldUntil + 0.2) return;
+        ++held;
+        if (stopInStep) {
+            stopInStep = false;
+            ++stopsInSteps;
+            clickRecord();
+        }
+        clock.Delay(hold(random));
+        heldUntil = clock.secondsSinceMidnight();
+    };
     for (int take = 1; take <= takes; ++take) {
         SCOPED_TRACE("take " + std::to_string(take));
         open();
         ASSERT_TRUE(waitFor([&] { return streaming(); }, 30));
         clock.Delay(pause(random));
         clickRecord();
-        if (take % 3 != 0) clock.Delay(pause(random));   // every third take a double click
-        ASSERT_TRUE(window) << "the window went before the stop";
-        clickRecord();
+        if (take % 3 == 0) {
+            clickRecord();
+        } else {
+            clock.Delay(pause(random));
+            // The stop, inside the next time-out step when one comes soon.
+            stopInStep = true;
+            waitFor([&] { return !stopInStep || window.isNull(); }, 3);
+            ASSERT_TRUE(window) << "the window went before the stop";
+            if (stopInStep) clickRecord();
+            stopInStep = false;
+        }
         ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 10)) << "recording was left running";
         EXPECT_EQ(s.flags.UsbStreamState, 0);
         expectCountedColumns();
     }
+    clock.atYield = nullptr;
+    EXPECT_GT(held, 0);
+    std::printf("%d takes, %d time-out steps held, %d stops inside them\n", takes, held, stopsInSteps);
 }
 
 // The logger II: the recording label shows "Not Recording" from the start

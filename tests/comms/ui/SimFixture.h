@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <fstream>
@@ -109,13 +110,30 @@ struct SimHome {
     }
 };
 
+// The real clock, with what a test runs at each yield of the code under
+// test (not again inside itself).
+struct SimClock : QtClock {
+    std::function<void()> atYield;
+    void yield() override
+    {
+        QtClock::yield();
+        if (!atYield || inHook_) return;
+        inHook_ = true;
+        atYield();
+        inHook_ = false;
+    }
+
+private:
+    bool inHook_ = false;
+};
+
 // A window test against simulated devices: its own folder and ports, the
 // program state, scripted dialogs and the real clock.
 struct SimWindowTest : ::testing::Test {
     SimHome home;
     ProgramState s;
     FakeDialogs dialogs;
-    QtClock clock;
+    SimClock clock;
     FakeServices fx;
     Services services = simServices(dialogs, clock, fx, &home.ports);
 };
