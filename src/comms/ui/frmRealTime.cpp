@@ -1013,6 +1013,11 @@ void frmRealTime::streamStep(bool running)
 
 void frmRealTime::usbStreamEnded(bool closingFrame)
 {
+    if (s_.flags.RestartReadings == 1 && !closeRequested_) {
+        // A panel chosen inside the stream's step asked for the restart.
+        restartStream();
+        return;
+    }
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
     if (closingFrame) {
@@ -1092,8 +1097,15 @@ void frmRealTime::restartAfterPanel()
     // their restart. The engine's loop restarts them when it returns; the
     // USB box's stream has no loop: it ends here and the first timer
     // starts the engine again, with the gauges drawn anew.
+    // (Chosen inside a step of the stream, the panel's restart comes when
+    // the step has ended the stream, usbStreamEnded.)
     if (s_.flags.RestartReadings != 1 || engineBusy() || closeRequested_) return;
     EndLiveStream(s_, this);
+    restartStream();
+}
+
+void frmRealTime::restartStream()
+{
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
     s_.flags.RestartReadings = 0;

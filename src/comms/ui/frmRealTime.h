@@ -89,6 +89,8 @@ public:
     void runReadings();
     // Arms the first timer (1000 ms) as the openers do.
     void startReadings();
+    // The engine runs on this window: its loop, or a step of the USB stream.
+    bool engineBusy() const { return engineRunning_ || streamSteps_ > 0; }
     void DrawAllGauges();
     void RefreshReadingsWindow();
     void ArrangeReadingsPanels();
@@ -151,10 +153,11 @@ private:
     void drawGauge(int slot);
     void requestClose();
     void restartAfterPanel();
+    // The USB stream has ended: the first timer starts the readings again.
+    void restartStream();
     void openGaugeSettings(int barBase, int traceBase);
     // The user's last recording request was a start (pending or carried out).
     bool recordingAsked() const;
-    bool engineBusy() const { return engineRunning_ || streamSteps_ > 0; }
     void clickLabel(QLabel* label, std::function<void()> action);
     bool v2() const;
     bool setupVisible() const;

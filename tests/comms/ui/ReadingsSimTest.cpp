@@ -281,11 +281,11 @@ TEST_F(UsbReadings, FirstLayoutShowsTheSlotsAndThePanelCoversNoDial)
 }
 
 // Options > Gauge Settings, Keep Options: the readings restart and the
-// dials take their new scales at once.
+// dials take their new scales at once, whether the menu's command comes
+// between the stream's steps or inside one (from the events a step
+// yields to).
 TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
 {
-    s.config.GaugeChannel = {1, 4, 0, 0, 0, 0, 0, 0};
-    s.config.GaugeHigh = {8000, 100, 0, 0, 0, 0, 0, 0};
     int panels = 0;
     windows.calculatorAvailable = [](int) { return true; };
     windows.showCalculator = [&](int mode) {
@@ -299,17 +299,37 @@ TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
         s.config.GaugeHigh[0] = 10000;
     };
     usbBox();
-    open();
-    ASSERT_TRUE(waitFor([&] { return streaming(); }, 20));
-    EXPECT_DOUBLE_EQ(window->Dial(0)->scale().high, 8000);
-    window->menuItem("mnuGaugeSettings")->trigger();
-    EXPECT_EQ(panels, 1);
-    ASSERT_TRUE(waitFor([&] { return window && window->Dial(0)->scale().high == 10000 && streaming(); }, 20))
-        << "high end " << (window ? window->Dial(0)->scale().high : -1);
-    EXPECT_DOUBLE_EQ(window->Dial(0)->scale().low, 1000);
-    EXPECT_EQ(window->Dial(0)->scale().labels[5], "10000");
-    EXPECT_EQ(s.flags.RestartReadings, 0);
-    EXPECT_TRUE(window->isVisible());
+    for (const bool inStep : {false, true}) {
+        SCOPED_TRACE(inStep ? "inside a step" : "between steps");
+        s.config.GaugeChannel = {1, 4, 0, 0, 0, 0, 0, 0};
+        s.config.GaugeLow = {};
+        s.config.GaugeHigh = {8000, 100, 0, 0, 0, 0, 0, 0};
+        panels = 0;
+        open();
+        ASSERT_TRUE(waitFor([&] { return streaming(); }, 20));
+        EXPECT_DOUBLE_EQ(window->Dial(0)->scale().high, 8000);
+        auto choose = [&] { window->menuItem("mnuGaugeSettings")->trigger(); };
+        if (inStep) {
+            clock.atYield = [&] {
+                if (panels == 0 && window && window->engineBusy() && streaming()) choose();
+            };
+            ASSERT_TRUE(waitFor([&] { return panels == 1; }, 5));
+            clock.atYield = nullptr;
+        } else {
+            choose();
+        }
+        EXPECT_EQ(panels, 1);
+        ASSERT_TRUE(waitFor([&] { return !window || (window->Dial(0)->scale().high == 10000 && streaming()); }, 20))
+            << "high end " << window->Dial(0)->scale().high;
+        ASSERT_TRUE(window) << "the window closed";
+        EXPECT_DOUBLE_EQ(window->Dial(0)->scale().low, 1000);
+        EXPECT_EQ(window->Dial(0)->scale().labels[5], "10000");
+        EXPECT_EQ(s.flags.RestartReadings, 0);
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull());
+    }
 }
 
 // Takes started and stopped again and again with the window's button
