@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
@@ -122,8 +123,9 @@ void visitEverySpecScreen(StartedOn& t, const std::map<std::string, std::string>
         const auto before = folderBytes(home);
         ASSERT_TRUE(t.w->menuItem(menu)->isEnabled());
         t.w->menuItem(menu)->trigger();
-        SpecScreen* screen = t.w->specScreen();
-        ASSERT_NE(screen, nullptr);
+        // The screen goes with its Back: held so that its end can be told.
+        QPointer<SpecScreen> screen = t.w->specScreen();
+        ASSERT_FALSE(screen.isNull());
         // A child window of the screen (Current Readings, a calculator)
         // takes the activation and gives it back: the screens that store
         // (and save) on that deactivation write nothing either.
@@ -156,7 +158,7 @@ void visitEverySpecScreen(StartedOn& t, const std::map<std::string, std::string>
         }
         screen->menuItem("mnuBack")->trigger();
         QApplication::processEvents();
-        EXPECT_TRUE(screen->unloaded());
+        EXPECT_TRUE(!screen || screen->unloaded());
         EXPECT_EQ(differences(seen, folderBytes(home)), "");
         EXPECT_EQ(t.s.test.TestChanged, 0);
     }
