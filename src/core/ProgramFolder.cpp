@@ -336,8 +336,10 @@ std::string ReadStoredPath(const std::string& programFolder, const std::string& 
     const std::string root = noTrailingSlash(programFolder) + "/";
     if (stored.compare(0, root.size(), root) == 0)
         return stored;
+    // Taken as the path it names ("zlgdata/.." leads out of the tests).
+    const std::string normal = fs::path(stored).lexically_normal().string();
     const bool trailing = stored.back() == '/';
-    return intoProgramFolder(programFolder, components(stored), trailing, true).value_or(stored);
+    return intoProgramFolder(programFolder, components(normal), trailing, true).value_or(normal);
 }
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,

@@ -176,6 +176,9 @@ TEST_F(ProgramPaths, PathsInsideTheProgramFolderAreStoredRelativeToIt)
         {"/home/dyno/Desktop/run1.cfg", "/home/dyno/Desktop/run1.cfg"},                    // no test folder: kept
         {"/home/dyno/ENGINE/run1.cfg", "/home/dyno/ENGINE/run1.cfg"},                      // tests only by zlgdata
         {"C:\\Zephlog\\zlgdata\\a.cfg", "C:\\Zephlog\\zlgdata\\a.cfg"},                    // older drive paths: as they were
+        // A path that climbs back out of the other folder's tests leads
+        // nowhere into this folder: it is read as the path it names.
+        {"/srv/old-zephlog/zlgdata/../../../etc/run1.cfg", "/etc/run1.cfg"},
         {"", ""},
     };
     for (const auto& c : read)
