@@ -1,7 +1,5 @@
 #include "specs/ui/SpecScreen.h"
 
-#include <QLayout>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +8,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
