@@ -300,7 +300,6 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     f.UseAdvancedDialog = 0;
     f.ExternalDriveMode = 0;
     f.WorkFilePath = NativePath(s, path);
-    const std::string previous = s.test.CurrentTestPath;
     bool changed = false;
     if (s.test.TestChanged == 1 && s.test.TestLoaded == 1) {
         const std::string& name = s.test.CurrentTestName;
@@ -317,11 +316,9 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     f.FileOpFailed = 0;
     OpenFile(s, dialogs, kOpenFileRead, windows);
-    if (f.FileOpFailed == 1) {
-        s.test.CurrentTestPath = previous;
-        SplitCurrentTestPath(s);
+    // A test that was not read leaves the current test as the open keeps it.
+    if (f.FileOpFailed == 1)
         return HistoryOpenResult::NotOpened;
-    }
     s.browse.OpenedFromList = 0;
     if (changed)
         return HistoryOpenResult::OpenedKeepWindow;

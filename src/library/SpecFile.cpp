@@ -532,7 +532,8 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
     return std::nullopt;
 }
 
-void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode)
+// `readPath` (out) is the file last read, or tried: empty when none was.
+void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode, std::string& readPath)
 {
     auto& f = s.files;
     const int kind = f.SpecFileKind;
@@ -594,9 +595,11 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
             }
             req.mode = 3;
             req.path = NativePath(s, s.test.CurrentTestPath);
+            readPath = req.path;
             readSpecFile(s, d, w, req);
             return;
         }
+        readPath = req.path;
         if (readSpecFile(s, d, w, req) == ReadResult::BadFormat && !quietMode(mode)) {
             f.FileOpFailed = 0;   // another file may be chosen
             continue;
@@ -1089,7 +1092,11 @@ void ZeroBlankTestConditions(ProgramState& s)
     }
 }
 
-void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows)
+namespace {
+
+// Reads the spec file the mode names; returns the native path of the file
+// read or tried last (empty when none was).
+std::string openAsked(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows)
 {
     auto& f = s.files;
     s.test.MapBuilt = 0;
@@ -1112,20 +1119,20 @@ void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows&
     // The working copy (mode 1) and a graph overlay (mode 6) name their
     // file exactly; the dialogs serve the other modes.
     const bool chosenByUser = Mode != 1 && Mode != 6;
+    std::string path;
     if (f.UseAdvancedDialog == 1 && chosenByUser) {
-        openThroughStandardDialog(s, dialogs, windows, Mode == 0 ? 3 : Mode);
+        openThroughStandardDialog(s, dialogs, windows, Mode == 0 ? 3 : Mode, path);
         f.UseAdvancedDialog = 0;
-        return;
+        return path;
     }
     if (Mode == 0) {
         if (windows.showOpenTestDialog)
             windows.showOpenTestDialog();
         else
             f.FileOpFailed = 1;   // the Open-a-test dialog is a window of its own
-        return;
+        return path;
     }
 
-    std::string path;
     if (Mode == 1)
         path = s.path(kWorkingCopy);
     else if (Mode == 6)
@@ -1136,6 +1143,122 @@ void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows&
         path = s.path(kindFolder(s, kind) + f.WorkFilePath);
     readSpecFile(s, dialogs, windows, OpenRequest{Mode, kind, path});
     f.UseAdvancedDialog = 0;
+    return path;
+}
+
+// Opens the first test that reads whole in place of the current test, whose
+// spec file `refused` could not be read; with none anywhere, no test is
+// open and the current test path names the my-tests folder.
+void openWholeTestInPlace(ProgramState& s, Dialogs& d, const LibraryWindows& w, const std::string& refused)
+{
+    auto& f = s.files;
+    auto& t = s.test;
+    t.TestLoaded = 0;
+    t.TestChanged = t.EngineChanged = t.VehicleChanged = 0;
+    const std::string replacement = FirstWholeTest(s, refused);
+    if (!replacement.empty()) {
+        const int advanced = f.UseAdvancedDialog, external = f.ExternalDriveMode;
+        const std::string work = f.WorkFilePath;
+        f.SpecFileKind = 0;
+        f.UseAdvancedDialog = 0;
+        f.ExternalDriveMode = 0;
+        f.WorkFilePath = replacement;
+        f.FileOpFailed = 0;
+        openAsked(s, d, kOpenWorkFile, w);
+        const bool opened = f.FileOpFailed == 0;
+        f.UseAdvancedDialog = advanced;
+        f.ExternalDriveMode = external;
+        f.WorkFilePath = work;
+        f.FileOpFailed = 1;   // the test asked for was not read
+        if (opened) {
+            t.TestLoaded = 1;
+            message(d, "The test:\r\r    " + refused + "\r\rcan not be used, so this test is opened in its place:\r\r    "
+                           + t.CurrentTestPath + "\r\rNothing has been written over.");
+            return;
+        }
+    }
+    t.CurrentTestPath = s.path("\\zlgdata\\my-tests") + "/";
+    SplitCurrentTestPath(s);
+    message(d, "The test:\r\r    " + refused + "\r\rcan not be used, and no other test that can be was found, so no "
+               "test is open.  Nothing has been written over.");
+}
+
+// After a test asked for could not be read into the current test, the
+// current test is one read whole from the spec file its path names, or
+// there is none: no later save may write over a file from values that are
+// not its own (a damaged file named at the start, a copy that did not
+// read, a store a window filled with another test).
+void keepAWholeCurrentTest(ProgramState& s, Dialogs& d, const LibraryWindows& w, int mode, const std::string& refused,
+                           const std::string& pathBefore, int loadedBefore)
+{
+    auto& f = s.files;
+    auto& t = s.test;
+    if (mode == kOpenWorkingCopy) {
+        if (loadedBefore != 1)
+            return;   // no test was open: there is none to keep
+        // The store may hold what a window put there (another test of a
+        // graph, the master specs of a new test): the test is read again
+        // from its own file.
+        const std::string own = NativePath(s, t.CurrentTestPath);
+        const std::string work = f.WorkFilePath;
+        f.SpecFileKind = 0;
+        f.WorkFilePath = own;
+        f.FileOpFailed = 0;
+        t.TestLoaded = 0;
+        openAsked(s, d, kOpenWorkFile, w);
+        f.WorkFilePath = work;
+        if (f.FileOpFailed == 0) {
+            t.TestLoaded = 1;
+            f.FileOpFailed = 1;   // the working copy was not read
+            return;
+        }
+        openWholeTestInPlace(s, d, w, own);
+        return;
+    }
+    if (loadedBefore == 1) {
+        // The refused read changed nothing of the test that was open: it
+        // stays, under its own name.
+        if (t.CurrentTestPath != pathBefore) {
+            t.CurrentTestPath = pathBefore;
+            SplitCurrentTestPath(s);
+        }
+        return;
+    }
+    // No test was open, and the file refused is the one the current test
+    // path names (the test chosen at the start: damaged, of another
+    // program, or of another edition the user would not convert). It gives
+    // way, so that nothing is written over it.
+    const std::string current = NativePath(s, t.CurrentTestPath);
+    std::error_code ec;
+    if (!refused.empty() && (refused == current || fs::equivalent(refused, current, ec)))
+        openWholeTestInPlace(s, d, w, current);
+}
+
+} // namespace
+
+void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows)
+{
+    const bool intoCurrentTest = s.files.SpecFileKind == 0 &&
+                                 (Mode == kOpenDialog || Mode == kOpenWorkingCopy || Mode == kOpenWorkFile);
+    const std::string pathBefore = s.test.CurrentTestPath;
+    const int loadedBefore = s.test.TestLoaded;
+    const std::string read = openAsked(s, dialogs, Mode, windows);
+    if (intoCurrentTest && s.files.FileOpFailed == 1)
+        keepAWholeCurrentTest(s, dialogs, windows, Mode, read, pathBefore, loadedBefore);
+}
+
+std::string FirstWholeTest(const ProgramState& s, const std::string& except)
+{
+    for (const char* folder : {"\\zlgdata\\examples", "\\zlgdata\\my-tests"}) {
+        const std::string native = s.path(folder);
+        for (const std::string& name : matchingFiles(native, "*.cfg")) {
+            const std::string path = joinNative(native, name);
+            std::error_code ec;
+            if (path != except && !fs::equivalent(path, except, ec) && !refusalOfTestFile(s, path))
+                return path;
+        }
+    }
+    return {};
 }
 
 void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string bytes, const std::string& path,

@@ -59,7 +59,20 @@ constexpr size_t kMaxSpecFileBytes = 300000;
 // Path lines in a file are taken as outside input: the linked engine and
 // vehicle files keep only their file names, found in the program's own
 // "\Engine" ("\XEngine") and "\VEHICLE" ("\XVEHICLE") folders.
+//
+// A test that is not read into the current test (modes 0, 1 and 3) never
+// leaves a current test that a later save would write over a file with:
+// the test that was open stays open under its own name; a test named as
+// current without being read (the one chosen at the start) gives way to the
+// first test that reads whole (FirstWholeTest), or to none; and when the
+// working copy does not read, the test is read again from its own file.
 void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows& windows = {});
+
+// The test the program opens when it has none it can open: the first spec
+// file (sorted without regard to case) of "\zlgdata\examples" that reads
+// whole, else of "\zlgdata\my-tests", other than `except`; its native
+// path, empty when there is none.
+std::string FirstWholeTest(const ProgramState& s, const std::string& except = {});
 
 // The same from bytes in memory, as though they were the file at `path`
 // (native), for modes 1, 2, 3, 6, 12 and 13.

@@ -439,18 +439,21 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
         trap.run([&] {
             ChooseCurrentTest(s, dialogs);
-            // A test whose spec file was refused (or that has none) is not
-            // loaded: nothing is ever saved over it, and the screen says
-            // how to open a test.
+            // A test whose spec file was refused is not loaded: the first
+            // test that reads whole is opened in its place (or none is), so
+            // that nothing is ever saved over it; without a test at all the
+            // screen says how to open one.
             s.test.TestLoaded = 0;
             const bool opened = OpenCurrentTest(s, dialogs, window.libraryWindows());
+            if (opened)
+                s.test.TestLoaded = 1;
             s.history.HistFile[0] = s.test.CurrentTestPath;
             // The row of the test opened describes it whole, as a logged
             // test's row does.
-            if (opened)
+            if (s.test.TestLoaded == 1)
                 DescribeCurrentTestInRowZero(s, dialogs);
-            s.test.TestLoaded = opened ? 1 : 0;
-            s.test.TestChanged = s.test.TestChangedSaved;
+            // The change mark kept at the end of the last run is that test's.
+            s.test.TestChanged = opened ? s.test.TestChangedSaved : 0;
             st.StartupDone = 1;
             st.MainEnteredFresh = 1;
         });

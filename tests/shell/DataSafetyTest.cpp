@@ -133,28 +133,6 @@ struct Session {
     bool shown(const std::string& fragment) const { return count(fragment) > 0; }
 };
 
-TEST(DataSafety, ARefusedTestIsNotLoadedAndNeverWrittenOver)
-{
-    Session p;
-    p.fake.dialogs.autoOk = true;   // the messages are expected
-    // A spec file of another program, named by the newest history row.
-    const std::string refused = p.file("zlgdata/My-Tests/Dale.cfg");
-    writeFile(refused, "This is somebody else's file\r\nwith two lines\r\n");
-    writeFile(p.file("zlgdata/My-Tests/Dale.dat"), std::string(42000, '\x11'));
-    p.configNaming(refused);
-    const auto before = snapshot(p.zlgdata());
-
-    p.start();
-    EXPECT_EQ(p.s.test.TestLoaded, 0);
-    EXPECT_EQ(p.count("This is not a Zephlog Data Analyzer file"), 1);
-    // The screen says how to open a test, and the automatic save never ran.
-    EXPECT_TRUE(p.window.view.noTestHint);
-    EXPECT_EQ(p.window.port.pleaseWaitShown, 0);
-
-    EXPECT_TRUE(p.quit());
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
-}
-
 // The peak torque and power and their RPM as a test spec file holds them
 // (test-conditions items 45 to 48).
 std::vector<std::string> peaks(const std::string& cfg)
@@ -177,28 +155,82 @@ std::string ownCopyOfTheFirstExample(Session& p, const std::string& name)
     return base;
 }
 
-// A test spec file cut short with junk after the cut (a disk fault) is
-// refused with the damaged-file message alone: nothing blames the user's
-// settings, the test is not loaded and the file is never rewritten.
-TEST(DataSafety, ACutSpecFileIsRefusedAsDamagedAndNeverRewritten)
+// A spec file the start can not read (somebody else's file, one cut short
+// with junk after the cut by a disk fault) is refused with its own message
+// alone, nothing blames the user's settings, and the first example is opened
+// in its place; with no test that reads whole anywhere, none is. The refused
+// file is never written over, neither at the start nor when the program
+// quits.
+struct RefusedStart {
+    const char* what;
+    std::string (*make)(Session&);   // the refused spec file
+    const char* message;
+    bool examples;
+};
+
+std::string cutOwnTest(Session& p)
 {
-    Session p;
-    p.fake.dialogs.autoOk = true;   // the messages are expected
     const std::string base = ownCopyOfTheFirstExample(p, "Cut");
     writeFile(base + ".cfg", readFile(base + ".cfg").substr(0, 700) + std::string("\x01\x02junk\xff\r\n\0\x03", 11));
-    p.configNaming(base + ".cfg");
+    return base + ".cfg";
+}
+
+std::string somebodyElsesFile(Session& p)
+{
+    const std::string refused = p.file("zlgdata/My-Tests/Dale.cfg");
+    writeFile(refused, "This is somebody else's file\r\nwith two lines\r\n");
+    writeFile(p.file("zlgdata/My-Tests/Dale.dat"), std::string(42000, '\x11'));
+    return refused;
+}
+
+void PrintTo(const RefusedStart& c, std::ostream* os) { *os << c.what; }
+
+class ARefusedTestAtTheStart : public ::testing::TestWithParam<RefusedStart> {};
+
+TEST_P(ARefusedTestAtTheStart, GivesWayAndIsNeverWrittenOver)
+{
+    const RefusedStart& c = GetParam();
+    Session p;
+    p.fake.dialogs.autoOk = true;   // the messages are expected
+    const std::string refused = c.make(p);
+    if (!c.examples)
+        fs::remove_all(p.file("zlgdata/EXAMPLES"));
+    p.configNaming(refused);
     const auto before = snapshot(p.zlgdata());
 
     p.start();
-    EXPECT_EQ(p.s.test.TestLoaded, 0);
-    EXPECT_EQ(p.count("Has been damaged and is not usable"), 1) << ::testing::PrintToString(p.fake.dialogs.texts());
-    EXPECT_EQ(p.count("Cut.cfg"), 1);
+    EXPECT_EQ(p.count(c.message), 1) << ::testing::PrintToString(p.fake.dialogs.texts());
     EXPECT_EQ(p.count("Error in"), 0) << ::testing::PrintToString(p.fake.dialogs.texts());
-    EXPECT_TRUE(p.window.view.noTestHint);
+    EXPECT_EQ(p.count("The test:\r\r    " + refused + "\r\rcan not be used"), 1);
+    if (c.examples) {
+        EXPECT_EQ(p.s.test.TestLoaded, 1);
+        EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
+        EXPECT_EQ(p.s.history.HistFile[0], p.example(".cfg"));
+        EXPECT_FALSE(p.window.view.noTestHint);
+    } else {
+        // The screen says how to open a test.
+        EXPECT_EQ(p.s.test.TestLoaded, 0);
+        EXPECT_TRUE(p.window.view.noTestHint);
+    }
+    EXPECT_EQ(p.window.port.pleaseWaitShown, 0);   // the automatic save never ran
 
     EXPECT_TRUE(p.quit());
     EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
 }
+
+// A spec file the start can not read (somebody else's file, one cut short
+// with junk after the cut by a disk fault) is refused with its own message
+// alone, nothing blames the user's settings, and the first example is opened
+// in its place; with no test that reads whole anywhere, none is. The refused
+// file is never written over, neither at the start nor when the program
+// quits.
+INSTANTIATE_TEST_SUITE_P(DataSafety, ARefusedTestAtTheStart,
+                         ::testing::Values(RefusedStart{"OfAnotherProgram", somebodyElsesFile,
+                                                        "This is not a Zephlog Data Analyzer file", true},
+                                           RefusedStart{"CutShort", cutOwnTest, "Has been damaged and is not usable", true},
+                                           RefusedStart{"CutShortWithNoExample", cutOwnTest,
+                                                        "Has been damaged and is not usable", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Units for Entire Program switched to Metric and back to English: the test
 // reads the same all the way (its numbers follow the units), and comes back
