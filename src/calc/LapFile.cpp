@@ -247,16 +247,29 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
     return ok;
 }
 
+std::string LapFileFaultText(const std::string& lapPath, const std::string& datPath)
+{
+    return "The lap file:\r\n\r\n    " + lapPath + "\r\n\r\ndoes not fit the recording in the data file:\r\n\r\n    " +
+           datPath +
+           "\r\n\r\nOne of the two is damaged.  Neither has been changed.  To find the runs again from the data "
+           "file, use 'Redetermine Beg./End of Runs' in the Edit menu.";
+}
+
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
 {
     const std::string lapPath = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
-    ReadDatHeader(s, dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
+    const std::string datPath = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    ReadDatHeader(s, dialogs, datPath);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     std::string text;
-    // A lap file that can not be read as one, or whose runs lie outside the
-    // recording, is treated as a missing one.
-    if (Trim(s.test.CurrentTestPath).empty() || !ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
+    if (Trim(s.test.CurrentTestPath).empty() || !ReadHeldFile(s, lapPath, text)) {
         ReportDataFileFault(s, dialogs, "Lap File not found for:\r\n\r\n    " + lapPath);
+        return;
+    }
+    // A lap file that does not read as one, or whose runs lie outside the
+    // recording, is no lap file of this data file; neither is used.
+    if (!LapFileFitsRecording(text, s.dat)) {
+        ReportDataFileFault(s, dialogs, LapFileFaultText(lapPath, datPath));
         return;
     }
     auto& rate = s.calc.OutputChannelIndex;

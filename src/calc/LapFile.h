@@ -68,13 +68,19 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
 // The lap file of the current test: its folder and base name with ".LAP".
 std::string LapPathForTest(const std::string& testPath);
 
+// The message for a lap file that is there but does not fit the recording
+// of its data file (LapFileFitsRecording): either file may be the damaged
+// one, so both are named, and both are left as they are.
+std::string LapFileFaultText(const std::string& lapPath, const std::string& datPath);
+
 // Loads the current test's lap file into the lap tables, after reading its
 // data file's header (which gives the number of mark pairs and the sample
 // rates in `OutputChannelIndex`). Count (out) is the run count read. When
-// the lap file cannot be opened, does not read as a lap file, or marks a
-// run outside the recording (LapMarksInRecording), it is damaged: shows
-// "Lap File not found for:" with its path (once for the file,
-// ReportDataFileFault) and leaves Count and the tables as they were.
+// the lap file cannot be opened, shows "Lap File not found for:" with its
+// path; when it does not read as a lap file, or marks a run outside the
+// recording (LapMarksInRecording), LapFileFaultText. Either message comes
+// once for the file (ReportDataFileFault); Count and the tables stay as
+// they were.
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count);
 
 // Reads only the run count and the second value of each run line (into

@@ -191,6 +191,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         return refuse(w);
     }
     const PathParts parts = SplitPath(s.test.CurrentTestPath);
+    bool lapMissing = false;
     for (const char* ext : {"DAT", "CFG", "LAP"}) {
         const std::string path = prepTestFile(s, ext);
         s.files.WorkFilePath = path;
@@ -202,16 +203,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
                                                              : KeepHeldFile(s, native);
             return held ? 0 : TryOpenForReading(native);
         });
-        if (s.files.FileCheckResult == 0 && std::string(ext) == "LAP") {
-            // A lap file that does not read as one, or marks runs outside
-            // the recording, is treated as missing.
-            std::string text;
-            ReadDatHeader(s, d, prepTestFile(s, "DAT"));
-            if (ReadHeldFile(s, path, text) && LapFileFitsRecording(text, s.dat))
-                continue;
-        } else if (s.files.FileCheckResult == 0) {
-            continue;
-        }
+        if (s.files.FileCheckResult == 0) continue;
         if (std::string(ext) == "DAT") {
             std::error_code ec;
             if (std::filesystem::is_directory(path, ec))
@@ -220,34 +212,59 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
                 ReportDataFileFault(s, d, "File:\r\n\r\n    " + path + "\r\n\r\nNot Found.  Results not available.");
             return refuse(w);
         }
-        const MsgAnswer a = d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
-                                      MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files");
-        if (a != MsgAnswer::Yes) return refuse(w);
-        if (std::string(ext) == "CFG") {
-            // A spec file holds every spec of the test; it can not be made up
-            // here, and computing without it would use another test's specs.
-            d.message("A spec file can not be created for " + parts.BaseName +
-                          " here.  Open the test and save it to write its spec file, then try again.  "
-                          "Results not available.",
-                      MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
+        if (std::string(ext) == "LAP") {
+            lapMissing = true;   // made below, for a data file that reads whole
+            continue;
+        }
+        if (d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
+                      MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
+            return refuse(w);
+        // A spec file holds every spec of the test; it can not be made up
+        // here, and computing without it would use another test's specs.
+        d.message("A spec file can not be created for " + parts.BaseName +
+                      " here.  Open the test and save it to write its spec file, then try again.  "
+                      "Results not available.",
+                  MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
+        return refuse(w);
+    }
+
+    // Nothing is computed from a data file that does not read whole, and
+    // nothing is made for it or changed beside it: its fault is reported.
+    const std::string datPath = prepTestFile(s, "DAT");
+    ReadDatHeader(s, d, datPath);
+    if (s.dat.DatDamaged == 1) return refuse(w);   // reported as such
+    if (const std::string why = DatValuesMissing(s, datPath); !why.empty()) {
+        ReportDataFileFault(s, d, DamagedFileText(datPath, why));
+        return refuse(w);
+    }
+    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
+                                          : s.dat.DatHeader1.EngPts < kFewestPoints;
+    if (empty) {
+        ReportDataFileFault(s, d, "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.");
+        return refuse(w);
+    }
+
+    // The lap file: one that is there is used only when it fits the
+    // recording, and is never replaced here; one that is missing may be made.
+    const std::string lapPath = prepTestFile(s, "LAP");
+    if (!lapMissing) {
+        std::string text;
+        if (!ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
+            ReportDataFileFault(s, d, LapFileFaultText(lapPath, datPath));
             return refuse(w);
         }
+    } else {
+        if (d.message(parts.BaseName + "'s LAP File not found.  Should one be created for it", MsgButtons::YesNo,
+                      MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
+            return refuse(w);
         if (!CreateLapFile(s, d)) {
             d.message("The runs of " + parts.BaseName + " could not be determined, so no lap file was written.  "
                           "Results not available.",
                       MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
             return refuse(w);
         }
-    }
-    const std::string datPath = prepTestFile(s, "DAT");
-    ReadDatHeader(s, d, datPath);
-    // A damaged header has been reported as such: nothing is computed.
-    if (s.dat.DatDamaged == 1) return refuse(w);
-    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
-                                          : s.dat.DatHeader1.EngPts < kFewestPoints;
-    if (empty) {
-        ReportDataFileFault(s, d, "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.");
-        return refuse(w);
+        // The run finder read other headers on its way.
+        ReadDatHeader(s, d, datPath);
     }
 
     // The size of the output.

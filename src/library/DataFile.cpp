@@ -251,6 +251,47 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
     ReadDatHeaderFromBytes(s, dialogs, bytes, path);
 }
 
+std::string DatValuesMissing(ProgramState& s, const std::string& path)
+{
+    const DataHeaders& d = s.dat;
+    if (d.DatDamaged == 1) return {};
+    int64_t size = -1;
+    if (DatByteSource* held = HeldDataFileAt(s, path)) {
+        size = held->size();
+    } else {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(path, ec);
+        if (ec) return {};
+        size = static_cast<int64_t>(bytes);
+    }
+    // `count` values of `width` bytes from 1-based position `start`.
+    auto outside = [size](int64_t start, int64_t count, int64_t width) {
+        return count > 0 && (start < 1 || start - 1 + count * width > size);
+    };
+    auto text = [size](const std::string& which) {
+        return which + " lies beyond the end of the file (" + std::to_string(size) + " bytes)";
+    };
+    if (d.DatIsV2 == 0) {
+        const DatHeader1& h = d.DatHeader1;
+        for (int k = 1; k <= std::clamp<int>(h.Channels, 0, 5); ++k)
+            if (outside(kDatV1DataStart + 2 * static_cast<int64_t>(k - 1) * h.EngPts, h.EngPts, 2))
+                return text("channel " + std::to_string(k));
+        return {};
+    }
+    const DatHeader2& h = d.DatHeader2;
+    auto table = [&](const char* name, const auto& cols, int width) -> std::string {
+        for (size_t k = 1; k < cols.Strt.size(); ++k)
+            if (cols.Strt[k] != 0 && outside(cols.Strt[k], cols.Pts[k], width))
+                return text(std::string(name) + " channel " + std::to_string(k));
+        return {};
+    };
+    std::string why = table("RPM", h.Rpm, 2);
+    if (why.empty()) why = table("analog", h.Analog, 2);
+    if (why.empty()) why = table("switch", h.Switch, 2);
+    if (why.empty()) why = table("timer", h.Timer, 4);
+    return why;
+}
+
 int LoggerFormatChannels(ProgramState& s, int loggerType)
 {
     DataHeaders& d = s.dat;

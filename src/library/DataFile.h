@@ -51,6 +51,11 @@ void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& t
 // Returns false when the header is damaged (the message was shown).
 bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view bytes, const std::string& path);
 
+// Why the data file at `path`, whose header ReadDatHeader has just read,
+// does not hold every value its header lists (a file cut short, or a header
+// misread); empty when it holds them all or was not read.
+std::string DatValuesMissing(ProgramState& s, const std::string& path);
+
 // Sets the logger identity for a logger type (logger spec item 0) and
 // returns how many logger channels the channel lists show first.
 int LoggerFormatChannels(ProgramState& s, int loggerType);

@@ -163,7 +163,7 @@ TEST_F(LapFixture, MarksOutsideTheRecordingMakeTheLapFileDamaged)
         int again = 7;
         ReadLapFile(s, dialogs, again);
         EXPECT_EQ(again, 7);
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Lap File not found for:\r\n\r\n    " + path});
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{LapFileFaultText(path, dir.file("run1.DAT"))});
         EXPECT_EQ(s.runs.LapSegmentsA[2], (std::array<int32_t, 3>{0, 150, 250}));
         EXPECT_FALSE(LapFileFitsRecording(text, s.dat));
     }
@@ -182,7 +182,7 @@ TEST_F(LapFixture, MarksOutsideTheRecordingMakeTheLapFileDamaged)
     EXPECT_TRUE(LapFileFitsRecording(" 1 \r\n 0 , 5 , 1 , 1000  \r\n", s.dat));
 }
 
-TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsMissing)
+TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsReportedAsNotFitting)
 {
     dialogs.autoOk = true;   // the messages are expected
     DataFile(true);
@@ -205,7 +205,7 @@ TEST_F(LapFixture, ALapFileThatDoesNotReadAsOneIsMissing)
         int count = -1;
         ReadLapFile(s, dialogs, count);
         EXPECT_EQ(count, -1);
-        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"Lap File not found for:\r\n\r\n    " + path});
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{LapFileFaultText(path, dir.file("run1.DAT"))});
         // Once for the file, however often it is read.
         ReadLapFile(s, dialogs, count);
         EXPECT_EQ(dialogs.shown.size(), 1u);

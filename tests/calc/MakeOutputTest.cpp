@@ -249,19 +249,26 @@ TEST_F(MakeOutputFixture, ADamagedHeaderIsSaidOnceAndGivesNoResults)
 
 // Marks outside the recording make a damaged lap file, refused like one
 // that does not parse: no results from a stretch the file never named.
-TEST_F(MakeOutputFixture, LapMarksOutsideTheRecordingAreADamagedLapFile)
+// A lap file that does not fit the recording (garbage, marks outside it) is
+// reported, with its data file, and left as it is: no new lap file is
+// offered in its place, nothing is computed.
+TEST_F(MakeOutputFixture, ALapFileThatDoesNotFitTheRecordingIsReportedAndKept)
 {
     WritePull();
     const std::string lap = dir.path() + "/zlgdata/MyTests/pull.LAP";
+    const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
     ASSERT_EQ(Summary().SeriesCount, 2);
     for (const char* text : {" 1 \r\n 0 , 5 , -2147483648 , 2147483647  \r\n",
-                             " 1 \r\n 0 , 5 , 2147483647 , -2147483648  \r\n"}) {
+                             " 1 \r\n 0 , 5 , 2147483647 , -2147483648  \r\n", "\x01\x02 garbage 57.55 @ 1400\r\n"}) {
+        SCOPED_TRACE(text);
         test::writeFile(lap, text);
         dialogs.shown.clear();
-        dialogs.answer(MsgAnswer::No);
-        EXPECT_EQ(Summary().SeriesCount, 0) << text;
+        s.dat.FaultsReported.clear();
+        dialogs.autoOk = true;   // the message is expected; a question is not
+        EXPECT_EQ(Summary().SeriesCount, 0);
         EXPECT_EQ(s.results.OutputRowCount, -1);
-        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"pull's LAP File not found.  Should one be created for it"});
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{LapFileFaultText(lap, dat)});
+        EXPECT_EQ(test::readFile(lap), text);
     }
 }
 
@@ -289,16 +296,6 @@ TEST_F(MakeOutputFixture, AnUnreadableSpecFileEndsTheRequestWithItsOwnMessage)
     EXPECT_EQ(s.results.OutputRowCount, -1);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"This is not a Zephlog Data Analyzer file, and can not be used by "
                                                         "the program"});
-}
-
-TEST_F(MakeOutputFixture, AGarbageLapFileIsTreatedAsMissing)
-{
-    WritePull();
-    test::writeFile(dir.path() + "/zlgdata/MyTests/pull.LAP", "\x01\x02 garbage 57.55 @ 1400\r\n");
-    dialogs.answer(MsgAnswer::No);
-    Summary();
-    EXPECT_EQ(s.results.OutputRowCount, -1);
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"pull's LAP File not found.  Should one be created for it"});
 }
 
 TEST_F(MakeOutputFixture, RequestUsesTheSpecFileAndLeavesTheCurrentTestAlone)

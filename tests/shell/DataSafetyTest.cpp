@@ -383,7 +383,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
          },
          "Has been damaged and is not usable (RPM channel 1 has a sample rate of 0)."},
         {"garbage lap file", [](const std::string& base) { writeFile(base + ".lap", "PK\x03\x04 not a lap file"); },
-         "Lap File not found for:"},
+         "does not fit the recording in the data file"},
         // Marks outside the recording: clamped, they gave the peaks of a
         // stretch the file never named (57.57 @ 1400 for 453.44 @ 4800).
         {"lap marks outside the recording",
@@ -391,7 +391,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
              writeFile(base + ".lap", " 2 \r\n 0 , 60 , -2147483648 , 2147483647  \r\n 0 , 60 , 2147483647 , "
                                       "-2147483648  \r\n");
          },
-         "Lap File not found for:"},
+         "does not fit the recording in the data file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,10 +401,6 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
         c.damage(base);
         p.configNaming(base + ".cfg");
         const auto before = snapshot(p.zlgdata());
-        if (c.message == "Lap File not found for:") {
-            p.fake.dialogs.answer(MsgAnswer::OK);
-            p.fake.dialogs.answer(MsgAnswer::No);   // no new lap file
-        }
         p.start();
         EXPECT_EQ(p.s.test.TestLoaded, 1);
         EXPECT_EQ(p.count(c.message), 1);
