@@ -29,7 +29,8 @@ constexpr int kTipDue = 0;
 constexpr int kTipShownThisRun = 1;
 constexpr int kTipNeverAgain = 2;
 
-struct TwipsRect {
+// A place on the tip window, in twips.
+struct TipRect {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -37,8 +38,8 @@ struct InfoTipLayout {
     bool known = false;                // false: the designed window with "Label1"
     std::string caption;
     std::string text;                  // line breaks are CR
-    TwipsRect window{2040, 2100, 4620, 2640};
-    TwipsRect label{120, 120, 4095, 2055};
+    TipRect window{2040, 2100, 4620, 2640};
+    TipRect label{120, 120, 4095, 2055};
     int checkTop = 2280;
     int buttonsTop = 2160;
     double fontPoints = 9.75;
