@@ -1,10 +1,11 @@
 #include "calc/CertifiedDyno.h"
 
+#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
-#include "core/TextFile.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "specs/HelpFile.h"
 
 namespace zl {
 
@@ -84,21 +85,27 @@ CertifiedCheck CheckCertifiedDynoLimits(int mode, std::array<std::string, kSpecS
 
 std::array<std::string, 6> EngineSpecCaptions(const std::string& helpFilePath)
 {
-    // Items 1, 2, 3, 8, 10 and 11 of the first 12 items of four lines.
+    // Items 1, 2, 3, 8, 10 and 11 of the file's first 12 records.
     constexpr int kItems[] = {1, 2, 3, 8, 10, 11};
     std::array<std::string, 6> captions;
-    auto reader = TextReader::open(helpFilePath);
-    if (!reader) return captions;
-    std::vector<std::string> itemCaptions(12);
-    for (int item = 0; item < 12; ++item) {
-        std::string line;
-        for (int k = 0; k < 4; ++k) {
-            if (!reader->readLine(line)) break;
-            if (k == 0) itemCaptions[item] = Trim(line);
-        }
-    }
-    for (int i = 0; i < 6; ++i) captions[i] = itemCaptions[kItems[i]];
+    std::string bytes;
+    if (!readWholeFile(helpFilePath, bytes)) return captions;
+    const std::vector<HelpRecord> records = ReadHelpRecords(bytes, 12);
+    for (int i = 0; i < 6; ++i)
+        captions[i] = Trim(records[static_cast<size_t>(kItems[i])].caption.value_or(std::string()));
     return captions;
+}
+
+std::string CertificateProblem(const CertificateValues& values, size_t count)
+{
+    if (count == 0) return "it is empty";
+    if (count < kCertificateValues)
+        return "it ends after " + std::to_string(count) + " of its " + std::to_string(kCertificateValues) + " values";
+    for (size_t k = 0; k + 1 < kCertificateValues; ++k)
+        if (!IsNumeric(Trim(values[k])))
+            return "its value " + std::to_string(k + 1) + " (\"" + values[k] + "\") is not a number";
+    if (Trim(values[kCertificateValues - 1]).empty()) return "it holds no serial number";
+    return {};
 }
 
 void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,

@@ -38,8 +38,17 @@ CertifiedCheck CheckCertifiedDynoLimits(int mode, std::array<std::string, kSpecS
                                         const std::array<std::string, 6>& engineCaptions);
 
 // The captions of engine specs 1, 2, 3, 8, 10 and 11 from the engine help
-// file (items of four lines: caption, help text, maximum, minimum).
+// file, read as every help file is (specs/HelpFile.h).
 std::array<std::string, 6> EngineSpecCaptions(const std::string& helpFilePath);
+
+// The values a certificate holds by role: elements 0 to 24.
+constexpr size_t kCertificateValues = 25;
+
+// Why the values read from a certified-dyno file (`count` items, decoded)
+// are not a whole certificate, for a message; empty when they are: every
+// value by role there, the limits and coastdown readings (0 to 23) numbers
+// and a serial number (24). A certificate that is not whole is not used.
+std::string CertificateProblem(const CertificateValues& values, size_t count);
 
 // The program's use: checks the current test's specs against
 // `CertifiedDynoSpecs`, shows one message per replaced spec and, when a

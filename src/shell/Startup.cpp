@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "calc/CertifiedDyno.h"
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
@@ -68,26 +69,36 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
         return;
     }
 
-    e.CertifiedDyno = 1;
-    e.DynoModelName = "Kestrodyne";
-    e.DynoModelKind = 0;
-    e.CertifiedDynoSpecs.fill(std::string());
+    CertificateValues values{};
     int unknown = 0;
     size_t count = 0;
     std::string item;
     while (in->readField(item)) {
-        if (count < e.CertifiedDynoSpecs.size())
-            e.CertifiedDynoSpecs[count] = ConvertTo(item, 1, key, &unknown);
+        if (count < values.size())
+            values[count] = ConvertTo(item, 1, key, &unknown);
         ++count;
     }
     // One message for the whole file, not one per character.
     if (unknown > 0)
         dialogs.message("Should not happen in 'ConvertTo'.");
+    // A certificate that does not read whole holds no limits to go by:
+    // applied, its blanks would set the test's specs to nothing.
+    if (const std::string why = CertificateProblem(values, count); !why.empty()) {
+        dialogs.message("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: " + why +
+                            "." + std::string(2, '\r') +
+                            "The dyno is treated as not certified, and none of the certificate's limits is applied.",
+                        MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
 
+    e.CertifiedDyno = 1;
+    e.DynoModelName = "Kestrodyne";
+    e.DynoModelKind = 0;
+    e.CertifiedDynoSpecs = values;
     auto& specs = e.CertifiedDynoSpecs;
     std::swap(specs[14], specs[16]);
     std::swap(specs[15], specs[17]);
-    if (count == 0 || Val(specs[0]) > 10) {
+    if (Val(specs[0]) > 10) {
         e.DynoModelKind = 1;
         e.DynoModelName = "QORA Dyno";
     }

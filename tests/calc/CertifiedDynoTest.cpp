@@ -88,6 +88,27 @@ TEST_F(CertifiedFixture, BlankEngineSpecIsRaisedToTheMinimum)
     EXPECT_EQ(saves, 1);
 }
 
+// The captions come from the engine help file as it ships: three lines an
+// item (caption, help text, "maximum, minimum").
+TEST_F(CertifiedFixture, MessagesNameTheEngineSpecsByTheShippedCaptions)
+{
+    const std::string shipped = test::sourcePath("data/TEXT/help2.txt");
+    EXPECT_EQ(EngineSpecCaptions(shipped),
+              (std::array<std::string, 6>{"Bore, in.", "# of Cylinders", "Stroke, in.", "Crankshaft Wt, lbs.",
+                                          "Flywheel Wt, lbs.", "Flywheel Dia, in."}));
+    std::filesystem::copy_file(shipped, home.path() + "/text/help2.txt", std::filesystem::copy_options::overwrite_existing);
+    dialogs.autoOk = true;   // the messages are expected
+    engine(2) = "12";
+    engine(11) = "16";
+    EXPECT_EQ(Check(2), 1);
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "For Certified Kestrodyne 250 sn K1234, the # of Cylinders must be between 1 and 8\r\r"
+                  "It is currently set to 12 but will be set to 8 to fit within these limits.",
+                  "For Certified Kestrodyne 250 sn K1234, the Flywheel Dia, in. must be between 10 and 14\r\r"
+                  "It is currently set to 16 but will be set to 14 to fit within these limits."}));
+}
+
 TEST_F(CertifiedFixture, CoastdownReadingsAreReplacedSilently)
 {
     dyno(58) = "17";

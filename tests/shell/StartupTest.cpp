@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include <filesystem>
@@ -149,8 +150,7 @@ TEST(CertifiedDyno, RpmLimitAndModelRules)
         {"2", "2500.5", 26, 2500, 0},    // rounded half to even
         {"10", "3500", 26, 3500, 0},
         {"11", "3500", 26, 3500, 1},     // item 0 above 10: the second model
-        {"2", "", 20, 3000, 0},          // a short file keeps the Halvex limit
-        {"", "", 0, 3000, 1},            // no item 0: the second model
+        {"2", "", 25, 3000, 0},          // a file without item 25 keeps the Halvex limit
     };
     for (const Case& c : cases) {
         Program p;
@@ -191,12 +191,66 @@ TEST(CertifiedDyno, UnknownCharactersPassUnchangedWithOneMessage)
     Program p;
     p.fake.dialogs.autoOk = true;   // the messages are expected
     std::filesystem::copy_file(sourcePath("data/KestrodyneKey.kvo"), p.file("KestrodyneKey.kvo"));
-    const std::string key = shippedKey();
-    writeFile(p.file("KestrodyneCert.kvo"), key.substr(2, 1) + "#\r\n%%\r\n");
+    auto items = certItems();
+    items[24] = "#40417";
+    writeFile(p.file("KestrodyneCert.kvo"), certFile(items));
     ReadSpecialFiles(p.s, p.fake.dialogs);
-    EXPECT_EQ(p.s.edition.CertifiedDynoSpecs[0], "2#");
-    EXPECT_EQ(p.s.edition.CertifiedDynoSpecs[1], "%%");
+    EXPECT_EQ(p.s.edition.CertifiedDyno, 1);
+    EXPECT_EQ(p.s.edition.CertifiedDynoSpecs[24], "#40417");
     EXPECT_EQ(p.fake.dialogs.texts(), std::vector<std::string>{"Should not happen in 'ConvertTo'."});
+}
+
+// A certificate that does not read whole (empty, cut short, a value that is
+// no number, no serial number) is reported by name and not used at all: the
+// dyno is not certified, so none of its limits (blank ones would blank the
+// test's specs) is applied and the RPM limit is the limit file's.
+TEST(CertifiedDyno, ACertificateThatDoesNotReadWholeIsNotUsed)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string()> file;   // the certificate's bytes
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty", [] { return std::string(); }, "it is empty"},
+        {"cut short", [] { auto items = certItems(); items.resize(9); return certFile(items); },
+         "it ends after 9 of its 25 values"},
+        {"cut inside its last value", [] { return certFile(certItems()).substr(0, 160); }, "it ends after"},
+        {"a limit that is no number",
+         [] {
+             auto items = certItems();
+             items[13] = "3.2.1";
+             return certFile(items);
+         },
+         "its value 14 (\"3.2.1\") is not a number"},
+        {"a limit the key does not decode", [] { return certFile(certItems()).replace(0, 1, "#"); },
+         "its value 1"},
+        {"no serial number",
+         [] {
+             auto items = certItems();
+             items[24] = "  ";
+             return certFile(items);
+         },
+         "it holds no serial number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
+        std::filesystem::copy_file(sourcePath("data/KestrodyneKey.kvo"), p.file("KestrodyneKey.kvo"));
+        writeFile(p.file("Halvex.txt"), "3000\r\n");
+        writeFile(p.file("KestrodyneCert.kvo"), c.file());
+        ReadSpecialFiles(p.s, p.fake.dialogs);
+        const EditionState& e = p.s.edition;
+        EXPECT_EQ(e.CertifiedDyno, 0);
+        EXPECT_EQ(e.DynoModelName, "");
+        EXPECT_EQ(e.DynoRpmLimit, 3000);
+        ASSERT_FALSE(p.fake.dialogs.shown.empty());
+        const std::string& said = p.fake.dialogs.shown.back().text;
+        EXPECT_EQ(said.rfind("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: ", 0), 0u)
+            << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
 }
 
 TEST(ConvertTo, DecodesWhatItEncodes)
