@@ -82,6 +82,32 @@ int32_t LargestPointCount(const DatHeader2& h)
     return most;
 }
 
+RecordingCheck CheckRecording(ProgramState& s, Dialogs& d, const std::string& datPath, const std::string& lapPath,
+                              bool lapFile)
+{
+    RecordingCheck r;
+    r.usable = false;
+    ReadDatHeader(s, d, datPath);
+    if (s.dat.DatDamaged == 1) return r;   // reported as such
+    if (const std::string why = DatValuesMissing(s, datPath); !why.empty()) {
+        r.fault = DamagedFileText(datPath, why);
+        return r;
+    }
+    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
+                                          : s.dat.DatHeader1.EngPts < kFewestPoints;
+    if (empty) {
+        r.fault = "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.";
+        return r;
+    }
+    std::string text;
+    if (lapFile && (!ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat))) {
+        r.fault = LapFileFaultText(lapPath, datPath);
+        return r;
+    }
+    r.usable = true;
+    return r;
+}
+
 void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
 {
     auto& res = s.results;
@@ -228,32 +254,17 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         return refuse(w);
     }
 
-    // Nothing is computed from a data file that does not read whole, and
-    // nothing is made for it or changed beside it: its fault is reported.
+    // Nothing is computed from a recording that does not read whole, and
+    // nothing is made for it or changed beside it: its fault is reported. A
+    // lap file that is there is never replaced here; one that is missing may
+    // be made.
     const std::string datPath = prepTestFile(s, "DAT");
-    ReadDatHeader(s, d, datPath);
-    if (s.dat.DatDamaged == 1) return refuse(w);   // reported as such
-    if (const std::string why = DatValuesMissing(s, datPath); !why.empty()) {
-        ReportDataFileFault(s, d, DamagedFileText(datPath, why));
-        return refuse(w);
-    }
-    const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
-                                          : s.dat.DatHeader1.EngPts < kFewestPoints;
-    if (empty) {
-        ReportDataFileFault(s, d, "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.");
-        return refuse(w);
-    }
-
-    // The lap file: one that is there is used only when it fits the
-    // recording, and is never replaced here; one that is missing may be made.
     const std::string lapPath = prepTestFile(s, "LAP");
-    if (!lapMissing) {
-        std::string text;
-        if (!ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat)) {
-            ReportDataFileFault(s, d, LapFileFaultText(lapPath, datPath));
-            return refuse(w);
-        }
-    } else {
+    if (const RecordingCheck r = CheckRecording(s, d, datPath, lapPath, !lapMissing); !r.usable) {
+        if (!r.fault.empty()) ReportDataFileFault(s, d, r.fault);
+        return refuse(w);
+    }
+    if (lapMissing) {
         if (d.message(parts.BaseName + "'s LAP File not found.  Should one be created for it", MsgButtons::YesNo,
                       MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
             return refuse(w);

@@ -38,6 +38,18 @@ int32_t LargestPointCount(const DatHeader2& header);
 // nothing is computed from it.
 constexpr int32_t kFewestPoints = 5;
 
+// Whether the recording of a test can be used: its data file reads whole
+// (a header that is not damaged, every value it lists inside the file, at
+// least kFewestPoints values) and the lap file beside it, when there is one,
+// fits it. Reads the data file's header (ReadDatHeader, which reports a
+// damaged header itself) and the lap file.
+struct RecordingCheck {
+    bool usable = true;
+    std::string fault;   // the message of the fault; empty when usable or already reported
+};
+RecordingCheck CheckRecording(ProgramState& s, Dialogs& dialogs, const std::string& datPath, const std::string& lapPath,
+                              bool lapFile);
+
 // PREPMAKEOUT: fills the series list and the smoothing level of the request
 // in `w` (and SeriesCodes, SeriesPerTest and PointsPerSeries(10) of the
 // results), checks that the test's data, spec and lap files are there (and

@@ -491,7 +491,7 @@ bool StoreLoggerSpecs(ProgramState& s, Dialogs& dialogs, LoggerStoreInputs in)
     const bool newTest = s.ui.NewTestInProgress == 1;
     const std::string CR = "\r";
     // 1. The logger type against the recorded data.
-    if (!newTest) {
+    if (!newTest && in.recordingKnown) {
         const std::string q = "If you intentionally made this change because you just got your Zephlog system, "
                               "choose 'Yes' below." + CR + CR +
                               "If this test data file is very inportant to you, and you do not want to possibly "

@@ -159,8 +159,11 @@ struct LoggerStoreInputs {
     std::array<std::string, 8> items;   // each item's value as stored (" 2" for a choice)
     int type = 0;                       // item 0's list index
     int weather = 0;                    // item 1's list index
-    // The data file's header is version 2 (the EZ's counts as 2).
+    // The data file's header is version 2 (the EZ's counts as 2); asked of
+    // only when the recording reads whole: a damaged data file says nothing
+    // of the logger that recorded it.
     bool recordedV2 = false;
+    bool recordingKnown = true;
     // The weather-channel texts put aside by the test-only weather
     // calibration, empty when none; and the channels it edits.
     std::array<std::string, 3> weatherKept{};

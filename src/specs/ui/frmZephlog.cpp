@@ -1,5 +1,6 @@
 #include "specs/ui/frmZephlog.h"
 
+#include <filesystem>
 #include <iterator>
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QRandomGenerator>
 #include <QTableWidget>
 
+#include "calc/LapFile.h"
+#include "calc/SeriesPrep.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/Printer.h"
@@ -26,6 +29,7 @@
 #include "library/CurrentTestCopy.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
+#include "library/PathHelpers.h"
 #include "specs/ChoiceLists.h"
 #include "specs/ui/frmLoggerOrientation.h"
 
@@ -526,6 +530,15 @@ void frmZephlog::loadScreen()
     changed_ = 0;
     s_.logger.LoggerSpecsChanged = 0;
     cardRateIndex_ = -5;
+    // The logger that recorded the test, from its data file as it is now:
+    // unknown when the recording does not read whole.
+    recordingKnown_ = false;
+    if (s_.ui.NewTestInProgress != 1 && !Trim(s_.test.CurrentTestPath).empty()) {
+        const std::string dat = NativePath(s_, datPathForTest(s_.test.CurrentTestPath));
+        const std::string lap = NativePath(s_, LapPathForTest(s_.test.CurrentTestPath));
+        std::error_code ec;
+        recordingKnown_ = CheckRecording(s_, services_.dialogs, dat, lap, std::filesystem::exists(lap, ec)).usable;
+    }
     recordedV2_ = s_.dat.DatIsV2 == 1;
     const int stored = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kTypeItem)]));
     const LoggerIdentity id = LoggerIdentityOf(stored);
@@ -964,6 +977,7 @@ void frmZephlog::saveZephlog()
     in.type = type();
     in.weather = choiceIndex(kWeatherItem);
     in.recordedV2 = recordedV2_;
+    in.recordingKnown = recordingKnown_;
     in.weatherKept = weatherKept_;
     in.weatherChannels = weatherChannels_;
     in.selectType = [this](int t) {

@@ -111,6 +111,7 @@ private:
     bool masterCompared_ = false;
     int cardRateIndex_ = -5;
     bool recordedV2_ = false;
+    bool recordingKnown_ = false;   // the recording read whole when the screen loaded
     std::array<std::string, 3> weatherKept_{};
     std::array<int, 3> weatherChannels_{12, 13, 14};
     // The screen works on the test's own specs and channels while it is
