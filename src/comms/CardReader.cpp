@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "comms/FatImage.h"
+#include "core/InputFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -73,12 +72,16 @@ std::optional<CardRoot> OpenCardRoot(const std::string& path, std::string* error
         root.read = [path](const std::string& name, std::string* err) -> std::optional<std::string> {
             std::error_code e2;
             for (const auto& e : fs::directory_iterator(path, e2)) {
-                if (!sameName(e.path().filename().string(), name)) continue;
-                std::ifstream in(e.path(), std::ios::binary);
-                if (!in) break;
-                std::string bytes(kCardReadLimit, '\0');
-                in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                bytes.resize(static_cast<size_t>(in.gcount()));
+                // Only a file of the name is read: a pipe or a device of
+                // the same name beside it is passed over.
+                std::error_code fileEc;
+                if (!sameName(e.path().filename().string(), name) || !e.is_regular_file(fileEc)) continue;
+                InputFile in = InputFile::open(e.path().string());
+                std::string bytes;
+                if (!in.ok() || !in.readStart(bytes, kCardReadLimit)) {
+                    if (err) *err = "\"" + name + "\" cannot be read (" + in.errorText() + ")";
+                    return std::nullopt;
+                }
                 return bytes;
             }
             if (err) *err = "\"" + name + "\" cannot be read";

@@ -1,10 +1,10 @@
 #include "comms/FatImage.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unordered_set>
+
+#include "core/InputFile.h"
 
 namespace zl {
 
@@ -216,24 +216,16 @@ std::optional<std::string> FatImage::readFile(const FatEntry& entry, size_t maxB
 
 std::optional<FatImage> OpenFatImageFile(const std::string& path, std::string* error)
 {
-    std::error_code ec;
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        fail(error, ec.message());
+    auto in = std::make_shared<InputFile>(InputFile::open(path, kCardImageLimit));
+    if (!in->ok()) {
+        fail(error, in->errorText());
         return std::nullopt;
     }
-    auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
-    if (!*in) {
-        fail(error, "the image cannot be opened");
-        return std::nullopt;
-    }
+    const uint64_t size = static_cast<uint64_t>(in->size());
     FatReadAt read = [in, size](uint64_t offset, size_t length, std::string& out) {
         if (offset > size || length > size - offset) return false;
         out.assign(length, '\0');
-        in->clear();
-        in->seekg(static_cast<std::streamoff>(offset));
-        in->read(out.data(), static_cast<std::streamsize>(length));
-        return in->gcount() == static_cast<std::streamsize>(length);
+        return in->readAt(static_cast<int64_t>(offset), out.data(), length);
     };
     return FatImage::open(std::move(read), size, error);
 }

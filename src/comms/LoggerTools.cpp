@@ -1,14 +1,18 @@
 #include "comms/LoggerTools.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "comms/PortTools.h"
 #include "comms/UsbFrame.h"
 #include "core/AtomicFile.h"
+#include "core/InputFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -367,6 +371,21 @@ std::optional<std::string> findUpdater(const std::string& folder, std::string& w
     return std::nullopt;
 }
 
+// Writes one byte at `offset` of the regular file at `path` in place; 0, or
+// the error (InputFileErrorText). Opened without waiting: a pipe put in the
+// file's place fails at once instead of waiting for a reader.
+int writeByteInPlace(const std::string& path, int64_t offset, char byte)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) err = kNotRegularFile;
+    else if (::pwrite(fd, &byte, 1, static_cast<off_t>(offset)) != 1 || ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
 } // namespace
 
 void UpdateFirmware(ProgramState& s, Services& services, int comPort)
@@ -436,17 +455,19 @@ bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolder
         folder = *found;
         break;
     }
-    // The card's directory file, found without regard to case.
+    // The card's directory file, found without regard to case; a pipe or a
+    // folder of that name is no file of the card.
     std::string path;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (UCase(it->path().filename().string()) == "DIR.TXT") path = it->path().string();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (UCase(it->path().filename().string()) == "DIR.TXT" && it->is_regular_file(fileEc))
+            path = it->path().string();
+    }
     std::string bytes;
     if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        char buf[kCardDirBytes] = {};
-        in.read(buf, kCardDirBytes);
-        bytes.assign(buf, static_cast<size_t>(in.gcount()));
+        InputFile in = InputFile::open(path);
+        if (!in.ok() || !in.readStart(bytes, kCardDirBytes)) bytes.clear();
     }
     if (path.empty()) {
         d.message("The memory card in " + folder + " has no DIR.TXT.  It has not been prepared for the Zephlog III USB.");
@@ -462,12 +483,8 @@ bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolder
         != MsgAnswer::Yes)
         return false;
     // Byte 7 is written in place; the rest of the file stays as it is.
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-    out.seekp(kCardDirBytes - 1);
-    out.put(static_cast<char>(divisor - 1));
-    out.flush();
-    if (!out) {
-        d.message("DIR.TXT could not be written: " + std::error_code(errno, std::generic_category()).message());
+    if (const int err = writeByteInPlace(path, kCardDirBytes - 1, static_cast<char>(divisor - 1))) {
+        d.message("DIR.TXT could not be written: " + InputFileErrorText(err));
         return false;
     }
     d.message("Done.");

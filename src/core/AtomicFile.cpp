@@ -198,41 +198,10 @@ bool writeScratchFileAtomic(const std::string& path, std::string_view bytes, std
     return replaceFile(path, bytes, error, false);
 }
 
-bool readWholeFile(const std::string& path, std::string& out, std::string* error)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, errno);
-        return false;
-    }
-    std::string data;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            setError(error, err);
-            return false;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    out = std::move(data);
-    return true;
-}
-
-bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error)
+bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error, int64_t limit)
 {
     std::string data;
-    if (!readWholeFile(from, data, error))
+    if (!readWholeFile(from, data, error, limit))
         return false;
     return writeFileAtomic(to, data, error);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 // False on failure with the system's description in `error`; the old file
@@ -17,12 +19,11 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // for the disk, tens of milliseconds per file on a busy machine).
 bool writeScratchFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened.
-bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
-
 // Copies a file through a temporary file beside the target (atomic for the
-// target).
-bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
+// target). The source is read as an outside file of at most `limit` bytes
+// (InputFile.h).
+bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr,
+                    int64_t limit = kRecordingFileLimit);
 
 // Creates a new, empty temporary file beside `path` (same folder, so a rename
 // over `path` stays on one file system), named as isAtomicTemporaryName

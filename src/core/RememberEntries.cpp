@@ -1,6 +1,9 @@
 #include "core/RememberEntries.h"
 
+#include <cerrno>
+
 #include "core/AtomicFile.h"
+#include "core/InputFile.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -51,17 +54,26 @@ void RememberEntries(const ProgramState& s, std::string& current, const std::str
 {
     const std::string path = listPath(s, ListName);
     std::string bytes;
-    const bool read = readWholeFile(path, bytes);
+    InputFile file = InputFile::open(path);
+    const bool read = file.ok() && file.readAll(bytes);
+    // Only a list that is not there is made anew: one that is there but
+    // cannot be read (a damaged disk, a pipe, a folder) is left as it is,
+    // never written over with the one entry.
+    const bool missing = !file.ok() && file.error() == ENOENT;
+    file.close();
     if (SaveFlag == 0) {
         if (!read) {
             combo.items = {current};
-            writeFileAtomic(path, linesBytes({" "}));
+            if (missing)
+                writeFileAtomic(path, linesBytes({" "}));
             return;
         }
         combo.items = EntryListItems(current, ReadEntryList(bytes));
         return;
     }
     current = combo.text;
+    if (!read && !missing)
+        return;
     const std::vector<std::string> list = read ? ReadEntryList(bytes) : std::vector<std::string>{};
     writeFileAtomic(path, linesBytes(ListWithEntry(current, list)));
 }

@@ -38,7 +38,8 @@ std::vector<std::string> ListWithEntry(const std::string& entry, const std::vect
 // created with one line holding a blank. Any other SaveFlag takes the
 // combo's text as the current entry and stores it at the top of the list
 // (the file is replaced atomically). `current` is the caller's value of the
-// entry. File errors are passed over: an unreadable list is an empty list.
+// entry. File errors are passed over: a list that is there but cannot be
+// read is an empty list and is left as it is (never written over).
 void RememberEntries(const ProgramState& s, std::string& current, const std::string& ListName,
                      RememberedCombo& combo, int SaveFlag);
 

@@ -1,9 +1,8 @@
 #include "core/SoundInput.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "core/InputFile.h"
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "core/WavFile.h"
@@ -62,15 +61,13 @@ private:
 
 std::unique_ptr<SoundCapture> StartSoundFile(const std::string& path, int rate, Clock& clock, std::string& error)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes, nullptr, kRecordingFileLimit)) {
         error = "The sound file \"" + path + "\" cannot be read.";
         return nullptr;
     }
-    std::stringstream bytes;
-    bytes << f.rdbuf();
     WavSound sound;
-    if (!ReadWav(bytes.str(), sound, error)) return nullptr;
+    if (!ReadWav(bytes, sound, error)) return nullptr;
     if (sound.sampleRate != rate) {
         error = "The sound file is recorded at" + Str(static_cast<long long>(sound.sampleRate)) +
                 " samples per second, but the EZ Zephlog needs" + Str(static_cast<long long>(rate)) +

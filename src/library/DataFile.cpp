@@ -1,9 +1,8 @@
 #include "library/DataFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "core/AtomicFile.h"
@@ -217,15 +216,6 @@ void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& t
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
 {
     s.dat.DatDamaged = 0;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        s.dat.DatHeader1 = DatHeader1{};
-        s.dat.DatHeader2 = DatHeader2{};
-        s.dat.DatIsV2 = 0;
-        s.dat.DatDamaged = 1;
-        ReportDataFileFault(s, dialogs, "The data file:\r\r" + path + "\r\rIs a folder, not a file, and can not be used.");
-        return;
-    }
     // Only the header is read: at most the larger record's bytes.
     if (DatByteSource* held = HeldDataFileAt(s, path)) {
         std::string bytes(static_cast<size_t>(std::min<int64_t>(held->size(), kDatHeader2Size)), '\0');
@@ -234,8 +224,9 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
             return;
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    InputFile in = InputFile::open(path, kRecordingFileLimit);
+    std::string bytes;
+    if (!in.ok() || !in.readStart(bytes, kDatHeader2Size)) {
         // No data file: nothing of another test's header may stay behind
         // (a stale version-2 header would let the run finder cut a test that
         // has no samples).
@@ -243,11 +234,17 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
         s.dat.DatHeader1.EngPts = 0;
         s.dat.DatHeader2 = DatHeader2{};
         s.dat.DatIsV2 = 0;
+        // Something that is there but is no data file is named.
+        const char* what = in.error() == EISDIR          ? "Is a folder, not a file,"
+                           : in.error() == kNotRegularFile ? "Is a pipe or a device, not a file,"
+                           : in.error() == EFBIG           ? "Is larger than any data file,"
+                                                           : nullptr;
+        if (what) {
+            s.dat.DatDamaged = 1;
+            ReportDataFileFault(s, dialogs, "The data file:\r\r" + path + "\r\r" + what + " and can not be used.");
+        }
         return;
     }
-    std::string bytes(kDatHeader2Size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
     ReadDatHeaderFromBytes(s, dialogs, bytes, path);
 }
 
@@ -341,7 +338,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
 {
     const std::string path = NativePath(s, datPathForTest(s.test.CurrentTestPath));
     std::string original;
-    if (!readWholeFile(path, original)) {
+    if (!readWholeFile(path, original, nullptr, kRecordingFileLimit)) {
         // No data file (yet): nothing recorded to bring into line.
         s.dat.DatHeader1.EngPts = 0;
         return;
@@ -577,7 +574,7 @@ std::optional<DatFile> parseDatFile(std::string_view bytes, std::string* error)
 std::optional<DatFile> loadDatFile(const std::string& path, std::string* error)
 {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error)) return std::nullopt;
+    if (!readWholeFile(path, bytes, error, kRecordingFileLimit)) return std::nullopt;
     return parseDatFile(bytes, error);
 }
 

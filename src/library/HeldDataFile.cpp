@@ -62,47 +62,18 @@ bool DatMemorySource::read(int64_t offset, char* out, size_t n)
     return true;
 }
 
-DatFileSource::DatFileSource(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = static_cast<int64_t>(st.st_size);
-    const FileIdentity id = IdentityOf(st);
-    device_ = id.device;
-    inode_ = id.inode;
-    changedSec_ = id.changedSec;
-    changedNsec_ = id.changedNsec;
-}
-
-DatFileSource::~DatFileSource()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
+DatFileSource::DatFileSource(const std::string& path, int64_t limit) : file_(InputFile::open(path, limit)) {}
 
 bool DatFileSource::read(int64_t offset, char* out, size_t n)
 {
-    if (fd_ < 0 || offset < 0 || offset > size_ || static_cast<int64_t>(n) > size_ - offset) return false;
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
+    if (!file_.ok() || offset < 0 || offset > size() || static_cast<int64_t>(n) > size() - offset) return false;
+    return file_.readAt(offset, out, n);
 }
 
 bool DatFileSource::stillAt(const std::string& path) const
 {
     FileIdentity now;
-    return fd_ >= 0 && IdentityAt(path, now) &&
-           now == FileIdentity{device_, inode_, size_, changedSec_, changedNsec_};
+    return file_.ok() && IdentityAt(path, now) && now == IdentityOf(file_.status());
 }
 
 DataFileHold::DataFileHold(ProgramState& s) : s_(s)
@@ -150,7 +121,7 @@ bool ReadHeldFile(ProgramState& s, const std::string& path, std::string& out)
             return true;
         }
     }
-    auto file = std::make_unique<DatFileSource>(path);
+    auto file = std::make_unique<DatFileSource>(path, kTextFileLimit);
     std::string bytes(file->isOpen() ? static_cast<size_t>(file->size()) : 0, '\0');
     // Kept only when the file stayed the same while it was read.
     if (!file->isOpen() || !file->read(0, bytes.data(), bytes.size()) || !file->stillAt(path))

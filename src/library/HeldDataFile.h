@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -39,24 +41,24 @@ private:
     std::string_view bytes_;
 };
 
+// A file opened as an outside file (InputFile.h) of at most `limit` bytes:
+// a data file by default.
 class DatFileSource : public DatByteSource {
 public:
-    explicit DatFileSource(const std::string& path);
-    ~DatFileSource() override;
+    explicit DatFileSource(const std::string& path, int64_t limit = kRecordingFileLimit);
     DatFileSource(const DatFileSource&) = delete;
     DatFileSource& operator=(const DatFileSource&) = delete;
-    bool isOpen() const { return fd_ >= 0; }
-    int64_t size() const override { return size_; }
+    bool isOpen() const { return file_.ok(); }
+    // Why it did not open (InputFileErrorText).
+    int error() const { return file_.error(); }
+    int64_t size() const override { return file_.ok() ? file_.size() : 0; }
     bool read(int64_t offset, char* out, size_t n) override;
     // True while `path` still names the file opened, unchanged since (the
     // same file, size and time of its last change).
     bool stillAt(const std::string& path) const;
 
 private:
-    int fd_ = -1;
-    int64_t size_ = 0;
-    uint64_t device_ = 0, inode_ = 0;
-    int64_t changedSec_ = 0, changedNsec_ = 0;
+    InputFile file_;
 };
 
 struct HeldDataFile;

@@ -1,7 +1,7 @@
 #include "library/MediaCopy.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/InputFile.h"
 
 namespace zl {
 
@@ -140,19 +141,13 @@ void FileCopier::flush()
 CopyResult FileCopier::copy(const std::string& from, const std::string& to)
 {
     // A link or a special file is never opened (a pipe would wait for a
-    // writer); O_NOFOLLOW closes the gap between the look and the open.
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0)
-        return copyFailure(errno);
-    if (!S_ISREG(st.st_mode))
-        return notRegularFile();
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return errno == ELOOP ? notRegularFile() : copyFailure(errno);
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return notRegularFile();
-    }
+    // writer).
+    InputFile source = InputFile::open(from, kCardImageLimit, InputFile::Links::Refuse);
+    if (!source.ok())
+        return source.error() == kNotRegularFile || source.error() == EISDIR ? notRegularFile()
+                                                                              : copyFailure(source.error());
+    const int in = source.fd();
+    const struct stat& st = source.status();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     std::vector<char> buffer(kCopyChunk);
     const CopyResult r = replaceThroughTemporary(to, times, [&](int out) {
@@ -169,7 +164,6 @@ CopyResult FileCopier::copy(const std::string& from, const std::string& to)
                 return err;
         }
     });
-    ::close(in);
     if (r.ok())
         written(parentFolderOf(to));
     return r;
@@ -220,28 +214,20 @@ std::string ReplacedFilesStamp(const Clock::DateTime& t)
 
 bool SameFileContents(const std::string& a, const std::string& b)
 {
-    std::error_code ec1, ec2;
-    const auto sizeA = fs::file_size(a, ec1);
-    const auto sizeB = fs::file_size(b, ec2);
-    if (ec1 || ec2 || sizeA != sizeB)
+    const InputFile fa = InputFile::open(a, kCardImageLimit);
+    const InputFile fb = InputFile::open(b, kCardImageLimit);
+    if (!fa.ok() || !fb.ok() || fa.size() != fb.size())
         return false;
-    FILE* fa = std::fopen(a.c_str(), "rb");
-    FILE* fb = fa ? std::fopen(b.c_str(), "rb") : nullptr;
-    bool same = fa && fb;
     std::vector<char> ba(1 << 16), bb(1 << 16);
-    while (same) {
-        const size_t na = std::fread(ba.data(), 1, ba.size(), fa);
-        const size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
-        if (na != nb || std::memcmp(ba.data(), bb.data(), na) != 0)
-            same = false;
-        if (na < ba.size())
-            break;
+    for (int64_t at = 0; at < fa.size();) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(fa.size() - at, static_cast<int64_t>(ba.size())));
+        if (!fa.readAt(at, ba.data(), n) || !fb.readAt(at, bb.data(), n) || std::memcmp(ba.data(), bb.data(), n) != 0)
+            return false;
+        at += static_cast<int64_t>(n);
     }
-    if (same && (std::ferror(fa) || std::ferror(fb)))
-        same = false;
-    if (fa) std::fclose(fa);
-    if (fb) std::fclose(fb);
-    return same;
+    // Neither may have more than the size it had at the open.
+    char extra;
+    return !fa.readAt(fa.size(), &extra, 1) && !fb.readAt(fb.size(), &extra, 1);
 }
 
 ReplacedFiles::ReplacedFiles(std::string programFolder, std::string stamp)

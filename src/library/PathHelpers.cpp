@@ -1,6 +1,7 @@
 #include "library/PathHelpers.h"
 
 #include "core/Drives.h"
+#include "core/InputFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -10,10 +11,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zl {
 
@@ -140,14 +137,16 @@ int TryOpenForReading(const std::string& nativePath)
 {
     if (nativePath.empty() || isSeparator(nativePath.back()) || nativePath.find('\0') != std::string::npos)
         return 52;
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st {};
-        const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        ::close(fd);
-        return isFile ? 0 : 75;
-    }
-    switch (errno) {
+    // Opened as a reader opens it: a pipe, a device, a folder or a file
+    // beyond any reader's limit does not open.
+    const InputFile f = InputFile::open(nativePath, kCardImageLimit);
+    if (f.ok())
+        return 0;
+    switch (f.error()) {
+    case kNotRegularFile:
+    case EISDIR:
+    case EFBIG:
+        return 75;
     case ENOENT: {
         std::error_code ec;
         const auto parent = std::filesystem::path(nativePath).parent_path();

@@ -99,7 +99,7 @@ std::string Base64Encode(std::string_view bytes, int lineLength)
 std::optional<std::string> EncodeFileBase64(const std::string& path, std::string* error)
 {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error))
+    if (!readWholeFile(path, bytes, error, kRecordingFileLimit))
         return std::nullopt;
     return Base64Encode(bytes, 70);
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "core/Cp1252.h"
+#include "core/InputFile.h"
 
 namespace zl {
 
@@ -136,13 +136,12 @@ DialogScript DialogScript::parse(std::string_view text)
 
 std::optional<DialogScript> DialogScript::load(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes, why;
+    if (!readWholeFile(path, bytes, &why)) {
         if (error)
-            *error = "cannot read " + path + ": " + std::strerror(errno);
+            *error = "cannot read " + path + ": " + why;
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parse(bytes);
 }
 

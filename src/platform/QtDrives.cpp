@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include "core/InputFile.h"
 #include "core/ProgramFolder.h"
 
 namespace zl {
@@ -17,7 +17,7 @@ namespace zl {
 namespace {
 
 // DriveMap.txt holds a few lines; a larger file is read only this far.
-constexpr qint64 kMaxDriveMapBytes = 64 * 1024;
+constexpr size_t kMaxDriveMapBytes = 64 * 1024;
 
 // lsblk writes flags and sizes as JSON values in newer versions and as
 // strings ("1", "0") in older ones.
@@ -129,9 +129,10 @@ std::vector<Volume> QtDrives::volumes()
         mounted = volumesFromStorageInfo();
     std::vector<DriveMapEntry> map;
     if (!programFolder_.empty()) {
-        QFile f(QString::fromStdString(resolveProgramPath(programFolder_, kDriveMapFile)));
-        if (f.open(QIODevice::ReadOnly))
-            map = ParseDriveMap(f.read(kMaxDriveMapBytes).toStdString());
+        InputFile f = InputFile::open(resolveProgramPath(programFolder_, kDriveMapFile));
+        std::string bytes;
+        if (f.ok() && f.readStart(bytes, kMaxDriveMapBytes))
+            map = ParseDriveMap(bytes);
     }
     return AssignDriveLetters(home_.empty() ? QDir::homePath().toStdString() : home_, std::move(mounted), map);
 }

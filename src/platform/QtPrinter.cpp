@@ -10,7 +10,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -21,6 +20,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
+#include "platform/PictureFile.h"
 
 namespace zl {
 
@@ -182,10 +182,10 @@ public:
     PrintImageInfo imageInfo(const std::string& path) const override
     {
         PrintImageInfo info;
-        QImageReader reader(fromProgram(path));
-        const QImage image = reader.read();
+        std::string error;
+        const QImage image = ReadPicture(path, &error);
         if (image.isNull()) {
-            info.error = toProgram(reader.errorString());
+            info.error = error;
             return info;
         }
         info.ok = true;
@@ -195,8 +195,7 @@ public:
     }
     bool drawImage(const std::string& path, double x, double y, double width, double height) override
     {
-        QImageReader reader(fromProgram(path));
-        const QImage image = reader.read();
+        const QImage image = ReadPicture(path);
         if (image.isNull())
             return false;
         if (usable())

@@ -1,7 +1,6 @@
 #include "platform/QtSerialPorts.h"
 
-#include <QFile>
-
+#include "core/InputFile.h"
 #include "platform/serial/SerialBackend.h"
 
 namespace zl {
@@ -10,9 +9,9 @@ namespace {
 
 std::string readComPortsFile(const std::string& folder)
 {
-    QFile f(QString::fromStdString(folder + "/" + kComPortsFile));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
+    std::string bytes;
+    if (!readWholeFile(folder + "/" + kComPortsFile, bytes)) return {};
+    return bytes;
 }
 
 // A port where the serial module could not be loaded: every open fails

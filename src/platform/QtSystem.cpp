@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <QDir>
 #include <QStorageInfo>
@@ -98,8 +97,9 @@ std::vector<std::string> RunningProgramNames()
         std::string name = linkError ? std::string() : exe.filename().string();
         if (name.empty()) {
             // A process of another user: its command name.
-            std::ifstream comm(e.path() / "comm");
-            std::getline(comm, name);
+            std::string comm;
+            if (readWholeFile((e.path() / "comm").string(), comm))
+                name = comm.substr(0, comm.find('\n'));
         }
         if (!name.empty())
             names.push_back(name);

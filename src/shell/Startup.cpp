@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "calc/CertifiedDyno.h"
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
+#include "core/InputFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -31,11 +31,7 @@ namespace {
 
 bool fileOpens(const std::string& nativePath)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(nativePath, ec))
-        return false;
-    std::ifstream f(nativePath, std::ios::binary);
-    return f.is_open();
+    return InputFile::open(nativePath).ok();
 }
 
 void readRpmLimit(ProgramState& s)

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "core/ProgramState.h"
 #include "core/RememberEntries.h"
 #include "support/FakeServices.h"
@@ -66,6 +68,27 @@ TEST(RememberEntries, MissingList)
     combo.text = "Dave";
     RememberEntries(l.s, current, "emails", combo, 1);
     EXPECT_EQ(readFile(l.file()), "Dave\r\n");
+}
+
+// A list that is there but cannot be read is an empty list, and it is never
+// written over with the one entry (its entries may only be out of reach).
+TEST(RememberEntries, AListThatCannotBeReadIsLeftAsItIs)
+{
+    RememberedListFixture l;
+    // A file whose bytes cannot be read (an input/output error), and a pipe.
+    std::filesystem::create_symlink("/proc/self/mem", l.file());
+    ASSERT_EQ(::mkfifo(l.folder.file("pipe.kvo").c_str(), 0600), 0);
+    for (const char* name : {"emails", "pipe"}) {
+        const std::string path = l.folder.file(std::string(name) + ".kvo");
+        std::string current = "Dave";
+        RememberedCombo combo;
+        RememberEntries(l.s, current, name, combo, 0);
+        EXPECT_EQ(combo.items, (std::vector<std::string>{"Dave"})) << name;
+        combo.text = "Erin";
+        RememberEntries(l.s, current, name, combo, 1);
+        EXPECT_EQ(current, "Erin");
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << name;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
+#include "platform/PictureFile.h"
 #include "specs/LoggerSpecs.h"
 
 namespace zl {
@@ -220,7 +221,7 @@ void AnalogPanelSteps::recalc(frmCalcData& w)
         std::string letter(1, static_cast<char>('A' + in.thermocouple));
         if (letter == "A" && family == kFamilyUsb)
             letter = "A3";
-        const QPixmap pm(QString::fromStdString(s_.path("\\TEXT\\TC Type " + letter + ".jpg")));
+        const QPixmap pm = ReadPixmap(s_.path("\\TEXT\\TC Type " + letter + ".jpg"));
         if (!pm.isNull()) {
             image1_->setPixmap(pm);
             picture = true;

@@ -10,6 +10,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/PictureFile.h"
 #include "platform/WindowPicture.h"
 #include "shell/About.h"
 #include "platform/ProgramFonts.h"
@@ -41,7 +42,7 @@ frmAbout::frmAbout(ProgramState& s, Services& services, QWidget* parent)
     logo_->setObjectName("Image1");
     logo_->setFrameShape(QFrame::Box);
     logo_->setScaledContents(true);
-    logo_->setPixmap(QPixmap(QString::fromStdString(s_.path(kAboutLogoFile))));
+    logo_->setPixmap(ReadPixmap(s_.path(kAboutLogoFile)));
     logo_->setGeometry(aboutPx(120), aboutPx(120), aboutPx(1575), aboutPx(1455));
 
     ok_ = new QPushButton("OK", this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/ProgramState.h"
+#include "platform/PictureFile.h"
 #include "specs/LoggerSpecs.h"
 
 namespace zl {
@@ -40,7 +41,7 @@ frmLoggerOrientation::frmLoggerOrientation(const QPixmap& picture, QWidget* pare
 
 void ShowLoggerOrientation(ProgramState& s, int orientation, QWidget* parent)
 {
-    const QPixmap picture(QString::fromStdString(s.path(OrientationPicture(orientation, true))));
+    const QPixmap picture = ReadPixmap(s.path(OrientationPicture(orientation, true)));
     if (picture.isNull())
         return;
     frmLoggerOrientation w(picture, parent);

@@ -30,6 +30,7 @@
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
 #include "library/PathHelpers.h"
+#include "platform/PictureFile.h"
 #include "specs/ChoiceLists.h"
 #include "specs/ui/frmLoggerOrientation.h"
 
@@ -878,7 +879,7 @@ void frmZephlog::showOrientationPicture()
         pictureShown_ = -1;
         if (o >= 0 && o < count) {
             // A picture file that is missing or cannot be read shows nothing.
-            const QPixmap pm(QString::fromStdString(s_.path(OrientationPicture(o, false))));
+            const QPixmap pm = ReadPixmap(s_.path(OrientationPicture(o, false)));
             if (!pm.isNull()) {
                 image1_->setIcon(pm);
                 image1_->setIconSize(pm.size());

@@ -1,0 +1,165 @@
+#include "core/InputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zl {
+
+std::string InputFileErrorText(int error)
+{
+    if (error == kNotRegularFile)
+        return "Not a file (a pipe, a device or a socket)";
+    if (error == EFBIG)
+        return "File too large";
+    return std::strerror(error);
+}
+
+InputFile InputFile::open(const std::string& path, int64_t limit, Links links)
+{
+    const bool follow = links == Links::Follow;
+    InputFile f;
+    f.limit_ = limit;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        f.error_ = ENOENT;
+        return f;
+    }
+    // A look first, so that a device is never opened at all (opening some
+    // has effects of its own, such as a serial port's lines); the look
+    // through the descriptor below is the one that counts.
+    struct stat st {};
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        f.error_ = errno;
+        return f;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        f.error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        return f;
+    }
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        f.error_ = !follow && errno == ELOOP ? kNotRegularFile : errno;
+        return f;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        f.error_ = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        return f;
+    }
+    if (st.st_size < 0 || st.st_size > limit) {
+        f.error_ = EFBIG;
+        ::close(fd);
+        return f;
+    }
+    f.fd_ = fd;
+    f.status_ = st;
+    return f;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), limit_(other.limit_), status_(other.status_)
+{
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+        limit_ = other.limit_;
+        status_ = other.status_;
+    }
+    return *this;
+}
+
+InputFile::~InputFile()
+{
+    close();
+}
+
+void InputFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool InputFile::readFromStart(std::string& out, int64_t most)
+{
+    if (fd_ < 0)
+        return false;
+    std::string data;
+    // The size the system gives is a guide only: a file may give more or
+    // less than it says.
+    data.reserve(static_cast<size_t>(std::min<int64_t>(status_.st_size, most)));
+    char buf[65536];
+    while (static_cast<int64_t>(data.size()) < most) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(sizeof buf, most - static_cast<int64_t>(data.size())));
+        const ssize_t n = ::pread(fd_, buf, want, static_cast<off_t>(data.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error_ = errno;
+            return false;
+        }
+        if (n == 0)
+            break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool InputFile::readAll(std::string& out)
+{
+    std::string data;
+    if (!readFromStart(data, limit_ + 1))
+        return false;
+    if (static_cast<int64_t>(data.size()) > limit_) {
+        error_ = EFBIG;
+        return false;
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool InputFile::readStart(std::string& out, size_t n)
+{
+    return readFromStart(out, static_cast<int64_t>(n));
+}
+
+bool InputFile::readAt(int64_t offset, char* out, size_t n) const
+{
+    if (fd_ < 0 || offset < 0)
+        return false;
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::string* error, int64_t limit)
+{
+    InputFile f = InputFile::open(path, limit);
+    if (f.ok() && f.readAll(out))
+        return true;
+    if (error)
+        *error = f.errorText();
+    return false;
+}
+
+} // namespace zl

@@ -1,0 +1,119 @@
+// Opening an outside file: a regular file only (links followed), at once,
+// within the limit of its kind; each other thing in a file's place ends in
+// its own error without waiting.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include "core/InputFile.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using test::writeFile;
+
+TEST(InputFile, OnlyARegularFileOpensAndNothingWaits)
+{
+    TempFolder t;
+    writeFile(t.file("run1.cfg"), "spec\r\n");
+    fs::create_symlink(t.file("run1.cfg"), t.file("link.cfg"));
+    ASSERT_EQ(::mkfifo(t.file("pipe.cfg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", t.file("zero.cfg"));
+    fs::create_directory(t.file("folder.cfg"));
+    fs::create_symlink("/proc/self/mem", t.file("unreadable.cfg"));
+    fs::create_symlink(t.file("missing.cfg"), t.file("dangling.cfg"));
+
+    struct Case {
+        const char* name;
+        int openError;   // 0: opens
+        int readError;   // after a good open: 0 reads whole
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"run1.cfg", 0, 0, "spec\r\n"},
+        {"link.cfg", 0, 0, "spec\r\n"},   // a link is followed
+        {"pipe.cfg", kNotRegularFile, 0, ""},
+        {"zero.cfg", kNotRegularFile, 0, ""},
+        {"folder.cfg", EISDIR, 0, ""},
+        {"unreadable.cfg", 0, EIO, ""},
+        {"missing.cfg", ENOENT, 0, ""},
+        {"dangling.cfg", ENOENT, 0, ""},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFile f = InputFile::open(t.file(c.name));
+        EXPECT_EQ(f.ok(), c.openError == 0);
+        EXPECT_EQ(f.error(), c.openError);
+        std::string bytes = "untouched", why;
+        const bool whole = readWholeFile(t.file(c.name), bytes, &why);
+        EXPECT_EQ(whole, c.openError == 0 && c.readError == 0);
+        EXPECT_EQ(bytes, whole ? c.bytes : "untouched");
+        if (!whole)
+            EXPECT_EQ(why, InputFileErrorText(c.openError ? c.openError : c.readError));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(InputFileErrorText(kNotRegularFile), "Not a file (a pipe, a device or a socket)");
+}
+
+TEST(InputFile, LinksRefusedWhereACopyTakesOnlyWhatIsInItsFolder)
+{
+    TempFolder t;
+    writeFile(t.file("run1.dat"), "data");
+    fs::create_symlink(t.file("run1.dat"), t.file("link.dat"));
+    EXPECT_TRUE(InputFile::open(t.file("run1.dat"), kTextFileLimit, InputFile::Links::Refuse).ok());
+    const InputFile link = InputFile::open(t.file("link.dat"), kTextFileLimit, InputFile::Links::Refuse);
+    EXPECT_FALSE(link.ok());
+    EXPECT_EQ(link.error(), kNotRegularFile);
+}
+
+// The limit holds for the size the system gives and for the bytes a read
+// gives (a system file says 0 bytes and gives more).
+TEST(InputFile, AFileBeyondItsLimitIsRefused)
+{
+    TempFolder t;
+    writeFile(t.file("big.txt"), std::string(1001, 'x'));
+    std::string bytes, why;
+    EXPECT_TRUE(readWholeFile(t.file("big.txt"), bytes, &why, 1001));
+    EXPECT_EQ(bytes.size(), 1001u);
+    EXPECT_FALSE(readWholeFile(t.file("big.txt"), bytes, &why, 1000));
+    EXPECT_EQ(why, "File too large");
+    EXPECT_EQ(InputFile::open(t.file("big.txt"), 1000).error(), EFBIG);
+
+    fs::create_symlink("/proc/self/status", t.file("status.txt"));
+    InputFile status = InputFile::open(t.file("status.txt"), 10);
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status.size(), 0);
+    EXPECT_FALSE(status.readAll(bytes));
+    EXPECT_EQ(status.error(), EFBIG);
+}
+
+TEST(InputFile, PiecesReadFromAnOpenFile)
+{
+    TempFolder t;
+    writeFile(t.file("card.img"), "0123456789");
+    InputFile f = InputFile::open(t.file("card.img"), kCardImageLimit);
+    ASSERT_TRUE(f.ok());
+    char four[4];
+    ASSERT_TRUE(f.readAt(3, four, 4));
+    EXPECT_EQ(std::string(four, 4), "3456");
+    EXPECT_FALSE(f.readAt(8, four, 4));   // not all there
+    std::string start;
+    ASSERT_TRUE(f.readStart(start, 4));
+    EXPECT_EQ(start, "0123");
+    ASSERT_TRUE(f.readStart(start, 40));
+    EXPECT_EQ(start, "0123456789");
+    std::string all;
+    ASSERT_TRUE(f.readAll(all));
+    EXPECT_EQ(all, "0123456789");
+}
+
+} // namespace
+} // namespace zl

@@ -1,0 +1,362 @@
+// A pipe, a device, a folder or a file that cannot be read in the place of
+// each file the program reads at its start, when a spec screen opens and in
+// the memory card search: each ends within seconds in the message its
+// reader gives for a damaged or missing file (or in none, where that reader
+// says nothing and goes on without the file), and the user's files stay as
+// they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+
+#include "comms/CardReader.h"
+#include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "core/SpecLayout.h"
+#include "shell/ui/frmMain.h"
+#include "specs/ui/SpecScreen.h"
+#include "support/FakeServices.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+enum class Kind { Pipe, Zero, Folder, Unreadable };
+enum class Action { Start, EngineSpecs, TestConditions, DynoSpecs, LoggerSpecs, CardSearch };
+
+const char* kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Pipe: return "a pipe";
+    case Kind::Zero: return "a link to /dev/zero";
+    case Kind::Folder: return "a folder";
+    case Kind::Unreadable: return "a file that cannot be read";
+    }
+    return "";
+}
+
+const char* actionName(Action a)
+{
+    switch (a) {
+    case Action::Start: return "the start";
+    case Action::EngineSpecs: return "the engine specs";
+    case Action::TestConditions: return "the test conditions";
+    case Action::DynoSpecs: return "the dyno specs";
+    case Action::LoggerSpecs: return "the logger specs";
+    case Action::CardSearch: return "the memory card search";
+    }
+    return "";
+}
+
+const char* const kFirstExample = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+
+// A program folder seeded once per run, with the History Log naming the
+// first example, both preference files, remembered vehicles and customers
+// and a weather calibration; each case works on a copy.
+const std::string& templateFolder()
+{
+    static TempFolder folder;
+    static const bool made = [] {
+        ProgramState s;
+        s.programFolder = folder.path();
+        if (!seedProgramFolder(folder.path(), test::sourcePath("data")))
+            return false;
+        writeFile(folder.file("VehDesc.kvo"), "Street car\r\n");
+        writeFile(folder.file("customer.kvo"), "Smith\r\n");
+        writeFile(folder.file("WethrCal.kvo"), "1\r\n0\r\n1\r\n0\r\n1\r\n0\r\n");
+        s.history.HistFile[0] = folder.file(std::string(kFirstExample) + ".cfg");
+        test::FakeServices quiet;
+        return SaveLoadConfig(s, quiet.dialogs, 1) && LoadSavePrefs(s, 2);
+    }();
+    EXPECT_TRUE(made);
+    return folder.path();
+}
+
+// Every regular file below `root` with its bytes, by relative path.
+std::map<std::string, std::string> snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::error_code ec;
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        files[fs::relative(it->path(), root).string()] = readFile(it->path().string());
+    }
+    return files;
+}
+
+// Puts `kind` in the place of `path`.
+void plant(const std::string& path, Kind kind)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    switch (kind) {
+    case Kind::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; break;
+    case Kind::Zero: fs::create_symlink("/dev/zero", path); break;
+    case Kind::Folder: fs::create_directory(path); break;
+    // A regular file whose bytes cannot be read, whoever reads it.
+    case Kind::Unreadable: fs::create_symlink("/proc/self/mem", path); break;
+    }
+}
+
+// While it lives, a reader held by the pipe at `path` is let go after
+// `limit` (a writer opens the pipe and closes it at once, so that the reader
+// meets its end), and held() tells whether that was needed.
+class PipeWatch {
+public:
+    PipeWatch(std::string path, std::chrono::seconds limit) : path_(std::move(path))
+    {
+        thread_ = std::thread([this, limit] {
+            std::unique_lock lock(m_);
+            if (cv_.wait_for(lock, limit, [this] { return done_; })) return;
+            while (!done_) {
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    held_ = true;
+                    ::close(fd);
+                }
+                cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; });
+            }
+        });
+    }
+    ~PipeWatch()
+    {
+        {
+            std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    bool held() const { return held_; }
+
+private:
+    std::string path_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::atomic<bool> held_{false};
+    std::thread thread_;
+};
+
+// Messages are acknowledged; every question is answered the way that
+// changes nothing (Cancel where it is offered, else No).
+class NoChangeDialogs : public test::FakeDialogs {
+public:
+    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                      int defaultButton) override
+    {
+        shown.push_back({"message", title, text, buttons, icon, defaultButton});
+        switch (buttons) {
+        case MsgButtons::OK: return MsgAnswer::OK;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string&) override
+    {
+        shown.push_back({"input", title, prompt});
+        return std::nullopt;
+    }
+};
+
+// The messages expected for each kind of file, in the order of Kind: a
+// piece of one message, or nullptr where no message may name the file.
+using Messages = std::array<const char*, 4>;
+
+struct Row {
+    const char* file;     // below the program folder (the card's root for the card search)
+    Action action;
+    Kind kind;
+    const char* message;
+    bool cardFound;       // the card search: the card is taken
+};
+
+void PrintTo(const Row& r, std::ostream* os)
+{
+    *os << kindName(r.kind) << " at " << r.file << " in " << actionName(r.action);
+}
+
+class OutsideFiles : public ::testing::TestWithParam<Row> {
+protected:
+    TempFolder home, card;
+    test::FakeServices fake;
+    NoChangeDialogs dialogs;
+    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+    ProgramState s;
+
+    void SetUp() override
+    {
+        dialogs.allowUnusedAnswers("no answer is scripted");
+        fs::copy(templateFolder(), home.path(), fs::copy_options::recursive);
+        s.programFolder = home.path();
+        s.layout = dynoEditionSpecLayout();
+        s.startup.StartMessageShown = 1;
+        // A complete memory card of eight segments.
+        writeFile(card.file("DIR.TXT"), std::string("\x49\x48\0\0\0\0\x01", 7));
+        for (char c = 'A'; c <= 'H'; ++c) writeFile(card.file(std::string(1, c) + ".TXT"), "segment");
+    }
+
+    void run(Action action)
+    {
+        if (action == Action::CardSearch) {
+            Volume v;
+            v.letter = 'E';
+            v.mountFolder = card.path();
+            v.removable = true;
+            found_ = ReadMemoryCard(s, dialogs, {v}, home.file("home"));
+            return;
+        }
+        frmMain main(s, services);
+        main.setEndProgram([] {});
+        main.enableAfterSplash();
+        main.runActivateMain();
+        const char* menu = action == Action::EngineSpecs      ? "mnuEngine"
+                           : action == Action::TestConditions ? "mnuTestConds"
+                           : action == Action::DynoSpecs      ? "mnuDyno"
+                           : action == Action::LoggerSpecs    ? "mnuZephlog"
+                                                              : nullptr;
+        if (menu) {
+            main.menuItem(menu)->trigger();
+            QApplication::processEvents();
+            ASSERT_NE(main.specScreen(), nullptr);
+            main.specScreen()->unloadScreen();
+        }
+    }
+    std::optional<MemoryCardFound> found_;
+};
+
+TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
+{
+    const Row& r = GetParam();
+    const std::string path = (r.action == Action::CardSearch ? card.path() : home.path()) + "/" + r.file;
+    plant(path, r.kind);
+    const auto before = snapshot(home.path());
+
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const PipeWatch watch(path, std::chrono::seconds(10));
+        run(r.action);
+        EXPECT_FALSE(watch.held()) << "the pipe held the program";
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 5);
+
+    const std::vector<std::string> texts = dialogs.texts();
+    auto shown = [&](const std::string& piece) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(piece) != std::string::npos; });
+    };
+    if (r.message)
+        EXPECT_TRUE(shown(r.message)) << "expected \"" << r.message << "\" in " << ::testing::PrintToString(texts);
+    else
+        EXPECT_FALSE(shown(path)) << ::testing::PrintToString(texts);
+    if (r.action == Action::CardSearch)
+        EXPECT_EQ(found_.has_value(), r.cardFound);
+
+    // What was put there is still there, and the tests are as they were.
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), r.kind == Kind::Pipe);
+    EXPECT_EQ(S_ISLNK(st.st_mode), r.kind == Kind::Zero || r.kind == Kind::Unreadable);
+    EXPECT_EQ(S_ISDIR(st.st_mode), r.kind == Kind::Folder);
+    const auto after = snapshot(home.path());
+    for (const auto& [file, bytes] : before)
+        if (file.rfind("zlgdata/", 0) == 0)
+            EXPECT_TRUE(after.count(file) && after.at(file) == bytes) << file << " changed";
+}
+
+const char* const kExampleCfg = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.cfg";
+const char* const kExampleDat = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.dat";
+const char* const kExampleLap = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.lap";
+
+// Every file, by its action, with the messages for a pipe, a link to
+// /dev/zero, a folder and a file that cannot be read.
+struct FileRow {
+    const char* file;
+    Action action;
+    Messages messages;
+    std::array<bool, 4> cardFound{};
+};
+
+const FileRow kFiles[] = {
+    // The start: the configuration and the preferences (read silently), the
+    // special files (a file that cannot be opened counts as not there), the
+    // current test.
+    {"ZGConFig.KVO", Action::Start, {"Error opening Config file.  ", "Error opening Config file.  ",
+                                     "Error opening Config file.  ", "Error opening Config file.  "}},
+    {"pref", Action::Start, {}},
+    {"pref2", Action::Start, {}},
+    {"Halvex.txt", Action::Start, {}},
+    {"NimbulusDebug.txt", Action::Start, {}},
+    {"KestrodyneCert.kvo", Action::Start, {}},
+    {"CheckComPort.txt", Action::Start, {}},
+    {kExampleCfg, Action::Start, {"The test last used can no longer be found", "The test last used can no longer be found",
+                                  "The test last used can no longer be found", "This file could not be read"}},
+    {kExampleDat, Action::Start, {"Is a pipe or a device, not a file", "Is a pipe or a device, not a file",
+                                  "Is a folder, not a file", "Has been damaged and is not usable"}},
+    {kExampleLap, Action::Start, {"Lap File not found for:", "Lap File not found for:", "Lap File not found for:",
+                                  "Lap File not found for:"}},
+    // The spec screens: choice lists, remembered entries, help texts, the
+    // weather calibration.
+    {"COMBO/CMB2-0", Action::EngineSpecs, {"Combo Data for Menu # 2, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 2, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 2, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 2, Spec # 0 is not readable"}},
+    {"customer.kvo", Action::EngineSpecs, {"could not be updated", "could not be updated", "could not be updated",
+                                           "could not be updated"}},
+    {"TEXT/help2.txt", Action::EngineSpecs, {}},
+    {"COMBO/CMB3-7", Action::TestConditions, {"Combo Data for Menu # 3, Spec # 7 is not readable",
+                                              "Combo Data for Menu # 3, Spec # 7 is not readable",
+                                              "Combo Data for Menu # 3, Spec # 7 is not readable",
+                                              "Combo Data for Menu # 3, Spec # 7 is not readable"}},
+    {"VehDesc.kvo", Action::TestConditions, {}},
+    {"TEXT/help6.txt", Action::DynoSpecs, {}},
+    {"COMBO/CMB1-0", Action::LoggerSpecs, {"Combo Data for Menu # 1, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 1, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 1, Spec # 0 is not readable",
+                                           "Combo Data for Menu # 1, Spec # 0 is not readable"}},
+    {"WethrCal.kvo", Action::LoggerSpecs, {}},
+    // The memory card search: a card without a directory file or a first
+    // segment file is passed over; a pipe beside the directory file is no
+    // file of the card; a file that cannot be read is one (too many files).
+    {"DIR.TXT", Action::CardSearch, {nullptr, nullptr, nullptr, "holds a damaged \"dir.txt\""}, {false, false, false, false}},
+    {"dir.tXt", Action::CardSearch, {nullptr, nullptr, nullptr, "appears to have extra files"}, {true, true, true, false}},
+    {"A.TXT", Action::CardSearch, {}, {false, false, false, true}},
+};
+
+std::vector<Row> rows()
+{
+    std::vector<Row> v;
+    for (const FileRow& f : kFiles)
+        for (Kind k : {Kind::Pipe, Kind::Zero, Kind::Folder, Kind::Unreadable}) {
+            const size_t i = static_cast<size_t>(k);
+            v.push_back({f.file, f.action, k, f.messages[i], f.cardFound[i]});
+        }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutsideFiles, ::testing::ValuesIn(rows()));
+
+} // namespace
+} // namespace zl
