@@ -114,24 +114,33 @@ std::string DynoNotesWithHeading(const ProgramState& s, const std::string& notes
 
 double AveragePower(const std::vector<CurvePoint>& table, double startRpm, double shiftRpm, bool* ok)
 {
+    if (ok)
+        *ok = false;
+    const double from = RoundHalfEven(startRpm), to = RoundHalfEven(shiftRpm);
+    // The RPMs come from the preferences as typed: a range no engine turns
+    // (or no number at all) gives no estimate rather than steps without end.
+    if (!(to - from <= 100.0 * kMaxAveragePowerSteps))
+        return 0;
     std::vector<CurvePoint> curve;
     curve.reserve(table.size() + 2);
     curve.push_back({0, 0});
     curve.insert(curve.end(), table.begin(), table.end());
     curve.push_back({shiftRpm, 0});
 
-    const double from = RoundHalfEven(startRpm), to = RoundHalfEven(shiftRpm);
     double total = 0;
     long count = 0;
-    for (double r = from; r <= to; r += 100) {
-        for (size_t i = 1; i < curve.size(); ++i) {
-            if (curve[i].rpm < r)
-                continue;
+    // The first point at or above r can only move on as r grows, so the
+    // search for it goes on from where the last step found it.
+    size_t i = 1;
+    for (long k = 0; from + 100.0 * k <= to; ++k) {
+        const double r = from + 100.0 * k;
+        while (i < curve.size() && curve[i].rpm < r)
+            ++i;
+        if (i < curve.size()) {
             const CurvePoint& a = curve[i - 1];
             const CurvePoint& b = curve[i];
             const double span = b.rpm - a.rpm;
             total += span != 0 ? a.power + (b.power - a.power) * (r - a.rpm) / span : b.power;
-            break;
         }
         ++count;
     }

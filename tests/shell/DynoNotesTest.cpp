@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "core/VbText.h"
@@ -143,6 +147,38 @@ TEST(AveragePower, EveryHundredRpmOverTheCurve)
     bool ok = true;
     EXPECT_EQ(AveragePower(table, 5000, 4000, &ok), 0);
     EXPECT_FALSE(ok);
+}
+
+// The RPMs are typed in the preferences (or read from a file someone
+// edited): a range no engine turns gives no estimate, at once, instead of
+// stepping for ever (at 1e17 a step of 100 no longer changes the RPM).
+TEST(AveragePower, ARangeNoEngineTurnsGivesNoEstimate)
+{
+    const std::vector<CurvePoint> table{{3000, 300}, {4000, 400}, {5000, 500}};
+    struct Case {
+        double start, shift;
+        bool estimated;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {3000, 1e6 + 2900, true},   // the widest range that is still estimated
+        {3000, 1e6 + 3100, false},
+        {3000, 1e12, false},
+        {3000, 1e17, false},
+        {-1e12, 5000, false},
+        {3000, inf, false},
+        {-inf, 5000, false},
+        {3000, std::nan(""), false},
+    };
+    const auto started = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        bool ok = !c.estimated;
+        const double average = AveragePower(table, c.start, c.shift, &ok);
+        EXPECT_EQ(ok, c.estimated) << c.start << " to " << c.shift;
+        if (!c.estimated)
+            EXPECT_EQ(average, 0) << c.start << " to " << c.shift;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST(DragRacePerfEstimate, BoxForTheCurrentAndTheComparisonRun)
