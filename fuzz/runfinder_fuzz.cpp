@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -172,7 +173,10 @@ void WholeTest(const uint8_t* data, size_t size)
             times.step = times.total;
             return true;
         };
-        zl::FindRunsAndLaps(s, dialogs, w);
+        const zl::RunFinderResult r = zl::FindRunsAndLaps(s, dialogs, w);
+        // Every run holds samples of the file: never more runs than samples
+        // (one piece for a file without any).
+        if (r.runCount > std::max<int64_t>(1, static_cast<int64_t>(size - 1) / 2)) std::abort();
     }
     place.clear();
 }

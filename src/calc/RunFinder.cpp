@@ -468,7 +468,7 @@ bool Search::lapBranch()
 void Search::fixedPieces()
 {
     runs_.clear();
-    const int count = SplitTestIntoPieces(s_);
+    const int count = SplitTestIntoPieces(s_, fileBytes_);
     runs_.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         Run r;
@@ -633,20 +633,26 @@ std::vector<FixedPiece> FixedPieces(double T, double rate)
     return pieces;
 }
 
-int SplitTestIntoPieces(ProgramState& s)
+int SplitTestIntoPieces(ProgramState& s, int64_t fileBytes)
 {
+    // The length of the recording is that of the samples of channel 1 the
+    // file holds: a header may count more than are there, and pieces cut
+    // from a count alone could be many more than the samples.
     double T = 1, rate = 20;
     if (s.dat.DatIsV2 == 1) {
         const DatHeader2& h = s.dat.DatHeader2;
         if (h.Rpm.Freq[1] >= 1 && h.Rpm.Clock[1] >= 1 && h.Rpm.samplesPerSecond(1) >= 1) {
             rate = h.Rpm.samplesPerSecond(1);
-            T = h.Rpm.Pts[1] / rate;
+            const int64_t start = std::max<int64_t>(h.Rpm.Strt[1], kDatV2DataStart);
+            const int64_t held = std::max<int64_t>(0, (fileBytes - (start - 1)) / 2);
+            T = static_cast<double>(std::min<int64_t>(h.Rpm.Pts[1], held)) / rate;
         }
     } else {
         const DatHeader1& h = s.dat.DatHeader1;
         if (h.FreqHz1 >= 1) {
             rate = h.FreqHz1;
-            T = h.EngPts / rate;
+            const int64_t held = std::max<int64_t>(0, (fileBytes - (kDatV1DataStart - 1)) / 2);
+            T = static_cast<double>(std::min<int64_t>(h.EngPts, held)) / rate;
         }
     }
     const std::vector<FixedPiece> pieces = FixedPieces(T, rate);

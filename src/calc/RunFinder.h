@@ -81,8 +81,9 @@ struct FixedPiece {
 // a rest shorter than a fifth of a piece.
 std::vector<FixedPiece> FixedPieces(double totalSeconds, double rate);
 
-// Cuts the current test (its data-file header as read) into fixed pieces:
-// fills the lap tables and returns the count.
-int SplitTestIntoPieces(ProgramState& s);
+// Cuts the current test (its data-file header as read, its data file
+// `fileBytes` long) into fixed pieces of the samples the file holds: fills
+// the lap tables and returns the count.
+int SplitTestIntoPieces(ProgramState& s, int64_t fileBytes);
 
 } // namespace zl

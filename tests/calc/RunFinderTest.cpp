@@ -2,6 +2,7 @@
 // the names of the result, the spec changes and the saves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "RunsFixture.h"
@@ -230,4 +231,26 @@ TEST_F(Finder, DamagedOrMissingDataStillGivesALapFile)
     EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
     EXPECT_EQ(r.runCount, 1);
     EXPECT_TRUE(Exists("run1.LAP"));
+}
+
+// A header that counts far more samples than its file holds (a run-finder
+// fuzz input: 2,308 samples at one a second, counted as 181,570,500) is cut
+// into the pieces of the samples there are, at once, not into 605,235
+// pieces of a recording that is not there.
+TEST_F(Finder, FixedPiecesAreCutFromTheSamplesTheFileHolds)
+{
+    RunType(4);
+    // The fuzz input: its first byte picks the run search, the rest is the data file.
+    const std::string input = readFile(sourcePath("tests/fixtures/fuzz/runfinder/whole_v2_count_beyond_the_file"));
+    writeFile(path("run1.DAT"), input.substr(1));
+    dialogs.answer(MsgAnswer::No);   // no split
+    const auto started = std::chrono::steady_clock::now();
+    const RunFinderResult r = Find();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(r.kind, kFixedPieces);
+    // 2,308 s: pieces of 300 s.
+    EXPECT_EQ(r.runCount, 8);
+    EXPECT_NE(Read("run1.LAP").find("\r\n 2100 , 2308 , 2101 , 2308 "), std::string::npos) << Read("run1.LAP");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Break Up Test File into 8 Test Files ?") << dialogs.shown[0].text;
 }
