@@ -86,9 +86,14 @@ public:
         if (got(in.readLine(t))) v = Val(t);
     }
     void Line(std::string& v) { got(in.readLine(v)); }
+    // A path longer than any the system opens names no file: it is dropped
+    // (the row keeps no test), so that nothing carries it further (into a
+    // message, the main window's caption, every check of the row's file).
     void Path(std::string& v, const std::string& programFolder)
     {
-        if (got(in.readLine(v))) v = ReadStoredPath(programFolder, v);
+        std::string_view line;
+        if (!got(in.readLineView(line))) return;
+        v = line.size() > kMaxStoredPathBytes ? std::string() : ReadStoredPath(programFolder, std::string(line));
     }
     void Field(std::string& v) { got(in.readLineField(v)); }
     void Var(std::string& v)

@@ -67,6 +67,9 @@ std::string StoredPathOf(const std::string& programFolder, const std::string& pa
 // of an older installation and any other native path are kept as they are.
 std::string ReadStoredPath(const std::string& programFolder, const std::string& stored);
 
+// The longest stored path a reader takes: the system opens no longer path.
+constexpr size_t kMaxStoredPathBytes = 4096;
+
 // Seeds the program folder from the shipped data folder: copies every file
 // that is not there yet (never overwrites what the user has; names are
 // matched without regard to case, so "TEXT/x.txt" is not copied again

@@ -19,6 +19,7 @@
 #include <QtGlobal>
 
 #include "core/Cp1252.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -170,7 +171,9 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString& title, const std::st
     // Plain text: a message such as "press the <space bar>" must not be
     // taken for markup.
     box->setTextFormat(Qt::PlainText);
-    box->setText(programText(text));
+    // Shown as far as a screen holds it (a message may name a path or a
+    // line read from a damaged file).
+    box->setText(ShownText(text, kMaxMessageCharacters));
     box->setIcon(boxIcon(icon));
     const MsgAnswer wanted = defaultAnswer(buttons, defaultButton);
     for (MsgAnswer a : answers) {

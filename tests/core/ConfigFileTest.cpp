@@ -336,12 +336,17 @@ TEST(ConfigFile, ItemsAreReadByTheirKind)
     ls[T + 199 - 1] = "HP, LaserJet";       // Field (PrinterName)
     ls[T + 200 - 1] = " 6 ";                // LegendSize, the item after it
     ls[T + 515 - 1] = " 3 ";                // the last item
+    const std::string longest = "C:\\" + std::string(kMaxStoredPathBytes - 3, 'p');
+    ls[19 - 1] = longest + "p";             // a History Log path no system opens: dropped
+    ls[19 + 17 - 1] = longest;              // the longest one taken
     s.config.GaugeLow[0] = 9;
     ReadConfigBytes(s, join(ls));
 
     EXPECT_EQ(s.test.CurrentTestFolder, "C:\\Tests");
     EXPECT_EQ(s.history.HistBore[0], "4.125");
     EXPECT_EQ(s.history.HistTitle[0], "Run 1, 2");
+    EXPECT_EQ(s.history.HistFile[0], "");
+    EXPECT_EQ(s.history.HistFile[1], longest);
     EXPECT_EQ(s.config.BeginnerLevel, 1);
     EXPECT_EQ(s.config.ManualScale[0], 2.5);
     EXPECT_EQ(s.config.GaugeLow[0], 0);

@@ -22,6 +22,7 @@
 
 #include "platform/QtDialogs.h"
 #include "platform/QtServices.h"
+#include "platform/ShownText.h"
 #include "support/FakeServices.h"
 
 namespace zl {
@@ -241,6 +242,14 @@ TEST(QtDialogWindows, MessageBoxShowsTextButtonsDefaultAndEscape)
     EXPECT_EQ(box->text(), QString::fromUtf8("Air 25 \u00B0C\n\nPress <space bar>\n\u201Cok\u201D"));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
+
+    // A message naming a line of megabytes (a path read from a damaged
+    // file) is shown as far as a screen holds it.
+    const std::string path(10 << 20, 'p');
+    box = buildMessageBox("Start", "The test last used can no longer be found:\r\r    " + path, B::OK,
+                          MsgIcon::None, 0);
+    EXPECT_EQ(box->text().size(), kMaxMessageCharacters);
+    EXPECT_TRUE(box->text().startsWith("The test last used can no longer be found:\n\n    ppp"));
 }
 
 TEST(QtDialogWindows, EscapeAnswersCancelOnlyWhereTheBoxHasCancel)

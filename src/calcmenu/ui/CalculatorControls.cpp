@@ -8,6 +8,7 @@
 
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/VbText.h"
+#include "platform/ShownText.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ void PlainCalcCombo(frmCalcData& w, int i)
 
 QString CalcLabelText(const std::string& programText)
 {
-    return frmCalcData::toQt(Replace(Replace(programText, "\r\n", "\n"), "\r", "\n"));
+    return ShownText(programText);
 }
 
 void FitCalcComment(frmCalcData& w)

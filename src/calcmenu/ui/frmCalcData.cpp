@@ -28,6 +28,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/ShownText.h"
 #include "platform/WindowPicture.h"
 #include "specs/SpecPrintout.h"
 #include "platform/ProgramFonts.h"
@@ -369,15 +370,15 @@ void frmCalcData::applyLayout()
     v_.InputGroupCount = L.groupCount;
     v_.CommentText = L.commentText;
 
-    setWindowTitle(toQt(L.caption));
+    setWindowTitle(ShownText(L.caption));
     topTwips_ = g.top;
 
     // Comment frame.
     showControl(frame3D3_, g.commentShown);
     showControl(label1_, g.commentShown);
     if (g.commentShown) {
-        frame3D3_->setTitle(toQt(L.commentCaption));
-        label1_->setText(toQt(L.commentText));
+        frame3D3_->setTitle(ShownText(L.commentCaption));
+        label1_->setText(ShownText(L.commentText));
         setTwipsRect(frame3D3_, g.commentFrame);
         setTwipsRect(label1_, g.commentLabel);
     }
@@ -389,19 +390,19 @@ void frmCalcData::applyLayout()
         showControl(calcOutData_[k], on);
         if (!on)
             continue;
-        calcOutName_[k]->setText(k < static_cast<int>(L.outputCaptions.size()) ? toQt(L.outputCaptions[k]) : "");
+        calcOutName_[k]->setText(k < static_cast<int>(L.outputCaptions.size()) ? ShownText(L.outputCaptions[k]) : "");
         calcOutData_[k]->clear();
         setTwipsRect(calcOutName_[k], g.outputCaption[k]);
         setTwipsRect(calcOutData_[k], g.outputValue[k]);
     }
 
     // Group frames.
-    frame3D1_->setTitle(toQt(L.groupCaption[0]));
+    frame3D1_->setTitle(ShownText(L.groupCaption[0]));
     setTwipsRect(frame3D1_, g.frame1);
     showControl(frame3D1_, L.groupCount >= 1);
     showControl(frame3D2_, g.frame2Shown);
     if (g.frame2Shown) {
-        frame3D2_->setTitle(toQt(L.groupCaption[1]));
+        frame3D2_->setTitle(ShownText(L.groupCaption[1]));
         setTwipsRect(frame3D2_, g.frame2);
     }
 
@@ -423,7 +424,7 @@ void frmCalcData::applyLayout()
         const int i = p.index;
         const CalcLayoutInput* in = L.input(i);
         QLabel* cap = calcSpec_[i];
-        cap->setText(toQt(in->caption));
+        cap->setText(ShownText(in->caption));
         setTwipsRect(cap, p.caption);
         showControl(cap, true);
         if (p.isCombo) {
@@ -434,7 +435,7 @@ void frmCalcData::applyLayout()
                 const QSignalBlocker block(c);
                 c->clear();
                 for (const std::string& choice : in->choices)
-                    c->addItem(toQt(choice));
+                    c->addItem(ShownText(choice));
                 c->setCurrentIndex(-1);
             }
             setTwipsRect(c, p.box);

@@ -23,6 +23,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
 #include "specs/HelpFile.h"
 #include "specs/SpecInput.h"
@@ -176,7 +177,7 @@ void SpecScreen::fillChoice(int item)
     c->clear();
     if (LoadComboList(s_, services_.dialogs, list, section_, item, count))
         for (int i = 0; i <= count; ++i)
-            c->addItem(fromProgramText(list[static_cast<size_t>(i)]));
+            c->addItem(ShownText(list[static_cast<size_t>(i)]));
     c->setCurrentIndex(-1);
     loading_ = was;
 }
@@ -335,7 +336,7 @@ void SpecScreen::settleLayout()
 void SpecScreen::showHelp(const std::string& text)
 {
     if (label2_)
-        label2_->setText(fromProgramText(text));
+        label2_->setText(ShownText(text));
 }
 
 void SpecScreen::enterInput(int item)

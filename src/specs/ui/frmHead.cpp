@@ -22,6 +22,7 @@
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/SpecUnits.h"
+#include "platform/ShownText.h"
 #include "specs/CustomerList.h"
 #include "specs/EngineFigures.h"
 #include "specs/SpecPrintout.h"
@@ -209,7 +210,7 @@ void frmHead::fillCustomers()
     loading_ = true;
     c->clear();
     for (const auto& name : CustomerChoices(s_, spec(kCustomerItem)))
-        c->addItem(fromProgramText(name));
+        c->addItem(ShownText(name));
     loading_ = was;
 }
 

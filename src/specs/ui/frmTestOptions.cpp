@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
 #include "specs/VehicleDescriptions.h"
 #include "specs/WeatherInputKinds.h"
@@ -165,7 +166,7 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
         loading_ = true;
         if (windows_.rememberedEntries)
             for (const auto& e : windows_.rememberedEntries(kVehicleList))
-                c->addItem(fromProgramText(e));
+                c->addItem(ShownText(e));
         loading_ = false;
     }
     runTypeAtLoad_ = spec(kRunTypeItem);

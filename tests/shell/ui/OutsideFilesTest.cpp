@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -26,9 +27,11 @@
 #include "comms/CardReader.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
+#include "core/TextFile.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
@@ -357,6 +360,133 @@ std::vector<Row> rows()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutsideFiles, ::testing::ValuesIn(rows()));
+
+// Numbers and lines read from files that once held the program: each ends
+// in a result within seconds.
+class OutsideValues : public ::testing::Test {
+protected:
+    TempFolder home;
+    test::FakeServices fake;
+    ProgramState s;
+
+    void SetUp() override
+    {
+        fake.dialogs.autoOk = true;   // the messages of the start are looked at, not scripted
+        fs::copy(templateFolder(), home.path(), fs::copy_options::recursive);
+        s.programFolder = home.path();
+        s.layout = dynoEditionSpecLayout();
+        s.startup.StartMessageShown = 1;
+    }
+    // Replaces line `line` (from 1) of the file at `relative` with 10 MB.
+    void longLine(const std::string& relative, size_t line)
+    {
+        std::vector<std::string> lines = splitLines(readFile(home.file(relative)));
+        ASSERT_LT(line - 1, lines.size());
+        lines[line - 1] = std::string(10 << 20, 'W');
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        writeFile(home.file(relative), bytes);
+    }
+    // Starts the program on `state`; the seconds the start took.
+    double start(std::unique_ptr<frmMain>& main, ProgramState* state = nullptr)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        main = std::make_unique<frmMain>(state ? *state : s, fake.services);
+        main->setEndProgram([] {});
+        main->enableAfterSplash();
+        main->runActivateMain();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+};
+
+// The drag-race estimate with a shift RPM no engine turns (at 1e17 a step
+// of 100 RPM no longer changes the number).
+TEST_F(OutsideValues, AShiftRpmNoEngineTurnsGivesNoEstimateAtOnce)
+{
+    for (const char* shift : {"1e12", "1e17"}) {
+        SCOPED_TRACE(shift);
+        ProgramState p;
+        p.programFolder = s.programFolder;
+        ASSERT_TRUE(LoadSavePrefs(p, 1));
+        p.prefs.Pref[kPrefDragSimulation] = 1;
+        p.prefs.DragEstimateInputs = {"3000", "85", "4000", shift};
+        ASSERT_TRUE(LoadSavePrefs(p, 2));
+        ProgramState started;
+        started.programFolder = s.programFolder;
+        started.layout = s.layout;
+        started.startup.StartMessageShown = 1;
+        std::unique_ptr<frmMain> main;
+        EXPECT_LT(start(main, &started), 5);
+        EXPECT_EQ(started.prefs.DragEstimateInputs[3], shift);
+    }
+}
+
+// A path of megabytes in the History Log's first row names no file: it is
+// dropped, the first example is opened, and no message carries the path.
+TEST_F(OutsideValues, AHistoryLogPathOfMegabytesIsDropped)
+{
+    {
+        ProgramState c;
+        c.programFolder = s.programFolder;
+        c.history.HistFile[0] = home.file("zlgdata/My-Tests/" + std::string(10 << 20, 'p') + ".cfg");
+        test::FakeServices quiet;
+        ASSERT_TRUE(SaveLoadConfig(c, quiet.dialogs, 1));
+    }
+    std::unique_ptr<frmMain> main;
+    EXPECT_LT(start(main), 5);
+    EXPECT_EQ(s.test.CurrentTestPath, home.file(std::string(kFirstExample) + ".cfg"));
+    for (const std::string& row : s.history.HistFile)
+        EXPECT_LT(row.size(), 5000u);
+    for (const std::string& text : fake.dialogs.texts())
+        EXPECT_LT(text.size(), 5000u);
+}
+
+// A line of megabytes in a layout file or a choice list: the window opens
+// within seconds (its controls are given the text only as far as they show
+// it).
+struct LongLine {
+    const char* file;
+    size_t line;
+    const char* menu;
+    const char* what;
+};
+
+void PrintTo(const LongLine& l, std::ostream* os) { *os << l.what; }
+
+class OutsideLines : public OutsideValues, public ::testing::WithParamInterface<LongLine> {};
+
+TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
+{
+    const LongLine& l = GetParam();
+    longLine(l.file, l.line);
+    std::unique_ptr<frmMain> main;
+    start(main);
+    main->show();
+    QApplication::processEvents();
+    const auto started = std::chrono::steady_clock::now();
+    main->menuItem(l.menu)->trigger();
+    QApplication::processEvents();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 5);
+    bool opened = false;
+    if (SpecScreen* screen = main->specScreen()) {
+        opened = screen->isVisible();
+        screen->unloadScreen();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main.get() && w->isVisible() && w->windowTitle() == "Graph Selection") {
+            opened = true;
+            w->close();
+        }
+    EXPECT_TRUE(opened);
+    QApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutsideLines,
+    ::testing::Values(LongLine{"CALC/IDgraph.CLC", 5, "mnuGraph", "the Graph command's comment caption"},
+                      LongLine{"CALC/IDgraph.CLC", 11, "mnuGraph", "the Graph command's group caption"},
+                      LongLine{"COMBO/CMB2-0", 1, "mnuEngine", "a choice of the engine specs"},
+                      LongLine{"COMBO/CMB1-0", 1, "mnuZephlog", "a choice of the logger specs"}));
 
 } // namespace
 } // namespace zl
