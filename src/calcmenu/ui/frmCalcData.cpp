@@ -265,7 +265,10 @@ void frmCalcData::setWidthTwips(int twips)
 
 QString frmCalcData::toQt(const std::string& programText)
 {
-    return QString::fromStdString(cp1252ToUtf8(Replace(programText, "\r\n", "\n")));
+    // Every control of these windows shows one line or a short comment: a
+    // text read from a file is given to it only as far as it can show it.
+    const std::string shown = programText.substr(0, static_cast<size_t>(kMaxShownCharacters));
+    return QString::fromStdString(cp1252ToUtf8(Replace(shown, "\r\n", "\n")));
 }
 
 std::string frmCalcData::fromQt(const QString& text)

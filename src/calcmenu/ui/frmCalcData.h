@@ -129,6 +129,8 @@ public:
     void setWidthTwips(int twips);
 
     // ---- texts ----
+    // A program text as these windows' controls show it: CR LF as a line
+    // break, and no more than a control shows (ShownText.h).
     static QString toQt(const std::string& programText);
     static std::string fromQt(const QString& text);
     std::string inputText(int i) const;
