@@ -78,4 +78,26 @@ inline std::string FuzzFolder(const std::string& name)
     return (base / (name + "-" + std::to_string(::getpid()))).string();
 }
 
+// A program folder of this process (FuzzFolder), made when it is first
+// asked for and removed with everything in it when the process ends.
+class FuzzProgramFolder {
+public:
+    explicit FuzzProgramFolder(const std::string& name) : path_(FuzzFolder(name))
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(path_, ec);
+    }
+    ~FuzzProgramFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    FuzzProgramFolder(const FuzzProgramFolder&) = delete;
+    FuzzProgramFolder& operator=(const FuzzProgramFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 } // namespace fuzz
