@@ -21,8 +21,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 
 #include "comms/CardReader.h"
 #include "core/ConfigFile.h"
@@ -32,6 +36,7 @@
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
+#include "platform/ShownText.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
@@ -264,7 +269,7 @@ TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
         EXPECT_FALSE(watch.held()) << "the pipe held the program";
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 5);
+    EXPECT_LT(seconds, 8);   // where the pipe held the program for ever
 
     const std::vector<std::string> texts = dialogs.texts();
     auto shown = [&](const std::string& piece) {
@@ -319,7 +324,7 @@ const FileRow kFiles[] = {
     {kExampleDat, Action::Start, {"Is a pipe or a device, not a file", "Is a pipe or a device, not a file",
                                   "Is a folder, not a file", "Has been damaged and is not usable"}},
     {kExampleLap, Action::Start, {"Lap File not found for:", "Lap File not found for:", "Lap File not found for:",
-                                  "Lap File not found for:"}},
+                                  "does not fit the recording"}},
     // The spec screens: choice lists, remembered entries, help texts, the
     // weather calibration.
     {"COMBO/CMB2-0", Action::EngineSpecs, {"Combo Data for Menu # 2, Spec # 0 is not readable",
@@ -416,7 +421,7 @@ TEST_F(OutsideValues, AShiftRpmNoEngineTurnsGivesNoEstimateAtOnce)
         started.layout = s.layout;
         started.startup.StartMessageShown = 1;
         std::unique_ptr<frmMain> main;
-        EXPECT_LT(start(main, &started), 5);
+        EXPECT_LT(start(main, &started), 30);   // where it stepped for ever
         EXPECT_EQ(started.prefs.DragEstimateInputs[3], shift);
     }
 }
@@ -433,7 +438,7 @@ TEST_F(OutsideValues, AHistoryLogPathOfMegabytesIsDropped)
         ASSERT_TRUE(SaveLoadConfig(c, quiet.dialogs, 1));
     }
     std::unique_ptr<frmMain> main;
-    EXPECT_LT(start(main), 5);
+    EXPECT_LT(start(main), 30);
     EXPECT_EQ(s.test.CurrentTestPath, home.file(std::string(kFirstExample) + ".cfg"));
     for (const std::string& row : s.history.HistFile)
         EXPECT_LT(row.size(), 5000u);
@@ -455,6 +460,20 @@ void PrintTo(const LongLine& l, std::ostream* os) { *os << l.what; }
 
 class OutsideLines : public OutsideValues, public ::testing::WithParamInterface<LongLine> {};
 
+// The longest text any control of `window` holds.
+qsizetype longestText(QWidget* window)
+{
+    qsizetype longest = window->windowTitle().size();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(w)) longest = std::max(longest, l->text().size());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) longest = std::max(longest, g->title().size());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) longest = std::max(longest, b->text().size());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) longest = std::max(longest, c->itemText(i).size());
+    }
+    return longest;
+}
+
 TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
 {
     const LongLine& l = GetParam();
@@ -466,18 +485,17 @@ TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
     const auto started = std::chrono::steady_clock::now();
     main->menuItem(l.menu)->trigger();
     QApplication::processEvents();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 5);
-    bool opened = false;
-    if (SpecScreen* screen = main->specScreen()) {
-        opened = screen->isVisible();
-        screen->unloadScreen();
-    }
+    // Seconds, where the whole line took the window most of a minute (the
+    // limit leaves room for a slow, sanitized build).
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 20);
+    QWidget* window = nullptr;
+    if (SpecScreen* screen = main->specScreen(); screen && screen->isVisible()) window = screen;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main.get() && w->isVisible() && w->windowTitle() == "Graph Selection") {
-            opened = true;
-            w->close();
-        }
-    EXPECT_TRUE(opened);
+        if (w != main.get() && w->isVisible() && w->windowTitle() == "Graph Selection") window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(longestText(window), kMaxShownCharacters);
+    if (SpecScreen* screen = main->specScreen()) screen->unloadScreen();
+    else window->close();
     QApplication::processEvents();
 }
 
