@@ -193,28 +193,28 @@ public:
 // piece of one message, or nullptr where no message may name the file.
 using Messages = std::array<const char*, 4>;
 
-struct Row {
+// Every file, by the action that reads it, with the messages for a pipe, a
+// link to /dev/zero, a folder and a file that cannot be read in its place,
+// and for the card search whether the card is taken.
+struct FileRow {
     const char* file;     // below the program folder (the card's root for the card search)
     Action action;
-    Kind kind;
-    const char* message;
-    bool cardFound;       // the card search: the card is taken
+    Messages messages;
+    std::array<bool, 4> cardFound{};
 };
 
-void PrintTo(const Row& r, std::ostream* os)
-{
-    *os << kindName(r.kind) << " at " << r.file << " in " << actionName(r.action);
-}
+void PrintTo(const FileRow& r, std::ostream* os) { *os << r.file << " in " << actionName(r.action); }
 
-class OutsideFiles : public ::testing::TestWithParam<Row> {
-protected:
+// One program folder and one card for one kind of file in one place.
+struct Case {
     TempFolder home, card;
     test::FakeServices fake;
     NoChangeDialogs dialogs;
     Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
     ProgramState s;
+    std::optional<MemoryCardFound> found;
 
-    void SetUp() override
+    Case()
     {
         dialogs.allowUnusedAnswers("no answer is scripted");
         fs::copy(templateFolder(), home.path(), fs::copy_options::recursive);
@@ -233,7 +233,7 @@ protected:
             v.letter = 'E';
             v.mountFolder = card.path();
             v.removable = true;
-            found_ = ReadMemoryCard(s, dialogs, {v}, home.file("home"));
+            found = ReadMemoryCard(s, dialogs, {v}, home.file("home"));
             return;
         }
         frmMain main(s, services);
@@ -252,60 +252,58 @@ protected:
             main.specScreen()->unloadScreen();
         }
     }
-    std::optional<MemoryCardFound> found_;
 };
+
+class OutsideFiles : public ::testing::TestWithParam<FileRow> {};
 
 TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
 {
-    const Row& r = GetParam();
-    const std::string path = (r.action == Action::CardSearch ? card.path() : home.path()) + "/" + r.file;
-    plant(path, r.kind);
-    const auto before = snapshot(home.path());
+    const FileRow& r = GetParam();
+    for (Kind kind : {Kind::Pipe, Kind::Zero, Kind::Folder, Kind::Unreadable}) {
+        SCOPED_TRACE(kindName(kind));
+        const size_t k = static_cast<size_t>(kind);
+        Case c;
+        const std::string path = (r.action == Action::CardSearch ? c.card.path() : c.home.path()) + "/" + r.file;
+        plant(path, kind);
+        const auto before = snapshot(c.home.path());
 
-    const auto started = std::chrono::steady_clock::now();
-    {
-        const PipeWatch watch(path, std::chrono::seconds(10));
-        run(r.action);
-        EXPECT_FALSE(watch.held()) << "the pipe held the program";
+        const auto started = std::chrono::steady_clock::now();
+        {
+            const PipeWatch watch(path, std::chrono::seconds(10));
+            c.run(r.action);
+            EXPECT_FALSE(watch.held()) << "the pipe held the program";
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(seconds, 8);   // where the pipe held the program for ever
+
+        const std::vector<std::string> texts = c.dialogs.texts();
+        auto shown = [&](const std::string& piece) {
+            return std::any_of(texts.begin(), texts.end(),
+                               [&](const std::string& t) { return t.find(piece) != std::string::npos; });
+        };
+        if (const char* message = r.messages[k])
+            EXPECT_TRUE(shown(message)) << "expected \"" << message << "\" in " << ::testing::PrintToString(texts);
+        else
+            EXPECT_FALSE(shown(path)) << ::testing::PrintToString(texts);
+        if (r.action == Action::CardSearch)
+            EXPECT_EQ(c.found.has_value(), r.cardFound[k]);
+
+        // What was put there is still there, and the tests are as they were.
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::Pipe);
+        EXPECT_EQ(S_ISLNK(st.st_mode), kind == Kind::Zero || kind == Kind::Unreadable);
+        EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::Folder);
+        const auto after = snapshot(c.home.path());
+        for (const auto& [file, bytes] : before)
+            if (file.rfind("zlgdata/", 0) == 0)
+                EXPECT_TRUE(after.count(file) && after.at(file) == bytes) << file << " changed";
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 8);   // where the pipe held the program for ever
-
-    const std::vector<std::string> texts = dialogs.texts();
-    auto shown = [&](const std::string& piece) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(piece) != std::string::npos; });
-    };
-    if (r.message)
-        EXPECT_TRUE(shown(r.message)) << "expected \"" << r.message << "\" in " << ::testing::PrintToString(texts);
-    else
-        EXPECT_FALSE(shown(path)) << ::testing::PrintToString(texts);
-    if (r.action == Action::CardSearch)
-        EXPECT_EQ(found_.has_value(), r.cardFound);
-
-    // What was put there is still there, and the tests are as they were.
-    struct stat st {};
-    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-    EXPECT_EQ(S_ISFIFO(st.st_mode), r.kind == Kind::Pipe);
-    EXPECT_EQ(S_ISLNK(st.st_mode), r.kind == Kind::Zero || r.kind == Kind::Unreadable);
-    EXPECT_EQ(S_ISDIR(st.st_mode), r.kind == Kind::Folder);
-    const auto after = snapshot(home.path());
-    for (const auto& [file, bytes] : before)
-        if (file.rfind("zlgdata/", 0) == 0)
-            EXPECT_TRUE(after.count(file) && after.at(file) == bytes) << file << " changed";
 }
 
 const char* const kExampleCfg = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.cfg";
 const char* const kExampleDat = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.dat";
 const char* const kExampleLap = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.lap";
-
-// Every file, by its action, with the messages for a pipe, a link to
-// /dev/zero, a folder and a file that cannot be read.
-struct FileRow {
-    const char* file;
-    Action action;
-    Messages messages;
-    std::array<bool, 4> cardFound{};
-};
 
 const FileRow kFiles[] = {
     // The start: the configuration and the preferences (read silently), the
@@ -353,18 +351,7 @@ const FileRow kFiles[] = {
     {"A.TXT", Action::CardSearch, {}, {false, false, false, true}},
 };
 
-std::vector<Row> rows()
-{
-    std::vector<Row> v;
-    for (const FileRow& f : kFiles)
-        for (Kind k : {Kind::Pipe, Kind::Zero, Kind::Folder, Kind::Unreadable}) {
-            const size_t i = static_cast<size_t>(k);
-            v.push_back({f.file, f.action, k, f.messages[i], f.cardFound[i]});
-        }
-    return v;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, OutsideFiles, ::testing::ValuesIn(rows()));
+INSTANTIATE_TEST_SUITE_P(Table, OutsideFiles, ::testing::ValuesIn(kFiles));
 
 // Numbers and lines read from files that once held the program: each ends
 // in a result within seconds.
