@@ -1,8 +1,13 @@
 #include "library/Backup.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "core/AtomicFile.h"
@@ -25,6 +30,8 @@ constexpr int kBackupDiskNotReady = 71;
 constexpr double kBackupSettingsBytes = 300000;
 constexpr int kBackupSettingsCount = 10;
 
+const std::string kOldSetKept = "\r\rThe backup that the media in the drive held before is left on it as it was.";
+
 // The entry of `root` named `name` without regard to case; empty when none.
 std::string rootEntryNamed(const std::string& root, const std::string& name, bool folder)
 {
@@ -35,19 +42,36 @@ std::string rootEntryNamed(const std::string& root, const std::string& name, boo
     return {};
 }
 
-// The media's own folder for a group: matched without regard to case, so a
-// media written by another system is used as it is.
-std::string backupMediaFolder(const std::string& root, const std::string& relative)
+// The new set is written into a folder of its own beside the old one and
+// takes the old set's place only once it is whole on the media: a backup
+// that fails, is stopped or fills its media leaves an old set as it was.
+constexpr const char* kNewSetFolder = "ZLG37-Backup.new";
+// Where the old set goes while the new one moves into its place; removed
+// once it has.
+constexpr const char* kOldSetFolder = "ZLG37-Backup.old";
+
+void syncFolder(const std::string& folder)
 {
-    return resolveProgramPath(root, Replace(relative, "/", "\\"));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
 }
 
-// A file on the media as the backup's list of what it wrote keeps it: the
-// path in its plain form and in capitals (on a FAT media the new file may
-// keep the old file's spelling).
-std::string writtenKey(const std::string& path)
+bool entryThere(const std::string& path)
 {
-    return UCase(fs::path(path).lexically_normal().string());
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+CopyResult failureOf(int error, const std::string& what)
+{
+    CopyResult r;
+    r.status = CopyStatus::Failed;
+    r.error = error;
+    r.description = std::string(std::strerror(error)) + ": " + what;
+    return r;
 }
 
 // One folder of the copy: where its files come from and where they go on
@@ -84,16 +108,25 @@ private:
     // on from on the next media, or nothing when the run ended.
     bool mediaFull(size_t& g, size_t& i);
     bool newMedia();
-    // The backup folder and the marker on the media in the drive.
+    // The new set's folder and its marker on the media in the drive.
     CopyStatus startMedia();
     bool stopAsked();
     void afterFile(const BackupGroup& group, size_t i);
-    // A file or folder whose name (or a link on the media) would lead out
-    // of the backup folder: named once, and passed over.
-    void refuse(const std::string& source);
-    // The old backup on this media that the new one did not write again,
-    // once the new one is whole.
-    void removeOldSet();
+    // A file or folder of the library whose name would lead out of the
+    // backup folder (or hold a separator), or a link on the media: named
+    // once, and passed over.
+    void refuse(const std::string& source, SetName why);
+    // The set written on the media in the drive so far: put in the old
+    // set's place when it is `whole` for this media, or when no old set is
+    // there (what was copied stays, as on any media); else removed, and the
+    // old set stays. False, with settleError_, when it could not be put in
+    // place: it is removed then and the old set is back.
+    bool settleMedia(bool whole);
+    bool commit(CopyResult& error);
+    // The new set's folder goes (the old set stays as it is).
+    void discard();
+    // A folder of the media removed; what stays is said at the end.
+    void removeFromMedia(const std::string& folder);
     void finish(BackupEnd how);
     void fail(int error, const std::string& description);
 
@@ -106,14 +139,24 @@ private:
     std::string root_;        // its native root
     int media_ = 1;
     int count_ = 0;
+    int keptCount_ = 0;       // of count_, the files of sets put in place
     int total_ = 0;
     std::vector<BackupGroup> groups_;
-    std::vector<std::string> oldSet_;      // the old backup's files on this media
-    std::set<std::string> written_;         // what this backup wrote on it (capitals)
-    std::set<std::string> refused_;         // names passed over (see refuse)
+    std::set<std::string> refusedOutside_, refusedLayout_;   // sources passed over (see refuse)
     // Where the copying went on after the last media change: each new media
     // must get further, or it is too small for a folder.
     std::optional<std::pair<size_t, size_t>> resumedAt_;
+
+    // The media in the drive.
+    std::string staging_;                    // the new set's folder; empty when none
+    bool markerWritten_ = false;
+    bool replacing_ = false;                 // the user chose to overwrite a backup on it
+    std::string oldFolder_;                  // the old backup folder's name ("" for none)
+    std::vector<std::string> oldMarkers_;    // its marker files
+    std::vector<std::string> oldRootFiles_;  // "<folder>/<file>" in the root folders
+    bool oldKept_ = false;                   // a new set was given up; the old one stays
+    CopyResult settleError_;
+    std::string tidyNote_;                   // what could not be removed from the media
 };
 
 std::string driveLetterOf(const std::string& drive)
@@ -178,7 +221,8 @@ void BackupRun::run()
         return;
     if (!copyAll(g, i))
         return;
-    removeOldSet();
+    if (!settleMedia(true))
+        return fail(settleError_.error, settleError_.description);
     s_.config.SavedTestCount = 10000;
     s_.config.RunsSinceBackup = 0;
     finish(BackupEnd::Complete);
@@ -204,6 +248,10 @@ bool BackupRun::chooseTarget()
 
 BackupRun::Media BackupRun::checkOldBackup()
 {
+    replacing_ = false;
+    oldFolder_.clear();
+    oldMarkers_.clear();
+    oldRootFiles_.clear();
     const std::string folder = rootEntryNamed(root_, kBackupFolderName, true);
     const std::vector<std::string> markers = BackupMarkers(root_);
     std::vector<std::string> roots;
@@ -232,43 +280,18 @@ BackupRun::Media BackupRun::checkOldBackup()
         != MsgAnswer::Yes)
         return Media::End;
 
-    // The old set stays until the new one is whole on this media: a backup
-    // that fails or fills the media leaves every old file it did not
-    // replace. The root folders' files are the old set's only where the
-    // media carries its marker or backup folder.
-    oldSet_.clear();
-    if (!folder.empty()) {
-        std::error_code ec;
-        const fs::path top = PathIn(root_, folder);
-        for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code fec;
-            if (it->is_regular_file(fec) && !it->is_symlink(fec))
-                oldSet_.push_back(it->path().string());
-        }
-    }
-    for (const auto& m : markers)
-        oldSet_.push_back(PathIn(root_, m));
+    // What the new set replaces once it is whole: the backup folder, the
+    // markers, and the files of the root folders where the media carries a
+    // marker or backup folder (else those files are the user's own, and
+    // only those of the same names are replaced).
+    replacing_ = true;
+    oldFolder_ = folder;
+    oldMarkers_ = markers;
     if (!folder.empty() || !markers.empty())
         for (const auto& r : roots)
             for (const auto& f : matchingFiles(PathIn(root_, r), "*"))
-                oldSet_.push_back(PathIn(PathIn(root_, r), f));
+                oldRootFiles_.push_back(PathIn(r, f));
     return Media::Proceed;
-}
-
-void BackupRun::removeOldSet()
-{
-    const fs::path backupFolder = fs::path(backupMediaFolder(root_, kBackupFolderName)).lexically_normal();
-    std::error_code ec;
-    for (const auto& path : oldSet_) {
-        if (written_.count(writtenKey(path)))
-            continue;
-        fs::remove(path, ec);
-        // A customer folder the old set alone filled goes with it (a
-        // folder that still holds files stays).
-        if (const fs::path folder = fs::path(path).lexically_normal().parent_path(); folder.parent_path() == backupFolder)
-            fs::remove(folder, ec);
-    }
-    oldSet_.clear();
 }
 
 void BackupRun::buildGroups()
@@ -321,13 +344,16 @@ void BackupRun::buildGroups()
 
 CopyStatus BackupRun::startMedia()
 {
-    const std::string folder = backupMediaFolder(root_, kBackupFolderName);
-    CopyResult r = copier_.makeFolder(folder);
-    const std::string marker = PathIn(root_, std::string(kBackupMarkerPrefix) + std::to_string(media_));
+    markerWritten_ = false;
+    staging_ = PathIn(root_, kNewSetFolder);
+    // What a backup that never ended left on the media is no set.
+    std::error_code ec;
+    fs::remove_all(staging_, ec);
+    CopyResult r = ec ? failureOf(ec.value(), staging_) : copier_.makeFolder(PathIn(staging_, kBackupFolderName));
     if (r.ok())
-        r = copier_.write(marker, std::string(kBackupMarkerLine) + "\r\n");
-    if (r.ok())
-        written_.insert(writtenKey(marker));
+        r = copier_.write(PathIn(staging_, std::string(kBackupMarkerPrefix) + std::to_string(media_)),
+                          std::string(kBackupMarkerLine) + "\r\n");
+    markerWritten_ = r.ok();
     if (r.status == CopyStatus::MediaFull)
         return r.status;
     if (!r.ok()) {
@@ -342,21 +368,23 @@ bool BackupRun::copyAll(size_t g, size_t i)
     while (g < groups_.size()) {
         const BackupGroup& group = groups_[g];
         // Nothing is written outside the media's backup set: not through a
-        // name of the library, nor through a link on the media.
-        const std::string folder = ResolveInside(root_, group.targetFolder);
-        if (folder.empty()) {
-            refuse(group.sourceFolder);
+        // name of the library, nor through a link on the media where the
+        // set's root folders go.
+        const std::string folder = ResolveInside(staging_, group.targetFolder);
+        if (folder.empty() || (group.step == 9 && ResolveInside(root_, group.targetFolder).empty())) {
+            refuse(group.sourceFolder, SetName::Outside);
             ++g;
             i = 0;
             continue;
         }
         CopyResult r = copier_.makeFolder(folder);
         for (; r.ok() && i < group.sources.size(); ++i) {
-            if (!IsNameInside(group.names[i])) {
-                refuse(group.sources[i]);
+            SetName why = SetName::Taken;
+            const std::string to = SetEntryPath(folder, group.names[i], why);
+            if (to.empty()) {
+                refuse(group.sources[i], why);
                 continue;
             }
-            const std::string to = PathIn(folder, group.names[i]);
             r = copier_.copy(group.sources[i], to);
             if (r.status == CopyStatus::NotRegular) {
                 r = {};
@@ -364,7 +392,6 @@ bool BackupRun::copyAll(size_t g, size_t i)
             }
             if (!r.ok())
                 break;
-            written_.insert(writtenKey(to));
             afterFile(group, i);
             if (group.step != 10 && stopAsked())
                 return false;
@@ -385,11 +412,15 @@ bool BackupRun::copyAll(size_t g, size_t i)
     return true;
 }
 
-void BackupRun::refuse(const std::string& source)
+void BackupRun::refuse(const std::string& source, SetName why)
 {
     // Once, though the copying may come back to the folder on a new media.
-    if (refused_.insert(source).second)
+    if (why == SetName::NotInLayout) {
+        if (refusedLayout_.insert(source).second)
+            d_.message(RefusedNames::text(why, source, "backed up"), MsgButtons::OK, MsgIcon::Exclamation);
+    } else if (refusedOutside_.insert(source).second) {
         d_.message(OutsideNameText(source, "backed up", "the backup folder"), MsgButtons::OK, MsgIcon::Exclamation);
+    }
 }
 
 void BackupRun::afterFile(const BackupGroup& group, size_t i)
@@ -440,67 +471,219 @@ bool BackupRun::mediaFull(size_t& g, size_t& i)
 
 bool BackupRun::newMedia()
 {
+    const MsgAnswer a = d_.message(
+        "This media has run out of disk space.  Do you want to insert a new Media (disk, CD or memory stick) and "
+        "continue the Backup process?"
+            + kParagraphBreak
+            + "NOTE:  It is most reliable to get the complete backup on one media, NOT spanning over several "
+              "different medias.  For best reliability, click on 'No' to stop backing up.  Then try the Backup "
+              "again, this time with a larger capacity media.",
+        MsgButtons::YesNo, MsgIcon::Question, "Continue Backing Up to a New Media?");
+    if (a != MsgAnswer::Yes) {
+        finish(BackupEnd::Refused);
+        return false;
+    }
+    // This media's part of the set is whole: it takes the place of what was
+    // on the media before.
+    if (!settleMedia(true)) {
+        fail(settleError_.error, settleError_.description);
+        return false;
+    }
     for (;;) {
-        const MsgAnswer a = d_.message(
-            "This media has run out of disk space.  Do you want to insert a new Media (disk, CD or memory stick) and "
-            "continue the Backup process?"
-                + kParagraphBreak
-                + "NOTE:  It is most reliable to get the complete backup on one media, NOT spanning over several "
-                  "different medias.  For best reliability, click on 'No' to stop backing up.  Then try the Backup "
-                  "again, this time with a larger capacity media.",
-            MsgButtons::YesNo, MsgIcon::Question, "Continue Backing Up to a New Media?");
-        if (a != MsgAnswer::Yes) {
+        d_.message("Click OK when you have inserted a new media." + kParagraphBreak + "Write Backup #"
+                   + Str(static_cast<long long>(media_ + 1)) + " on this media.");
+        root_ = MediaRoot(s_, sv_, target_[0]);
+        if (root_.empty()) {
+            fail(kBackupDiskNotReady, "Drive " + target_ + " is not ready");
+            return false;
+        }
+        const Media m = checkOldBackup();
+        if (m == Media::End) {
             finish(BackupEnd::Refused);
             return false;
         }
-        for (;;) {
-            d_.message("Click OK when you have inserted a new media." + kParagraphBreak + "Write Backup #"
-                       + Str(static_cast<long long>(media_ + 1)) + " on this media.");
-            root_ = MediaRoot(s_, sv_, target_[0]);
-            if (root_.empty()) {
-                fail(kBackupDiskNotReady, "Drive " + target_ + " is not ready");
-                return false;
-            }
-            // What was written on the media before stays as it is.
-            oldSet_.clear();
-            written_.clear();
-            const Media m = checkOldBackup();
-            if (m == Media::End) {
-                finish(BackupEnd::Refused);
-                return false;
-            }
-            if (m == Media::Proceed)
-                break;
-        }
-        ++media_;
-        const CopyStatus started = startMedia();
-        if (started == CopyStatus::Copied)
-            return true;
-        if (started == CopyStatus::Failed)
-            return false;
+        if (m == Media::Proceed)
+            break;
     }
+    ++media_;
+    const CopyStatus started = startMedia();
+    if (started == CopyStatus::Failed)
+        return false;
+    if (started == CopyStatus::MediaFull) {
+        // A full media (the one just filled, put back): asking for yet
+        // another one would go round for ever.
+        d_.message("The media in Drive " + target_ + " has no room left for this backup: not even its first file "
+                   "could be written.  Go to a media with free room, a CD or memory stick.");
+        finish(BackupEnd::Refused);
+        return false;
+    }
+    return true;
+}
+
+bool BackupRun::settleMedia(bool whole)
+{
+    if (staging_.empty())
+        return true;
+    copier_.flush();
+    if (whole || (!replacing_ && markerWritten_)) {
+        if (commit(settleError_)) {
+            keptCount_ = count_;
+            return true;
+        }
+        discard();
+        oldKept_ = replacing_;
+        return false;
+    }
+    discard();
+    oldKept_ = replacing_;
+    return true;
+}
+
+bool BackupRun::commit(CopyResult& error)
+{
+    struct Move {
+        std::string from, to;
+    };
+    std::vector<Move> done;
+    const auto failed = [&](int err, const std::string& what) {
+        error = failureOf(err, what);
+        // Everything back where it was: the old set in its place.
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (::rename(it->to.c_str(), it->from.c_str()) != 0)
+                tidyNote_ += kParagraphBreak + "This file could not be put back: " + it->to + " (" + std::strerror(errno)
+                             + ")";
+        return false;
+    };
+    // Each step gives 0 or the system's error number.
+    const auto move = [&](const std::string& from, const std::string& to) {
+        if (entryThere(to))
+            return EEXIST;
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return errno;
+        done.push_back({from, to});
+        return 0;
+    };
+    const std::string old = PathIn(root_, kOldSetFolder);
+    // Left by a backup that ended before it could tidy up.
+    std::error_code ec;
+    fs::remove_all(old, ec);
+    if (ec)
+        return failed(ec.value(), old);
+    bool oldMade = false;
+    // An entry of the media's root out of the way, into the old set's
+    // folder; one that is not there needs nothing.
+    const auto aside = [&](const std::string& relative) {
+        const std::string from = PathIn(root_, relative);
+        if (!entryThere(from))
+            return 0;
+        if (!oldMade) {
+            if (::mkdir(old.c_str(), 0777) != 0)
+                return errno;
+            oldMade = true;
+        }
+        const std::string to = PathIn(old, relative);
+        std::error_code mec;
+        fs::create_directories(fs::path(to).parent_path(), mec);
+        return mec ? mec.value() : move(from, to);
+    };
+
+    // 1. The old set out of the way.
+    std::vector<std::string> oldEntries = oldMarkers_;
+    if (!oldFolder_.empty())
+        oldEntries.insert(oldEntries.begin(), oldFolder_);
+    oldEntries.insert(oldEntries.end(), oldRootFiles_.begin(), oldRootFiles_.end());
+    for (const auto& e : oldEntries)
+        if (const int err = aside(e))
+            return failed(err, PathIn(root_, e));
+
+    // 2. The new set in its place: the backup folder and the marker, then
+    // the files of the root folders, each into the folder of its name on
+    // the media (a file of the same name there is put aside first).
+    for (const std::string& entry :
+         {std::string(kBackupFolderName), std::string(kBackupMarkerPrefix) + std::to_string(media_)}) {
+        const std::string from = PathIn(staging_, entry);
+        if (!entryThere(from))
+            continue;
+        if (const int err = move(from, PathIn(root_, entry)))
+            return failed(err, PathIn(root_, entry));
+    }
+    for (const char* r : BackupRootFolders()) {
+        const std::string staged = PathIn(staging_, r);
+        if (!IsRealFolder(staged))
+            continue;
+        std::string name = rootEntryNamed(root_, r, true);
+        if (name.empty()) {
+            name = r;
+            if (::mkdir(PathIn(root_, name).c_str(), 0777) != 0 && errno != EEXIST) {
+                const int err = errno;
+                return failed(err, PathIn(root_, name));
+            }
+        }
+        if (ResolveInside(root_, name).empty())
+            continue;   // a link on the media; refused while copying
+        for (const auto& f : matchingFiles(staged, "*")) {
+            const std::string to = PathIn(PathIn(root_, name), f);
+            int err = aside(PathIn(name, f));
+            if (err == 0)
+                err = move(PathIn(staged, f), to);
+            if (err != 0)
+                return failed(err, to);
+        }
+    }
+    syncFolder(root_);
+
+    // 3. The old set and the empty new folder go.
+    removeFromMedia(old);
+    discard();
+    return true;
+}
+
+void BackupRun::removeFromMedia(const std::string& folder)
+{
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (ec)
+        tidyNote_ += kParagraphBreak + "This folder could not be removed from the media: " + folder + " ("
+                     + ec.message() + ")";
+}
+
+void BackupRun::discard()
+{
+    removeFromMedia(staging_);
+    staging_.clear();
+    syncFolder(root_);
 }
 
 void BackupRun::finish(BackupEnd how)
 {
-    copier_.flush();
+    if (how != BackupEnd::Complete && !settleMedia(false))
+        tidyNote_ += kParagraphBreak + "The files copied to this media could not be put in place: "
+                     + settleError_.description;
     if (frame_.show) frame_.show(false);
     sv_.clock.yield();
-    std::string text = std::to_string(count_) + " Files backed up to " + target_
-                       + OutsideNamesNote(static_cast<int>(refused_.size()), "backed up", "the backup folder");
+    std::string text = std::to_string(keptCount_) + " Files backed up to " + target_
+                       + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
+    if (!refusedLayout_.empty()) {
+        RefusedNames layout;
+        layout.layout = static_cast<int>(refusedLayout_.size());
+        text += layout.notes("backed up");
+    }
     if (how != BackupEnd::Complete)
         text += kParagraphBreak
                 + "This backup is NOT complete: it ended before every file was copied.  Do not count on it to "
                   "restore everything.";
-    d_.message(text);
+    if (oldKept_)
+        text += kOldSetKept;
+    d_.message(text + tidyNote_);
     if (frame_.setBusy) frame_.setBusy(false);
 }
 
 void BackupRun::fail(int error, const std::string& description)
 {
-    copier_.flush();
+    settleMedia(false);
     d_.message("Error: " + description + "   Err: " + std::to_string(error) + kParagraphBreak
-               + "Backup can not continue.  Do not trust this backup.");
+               + "Backup can not continue.  Do not trust this backup." + (oldKept_ ? kOldSetKept : std::string())
+               + tidyNote_);
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);
 }
@@ -619,6 +802,49 @@ std::string OutsideNamesNote(int count, const std::string& verb, const std::stri
         return kParagraphBreak + "1 file or folder was not " + verb + ": its name points outside " + place + ".";
     return kParagraphBreak + std::to_string(count) + " files or folders were not " + verb
            + ": their names point outside " + place + ".";
+}
+
+std::string SetEntryPath(const std::string& folder, const std::string& name, SetName& why)
+{
+    std::string path = ResolveInside(folder, name);
+    if (path.empty()) {
+        why = SetName::Outside;
+        return {};
+    }
+    if (name.find_first_of("\\/") != std::string::npos) {
+        why = SetName::NotInLayout;
+        return {};
+    }
+    why = SetName::Taken;
+    return path;
+}
+
+std::string RefusedNames::text(SetName why, const std::string& shown, const std::string& verb)
+{
+    if (why == SetName::NotInLayout)
+        return shown + " was not " + verb + ": its name holds a '\\' or '/', which no file name of the program can hold";
+    return OutsideNameText(shown, verb);
+}
+
+std::string RefusedNames::sameFileText(const std::string& shown, const std::string& written, const std::string& verb)
+{
+    return shown + " was not " + verb + ": " + written + " was already " + verb
+           + " from another file of the same name (names are matched without regard to case)";
+}
+
+std::string RefusedNames::notes(const std::string& verb) const
+{
+    std::string text = OutsideNamesNote(outside, verb);
+    if (layout == 1)
+        text += kParagraphBreak + "1 file was not " + verb + ": its name holds a '\\' or '/'.";
+    else if (layout > 1)
+        text += kParagraphBreak + std::to_string(layout) + " files were not " + verb + ": their names hold a '\\' or '/'.";
+    if (sameFile == 1)
+        text += kParagraphBreak + "1 file was not " + verb + ": another file of the same name was " + verb + " before it.";
+    else if (sameFile > 1)
+        text += kParagraphBreak + std::to_string(sameFile) + " files were not " + verb
+                + ": other files of the same names were " + verb + " before them.";
+    return text;
 }
 
 std::vector<std::string> BackupMarkers(const std::string& root)

@@ -103,6 +103,37 @@ std::string OutsideNameText(const std::string& name, const std::string& verb,
                             const std::string& place = "the program folder");
 std::string OutsideNamesNote(int count, const std::string& verb, const std::string& place = "the program folder");
 
+// Where an entry of a backup set or an older installation goes: each file
+// of a set's folder is one name, so a name that holds a '\' or '/' names a
+// place the set's folders do not have, even when it stays inside the
+// program folder.
+enum class SetName {
+    Taken,
+    Outside,       // it would lead out of `folder` (ResolveInside refuses it)
+    NotInLayout,   // it holds a '\' or '/'
+};
+
+// The native path of the entry `name` inside `folder` (matched without
+// regard to case); empty, with `why`, when it is refused.
+std::string SetEntryPath(const std::string& folder, const std::string& name, SetName& why);
+
+// The names that a restore or an import did not take, by why, and what it
+// says about them: each one in a message of its own that names it, and the
+// totals in the end message.
+struct RefusedNames {
+    int outside = 0;    // the name would lead out of the program folder
+    int layout = 0;     // the name holds a '\' or '/'
+    int sameFile = 0;   // an earlier file of the run was written to that file
+
+    // The message for one refused name (`shown` names the entry), and for
+    // one whose file the run wrote before (`written`, as a program path).
+    static std::string text(SetName why, const std::string& shown, const std::string& verb);
+    static std::string sameFileText(const std::string& shown, const std::string& written, const std::string& verb);
+    void count(SetName why) { ++(why == SetName::Outside ? outside : layout); }
+    // The notes of the end message ("" when nothing was refused).
+    std::string notes(const std::string& verb) const;
+};
+
 // The names of the marker files ("ZLGBK...") in `root`, sorted.
 std::vector<std::string> BackupMarkers(const std::string& root);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -246,16 +247,24 @@ CopyResult ReplacedFiles::keep(const std::string& target)
         const std::string base = programFolder_ + "/Replaced Files/" + stamp_;
         folder_ = base;
         std::error_code ec;
-        for (int n = 2; fs::exists(folder_, ec); ++n)
+        for (int n = 2; fs::exists(fs::symlink_status(folder_, ec)); ++n)
             folder_ = base + " (" + std::to_string(n) + ")";
     }
-    const std::string kept = folder_ + "/" + inside;
+    // A kept file is never replaced: a second file kept under one name (the
+    // names of the program folder differ only in case on a file system that
+    // keeps them apart, and not in this folder's) gets " (2)", " (3)", ...
+    std::string kept = folder_ + "/" + inside;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(kept, ec)); ++n)
+        kept = folder_ + "/" + inside + " (" + std::to_string(n) + ")";
     FileCopier local;
     if (CopyResult r = local.makeFolder(parentFolderOf(kept)); !r.ok())
         return r;
     // A second name for the old file costs nothing; where the file system
     // has none, the file is copied.
     if (::link(target.c_str(), kept.c_str()) != 0) {
+        if (errno == EEXIST)
+            return copyFailure(EEXIST);
         if (CopyResult r = local.copy(target, kept); !r.ok())
             return r;
     }
@@ -263,8 +272,50 @@ CopyResult ReplacedFiles::keep(const std::string& target)
     return {};
 }
 
+namespace {
+
+std::optional<std::pair<unsigned long long, unsigned long long>> fileIdentity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+}
+
+std::string sourceKey(const std::string& from)
+{
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(from, ec);
+    return ec ? fs::path(from).lexically_normal().string() : real.string();
+}
+
+} // namespace
+
+std::string ReplacedFiles::writtenFromOther(const std::string& from, const std::string& to) const
+{
+    const auto id = fileIdentity(to);
+    if (!id)
+        return {};
+    const auto it = written_.find(*id);
+    if (it == written_.end() || it->second == sourceKey(from))
+        return {};
+    return it->second;
+}
+
+void ReplacedFiles::wrote(const std::string& from, const std::string& to)
+{
+    if (const auto id = fileIdentity(to))
+        written_[*id] = sourceKey(from);
+}
+
 CopyResult ReplacedFiles::copyOver(FileCopier& copier, const std::string& from, const std::string& to)
 {
+    if (std::string earlier = writtenFromOther(from, to); !earlier.empty()) {
+        CopyResult r;
+        r.status = CopyStatus::SameTarget;
+        r.description = std::move(earlier);
+        return r;
+    }
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (SameFileContents(from, to)) {
@@ -272,12 +323,16 @@ CopyResult ReplacedFiles::copyOver(FileCopier& copier, const std::string& from, 
             struct stat src {};
             if (::lstat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode))
                 return notRegularFile();
+            wrote(from, to);
             return {};
         }
         if (CopyResult r = keep(to); !r.ok())
             return r;
     }
-    return copier.copy(from, to);
+    CopyResult r = copier.copy(from, to);
+    if (r.ok())
+        wrote(from, to);
+    return r;
 }
 
 } // namespace zl

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Services.h"
 
@@ -23,12 +25,15 @@ enum class CopyStatus {
     NotRegular,   // a link, folder or special file: nothing copied
     MediaFull,    // the target's disk is full; the target is as it was
     Failed,       // any other failure; the target is as it was
+    SameTarget,   // the target was written from another file earlier in the
+                  // run (ReplacedFiles); it is as that copy left it
 };
 
 struct CopyResult {
     CopyStatus status = CopyStatus::Copied;
     int error = 0;              // the system's error number
-    std::string description;    // the system's description of it
+    std::string description;    // the system's description of it; for
+                                // SameTarget the file it was written from
     bool ok() const { return status == CopyStatus::Copied; }
 };
 
@@ -62,6 +67,12 @@ private:
 // replaces a file of the program folder, the file is kept under
 // "\Replaced Files\" + the run's date and time ("yyyy-mm-dd hh-mm-ss") +
 // its path inside the program folder.
+//
+// It also keeps the run's own record of what it wrote: within one run a
+// file of the program folder is written from one file of the set only.
+// Two names of a set that lead to the same file (they differ only in case,
+// or reach it through a link) would otherwise replace each other, and the
+// file the user had would be kept once and then kept over by the set's.
 class ReplacedFiles {
 public:
     // `stamp` is the run's date and time as the folder names it.
@@ -75,16 +86,26 @@ public:
     // Copies `from` over `to` (a native path inside the program folder),
     // keeping the file `to` first when it exists and differs from `from`.
     // A target that already holds the same bytes is left as it is (and
-    // counts as copied).
+    // counts as copied). A target this run already wrote from another file
+    // is left as it is: SameTarget, naming that file.
     CopyResult copyOver(FileCopier& copier, const std::string& from, const std::string& to);
+
+    // The file this run wrote `to` from, when that was another file than
+    // `from`; empty when `to` is free for `from` (so a caller can refuse
+    // before it asks about replacing the file).
+    std::string writtenFromOther(const std::string& from, const std::string& to) const;
 
 private:
     CopyResult keep(const std::string& target);
+    void wrote(const std::string& from, const std::string& to);
 
     std::string programFolder_;
     std::string stamp_;
     std::string folder_;
     int kept_ = 0;
+    // The files written in this run, by device and inode, and what each was
+    // written from (the source as a full path, links resolved).
+    std::map<std::pair<unsigned long long, unsigned long long>, std::string> written_;
 };
 
 // What an end message adds when files were kept: two line breaks and the

@@ -133,6 +133,29 @@ std::string NativePath(const ProgramState& s, std::string_view path)
     return stored;
 }
 
+std::string NativePathInside(const ProgramState& s, std::string_view path)
+{
+    if (path.empty() || s.programFolder.empty())
+        return {};
+    const std::string native = NativePath(s, path);
+    if (native.empty() || native[0] != '/')
+        return {};
+    // Inside as the program stores its own paths ("\zlgdata\..."), and still
+    // inside once the links on the way are followed.
+    const std::string stored = StoredPathOf(s.programFolder, std::filesystem::path(native).lexically_normal().string());
+    if (stored.empty() || stored[0] != '\\' || ResolveInside(s.programFolder, stored.substr(1)).empty())
+        return {};
+    return native;
+}
+
+std::string FirstExampleTest(const ProgramState& s)
+{
+    std::string first = firstMatchingFile(resolveProgramPath(s.programFolder, "\\zlgdata\\examples"), "*.cfg");
+    if (first.empty())
+        first = firstMatchingFile(resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests"), "*.cfg");
+    return first;
+}
+
 int TryOpenForReading(const std::string& nativePath)
 {
     if (nativePath.empty() || isSeparator(nativePath.back()) || nativePath.find('\0') != std::string::npos)

@@ -1,8 +1,10 @@
 #include "library/Restore.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
@@ -11,6 +13,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/Backup.h"
+#include "library/HistoryLog.h"
 #include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -32,6 +35,44 @@ std::string backupSettingsName(const std::string& fileName)
     return {};
 }
 
+// The History Log rows of `s` whose test lies outside the program folder
+// are dropped (the rows after them move up); their paths.
+std::vector<std::string> DropHistoryRowsOutside(ProgramState& s)
+{
+    std::vector<std::string> dropped;
+    HistoryLog& h = s.history;
+    int to = 0;
+    for (int row = 0; row < kHistoryRows; ++row) {
+        const std::string path = Trim(h.HistFile[row]);
+        if (!path.empty() && NativePathInside(s, path).empty()) {
+            dropped.push_back(fs::path(NativePath(s, path)).lexically_normal().string());
+            continue;
+        }
+        if (to != row)
+            h.copyRow(row, to);
+        ++to;
+    }
+    for (int row = to; row < kHistoryRows; ++row)
+        h.clearRow(row);
+    return dropped;
+}
+
+// Paths as the lines of a message: indented, each cut to what a message
+// can show, at most ten of them.
+std::string PathLines(const std::vector<std::string>& paths)
+{
+    constexpr size_t kShown = 10, kLength = 200;
+    std::string text;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i) {
+        const std::string& p = paths[i];
+        text += (i ? "\r" : "") + std::string("    ")
+                + (p.size() > kLength ? p.substr(0, kLength / 2) + "..." + p.substr(p.size() - kLength / 2) : p);
+    }
+    if (paths.size() > kShown)
+        text += "\r    ... and " + std::to_string(paths.size() - kShown) + " more";
+    return text;
+}
+
 class RestoreRun {
 public:
     RestoreRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
@@ -49,18 +90,26 @@ private:
     // One file: false when the restore ends at once.
     bool restoreOne();
     // The file picked (its path resolved): false when the restore ends.
-    // `refused` when a name on the way leads out of the program folder.
-    bool restoreOnePicked(const fs::path& path, std::string& restored, bool& refused);
+    // `refusal` tells when a name on the way is refused.
+    bool restoreOnePicked(const fs::path& path, std::string& restored, SetName& refusal);
     // Every file: false when it ended on a failure.
     bool restoreAll();
-    bool copyFile(const std::string& from, const std::string& to);
+    // Copies one file of the set (`shown` names it in messages); false when
+    // the restore ends. `copied` tells whether it was restored.
+    bool copyFile(const std::string& from, const std::string& to, const std::string& shown, bool* copied = nullptr);
     // `onMedia`: the folder as the messages name it on the media.
     bool copyFolder(const std::string& from, const std::string& to, const std::string& display,
                     const std::string& onMedia);
     // The path of `name` inside `folder` of the program folder; empty, with
-    // the message naming `shown`, when the name leads out of it.
+    // the message naming `shown`, when the name is refused.
     std::string target(const std::string& folder, const std::string& name, const std::string& shown);
+    // The restored configuration file: History Log rows naming tests outside
+    // the program folder are dropped from it.
+    void vetRestoredConfig(const std::string& path);
     void askSettings();
+    // After the working copy was read: a current test outside the program
+    // folder is dropped and the first example opened in its place.
+    void vetCurrentTest();
     std::string endNotes() const;
     void fail(const CopyResult& r);
 
@@ -76,7 +125,7 @@ private:
     std::string lastFolder_;
     int count_ = 0;
     int total_ = 0;
-    int refused_ = 0;        // names that lead out of the program folder
+    RefusedNames refused_;
     bool stopped_ = false;
     bool failed_ = false;
 };
@@ -156,16 +205,32 @@ bool RestoreRun::mediaReady()
     }
 }
 
-bool RestoreRun::copyFile(const std::string& from, const std::string& to)
+bool RestoreRun::copyFile(const std::string& from, const std::string& to, const std::string& shown, bool* copied)
 {
+    if (copied)
+        *copied = false;
     const CopyResult r = replaced_.copyOver(copier_, from, to);
     if (r.status == CopyStatus::NotRegular)
         return true;   // links on the media are passed over
+    if (r.status == CopyStatus::SameTarget) {
+        // A second name of the set for a file this restore wrote: the first
+        // one stays, and the user's own file is kept once, before it.
+        ++refused_.sameFile;
+        d_.message(RefusedNames::sameFileText(shown, StoredPathOf(s_.programFolder, to), "restored"), MsgButtons::OK,
+                   MsgIcon::Exclamation);
+        return true;
+    }
     if (!r.ok()) {
         fail(r);
         return false;
     }
     ++count_;
+    if (copied)
+        *copied = true;
+    std::error_code ec;
+    if (fs::equivalent(fs::path(to).parent_path(), s_.programFolder, ec)
+        && EqualsNoCase(fs::path(to).filename().string(), std::string(kConfigFile).substr(1)))
+        vetRestoredConfig(to);
     return true;
 }
 
@@ -185,10 +250,11 @@ bool RestoreRun::restoreOne()
             return count_ > 0;   // what was restored is still reported
         lastFolder_ = fs::path(*picked).parent_path().string();
         std::string restored;
-        bool refused = false;
+        SetName refusal = SetName::Taken;
         const int before = count_;
+        const int sameBefore = refused_.sameFile;
         if (picked->find('\0') != std::string::npos) {
-            refused = true;
+            refusal = SetName::Outside;
         } else {
             // The file the path leads to, a typed ".." or a link resolved:
             // its folders decide where it is restored.
@@ -196,15 +262,15 @@ bool RestoreRun::restoreOne()
             fs::path path = fs::weakly_canonical(fs::path(*picked), ec);
             if (ec)
                 path = fs::path(*picked).lexically_normal();
-            if (!restoreOnePicked(path, restored, refused))
+            if (!restoreOnePicked(path, restored, refusal))
                 return false;
         }
         if (count_ == before)
             restored.clear();   // nothing was a file to restore
-        if (refused) {
-            ++refused_;
-            d_.message(OutsideNameText(*picked, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
-        } else if (restored.empty()) {
+        if (refusal != SetName::Taken) {
+            refused_.count(refusal);
+            d_.message(RefusedNames::text(refusal, *picked, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
+        } else if (restored.empty() && refused_.sameFile == sameBefore) {
             d_.message("This file is not part of the Zephlog Analyzer Backup and can not be restored.");
         }
         const std::string question = restored.empty()
@@ -215,32 +281,31 @@ bool RestoreRun::restoreOne()
     }
 }
 
-bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, bool& refused)
+bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, SetName& refusal)
 {
     const std::string from = path.string();
     const std::string fileName = path.filename().string();
     const std::string parent = path.parent_path().filename().string();
-    bool inBackupFolder = false;
-    for (fs::path p = path.parent_path().parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        inBackupFolder = inBackupFolder || EqualsNoCase(p.filename().string(), kBackupFolderName);
+    // A customer folder is a folder of the backup folder itself.
+    const bool inCustomerFolder = EqualsNoCase(path.parent_path().parent_path().filename().string(), kBackupFolderName);
 
     if (EqualsNoCase(parent, kBackupFolderName)) {
         // A settings file: only those of the set's list.
         if (const std::string name = backupSettingsName(fileName); !name.empty()) {
-            if (!copyFile(from, s_.path("\\" + name)))
+            bool copied = false;
+            if (!copyFile(from, s_.path("\\" + name), from, &copied))
                 return false;
-            restored = fileName;
+            if (copied)
+                restored = fileName;
         }
         return true;
     }
-    if (inBackupFolder) {
-        // A customer folder: a file of a test brings the whole test, or
-        // what of it is on the media.
-        const std::string customer = ResolveInside(s_.path("\\zlgdata"), parent);
-        if (customer.empty() || !IsNameInside(fileName)) {
-            refused = true;
+    if (inCustomerFolder) {
+        // A file of a test brings the whole test, or what of it is on the
+        // media.
+        const std::string customer = SetEntryPath(s_.path("\\zlgdata"), parent, refusal);
+        if (customer.empty() || SetEntryPath(customer, fileName, refusal).empty())
             return true;
-        }
         if (const CopyResult r = copier_.makeFolder(customer); !r.ok()) {
             fail(r);
             return false;
@@ -248,29 +313,31 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, b
         const std::string ext = UCase(path.extension().string());
         if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
             const std::string base = path.stem().string();
+            bool any = false;
             for (const char* e : {".CFG", ".DAT", ".LAP"}) {
                 const std::string sibling = resolveProgramPath(path.parent_path().string(), base + e);
                 std::error_code ec;
                 if (!fs::exists(fs::symlink_status(sibling, ec)))
                     continue;
-                const std::string to = ResolveInside(customer, fs::path(sibling).filename().string());
-                if (to.empty()) {
-                    refused = true;
+                const std::string to = SetEntryPath(customer, fs::path(sibling).filename().string(), refusal);
+                if (to.empty())
                     return true;
-                }
-                if (!copyFile(sibling, to))
+                bool copied = false;
+                if (!copyFile(sibling, to, sibling, &copied))
                     return false;
+                any = any || copied;
             }
-            restored = base + ".cfg/.dat/.lap";
+            if (any)
+                restored = base + ".cfg/.dat/.lap";
         } else {
-            const std::string to = ResolveInside(customer, fileName);
-            if (to.empty()) {
-                refused = true;
+            const std::string to = SetEntryPath(customer, fileName, refusal);
+            if (to.empty())
                 return true;
-            }
-            if (!copyFile(from, to))
+            bool copied = false;
+            if (!copyFile(from, to, from, &copied))
                 return false;
-            restored = fileName;
+            if (copied)
+                restored = fileName;
         }
         return true;
     }
@@ -278,18 +345,18 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, b
         if (!EqualsNoCase(parent, r))
             continue;
         const std::string folder = s_.path(std::string("\\") + r);
-        const std::string to = ResolveInside(folder, fileName);
-        if (to.empty()) {
-            refused = true;
+        const std::string to = SetEntryPath(folder, fileName, refusal);
+        if (to.empty())
             return true;
-        }
         if (const CopyResult made = copier_.makeFolder(folder); !made.ok()) {
             fail(made);
             return false;
         }
-        if (!copyFile(from, to))
+        bool copied = false;
+        if (!copyFile(from, to, from, &copied))
             return false;
-        restored = fileName;
+        if (copied)
+            restored = fileName;
     }
     return true;
 }
@@ -335,7 +402,8 @@ bool RestoreRun::restoreAll()
     for (const char* f : BackupSettingsFiles()) {
         const std::string from = resolveProgramPath(backupFolder, f);
         std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(from, ec)) && !copyFile(from, s_.path(f)))
+        if (fs::is_regular_file(fs::symlink_status(from, ec))
+            && !copyFile(from, s_.path(f), source_ + "\\" + kBackupFolderName + f))
             return false;
     }
     return true;
@@ -354,7 +422,7 @@ bool RestoreRun::copyFolder(const std::string& from, const std::string& to, cons
         const std::string file = target(to, name, onMedia + "\\" + name);
         if (file.empty())
             continue;
-        if (!copyFile(PathIn(from, name), file))
+        if (!copyFile(PathIn(from, name), file, source_ + "\\" + onMedia + "\\" + name))
             return false;
         if (frame_.setText)
             frame_.setText(ProgressLine(count_, total_, display, name));
@@ -369,12 +437,34 @@ bool RestoreRun::copyFolder(const std::string& from, const std::string& to, cons
 
 std::string RestoreRun::target(const std::string& folder, const std::string& name, const std::string& shown)
 {
-    std::string path = ResolveInside(folder, name);
+    SetName why = SetName::Taken;
+    std::string path = SetEntryPath(folder, name, why);
     if (path.empty()) {
-        ++refused_;
-        d_.message(OutsideNameText(source_ + "\\" + shown, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
+        refused_.count(why);
+        d_.message(RefusedNames::text(why, source_ + "\\" + shown, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
     }
     return path;
+}
+
+void RestoreRun::vetRestoredConfig(const std::string& path)
+{
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        return;   // the reader of the file tells what is wrong with it
+    // Read as the program would read it, on the side: only a file that
+    // names a test outside is written again, without those rows.
+    const auto scratch = std::make_unique<ProgramState>();
+    scratch->programFolder = s_.programFolder;
+    scratch->files.KnownDrives = s_.files.KnownDrives;
+    ReadConfigBytes(*scratch, bytes);
+    const std::vector<std::string> dropped = DropHistoryRowsOutside(*scratch);
+    if (dropped.empty())
+        return;
+    const CopyResult r = copier_.write(path, ConfigFileBytes(*scratch));
+    d_.message("The restored History Log names tests outside the program folder.  "
+                   + std::string(r.ok() ? "They were dropped from it" : "They could not be dropped from it (" + r.description + ")")
+                   + ", and nothing is read from them or written to them:" + kParagraphBreak + PathLines(dropped),
+               MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 void RestoreRun::askSettings()
@@ -399,10 +489,13 @@ void RestoreRun::askSettings()
         // not back one up: the current test stays, named as before.
         std::error_code ec;
         const bool workingCopy = fs::is_regular_file(s_.path(kWorkingCopy), ec);
-        if (workingCopy)
+        if (workingCopy) {
             OpenFile(s_, d_, kOpenWorkingCopy, windows_);
-        else
+            if (s_.files.FileOpFailed == 0)
+                vetCurrentTest();
+        } else {
             SplitCurrentTestPath(s_);
+        }
         if (s_.files.FileOpFailed == 1) {
             d_.message("Encountered error retrieving current test data.  Should not happen.");
         } else {
@@ -418,12 +511,45 @@ void RestoreRun::askSettings()
     if (frame_.setBusy) frame_.setBusy(false);
 }
 
+void RestoreRun::vetCurrentTest()
+{
+    const std::string path = s_.test.CurrentTestPath;
+    if (!NativePathInside(s_, path).empty())
+        return;
+    // Saved again where it is, this path would let the backup set choose a
+    // file of this computer to write over.
+    const std::string example = FirstExampleTest(s_);
+    std::string text = "The restored current test lies outside the program folder:" + kParagraphBreak
+                       + PathLines({fs::path(NativePath(s_, path)).lexically_normal().string()}) + kParagraphBreak
+                       + "It was dropped: nothing is read from it or written to it.  ";
+    if (example.empty()) {
+        s_.test.CurrentTestPath.clear();
+        SplitCurrentTestPath(s_);
+        s_.test.TestLoaded = 0;
+        s_.files.FileOpFailed = 1;
+        d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
+    d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
+               MsgButtons::OK, MsgIcon::Exclamation);
+    s_.files.SpecFileKind = 0;
+    s_.files.UseAdvancedDialog = 0;
+    s_.files.FileOpFailed = 0;
+    s_.files.WorkFilePath = example;
+    OpenFile(s_, d_, kOpenWorkFile, windows_);
+    s_.runs.CurrentRun = 0;
+    if (s_.files.FileOpFailed == 0) {
+        s_.history.HistFile[0] = s_.test.CurrentTestPath;
+        DescribeCurrentTestInRowZero(s_, d_);
+    }
+}
+
 std::string RestoreRun::endNotes() const
 {
     std::string notes;
     if (stopped_)
         notes += kParagraphBreak + "The restore was stopped before every file of the backup was restored.";
-    return notes + OutsideNamesNote(refused_, "restored") + ReplacedFilesNote(replaced_);
+    return notes + refused_.notes("restored") + ReplacedFilesNote(replaced_);
 }
 
 void RestoreRun::fail(const CopyResult& r)

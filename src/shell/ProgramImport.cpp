@@ -45,7 +45,7 @@ private:
     void copySettings();
     // The path of `name` inside `folder` of the program folder; empty, with
     // the message naming `shown` (the file or folder of the older
-    // installation), when the name leads out of it.
+    // installation), when the name is refused (SetEntryPath).
     std::string target(const std::string& folder, const std::string& name, const std::string& shown);
     ImportEnd end(ImportEnd how, const std::string& text);
 
@@ -57,7 +57,7 @@ private:
     std::string from_;
     ReplacedFiles replaced_;
     bool errorMet_ = false;
-    int refused_ = 0;   // names that lead out of the program folder
+    RefusedNames refused_;
 };
 
 bool ImportRun::checksPassed()
@@ -173,6 +173,15 @@ std::optional<ImportEnd> ImportRun::copyFolder(const std::string& from, const st
         const std::string target = this->target(to, name, PathIn(from, name));
         if (target.empty())
             continue;
+        // A second name of the older folder for a file this import wrote
+        // (the names differ only in case) is not asked about: the first
+        // stays, and the file the user had is kept once, before it.
+        if (!replaced_.writtenFromOther(PathIn(from, name), target).empty()) {
+            ++refused_.sameFile;
+            d_.message(RefusedNames::sameFileText(PathIn(from, name), StoredPathOf(s_.programFolder, target), "copied"),
+                       MsgButtons::OK, MsgIcon::Exclamation);
+            continue;
+        }
         std::error_code exists;
         if (fs::exists(fs::symlink_status(target, exists))) {
             const MsgAnswer a = d_.message(
@@ -186,7 +195,7 @@ std::optional<ImportEnd> ImportRun::copyFolder(const std::string& from, const st
                 continue;
         }
         const CopyResult r = replaced_.copyOver(copier_, PathIn(from, name), target);
-        if (!r.ok() && r.status != CopyStatus::NotRegular) {
+        if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget) {
             d_.message(r.description);
             errorMet_ = true;
         }
@@ -204,7 +213,7 @@ void ImportRun::copySettings()
         if (!fs::is_regular_file(fs::symlink_status(from, ec)))
             continue;
         const CopyResult r = replaced_.copyOver(copier_, from, s_.path(std::string("\\") + name));
-        if (!r.ok() && r.status != CopyStatus::NotRegular)
+        if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget)
             d_.message(r.description);
     }
     copier_.flush();
@@ -215,10 +224,11 @@ void ImportRun::copySettings()
 
 std::string ImportRun::target(const std::string& folder, const std::string& name, const std::string& shown)
 {
-    std::string path = ResolveInside(folder, name);
+    SetName why = SetName::Taken;
+    std::string path = SetEntryPath(folder, name, why);
     if (path.empty()) {
-        ++refused_;
-        d_.message(OutsideNameText(shown, "copied"), MsgButtons::OK, MsgIcon::Exclamation);
+        refused_.count(why);
+        d_.message(RefusedNames::text(why, shown, "copied"), MsgButtons::OK, MsgIcon::Exclamation);
     }
     return path;
 }
@@ -229,7 +239,7 @@ ImportEnd ImportRun::end(ImportEnd how, const std::string& text)
     if (frame_.setBusy) frame_.setBusy(false);
     if (frame_.show) frame_.show(false);
     sv_.clock.yield();
-    d_.message(text + OutsideNamesNote(refused_, "copied") + ReplacedFilesNote(replaced_));
+    d_.message(text + refused_.notes("copied") + ReplacedFilesNote(replaced_));
     return how;
 }
 

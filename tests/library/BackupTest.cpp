@@ -116,6 +116,9 @@ TEST(Backup, AnOldBackupIsReplacedOnlyAfterTwoQuestionsAndLeavesNothingBehind)
     BackupRig::putIn(r.stick1, "ZLG37-Backup/Gone/old.cfg", "old");
     BackupRig::putIn(r.stick1, "ZLG37-Backup/A/deleted.cfg", "deleted since");
     BackupRig::putIn(r.stick1, "ENGINE/old.eng", "old engine");
+    // What a backup that never ended left behind.
+    BackupRig::putIn(r.stick1, "ZLG37-Backup.new/ZLG37-Backup/A/run1.cfg", "half a backup");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup.old/ZLG37-Backup/A/run1.cfg", "older still");
     // Yes: another media (the same one is put back), then No and Yes.
     r.answers({Yes, OK, Yes, OK, No, Yes, Yes, OK});
     r.backup();
@@ -131,7 +134,7 @@ TEST(Backup, AnOldBackupIsReplacedOnlyAfterTwoQuestionsAndLeavesNothingBehind)
     for (const char* gone : {"ZLG37-Backup/Gone/old.cfg", "ZLG37-Backup/A/deleted.cfg", "ENGINE/old.eng", "ZLGBK2"})
         EXPECT_EQ(onStick.count(gone), 0u) << gone;
     EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup/Gone"));
-    EXPECT_EQ(onStick.size(), 8u);
+    EXPECT_EQ(onStick.size(), 8u) << ::testing::PrintToString(onStick);
 }
 
 TEST(Backup, RootFoldersWithoutAMarkerAreAnOldBackupToo)
@@ -224,35 +227,106 @@ TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
     EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);
 }
 
-// A new backup over an old one that fills the media and is not carried on:
-// nothing of the old backup was removed, and it restores as it was.
-TEST(Backup, AnOldBackupSurvivesANewOneThatFillsTheMedia)
-{
-    BackupRig r;
-    fillLibrary(r);
-    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
-    BackupRig::putIn(r.stick1, "ZLG37-Backup/Gone/old.cfg", "old test");
-    BackupRig::putIn(r.stick1, "ZLG37-Backup/B/x.cfg", "old x");
-    BackupRig::putIn(r.stick1, "ENGINE/old.eng", "old engine");
-    r.copier.spaceLeft = 18 + 100000 + 50000;   // A's first file, and half of the next
-    r.answers({Yes, OK, No, Yes, Yes, No, OK});
-    r.backup();
-    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\" + kIncomplete);
-    const auto onStick = filesBelow(r.stick1);
-    EXPECT_EQ(onStick.at("ZLG37-Backup/Gone/old.cfg"), "old test");
-    EXPECT_EQ(onStick.at("ZLG37-Backup/B/x.cfg"), "old x");
-    EXPECT_EQ(onStick.at("ENGINE/old.eng"), "old engine");
-    EXPECT_EQ(onStick.at("ZLG37-Backup/A/run1.cfg"), std::string(100000, 'c'));   // replaced whole
-    EXPECT_EQ(onStick.count("ZLG37-Backup/A/run1.dat"), 0u);                       // nothing cut short
+const std::string kOldSetKept =
+    "\r\rThe backup that the media in the drive held before is left on it as it was.";
 
-    // The library is lost; the media restores what it holds.
-    fs::remove_all(r.prog + "/zlgdata");
-    r.copier.spaceLeft = -1;
-    r.d.shown.clear();
+// An old backup on the stick: a test the library no longer has, an older
+// spec of a test it still has, an engine file and the marker.
+std::map<std::string, std::string> putOldSet(const std::string& stick)
+{
+    BackupRig::putIn(stick, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(stick, "ZLG37-Backup/Gone/old.cfg", "old test");
+    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.cfg", "old spec");
+    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.dat", "old data");
+    BackupRig::putIn(stick, "ENGINE/old.eng", "old engine");
+    return filesBelow(stick);
+}
+
+// A new backup over an old one that ends part way, by a full media not
+// carried on, by a stop, or by a file of the library that can not be read:
+// the new set is given up whole, and the old one is left byte for byte, so
+// that a spec file never comes back from the media with another test's
+// data.
+TEST(Backup, AnOldBackupStaysWholeWhenTheNewOneEndsPartWay)
+{
+    struct Case {
+        const char* what;
+        std::vector<MsgAnswer> answers;
+        std::string end;   // the start of the last message
+    };
+    const Case cases[] = {
+        {"the media fills", {Yes, OK, No, Yes, Yes, No, OK}, "0 Files backed up to E:\\" + kIncomplete + kOldSetKept},
+        {"a stop", {Yes, OK, No, Yes, Yes, Yes, OK}, "0 Files backed up to E:\\" + kIncomplete + kOldSetKept},
+        {"a file that can not be read", {Yes, OK, No, Yes, Yes, OK}, "Error: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupRig r;
+        fillLibrary(r);
+        r.s.config.RunsSinceBackup = 6;
+        const auto old = putOldSet(r.stick1);
+        if (c.what == cases[0].what)
+            r.copier.spaceLeft = 18 + 100000 + 50000;   // A's spec file, and half its data file
+        if (c.what == cases[1].what)
+            r.frame.setText = [&](const std::string& text) {
+                if (text.rfind("File: 2 of", 0) == 0)
+                    r.s.flags.StopRequest = 1;
+            };
+        if (c.what == cases[2].what)
+            r.d.onShow = [&](const ShownDialog& shown) {
+                if (shown.title == "Continue?")
+                    fs::remove(r.prog + "/zlgdata/B/x.cfg");   // gone once the estimate was made
+            };
+        for (MsgAnswer a : c.answers)
+            r.d.answer(a);
+        r.backup();
+        EXPECT_EQ(r.d.pendingAnswers(), 0u);
+        EXPECT_EQ(r.lastText().rfind(c.end, 0), 0u) << r.lastText();
+        EXPECT_NE(r.lastText().find(kOldSetKept), std::string::npos) << r.lastText();
+        EXPECT_EQ(filesBelow(r.stick1), old);
+        for (const char* left : {"ZLG37-Backup.new", "ZLG37-Backup.old"})
+            EXPECT_FALSE(fs::exists(r.stick1 + "/" + left)) << left;
+        EXPECT_EQ(r.s.config.RunsSinceBackup, 6);
+    }
+
+    // The library is lost; the media restores the old set as it was.
+    BackupRig r;
+    const auto old = putOldSet(r.stick1);
     r.answers({Yes, Yes, OK, Yes, OK, No, OK});
     r.restore(0);
     EXPECT_EQ(test::readFile(r.prog + "/zlgdata/Gone/old.cfg"), "old test");
-    EXPECT_EQ(test::readFile(r.prog + "/zlgdata/B/x.cfg"), "old x");
+    EXPECT_EQ(test::readFile(r.prog + "/zlgdata/A/run1.cfg"), "old spec");
+    EXPECT_EQ(test::readFile(r.prog + "/zlgdata/A/run1.dat"), "old data");
+}
+
+// The full media put back when a new one is asked for: not even the marker
+// fits on it, so the backup ends there with a message rather than asking for
+// yet another media again and again.
+TEST(Backup, AFullMediaPutBackEndsTheBackup)
+{
+    BackupRig r;
+    fillLibrary(r);
+    r.copier.spaceLeft = 18 + 100000 + 300000 + 100000;   // the marker and all of folder A
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0)
+            r.copier.spaceLeft = 0;   // the same stick, still full
+    };
+    // Full at B: a new media (the same one), and it is asked to be
+    // overwritten since it now holds the first part.
+    r.answers({Yes, OK, Yes, Yes, OK, No, Yes, OK, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    EXPECT_EQ(r.countTitled("Continue Backing Up to a New Media?"), 1);
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 9u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[7], "The media in Drive E:\\ has no room left for this backup: not even its first file could be "
+                        "written.  Go to a media with free room, a CD or memory stick.");
+    EXPECT_EQ(texts[8], "3 Files backed up to E:\\" + kIncomplete + kOldSetKept);
+    // What the first media took stays on it, as the first part of the set.
+    const auto onStick = filesBelow(r.stick1);
+    EXPECT_EQ(onStick.count("ZLG37-Backup/A/run1.dat"), 1u);
+    EXPECT_EQ(onStick.count("ZLGBK1"), 1u);
+    EXPECT_EQ(onStick.count("ZLGBK2"), 0u);
 }
 
 TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)

@@ -122,5 +122,41 @@ TEST(ReplacedFiles, KeepsWhatACopyReplacesUnderItsPathInTheProgramFolder)
     EXPECT_EQ(replaced.kept(), 1);
 }
 
+// Within one run a file of the program folder is written from one file of
+// the set only: a second name that reaches it (in other letters, or through
+// a link) is refused, and the user's own file is kept once, never kept over.
+TEST(ReplacedFiles, ASecondNameForAFileWrittenInTheRunIsRefused)
+{
+    TempFolder program, media;
+    fs::create_directories(program.file("zlgdata/Cust1"));
+    writeFile(program.file("zlgdata/Cust1/Run1.cfg"), "USER NEWEST");
+    fs::create_directory_symlink(program.file("zlgdata/Cust1"), program.file("zlgdata/Alias"));
+    writeFile(media.file("RUN1.CFG"), "set, first");
+    writeFile(media.file("run1.cfg"), "set, second");
+
+    FileCopier copier;
+    ReplacedFiles replaced(program.path(), ReplacedFilesStamp(2026, 12, 14, 12, 0, 0));
+    const std::string target = program.file("zlgdata/Cust1/Run1.cfg");
+    EXPECT_TRUE(replaced.copyOver(copier, media.file("RUN1.CFG"), target).ok());
+    // The same file again from the same source is no conflict.
+    EXPECT_TRUE(replaced.copyOver(copier, media.file("RUN1.CFG"), target).ok());
+    EXPECT_EQ(replaced.writtenFromOther(media.file("RUN1.CFG"), target), "");
+    for (const std::string& to : {target, program.file("zlgdata/Alias/Run1.cfg")}) {
+        EXPECT_EQ(replaced.writtenFromOther(media.file("run1.cfg"), to), media.file("RUN1.CFG")) << to;
+        const CopyResult r = replaced.copyOver(copier, media.file("run1.cfg"), to);
+        EXPECT_EQ(r.status, CopyStatus::SameTarget) << to;
+        EXPECT_EQ(r.description, media.file("RUN1.CFG"));
+    }
+    EXPECT_EQ(readFile(target), "set, first");
+    EXPECT_EQ(replaced.kept(), 1);
+    EXPECT_EQ(readFile(replaced.folder() + "/zlgdata/Cust1/Run1.cfg"), "USER NEWEST");
+
+    // Another run keeps the file again, in a folder of its own.
+    ReplacedFiles next(program.path(), ReplacedFilesStamp(2026, 12, 14, 12, 0, 0));
+    EXPECT_TRUE(next.copyOver(copier, media.file("run1.cfg"), target).ok());
+    EXPECT_EQ(readFile(next.folder() + "/zlgdata/Cust1/Run1.cfg"), "set, first");
+    EXPECT_EQ(readFile(replaced.folder() + "/zlgdata/Cust1/Run1.cfg"), "USER NEWEST");
+}
+
 } // namespace
 } // namespace zl

@@ -3,6 +3,7 @@
 // replaced files kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/ConfigFile.h"
@@ -20,6 +21,7 @@ using test::OK;
 using test::Yes;
 using test::No;
 using test::Cancel;
+using test::writeFile;
 
 const std::string kReplacedFolder = "/Replaced Files/2026-12-14 12-00-00";
 
@@ -216,6 +218,87 @@ TEST(Restore, TheSettingsOfASetWithoutAWorkingCopy)
     EXPECT_EQ(r.s.test.CurrentTestName, "run1.cfg");
     EXPECT_EQ(r.s.test.CurrentTestFolder, "A");
     EXPECT_EQ(r.redraws, 1);
+}
+
+// Every path of a backup set's settings is outside input: a History Log row
+// or a current test that lies outside the program folder (another
+// program's file, the media, a path that climbs out, a link out of the
+// library) is dropped with a message naming it, and the program goes on with
+// the first example; nothing outside is written.
+TEST(Restore, SettingsThatNameFilesOutsideTheProgramFolderAreDropped)
+{
+    BackupRig r;
+    const std::string other = r.top.file("other-program");
+    fs::create_directories(other);
+    fs::create_directories(r.prog + "/zlgdata/EXAMPLES");
+    fs::create_directory_symlink(other, r.prog + "/zlgdata/Linked");
+    r.s.test.CurrentTestPath = other + "/app.cfg";
+    writeFile(other + "/app.cfg", SpecFileBytes(r.s, 0, 2));   // a file the set would have saved over
+    r.s.test.CurrentTestPath = r.prog + "/zlgdata/EXAMPLES/First.cfg";
+    r.put("zlgdata/EXAMPLES/First.cfg", SpecFileBytes(r.s, 0, 2));
+    r.put("zlgdata/A/run1.cfg", SpecFileBytes(r.s, 0, 2));
+    const auto outsideBefore = filesBelow(other);
+
+    // The set, as a backup of another computer left it.
+    const std::vector<std::string> rows = {other + "/app.cfg",
+                                           "\\zlgdata\\A\\run1.cfg",
+                                           "E:\\ZLG37-Backup\\A\\run1.cfg",
+                                           "\\zlgdata\\..\\..\\other-program\\app.cfg",
+                                           "\\zlgdata\\Linked\\app.cfg",
+                                           r.prog + "/zlgdata/A/run1.cfg"};
+    ProgramState set;
+    set.programFolder = "/elsewhere/zephlog";
+    for (size_t i = 0; i < rows.size(); ++i)
+        set.history.HistFile[i] = rows[i];
+    set.history.HistTitle[1] = "kept row";
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run1.cfg", SpecFileBytes(r.s, 0, 2));
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGConFig.kvo", ConfigFileBytes(set));
+    r.s.test.CurrentTestPath = other + "/app.cfg";
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGCurDat.kvo", SpecFileBytes(r.s, 0, 1));
+    r.s.test.CurrentTestPath = r.prog + "/zlgdata/A/run1.cfg";
+
+    // Yes to every question, "Restore All Program Settings?" too.
+    r.d.autoOk = true;
+    r.d.onShow = [&](const test::ShownDialog& x) {
+        if (x.buttons != MsgButtons::OK)
+            r.d.answer(Yes);
+    };
+    r.restore(0);
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    const auto texts = r.d.texts();
+    const auto shown = [&](const std::string& start) {
+        return std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+    };
+    const auto history = shown("The restored History Log names tests outside the program folder.");
+    ASSERT_NE(history, texts.end()) << ::testing::PrintToString(texts);
+    // Each as the path it leads to.
+    EXPECT_EQ(*history, "The restored History Log names tests outside the program folder.  They were dropped from it, "
+                        "and nothing is read from them or written to them:\r\r    "
+                            + other + "/app.cfg\r    " + r.stick1 + "/ZLG37-Backup/A/run1.cfg\r    " + other
+                            + "/app.cfg\r    " + r.prog + "/zlgdata/Linked/app.cfg");
+    const auto current = shown("The restored current test lies outside the program folder:");
+    ASSERT_NE(current, texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(*current, "The restored current test lies outside the program folder:\r\r    " + other
+                            + "/app.cfg\r\rIt was dropped: nothing is read from it or written to it.  The example test "
+                              "First.cfg is opened in its place.");
+    EXPECT_NE(shown("All settings restored."), texts.end());
+
+    // The program goes on with the first example, and the rows that lie
+    // inside, in their order.
+    EXPECT_EQ(r.s.test.CurrentTestPath, r.prog + "/zlgdata/EXAMPLES/First.cfg");
+    EXPECT_EQ(r.s.history.HistFile[0], r.s.test.CurrentTestPath);
+    EXPECT_EQ(r.s.history.HistFile[1], r.prog + "/zlgdata/A/run1.cfg");
+    EXPECT_TRUE(r.s.history.HistFile[2].empty());
+    // The configuration in the program folder holds no path outside either.
+    ProgramState read;
+    read.programFolder = r.prog;
+    ASSERT_TRUE(ReadConfigBytes(read, test::readFile(r.prog + "/ZGConFig.kvo")));
+    EXPECT_EQ(read.history.HistFile[0], r.prog + "/zlgdata/A/run1.cfg");
+    EXPECT_EQ(read.history.HistTitle[0], "kept row");
+    EXPECT_EQ(read.history.HistFile[1], r.prog + "/zlgdata/A/run1.cfg");
+    EXPECT_TRUE(read.history.HistFile[2].empty());
+    EXPECT_EQ(filesBelow(other), outsideBefore);
 }
 
 TEST(Restore, AStopEndsTheCopyingAndSaysSo)

@@ -22,12 +22,25 @@ struct HistoryLog {
     // Copies every one of the 17 columns of row `from` into row `to`.
     void copyRow(int from, int to)
     {
-        for (auto* c : {&HistFile, &HistTitle, &HistDate, &HistRunNo, &HistLaps, &HistEngineNo, &HistBore,
-                        &HistStroke, &HistCylinders, &HistDisplacement, &HistPeak1, &HistPeak1Rpm, &HistPeak2,
-                        &HistPeak2Rpm, &HistExtra})
+        for (auto* c : textColumns())
             (*c)[to] = (*c)[from];
         HistPicked[to] = HistPicked[from];
         HistSaveMark[to] = HistSaveMark[from];
+    }
+    // Empties every column of row `row`.
+    void clearRow(int row)
+    {
+        for (auto* c : textColumns())
+            (*c)[row].clear();
+        HistPicked[row] = 0;
+        HistSaveMark[row] = 0;
+    }
+
+private:
+    std::array<Column<std::string>*, 15> textColumns()
+    {
+        return {&HistFile, &HistTitle, &HistDate, &HistRunNo, &HistLaps, &HistEngineNo, &HistBore, &HistStroke,
+                &HistCylinders, &HistDisplacement, &HistPeak1, &HistPeak1Rpm, &HistPeak2, &HistPeak2Rpm, &HistExtra};
     }
 };
 

@@ -238,5 +238,226 @@ TEST(frmMain, RestoreAllAndImportAllPassOverNamesThatLeadOutOfTheProgramFolder)
     EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
 }
 
+// Every file below `folder` (links as where they lead), with its bytes: a
+// fingerprint of a folder the program must not touch.
+std::map<std::string, std::string> folderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string p = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            files[p] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            files[p + "/"] = "folder";
+        else
+            files[p] = test::readFile(e.path().string());
+    }
+    return files;
+}
+
+void putFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    test::writeFile(path, bytes);
+}
+
+// The questions of a restore or an import answered by their titles (Yes,
+// unless `answers` says otherwise); the messages need no answer.
+void answerByTitle(MainWithStick& m, std::map<std::string, MsgAnswer> answers = {})
+{
+    m.fake.dialogs.autoOk = true;
+    m.fake.dialogs.onShow = [&m, answers](const test::ShownDialog& x) {
+        if (x.buttons == MsgButtons::OK)
+            return;
+        const auto it = answers.find(x.title);
+        m.fake.dialogs.answer(it == answers.end() ? MsgAnswer::Yes : it->second);
+    };
+}
+
+bool anyStartsWith(const std::vector<std::string>& texts, const std::string& start)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+}
+
+// A backup set whose working copy names a file of another program as its
+// test (and that program's files as its engine and vehicle): the settings
+// are restored, the path is dropped with a message that names it, the first
+// example is the current test, and neither Ctrl+S nor the exit writes
+// anything outside the program folder.
+TEST(frmMain, ARestoredWorkingCopyCanNotSteerASaveOutsideTheProgramFolder)
+{
+    MainWithStick m;
+    const std::string other = m.folder.file("other-program");
+    putFile(other + "/app.cfg", "[window]\r\nwidth=800\r\n");
+    putFile(other + "/Street.veh", "another program's vehicle");
+    putFile(other + "/Big Block.eng", "another program's engine");
+    const auto otherBefore = folderBytes(other);
+
+    // The working copy: a copy of an example whose path lines were edited.
+    const std::string example = sourcePath("data/zlgdata/EXAMPLES/3 Absorber Dyno - Steps and Sweep.cfg");
+    std::string copy = test::readFile(example);
+    const std::string own = "\\zlgdata\\EXAMPLES\\3 Absorber Dyno - Steps and Sweep.cfg\r\n";
+    const size_t at = copy.find(own);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = copy.find("\r\n", copy.find("\r\n", at + own.size()) + 2) + 2;
+    copy.replace(at, end - at, other + "/app.cfg\r\n" + other + "/Street.veh\r\n" + other + "/Big Block.eng\r\n");
+    putFile(m.stick.file("ZLGBK1"), "ZLG Backup Count\r\n");
+    putFile(m.stick.file("ZLG37-Backup/ZGCurDat.kvo"), copy);
+    putFile(m.stick.file("ZLG37-Backup/Cust1/pull.cfg"), test::readFile(example));
+
+    answerByTitle(m);
+    m.w->menuItem("mnuRestoreAll")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    const auto texts = m.fake.dialogs.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "The restored current test lies outside the program folder:\r\r    " + other
+                            + "/app.cfg\r\rIt was dropped: nothing is read from it or written to it.  The example "
+                              "test 1 Inertia Dyno - 3 Pulls.cfg is opened in its place."),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_TRUE(anyStartsWith(texts, "All settings restored."));
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Cust1\\pull.cfg")), test::readFile(example));
+    EXPECT_EQ(fs::path(m.s.test.CurrentTestPath).filename(), "1 Inertia Dyno - 3 Pulls.cfg");
+    const QString caption = m.w->windowTitle();
+    EXPECT_FALSE(caption.contains("app.cfg")) << caption.toStdString();
+    EXPECT_TRUE(caption.contains("1 Inertia Dyno - 3 Pulls")) << caption.toStdString();
+    // The engine and vehicle files are the program's own, by their names.
+    for (const std::string& linked : {m.s.test.EngineFilePath, m.s.test.VehicleFilePath})
+        EXPECT_EQ(linked.rfind(m.s.programFolder + "/", 0), 0u) << linked;
+
+    // Ctrl+S, then File > Exit with Quit answered Yes: the test is saved,
+    // in the program folder.
+    m.fake.dialogs.onShow = nullptr;
+    m.fake.dialogs.shown.clear();
+    m.w->menuItem("mnuFilSave")->trigger();
+    m.w->commentBox()->setPlainText("Pulled after the restore");
+    m.fake.dialogs.answer(MsgAnswer::Yes);
+    m.w->menuItem("mnuFilExit")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    EXPECT_TRUE(anyStartsWith(m.fake.dialogs.texts(), "Quit Zephlog Data Analyzer ?"));
+    EXPECT_EQ(folderBytes(other), otherBefore);
+    const std::string saved = m.s.path("\\zlgdata\\My-Tests\\1 Inertia Dyno - 3 Pulls.cfg");
+    EXPECT_NE(test::readFile(saved).find("Pulled after the restore"), std::string::npos);
+}
+
+// The library holds the user's only copy of Cust1\Run1.cfg; the set holds
+// two files whose names differ from it only in case. Restore All and Import
+// All each take the first, keep the user's file once, refuse the second by
+// name and say so at the end.
+TEST(frmMain, NamesThatDifferOnlyInCaseLoseNothingOfTheUsers)
+{
+    MainWithStick m;
+    const std::string mine = "USER NEWEST";
+    putFile(m.s.programFolder + "/zlgdata/Cust1/Run1.cfg", mine);
+    putFile(m.stick.file("ZLGBK1"), "ZLG Backup Count\r\n");
+    putFile(m.stick.file("ZLG37-Backup/Cust1/RUN1.CFG"), "set, capitals");
+    putFile(m.stick.file("ZLG37-Backup/Cust1/run1.cfg"), "set, small letters");
+    answerByTitle(m, {{"Restore All Program Settings?", MsgAnswer::No}});
+    m.w->menuItem("mnuRestoreAll")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    auto texts = m.fake.dialogs.texts();
+    const std::string kept = m.s.programFolder + "/Replaced Files/2026-12-14 12-00-00";
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "E:\\ZLG37-Backup\\Cust1\\run1.cfg was not restored: \\zlgdata\\Cust1\\Run1.cfg was already "
+                        "restored from another file of the same name (names are matched without regard to case)"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "1 Files restored from E:\r\r1 file was not restored: another file of the same name was restored "
+                        "before it.\r\rThe files that were replaced are kept in the folder:\r\r   " + kept),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(test::readFile(kept + "/zlgdata/Cust1/Run1.cfg"), mine);
+    EXPECT_EQ(test::readFile(m.s.programFolder + "/zlgdata/Cust1/Run1.cfg"), "set, capitals");
+
+    // The same from an older installation: the second name is not asked
+    // about, and the file kept is again the user's.
+    putFile(m.s.programFolder + "/zlgdata/Cust1/Run1.cfg", mine);
+    const std::string older = m.folder.file("ZLG20");
+    putFile(older + "/ZLGDATA/Cust1/RUN1.CFG", "older, capitals");
+    putFile(older + "/ZLGDATA/Cust1/run1.cfg", "older, small letters");
+    m.clock.date.second = 30;
+    m.fake.dialogs.shown.clear();
+    answerByTitle(m, {{"Copy Additional Files?", MsgAnswer::No}});
+    m.w->menuItem("mnuImportAll")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    int overwriteQuestions = 0;
+    for (const auto& x : m.fake.dialogs.shown)
+        overwriteQuestions += x.title == "Are You Sure You Want to Overwrite this File?";
+    EXPECT_EQ(overwriteQuestions, 1);
+    texts = m.fake.dialogs.texts();
+    const std::string keptAgain = m.s.programFolder + "/Replaced Files/2026-12-14 12-00-30";
+    EXPECT_EQ(texts.back(), "Earlier Version files copied to this program.\r\r1 file was not copied: another file of the "
+                            "same name was copied before it.\r\rThe files that were replaced are kept in the "
+                            "folder:\r\r   " + keptAgain);
+    EXPECT_EQ(test::readFile(keptAgain + "/zlgdata/Cust1/Run1.cfg"), mine);
+    EXPECT_EQ(test::readFile(m.s.programFolder + "/zlgdata/Cust1/Run1.cfg"), "older, capitals");
+}
+
+// A set file named with a backslash ("sub\inner.cfg" in a customer folder,
+// and a customer folder "Cust\sub") names no place of the set's folders: it
+// is refused by name, and every other file is restored.
+TEST(frmMain, RestoreAllRefusesANameWithABackslashAndGoesOn)
+{
+    MainWithStick m;
+    putFile(m.stick.file("ZLGBK1"), "ZLG Backup Count\r\n");
+    putFile(m.stick.file("ZLG37-Backup/Cust1/sub\\inner.cfg"), "inner");
+    putFile(m.stick.file("ZLG37-Backup/Cust\\sub/deep.cfg"), "deep");
+    putFile(m.stick.file("ZLG37-Backup/Cust1/zz.cfg"), "after it");
+    putFile(m.stick.file("ZLG37-Backup/Zeta/z.cfg"), "later folder");
+    answerByTitle(m, {{"Restore All Program Settings?", MsgAnswer::No}});
+    m.w->menuItem("mnuRestoreAll")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    const auto texts = m.fake.dialogs.texts();
+    for (const std::string refused : {"E:\\ZLG37-Backup\\Cust1\\sub\\inner.cfg", "E:\\ZLG37-Backup\\Cust\\sub"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            refused + " was not restored: its name holds a '\\' or '/', which no file name of the "
+                                      "program can hold"),
+                  texts.end())
+            << refused << "\n" << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "2 Files restored from E:\r\r2 files were not restored: their names hold a '\\' or '/'."),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_FALSE(anyStartsWith(texts, "Error:"));
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Cust1\\zz.cfg")), "after it");
+    EXPECT_EQ(test::readFile(m.s.path("\\zlgdata\\Zeta\\z.cfg")), "later folder");
+    EXPECT_FALSE(fs::exists(m.s.programFolder + "/zlgdata/Cust1/sub"));
+    EXPECT_FALSE(fs::exists(m.s.programFolder + "/zlgdata/Cust/sub"));
+}
+
+// A backup over an old one on the stick that fails part way (a file of the
+// library is gone by the time it is copied): the stick is left byte for
+// byte as it was, and the message says the old backup is there as it was.
+TEST(frmMain, ABackupThatFailsOverAnOldOneLeavesTheOldOneWhole)
+{
+    MainWithStick m;
+    putFile(m.stick.file("ZLGBK1"), "ZLG Backup Count\r\n");
+    putFile(m.stick.file("ZLG37-Backup/EXAMPLES/1 Inertia Dyno - 3 Pulls.cfg"), "an older spec");
+    putFile(m.stick.file("ZLG37-Backup/EXAMPLES/1 Inertia Dyno - 3 Pulls.dat"), "its own data");
+    putFile(m.stick.file("ZLG37-Backup/Gone/old.cfg"), "a test the library lost");
+    putFile(m.stick.file("Vehicle/old.veh"), "old vehicle");
+    const auto stickBefore = folderBytes(m.stick.path());
+    putFile(m.s.programFolder + "/zlgdata/Zeta/last.cfg", "the last folder's test");
+    answerByTitle(m, {{"Save Backup Copies of Zephlog Test Files?", MsgAnswer::Yes},
+                      {"Use Different Media", MsgAnswer::No}});
+    const auto onShow = m.fake.dialogs.onShow;
+    m.fake.dialogs.onShow = [&](const test::ShownDialog& x) {
+        if (x.title == "Continue?")
+            fs::remove(m.s.programFolder + "/zlgdata/Zeta/last.cfg");
+        onShow(x);
+    };
+    m.w->menuItem("mnuBackup")->trigger();
+    EXPECT_EQ(m.fake.dialogs.pendingAnswers(), 0u);
+    const std::string end = m.fake.dialogs.texts().back();
+    EXPECT_EQ(end.rfind("Error: ", 0), 0u) << end;
+    EXPECT_NE(end.find("Backup can not continue.  Do not trust this backup.\r\rThe backup that the media in the "
+                       "drive held before is left on it as it was."),
+              std::string::npos)
+        << end;
+    EXPECT_EQ(folderBytes(m.stick.path()), stickBefore);
+    EXPECT_FALSE(m.w->backupProgressFrame()->isVisible());
+}
+
 } // namespace
 } // namespace zl
