@@ -3,6 +3,7 @@
 // the stop button and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "library/BackupRig.h"
@@ -80,6 +81,28 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
     EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
     EXPECT_EQ(r.s.config.SavedTestCount, 10000);
+}
+
+// A file of the library whose name holds a backslash (made by another
+// program) would be no file of the set's folders: it is named and left out,
+// and the rest is backed up.
+TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
+{
+    BackupRig r;
+    r.put("zlgdata/A/sub\\x.cfg", "not a name of the set");
+    r.put("zlgdata/A/y.cfg", "y");
+    r.d.autoOk = true;
+    r.answers({Yes, OK, Yes});
+    r.backup();
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        r.prog + "/zlgdata/A/sub\\x.cfg was not backed up: its name holds a '\\' or '/', which no file "
+                                 "name of the program can hold"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.");
+    EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"ZLGBK1", "ZLG Backup Count\r\n"},
+                                                                         {"ZLG37-Backup/A/y.cfg", "y"}}));
 }
 
 TEST(Backup, AnotherDriveIsPickedByItsLetter)
