@@ -108,8 +108,9 @@ private:
     void vetRestoredConfig(const std::string& path);
     void askSettings();
     // After the working copy was read: a current test outside the program
-    // folder is dropped and the first example opened in its place.
-    void vetCurrentTest();
+    // folder is dropped and the first example opened in its place. False
+    // when no test is loaded then.
+    bool vetCurrentTest();
     std::string endNotes() const;
     void fail(const CopyResult& r);
 
@@ -489,10 +490,11 @@ void RestoreRun::askSettings()
         // not back one up: the current test stays, named as before.
         std::error_code ec;
         const bool workingCopy = fs::is_regular_file(s_.path(kWorkingCopy), ec);
+        bool loaded = workingCopy;
         if (workingCopy) {
             OpenFile(s_, d_, kOpenWorkingCopy, windows_);
             if (s_.files.FileOpFailed == 0)
-                vetCurrentTest();
+                loaded = vetCurrentTest();
         } else {
             SplitCurrentTestPath(s_);
         }
@@ -500,7 +502,7 @@ void RestoreRun::askSettings()
             d_.message("Encountered error retrieving current test data.  Should not happen.");
         } else {
             if (workingCopy)
-                s_.test.TestLoaded = 1;
+                s_.test.TestLoaded = loaded ? 1 : 0;
             d_.message("All settings restored.");
         }
         if (frame_.redrawMainScreen)
@@ -511,11 +513,11 @@ void RestoreRun::askSettings()
     if (frame_.setBusy) frame_.setBusy(false);
 }
 
-void RestoreRun::vetCurrentTest()
+bool RestoreRun::vetCurrentTest()
 {
     const std::string path = s_.test.CurrentTestPath;
     if (!NativePathInside(s_, path).empty())
-        return;
+        return true;
     // Saved again where it is, this path would let the backup set choose a
     // file of this computer to write over.
     const std::string example = FirstExampleTest(s_);
@@ -523,12 +525,11 @@ void RestoreRun::vetCurrentTest()
                        + PathLines({fs::path(NativePath(s_, path)).lexically_normal().string()}) + kParagraphBreak
                        + "It was dropped: nothing is read from it or written to it.  ";
     if (example.empty()) {
+        // No test is loaded, so none is saved.
         s_.test.CurrentTestPath.clear();
         SplitCurrentTestPath(s_);
-        s_.test.TestLoaded = 0;
-        s_.files.FileOpFailed = 1;
         d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
-        return;
+        return false;
     }
     d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
                MsgButtons::OK, MsgIcon::Exclamation);
@@ -542,6 +543,7 @@ void RestoreRun::vetCurrentTest()
         s_.history.HistFile[0] = s_.test.CurrentTestPath;
         DescribeCurrentTestInRowZero(s_, d_);
     }
+    return true;
 }
 
 std::string RestoreRun::endNotes() const

@@ -9,6 +9,7 @@
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
 #include "library/BackupRig.h"
+#include "library/QueryQuit.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -299,6 +300,42 @@ TEST(Restore, SettingsThatNameFilesOutsideTheProgramFolderAreDropped)
     EXPECT_EQ(read.history.HistFile[1], r.prog + "/zlgdata/A/run1.cfg");
     EXPECT_TRUE(read.history.HistFile[2].empty());
     EXPECT_EQ(filesBelow(other), outsideBefore);
+}
+
+// With no example to fall back on, no test is loaded in place of the one
+// dropped, and the quit question saves nothing.
+TEST(Restore, ACurrentTestOutsideWithNoExampleToOpenLeavesNoTestLoaded)
+{
+    BackupRig r;
+    const std::string other = r.top.file("other-program");
+    fs::create_directories(other);
+    writeFile(other + "/app.cfg", "[window]\r\n");
+    r.s.test.CurrentTestPath = other + "/app.cfg";
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGCurDat.kvo", SpecFileBytes(r.s, 0, 1));
+    r.s.test.CurrentTestPath = r.prog + "/zlgdata/A/mine.cfg";
+    r.s.test.TestLoaded = 1;
+    r.d.autoOk = true;
+    r.d.onShow = [&](const test::ShownDialog& x) {
+        if (x.buttons != MsgButtons::OK)
+            r.d.answer(Yes);
+    };
+    r.restore(0);
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "The restored current test lies outside the program folder:\r\r    " + other
+                            + "/app.cfg\r\rIt was dropped: nothing is read from it or written to it.  There is no "
+                              "example test to open in its place."),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "All settings restored."), texts.end());
+    EXPECT_EQ(r.s.test.TestLoaded, 0);
+    EXPECT_EQ(r.s.test.CurrentTestPath, "");
+    int cancel = 0;
+    QueryQuit(r.s, r.d, cancel, {});
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(test::readFile(other + "/app.cfg"), "[window]\r\n");
+    EXPECT_EQ(filesBelow(other).size(), 1u);
 }
 
 TEST(Restore, AStopEndsTheCopyingAndSaysSo)
