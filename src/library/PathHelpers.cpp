@@ -148,14 +148,6 @@ std::string NativePathInside(const ProgramState& s, std::string_view path)
     return native;
 }
 
-std::string FirstExampleTest(const ProgramState& s)
-{
-    std::string first = firstMatchingFile(resolveProgramPath(s.programFolder, "\\zlgdata\\examples"), "*.cfg");
-    if (first.empty())
-        first = firstMatchingFile(resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests"), "*.cfg");
-    return first;
-}
-
 int TryOpenForReading(const std::string& nativePath)
 {
     if (nativePath.empty() || isSeparator(nativePath.back()) || nativePath.find('\0') != std::string::npos)

@@ -43,11 +43,6 @@ std::string NativePath(const ProgramState& s, std::string_view path);
 // paths read from files that came from outside: a backup set's settings.
 std::string NativePathInside(const ProgramState& s, std::string_view path);
 
-// The test the program falls back on when no other can be its current test:
-// the first spec file of the examples folder, else of "My-Tests"; empty
-// when there is none.
-std::string FirstExampleTest(const ProgramState& s);
-
 // Checks that WorkFilePath can be opened for reading. FileCheckResult: 0 it
 // can; 1 an invalid name, a missing folder, a drive that is not ready or a
 // file that stays busy (Quiet 0 shows the messages); 2 any other failure,

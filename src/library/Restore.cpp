@@ -520,7 +520,7 @@ bool RestoreRun::vetCurrentTest()
         return true;
     // Saved again where it is, this path would let the backup set choose a
     // file of this computer to write over.
-    const std::string example = FirstExampleTest(s_);
+    const std::string example = FirstWholeTest(s_);
     std::string text = "The restored current test lies outside the program folder:" + kParagraphBreak
                        + PathLines({fs::path(NativePath(s_, path)).lexically_normal().string()}) + kParagraphBreak
                        + "It was dropped: nothing is read from it or written to it.  ";
@@ -533,6 +533,10 @@ bool RestoreRun::vetCurrentTest()
     }
     d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
                MsgButtons::OK, MsgIcon::Exclamation);
+    // Should the example not open either, no path of the set is left.
+    s_.test.CurrentTestPath.clear();
+    SplitCurrentTestPath(s_);
+    s_.test.TestLoaded = 0;
     s_.files.SpecFileKind = 0;
     s_.files.UseAdvancedDialog = 0;
     s_.files.FileOpFailed = 0;

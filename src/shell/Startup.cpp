@@ -321,9 +321,14 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
                                 "\r\rNor can any other test of the History Log.  An example test is opened in its "
                                 "place; nothing has been written over.",
                             MsgButtons::OK, MsgIcon::Exclamation);
-        std::string first = FirstExampleTest(s);
-        if (first.empty())   // no test anywhere: the folder itself
-            first = resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests") + "/";
+        const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\examples");
+        std::string first = firstMatchingFile(examples, "*.cfg");
+        if (first.empty()) {
+            const std::string myTests = resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests");
+            first = firstMatchingFile(myTests, "*.cfg");
+            if (first.empty())
+                first = myTests + "/";   // no test anywhere: the folder itself
+        }
         t.CurrentTestPath = first;
     }
     h.HistFile[0] = t.CurrentTestPath;
