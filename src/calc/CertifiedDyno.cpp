@@ -4,7 +4,6 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
-#include "library/SpecFile.h"
 #include "specs/HelpFile.h"
 
 namespace zl {
@@ -108,26 +107,16 @@ std::string CertificateProblem(const CertificateValues& values, size_t count)
     return {};
 }
 
-void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,
-                              const std::function<void()>& saveTest)
+void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed)
 {
     std::array<std::string, 6> captions;
     if (mode == 2 || mode == 3) captions = EngineSpecCaptions(s.path("\\text\\help2.txt"));
     CertifiedCheck r = CheckCertifiedDynoLimits(mode, s.specs.SpecStrings, s.layout, s.edition.CertifiedDynoSpecs,
                                                 s.edition.DynoModelName, captions);
     if (!r.checked) return;
-    for (const std::string& m : r.messages) dialogs.message(m);
+    for (const std::string& m : r.messages)
+        if (s.output.CertificateNoticesShown.insert(s.test.CurrentTestPath + '\n' + m).second) dialogs.message(m);
     changed = r.changed ? 1 : 0;
-    if (r.changed && saveTest) saveTest();
-}
-
-void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed, const LibraryWindows& windows)
-{
-    CheckCertifiedDynoLimits(s, dialogs, mode, changed, std::function<void()>([&] {
-                                 s.files.SpecFileKind = 0;
-                                 s.files.SaveMode = 2;
-                                 SaveFile(s, dialogs, windows);
-                             }));
 }
 
 } // namespace zl

@@ -5,12 +5,10 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/SpecLayout.h"
-#include "library/LibraryWindows.h"
 
 namespace zl {
 
@@ -50,15 +48,15 @@ constexpr size_t kCertificateValues = 25;
 // and a serial number (24). A certificate that is not whole is not used.
 std::string CertificateProblem(const CertificateValues& values, size_t count);
 
-// The program's use: checks the current test's specs against
-// `CertifiedDynoSpecs`, shows one message per replaced spec and, when a
-// spec was replaced, saves the test under its own name (`SaveFile` with
-// test kind and save mode 2). Changed (out) is 1 when a spec was replaced,
-// 0 when none was, and left as it was when nothing was checked.
-void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,
-                              const LibraryWindows& windows = {});
-// The same with the save done by `saveTest`.
-void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed,
-                              const std::function<void()>& saveTest);
+// The program's use: holds the specs in the store (`SpecStrings`: the
+// current test's, or an output request's own while it reads them) inside
+// `CertifiedDynoSpecs`. The values change in memory only: nothing is saved
+// and nothing is marked as changed, so the test's files stay as they are and
+// a save the user asks for later stores the values held. Every request holds
+// its own specs again, so each explanation is shown once a session for the
+// test `CurrentTestPath` names, not at every request. Changed (out) is 1
+// when a spec was replaced, 0 when none was, and left as it was when nothing
+// was checked.
+void CheckCertifiedDynoLimits(ProgramState& s, Dialogs& dialogs, int mode, int& changed);
 
 } // namespace zl

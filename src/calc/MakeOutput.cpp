@@ -459,6 +459,12 @@ bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
         specs.reenter();
         w.WeatherCheckPending = false;
     }
+    // No torque or power is computed from specs outside the certificate,
+    // whatever the spec file holds (the file keeps its own values).
+    if (s.edition.CertifiedDyno == 1) {
+        int changed = 0;
+        CheckCertifiedDynoLimits(s, d, 3, changed);
+    }
 
     calculationConstants(s, d, w);
 
@@ -584,13 +590,12 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
 
     // Reset.
     s.calc.RawData.resize(1501, 11);
+    // The current test held to the certificate (in memory: a save the user
+    // asks for stores it); the request's own specs are held again when they
+    // are read.
     if (s.edition.CertifiedDyno == 1) {
         int changed = 0;
-        CheckCertifiedDynoLimits(s, d, 3, changed, [&] {
-            s.files.SpecFileKind = 0;
-            s.files.SaveMode = 2;
-            SaveFile(s, d);
-        });
+        CheckCertifiedDynoLimits(s, d, 3, changed);
     }
     if (w.OutputKind != -1) {
         out.TorqueMsgShown = 0;

@@ -16,8 +16,6 @@ struct CertifiedFixture : ::testing::Test {
     ProgramState s;
     test::FakeDialogs dialogs;
     test::TempFolder home;
-    int saves = 0;
-    std::function<void()> save = [this] { ++saves; };
 
     std::string& dyno(int i) { return s.specs.SpecStrings[s.layout.slot(6, i)]; }
     std::string& engine(int i) { return s.specs.SpecStrings[s.layout.slot(2, i)]; }
@@ -45,7 +43,7 @@ struct CertifiedFixture : ::testing::Test {
 
     int Check(int mode, int changed = -7)
     {
-        CheckCertifiedDynoLimits(s, dialogs, mode, changed, save);
+        CheckCertifiedDynoLimits(s, dialogs, mode, changed);
         return changed;
     }
 };
@@ -54,10 +52,9 @@ TEST_F(CertifiedFixture, InsideTheLimitsNothingHappens)
 {
     EXPECT_EQ(Check(3), 0);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(saves, 0);
 }
 
-TEST_F(CertifiedFixture, DynoSpecOutsideIsSetToTheLimitAndSaved)
+TEST_F(CertifiedFixture, DynoSpecOutsideIsSetToTheLimit)
 {
     dialogs.autoOk = true;   // the messages are expected
     dyno(10) = "21.5";
@@ -72,7 +69,6 @@ TEST_F(CertifiedFixture, DynoSpecOutsideIsSetToTheLimitAndSaved)
     EXPECT_EQ(dialogs.shown[1].text,
               "For Certified Kestrodyne sn K1234, the Flywheel Weight must be between 250 and 300\r\r"
               "It is currently set to 200 but will be set to 250 to fit within these limits.");
-    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(CertifiedFixture, BlankEngineSpecIsRaisedToTheMinimum)
@@ -85,7 +81,6 @@ TEST_F(CertifiedFixture, BlankEngineSpecIsRaisedToTheMinimum)
     EXPECT_EQ(dialogs.shown[0].text,
               "For Certified Kestrodyne 250 sn K1234, the Caption 1 must be between 3 and 4.5\r\r"
               "It is currently set to 'blank' but will be set to 3 to fit within these limits.");
-    EXPECT_EQ(saves, 1);
 }
 
 // The captions come from the engine help file as it ships: three lines an
@@ -117,26 +112,55 @@ TEST_F(CertifiedFixture, CoastdownReadingsAreReplacedSilently)
     EXPECT_EQ(dyno(58), "16.5");
     EXPECT_EQ(dyno(56), "");
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(saves, 1);
     // Mode 2 leaves the dyno specs alone.
     dyno(58) = "17";
     EXPECT_EQ(Check(2), 0);
     EXPECT_EQ(dyno(58), "17");
 }
 
-TEST_F(CertifiedFixture, ChangedTestIsSavedUnderItsOwnName)
+// The limits change the test in memory only: its file is not written, the
+// test is not marked as changed, and each explanation is given once a
+// session for a test, however often its specs are held again (every output
+// request holds the specs it reads from the file).
+TEST_F(CertifiedFixture, TheTestChangesInMemoryOnlyAndEachMessageIsShownOnce)
 {
     dialogs.autoOk = true;   // the messages are expected
     std::filesystem::create_directories(home.path() + "/zlgdata/Shop");
     s.test.CurrentTestFolder = "Shop";
     s.test.CurrentTestName = "pull.cfg";
     s.test.CurrentTestPath = home.path() + "/zlgdata/Shop/pull.cfg";
-    dyno(20) = "9";
-    int changed = 0;
-    CheckCertifiedDynoLimits(s, dialogs, 1, changed);
-    EXPECT_EQ(changed, 1);
-    const std::string saved = test::readFile(home.path() + "/zlgdata/Shop/pull.cfg");
-    EXPECT_NE(saved.find("\r\n6\r\n"), std::string::npos);
+    const std::string file = "as the user saved it\r\n";
+    test::writeFile(s.test.CurrentTestPath, file);
+    auto outside = [&] {
+        dyno(20) = "9";
+        engine(2) = "12";
+    };
+    outside();
+    EXPECT_EQ(Check(3, 0), 1);
+    EXPECT_EQ(dyno(20), "6");
+    EXPECT_EQ(engine(2), "8");
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(s.test.TestChanged, 0);
+    EXPECT_EQ(test::readFile(s.test.CurrentTestPath), file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/zlgdata/Shop"),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // The same values again (the next request reads them from the file):
+    // held again, without a word.
+    outside();
+    EXPECT_EQ(Check(3, 0), 1);
+    EXPECT_EQ(dyno(20), "6");
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    // Another value, or the same in another test, is explained.
+    dyno(20) = "12";
+    Check(1);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+    s.test.CurrentTestPath = home.path() + "/zlgdata/Shop/other.cfg";
+    dyno(20) = "12";
+    Check(1);
+    EXPECT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(test::readFile(home.path() + "/zlgdata/Shop/pull.cfg"), file);
 }
 
 TEST_F(CertifiedFixture, NoFlywheelSpecsMeansNothingIsChecked)

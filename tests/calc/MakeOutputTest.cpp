@@ -318,6 +318,63 @@ TEST_F(MakeOutputFixture, RequestUsesTheSpecFileAndLeavesTheCurrentTestAlone)
     EXPECT_EQ(s.channels.ChannelType[1], "Edited, not saved");
 }
 
+// A certified dyno: whatever the spec file holds, torque and power are
+// computed from the flywheel the certificate allows. The test's files are not
+// written; the current test holds the allowed values in memory, not marked
+// as changed, for a save the user asks for; each limit is explained once.
+TEST_F(MakeOutputFixture, ACertifiedDynoComputesWithinItsLimitsAndWritesNothing)
+{
+    dialogs.autoOk = true;   // the explanations are expected
+    s.edition.CertifiedDyno = 1;
+    s.edition.DynoModelName = "Kestrodyne";
+    // Flywheel diameter 18..20, width 5..6, weight 250..300; coastdown
+    // readings 0; wide engine limits; serial K1234.
+    const char* cert[] = {"20", "18", "6", "5", "300", "250", "0", "0", "0", "0", "0", "0", "10",
+                          "0", "16", "0", "10", "0", "99", "0", "99", "0", "30", "0", "K1234"};
+    for (int i = 0; i < 25; ++i) s.edition.CertifiedDynoSpecs[i] = cert[i];
+    auto flywheel = [&](const char* diameter, const char* weight) {
+        Spec(s, 6, 10) = diameter;
+        Spec(s, 6, 20) = "5.5";
+        Spec(s, 6, 30) = weight;
+    };
+    auto rows = [&] { return std::vector<std::vector<float>>{Row(0), Row(1)}; };
+
+    // The test as the certificate allows it.
+    flywheel("20", "250");
+    fixture::WriteTest(s, "held", fixture::RampData(5, 100, 2000, kRpmPerSecond), {{0, 5, 1, 501}});
+    Summary();
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    const auto allowed = rows();
+    // (20 / 2)^2 x 250 / 2 lb in^2 = 86.8 lb ft^2, not the 100 of the file below.
+    EXPECT_NEAR(allowed[0][5], ExpectedTorque(86.80556), ExpectedTorque(86.80556) * 0.004);
+    Graph({6, 7});
+    const auto allowedGraph = rows();
+
+    // A test whose spec file has a larger, lighter flywheel.
+    flywheel("24", "200");
+    WritePull();
+    const auto files = test::folderHashes(dir.path());
+    Summary();
+    EXPECT_EQ(rows(), allowed);
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "For Certified Kestrodyne sn K1234, the Flywheel Diameter must be between 18 and 20\r\r"
+                  "It is currently set to 24 but will be set to 20 to fit within these limits.",
+                  "For Certified Kestrodyne sn K1234, the Flywheel Weight must be between 250 and 300\r\r"
+                  "It is currently set to 200 but will be set to 250 to fit within these limits."}));
+    EXPECT_EQ(Spec(s, 6, 10), "20");
+    EXPECT_EQ(Spec(s, 6, 30), "250");
+    EXPECT_EQ(s.test.TestChanged, 0);
+    // Every request reads the file again and holds its specs again, in
+    // silence now; a graph computes the same.
+    Summary();
+    EXPECT_EQ(rows(), allowed);
+    Graph({6, 7});
+    EXPECT_EQ(rows(), allowedGraph);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(test::folderHashes(dir.path()), files);
+}
+
 TEST_F(MakeOutputFixture, GraphAgainstRpmLabelsTitleAndMultipliers)
 {
     WritePull();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 
 namespace zl {
@@ -38,6 +39,10 @@ struct OutputState {
     int InertiaMsgShown = 0;
     int CalcWarningShown = 0;
     int VEMsgShown = 0;   // the volumetric-efficiency message was shown; the graph and report launchers clear it
+    // The certified dyno's explanations of specs set to its limits that were
+    // shown, each as the test's path and the text: every request holds its
+    // specs to the limits again, and says so once a session.
+    std::set<std::string> CertificateNoticesShown;
     // 1 when the engine-inertia option is added to absorber torque (left by
     // the last torque calculation; the engine specs screen reads it).
     int SpecialFilterMode = 0;

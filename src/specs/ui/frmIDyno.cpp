@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "calc/CertifiedDyno.h"
 #include "calc/DynoInertia.h"
 #include "calc/SpeedChannels.h"
 #include "core/PrefIndex.h"
@@ -319,6 +320,11 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
             services_.dialogs.message("Since this is an '" + s_.edition.DynoModelName +
                                       "', the Dyno Type will be set to Engine, no Clutch.");
         spec(kDynoTypeItem) = "2";
+        // The flywheel and the coastdown readings within the certificate
+        // (in memory), before the screen keeps what it loaded: the held
+        // values count as no edit of the user's.
+        int held = 0;
+        CheckCertifiedDynoLimits(s_, services_.dialogs, 1, held);
     }
     losses->setVisible(certified);
     losses->setEnabled(certified);

@@ -2,8 +2,6 @@
 // current test; closing it gives the main window back its test.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QApplication>
@@ -11,8 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../MainScreenFixture.h"
-#include "core/ConfigFile.h"
+#include "MainWindowOn.h"
 #include "graphs/ui/frmGraphx.h"
 #include "graphs/GraphColorChoices.h"
 #include "graphs/ui/frmGrCom.h"
@@ -24,21 +21,7 @@
 namespace zl {
 namespace {
 
-// The main window on a generated test that the configuration names.
-std::unique_ptr<frmMain> MainWindowOn(test::GeneratedDynoTest& t)
-{
-    t.s.history.HistFile[0] = t.cfg;
-    EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
-    t.s.startup.StartMessageShown = 1;
-    auto w = std::make_unique<frmMain>(t.s, t.fake.services);
-    w->setEndProgram([] {});
-    w->enableAfterSplash();
-    w->runActivateMain();
-    w->resize(1024, 700);
-    w->show();
-    QApplication::processEvents();
-    return w;
-}
+using test::MainWindowOn;
 
 TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
 {

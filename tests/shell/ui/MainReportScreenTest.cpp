@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "../MainScreenFixture.h"
+#include "MainWindowOn.h"
 #include "core/ConfigFile.h"
 #include "graphs/ResultsGrid.h"
 #include "graphs/ui/frmDispGrid.h"
@@ -49,12 +49,7 @@ struct MainReportScreen : ::testing::Test {
         QApplication::processEvents();
         ASSERT_TRUE(w.summaryArea()->isVisible());
 
-        s.output.ReportDataTypeCode[2] = 16;
-        s.output.ReportDataTypeName[2] = "Corr Tq";
-        s.output.ReportDataTypeCode[3] = 17;
-        s.output.ReportDataTypeName[3] = "Corr HP";
-        s.config.ReportChannelFlags[2] = s.config.ReportChannelFlags[3] = 1;
-        s.config.ReportSpecs = {"0", "0", "2", "0", "0", "9000", "250", "0", "1", "", ""};
+        test::PickTorqueAndPowerReport(s);
     }
     template <class W> W* window(const char* name) const
     {

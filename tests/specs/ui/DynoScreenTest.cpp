@@ -221,6 +221,43 @@ TEST(frmIDyno, LeftWithoutAnEditTheTestKeepsItsInertia)
     EXPECT_EQ(e.spec(6, 51), "92.56");
 }
 
+// A certified dyno: the screen opens with the flywheel and the coastdown
+// readings the certificate allows, each limit explained once. The test
+// changes in memory only: it is not marked as changed, nothing is written
+// while the screen is open, and Back asks no question about them.
+TEST(frmIDyno, ACertifiedDynoOpensWithinItsLimits)
+{
+    DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the explanations are expected
+    t.s.edition.CertifiedDyno = 1;
+    t.s.edition.DynoModelName = "Kestrodyne";
+    const char* cert[] = {"19", "18", "6", "5", "300", "250", "3000", "0", "2000", "16.5", "1000", "42.2", "10",
+                          "0", "16", "0", "10", "0", "99", "0", "99", "0", "30", "0", "K1234"};
+    for (int i = 0; i < 25; ++i) t.s.edition.CertifiedDynoSpecs[i] = cert[i];
+    t.spec(6, 61) = "2";    // engine, no clutch: as the certified dyno is
+    t.spec(6, 30) = "280";  // the fixture's diameter 20 and width 2 lie outside
+    const auto files = test::folderHashes(t.folder.path());
+    t.open();
+    EXPECT_EQ(t.w->specData(10)->text(), QString("19"));
+    EXPECT_EQ(t.w->specData(20)->text(), QString("5"));
+    EXPECT_EQ(t.w->specData(57)->text(), QString("2000"));
+    // The limits, then the activation's word on the master dyno specs.
+    const std::vector<std::string> shown = t.fake.dialogs.texts();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2),
+              (std::vector<std::string>{
+                  "For Certified Kestrodyne sn K1234, the Flywheel Diameter must be between 18 and 19\r\r"
+                  "It is currently set to 20 but will be set to 19 to fit within these limits.",
+                  "For Certified Kestrodyne sn K1234, the Flywheel Width must be between 5 and 6\r\r"
+                  "It is currently set to 2 but will be set to 5 to fit within these limits."}));
+    EXPECT_EQ(t.s.test.TestChanged, 0);
+    EXPECT_EQ(test::folderHashes(t.folder.path()), files);
+    EXPECT_EQ(t.w->dynoChanged(), 0);
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.fake.dialogs.shown.size(), 3u);
+}
+
 // A test whose spec file did not read whole (the start refused it and left
 // it open, TestLoaded 0): a change kept with Yes is saved nowhere and makes
 // no master dyno specs.
