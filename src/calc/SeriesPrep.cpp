@@ -108,6 +108,24 @@ RecordingCheck CheckRecording(ProgramState& s, Dialogs& d, const std::string& da
     return r;
 }
 
+void RescaleRecordedRpm(ProgramState& s, Dialogs& d)
+{
+    const std::string datPath = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    const std::string lapPath = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
+    std::error_code ec;
+    // Without a data file there is nothing to rescale (the rescale only
+    // clears the header it would have read).
+    if (std::filesystem::exists(datPath, ec) &&
+        !CheckRecording(s, d, datPath, lapPath, std::filesystem::exists(lapPath, ec)).usable) {
+        d.message("The data file:\r\r" + datPath +
+                      "\r\rcan not be read whole, so the RPM values recorded in it have not been changed to the new "
+                      "Zephlog specs.  The data file is left as it was.",
+                  MsgButtons::OK, MsgIcon::None, {});
+        return;
+    }
+    CheckANDModifyDAT(s, d);
+}
+
 void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
 {
     auto& res = s.results;

@@ -50,6 +50,14 @@ struct RecordingCheck {
 RecordingCheck CheckRecording(ProgramState& s, Dialogs& dialogs, const std::string& datPath, const std::string& lapPath,
                               bool lapFile);
 
+// The logger screen's save of a changed calibration: the RPM values
+// recorded in the current test's data file are brought into line with it
+// (CheckANDModifyDAT, library/DataFile.h) only when the recording reads
+// whole by CheckRecording. A header that reads but is misread would have the
+// wrong bytes rescaled: such a data file is left byte for byte as it is, and
+// the user is told.
+void RescaleRecordedRpm(ProgramState& s, Dialogs& dialogs);
+
 // PREPMAKEOUT: fills the series list and the smoothing level of the request
 // in `w` (and SeriesCodes, SeriesPerTest and PointsPerSeries(10) of the
 // results), checks that the test's data, spec and lap files are there (and

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "calc/MakeOutput.h"
+#include "calc/SeriesPrep.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "support/FakeServices.h"
@@ -89,6 +90,51 @@ TEST_P(DamagedDataFile, IsReportedAndNothingBesideItChanges)
 
 INSTANTIATE_TEST_SUITE_P(DamagedDataFiles, DamagedDataFile, ::testing::ValuesIn(kDamagedDats),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A calibration changed on the logger screen and saved rescales the RPM
+// values of the data file only when the recording reads whole: with one bad
+// byte in the product text the header reads as a version-1 recording, whose
+// rescale would rewrite the start of the file.
+TEST(DamagedDataFile, ANewCalibrationRescalesOnlyARecordingThatReadsWhole)
+{
+    struct Case {
+        const char* name;
+        bool damaged;
+    } cases[] = {{"whole", false}, {"one bad byte in the product text", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder dir;
+        ProgramState s;
+        s.programFolder = dir.path();
+        s.layout = dynoEditionSpecLayout();
+        const std::string example = test::sourcePath("data/zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls");
+        const std::string base = dir.file("zlgdata/My-Tests/1 Inertia Dyno - 3 Pulls");
+        fs::create_directories(fs::path(base).parent_path());
+        std::string dat = test::readFile(example + ".dat");
+        if (c.damaged)
+            dat[13] = '*';
+        test::writeFile(base + ".dat", dat);
+        fs::copy_file(example + ".lap", base + ".lap");
+        s.test.CurrentTestPath = base + ".cfg";
+        s.channels.ChannelType[1] = "2 Cylinder, 4 Stroke";   // not what the box recorded with
+
+        test::FakeDialogs dialogs;
+        dialogs.autoOk = true;   // the messages are expected
+        RescaleRecordedRpm(s, dialogs);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+        if (c.damaged) {
+            EXPECT_EQ(dialogs.shown[0].text, "The data file:\r\r" + base + ".dat" +
+                                                 "\r\rcan not be read whole, so the RPM values recorded in it have "
+                                                 "not been changed to the new Zephlog specs.  The data file is left "
+                                                 "as it was.");
+            EXPECT_TRUE(test::readFile(base + ".dat") == dat) << "the data file was written";
+        } else {
+            EXPECT_EQ(dialogs.shown[0].text.rfind("Updated these data channels", 0), 0u) << dialogs.shown[0].text;
+            EXPECT_FALSE(test::readFile(base + ".dat") == dat) << "the data file was not rescaled";
+        }
+        EXPECT_TRUE(test::readFile(base + ".lap") == test::readFile(example + ".lap")) << "the lap file was written";
+    }
+}
 
 } // namespace
 } // namespace zl

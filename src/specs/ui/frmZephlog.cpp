@@ -1055,7 +1055,7 @@ bool frmZephlog::exitCheck()
                 ApplyLoggerIdentity(s_, type(), true);
                 return true;
             }
-            CheckANDModifyDAT(s_, services_.dialogs);
+            RescaleRecordedRpm(s_, services_.dialogs);
             if (ask("Do you want these current Zephlog Specs to also be saved as the Master Zephlog Specs, the ones "
                     "describing the Zephlog you are using ?" + masterQuestionNote(),
                     "Save Changes as the Master Zephlog Specs ?"))
