@@ -2,9 +2,9 @@
 
 namespace zl {
 
-TwipsRect SizeGraphWindow(double screenWidth, double screenHeight, bool narrowLayout)
+GraphWindowRect SizeGraphWindow(double screenWidth, double screenHeight, bool narrowLayout)
 {
-    TwipsRect r{0, 0, kGraphDesignWidth, kGraphDesignHeight};
+    GraphWindowRect r{0, 0, kGraphDesignWidth, kGraphDesignHeight};
     if (screenHeight > 7800 || screenWidth > 10000) {
         r.height = screenHeight - 500;
         if (narrowLayout) {

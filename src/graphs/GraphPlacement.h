@@ -4,7 +4,7 @@
 
 namespace zl {
 
-struct TwipsRect {
+struct GraphWindowRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -13,7 +13,7 @@ constexpr double kGraphDesignWidth = 9615, kGraphDesignHeight = 7230;
 // SizeGraphWindow: the design size centred on a small screen; on a larger
 // one the screen less 500 twips high and 100 wide at (50, 50), or 500 wide
 // at (50, 300) with the narrower large-screen layout (preference 13).
-TwipsRect SizeGraphWindow(double screenWidth, double screenHeight, bool narrowLayout);
+GraphWindowRect SizeGraphWindow(double screenWidth, double screenHeight, bool narrowLayout);
 
 // The parts of a window larger than the design (taller than 7400 or wider
 // than 9900 twips); `resized` false keeps the design layout.

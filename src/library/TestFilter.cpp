@@ -138,7 +138,7 @@ bool evaluate(ProgramState& s, int c)
     }
     double v = 0;
     if (section == kFieldStdFactor || section == kFieldSaeFactor) {
-        v = StandardCorrectionFactor(Val(otherSpec(s, 3, kBarometerItem)));
+        v = StandardCorrectionFactor(Val(otherSpec(s, 3, kFactorAltitudeItem)));
         if (section == kFieldSaeFactor)
             v -= 0.045;
     } else if (section == 2 && item == kEngineTrailingNumberItem) {

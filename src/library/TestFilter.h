@@ -32,7 +32,9 @@ constexpr int kRelEquals = 0, kRelNotEqual = 1, kRelAfter = 2, kRelBefore = 3, k
 constexpr int kRelStartsWith = 0, kRelContains = 1, kRelBlank = 2, kRelNotBlank = 3;
 // Test-conditions items the filter reads.
 constexpr int kTestDateItem25 = 25;
-constexpr int kBarometerItem = 6;
+// The dry density altitude, from which the filter computes the correction
+// factors.
+constexpr int kFactorAltitudeItem = 6;
 // Engine item whose trailing digits are compared as a number.
 constexpr int kEngineTrailingNumberItem = 24;
 

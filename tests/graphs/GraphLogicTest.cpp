@@ -417,7 +417,7 @@ namespace {
 TEST(GraphPlacementRules, ScreensOfTwoSizes)
 {
     // 1024 x 768 pixels at 15 twips a pixel.
-    TwipsRect big = SizeGraphWindow(15360, 11520, false);
+    GraphWindowRect big = SizeGraphWindow(15360, 11520, false);
     EXPECT_EQ(big.left, 50);
     EXPECT_EQ(big.top, 50);
     EXPECT_EQ(big.width, 15260);
@@ -426,7 +426,7 @@ TEST(GraphPlacementRules, ScreensOfTwoSizes)
     EXPECT_EQ(big.width, 14860);
     EXPECT_EQ(big.top, 300);
     // 640 x 480: the design size, centred.
-    const TwipsRect small = SizeGraphWindow(9600, 7200, false);
+    const GraphWindowRect small = SizeGraphWindow(9600, 7200, false);
     EXPECT_EQ(small.width, 9615);
     EXPECT_EQ(small.height, 7230);
     EXPECT_EQ(small.left, -7.5);

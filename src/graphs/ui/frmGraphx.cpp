@@ -197,8 +197,8 @@ void frmGraphx::showGraph()
     const QScreen* sc = QGuiApplication::primaryScreen();
     const QRect avail = sc ? sc->geometry() : QRect(0, 0, 1024, 768);
     const double tpp = twipsPerPixel();
-    const TwipsRect r = SizeGraphWindow(avail.width() * tpp, avail.height() * tpp,
-                                        s_.prefs.Pref[kPrefLaptopGraph] == 1);
+    const GraphWindowRect r = SizeGraphWindow(avail.width() * tpp, avail.height() * tpp,
+                                              s_.prefs.Pref[kPrefLaptopGraph] == 1);
     setGeometry(QRect(static_cast<int>(r.left / tpp), static_cast<int>(r.top / tpp), static_cast<int>(r.width / tpp),
                       static_cast<int>(r.height / tpp)));
     show();
