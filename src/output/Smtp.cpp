@@ -84,6 +84,12 @@ public:
         result_.detail = std::move(detail);
         return Step::Stop;
     }
+    // The end of a dialogue that failed outside a command's reply.
+    SmtpResult failed(SmtpResult::Status status, std::string detail)
+    {
+        fail(status, std::move(detail));
+        return result_;
+    }
 
     SmtpResult& result() { return result_; }
     std::string& buffer() { return buffer_; }
@@ -122,7 +128,7 @@ SmtpResult dialogue(NetConnection& conn, const SmtpSettings& settings, const std
 
     bool extended = true;
     if (!conn.send("EHLO " + settings.heloName + "\r\n", t.hello))
-        return s.fail(SmtpResult::Status::Failed, "Sending EHLO failed: " + conn.error()), s.result();
+        return s.failed(SmtpResult::Status::Failed, "Sending EHLO failed: " + conn.error());
     if (s.reply("EHLO", t.hello, r) == Step::Stop)
         return s.result();
     if (r.code >= 500) {
@@ -140,9 +146,8 @@ SmtpResult dialogue(NetConnection& conn, const SmtpSettings& settings, const std
         // answer after it.
         s.buffer().clear();
         if (!conn.startTls(settings.server, settings.trust, t.startTls))
-            return s.fail(SmtpResult::Status::Failed, "The secure connection (TLS) to " + settings.server +
-                                                          " failed: " + conn.error()),
-                   s.result();
+            return s.failed(SmtpResult::Status::Failed,
+                            "The secure connection (TLS) to " + settings.server + " failed: " + conn.error());
         if (s.command("EHLO " + settings.heloName, t.hello, 250, 250, r) == Step::Stop)
             return s.result();
     }
@@ -155,7 +160,7 @@ SmtpResult dialogue(NetConnection& conn, const SmtpSettings& settings, const std
     if (s.command("DATA", t.data, 354, 354, r) == Step::Stop)
         return s.result();
     if (!conn.send(SmtpDataBytes(message), t.message))
-        return s.fail(SmtpResult::Status::Failed, "Sending the message failed: " + conn.error()), s.result();
+        return s.failed(SmtpResult::Status::Failed, "Sending the message failed: " + conn.error());
     if (s.reply("the message", t.message, r) == Step::Stop || s.check("the message", r, 250, 250) == Step::Stop)
         return s.result();
 

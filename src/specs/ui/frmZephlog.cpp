@@ -1,6 +1,7 @@
 #include "specs/ui/frmZephlog.h"
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 
 #include <QAction>
@@ -79,6 +80,19 @@ constexpr int kUsbSetupPerRow = 4;
 
 const char* const kZephlog2Note = "Note:  If you answer Yes, you will be asked to hook up the Zephlog II box to your "
                                   "computer so this configuration can also be downloaded to the Zephlog II.";
+
+// `a`, enabled or not.
+QAction* enabledIf(QAction* a, bool on)
+{
+    a->setEnabled(on);
+    return a;
+}
+
+// A menu command that only shows `text`.
+std::function<void()> note(Dialogs& dialogs, std::string text)
+{
+    return [&dialogs, text = std::move(text)] { dialogs.message(text); };
+}
 
 } // namespace
 
@@ -200,16 +214,8 @@ void frmZephlog::buildChannelGrid(QGridLayout* top)
 
 void frmZephlog::buildFileAndOptionMenus()
 {
-    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
-    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
-        a->setEnabled(on);
-        return a;
-    };
-    [[maybe_unused]] auto note = [this](const std::string& text) {
-        return [this, text] { services_.dialogs.message(text); };
-    };
-    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
-    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
+    const LoggerToolOpeners& tools = windows_.loggerTools;
+    const bool download = static_cast<bool>(windows_.showDownloadWindow);
     connect(addMenuItem(nullptr, "mnuBack", "Back"), &QAction::triggered, this, [this] { unloadScreen(); });
     QMenu* file = menuBar()->addMenu("File");
     connect(addMenuItem(file, "mnuOpen", "Open Master Zephlog Specs"), &QAction::triggered, this,
@@ -240,8 +246,8 @@ void frmZephlog::buildFileAndOptionMenus()
                 sendConfiguration();
             });
     connect(addMenuItem(z2, "mnuMoreOptions", "More Options"), &QAction::triggered, this,
-            note("Click on Troubleshoot (to right of these Zephlog II Options) for more options concerning the "
-                 "Zephlog II."));
+            note(services_.dialogs, "Click on Troubleshoot (to right of these Zephlog II Options) for more options "
+                                    "concerning the Zephlog II."));
 
     QMenu* digital = menuBar()->addMenu("Digital Outputs");
     digital->setObjectName("mnuDigitalOutputs");
@@ -275,16 +281,8 @@ void frmZephlog::buildFileAndOptionMenus()
 
 void frmZephlog::buildUsbMenus()
 {
-    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
-    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
-        a->setEnabled(on);
-        return a;
-    };
-    [[maybe_unused]] auto note = [this](const std::string& text) {
-        return [this, text] { services_.dialogs.message(text); };
-    };
-    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
-    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
+    const LoggerToolOpeners& tools = windows_.loggerTools;
+    const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     QMenu* usb = menuBar()->addMenu("Zephlog USB Options");
     usb->setObjectName("mnuZephlogUSB");
     // Reading the box's information and sending its default calibrations
@@ -357,16 +355,9 @@ void frmZephlog::buildUsbMenus()
 
 void frmZephlog::buildTroubleshootMenus()
 {
-    [[maybe_unused]] const LoggerToolOpeners& tools = windows_.loggerTools;
-    [[maybe_unused]] auto enabledIf = [](QAction* a, bool on) {
-        a->setEnabled(on);
-        return a;
-    };
-    [[maybe_unused]] auto note = [this](const std::string& text) {
-        return [this, text] { services_.dialogs.message(text); };
-    };
-    [[maybe_unused]] const bool download = static_cast<bool>(windows_.showDownloadWindow);
-    [[maybe_unused]] const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
+    const LoggerToolOpeners& tools = windows_.loggerTools;
+    const bool download = static_cast<bool>(windows_.showDownloadWindow);
+    const bool usbSetup = static_cast<bool>(tools.openUsbSetup);
     QMenu* trouble = menuBar()->addMenu("Troubleshoot");
     trouble->setObjectName("mnuTroubleshoot");
     const bool boot = static_cast<bool>(tools.checkBootMessage);
@@ -420,9 +411,9 @@ void frmZephlog::buildTroubleshootMenus()
                 refreshChannelGrid();
             });
     connect(addMenuItem(rezero, "mnuRezeroTemp", "Rezero Temperature Sensors"), &QAction::triggered, this,
-            note("Option not yet available."));
+            note(services_.dialogs, "Option not yet available."));
     connect(addMenuItem(rezero, "mnuRezeroPressure", "Rezero Pressure Sensors"), &QAction::triggered, this,
-            note("Option not yet available."));
+            note(services_.dialogs, "Option not yet available."));
     finishMenus();
     connect(menuItem("mnuHelp"), &QAction::triggered, this, [this] { showHelpMenu(true); });
     // The maker's commands, on keys only.
