@@ -166,6 +166,60 @@ TEST_F(Finder, WotSwitchMarksTheDynoPulls)
     EXPECT_EQ(s.ui.RunTypeTexts[1], "Measure Tq/HP from Dyno");
 }
 
+// The marks of run 1 in a lap file: its first and last rows.
+std::pair<double, double> FinderRun1Rows(const std::string& lap)
+{
+    const size_t line = lap.find('\n') + 1;
+    std::vector<double> v;
+    size_t at = line;
+    for (int k = 0; k < 4; ++k) {
+        const size_t comma = lap.find(',', at);
+        v.push_back(Val(lap.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+        at = comma + 1;
+    }
+    return {v[2], v[3]};
+}
+
+TEST_F(Finder, DynoPullsWithoutWotSwitchTakeTheEngineWindowThroughTheRatio)
+{
+    // The recording holds the dyno's RPM, the pull's window (6000 down to
+    // 3500 with margins of 3 %) is in engine RPM: a direct-drive dyno
+    // records engine RPM, one driven through a ratio Q records engine RPM
+    // / Q, a chassis dyno's Q comes from the tire, the gears and the
+    // roller (item 17 x item 16 x roller diameter / (2 x item 15)).
+    struct Case {
+        const char* dynoType;
+        double q;
+    };
+    for (const Case c : {Case{" 0", 1}, Case{" 1", 2}, Case{" 4", 2}}) {
+        SCOPED_TRACE(c.dynoType);
+        RunType(6);
+        spec(6, kDynoTypeItem) = c.dynoType;
+        spec(6, kDynoRatioItem) = "2";
+        spec(6, kTorqueMethodItem) = "0";
+        spec(6, 10) = "20";
+        spec(3, 15) = "10";
+        spec(3, 16) = "2";
+        spec(3, 17) = "1";
+        spec(3, 18) = " 0";   // measured from the top RPM down
+        spec(3, 19) = "6000";
+        spec(3, 20) = "3500";
+        const double peak = 6500 / c.q;
+        std::vector<int16_t> dyno = FinderLevel(300, static_cast<int>(2000 / c.q));
+        Append(dyno, Ramp(100, 2000 / c.q, peak));
+        Append(dyno, Ramp(800, peak, 3000 / c.q));
+        Append(dyno, Ramp(100, 3000 / c.q, 1500 / c.q));
+        Append(dyno, FinderLevel(300, static_cast<int>(1500 / c.q)));
+        WriteDat(V2({dyno}));
+        const RunFinderResult r = Find();
+        EXPECT_EQ(r.kind, kDynoPulls);
+        ASSERT_EQ(r.runCount, 1);
+        const auto [first, last] = FinderRun1Rows(Read("run1.LAP"));
+        EXPECT_NEAR(first, 400 + 800 * (6500 - 6180) / 3500.0, 10);
+        EXPECT_NEAR(last, 400 + 800 * (6500 - 3395) / 3500.0, 10);
+    }
+}
+
 TEST_F(Finder, CoastdownOffersNewReadingsAndWritesNoLapFile)
 {
     RunType(5);

@@ -3,6 +3,7 @@
 // (mkfs.fat and mcopy); a damaged image is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,92 @@ TEST(MemoryCard, AFat32ImageThatClaimsTooMuchIsReadWithinWhatItHolds)
     EXPECT_TRUE(found->image);
     EXPECT_EQ(found->dir.rateCode, 1);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A FAT12 card written byte by byte: 512-byte sectors, one sector a
+// cluster, sector 0 the boot sector, 1 the file table, 2 the root
+// directory, data from sector 3 (cluster 2). The boot sector claims 11
+// sectors, so the volume has the 8 clusters 2 to 9; the image goes on for
+// four clusters more. The file table, entries 0 to 9 packed 12 bits each
+// (two entries in three bytes, the odd one in the high nibbles):
+//   2 -> 5, 3 end, 4 -> 9, 5 -> 4, 9 end
+// DIR.TXT lies in cluster 3; SEG.TXT runs 2, 5, 4, 9 (odd and even
+// entries, forward and back, up to the volume's last cluster); OUT.TXT
+// starts at cluster 10, the first past the volume, though the image holds
+// bytes there.
+std::string HandMadeFat12Card()
+{
+    std::string img(15 * 512, '\0');
+    const unsigned char boot[] = {0xEB, 0x3C, 0x90, 'M', 'S', 'D', 'O', 'S', '5', '.', '0',
+                                  0x00, 0x02,   // bytes per sector
+                                  0x01,         // sectors per cluster
+                                  0x01, 0x00,   // reserved sectors
+                                  0x01,         // file tables
+                                  0x10, 0x00,   // root entries
+                                  0x0B, 0x00,   // sectors
+                                  0xF8,         // media
+                                  0x01, 0x00};  // sectors per file table
+    std::copy(std::begin(boot), std::end(boot), img.begin());
+    img[510] = '\x55';
+    img[511] = '\xAA';
+    const unsigned char table[] = {0xF8, 0xFF, 0xFF, 0x05, 0xF0, 0xFF, 0x09, 0x40,
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xFF};
+    std::copy(std::begin(table), std::end(table), img.begin() + 512);
+    const auto entry = [&img](int i, const char* name11, int cluster, int size) {
+        const size_t at = 1024 + 32 * static_cast<size_t>(i);
+        std::copy(name11, name11 + 11, img.begin() + static_cast<long>(at));
+        img[at + 11] = '\x20';
+        img[at + 26] = static_cast<char>(cluster & 0xFF);
+        img[at + 27] = static_cast<char>(cluster >> 8);
+        for (int k = 0; k < 4; ++k) img[at + 28 + static_cast<size_t>(k)] = static_cast<char>((size >> (8 * k)) & 0xFF);
+    };
+    entry(0, "DIR     TXT", 3, 7);
+    entry(1, "SEG     TXT", 2, 3 * 512 + 10);
+    entry(2, "OUT     TXT", 10, 5);
+    const auto cluster = [&img](int c, char fill, size_t n) {
+        std::fill_n(img.begin() + static_cast<long>(1536 + 512 * static_cast<size_t>(c - 2)), n, fill);
+    };
+    std::copy(kDirBytes.begin(), kDirBytes.end(), img.begin() + 1536 + 512);
+    cluster(2, 'A', 512);
+    cluster(5, 'B', 512);
+    cluster(4, 'C', 512);
+    cluster(9, 'D', 10);
+    cluster(10, 'X', 512);
+    return img;
+}
+
+TEST(MemoryCard, Fat12ChainsFollowBothNibblesAndStopAtTheVolumesEnd)
+{
+    const std::string img = HandMadeFat12Card();
+    const auto reader = [&img](uint64_t off, size_t n, std::string& out) {
+        if (off > img.size() || n > img.size() - off) return false;
+        out = img.substr(static_cast<size_t>(off), n);
+        return true;
+    };
+    std::string error;
+    const auto fat = FatImage::open(reader, img.size(), &error);
+    ASSERT_TRUE(fat) << error;
+    EXPECT_EQ(fat->fatBits(), 12);
+    const auto root = fat->root(&error);
+    ASSERT_TRUE(root) << error;
+    ASSERT_EQ(root->size(), 3u);
+    EXPECT_EQ(fat->readFile((*root)[0], 100, &error), kDirBytes);
+    const auto seg = fat->readFile((*root)[1], 1u << 20, &error);
+    ASSERT_TRUE(seg) << error;
+    EXPECT_EQ(*seg, std::string(512, 'A') + std::string(512, 'B') + std::string(512, 'C') + std::string(10, 'D'));
+    // Cluster 10 lies in the image but past the volume.
+    EXPECT_FALSE(fat->readFile((*root)[2], 100, &error));
+    EXPECT_EQ(error, "a file's cluster chain leaves the volume");
+
+    // The shipped FAT12 seed of the card image fuzz target reads too.
+    const auto seed = OpenFatImageFile(test::sourcePath("tests/fixtures/fuzz/fatimage/fat12-card"), &error);
+    ASSERT_TRUE(seed) << error;
+    EXPECT_EQ(seed->fatBits(), 12);
+    const auto seedRoot = seed->root(&error);
+    ASSERT_TRUE(seedRoot) << error;
+    ASSERT_FALSE(seedRoot->empty());
+    EXPECT_EQ((*seedRoot)[0].name, "DIR.TXT");
+    EXPECT_EQ(seed->readFile((*seedRoot)[0], 100, &error), kDirBytes);
 }
 
 } // namespace cardreader_test

@@ -84,6 +84,44 @@ TEST(WeatherCodec, ImplausibleWeatherNamesTheValue)
     EXPECT_EQ(ImplausibleWeather({70, -1, 29.9}), "humidity -1.00");
 }
 
+// Each limit from both sides: the limit itself is plausible, a step past it
+// is not.
+TEST(WeatherCodec, PlausibilityLimitsHoldOnBothSides)
+{
+    struct Case {
+        WeatherReading r;   // temperature, humidity, barometer
+        const char* wrong;
+    };
+    const Case cases[] = {
+        {{70, 40, 10}, ""},       {{70, 40, 9.99}, "barometer 9.99"},
+        {{70, 40, 50}, ""},       {{70, 40, 50.01}, "barometer 50.01"},
+        {{-40, 40, 29.9}, ""},    {{-40.01, 40, 29.9}, "temperature -40.01"},
+        {{160, 40, 29.9}, ""},    {{160.01, 40, 29.9}, "temperature 160.01"},
+        {{70, 0, 29.9}, ""},      {{70, -0.01, 29.9}, "humidity -0.01"},
+        {{70, 120, 29.9}, ""},    {{70, 120.01, 29.9}, "humidity 120.01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImplausibleWeather(c.r), c.wrong) << c.r.temperature << " " << c.r.humidity << " " << c.r.barometer;
+
+    // The station's packet: inside temperature -100 to 300 F, barometer
+    // from 10 in Hg (the packet's signed word cannot carry 50).
+    struct Packet {
+        double temperature, barometer;
+        LoopStatus status;
+    };
+    const Packet packets[] = {
+        {-100, 29.9, LoopStatus::Ok},  {-100.1, 29.9, LoopStatus::Implausible},
+        {300, 29.9, LoopStatus::Ok},   {300.1, 29.9, LoopStatus::Implausible},
+        {72, 10, LoopStatus::Ok},      {72, 9.999, LoopStatus::Implausible},
+        {72, 32.767, LoopStatus::Ok},
+    };
+    for (const Packet& p : packets) {
+        LoopReading r;
+        EXPECT_EQ(ParseLoopPacket(MakeLoopPacket(p.temperature, 40, p.barometer), r), p.status)
+            << p.temperature << " " << p.barometer;
+    }
+}
+
 TEST(WeatherCodec, RaReplyTakesTheDataBytesAtTheirPlace)
 {
     // Barometer count 0x3E10 (low byte 62, a ">"), humidity 0x203E, temperature 0x0102.

@@ -199,6 +199,25 @@ TEST_F(WeatherLinkSim, SensorBoxSetsUpAndReadsTheCountsAroundAPromptByte)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(WeatherLinkSim, SensorBoxReadsInMetricUnitsAndChecksThemAsSuch)
+{
+    s.prefs.Pref[kPrefMetric] = 1;
+    s.weather.WeatherKind = 1;
+    station(1, "weatherbox", "ra 3646 1597 427\nra 8254 4500 7244\n");
+    const auto r = read(0);
+    ASSERT_EQ(r.failed, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The same counts as in inches and F: about 1094 mBar and 21 C.
+    EXPECT_NEAR(r.barometer, 32.3 * 33.864, 2);
+    EXPECT_NEAR(r.temperature, (70 - 32) / 1.8, 0.1);
+    EXPECT_NEAR(r.humidity, 52, 1);
+    // 69.23 in Hg in millibars is as impossible.
+    const auto bad = read(1);
+    EXPECT_EQ(bad.failed, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0].rfind("The weather box reads an impossible barometer 69.2", 0), 0u);
+}
+
 TEST_F(WeatherLinkSim, SensorBoxImpossibleReadingsAreRefusedAsTheMiniBoxs)
 {
     s.weather.WeatherKind = 1;
