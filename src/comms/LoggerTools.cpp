@@ -19,6 +19,7 @@
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "specs/LoggerRates.h"
 
 namespace zl {
 
@@ -430,12 +431,11 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort)
 bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolderLookup& drives,
                        const std::string& driveList)
 {
-    const long a = std::lround(Val(rateText));
-    if (a >= 101) {
+    const int divisor = CardRateDivisor(Val(rateText));
+    if (divisor == 0) {
         d.message("200 Hz is too fast for the Zephlog III USB.");
         return false;
     }
-    const long divisor = std::lround(100.0 / static_cast<double>(a < 5 ? 5 : a));
     const std::string rate = Str(100.0 / static_cast<double>(divisor));
     if (askYesNo(d, "Sample rate to be set to " + rate + ".  Continue?", "Sample rate set to " + rate + " ?")
         != MsgAnswer::Yes)

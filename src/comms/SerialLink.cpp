@@ -307,15 +307,4 @@ int SegmentsFromCode(int code)
     }
 }
 
-int RateDivisorFromCode(int code)
-{
-    switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 8;
-    default: return 20;
-    }
-}
-
 } // namespace zl

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "specs/LoggerRates.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -72,10 +74,8 @@ void ResyncLink(SerialLink& link);
 void SendQuitCommand(SerialLink& link);
 
 // The box's number of recording segments for the logger specs'
-// segment-count choice, and its rate divisor (200 / d samples per second)
-// for the recording-rate choice.
+// segment-count choice (its rate divisor: RateDivisorFromCode).
 int SegmentsFromCode(int code);
-int RateDivisorFromCode(int code);
 
 // Reads and drops what waits on the port, then reads one byte at a time.
 void DiscardInput(SerialPort& port);

@@ -3,9 +3,12 @@
 // the grid's click edits with their locks, and storing the screen.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
+#include "specs/LoggerRates.h"
 #include "specs/LoggerSpecs.h"
 #include "support/FakeServices.h"
 
@@ -143,6 +146,35 @@ TEST(LoggerGrid, EzSmallBoxDynoTypeAndWeatherList)
     const ChannelGridView w = direct.refresh(kLoggerZephlog2, 3, 4);
     EXPECT_TRUE(w.dropWeatherEntry);
     EXPECT_EQ(w.weatherSelect, 0);
+}
+
+// The shipped rate list (CMB1-5) against what each logger records: the
+// Zephlog II divides 200 by its code's divisor (so its "5" and "20" entries
+// would record at 10), the USB box's card divides 100 (200 is too fast),
+// other loggers take the entry's own rate.
+TEST(LoggerRates, EachLoggerIsOfferedTheRatesItRecords)
+{
+    const char* const entries[] = {"200 samples/sec", "100 samples/sec", "50 samples/sec", "25 samples/sec",
+                                   "10 samples/sec",  "5 samples/sec",   "20 samples/sec"};
+    struct Case {
+        int type;
+        std::array<double, 7> recorded;
+    };
+    const Case cases[] = {
+        {kLoggerZephlog2, {200, 100, 50, 25, 10, 10, 10}},
+        {kLoggerUsb, {0, 100, 50, 25, 10, 5, 20}},
+        {kLoggerUsbMini, {200, 100, 50, 25, 10, 5, 20}},
+    };
+    for (const Case& c : cases)
+        for (int code = 0; code < 7; ++code) {
+            EXPECT_EQ(RecordedRate(c.type, code, entries[code]), c.recorded[static_cast<size_t>(code)])
+                << c.type << " " << entries[code];
+            EXPECT_EQ(RateOffered(c.type, code, entries[code]), c.recorded[static_cast<size_t>(code)] == Val(entries[code]))
+                << c.type << " " << entries[code];
+        }
+    EXPECT_EQ(CardRateDivisor(101), 0);
+    EXPECT_EQ(CardRateDivisor(100), 1);
+    EXPECT_EQ(CardRateDivisor(3), 20);   // no slower than 5
 }
 
 TEST(LoggerGrid, RecordTimeEstimate)

@@ -1,5 +1,6 @@
 #include "specs/ui/frmZephlog.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -14,9 +15,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStandardItemModel>
 #include <QTableWidget>
 
 #include "calc/LapFile.h"
@@ -33,6 +36,7 @@
 #include "library/PathHelpers.h"
 #include "platform/PictureFile.h"
 #include "specs/ChoiceLists.h"
+#include "specs/LoggerRates.h"
 #include "specs/ui/frmLoggerOrientation.h"
 
 namespace zl {
@@ -649,8 +653,39 @@ void frmZephlog::fillItems()
         const std::string& v = LoggerItem(s_, item);
         setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
     }
+    rateCodeKept_ = LoggerItem(s_, kRateItem);
+    rateShownFor_ = -2;
     loading_ = was;
     fillOnce_ = false;
+}
+
+void frmZephlog::offerRates()
+{
+    QComboBox* rates = cmbSpecData(kRateItem);
+    auto* model = qobject_cast<QStandardItemModel*>(rates->model());
+    auto* view = qobject_cast<QListView*>(rates->view());
+    const int t = type();
+    const auto text = [rates](int i) { return toProgramText(rates->itemText(i)); };
+    for (int i = 0; i < rates->count(); ++i) {
+        const bool offered = RateOffered(t, i, text(i));
+        if (model) model->item(i)->setEnabled(offered);
+        if (view) view->setRowHidden(i, !offered);
+    }
+    // A rate the logger records at another entry's rate shows that entry.
+    const int current = rates->currentIndex();
+    if (current >= 0 && !RateOffered(t, current, text(current))) {
+        const double recorded = RecordedRate(t, current, text(current));
+        for (int i = 0; i < rates->count(); ++i)
+            if (RateOffered(t, i, text(i)) && std::fabs(Val(text(i)) - recorded) < 1e-9) {
+                const bool was = loading_;
+                loading_ = true;
+                rates->setCurrentIndex(i);
+                loading_ = was;
+                if (rateShownFor_ == -2) rateShownFor_ = i;
+                break;
+            }
+    }
+    if (rateShownFor_ == -2) rateShownFor_ = -1;
 }
 
 void frmZephlog::afterFill()
@@ -757,6 +792,7 @@ void frmZephlog::refreshChannelGrid()
     // A change of type to or from the USB box changes what item 6 is.
     if (orientationsShown_ != (type() == kLoggerUsb || (type() < 0 && s_.dat.LoggerFamily == kFamilyUsb)))
         updateOrientationList(choiceIndex(kSegmentsItem), true);
+    offerRates();
     view_ = RefreshChannelGrid(s_, screenInputs());
     const bool was = loading_;
     loading_ = true;
@@ -841,7 +877,11 @@ void frmZephlog::clickGrid(int row, int col)
     }
 }
 
-void frmZephlog::choiceEdited(int item) { refreshChannelGrid(); }
+void frmZephlog::choiceEdited(int item)
+{
+    if (item == kTypeItem || item == kRateItem) rateShownFor_ = -1;
+    refreshChannelGrid();
+}
 
 void frmZephlog::updateOrientationList(int keepIndex, bool apply)
 {
@@ -966,6 +1006,8 @@ void frmZephlog::saveZephlog()
     LoggerStoreInputs in;
     for (int item = 0; item <= kLoggerLastItem; ++item)
         in.items[static_cast<size_t>(item)] = Str(static_cast<double>(choiceIndex(item)));
+    if (rateShownFor_ >= 0 && choiceIndex(kRateItem) == rateShownFor_)
+        in.items[kRateItem] = rateCodeKept_;
     in.type = type();
     in.weather = choiceIndex(kWeatherItem);
     in.recordedV2 = recordedV2_;

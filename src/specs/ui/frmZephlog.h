@@ -74,6 +74,8 @@ private:
     LoggerScreenInputs screenInputs() const;
     LoggerSpecsScreen comparisonScreen() const;
     void fillItems();
+    // Offers in the rate list only the rates the chosen logger records.
+    void offerRates();
     void updateOrientationList(int keepIndex, bool apply);
     void showOrientationPicture();
     void askBoxConfiguration();
@@ -110,6 +112,12 @@ private:
     bool orientationsShown_ = false;
     bool masterCompared_ = false;
     int cardRateIndex_ = -5;
+    // A stored rate the logger records at another entry's rate shows that
+    // entry (`rateShownFor_`, -2 while the filling waits for the list, -1
+    // none); its own code is stored back until the user picks a rate or a
+    // logger.
+    int rateShownFor_ = -1;
+    std::string rateCodeKept_;
     bool recordedV2_ = false;
     bool recordingKnown_ = false;   // the recording read whole when the screen loaded
     std::array<std::string, 3> weatherKept_{};

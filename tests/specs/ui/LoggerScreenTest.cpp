@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -157,6 +159,52 @@ TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
     EXPECT_EQ(t.w->specName(6)->text(), QString("Zephlog II Recording Segments"));
     EXPECT_NE(t.w->cmbSpecData(6)->itemText(0), QString("Flat, SD card to rear"));
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
+}
+
+// The rate list offers the Zephlog II only what its divisors record: a
+// test stored with "20 samples/sec" (recorded at 10) shows "10 samples/sec"
+// and keeps its own code when left unedited; the USB box is offered 20 and 5
+// but not 200.
+TEST(frmZephlog, RateListOffersTheRatesTheChosenLoggerRecords)
+{
+    LoggerScreen t(" 2");
+    t.spec(1, 5) = " 6";
+    t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
+    t.fake.dialogs.answer(MsgAnswer::No);   // check the box
+    t.open();
+    QComboBox* rates = t.w->cmbSpecData(5);
+    ASSERT_EQ(rates->count(), 7);
+    const auto offered = [rates] {
+        QStringList out;
+        const auto* model = qobject_cast<const QStandardItemModel*>(rates->model());
+        const auto* view = qobject_cast<const QListView*>(rates->view());
+        for (int i = 0; i < rates->count(); ++i)
+            if (model->item(i)->isEnabled() && !view->isRowHidden(i)) out << rates->itemText(i).section(' ', 0, 0);
+        return out.join(",");
+    };
+    EXPECT_EQ(offered(), "200,100,50,25,10");
+    EXPECT_EQ(rates->currentText(), QString("10 samples/sec"));
+    EXPECT_EQ(t.w->changed(), 0);
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
+    EXPECT_EQ(t.spec(1, 5), " 6") << "a screen left unedited changes no value";
+
+    LoggerScreen usb(" 4");
+    usb.spec(1, 5) = " 6";
+    usb.fake.dialogs.answer(MsgAnswer::OK);
+    usb.open();
+    QComboBox* usbRates = usb.w->cmbSpecData(5);
+    const auto* model = qobject_cast<const QStandardItemModel*>(usbRates->model());
+    EXPECT_EQ(usbRates->currentText(), QString("20 samples/sec"));
+    EXPECT_FALSE(model->item(0)->isEnabled());
+    EXPECT_TRUE(model->item(5)->isEnabled());
+    // Switching to the Zephlog II shows the rate it would record.
+    usb.fake.dialogs.autoOk = true;
+    usb.w->cmbSpecData(0)->setCurrentIndex(2);
+    EXPECT_EQ(usbRates->currentText(), QString("10 samples/sec"));
+    EXPECT_TRUE(model->item(0)->isEnabled());
+    EXPECT_FALSE(model->item(6)->isEnabled());
+    usb.fake.dialogs.allowUnusedAnswers("the exit check is not run");
 }
 
 // The image a picture file holds, and the one a button or label shows.
