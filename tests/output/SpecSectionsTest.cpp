@@ -162,9 +162,9 @@ TEST_F(Sections, EngineSkipsTheItemsItDoesNotPrint)
     EXPECT_EQ(sec.rows[1].left.value, "4.030");
     EXPECT_EQ(sec.rows[12].left.kind, Kind::Heading);
     EXPECT_EQ(sec.rows[12].left.caption, "Ignition:");
-    EXPECT_EQ(Cell(sec, "Engine Detail 12"), nullptr);
-    EXPECT_EQ(Cell(sec, "Engine Detail 31"), nullptr);
-    EXPECT_EQ(sec.rows[0].right.caption, "Engine Detail 21");
+    EXPECT_EQ(Cell(sec, "Connecting Rods"), nullptr);   // items 12 and 31
+    EXPECT_EQ(Cell(sec, "Valve Springs"), nullptr);
+    EXPECT_EQ(sec.rows[0].right.caption, "Camshaft");
     EXPECT_EQ(sec.rows[10].right.caption, "Intake and Exhaust:");
     EXPECT_EQ(sec.rows[11].right.caption, "Fuel Delivery:");
     EXPECT_EQ(sec.rows[11].right.value, "EFI System");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "core/TextFile.h"
 #include "specs/HelpFile.h"
@@ -37,6 +39,35 @@ TEST(ShippedData, HelpFilesHoldARecordForEveryItem)
         }
         EXPECT_FALSE(recs[f.items].caption.has_value()) << "more records than items";
     }
+}
+
+// Every item of a help file has a caption of its own that names it: none
+// stands in for one ("Engine Detail 12"), none is given twice; and the
+// metric file names each item as the English one does, but for its unit.
+TEST(ShippedData, HelpFileCaptionsNameTheirItems)
+{
+    const std::pair<const char*, int> files[] = {{"TEXT/help1.txt", 8},   {"TEXT/help2.txt", 42},
+                                                 {"TEXT/help2-m.txt", 42}, {"TEXT/help3.txt", 21},
+                                                 {"TEXT/help3-m.txt", 21}, {"TEXT/help6.txt", 63},
+                                                 {"TEXT/help6-m.txt", 63}};
+    std::map<std::string, std::vector<std::string>> captions;
+    for (const auto& [file, items] : files) {
+        SCOPED_TRACE(file);
+        const auto recs = ReadHelpRecords(readFile(kData + file), items);
+        std::set<std::string> seen;
+        for (int i = 0; i < items; ++i) {
+            const std::string c = recs[static_cast<size_t>(i)].caption.value_or("");
+            captions[file].push_back(c);
+            EXPECT_TRUE(seen.insert(c).second) << i << " " << c;
+            EXPECT_EQ(c.find(" Detail "), std::string::npos) << i << " " << c;
+        }
+    }
+    const auto name = [](const std::string& c) { return c.substr(0, c.find(',')); };
+    for (const auto& [english, metric] : {std::pair{"TEXT/help2.txt", "TEXT/help2-m.txt"},
+                                          std::pair{"TEXT/help3.txt", "TEXT/help3-m.txt"},
+                                          std::pair{"TEXT/help6.txt", "TEXT/help6-m.txt"}})
+        for (size_t i = 0; i < captions[english].size(); ++i)
+            EXPECT_EQ(name(captions[english][i]), name(captions[metric][i])) << english << " " << i;
 }
 
 TEST(ShippedData, ChoiceListsEndWithTheEndMark)

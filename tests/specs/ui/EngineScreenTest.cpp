@@ -38,11 +38,15 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
     EXPECT_EQ(t.w->volumeLabel(1)->text(), QString("5734.0 ccs"));
     EXPECT_EQ(t.w->specName(1)->text(), QString("Bore, in."));
     EXPECT_EQ(t.w->specName(34)->text(), QString("EFI System"));
-    // The ignition and intake-and-exhaust items carry their names.
-    const std::pair<int, const char*> named[] = {{14, "Ignition System"}, {15, "Ignition Timing"},
+    // Every item on the screen carries the name of what it records.
+    const std::pair<int, const char*> named[] = {{4, "Rod Length, in."},   {6, "Pistons"},
+                                                 {7, "Crankshaft"},        {9, "Oil"},
+                                                 {14, "Ignition System"},  {15, "Ignition Timing"},
                                                  {16, "Spark Plug Gap, in."}, {17, "Ignition Notes"},
-                                                 {35, "Intake Manifold"}, {36, "Air Inlet"},
-                                                 {37, "Exhaust Headers"}, {38, "Exhaust System"}};
+                                                 {21, "Camshaft"},         {22, "Cylinder Heads"},
+                                                 {35, "Intake Manifold"},  {36, "Air Inlet"},
+                                                 {37, "Exhaust Headers"},  {38, "Exhaust System"},
+                                                 {39, "Engine Hours"}};
     for (const auto& [item, caption] : named) {
         QLabel* l = t.w->specName(item);
         ASSERT_NE(l, nullptr) << item;
