@@ -11,6 +11,7 @@
 #include "shell/ui/SplashForm.h"
 #include "platform/DialogScript.h"
 #include "platform/ProgramFonts.h"
+#include "platform/ProgramPalette.h"
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("zephlog");
     zl::UseProgramFonts();
+    zl::UseProgramPalette();
     // The exit sequence decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

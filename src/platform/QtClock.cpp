@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include "platform/WindowOpening.h"
+
 namespace zl {
 
 double QtClock::secondsSinceMidnight()
@@ -30,6 +32,7 @@ Clock::DateTime QtClock::now()
 
 void QtClock::yield()
 {
+    ShowWindowsBeingOpened();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -38,6 +41,7 @@ void QtClock::Delay(double seconds, const std::function<bool()>& stop)
     // Waits in the event loop, waking at least every 10 ms to test the stop
     // request; the midnight wrap of the original Timer-based wait also ends
     // it.
+    ShowWindowsBeingOpened();
     const double start = secondsSinceMidnight();
     QElapsedTimer elapsed;
     elapsed.start();

@@ -20,6 +20,7 @@
 
 #include "core/Cp1252.h"
 #include "platform/ShownText.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -362,6 +363,7 @@ MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIco
         std::unique_ptr<QMessageBox> box =
             buildMessageBox(programText(shownTitle), text, buttons, icon, defaultButton, dialogParent());
         const QPointer<QMessageBox> alive(box.get());
+        ShowWindowsBeingOpened();
         box->exec();
         if (!alive) {
             (void)box.release();   // its parent took it down
@@ -392,6 +394,7 @@ std::optional<std::string> QtDialogs::input(const std::string& prompt, const std
     } else {
         std::unique_ptr<QInputDialog> box = buildInputBox(programText(shownTitle), prompt, defaultText, dialogParent());
         const QPointer<QInputDialog> alive(box.get());
+        ShowWindowsBeingOpened();
         const int result = box->exec();
         if (!alive)
             (void)box.release();
@@ -427,6 +430,7 @@ std::optional<std::string> QtDialogs::choose(Choice kind, const FileDialogReques
                                                      : FileChoice::Folder;
         std::unique_ptr<QFileDialog> dialog = buildFileDialog(fc, request, dialogParent());
         const QPointer<QFileDialog> alive(dialog.get());
+        ShowWindowsBeingOpened();
         const int result = dialog->exec();
         if (!alive)
             (void)dialog.release();
@@ -471,6 +475,7 @@ void QtDialogs::inform(const InfoScreen& screen)
     } else {
         std::unique_ptr<QDialog> dialog = buildInfoScreen(screen, programText(shownTitle), dialogParent());
         const QPointer<QDialog> alive(dialog.get());
+        ShowWindowsBeingOpened();
         dialog->exec();
         if (!alive)
             (void)dialog.release();

@@ -1,20 +1,25 @@
 // The layout checks themselves: a window and printed pages made to show
 // each kind of fault they look for, and the same made right.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "platform/QtPrinter.h"
+#include "support/FakeServices.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
@@ -121,6 +126,126 @@ TEST(WindowCheck, ACaptionRunUpToItsBoxsFarEdgeFails)
 
     caption->resize(caption->sizeHint());
     EXPECT_TRUE(test::WindowLayoutFaults(window).empty()) << joined(test::WindowLayoutFaults(window));
+}
+
+// The smallest screen: a window opens within the room a 1024 x 768 screen
+// leaves below its title bar, can be made that small, and shows there every
+// control it shows at its own size.
+TEST(WindowCheck, AWindowThatDoesNotFitA1024By768ScreenFails)
+{
+    struct Case {
+        QSize opens;
+        const char* fault;   // "" when it fits
+    };
+    for (const Case& c : {Case{QSize(1024, 738), ""}, Case{QSize(1100, 700), "opens at 1100 x 700"},
+                          Case{QSize(900, 760), "opens at 900 x 760"}}) {
+        QWidget window;
+        window.resize(c.opens);
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(new QLabel("A caption"));
+        const auto faults = test::WindowLayoutFaults(window);
+        if (*c.fault)
+            EXPECT_TRUE(anyHolds(faults, c.fault)) << joined(faults);
+        else
+            EXPECT_TRUE(faults.empty()) << joined(faults);
+    }
+
+    // Opened smaller, enlarged: its contents cannot shrink below 1100 wide.
+    QWidget wide;
+    wide.resize(800, 600);
+    wide.show();
+    QCoreApplication::processEvents();
+    auto* row = new QHBoxLayout(&wide);
+    auto* fixed = new QLabel("Fixed");
+    fixed->setMinimumWidth(1100);
+    row->addWidget(fixed);
+    wide.resize(1200, 600);
+    QCoreApplication::processEvents();
+    auto faults = test::WindowLayoutFaults(wide);
+    EXPECT_TRUE(anyHolds(faults, "cannot be made smaller than 11")) << joined(faults);
+
+    // Placed by hand: a button at the right that the smaller screen cuts off.
+    QWidget placed;
+    placed.resize(800, 600);
+    placed.show();
+    QCoreApplication::processEvents();
+    auto* ok = new QPushButton("OK", &placed);
+    ok->setObjectName("Command1");
+    ok->setGeometry(1050, 10, 80, 24);
+    placed.resize(1200, 600);
+    ok->show();
+    QCoreApplication::processEvents();
+    faults = test::WindowLayoutFaults(placed);
+    EXPECT_TRUE(anyHolds(faults, "at 1024 x 600: Command1 \"OK\" lies off the screen")) << joined(faults);
+    ok->move(900, 10);
+    EXPECT_TRUE(test::WindowLayoutFaults(placed).empty()) << joined(test::WindowLayoutFaults(placed));
+}
+
+// A window that asks something while it is being shown, before its layout
+// sized its native window, fails at once and in the window check; laid out
+// before it is shown, it passes.
+TEST(WindowCheck, AWindowShownBeforeItsLayoutFails)
+{
+    struct Asking : QDialog {
+        test::FakeDialogs& dialogs;
+        Asking(QWidget* parent, test::FakeDialogs& d) : QDialog(parent), dialogs(d)
+        {
+            setObjectName("Asking");
+            auto* l = new QVBoxLayout(this);
+            for (int i = 0; i < 3; ++i) l->addWidget(new QPushButton(QString("A button of some width %1").arg(i)));
+        }
+        void showEvent(QShowEvent* e) override
+        {
+            QDialog::showEvent(e);
+            static_cast<Dialogs&>(dialogs).message("A note while it opens.");
+        }
+    };
+    QWidget parent;
+    parent.show();
+    test::FakeDialogs dialogs;
+    dialogs.autoOk = true;
+    Asking first(&parent, dialogs);
+    EXPECT_NONFATAL_FAILURE(first.show(), "shown before its layout");
+    const auto faults = test::WindowLayoutFaults(first);
+    EXPECT_TRUE(anyHolds(faults, "QDialog: shown before its layout: the message")) << joined(faults);
+    EXPECT_TRUE(anyHolds(faults, "made at 100 x 30")) << joined(faults);
+
+    Asking laidOut(&parent, dialogs);
+    laidOut.adjustSize();
+    laidOut.show();
+    EXPECT_TRUE(test::WindowLayoutFaults(laidOut).empty()) << joined(test::WindowLayoutFaults(laidOut));
+}
+
+// Text too close to its background fails, enabled or disabled; the
+// program's palette keeps disabled captions readable on the classic grey.
+TEST(WindowCheck, TextTooCloseToItsBackgroundFails)
+{
+    QWidget window;
+    QPalette grey = window.palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    window.setPalette(grey);
+    window.setAutoFillBackground(true);
+    window.resize(300, 120);
+    auto* l = new QVBoxLayout(&window);
+    auto* lash = new QLabel("Lash @ Valve, in");
+    lash->setObjectName("LashCaption");
+    lash->setEnabled(false);
+    auto* faint = new QLabel("Faint");
+    faint->setObjectName("Faint");
+    faint->setStyleSheet("color: #b0b0b0;");
+    l->addWidget(lash);
+    l->addWidget(faint);
+    auto faults = test::WindowLayoutFaults(window);
+    EXPECT_FALSE(anyHolds(faults, "LashCaption")) << joined(faults);
+    EXPECT_TRUE(anyHolds(faults, "Faint \"Faint\" is drawn in #b0b0b0 on #c0c0c0")) << joined(faults);
+
+    // The style's own disabled grey on the same grey fails.
+    QPalette styled = lash->palette();
+    styled.setColor(QPalette::Disabled, QPalette::WindowText, QColor(190, 190, 190));
+    lash->setPalette(styled);
+    faults = test::WindowLayoutFaults(window);
+    EXPECT_TRUE(anyHolds(faults, "LashCaption \"Lash @ Valve, in\" (disabled) is drawn in #bebebe on #c0c0c0"))
+        << joined(faults);
 }
 
 TEST(WindowCheck, AGridShortOfItsRightEdgeFails)

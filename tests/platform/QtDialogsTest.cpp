@@ -15,11 +15,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtServices.h"
 #include "platform/ShownText.h"
@@ -276,6 +279,57 @@ TEST(QtDialogWindows, EscapeAnswersCancelOnlyWhereTheBoxHasCancel)
 
     onModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.message("Done.", B::OK), A::OK);
+}
+
+// A window that asks or waits while it is being shown is on the screen, at
+// its layout's size, before the event loop turns: else the window system's
+// report of the size its native window was made at (100 x 30) would undo its
+// layout.
+TEST(QtDialogWindows, AWindowAskingWhileItOpensIsOnTheScreenFirst)
+{
+    struct Opening : QDialog {
+        std::function<void()> whileShown;
+        bool onScreen = false;
+        QSize size;
+        explicit Opening(QWidget* parent) : QDialog(parent)
+        {
+            auto* l = new QVBoxLayout(this);
+            for (int i = 0; i < 4; ++i) l->addWidget(new QPushButton(QString("A button of some width %1").arg(i)));
+        }
+        void showEvent(QShowEvent* e) override
+        {
+            QDialog::showEvent(e);
+            if (!whileShown) return;
+            auto f = std::exchange(whileShown, nullptr);
+            f();
+        }
+    };
+    QWidget parent;
+    parent.show();
+    QtDialogs dialogs(programTitle, DialogOptions{});
+    QtClock clock;
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "a message" : "a wait");
+        auto* w = new Opening(&parent);
+        w->whileShown = [&, w] {
+            if (way == 0) {
+                onModal([w](QWidget* box) {
+                    w->onScreen = w->windowHandle() && w->windowHandle()->isVisible();
+                    w->size = w->windowHandle()->size();
+                    static_cast<QDialog*>(box)->accept();
+                });
+                dialogs.message("A note while the window opens.");
+            } else {
+                clock.Delay(0.02);
+                w->onScreen = w->windowHandle() && w->windowHandle()->isVisible();
+                w->size = w->windowHandle()->size();
+            }
+        };
+        w->show();
+        EXPECT_TRUE(w->onScreen);
+        EXPECT_EQ(w->size, w->sizeHint().expandedTo(w->minimumSizeHint()));
+        delete w;
+    }
 }
 
 TEST(QtDialogWindows, InputBoxReturnsTypedTextInTheProgramsCodePage)

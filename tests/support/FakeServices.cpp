@@ -54,8 +54,15 @@ std::vector<std::string> FakeDialogs::texts() const
     return out;
 }
 
+std::function<void(const std::string& what)>& EventLoopWatch()
+{
+    static std::function<void(const std::string&)> watch;
+    return watch;
+}
+
 FakeDialogs::Scripted FakeDialogs::next(const ShownDialog& d)
 {
+    if (EventLoopWatch()) EventLoopWatch()("the " + d.kind + " \"" + (d.title.empty() ? d.text.substr(0, 40) : d.title) + "\"");
     shown.push_back(d);
     if (onShow)
         onShow(d);
@@ -122,6 +129,7 @@ void FakeDialogs::inform(const InfoScreen& screen)
 void FakeClock::Delay(double s, const std::function<bool()>& stop)
 {
     ++yields;
+    if (EventLoopWatch()) EventLoopWatch()("a wait of " + std::to_string(s) + " s");
     if (stop && stop()) return;
     seconds += s;
 }

@@ -18,6 +18,11 @@
 
 namespace zl::test {
 
+// Called whenever a fake dialog is shown or the fake clock yields or waits:
+// the places where the real services turn the event loop. The window tests
+// watch it (support/qt/WindowOpenings.h); empty elsewhere.
+std::function<void(const std::string& what)>& EventLoopWatch();
+
 struct ShownDialog {
     std::string kind;     // "message", "input", "open", "save", "folder", "inform"
     std::string title;
@@ -84,6 +89,7 @@ public:
     void yield() override
     {
         ++yields;
+        if (EventLoopWatch()) EventLoopWatch()("a yield to the event loop");
         if (auto f = std::exchange(atYield, nullptr)) f();
     }
     void Delay(double s, const std::function<bool()>& stop = {}) override;

@@ -384,12 +384,12 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
         p.setFont(base);
     }
     if (!m.leftTitle.empty()) {
-        p.setPen(m.leftTitleColor >= 0 ? PaletteColor(m.leftTitleColor) : textColor);
+        p.setPen(m.leftTitleColor >= 0 ? ColorOn(m.leftTitleColor, m.background) : textColor);
         p.drawText(QPointF(area.left() + std::max(inset, pad), titleBase), text(m.leftTitle));
     }
     if (!m.rightTitle.empty()) {
         const QString t = text(m.rightTitle);
-        p.setPen(m.rightTitleColor >= 0 ? PaletteColor(m.rightTitleColor) : textColor);
+        p.setPen(m.rightTitleColor >= 0 ? ColorOn(m.rightTitleColor, m.background) : textColor);
         p.drawText(QPointF(area.right() - std::max(inset, pad) - fm.horizontalAdvance(t), titleBase), t);
     }
     p.setPen(QPen(textColor, 1 * s));
@@ -421,7 +421,7 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     for (size_t i = 0; i < m.series.size(); ++i) {
         const ChartSeries& ser = m.series[i];
         const int width = m.thickLines ? std::max(1, ser.width) : 1;
-        const QColor color = PaletteColor(m.colorOf(i));
+        const QColor color = ColorOn(m.colorOf(i), m.background);
         // A line with more points than the plot has columns is drawn
         // without smoothing: it shows nothing finer, and costs far less.
         // Drawn one pixel wide and solid, it goes as runs of pixels per

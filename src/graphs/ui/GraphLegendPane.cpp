@@ -52,7 +52,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
     const QFont base = painter.font();
     for (size_t k = 0; k < d.items.size(); ++k) {
         const LegendItem& it = d.items[k];
-        const QColor c = PaletteColor(it.eraseBackground ? d.background : it.color);
+        const QColor c = it.eraseBackground ? PaletteColor(d.background) : ColorOn(it.color, d.background);
         switch (it.kind) {
         case LegendItem::Text: {
             const QFont f = fontFor(base, it.fontSize, sf, minPixels);

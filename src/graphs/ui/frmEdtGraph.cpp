@@ -105,11 +105,19 @@ void frmEdtGraph::showEvent(QShowEvent* e)
     kept_ = TakeEditedTitles(s_.graph);
     if (s_.graph.EditTitlesNoteShown == 0) {
         s_.graph.EditTitlesNoteShown = 1;
-        const std::string gap = std::string(1, CR) + CR;
-        services_.dialogs.message(
-            "In this menu, the mouse does not work reliably at picking items from the list (except for the first "
-            "pick)." + gap + "We recommend you use the up and down arrow keys for picking items from the list." +
-            gap + "(This message only shown once.)");
+        // The note about the list comes over the window once it is on the
+        // screen: asked while the window is being shown, it would turn the
+        // event loop before the window system had the window, which then
+        // kept the size the window was made at.
+        QPointer<frmEdtGraph> self = this;
+        QTimer::singleShot(0, this, [self] {
+            if (!self) return;
+            const std::string gap = std::string(1, CR) + CR;
+            self->services_.dialogs.message(
+                "In this menu, the mouse does not work reliably at picking items from the list (except for the "
+                "first pick)." + gap + "We recommend you use the up and down arrow keys for picking items from the "
+                "list." + gap + "(This message only shown once.)");
+        });
     }
 }
 
@@ -121,7 +129,13 @@ void frmEdtGraph::fillList()
     for (const TitleEntry& e : entries_)
         list1_->addItem(titleText(TitleListRow(e.label, StdTitleName(s_.graph, tools_.graphTitle, e),
                                           NewTitleName(s_.graph, e))));
-    if (editing_ >= 0) list1_->setCurrentRow(editing_);
+    if (editing_ >= 0)
+        list1_->setCurrentRow(editing_);
+    else
+        // No entry is current: the list taking the focus picks none (a
+        // list view makes its first entry current when it first gets the
+        // focus while no current entry was ever set).
+        list1_->setCurrentIndex(QModelIndex());
     ignoreListClick_ = ignoring;
 }
 

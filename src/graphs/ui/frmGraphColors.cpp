@@ -24,13 +24,17 @@ constexpr int kPaletteColors = 16;
 enum ColorButton { kColorsOk, kColorsCancel, kColorsHelp, kColorsDefaults };
 const char* const kColorCaptions[] = {"OK", "Cancel", "Help", "Load Default Colors"};
 
+// A colour's number in the colour as the graph draws it on the background,
+// enabled or not (the numbers show the colours, greyed they would not).
 void colorWidget(QWidget* w, int background, int text)
 {
     QPalette p = w->palette();
-    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
-        p.setColor(r, PaletteColor(background));
-    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(r, PaletteColor(text));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(g, r, PaletteColor(background));
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(g, r, ColorOn(text, background));
+    }
     w->setAutoFillBackground(true);
     w->setPalette(p);
 }

@@ -195,7 +195,8 @@ double frmGraphx::twipsPerPixel() const
 void frmGraphx::showGraph()
 {
     const QScreen* sc = QGuiApplication::primaryScreen();
-    const QRect avail = sc ? sc->geometry() : QRect(0, 0, 1024, 768);
+    // The screen less its panels: the window is sized to what it can show in.
+    const QRect avail = sc ? sc->availableGeometry() : QRect(0, 0, 1024, 768);
     const double tpp = twipsPerPixel();
     const GraphWindowRect r = SizeGraphWindow(avail.width() * tpp, avail.height() * tpp,
                                               s_.prefs.Pref[kPrefLaptopGraph] == 1);

@@ -166,6 +166,9 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     for (int row = 0; row < kDynoRows; ++row) {
         const int r = 2 + row;
         rowCaption_[row] = new QLabel(kRowNames[row]);
+        // A long row name takes two lines rather than the width the table
+        // needs to fit a 1024 x 768 screen.
+        rowCaption_[row]->setWordWrap(true);
         rowCaption_[row]->setStyleSheet(QString("color: %1;").arg(PaletteColor(kRowColours[row]).name()));
         g->addWidget(rowCaption_[row], r, 0);
         for (const RowInput& in : kInertiaInputs) {
@@ -349,7 +352,7 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     for (int k = 0; k < 4; ++k)
         absorberAnswered_[static_cast<size_t>(k)] = Val(spec(kDynoWheelsItem + k));
     sectionAtLoad_ = TakeDynoSection(s_);
-    resize(1100, 760);
+    resize(1000, 720);   // within a 1024 x 768 screen, below its title bar
 }
 
 bool frmIDyno::chassis() const { return choiceIndex(kDynoTypeItem) > kDynoLastEngineType; }

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/ColourContrast.h"
 #include "graphs/ui/ChartWidget.h"
+#include "graphs/ui/GraphLegendPane.h"
 #include "support/qt/BuildFolder.h"
 
 namespace zl {
@@ -246,10 +248,10 @@ TEST(ChartWidget, ManualLimitsDivisionsAndLabelFormatAreDrawnAsSet)
     const size_t p = 100;   // x = 5
     const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[2].x[p]))),
                     static_cast<int>(std::lround(g.toPixelY(m.series[2].y[p]))));
-    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), PaletteColor(m.colorOf(2))), 0);
+    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), ColorOn(m.colorOf(2), m.background)), 0);
     // Nothing is drawn left of the X minimum.
     EXPECT_EQ(countColor(image, QRect(0, 0, static_cast<int>(g.plot.left()) - 1, image.height()),
-                         PaletteColor(m.colorOf(2))),
+                         ColorOn(m.colorOf(2), m.background)),
               0);
 }
 
@@ -514,6 +516,84 @@ TEST(ChartWidget, PrintedWithItsCursorLines)
               static_cast<int>(g.plot.height()) / 2);
 }
 
+// The picture check of colours: the pixel of a line or text that stands
+// out most from the background, as drawn.
+double StrongestContrast(const QImage& image, const QRect& area, const QColor& background)
+{
+    double best = 1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            best = std::max(best, ContrastRatio(image.pixel(x, y) & 0xFFFFFFu, background.rgb() & 0xFFFFFFu));
+    return best;
+}
+
+// Every palette colour as a line on each graph background, and as a legend
+// text: none is drawn too close to its background (navy or pure blue on
+// black, yellow or cyan on white); a colour that stands out already is
+// drawn as it is.
+TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
+{
+    for (int background : {0, 7, 15}) {
+        SCOPED_TRACE(background);
+        ChartModel m;
+        m.background = background;
+        m.setSetCount(16);
+        m.setPointCount(2);
+        m.thickLines = true;
+        for (size_t k = 0; k < 16; ++k) {
+            m.series[k].color = static_cast<int>(k);
+            m.series[k].width = 3;
+            m.series[k].x = {0, 10};
+            m.series[k].y = {k + 1.0, k + 1.0};
+        }
+        m.x.automatic = m.y.automatic = false;
+        m.x.min = 0, m.x.max = 10, m.x.divisions = 5;
+        m.y.min = 0, m.y.max = 17, m.y.divisions = 17;
+        m.gridStyle = kGridNone;
+        ChartWidget w;
+        w.resize(600, 700);
+        w.setModel(m);
+        const QImage image = shown(w);
+        const ChartGeometry& g = w.geometryOfPlot();
+        ASSERT_TRUE(g.valid);
+        for (int k = 0; k < 16; ++k) {
+            const QPoint at(static_cast<int>(g.toPixelX(5)), static_cast<int>(std::lround(g.toPixelY(k + 1.0))));
+            const QColor drawn(image.pixel(at));
+            EXPECT_GE(ContrastRatio(drawn.rgb() & 0xFFFFFFu, PaletteColor(background).rgb() & 0xFFFFFFu),
+                      kLineContrast)
+                << "line of colour " << k << " drawn in " << drawn.name().toStdString();
+            if (ContrastRatio(PaletteColor(k).rgb() & 0xFFFFFFu, PaletteColor(background).rgb() & 0xFFFFFFu) >=
+                kLineContrast)
+                EXPECT_EQ(drawn, PaletteColor(k)) << "colour " << k;
+        }
+
+        LegendDrawing legend;
+        legend.background = background;
+        for (int k = 0; k < 16; ++k) {
+            LegendItem t;
+            t.kind = LegendItem::Text;
+            t.x = 10;
+            t.y = 950 - 55.0 * k;
+            t.color = k;
+            t.fontSize = 85;
+            t.text = "Set " + std::to_string(k);
+            legend.items.push_back(t);
+        }
+        QImage pane(1200, 2400, QImage::Format_RGB32);
+        {
+            QPainter p(&pane);
+            PaintLegend(p, QRectF(pane.rect()), legend);
+        }
+        const double rowHigh = pane.height() / 1000.0 * 55;
+        for (int k = 0; k < 16; ++k) {
+            const int base = static_cast<int>(pane.height() - (950 - 55.0 * k) * pane.height() / 1000.0);
+            const QRect row(0, static_cast<int>(base - rowHigh), pane.width(), static_cast<int>(rowHigh));
+            EXPECT_GE(StrongestContrast(pane, row, PaletteColor(background)), kLineContrast) << "legend text " << k;
+        }
+    }
+}
+
 TEST(ChartWidget, PictureOfEightSetsWithCursorsAndFineGrid)
 {
     ChartModel m = EightSets(4000);
@@ -536,7 +616,7 @@ TEST(ChartWidget, PictureOfEightSetsWithCursorsAndFineGrid)
     const QImage image = w.grab().toImage();
     EXPECT_TRUE(image.save(QString::fromStdString(test::buildFolderFile("chart-eight-sets.png"))));
     for (size_t k = 0; k < 8; ++k)
-        EXPECT_GT(countColor(image.convertToFormat(QImage::Format_RGB32), image.rect(), PaletteColor(m.colorOf(k))),
+        EXPECT_GT(countColor(image.convertToFormat(QImage::Format_RGB32), image.rect(), ColorOn(m.colorOf(k), m.background)),
                   50)
             << "set " << k + 1;
 }
@@ -582,7 +662,7 @@ TEST(ChartWidget, DenseLineDrawnAsPixelRunsOnEveryDevice)
     w.resize(size);
     w.setModel(SawTooth(-20, 130, 200));
     const QImage picture = w.renderImage(size).convertToFormat(QImage::Format_RGB32);
-    const QRgb red = PaletteColor(12).rgb();
+    const QRgb red = ColorOn(12, ChartModel{}.background).rgb();
     const QRect plot = ToQRect(w.geometryOfPlot().plot).toAlignedRect();
 
     // The same drawing at an offset inside a larger picture, and onto a
@@ -631,13 +711,13 @@ TEST(ChartWidget, DenseLineCoversWhatTheStrokedLineCovers)
     stroked.fill(PaletteColor(15));
     {
         QPainter p(&stroked);
-        p.setPen(QPen(PaletteColor(12), 1));
+        p.setPen(QPen(ColorOn(12, ChartModel{}.background), 1));
         std::vector<QPointF> line;
         for (size_t i = 0; i < m.series[0].x.size(); ++i)
             line.emplace_back(g.toPixelX(m.series[0].x[i]), g.toPixelY(m.series[0].y[i]));
         p.drawPolyline(line.data(), static_cast<int>(line.size()));
     }
-    const QRgb red = PaletteColor(12).rgb();
+    const QRgb red = ColorOn(12, ChartModel{}.background).rgb();
     const auto ours = columnExtent(picture, plot.adjusted(-1, -1, 1, 1), red);
     const auto theirs = columnExtent(stroked, plot.adjusted(-1, -1, 1, 1), red);
     ASSERT_GT(theirs.size(), 300u);

@@ -49,6 +49,7 @@ struct GraphTools : test::GraphToolsFixture {
     frmEdtGraph* Titles()
     {
         graph->menuItem("mnuFormatEditTitles")->trigger();
+        QApplication::processEvents();   // the window on the screen, and its once-per-run note
         return Shown<frmEdtGraph>();
     }
     frmGrCom* Comments()
@@ -69,6 +70,9 @@ TEST_F(GraphTools, TitlesListMovesAndCancel)
     EXPECT_EQ(dialogs.texts()[0].substr(dialogs.texts()[0].size() - 31), "(This message only shown once.)");
     EXPECT_EQ(s.graph.EditTitlesNoteShown, 1);
     ASSERT_EQ(t->list()->count(), 7);   // title, then each line with its two sets
+    // The first opening, note and all, shows the whole window.
+    EXPECT_TRUE(t->grab().save(QString::fromStdString(test::buildFolderFile("graph-titles-window-first.png"))));
+    ZL_EXPECT_WINDOW_FITS(*t, "frmEdtGraph, first opening with its note");
     EXPECT_EQ(t->list()->item(0)->text().left(9), "Title:   ");
     EXPECT_EQ(t->list()->item(1)->text().left(9), "Grp 1:   ");
     EXPECT_EQ(t->list()->item(6)->text().left(9), " Itm 2:  ");

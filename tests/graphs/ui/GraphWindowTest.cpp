@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include "calc/MakeOutput.h"
+#include "core/ColourContrast.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -22,7 +23,9 @@
 #include "graphs/GraphScales.h"
 #include "graphs/ui/AnlsRprt.h"
 #include "graphs/ui/ChartWidget.h"
+#include "graphs/ui/GraphLegendPane.h"
 #include "graphs/ui/frmGraphx.h"
+#include "platform/PaletteColor.h"
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
@@ -308,6 +311,57 @@ TEST_F(GraphWindow, ThreePullsOverlaidPictureAndPrintout)
     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, landscape");
     EXPECT_EQ(s.config.GraphBackColor, 15);
     EXPECT_EQ(s.graph.GraphPrinting, 0);
+}
+
+// On the default black background, with more data sets than colours that
+// stand out there (set 1 pure blue, set 8 navy): every line and every
+// legend text is drawn in a tone of its colour that keeps the lines'
+// contrast, and the set's colour number stays as picked.
+TEST_F(GraphWindow, EveryLineAndLegendTextStandsOutOnBlack)
+{
+    s.config.GraphBackColor = 0;
+    const auto list = PLOTTYPES(s, dialogs, kPlotTypesGraph);
+    int picked = 0;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const int code = s.output.GraphDataTypeCode[i];
+        const bool pick = code == 16 || code == 17 || code == 5;   // and the engine's acceleration
+        s.config.GraphChannelFlags[i] = pick ? 1 : 0;
+        picked += pick ? 1 : 0;
+    }
+    ASSERT_EQ(picked, 3);
+    s.config.MultipleTests = 1;
+    s.config.GraphRunChoice = 1;
+    s.config.GraphXType = 0;
+    s.history.HistLaps[0] = "1,2,3";
+    Open();
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    const ChartModel& m = window->chart()->model();
+    ASSERT_GE(m.series.size(), 9u);
+    EXPECT_EQ(m.colorOf(0), 9);
+    EXPECT_EQ(m.colorOf(7), 1);
+    const QImage chart = window->chart()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage legend = window->legend()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-black.png"))));
+    for (size_t k = 0; k < m.series.size(); ++k) {
+        const QColor drawn = ColorOn(m.colorOf(k), 0);
+        EXPECT_GE(ContrastRatio(drawn.rgb() & 0xFFFFFFu, 0), kLineContrast) << "set " << k + 1;
+        // Lines and texts are drawn smoothed: a pixel close to the colour counts.
+        const auto found = [&drawn](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    n += std::abs(c.red() - drawn.red()) + std::abs(c.green() - drawn.green()) +
+                                 std::abs(c.blue() - drawn.blue()) < 40
+                             ? 1
+                             : 0;
+                }
+            return n;
+        };
+        EXPECT_GT(found(chart), 20) << "the line of set " << k + 1 << " in " << drawn.name().toStdString();
+        EXPECT_GT(found(legend), 0) << "the legend text of set " << k + 1;
+    }
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, black background");
 }
 
 TEST_F(GraphWindow, ReturningFromTheHistoryLogRebuildsButNotFromAMessage)

@@ -116,7 +116,7 @@ TEST(MainScreenWindow, TheComparisonColumnsStandClearOfTheScrollBar)
     Window w(s, fake);
     StoreSummaryAsPreviousRun(s);   // the run is its own comparison
     s.config.PreviousRunHidden = 0;
-    w->resize(1024, 768);
+    w->resize(1024, 738);   // maximized on a 1024 x 768 screen, below its title bar
     w->show();
     w->updateMainScreen();
     QApplication::processEvents();

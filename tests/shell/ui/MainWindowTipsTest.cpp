@@ -93,7 +93,7 @@ TEST(frmMainTips, TheFirstTipShowsOverNoHalfBuiltScreen)
         t.s.config.InfoTipFlags[static_cast<size_t>(tip)] = 1;
         return t.s.ui.InfoNoteId;
     });
-    t.w->resize(1280, 1024);
+    t.w->resize(1024, 738);   // maximized on a 1024 x 768 screen, below its title bar
     t.showAndActivate();
     EXPECT_TRUE(offered);
     // The first redraw shows the panels.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -44,6 +45,8 @@ struct DynoScreen : test::SpecScreenFolder {
         SpecWindows windows;
         windows.showTextDocument = [this](const std::string& path, const std::string&) { documents.push_back(path); };
         w = std::make_unique<frmIDyno>(s, fake.services, windows);
+        w->show();   // at its own size, as its opener shows it
+        QApplication::processEvents();
         w->activateScreen();
     }
     void type(int item, const QString& text) { test::typeInto(*w, item, text); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +64,8 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
     t.s.test.TestChanged = 1;
     t.w->activateScreen();
     EXPECT_EQ(t.s.test.TestChanged, 1);
+    t.w->show();   // at its own size, then enlarged
+    QApplication::processEvents();
     t.w->resize(1000, 760);
     EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("spec-engine-screen.png"))));
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmHead");

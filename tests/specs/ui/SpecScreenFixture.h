@@ -95,8 +95,10 @@ struct ShippedExample {
 // its picture saved in the build folder as `png`.
 inline void showAt1280By1024(SpecScreen& w, const std::string& png)
 {
-    w.resize(1280, 1024);
+    // Opened at its own size, then enlarged as on a larger screen.
     w.show();
+    QCoreApplication::processEvents();
+    w.resize(1280, 1024);
     w.activateScreen();
     QCoreApplication::processEvents();
     w.grab().save(QString::fromStdString(buildFolderFile(png)));

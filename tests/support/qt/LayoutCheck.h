@@ -13,7 +13,15 @@
 // boxes, combo boxes, menu captions), each control lying under a visible
 // sibling, each control cut off by the edge of its parent, and each grid
 // column or row and scroll area's contents lying under a scroll bar or the
-// edge where no scroll bar brings them into view. A picture that draws only
+// edge where no scroll bar brings them into view; each text drawn with less
+// than the least contrast of a text (3:1, core/ColourContrast.h) on its background,
+// disabled or not. A window is also tried as a 1024 x 768 screen shows it:
+// it fails when it opened larger than the room below a title bar there
+// (1024 x 738), when it cannot be made that small, or when a control it
+// showed whole lies off the window or is cut or covered at that size; and
+// when it was shown before its layout (support/qt/WindowOpenings.h), as
+// the test program watched it open. The offscreen screen of the window
+// tests is a 1024 x 768 one. A picture that draws only
 // part of its rectangle (a dial's face) names that part in its "drawnArea"
 // property (a QRegion); then a control on that part, its own or a sibling,
 // fails, and one on the rest does not. The name

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/ProgramFonts.h"
+#include "platform/ProgramPalette.h"
+#include "support/qt/WindowOpenings.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    // The offscreen screen is a 1024 x 768 one, the smallest the windows are
+    // made for: a window that sizes itself to its screen does so as there.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZL_SOURCE_DIR "/tests/support/qt/offscreen-screen.json");
     QApplication app(argc, argv);
     zl::UseProgramFonts();
+    zl::UseProgramPalette();
+    zl::test::WatchWindowOpenings();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

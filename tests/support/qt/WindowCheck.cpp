@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPalette>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QRegion>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -34,7 +36,9 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "core/ColourContrast.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/WindowOpenings.h"
 
 namespace zl::test {
 
@@ -548,8 +552,107 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
     }
 }
 
+// ---- contrast --------------------------------------------------------------------
+
+std::uint32_t rgbOf(const QColor& c) { return static_cast<std::uint32_t>(c.rgb()) & 0xFFFFFFu; }
+
+QPalette::ColorGroup groupOf(const QWidget* w) { return w->isEnabled() ? QPalette::Active : QPalette::Disabled; }
+
+// What shows behind a control that paints no background of its own: the
+// first of its parents that does (the window at the latest).
+// A control that paints a background of its own: filled from its palette,
+// or styled (a style sheet's background, which the style sheet puts into
+// the palette too).
+bool ownBackground(const QWidget* w) { return w->autoFillBackground() || w->testAttribute(Qt::WA_StyledBackground); }
+
+QColor behind(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (ownBackground(p) || p->isWindow())
+            return p->palette().color(groupOf(p), p->backgroundRole());
+    return w->palette().color(groupOf(w), QPalette::Window);
+}
+
+// A text's colour and what it is drawn on, as the control draws it.
+struct Ink {
+    QColor text, ground;
+};
+
+std::optional<Ink> inkOf(const QWidget* w)
+{
+    const QPalette& p = w->palette();
+    const QPalette::ColorGroup g = groupOf(w);
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull())
+            return std::nullopt;
+        return Ink{p.color(g, l->foregroundRole()), ownBackground(l) ? p.color(g, l->backgroundRole()) : behind(l)};
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().isEmpty())
+            return std::nullopt;
+        if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
+            return Ink{p.color(g, QPalette::WindowText), ownBackground(b) ? p.color(g, QPalette::Window) : behind(b)};
+        return Ink{p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button)};
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+            return std::nullopt;
+        return Ink{p.color(g, QPalette::Text), e->hasFrame() ? p.color(g, QPalette::Base) : behind(e)};
+    }
+    if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        if (c->currentText().isEmpty())
+            return std::nullopt;
+        if (c->isEditable())
+            return Ink{p.color(g, QPalette::Text), p.color(g, QPalette::Base)};
+        return Ink{p.color(g, QPalette::ButtonText), p.color(g, QPalette::Button)};
+    }
+    if (auto* box = qobject_cast<const QGroupBox*>(w)) {
+        if (box->title().isEmpty())
+            return std::nullopt;
+        return Ink{p.color(g, QPalette::WindowText), ownBackground(box) ? p.color(g, QPalette::Window) : behind(box)};
+    }
+    return std::nullopt;
+}
+
+QString textOf(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return withoutMnemonic(b->text());
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    return {};
+}
+
+// Text drawn too close to its background, enabled or disabled (a disabled
+// caption looks paler, and still reads).
+void checkContrast(Faults& f, const QWidget* w)
+{
+    const std::optional<Ink> ink = inkOf(w);
+    if (!ink)
+        return;
+    const double needed = kTextContrast;
+    const double ratio = ContrastRatio(rgbOf(ink->text), rgbOf(ink->ground));
+    if (ratio + 1e-9 >= needed)
+        return;
+    f.line(QString("%1 \"%2\"%3 is drawn in %4 on %5: contrast %6, below %7")
+               .arg(controlName(w))
+               .arg(shortText(textOf(w)))
+               .arg(w->isEnabled() ? "" : " (disabled)")
+               .arg(ink->text.name())
+               .arg(ink->ground.name())
+               .arg(ratio, 0, 'f', 2)
+               .arg(needed, 0, 'f', 1));
+}
+
 void walk(Faults& f, const QWidget* w)
 {
+    checkContrast(f, w);
     if (auto* l = qobject_cast<const QLabel*>(w))
         checkLabel(f, l);
     else if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -593,6 +696,87 @@ void walk(Faults& f, const QWidget* w)
         walk(f, k);
 }
 
+// ---- the smallest screen ----------------------------------------------------------
+
+// Every window fits a 1024 x 768 screen below its title bar.
+constexpr int kScreenWidth = 1024, kScreenHeight = 768, kTitleBarHeight = 30;
+const QSize kScreenRoom(kScreenWidth, kScreenHeight - kTitleBarHeight);
+
+QString sizeText(const QSize& s) { return QString("%1 x %2").arg(s.width()).arg(s.height()); }
+
+bool fitsScreen(const QSize& s) { return s.width() <= kScreenRoom.width() && s.height() <= kScreenRoom.height(); }
+
+// How the window opened: at a size the screen holds, and laid out before
+// anything turned the event loop while it was not yet on the screen.
+void checkOpening(Faults& f, const QWidget& window)
+{
+    const WindowOpening* o = OpeningOf(&window);
+    if (!o)
+        return;
+    const std::string fault = OpeningFault(*o);
+    if (!fault.empty())
+        f.line(QString::fromStdString(fault));
+    if (!fitsScreen(o->shown))
+        f.line(QString("opens at %1, larger than the %2 a %3 x %4 screen leaves it below its title bar")
+                   .arg(sizeText(o->shown))
+                   .arg(sizeText(kScreenRoom))
+                   .arg(kScreenWidth)
+                   .arg(kScreenHeight));
+}
+
+// The controls a person sees whole in the window, below any scrolling area
+// (whose contents scroll into view).
+void wholeControls(const QWidget& window, const QWidget* w, std::vector<const QWidget*>& out)
+{
+    for (const QWidget* k : shownChildren(w)) {
+        const QRect r(k->mapTo(&window, QPoint(0, 0)), k->size());
+        if (window.rect().contains(r))
+            out.push_back(k);
+        if (!qobject_cast<const QAbstractScrollArea*>(k))
+            wholeControls(window, k, out);
+    }
+}
+
+// The window as a 1024 x 768 screen shows it: no larger than the room below
+// its title bar (a window whose contents cannot shrink that far scrolls
+// them), every control it showed whole still whole in it, and nothing cut
+// or covered at that size.
+void tryOnTheSmallScreen(Faults& f, QWidget& window)
+{
+    const QSize before = window.size();
+    if (fitsScreen(before))
+        return;
+    std::vector<const QWidget*> whole;
+    wholeControls(window, &window, whole);
+    std::vector<QPointer<const QWidget>> kept(whole.begin(), whole.end());
+    window.resize(before.boundedTo(kScreenRoom));
+    QCoreApplication::processEvents();
+    if (!fitsScreen(window.size())) {
+        f.line(QString("cannot be made smaller than %1, more than the %2 a %3 x %4 screen leaves it below its title bar")
+                   .arg(sizeText(window.size()))
+                   .arg(sizeText(kScreenRoom))
+                   .arg(kScreenWidth)
+                   .arg(kScreenHeight));
+    } else {
+        Faults small;
+        small.window = f.window + QString(" at %1").arg(sizeText(window.size()));
+        for (const QPointer<const QWidget>& k : kept) {
+            if (!k || !k->isVisibleTo(&window))
+                continue;
+            const QRect r(k->mapTo(&window, QPoint(0, 0)), k->size());
+            if (!window.rect().contains(r))
+                small.line(QString("%1 lies off the screen (%2 x %3 px of it shown)")
+                               .arg(describe(k))
+                               .arg(r.intersected(window.rect()).width())
+                               .arg(r.intersected(window.rect()).height()));
+        }
+        walk(small, &window);
+        f.out.insert(f.out.end(), small.out.begin(), small.out.end());
+    }
+    window.resize(before);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 std::vector<std::string> WindowLayoutFaults(QWidget& window)
@@ -606,7 +790,11 @@ std::vector<std::string> WindowLayoutFaults(QWidget& window)
         window.show();
         QCoreApplication::processEvents();
     }
+    if (window.isWindow())
+        checkOpening(f, window);
     walk(f, &window);
+    if (window.isWindow())
+        tryOnTheSmallScreen(f, window);
     return f.out;
 }
 

@@ -1,0 +1,31 @@
+// How well a colour stands out from its background, by the relative
+// luminance and contrast ratio of the Web Content Accessibility Guidelines
+// (WCAG 2): the ratio runs from 1 (the same luminance) to 21 (black on
+// white). Colours are 0xRRGGBB in sRGB.
+#pragma once
+
+#include <cstdint>
+
+namespace zl {
+
+// The least contrast a text of a window keeps with what it is drawn on,
+// enabled or disabled: 3:1, the minimum ISO 9241-3 sets for characters on a
+// display (and WCAG 2's for large text and for the parts of a control; it
+// exempts disabled controls, which here still read).
+inline constexpr double kTextContrast = 3.0;
+// The least contrast a graph line keeps with the graph's background: 4.5:1,
+// WCAG 2's level AA for text, since each line's legend text is drawn in the
+// line's colour and one tone serves both. It tells navy (1.3:1) and pure
+// blue (2.4:1) on black, or yellow (1.1:1) on white, for what they are.
+inline constexpr double kLineContrast = 4.5;
+
+// 0 for black to 1 for white.
+double RelativeLuminance(std::uint32_t rgb);
+// (lighter + 0.05) / (darker + 0.05).
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+// `colour` as it must be drawn on `background` to reach `minRatio`: as it is
+// when it does; otherwise mixed with white on a dark background, or with
+// black on a light one, just far enough (the same hue, lighter or darker).
+std::uint32_t ReadableTone(std::uint32_t colour, std::uint32_t background, double minRatio = kLineContrast);
+
+} // namespace zl

@@ -1,0 +1,20 @@
+#include "platform/WindowOpening.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace zl {
+
+void ShowWindowsBeingOpened()
+{
+    if (!qApp)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QWindow* native = w->windowHandle();
+        if (w->isVisible() && native && !native->isVisible())
+            native->setVisible(true);
+    }
+}
+
+} // namespace zl

@@ -1,0 +1,20 @@
+// Windows whose showing is under way when the event loop turns.
+//
+// Qt makes a window's native window at the size the widget has when its
+// showing starts, lays it out, and hands it to the window system at the end
+// of the showing. A window that asks something or waits while it is being
+// shown (in its show event) turns the event loop in between: the window
+// system's first report of the window's size, the one it was made at, then
+// arrives and is taken as the window's size, and a window made before its
+// layout sized it (100 x 30 for a window with a parent) stays that small.
+// Every place that turns the event loop (the dialogs and the clock) first
+// puts such windows on the screen, at the size their layout gave them.
+#pragma once
+
+namespace zl {
+
+// Hands every window that is shown but not yet on the screen to the window
+// system now.
+void ShowWindowsBeingOpened();
+
+} // namespace zl
