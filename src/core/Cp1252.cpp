@@ -66,18 +66,24 @@ size_t decodeUtf8(std::string_view s, size_t i, char32_t& cp)
 
 } // namespace
 
-std::string cp1252ToUtf8(std::string_view cp1252)
+std::string cp1252ToUtf8(std::string_view programText)
 {
     std::string out;
-    out.reserve(cp1252.size() + cp1252.size() / 4);
-    for (char c : cp1252) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 0x80)
-            out += c;
-        else if (b < 0xA0)
-            appendUtf8(out, kHigh[b - 0x80]);
-        else
-            appendUtf8(out, b);
+    out.reserve(programText.size() + programText.size() / 4);
+    for (size_t i = 0; i < programText.size();) {
+        const auto b = static_cast<uint8_t>(programText[i]);
+        if (b < 0x80) {
+            out += programText[i++];
+            continue;
+        }
+        char32_t cp = 0;
+        if (const size_t len = decodeUtf8(programText, i, cp)) {
+            out.append(programText.substr(i, len));
+            i += len;
+            continue;
+        }
+        appendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : b);
+        ++i;
     }
     return out;
 }
@@ -99,22 +105,39 @@ std::string utf8ToCp1252(std::string_view utf8)
             continue;
         }
         const int byte = byteFor(cp);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        if (byte < 0)
+            out.append(utf8.substr(i, len));   // no Windows-1252 byte: kept as it is
+        else
+            out += static_cast<char>(byte);
         i += len;
     }
     return out;
 }
 
-std::string asUtf8(std::string_view bytes)
+std::string asUtf8(std::string_view bytes) { return cp1252ToUtf8(bytes); }
+
+size_t Utf8SequenceLength(std::string_view text, size_t at)
 {
-    for (size_t i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    return at < text.size() && static_cast<uint8_t>(text[at]) >= 0x80 ? decodeUtf8(text, at, cp) : 0;
+}
+
+std::string CharactersBeyondCp1252(std::string_view programText)
+{
+    std::string out;
+    for (size_t i = 0; i < programText.size();) {
         char32_t cp = 0;
-        const size_t len = static_cast<uint8_t>(bytes[i]) < 0x80 ? 1 : decodeUtf8(bytes, i, cp);
-        if (len == 0)
-            return cp1252ToUtf8(bytes);
+        const size_t len = static_cast<uint8_t>(programText[i]) < 0x80 ? 0 : decodeUtf8(programText, i, cp);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        const std::string_view c = programText.substr(i, len);
+        if (byteFor(cp) < 0 && out.find(c) == std::string::npos)
+            out.append(c);
         i += len;
     }
-    return std::string(bytes);
+    return out;
 }
 
 } // namespace zl

@@ -1,6 +1,7 @@
 #include "core/ProgramFolder.h"
 
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/Drives.h"
 #include "core/SerialPorts.h"
 #include "core/VbText.h"
@@ -109,9 +110,17 @@ std::string resolveComponents(std::string base, const std::vector<std::string>& 
 {
     bool onDisk = true;
     for (const auto& c : comps) {
-        std::string name = c;
+        // A name in the program's text (a typed name, a path an older
+        // installation stored) is a file name of this system in its UTF-8
+        // form: found so, and given so to what is not on the disk yet. A
+        // name on the disk in the bytes given (Windows-1252 names copied
+        // from an older installation) is found as it is.
+        const std::string utf8 = asUtf8(c);
+        std::string name = utf8;
         if (onDisk) {
-            const std::string match = matchInFolder(base, c);
+            std::string match = matchInFolder(base, c);
+            if (match.empty() && utf8 != c)
+                match = matchInFolder(base, utf8);
             if (match.empty())
                 onDisk = false;
             else

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/Cp1252.h"
+
 namespace zl {
 namespace {
 
@@ -619,21 +621,26 @@ std::string Trim(std::string_view s)
     return std::string(s.substr(b, s.find_last_not_of(' ') + 1 - b));
 }
 
-std::string UCase(std::string_view s)
+// The Windows-1252 characters of `s` mapped by `map`; a character kept as
+// UTF-8 (Cp1252.h) stays as it is, its bytes are no characters of their own.
+template <class Map>
+std::string mapCase(std::string_view s, Map map)
 {
     std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(upper1252(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < out.size();) {
+        if (const size_t len = Utf8SequenceLength(s, i)) {
+            i += len;
+            continue;
+        }
+        out[i] = static_cast<char>(map(static_cast<unsigned char>(out[i])));
+        ++i;
+    }
     return out;
 }
 
-std::string LCase(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(lower1252(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string UCase(std::string_view s) { return mapCase(s, upper1252); }
+
+std::string LCase(std::string_view s) { return mapCase(s, lower1252); }
 
 long InStr(std::string_view s, std::string_view what, long start)
 {

@@ -1,6 +1,7 @@
 #include "library/SpecFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -926,6 +927,20 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
 {
     ProgramState& s = r.s;
     const std::string bytes = bytesToSave(s, r.kind);
+    // A character Windows-1252 has no byte for stays in the file as typed
+    // (UTF-8); older installations read the file as Windows-1252 and show
+    // other characters there. The user hears so before the first save of
+    // such a file in a run (not for the working copy).
+    if (s.files.SaveMode != 1) {
+        const std::string beyond = CharactersBeyondCp1252(bytes);
+        const std::string told = target + "\n";
+        if (!beyond.empty() && s.files.BeyondCp1252Told.find(told) == std::string::npos) {
+            s.files.BeyondCp1252Told += told;
+            message(r.d, "This file keeps characters that Windows-1252, the code page of the program's files, has no "
+                         "place for:\r\r    " + beyond + "\r\rThis program reads them back as typed; an older "
+                         "installation of the program shows other characters in their place.");
+        }
+    }
     // The first save of a test whose numbers were converted to the program's
     // units as it was opened keeps the file as it was.
     auto& t = s.test;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/Cp1252.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -358,7 +359,9 @@ bool CheckNewCustomerName(ProgramState& s, Dialogs& dialogs, std::string& name)
     ValidateFileName(s, dialogs, W, 0);
     if (s.files.EnteredName.empty() || s.files.EnteredName == "-~~~999")
         return false;
-    name = s.files.EnteredName;
+    // The folder is named as the file system spells the typed name (UTF-8),
+    // whatever form it was typed in.
+    name = asUtf8(s.files.EnteredName);
     const fs::path root = zlgdata(s);
     const fs::path target = root / name;
     std::error_code ec;

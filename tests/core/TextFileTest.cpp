@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/TextFile.h"
+#include "core/VbText.h"
 #include "support/FakeServices.h"
 
 #include <csignal>
@@ -192,13 +193,42 @@ TEST(Cp1252, EveryByteRoundTrips)
     const std::string utf8 = cp1252ToUtf8(all);
     EXPECT_EQ(utf8ToCp1252(utf8), all);
 
-    EXPECT_EQ(cp1252ToUtf8("\x80\xE9\x81\x9F"), "\u20AC\u00E9\u0081\u0178");
+    EXPECT_EQ(cp1252ToUtf8("\x80\xE9 \x81\x9F"), "\u20AC\u00E9 \u0081\u0178");
+    // Bytes that read as UTF-8 read as the character they stand for, here
+    // an accented letter, a byte Windows-1252 leaves undefined and a sign.
+    EXPECT_EQ(cp1252ToUtf8("\xE9\x81\x9F"), "\u905F");
     EXPECT_EQ(utf8ToCp1252("\u20AC caf\u00E9 \u2014 \u0161"), "\x80 caf\xE9 \x97 \x9A");
-    // No Windows-1252 form: '?'. Malformed UTF-8: the bytes as they stand.
-    EXPECT_EQ(utf8ToCp1252("\u4E2D\U0001F600\u0080"), "???");
+    // No Windows-1252 form: kept as UTF-8. Malformed UTF-8: the bytes as they stand.
+    EXPECT_EQ(utf8ToCp1252("\u4E2D\U0001F600\u0080"), "\u4E2D\U0001F600\u0080");
     EXPECT_EQ(utf8ToCp1252("a\xE9z\xC3"), "a\xE9z\xC3");
     EXPECT_EQ(utf8ToCp1252("\xC0\xAF"), "\xC0\xAF");           // overlong '/'
     EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "\xED\xA0\x80");   // a surrogate
+}
+
+// What the user types is kept: a character Windows-1252 has no byte for
+// stays as its UTF-8 bytes among the Windows-1252 ones, shows and prints as
+// itself, and is named as one that a Windows-1252 file cannot hold; a file
+// name of this system (UTF-8) shows as itself, one an older installation
+// wrote (Windows-1252) too.
+TEST(Cp1252, CharactersBeyondItAreKeptAsUtf8)
+{
+    const std::string typed = "Gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C";   // as a window hands it over
+    const std::string program = utf8ToCp1252(typed);
+    EXPECT_EQ(program, "Gr\xFC\xDF" "e \x80 \u2713 \u65E5\u672C");
+    EXPECT_EQ(cp1252ToUtf8(program), typed);
+    EXPECT_EQ(CharactersBeyondCp1252(program), "\u2713\u65E5\u672C");
+    EXPECT_EQ(CharactersBeyondCp1252("Gr\xFC\xDF" "e"), "");
+    EXPECT_EQ(CharactersBeyondCp1252("\u2713 and \u2713"), "\u2713");
+    // Names on the disk: UTF-8 of this system, Windows-1252 of an older one.
+    EXPECT_EQ(asUtf8("Gr\u00FC\u00DF" "e.cfg"), "Gr\u00FC\u00DF" "e.cfg");
+    EXPECT_EQ(asUtf8("Gr\xFC\xDF" "e.cfg"), "Gr\u00FC\u00DF" "e.cfg");
+    // Mixed: a message with a path of this system and a degree sign.
+    EXPECT_EQ(cp1252ToUtf8("Written: /home/Gr\u00FC\u00DF" "e \u2713.txt at 25\xB0"),
+              "Written: /home/Gr\u00FC\u00DF" "e \u2713.txt at 25\u00B0");
+    // Case is changed in the Windows-1252 characters only: the bytes of a
+    // character kept as UTF-8 are not characters of their own.
+    EXPECT_EQ(UCase(program), "GR\xDC\xDF" "E \x80 \u2713 \u65E5\u672C");
+    EXPECT_EQ(LCase("\u0160\u2713\xC4"), "\u0160\u2713\xE4");
 }
 
 TEST(AtomicFile, ReplacesAndCopies)

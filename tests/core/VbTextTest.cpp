@@ -131,7 +131,7 @@ TEST(VbText, TextHelpers)
     // Windows-1252 letters: e acute, s caron, y diaeresis; sharp s has no
     // capital and the multiplication sign is no letter.
     EXPECT_EQ(UCase("ab\xE9\x9A\xFF\xDF\xF7z"), "AB\xC9\x8A\x9F\xDF\xF7Z");
-    EXPECT_EQ(LCase("AB\xC9\x8A\x9F\xD7"), "ab\xE9\x9A\xFF\xD7");
+    EXPECT_EQ(LCase("AB\xC9 \x8A\x9F\xD7"), "ab\xE9 \x9A\xFF\xD7");
     EXPECT_TRUE(EqualsNoCase("Caf\xE9", "CAF\xC9"));
     EXPECT_FALSE(EqualsNoCase("abc", "abcd"));
 

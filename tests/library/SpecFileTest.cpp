@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "core/state/ChannelSetup.h"
@@ -154,6 +155,34 @@ TEST_F(SpecFileTest, SaveByNameAndOpenKeepEverySlotChannelAndNotesBlock)
 
     save(2);
     EXPECT_EQ(readFile(file("zlgdata/Cust/run1.cfg")), first);
+}
+
+// Notes typed with characters beyond Windows-1252 keep them in the file
+// (as UTF-8 among the Windows-1252 bytes) and read back as typed; the first
+// save of such a file in a run says so, the working copy and later saves
+// do not. Letters of Windows-1252 stay single Windows-1252 bytes.
+TEST_F(SpecFileTest, NotesWithCharactersBeyondWindows1252AreKeptAndToldOnce)
+{
+    fillTest();
+    s.specs.notes.TestNotes = utf8ToCp1252("Gr\u00FC\u00DF" "e \u2713 \u65E5\u672C");
+    d.autoOk = true;   // the note is expected
+    save(2);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_NE(d.shown[0].text.find("\u2713\u65E5\u672C"), std::string::npos) << d.shown[0].text;
+    const std::string bytes = readFile(file("zlgdata/Cust/run1.cfg"));
+    EXPECT_NE(bytes.find("Gr\xFC\xDF" "e \u2713 \u65E5\u672C"), std::string::npos);
+    save(2);
+    EXPECT_EQ(d.shown.size(), 1u);
+
+    const ProgramState saved = s;
+    ProgramState fresh;
+    fresh.programFolder = s.programFolder;
+    fresh.layout = s.layout;
+    s = fresh;
+    open(3, "Cust\\run1.cfg");
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(cp1252ToUtf8(s.specs.notes.TestNotes), "Gr\u00FC\u00DF" "e \u2713 \u65E5\u672C\r\n");
 }
 
 TEST_F(SpecFileTest, WorkingCopyCarriesTheTestAndItsPath)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/Cp1252.h"
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/TestFilter.h"
@@ -172,6 +173,27 @@ TEST(TestBrowser, NewFolderNamesStayOneFolderBelowTheLibrary)
     ASSERT_TRUE(CopyCustomerFolder(f.s, f.d, "Shop", name));
     EXPECT_TRUE(f.exists("zlgdata/Copy of Shop/bravo.dat"));
     EXPECT_EQ(f.d.texts().back(), "Copy of Shop Added to end of list.");
+}
+
+// A folder name typed in an input box (the program's text: Windows-1252
+// letters, characters beyond it as UTF-8) names the folder as the file
+// system spells it, whole: made, copied or renamed to.
+TEST(TestBrowser, TypedFolderNamesKeepEveryCharacter)
+{
+    LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
+    f.addShop();
+    std::string made = utf8ToCp1252("K\u00FCnde \u2713");
+    ASSERT_TRUE(AddCustomerFolder(f.s, f.d, made));
+    EXPECT_TRUE(f.exists("zlgdata/K\u00FCnde \u2713"));
+    EXPECT_EQ(made, "K\u00FCnde \u2713");
+    EXPECT_EQ(cp1252ToUtf8(f.d.texts().back()), "K\u00FCnde \u2713 Added to end of list.");
+    std::string copied = utf8ToCp1252("Kopie \u65E5\u672C");
+    ASSERT_TRUE(CopyCustomerFolder(f.s, f.d, "Shop", copied));
+    EXPECT_TRUE(f.exists("zlgdata/Kopie \u65E5\u672C/bravo.dat"));
+    std::string renamed = utf8ToCp1252("Gar\u00E4ge");
+    ASSERT_TRUE(RenameCustomerFolder(f.s, f.d, "Shop", renamed));
+    EXPECT_TRUE(f.exists("zlgdata/Gar\u00E4ge/bravo.dat"));
 }
 
 TEST(TestBrowser, RenamingTheCurrentTestsFolderMovesTheCurrentTest)

@@ -351,14 +351,20 @@ TEST(QtDialogWindows, InputBoxReturnsTypedTextInTheProgramsCodePage)
         w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     EXPECT_EQ(dialogs.input("Air temperature:", "Weather", "0"), "25 \xB0" "C");
+    // Characters Windows-1252 has no byte for are kept, as UTF-8.
+    onModal([](QWidget* w) {
+        w->findChild<QLineEdit*>()->setText(QString::fromUtf8("Gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C"));
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs.input("Comment:", "Report Comment", " "), "Gr\xFC\xDF" "e \x80 \u2713 \u65E5\u672C");
 
     onModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(dialogs.input("Air temperature:", "Weather", "0"), std::nullopt);
 
     const std::vector<std::string> log = logLines(dir.file("log"));
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_NE(log[0].find("\"answer\":\"OK\",\"value\":\"25 \xC2\xB0" "C\",\"by\":\"user\""), std::string::npos);
-    EXPECT_NE(log[1].find("\"answer\":\"Cancel\",\"by\":\"user\""), std::string::npos);
+    EXPECT_NE(log[2].find("\"answer\":\"Cancel\",\"by\":\"user\""), std::string::npos);
 }
 
 TEST(QtDialogWindows, InfoScreenLayoutAndSpaceBar)

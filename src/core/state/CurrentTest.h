@@ -63,6 +63,9 @@ struct FileRequests {
     std::string ExternalFilePath;
     std::string EnteredName;
     int ClearSpecsAfterSave = 0;   // 1: SaveFile clears the kind's specs after a good save
+    // The spec files the user was told, in this run, keep characters beyond
+    // Windows-1252 (one path a line).
+    std::string BeyondCp1252Told;
 };
 
 } // namespace zl

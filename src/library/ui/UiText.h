@@ -1,5 +1,5 @@
-// Program texts (Windows-1252, CR or CR LF line breaks) to and from the
-// texts the windows show.
+// Program texts (Windows-1252, CR or CR LF line breaks; core/Cp1252.h) to
+// and from the texts the windows show, and typed file and folder names.
 #pragma once
 
 #include <string>
@@ -22,5 +22,9 @@ inline std::string programTextOf(const QString& text)
 {
     return utf8ToCp1252(text.toStdString());
 }
+
+// A typed name of a file or folder as the file system spells it (UTF-8):
+// every character kept. Shown again with uiText.
+inline std::string fileNameOf(const QString& text) { return text.toStdString(); }
 
 } // namespace zl

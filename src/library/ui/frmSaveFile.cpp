@@ -161,7 +161,7 @@ void frmSaveFile::fillFolders(const std::string& select)
     }
     folders_->setCurrentIndex(chosen);
     if (chosen > 0)
-        s_.browse.SelectedTestFolder = programTextOf(folders_->itemText(chosen));
+        s_.browse.SelectedTestFolder = fileNameOf(folders_->itemText(chosen));
 }
 
 void frmSaveFile::folderChosen(int index)
@@ -185,7 +185,7 @@ void frmSaveFile::clickAddNew()
 
 void frmSaveFile::newFolderEntered()
 {
-    std::string name = Trim(programTextOf(newFolder_->text()));
+    std::string name = Trim(fileNameOf(newFolder_->text()));
     if (name.empty())
         return;
     if (!MakeCustomerFolder(s_, services_.dialogs, name))
@@ -234,7 +234,7 @@ void frmSaveFile::clickOk(bool advanced)
         return;
     }
 
-    const std::string name = Trim(programTextOf(name_->text()));
+    const std::string name = Trim(fileNameOf(name_->text()));
     name_->setText(uiText(name));
     f.EnteredName = name;
     ValidateFileName(s_, services_.dialogs, kindWord_, tests ? 1 : 0, windows_);
@@ -246,7 +246,7 @@ void frmSaveFile::clickOk(bool advanced)
             services_.dialogs.message("You must choose a " + W + " first.", MsgButtons::OK, MsgIcon::None, "");
             return;
         }
-        s_.browse.SelectedTestFolder = programTextOf(folders_->currentText());
+        s_.browse.SelectedTestFolder = fileNameOf(folders_->currentText());
     }
     std::string folderError;
     const std::string nativeFolder = MakeSaveFolder(s_, kind_, s_.browse.SelectedTestFolder, folderError);

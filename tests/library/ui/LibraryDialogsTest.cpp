@@ -21,6 +21,7 @@
 #include "library/TestFilter.h"
 #include "library/ui/Rtrvfile.h"
 #include "library/ui/frmSaveFile.h"
+#include "core/Cp1252.h"
 #include "library/ui/frmHistory.h"
 #include "library/HistoryLog.h"
 #include "library/HistoryView.h"
@@ -338,6 +339,32 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
     EXPECT_TRUE(l.exists("zlgdata/Shop/beta.dat"));
     EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/beta.CFG"));
     EXPECT_EQ(l.s.test.CurrentTestFolder, "Shop");
+}
+
+// Names typed with letters of Windows-1252 and with characters beyond it
+// name the files as typed (file names here are UTF-8), and show so.
+TEST(frmSaveFile, TypedNamesKeepEveryCharacter)
+{
+    LibraryFixture l;
+    l.d.autoOk = true;   // the messages are expected
+    l.addTest("Shop", "alpha", "300");
+    frmSaveFile dialog(l.s, l.fake.services, {});
+    dialog.show();
+    dialog.clickAddNew();
+    dialog.newFolderBox()->setText(QString::fromUtf8("K\u00FCnde \u65E5"));
+    dialog.newFolderEntered();
+    EXPECT_TRUE(l.exists("zlgdata/K\u00FCnde \u65E5"));
+    for (const char* typed : {"Gr\u00FC\u00DF" "e", "\u65E5\u672C \u2713"}) {
+        SCOPED_TRACE(typed);
+        dialog.nameBox()->setText(QString::fromUtf8(typed));
+        dialog.show();
+        dialog.clickOk();
+        EXPECT_TRUE(dialog.saved());
+        EXPECT_TRUE(l.exists("zlgdata/K\u00FCnde \u65E5/" + std::string(typed) + ".CFG"));
+        EXPECT_TRUE(l.exists("zlgdata/K\u00FCnde \u65E5/" + std::string(typed) + ".dat"));
+        EXPECT_EQ(cp1252ToUtf8(l.s.test.CurrentTestName), std::string(typed) + ".CFG");
+        EXPECT_EQ(cp1252ToUtf8(l.s.test.CurrentTestFolder), "K\u00FCnde \u65E5");
+    }
 }
 
 TEST(frmSaveFile, NewFolderBoxMakesOnlySafeFolders)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "output/ui/FileOptns.h"
 #include "output/ui/frmEmailing.h"
@@ -63,6 +64,24 @@ TEST_F(AsciiWindow, KeepsItsChoicesAndWritesTheGrid)
     }
     EXPECT_EQ(s.config.AsciiOptions[0], 1);
     EXPECT_EQ(fileName, folder.file("picked.txt"));
+}
+
+// A path picked with Browse whose name holds letters of Windows-1252 and
+// characters beyond it: shown, written and named as it is.
+TEST_F(AsciiWindow, APickedPathKeepsEveryCharacter)
+{
+    const std::string name = "Gr\u00FC\u00DF" "e \u20AC \u65E5\u672C \u2713.txt";   // as the file system spells it
+    FileOptns w(s, fake.services, grid, fileName);
+    w.show();
+    fake.dialogs.answerText(folder.file(name));
+    w.button(2)->click();
+    EXPECT_EQ(w.fileName()->text(), QString::fromStdString(folder.file(name)));
+    fake.dialogs.autoOk = true;
+    w.button(0)->click();
+    EXPECT_EQ(test::readFile(folder.file(name)), "RPM           Corr_Tq\r\n3000          412.3\r\n");
+    ASSERT_FALSE(fake.dialogs.shown.empty());
+    EXPECT_EQ(cp1252ToUtf8(fake.dialogs.shown.back().text), "ASCII Data File:\r\r    " + folder.file(name) + "\r\rWritten");
+    w.button(1)->click();
 }
 
 TEST_F(AsciiWindow, SaveThenEmailHandsTheFileToTheEmailWindow)

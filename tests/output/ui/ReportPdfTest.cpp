@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "library/PathHelpers.h"
@@ -172,6 +173,20 @@ TEST_F(ReportPdf, ALongTableRepeatsTheHeadingTheCommentAndTheColumnHeadings)
     EXPECT_TRUE(Holds(PageText(file, 1), "Operator: Dale"));
     EXPECT_TRUE(Holds(PageText(file, pages), "17000")) << "the last row";
     EXPECT_TRUE(PdfPrinter::toPng(file, 1, 60, test::buildFolderFile("report-printout-page1.png")));
+}
+
+// A comment is printed as it was typed: letters of Windows-1252 and
+// characters beyond it alike.
+TEST_F(ReportPdf, TheCommentPrintsAsTyped)
+{
+    s.config.PrintOptions[3] = 1;
+    const std::string typed = "Gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C";
+    pdf.fake.dialogs.answerText(utf8ToCp1252(typed));   // as the input box hands it over
+    const std::string file = Print(Table({"RPM", "Alpha"}, 3));
+    const std::string text = PageText(file, 1);
+    // The shipped fonts draw all but the two Japanese characters.
+    EXPECT_TRUE(Holds(text, "Report Comment:")) << text;
+    EXPECT_TRUE(Holds(text, "Gr\u00FC\u00DF" "e \u20AC \u2713")) << text;
 }
 
 TEST_F(ReportPdf, LandscapePaperIsQuestioned)
