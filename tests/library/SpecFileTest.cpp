@@ -102,6 +102,16 @@ protected:
         OpenFile(s, d, mode);
     }
 
+    // The test opened by name in a state of its own, as a later run opens it.
+    void openInAFreshRun(const char* name)
+    {
+        ProgramState fresh;
+        fresh.programFolder = s.programFolder;
+        fresh.layout = s.layout;
+        s = fresh;
+        open(3, name);
+    }
+
     void expectSameTest(const ProgramState& a, const ProgramState& b)
     {
         for (int i = 0; i <= 285; ++i)
@@ -138,11 +148,7 @@ TEST_F(SpecFileTest, SaveByNameAndOpenKeepEverySlotChannelAndNotesBlock)
     EXPECT_NE(first.find("\r\n-3 \r\n"), std::string::npos);                    // spare of channel 3
 
     const ProgramState saved = s;
-    ProgramState fresh;
-    fresh.programFolder = s.programFolder;
-    fresh.layout = s.layout;
-    s = fresh;
-    open(3, "Cust\\run1.cfg");
+    openInAFreshRun("Cust\\run1.cfg");
     ASSERT_EQ(s.files.FileOpFailed, 0);
     expectSameTest(saved, s);
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
@@ -175,12 +181,7 @@ TEST_F(SpecFileTest, NotesWithCharactersBeyondWindows1252AreKeptAndToldOnce)
     save(2);
     EXPECT_EQ(d.shown.size(), 1u);
 
-    const ProgramState saved = s;
-    ProgramState fresh;
-    fresh.programFolder = s.programFolder;
-    fresh.layout = s.layout;
-    s = fresh;
-    open(3, "Cust\\run1.cfg");
+    openInAFreshRun("Cust\\run1.cfg");
     ASSERT_EQ(s.files.FileOpFailed, 0);
     EXPECT_EQ(cp1252ToUtf8(s.specs.notes.TestNotes), "Gr\u00FC\u00DF" "e \u2713 \u65E5\u672C\r\n");
 }
