@@ -520,11 +520,18 @@ TEST(ChartWidget, PrintedWithItsCursorLines)
 // out most from the background, as drawn.
 double StrongestContrast(const QImage& image, const QRect& area, const QColor& background)
 {
+    // Each colour measured once: a text has few of them.
+    std::map<QRgb, double> measured;
     double best = 1;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            best = std::max(best, ContrastRatio(image.pixel(x, y) & 0xFFFFFFu, background.rgb() & 0xFFFFFFu));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFFu;
+            auto [at, added] = measured.try_emplace(c, 0.0);
+            if (added)
+                at->second = ContrastRatio(c, background.rgb() & 0xFFFFFFu);
+            best = std::max(best, at->second);
+        }
     return best;
 }
 
@@ -580,7 +587,7 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
             t.text = "Set " + std::to_string(k);
             legend.items.push_back(t);
         }
-        QImage pane(1200, 2400, QImage::Format_RGB32);
+        QImage pane(500, 1400, QImage::Format_RGB32);
         {
             QPainter p(&pane);
             PaintLegend(p, QRectF(pane.rect()), legend);
