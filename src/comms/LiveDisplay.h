@@ -132,13 +132,9 @@ public:
         (void)tick;
     }
     // The USB stream has stopped: show the closing frame ("Click Button To
-    // Close This Screen", `closingFrame`) or close the window.
+    // Close This Screen", `closingFrame`) or close the window. Called inside
+    // a step of the stream: the window is held until it has returned.
     virtual void usbStreamEnded(bool closingFrame) { (void)closingFrame; }
-    // The USB stream runs one engine step on the window (`running` true at
-    // its start, false at its end). The step yields to events: the window
-    // stays until the step has ended, and a close asked meanwhile waits
-    // for it.
-    virtual void streamStep(bool running) { (void)running; }
 
     // The digital outputs of the Mini box on the second port (6.146):
     // probed when the engine opens its port in mode 0, stepped once per

@@ -275,6 +275,7 @@ private:
     void gaugeSetup();
     void weatherSetup();
     // Loop.
+    bool prepareLoop();        // true: the stream runs on (or the details are done); the call ends
     void loop();
     bool pass();               // false: the loop ends
     bool handleRequests();     // false: straight to the end sequence
@@ -319,8 +320,9 @@ void EngineRun::restartPoint()
         e_.outputsPort = p < 1 || p > kMaxLivePort ? 1 : p;
     }
     if (isV2(s_)) {
-        s_.flags.LoggerCommandRequest = 0;
-        s_.flags.StartRecordingRequest = 0;
+        // A new start records nothing yet. The user's requests since the
+        // window opened stay: a click before the link is up is carried out
+        // at the first pass (the window clears them when it opens).
         s_.comms.RecordingStarted = 0;
     } else {
         ReadDatHeader(s_, c_.dialogs(), NativePath(s_, datPathForTest(s_.test.CurrentTestPath)));
@@ -612,26 +614,40 @@ bool EngineRun::start()
 void EngineRun::run()
 {
     if (s_.flags.UsbStreamState == 1 && e_.backend && e_.backend->streams()) {
-        // The receive event runs one pass of the stream the start set up.
+        // The receive event runs one pass of the stream the start set up
+        // (inside its own step).
         pass();
         if (s_.flags.StopReadings == 1) s_.flags.UsbStreamState = 2;
         return;
     }
-    if (!start()) {
-        closeDown();
-        return;
+    // The engine is held while the call runs: its backend is replaced only
+    // at a start, and no other call starts it meanwhile.
+    StepGate::Hold hold(s_.steps, &e_);
+    {
+        StepGate::Step step(s_.steps, "live readings start", &e_);
+        if (!start()) {
+            closeDown();
+            return;
+        }
+        if (c_.mode == kLiveModeUsbInfo || c_.mode == kLiveModeUsbCals) {
+            // The USB box's thermocouple calibrations: its start did the work.
+            e_.closeDebug();
+            return;
+        }
+        if (c_.mode != kLiveModeScreen) {
+            calibrationReads();
+            e_.closeDebug();
+            return;
+        }
+        if (prepareLoop()) return;
     }
-    if (c_.mode == kLiveModeUsbInfo || c_.mode == kLiveModeUsbCals) {
-        // The USB box's thermocouple calibrations: its start did the work.
-        e_.closeDebug();
-        return;
-    }
-    if (c_.mode != kLiveModeScreen) {
-        calibrationReads();
-        e_.closeDebug();
-        return;
-    }
-    // Loop preparation.
+    loop();
+    StepGate::Step step(s_.steps, "live readings end", &e_);
+    endSequence();
+}
+
+bool EngineRun::prepareLoop()
+{
     gaugeSetup();
     e_.lastPass = now();
     if (!(e_.backend && e_.backend->streams() && s_.flags.UsbStreamState == 1))
@@ -645,20 +661,22 @@ void EngineRun::run()
         } else {
             s_.flags.UsbStreamState = 1;
         }
-        return;
+        return true;
     }
-    loop();
-    endSequence();
+    return false;
 }
 
 void EngineRun::loop()
 {
+    // Between passes the loop waits with the event loop running: the
+    // windows' commands and other steps run there, never inside a pass.
     while (!stop()) {
         const double elapsed = now() - e_.lastPass;
         if (elapsed >= 0 && elapsed <= e_.updatePeriod) {
             c_.clock().Delay(std::max(0.001, e_.updatePeriod - elapsed + 0.0005), [this] { return stop(); });
             continue;
         }
+        StepGate::Step step(s_.steps, "live readings pass", &e_);
         if (!pass()) break;
     }
 }
@@ -666,6 +684,9 @@ void EngineRun::loop()
 bool EngineRun::handleRequests()
 {
     const int family = s_.dat.LoggerFamily;
+    // A start asked while the PC records already is done.
+    if (family != 0 && s_.flags.StartRecordingRequest == 1 && s_.comms.RecordingStarted == 1)
+        s_.flags.StartRecordingRequest = 0;
     switch (RouteRecordingRequest(family, s_.flags.StartRecordingRequest, s_.flags.LoggerCommandRequest,
                                   s_.comms.RecordingStarted)) {
     case RequestRoute::ClassicStart: {

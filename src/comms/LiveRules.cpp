@@ -37,7 +37,9 @@ RequestRoute RouteRecordingRequest(int family, int startRequest, int commandRequ
 {
     if (startRequest == 1) {
         if (family == kFamilyClassic) return RequestRoute::ClassicStart;
-        return recordingStarted == 0 ? RequestRoute::PcStart : RequestRoute::None;
+        if (recordingStarted == 0) return RequestRoute::PcStart;
+        // Recording already: the start is done, and a stop asked since
+        // goes on (it would wait behind it for ever).
     }
     const bool classicCommand = family == kFamilyClassic &&
                                 (commandRequest == kCmdSetupMode || commandRequest == kCmdEraseMemory);

@@ -32,7 +32,8 @@ enum class RequestRoute {
     StopPass,        // StopReadings = 1, the pass completes (USB box)
     StopNow,         // StopReadings = 1 and straight to the end sequence
 };
-// What the top of a pass does with the requests. `family`: LoggerFamily.
+// What the top of a pass does with the requests. `family`: LoggerFamily. A
+// start while the PC records already is done; the engine clears it.
 RequestRoute RouteRecordingRequest(int family, int startRequest, int commandRequest, int recordingStarted);
 
 // The recording button asks for what the user did not ask last: true when

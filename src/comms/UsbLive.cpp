@@ -25,9 +25,6 @@ constexpr int kUsbScanCount = 27;
 constexpr int kUsbSwitchFirst = 4, kUsbSwitchLast = 17;
 constexpr int kReadingsCountCap = 10000;
 constexpr int kPrefClosingFrame = 58;
-// Receive events that came while the receiver ran are taken up to this
-// many times before it returns (later ones wait for the next event).
-constexpr int kUsbEventsTakenLate = 3;
 
 std::string usbNum(long long n) { return Str(n); }
 
@@ -35,6 +32,14 @@ std::string& usbSlot(ProgramState& s, int item) { return s.specs.SpecStrings[s.l
 
 class UsbBackend : public LiveBackend {
 public:
+    ~UsbBackend() override
+    {
+        // The port's receive handler and the window's watchdog reach this
+        // backend: they go with it, and the work it has queued is dropped.
+        if (!state_) return;
+        stopStream(*state_);
+        state_->steps.destroyed(this);
+    }
     LiveStep start(LiveContext& c) override;
     LiveStep read(LiveContext& c) override { (void)c; return LiveStep::Ok; }
     long rawReading(LiveContext& c, int channel) override
@@ -65,24 +70,21 @@ private:
         int watchdogTicks = 0;
         int rxEventCount = 0;
         bool silent = false;     // a time-out step runs
-        bool busy = false;       // the receiver runs (its engine steps yield to events)
-        bool missed = false;     // a receive event came meanwhile
     };
 
     bool clearBox(LiveContext& c, SerialPort& p);
-    // The port's receive event (and the watchdog's time-out). An event
-    // that comes while the receiver runs, from the events its engine step
-    // yields to, is taken when the receiver has finished: the stream's
-    // records enter the table in the order they came, and a step never
-    // runs inside another.
+    // The port's receive event (and the watchdog's time-out), one step of
+    // the program's steps: an event that comes while a step runs (from
+    // the events a step yields to) is taken when that step has returned, so
+    // the stream's records enter the table in the order they came.
     void receive();
-    void receiveOnce();
     // One live step (6.103 step 9). False: stop taking bytes.
     bool liveStep(bool timeOut);
     void watchdogTick();
     void stopStream(ProgramState& s);
 
     std::string request_;   // the kept start request
+    ProgramState* state_ = nullptr;   // set at the start
     std::shared_ptr<Stream> stream_ = std::make_shared<Stream>();
 };
 
@@ -124,6 +126,7 @@ LiveStep UsbBackend::start(LiveContext& c)
     ProgramState& s = c.s;
     LiveEngine& e = c.engine;
     Clock& clock = c.clock();
+    state_ = &s;
     s.live.UsbEventsHeld = 1;
     clock.yield();
     SerialPort* p = e.logPort(c);
@@ -221,14 +224,14 @@ LiveStep UsbBackend::start(LiveContext& c)
     st.rxEventCount = 0;
     s.live.UsbEventsHeld = 0;
     if (c.mode == kLiveModeScreen) {
-        std::weak_ptr<Stream> weak = stream_;
-        p->setReceiveHandler([this, weak](int event) {
-            if (weak.expired() || event != kCommEventReceive) return;
-            receive();
+        p->setReceiveHandler([this](int event) {
+            if (event == kCommEventReceive) state_->steps.run("USB receive", this, [this] { receive(); });
         });
         if (c.display() && s.live.UsbRxMode != 1)
-            c.display()->armUsbWatchdog(kUsbWatchdogMs, [this, weak] {
-                if (!weak.expired()) watchdogTick();
+            c.display()->armUsbWatchdog(kUsbWatchdogMs, [this] {
+                // While a step runs the link is not silent: the tick is
+                // not counted.
+                if (!state_->steps.busy()) state_->steps.run("USB watchdog", this, [this] { watchdogTick(); });
             });
     }
     return LiveStep::Ok;
@@ -237,7 +240,7 @@ LiveStep UsbBackend::start(LiveContext& c)
 void UsbBackend::watchdogTick()
 {
     Stream& st = *stream_;
-    if (!st.s || st.busy) return;   // the receiver is at work: the link is not silent
+    if (!st.s || !st.port) return;
     if (++st.watchdogTicks < kUsbWatchdogTicks) {
         st.s->usb.UsbRxTimedOut = 0;
         return;
@@ -250,24 +253,10 @@ void UsbBackend::receive()
 {
     Stream& st = *stream_;
     if (!st.s || !st.port) return;
-    if (st.busy) {
-        st.missed = true;
-        return;
-    }
-    st.busy = true;
-    for (int taken = 0; taken <= kUsbEventsTakenLate; ++taken) {
-        st.missed = false;
-        receiveOnce();
-        if (!st.missed || !st.port) break;
-    }
-    st.busy = false;
-}
-
-void UsbBackend::receiveOnce()
-{
-    Stream& st = *stream_;
-    if (!st.s || !st.port) return;
     ProgramState& s = *st.s;
+    // The window the stream shows on stays while the step runs (held as
+    // the whole window, whatever part of it the display is).
+    StepGate::Hold window(s.steps, st.windows.display ? dynamic_cast<const void*>(st.windows.display) : nullptr);
     if (s.live.UsbEventsHeld == 1) return;
     st.watchdogTicks = 0;
     if (s.flags.StopReadings == 1) {
@@ -285,7 +274,6 @@ void UsbBackend::receiveOnce()
         s.usb.UsbRxTimedOut = 1;
         liveStep(true);
     }
-    st.services->clock.yield();
 }
 
 bool UsbBackend::liveStep(bool timeOut)
@@ -301,7 +289,6 @@ bool UsbBackend::liveStep(bool timeOut)
         s.live.IntakeAirChannel = 0;
     }
     LiveDisplay* display = st.windows.display;
-    if (display) display->streamStep(true);
     if (s.live.UsbRxMode == 0 && s.flags.UsbStreamState == 1) {
         LiveWindows windows = st.windows;
         st.silent = timeOut;
@@ -315,8 +302,6 @@ bool UsbBackend::liveStep(bool timeOut)
         if (display) display->usbStreamEnded(s.prefs.Pref[kPrefClosingFrame] == 1);
         more = false;
     }
-    // Last: the window may close now.
-    if (display) display->streamStep(false);
     return more;
 }
 
@@ -343,7 +328,6 @@ std::optional<long> UsbBackend::calibrationSample(LiveContext& c, int channel)
     s.usb.UsbSamples.set(1, 0, -99);
     p->output(request_);
     clock.Delay(0.1);
-    const double start = clock.secondsSinceMidnight();
     bool got = false;
     const auto taken = [&] {
         if (TakeUsbFrames(s, *p, stream_->rx) > 0) got = true;
@@ -352,7 +336,6 @@ std::optional<long> UsbBackend::calibrationSample(LiveContext& c, int channel)
     clock.Delay(kUsbRecordWait, taken);
     taken();
     if (s.flags.StopReadings > 0) return std::nullopt;
-    (void)start;
     if (!got) {
         c.dialogs().message("No reading came from the Zephlog USB box on Com Port #" + usbNum(c.engine.port) +
                             ".  Check its cable and power and take the reading again.",

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/SpecLayout.h"
+#include "core/StepGate.h"
 #include "core/state/CalcState.h"
 #include "core/state/ChannelSetup.h"
 #include "core/state/ChoiceLists.h"
@@ -37,6 +38,11 @@ namespace zl {
 
 struct ProgramState {
     std::string programFolder;     // native path of the program folder
+
+    // The steps of the live readings, the device handlers and the windows'
+    // commands, one at a time (core/StepGate.h). First, so that it goes
+    // last: what the other members hold may tell it that it goes.
+    StepGate steps;
 
     EditionState edition;
     SpecLayout layout;

@@ -20,6 +20,8 @@ TEST(LiveRules, RequestsGoWhereTheFamilyCarriesThemOut)
         {3, 0, 1, 1, RequestRoute::StopPass},       {1, 0, 1, 1, RequestRoute::StopNow},
         {4, 0, 99, 1, RequestRoute::None},          {2, 0, 98, 1, RequestRoute::None},
         {0, 0, 0, 0, RequestRoute::None},
+        // A start asked again while the PC records does not hold up a stop.
+        {3, 1, 1, 1, RequestRoute::StopPass},       {1, 1, 1, 1, RequestRoute::StopNow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RouteRecordingRequest(c.family, c.start, c.command, c.started), c.route)

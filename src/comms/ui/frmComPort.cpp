@@ -80,6 +80,7 @@ frmComPort::frmComPort(ProgramState& s, Services& services, const LibraryWindows
 
 frmComPort::~frmComPort()
 {
+    s_.steps.destroyed(this);
     if (comm1_) comm1_->setPortOpen(false);
 }
 
@@ -132,7 +133,8 @@ void frmComPort::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        QTimer::singleShot(0, this, [this] { activate(); });
+        // The download is one step: it starts when no other step runs.
+        QTimer::singleShot(0, this, [this] { s_.steps.run("download", this, [this] { activate(); }); });
     }
 }
 
@@ -173,7 +175,9 @@ void frmComPort::command1Click()
 {
     if (s_.comms.NoiseEditMode == 1) return;
     if (DownloadArmed == 1) {
-        DownloadNewTest();
+        s_.steps.run("download", this, [this] {
+            if (DownloadArmed == 1) DownloadNewTest();
+        });
         return;
     }
     s_.flags.AbortRequest = 1;

@@ -48,7 +48,6 @@ constexpr int kTraceTop = 7335;                // below the channel rows (versio
 constexpr int kTraceHeight = 2415;
 constexpr int kHelpReadings = 569;
 constexpr int kTipMaximized = 5;
-constexpr int kFocusYields = 100;
 constexpr int kCommandStop = 1, kCommandErase = 99, kCommandSetup = 98, kCommandLeaveSetup = 97,
               kCommandNextChannel = 96;
 constexpr int kTraceColor1 = 12, kTraceColor2 = 9;
@@ -133,18 +132,20 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
     timer2_->setSingleShot(true);
     connect(timer2_, &QTimer::timeout, this, [this] {
         timer2_->stop();
-        // The USB mini weather station's fan runs while its window is open.
-        if (Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]) == 2 &&
-            s_.prefs.Pref[kPrefUsbWeatherStation] == 1 && s_.usb.UsbBoxIdentified == 0 && windows_.showWeather) {
-            asChild([this] {
-                services_.dialogs.message(
-                    "Because you are using a Minu USB Weather Station, the Weather Readings screen will now be turned "
-                    "ON.  This ensures the fan is running to produce more stable readings.\r\rYou can close the "
-                    "Weather Readings screen at any time.  The fan will remain on until you completely shut down the "
-                    "Zephlog program.");
-            });
-            weatherRequest();
-        }
+        command("weather station fan", [this] {
+            // The USB mini weather station's fan runs while its window is open.
+            if (Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]) == 2 &&
+                s_.prefs.Pref[kPrefUsbWeatherStation] == 1 && s_.usb.UsbBoxIdentified == 0 && windows_.showWeather) {
+                asChild([this] {
+                    services_.dialogs.message(
+                        "Because you are using a Minu USB Weather Station, the Weather Readings screen will now be "
+                        "turned ON.  This ensures the fan is running to produce more stable readings.\r\rYou can "
+                        "close the Weather Readings screen at any time.  The fan will remain on until you completely "
+                        "shut down the Zephlog program.");
+                });
+                weatherRequest();
+            }
+        });
     });
     loadStep();
     RefreshReadingsWindow();
@@ -152,6 +153,7 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
 
 frmRealTime::~frmRealTime()
 {
+    s_.steps.destroyed(this);
     s_.flags.StopReadings = 1;
     EndLiveStream(s_, this);
 }
@@ -278,13 +280,7 @@ void frmRealTime::buildControls()
     for (int i = 0; i < 2; ++i) {
         options_[static_cast<size_t>(i)]->setObjectName(QString("Option3D1_%1").arg(i));
         options_[static_cast<size_t>(i)]->setGeometry(i == 0 ? 8 : 360, 16, i == 0 ? 340 : 200, 18);
-        connect(options_[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this] {
-            s_.flags.StopReadings = 1;
-            for (int k = 0; k < kFocusYields; ++k) services_.clock.yield();
-            ArrangeReadingsPanels();
-            s_.flags.StopReadings = 0;
-            RefreshReadingsWindow();
-        });
+        connect(options_[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this] { viewOption(); });
     }
     // The EZ box's sound inputs, beside the view choice.
     deviceBox_ = new QComboBox(frame3d_);
@@ -342,7 +338,9 @@ void frmRealTime::buildControls()
     connect(command1_[1], &QPushButton::clicked, this, [this] { TraceRecorderRun = 2; });
     connect(command1_[2], &QPushButton::clicked, this, [this] {
         TraceRecorderState = -1;
-        if (!v2() && !isMaximized()) standardSize();
+        command("trace recorder off", [this] {
+            if (!v2() && !isMaximized()) standardSize();
+        });
     });
     picture6_->hide();
 
@@ -448,21 +446,22 @@ void frmRealTime::buildMenus()
 
     QMenu* options = menuBar()->addMenu("Options");
     options->setObjectName("mnuOptions");
-    add(options, "mnuUpdateRate", "Screen Updates/Second", [this] { updateRateDialog(); });
+    add(options, "mnuUpdateRate", "Screen Updates/Second", [this] { command("update rate", [this] { updateRateDialog(); }); });
     const bool gaugeSettings = windows_.showCalculator && windows_.calculatorAvailable &&
                                windows_.calculatorAvailable(kCalcGaugeSettings);
     add(options, "mnuGaugeSettings", "Gauge Settings", [this] { openGaugeSettings(0, 0); })->setEnabled(gaugeSettings);
     add(options, "mnuBarGaugeSettings", "Bar Gauge Settings", [this] { openGaugeSettings(2, 0); })
         ->setEnabled(gaugeSettings);
-    add(options, "mnuExhaustScale", "Exhaust Temp Scale", [this] { exhaustScaleDialog(); });
+    add(options, "mnuExhaustScale", "Exhaust Temp Scale", [this] { command("exhaust scale", [this] { exhaustScaleDialog(); }); });
     QMenu* warnings = options->addMenu("Color Warning Settings");
     warnings->setObjectName("mnuColorWarnings");
     const bool warningSettings = windows_.showCalculator && windows_.calculatorAvailable &&
                                  windows_.calculatorAvailable(kCalcColorWarnings);
     add(warnings, "mnuAdjustWarnings", "Adjust Color Warning Settings", [this] {
-        asChild([this] { windows_.showCalculator(kCalcColorWarnings); });
+        command("color warning settings", [this] { asChild([this] { windows_.showCalculator(kCalcColorWarnings); }); });
     })->setEnabled(warningSettings);
-    add(warnings, "mnuWarningsOff", "Turn All Color Warnings OFF", [this] { warningsOffCommand(); });
+    add(warnings, "mnuWarningsOff", "Turn All Color Warnings OFF",
+        [this] { command("color warnings off", [this] { warningsOffCommand(); }); });
     QMenu* filtering = options->addMenu("Analog Filtering");
     filtering->setObjectName("mnuFiltering");
     const char* filterNames[4] = {"None", "Light Filtering", "Medium Filtering", "Heavy Filtering"};
@@ -476,10 +475,11 @@ void frmRealTime::buildMenus()
         for (int i = 0; i < 4; ++i) menuItem("mnuFilter" + std::to_string(i))->setChecked(i == f);
     });
     add(options, "mnuShowDemo", "Show Demo", [this] { s_.comms.ShowDemoReadings = 1; });
-    add(options, "mnuSaveSettings", "Save Settings", [this] { SaveSettings(0); });
-    add(options, "mnuOpenSettings", "Open Settings", [this] { SaveSettings(1); });
+    add(options, "mnuSaveSettings", "Save Settings", [this] { command("save settings", [this] { SaveSettings(0); }); });
+    add(options, "mnuOpenSettings", "Open Settings", [this] { command("open settings", [this] { SaveSettings(1); }); });
 
-    add(nullptr, "mnuWeather", "Weather", [this] { weatherRequest(); })->setEnabled(bool(windows_.showWeather));
+    add(nullptr, "mnuWeather", "Weather", [this] { command("weather", [this] { weatherRequest(); }); })
+        ->setEnabled(bool(windows_.showWeather));
 
     QMenu* trace = menuBar()->addMenu("Trace Recorder");
     trace->setObjectName("mnuTrace");
@@ -487,8 +487,8 @@ void frmRealTime::buildMenus()
         if (s_.config.TraceSeconds < 5) s_.config.TraceSeconds = 5;
     });
     add(trace, "mnuTraceData", "Trace Recorder Data", [this] { openGaugeSettings(0, 4); })->setEnabled(gaugeSettings);
-    add(trace, "mnuTraceSpeed", "Trace Recorder Speed", [this] { traceSpeedDialog(); });
-    add(trace, "mnuShowTrace", "Show Trace Recorder", [this] { showTraceRecorder(); });
+    add(trace, "mnuTraceSpeed", "Trace Recorder Speed", [this] { command("trace speed", [this] { traceSpeedDialog(); }); });
+    add(trace, "mnuShowTrace", "Show Trace Recorder", [this] { command("show trace", [this] { showTraceRecorder(); }); });
 
     commandMenu_ = menuBar()->addMenu("Zephlog Commands");
     commandMenu_->setObjectName("mnuZephlog");
@@ -508,20 +508,26 @@ void frmRealTime::buildMenus()
     add(commandMenu_, "mnuAltStart", "Alternate Start Recording Key", [this] { startRecording(); }, Qt::Key_F7);
 
     add(nullptr, "mnuHelp", "Help", [this] {
-        if (!windows_.showHelp) return;
-        s_.ui.HelpTopic = kHelpReadings;
-        s_.ui.HelpPage = 0;
-        asChild([this] { windows_.showHelp(kHelpReadings); });
+        command("help", [this] {
+            if (!windows_.showHelp) return;
+            s_.ui.HelpTopic = kHelpReadings;
+            s_.ui.HelpPage = 0;
+            asChild([this] { windows_.showHelp(kHelpReadings); });
+        });
     })->setEnabled(bool(windows_.showHelp));
 }
 
 void frmRealTime::openGaugeSettings(int barBase, int traceBase)
 {
-    s_.ui.BarGaugeBase = barBase;
-    s_.ui.TraceGaugeBase = traceBase;
-    asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
-    restartAfterPanel();
+    command("gauge settings", [this, barBase, traceBase] {
+        s_.ui.BarGaugeBase = barBase;
+        s_.ui.TraceGaugeBase = traceBase;
+        asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
+        restartAfterPanel();
+    });
 }
+
+void frmRealTime::command(const char* name, std::function<void()> work) { s_.steps.run(name, this, std::move(work)); }
 
 template <class F> void frmRealTime::asChild(F&& f)
 {
@@ -545,6 +551,10 @@ void frmRealTime::loadStep()
 {
     ConfigState& c = s_.config;
     if (s_.prefs.Pref[kPrefWindows7Fix] != 1) frame1_->hide();
+    // Every click of the recording controls from now on is this window's:
+    // none is left over from an earlier one.
+    s_.flags.StartRecordingRequest = 0;
+    s_.flags.LoggerCommandRequest = 0;
     if (s_.flags.StopReadings == 1) return;
     for (int slot = 0; slot < 4; ++slot)
         if (c.GaugeChannel[static_cast<size_t>(slot)] < 1) {
@@ -1005,16 +1015,11 @@ void frmRealTime::armUsbWatchdog(int milliseconds, std::function<void()> tick)
     else usbWatchdog_->stop();
 }
 
-void frmRealTime::streamStep(bool running)
-{
-    streamSteps_ += running ? 1 : -1;
-    if (streamSteps_ == 0 && closeRequested_ && !engineRunning_) close();
-}
-
 void frmRealTime::usbStreamEnded(bool closingFrame)
 {
     if (s_.flags.RestartReadings == 1 && !closeRequested_) {
-        // A panel chosen inside the stream's step asked for the restart.
+        // A panel of the calculation menu asked for the restart while the
+        // stream ran.
         restartStream();
         return;
     }
@@ -1058,8 +1063,15 @@ void frmRealTime::startReadings() { timer1_->start(1000); }
 
 void frmRealTime::runReadings()
 {
-    if (engineRunning_) return;
     timer1_->stop();
+    s_.steps.drive("Current Readings", this, [this] { readingsLoop(); });
+}
+
+bool frmRealTime::engineBusy() const { return engineRunning_ || s_.steps.held(this); }
+
+void frmRealTime::readingsLoop()
+{
+    if (engineRunning_ || closeRequested_) return;
     engineRunning_ = true;
     for (;;) {
         DrawAllGauges();
@@ -1074,21 +1086,18 @@ void frmRealTime::runReadings()
     engineRunning_ = false;
     if (outputsPort_) outputsPort_->setPortOpen(false);
     if (s_.flags.UsbStreamState == 1 && !closeRequested_) return;
-    close();
+    requestClose();
 }
 
 // ---- closing ------------------------------------------------------------------------------------------
 
 void frmRealTime::requestClose()
 {
+    // The engine stops at its next check; the window goes when no step and
+    // no loop of the readings runs on it any more.
     s_.flags.StopReadings = 1;
-    if (engineBusy()) {
-        // The engine is inside its pass on this window: it stops at its next
-        // check, and the window closes when it has returned.
-        closeRequested_ = true;
-        return;
-    }
-    close();
+    closeRequested_ = true;
+    s_.steps.release("close Current Readings", this, [this] { close(); });
 }
 
 void frmRealTime::restartAfterPanel()
@@ -1097,9 +1106,7 @@ void frmRealTime::restartAfterPanel()
     // their restart. The engine's loop restarts them when it returns; the
     // USB box's stream has no loop: it ends here and the first timer
     // starts the engine again, with the gauges drawn anew.
-    // (Chosen inside a step of the stream, the panel's restart comes when
-    // the step has ended the stream, usbStreamEnded.)
-    if (s_.flags.RestartReadings != 1 || engineBusy() || closeRequested_) return;
+    if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_) return;
     EndLiveStream(s_, this);
     restartStream();
 }
@@ -1123,9 +1130,11 @@ void frmRealTime::closeCommand()
 void frmRealTime::closeEvent(QCloseEvent* e)
 {
     s_.flags.StopReadings = 1;
-    if (engineBusy()) {
-        closeRequested_ = true;
+    if (s_.steps.busy() || s_.steps.held(this)) {
+        // A step runs, or the readings' loop on this window: it goes when
+        // they have returned.
         e->ignore();
+        requestClose();
         return;
     }
     timer1_->stop();
@@ -1150,11 +1159,11 @@ void frmRealTime::changeEvent(QEvent* e)
         s_.config.ReadingsMinimized = max ? 1 : 0;
         needleWidth_ = max ? 5 : 2;
         if (max && s_.config.InfoTipFlags[kTipMaximized] == 0 && s_.prefs.Pref[kPrefResizeReadings] == 0 &&
-            windows_.showInfoTip) {
-            s_.ui.InfoNoteId = kTipMaximized;
-            asChild([this] { windows_.showInfoTip(kTipMaximized); });
-        }
-        commandMenu_->menuAction()->setVisible(commandMenu_->menuAction()->isVisible());
+            windows_.showInfoTip)
+            command("information tip", [this] {
+                s_.ui.InfoNoteId = kTipMaximized;
+                asChild([this] { windows_.showInfoTip(kTipMaximized); });
+            });
         if (!v2()) arrangeVersion1();
         RefreshReadingsWindow();
     }
@@ -1198,16 +1207,31 @@ void frmRealTime::startRecording()
 
 void frmRealTime::recordButton()
 {
-    // What the user asked last decides, not the labels: they change only
-    // when the engine has carried a request out.
-    if (recordingAsked()) s_.flags.LoggerCommandRequest = kCommandStop;
-    else startRecording();
+    // Each click turns what the user asked last (not the labels: they
+    // change only when the engine has carried a request out). A stop not
+    // yet carried out is taken back by the next click, so that any number
+    // of clicks, at any moment, leaves the take as the last click asked.
+    if (recordingAsked()) {
+        s_.flags.LoggerCommandRequest = kCommandStop;
+        return;
+    }
+    if (s_.flags.LoggerCommandRequest == kCommandStop) s_.flags.LoggerCommandRequest = 0;
+    if (!recordingAsked()) s_.flags.StartRecordingRequest = 1;
+}
+
+void frmRealTime::viewOption()
+{
+    // The engine lays the channels out anew at its next pass; the readings
+    // run on (no step of theirs runs while the panels are arranged).
+    command("view", [this] {
+        ArrangeReadingsPanels();
+        RefreshReadingsWindow();
+    });
 }
 
 void frmRealTime::updateRateDialog()
 {
-    s_.flags.StopReadings = 1;
-    for (int i = 0; i < kFocusYields; ++i) services_.clock.yield();
+    // A step: the readings wait while the question is open.
     int& rate = s_.config.ScreenUpdatesPerSec;
     for (;;) {
         std::optional<std::string> answer;
@@ -1235,7 +1259,6 @@ void frmRealTime::updateRateDialog()
         });
         break;
     }
-    s_.flags.StopReadings = 0;
     RefreshReadingsWindow();
 }
 

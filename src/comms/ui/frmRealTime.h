@@ -3,8 +3,12 @@
 // trace recorder with two pens, the logger's recording controls and its
 // setup panel. The window does no communication itself: its first timer
 // runs the live-readings engine in mode 0, which lays the window out and
-// fills it through the LiveDisplay interface; the menus and buttons only
-// post requests that the engine takes up at its next pass.
+// fills it through the LiveDisplay interface. The menus and buttons post
+// requests that the engine takes up at its next pass; what else they do
+// (a dialog, a new layout, a restart, closing the window) is a step of the
+// program's steps (core/StepGate.h), never carried out inside a step of
+// the engine, and the window goes only when no step and no loop of the
+// readings runs on it.
 #pragma once
 
 #include <array>
@@ -74,7 +78,6 @@ public:
     void armSecondTimer(int milliseconds) override;
     void armUsbWatchdog(int milliseconds, std::function<void()> tick) override;
     void usbStreamEnded(bool closingFrame) override;
-    void streamStep(bool running) override;
     void probeOutputs(int port) override;
     void outputsPass() override;
     void outputsOff() override;
@@ -85,12 +88,14 @@ public:
 
     // ---- window operations -----------------------------------------------------------
     // The first timer's tick: the engine in mode 0 (again while a restart
-    // is requested); afterwards the window closes unless a USB stream runs.
+    // is requested), as the window's long operation; afterwards the window
+    // closes unless a USB stream runs. A tick that comes while a step runs
+    // starts the readings when that step has returned.
     void runReadings();
     // Arms the first timer (1000 ms) as the openers do.
     void startReadings();
     // The engine runs on this window: its loop, or a step of the USB stream.
-    bool engineBusy() const { return engineRunning_ || streamSteps_ > 0; }
+    bool engineBusy() const;
     void DrawAllGauges();
     void RefreshReadingsWindow();
     void ArrangeReadingsPanels();
@@ -106,6 +111,7 @@ public:
     void showTraceRecorder();
     void startRecording();
     void recordButton();        // Command3(0)
+    void viewOption();          // a click on Option3D1(0) or (1)
     void weatherRequest();
 
     // ---- for tests and the layout check -----------------------------------------------
@@ -151,7 +157,13 @@ private:
     void traceSetup();
     void tracePlaceLeftLabels();
     void drawGauge(int slot);
+    // Raises StopReadings and closes the window once no step and no loop
+    // of the readings runs on it.
     void requestClose();
+    // `work` as a step of this window: now, or when the running step has
+    // returned.
+    void command(const char* name, std::function<void()> work);
+    void readingsLoop();
     void restartAfterPanel();
     // The USB stream has ended: the first timer starts the readings again.
     void restartStream();
@@ -218,8 +230,7 @@ private:
     bool barsAtDesign_ = true;     // the bar gauges' design captions, until the first layout
     int loadDone_ = 0;
     int needleWidth_ = 2;
-    bool engineRunning_ = false;
-    int streamSteps_ = 0;          // USB stream steps running on the window
+    bool engineRunning_ = false;   // the readings' loop runs (runReadings)
     bool closeRequested_ = false;
     bool dynoLimitShown_ = false;
     TraceRecorder trace_;

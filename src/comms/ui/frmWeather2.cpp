@@ -90,14 +90,17 @@ frmWeather2::frmWeather2(ProgramState& s, Services& services, QWidget* parent)
 
 frmWeather2::~frmWeather2()
 {
+    s_.steps.destroyed(this);
     if (comm1_) comm1_->setPortOpen(false);
 }
 
 void frmWeather2::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    // The activation runs once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { activate(); });
+    // The activation runs once the window is on the screen, as the window's
+    // long operation: each reading of the station is a step, and the
+    // window waits between them with the event loop running.
+    QTimer::singleShot(0, this, [this] { s_.steps.drive("Weather Readings", this, [this] { activate(); }); });
 }
 
 void frmWeather2::showTaller(bool uncalibrated)
@@ -129,7 +132,11 @@ void frmWeather2::activate()
     ports.comm1 = comm1_.get();
     ports.setCaption = [this](const std::string& c) { setWindowTitle(weatherWindowText(c)); };
     WeatherStationReading r;
-    ReadWeatherStation(s_, services_, ports, 0, r, elevation);
+    const auto read = [&](int mode) {
+        StepGate::Step step(s_.steps, "weather station reading", this);
+        ReadWeatherStation(s_, services_, ports, mode, r, elevation);
+    };
+    read(0);
     if (r.failed == 1) {
         running_ = false;
         closeClick();
@@ -139,7 +146,7 @@ void frmWeather2::activate()
     showValuesOld(r.damaged == 1);
     bool failed = false;
     do {
-        ReadWeatherStation(s_, services_, ports, 1, r, elevation);
+        read(1);
         if (r.failed == 1) failed = true;   // the pass still completes
         if (r.damaged == 1) {
             // Nothing new came: the values stay, marked old, and the next
@@ -175,7 +182,6 @@ void frmWeather2::activate()
     } while (w.WeatherLoopState != 1);
     running_ = false;
     if (failed && !unloaded_) closeClick();
-    if (closeWhenDone_) deleteLater();
 }
 
 void frmWeather2::showValuesOld(bool old)
@@ -215,9 +221,9 @@ void frmWeather2::unload()
     s_.dat.LoggerSubModel = loggerSubModel_;
     hide();
     emit windowClosed();
-    // The loop's pass finishes first; the window goes once it has.
-    if (running_) closeWhenDone_ = true;
-    else deleteLater();
+    // The readings' loop finishes its pass first; the window goes once it
+    // has returned.
+    s_.steps.release("close Weather Readings", this, [this] { deleteLater(); });
 }
 
 void frmWeather2::closeEvent(QCloseEvent* e)

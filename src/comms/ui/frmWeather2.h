@@ -64,7 +64,6 @@ private:
     QLabel* label3_ = nullptr;
     bool running_ = false;
     bool unloaded_ = false;
-    bool closeWhenDone_ = false;
     bool valuesShown_ = false;
     int loggerSubModel_ = 0;   // the logger's LoggerSubModel when the window opened
     std::string elevationNote_;

@@ -1,5 +1,6 @@
 // main of the window tests: a QApplication on the offscreen platform, then
-// GoogleTest.
+// GoogleTest, with the step guard on (a step entered inside another, or an
+// object destroyed under its own step, stops the test at once).
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZL_SOURCE_DIR "/tests/support/qt/offscreen-screen.json");
+    if (qgetenv("ZEPHLOG_STEP_GUARD").isEmpty()) qputenv("ZEPHLOG_STEP_GUARD", "1");
     QApplication app(argc, argv);
     zl::UseProgramFonts();
     zl::UseProgramPalette();

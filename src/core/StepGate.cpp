@@ -1,0 +1,186 @@
+#include "core/StepGate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zl {
+
+namespace {
+
+bool guardByDefault()
+{
+    if (const char* v = std::getenv("ZEPHLOG_STEP_GUARD")) return std::strcmp(v, "0") != 0 && *v != '\0';
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+StepGate::StepGate() : guard_(guardByDefault()) {}
+
+StepGate::StepGate(const StepGate& other) : guard_(other.guard_), report_(other.report_) {}
+
+StepGate& StepGate::operator=(const StepGate& other)
+{
+    // The gate of a program state stays its own: what runs now runs on.
+    guard_ = other.guard_;
+    return *this;
+}
+
+StepGate::~StepGate() = default;
+
+// ---- steps and holds ---------------------------------------------------------------------
+
+StepGate::Step::Step(StepGate& gate, const char* name, const void* owner) : gate_(gate) { gate_.enter(name, owner); }
+
+StepGate::Step::~Step() { gate_.leave(); }
+
+StepGate::Hold::Hold(StepGate& gate, const void* owner) : gate_(gate), owner_(owner) { gate_.hold(owner_); }
+
+StepGate::Hold::~Hold() { gate_.unhold(owner_); }
+
+void StepGate::enter(const char* name, const void* owner)
+{
+    if (!steps_.empty()) fault(std::string("the step \"") + name + "\" was entered while another step runs");
+    steps_.push_back({name, owner});
+}
+
+void StepGate::leave()
+{
+    steps_.pop_back();
+    if (steps_.empty()) settle();
+}
+
+void StepGate::hold(const void* owner)
+{
+    holds_.push_back(owner);
+    ++driveDepth_;
+}
+
+void StepGate::unhold(const void* owner)
+{
+    --driveDepth_;
+    const auto it = std::find(holds_.rbegin(), holds_.rend(), owner);
+    if (it != holds_.rend()) holds_.erase(std::next(it).base());
+    settle();
+}
+
+bool StepGate::held(const void* owner) const
+{
+    if (!owner) return false;
+    if (std::find(holds_.begin(), holds_.end(), owner) != holds_.end()) return true;
+    return std::any_of(steps_.begin(), steps_.end(), [owner](const Running& r) { return r.owner == owner; });
+}
+
+bool StepGate::queued(const void* owner) const
+{
+    return std::any_of(queue_.begin(), queue_.end(), [owner](const Entry& e) { return e.owner == owner; });
+}
+
+std::string StepGate::running() const
+{
+    std::string names;
+    for (const Running& r : steps_) names += (names.empty() ? "" : ", ") + std::string(r.name);
+    return names;
+}
+
+// ---- work that waits for its turn ---------------------------------------------------------
+
+void StepGate::run(const char* name, const void* owner, std::function<void()> work)
+{
+    if (busy()) queue(Kind::Step, name, owner, std::move(work));
+    else carryOut({Kind::Step, name, owner, std::move(work)});
+}
+
+void StepGate::drive(const char* name, const void* owner, std::function<void()> work)
+{
+    if (busy()) queue(Kind::Drive, name, owner, std::move(work));
+    else carryOut({Kind::Drive, name, owner, std::move(work)});
+}
+
+void StepGate::release(const char* name, const void* owner, std::function<void()> work)
+{
+    Entry e{Kind::Release, name, owner, std::move(work)};
+    if (ready(e)) carryOut(std::move(e));
+    else queue(Kind::Release, name, owner, std::move(e.work));
+}
+
+void StepGate::queue(Kind kind, const char* name, const void* owner, std::function<void()> work)
+{
+    for (const Entry& e : queue_)
+        if (e.kind == kind && e.owner == owner && std::strcmp(e.name, name) == 0) return;
+    queue_.push_back({kind, name, owner, std::move(work)});
+}
+
+bool StepGate::ready(const Entry& e) const
+{
+    if (busy()) return false;
+    return e.kind != Kind::Release || !held(e.owner);
+}
+
+void StepGate::carryOut(Entry e)
+{
+    switch (e.kind) {
+    case Kind::Drive: {
+        Hold hold(*this, e.owner);
+        e.work();
+        return;
+    }
+    case Kind::Release:
+        // The owner is free: a close runs as the window's own handler would
+        // between steps (its close event sees no step running).
+        e.work();
+        return;
+    case Kind::Step: {
+        Step step(*this, e.name, e.owner);
+        e.work();
+        return;
+    }
+    }
+}
+
+void StepGate::settle()
+{
+    if (settlingAt_ == driveDepth_) return;   // the loop further up carries it out
+    const int outer = settlingAt_;
+    settlingAt_ = driveDepth_;
+    for (;;) {
+        const auto it = std::find_if(queue_.begin(), queue_.end(), [this](const Entry& e) { return ready(e); });
+        if (it == queue_.end()) break;
+        Entry e = std::move(*it);
+        queue_.erase(it);
+        carryOut(std::move(e));
+    }
+    settlingAt_ = outer;
+}
+
+void StepGate::destroyed(const void* owner)
+{
+    if (held(owner)) {
+        const bool inStep =
+            std::any_of(steps_.begin(), steps_.end(), [owner](const Running& r) { return r.owner == owner; });
+        fault(inStep ? "an object was destroyed while one of its steps runs"
+                     : "an object was destroyed while its long operation runs");
+    }
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [owner](const Entry& e) { return e.owner == owner; }),
+                 queue_.end());
+}
+
+void StepGate::fault(const std::string& what)
+{
+    const std::string text = "Step guard: " + what + " (running: " + (steps_.empty() ? "no step" : running()) + ")";
+    if (report_) {
+        report_(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (guard_) std::abort();
+}
+
+} // namespace zl

@@ -1,0 +1,139 @@
+// The one rule of the program's single thread: a step never runs inside
+// another one, and nothing is destroyed or replaced while one of its steps
+// runs or while its long operation waits between steps.
+//
+// The program waits for its devices with the event loop running (the
+// yielding Delay, message boxes), so any event can come while a step runs:
+// a port's receive event, a timer, a click. A step is one piece of work
+// that must run alone: one pass of the live readings, a device's receive
+// handler, a window's command. Whatever comes while a step runs is queued
+// here and carried out when the step has returned; a click that only posts
+// a request flag (stop, record) still posts it at once, so that a long step
+// can be stopped.
+//
+// A long operation (the live readings' loop, a weather reading window) is
+// a driver: it holds its owner while it runs and waits between its steps
+// with the event loop running. Other steps may run while it waits; its
+// owner is not destroyed, closed or replaced until it has returned.
+//
+// The guard: entering a step while another runs, or destroying an object
+// while one of its steps runs or while it is held, is a fault of the
+// program. Where the guard is on (debug and sanitizer builds, and every
+// test program, through ZEPHLOG_STEP_GUARD=1) it stops the program at once
+// with both names; elsewhere it is written to the error output and the
+// program goes on.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zl {
+
+class StepGate {
+public:
+    StepGate();
+    // A copy of the program state starts with nothing running or queued.
+    StepGate(const StepGate& other);
+    StepGate& operator=(const StepGate& other);
+    ~StepGate();
+
+    // One step, from construction to destruction. `owner` is the object the
+    // step belongs to (it must not be destroyed meanwhile). Owners are named
+    // by the address of the whole object (dynamic_cast<const void*> of an
+    // interface pointer), so that every part of it names the same owner.
+    class Step {
+    public:
+        Step(StepGate& gate, const char* name, const void* owner = nullptr);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        StepGate& gate_;
+    };
+
+    // An owner held while its long operation runs (steps may run while it
+    // waits between its own).
+    class Hold {
+    public:
+        Hold(StepGate& gate, const void* owner);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        StepGate& gate_;
+        const void* owner_;
+    };
+
+    // Runs `work` as a step of `owner`: now when no step runs, else when
+    // the running step has returned. Work of the same owner and name that
+    // is queued already is not queued twice.
+    void run(const char* name, const void* owner, std::function<void()> work);
+    // Runs `work` as a driver holding `owner` (not itself a step): now when
+    // no step runs, else when the running step has returned.
+    void drive(const char* name, const void* owner, std::function<void()> work);
+    // Runs `work` (a close, a restart, a replacement of `owner`) once no
+    // step runs and `owner` is not held; now when that is so. It runs as a
+    // handler between steps does (not as a step of its own).
+    void release(const char* name, const void* owner, std::function<void()> work);
+
+    // A step runs.
+    bool busy() const { return !steps_.empty(); }
+    // `owner` is held by its driver or one of its steps runs.
+    bool held(const void* owner) const;
+    // Work of `owner` waits in the queue.
+    bool queued(const void* owner) const;
+    // The names of the steps running, innermost last ("" when none).
+    std::string running() const;
+
+    // `owner` is being destroyed: a fault when one of its steps runs or it
+    // is held; its queued work is dropped.
+    void destroyed(const void* owner);
+
+    // Whether a fault stops the program at once.
+    bool guardOn() const { return guard_; }
+    void setGuard(bool on) { guard_ = on; }
+    // Where the guard reports (the error output when empty): tests of the
+    // guard itself look at what it says instead of stopping.
+    void setFaultReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+
+private:
+    enum class Kind { Step, Drive, Release };
+    struct Entry {
+        Kind kind;
+        const char* name;
+        const void* owner;
+        std::function<void()> work;
+    };
+    struct Running {
+        const char* name;
+        const void* owner;
+    };
+
+    void enter(const char* name, const void* owner);
+    void leave();
+    void hold(const void* owner);
+    void unhold(const void* owner);
+    bool ready(const Entry& e) const;
+    void carryOut(Entry e);
+    void queue(Kind kind, const char* name, const void* owner, std::function<void()> work);
+    // Carries out the queued work that may run now. One loop per level of
+    // drivers: a step that ends inside work this loop carries out leaves
+    // the rest to it (no recursion), a step inside a driver the loop runs
+    // settles at the driver's level.
+    void settle();
+    void fault(const std::string& what);
+
+    std::vector<Running> steps_;
+    std::vector<const void*> holds_;
+    std::deque<Entry> queue_;
+    int driveDepth_ = 0;
+    int settlingAt_ = -1;
+    bool guard_ = false;
+    std::function<void(const std::string&)> report_;
+};
+
+} // namespace zl

@@ -1,0 +1,137 @@
+// The program's steps: work asked while a step runs waits for it, a close
+// waits for the owner's long operation, and the guard names the faults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/StepGate.h"
+
+namespace zl {
+namespace {
+
+struct Gate : ::testing::Test {
+    StepGate gate;
+    std::vector<std::string> faults;
+    std::vector<std::string> done;
+    void SetUp() override
+    {
+        gate.setFaultReport([this](const std::string& f) { faults.push_back(f); });
+    }
+};
+
+TEST_F(Gate, WorkAskedDuringAStepRunsWhenItHasReturnedInTheOrderAsked)
+{
+    const int owner = 0, other = 0;
+    gate.run("pass", &owner, [&] {
+        // The events a step yields to: a receive (twice: taken once), a
+        // window's command, a close of the window.
+        gate.run("receive", &owner, [&] { done.push_back("receive"); });
+        gate.run("receive", &owner, [&] { done.push_back("receive again"); });
+        gate.run("command", &other, [&] {
+            EXPECT_TRUE(gate.busy());
+            EXPECT_EQ(gate.running(), "command");
+            done.push_back("command");
+        });
+        gate.release("close", &other, [&] { done.push_back("close"); });
+        EXPECT_TRUE(done.empty());
+        done.push_back("pass");
+    });
+    EXPECT_EQ(done, (std::vector<std::string>{"pass", "receive", "command", "close"}));
+    EXPECT_FALSE(gate.busy());
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(Gate, ACloseWaitsForTheOwnersLongOperationAndItsSteps)
+{
+    const int window = 0;
+    bool closed = false;
+    gate.drive("readings", &window, [&] {
+        EXPECT_FALSE(gate.busy());
+        // Between its steps the operation waits: other work runs there ...
+        gate.run("command", nullptr, [&] { done.push_back("command"); });
+        EXPECT_EQ(done.size(), 1u);
+        // ... but the window it runs on stays.
+        gate.release("close", &window, [&] { closed = true; });
+        EXPECT_FALSE(closed);
+        {
+            StepGate::Step pass(gate, "pass", &window);
+            gate.run("inside", nullptr, [&] { done.push_back("after the pass"); });
+            EXPECT_EQ(done.size(), 1u);
+        }
+        EXPECT_EQ(done.back(), "after the pass");
+        EXPECT_FALSE(closed);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(Gate, WorkThatComesBackAgainAndAgainRunsOneAfterTheOther)
+{
+    // A stream's receive event comes inside every step of its own; each
+    // step runs after the last has returned, never inside it (no stack
+    // growing with the length of the stream).
+    const int backend = 0;
+    int steps = 0, depth = 0, deepest = 0;
+    std::function<void()> receive = [&] {
+        ++steps;
+        deepest = std::max(deepest, ++depth);
+        if (steps < 20000) gate.run("receive", &backend, receive);
+        --depth;
+    };
+    gate.run("receive", &backend, receive);
+    EXPECT_EQ(steps, 20000);
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(Gate, TheGuardNamesAStepInsideAnotherAndAnObjectDestroyedUnderItsStep)
+{
+    const int backend = 0, window = 0;
+    gate.run("USB receive", &backend, [&] {
+        StepGate::Step inner(gate, "live readings start");
+        gate.destroyed(&backend);
+    });
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_NE(faults[0].find("\"live readings start\" was entered while another step runs"), std::string::npos)
+        << faults[0];
+    EXPECT_NE(faults[0].find("running: USB receive"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("destroyed while one of its steps runs"), std::string::npos) << faults[1];
+
+    faults.clear();
+    {
+        StepGate::Hold readings(gate, &window);
+        gate.destroyed(&window);
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("destroyed while its long operation runs"), std::string::npos) << faults[0];
+}
+
+TEST_F(Gate, AnObjectThatGoesTakesItsQueuedWorkWithIt)
+{
+    const int backend = 0, window = 0;
+    gate.run("pass", nullptr, [&] {
+        gate.run("receive", &backend, [&] { done.push_back("receive"); });
+        gate.release("close", &window, [&] { done.push_back("close"); });
+        EXPECT_TRUE(gate.queued(&backend));
+        gate.destroyed(&backend);
+        EXPECT_FALSE(gate.queued(&backend));
+    });
+    EXPECT_EQ(done, std::vector<std::string>{"close"});
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST(StepGateCopy, ACopiedProgramStateStartsWithNothingRunning)
+{
+    StepGate gate;
+    gate.setFaultReport([](const std::string& f) { ADD_FAILURE() << f; });
+    gate.run("pass", nullptr, [&] {
+        gate.run("queued", nullptr, [] {});
+        const StepGate copy = gate;
+        EXPECT_FALSE(copy.busy());
+        EXPECT_FALSE(copy.queued(nullptr));
+        EXPECT_TRUE(gate.busy());
+    });
+}
+
+} // namespace
+} // namespace zl
