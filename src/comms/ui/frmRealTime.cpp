@@ -552,9 +552,12 @@ void frmRealTime::loadStep()
     ConfigState& c = s_.config;
     if (s_.prefs.Pref[kPrefWindows7Fix] != 1) frame1_->hide();
     // Every click of the recording controls from now on is this window's:
-    // none is left over from an earlier one.
+    // none is left over from an earlier one, nor the take of an earlier
+    // window of a logger that the PC records (its start begins a new one;
+    // a classic box's own recording state is the box's).
     s_.flags.StartRecordingRequest = 0;
     s_.flags.LoggerCommandRequest = 0;
+    if (s_.dat.LoggerFamily != 0) s_.comms.RecordingStarted = 0;
     if (s_.flags.StopReadings == 1) return;
     for (int slot = 0; slot < 4; ++slot)
         if (c.GaugeChannel[static_cast<size_t>(slot)] < 1) {

@@ -17,7 +17,9 @@
 
 #include "comms/LiveFixture.h"
 #include "comms/UsbFixture.h"
+#include "devsim/LiveBox.h"
 #include "devsim/StreamBox.h"
+#include "comms/ReadingsDisplay.h"
 #include "comms/ReadingsSettings.h"
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
@@ -34,15 +36,32 @@
 namespace zl {
 namespace {
 
-// The fake clock that raises StopReadings once `stopAt` is reached.
+// The fake clock that raises StopReadings once `stopAt` is reached, and
+// counts the waits of the code under test (every yield and Delay), running
+// `atWait` at each: what the event loop would deliver there.
 class StoppingClock : public test::FakeClock {
 public:
     double stopAt = 1e9;
     int* stop = nullptr;
+    int waits = 0;
+    std::function<void()> atWait;
     void Delay(double s, const std::function<bool()>& until = {}) override
     {
         test::FakeClock::Delay(s, until);
         if (stop && seconds >= stopAt) *stop = 1;
+        waited();
+    }
+    void yield() override
+    {
+        test::FakeClock::yield();
+        waited();
+    }
+
+private:
+    void waited()
+    {
+        ++waits;
+        if (atWait) atWait();
     }
 };
 
@@ -258,20 +277,41 @@ TEST_F(RealTime, CommandsPostRequestsForTheEngine)
     ZL_READINGS_WINDOW_FITS(w, "frmRealTime, version-1 box");
 }
 
+// The USB box on Com 1, in memory, as the program's logger.
+struct UsbOnCom1 {
+    test::UsbPorts ports;
+    devsim::UsbBox box;
+    Services services;
+    UsbOnCom1(RealTime& t, std::vector<devsim::UsbRecordLine> lines = {})
+        : box(std::move(lines), {}),
+          services{t.fx.dialogs, t.clock, t.fx.processes, t.fx.printer, &ports, &t.fx.drives}
+    {
+        ports.clock = &t.clock;
+        ports.boxes[1] = &box;
+        t.s.dat.LoggerFamily = 3;
+        t.s.specs.SpecStrings[t.s.layout.slot(1, 0)] = "4";
+        t.s.specs.SpecStrings[t.s.layout.slot(1, 5)] = "2";
+    }
+    // `n` receive events, one per 20 ms, `between` running before each.
+    void stream(StoppingClock& clock, int n, const std::function<void(int)>& between = {})
+    {
+        for (int i = 1; i <= n; ++i) {
+            if (between) between(i);
+            clock.seconds += 0.02;
+            if (ports.handler) ports.handler(kCommEventReceive);
+        }
+    }
+};
+
 TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
 {
     // The USB box on Com 1: its stream runs the window's passes from the
     // port's receive events; the analog view shows its channels.
-    test::UsbPorts usbPorts;
-    usbPorts.clock = &clock;
-    Services usbServices{fx.dialogs, clock, fx.processes, fx.printer, &usbPorts, &fx.drives};
     std::vector<devsim::UsbRecordLine> lines(1);
     lines[0].rows = {{1, 1250}, {6, 512}, {7, 300}, {8, 320}, {9, 340}, {10, 360}};
-    devsim::UsbBox box(lines, {});
-    usbPorts.boxes[1] = &box;
-    s.dat.LoggerFamily = 3;
-    s.specs.SpecStrings[s.layout.slot(1, 0)] = "4";
-    s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+    UsbOnCom1 usb(*this, lines);
+    test::UsbPorts& usbPorts = usb.ports;
+    Services& usbServices = usb.services;
     s.live.ReadingsViewAnalog = 1;
     frmRealTime w(s, usbServices, {});
     w.show();
@@ -299,14 +339,9 @@ TEST_F(RealTime, UsbBoxStreamDrivesTheWindowUntilItCloses)
 TEST_F(RealTime, ClosedDuringAUsbStreamStepTheWindowGoesAfterTheStep)
 {
     // The window as its menus open it (deleted on close), on the USB box.
-    test::UsbPorts usbPorts;
-    usbPorts.clock = &clock;
-    Services usbServices{fx.dialogs, clock, fx.processes, fx.printer, &usbPorts, &fx.drives};
-    devsim::UsbBox box({}, {});
-    usbPorts.boxes[1] = &box;
-    s.dat.LoggerFamily = 3;
-    s.specs.SpecStrings[s.layout.slot(1, 0)] = "4";
-    s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+    UsbOnCom1 usb(*this);
+    test::UsbPorts& usbPorts = usb.ports;
+    Services& usbServices = usb.services;
     QPointer<frmRealTime> w = ShowCurrentReadings(s, usbServices, {}, 0, nullptr);
     w->runReadings();
     ASSERT_EQ(s.flags.UsbStreamState, 1);
@@ -330,6 +365,207 @@ TEST_F(RealTime, ClosedDuringAUsbStreamStepTheWindowGoesAfterTheStep)
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(s.flags.UsbStreamState, 0);
     EXPECT_FALSE(usbPorts.handler);
+}
+
+// The recording button obeys every click from the moment the window
+// opens: clicks before the engine starts, at each wait of the USB box's
+// start (before the stream is up) and once the stream runs are carried out
+// in order. An odd number of clicks leaves the take recording; an even
+// number ends it (the box's stop ends the readings and the window goes).
+// No order or timing of clicks leaves a take recording.
+TEST_F(RealTime, RecordingButtonObeysEveryClickFromTheMomentTheWindowOpens)
+{
+    UsbOnCom1 usb(*this);
+    constexpr int kEvents = 12;
+    QPointer<frmRealTime> w;
+    const auto closeWindow = [&] {
+        if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    };
+    // The waits of a start without clicks.
+    w = ShowCurrentReadings(s, usb.services, {}, 0, nullptr);
+    int before = clock.waits;
+    w->runReadings();
+    const int startWaits = clock.waits - before;
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    ASSERT_GT(startWaits, 5);
+    closeWindow();
+
+    // A click's moment: 0 as soon as the window is open, 1 to startWaits
+    // at that wait of the start, startWaits + n before the n-th receive
+    // event of the stream.
+    std::vector<std::vector<int>> cases;
+    for (int k = 0; k <= startWaits; ++k) {
+        cases.push_back({k});
+        cases.push_back({k, startWaits + 4});
+        cases.push_back({0, k});
+    }
+    cases.push_back({0, 1, 3});
+    cases.push_back({startWaits + 2, startWaits + 2});
+    cases.push_back({startWaits + 2, startWaits + 2, startWaits + 2});
+    cases.push_back({1, startWaits + 2, startWaits + 2, startWaits + 6});
+    for (const std::vector<int>& clicks : cases) {
+        SCOPED_TRACE(::testing::PrintToString(clicks) + " of a start of " + std::to_string(startWaits) + " waits");
+        const auto clickAt = [&](int moment) {
+            for (int at : clicks)
+                if (at == moment && w) w->Command3(0)->click();
+        };
+        w = ShowCurrentReadings(s, usb.services, {}, 0, nullptr);
+        clickAt(0);
+        before = clock.waits;
+        clock.atWait = [&] {
+            const int k = clock.waits - before;
+            if (k >= 1 && k <= startWaits) clickAt(k);
+        };
+        w->runReadings();
+        clock.atWait = nullptr;
+        ASSERT_EQ(s.flags.UsbStreamState, 1);
+        usb.stream(clock, kEvents, [&](int n) { clickAt(startWaits + n); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (clicks.size() % 2 == 1) {
+            ASSERT_TRUE(w) << "the take ended";
+            EXPECT_EQ(s.comms.RecordingStarted, 1);
+            EXPECT_EQ(w->Label16()->text(), "Recording: Yes");
+            EXPECT_EQ(s.flags.UsbStreamState, 1);
+            closeWindow();
+        } else {
+            EXPECT_TRUE(w.isNull()) << "the take was left recording: " << w->Label16()->text().toStdString();
+            EXPECT_EQ(s.flags.UsbStreamState, 0);
+            EXPECT_FALSE(usb.ports.handler);
+            closeWindow();
+        }
+    }
+}
+
+// "Std Analog Channels" and back, then a new update rate: the readings run
+// on and the values of each view are shown, for every logger whose window
+// offers the two views (the logger II, the USB box, the USB variant of the
+// weather-sensor box). Every wait of the code under test delivers what the
+// box has sent, as the event loop does, so a stream step may come while
+// the view or the rate changes.
+TEST_F(RealTime, ViewChoiceKeepsTheReadingsRunningForEveryLoggerType)
+{
+    struct Logger {
+        const char* name;
+        int family;
+        const char* type;   // logger item 0
+        int analogChannel, rpmChannel;
+    };
+    const Logger loggers[] = {
+        {"logger II", 0, "2", 6, 1},
+        {"USB box", 3, "4", 6, 1},
+        {"USB variant", 4, "6", 4, 1},
+    };
+    for (const Logger& l : loggers) {
+        SCOPED_TRACE(l.name);
+        ProgramState fresh;
+        s = fresh;
+        test::setUpLiveState(s, true);
+        s.programFolder = folder.path();
+        s.ui.ChildFormOpen = 1;
+        s.dat.LoggerFamily = l.family;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = l.type;
+        s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+        s.channels.ChannelName[1] = "Engine RPM";
+        s.channels.ChannelInUse[static_cast<size_t>(l.analogChannel)] = 1;
+        s.channels.ChannelName[static_cast<size_t>(l.analogChannel)] = "Oil Pres";
+        s.channels.ChannelType[static_cast<size_t>(l.analogChannel)] = "Cstm Table (4096) 0/0 4095/100 ";
+        s.config.GaugeChannel = {1, 1, 0, 0, 0, 0, 0, 0};
+        s.config.GaugeHigh = {8000, 8000, 0, 0, 0, 0, 0, 0};
+
+        devsim::LiveScript script;
+        script.raw = {{1, 12000}, {l.analogChannel, 2048}};
+        devsim::LiveBox loggerII(test::liveRecording(true, {160, 176}), {}, script, {});
+        std::vector<devsim::UsbRecordLine> lines(1);
+        lines[0].rows = {{1, 1250}, {l.analogChannel, 512}};
+        UsbOnCom1 usb(*this, lines);
+        devsim::StreamBox variant(devsim::StreamBox::Kind::Variant, {}, {});
+        test::BoxPorts<devsim::StreamBox> variantPorts;
+        variantPorts.clock = &clock;
+        ports.boxes[1] = &loggerII;
+        variantPorts.boxes[1] = &variant;
+        s.dat.LoggerFamily = l.family;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = l.type;
+        Services& sv = l.family == 3 ? usb.services : services;
+        Services variantServices{fx.dialogs, clock, fx.processes, fx.printer, &variantPorts, &fx.drives};
+        frmRealTime w(s, l.family == 4 ? variantServices : sv, {});
+        w.show();
+        w.RefreshReadingsWindow();
+
+        // The view is switched after a few passes, and back after a few
+        // more; each view must then show its channel's value anew.
+        int phase = 0, countAt = 0;
+        bool receiving = false, deciding = false;
+        std::vector<std::string> shown;
+        const auto valueOf = [&](int ch) {
+            const auto at = ValueLabel(ReadingsView{true, l.family, 0, s.live.ReadingsViewAnalog == 1}, ch);
+            return at ? w.Label4(*at)->text().toStdString() : std::string("(no label)");
+        };
+        // The USB box's receive event (never inside itself, as the serial
+        // layer delivers it).
+        const auto deliver = [&] {
+            if (l.family != 3 || !usb.ports.handler || receiving) return;
+            receiving = true;
+            usb.ports.handler(kCommEventReceive);
+            receiving = false;
+        };
+        const auto decide = [&] {
+            if (deciding) return;
+            deciding = true;
+            const int n = s.live.ReadingsCount;
+            if (phase == 0 && n >= 4) {
+                w.Option3D1(1)->click();
+                phase = 1;
+                countAt = n;
+            } else if (phase == 1 && n >= countAt + 4) {
+                w.Label4(8)->clear();
+                w.Label4(9)->clear();
+                countAt = n;
+                phase = 2;
+            } else if (phase == 2 && n >= countAt + 2) {
+                shown.push_back(valueOf(l.analogChannel));
+                w.Option3D1(0)->click();
+                phase = 3;
+                countAt = n;
+            } else if (phase == 3 && n >= countAt + 4) {
+                for (int i = 8; i < 24; ++i) w.Label4(i)->clear();
+                countAt = n;
+                phase = 4;
+            } else if (phase == 4 && n >= countAt + 2) {
+                shown.push_back(valueOf(l.rpmChannel));
+                fx.dialogs.answerText("5");
+                fx.dialogs.answer(MsgAnswer::OK);   // the note on re-entering
+                w.menuItem("mnuUpdateRate")->trigger();
+                countAt = n;
+                phase = 5;
+            } else if (phase == 5 && n >= countAt + 4) {
+                phase = 6;
+                if (l.family != 3) s.flags.StopReadings = 1;
+            }
+            deciding = false;
+        };
+        // The loggers whose engine loops decide at its waits; the USB box's
+        // stream between its receive events, which every wait delivers.
+        clock.atWait = l.family == 3 ? std::function<void()>(deliver) : std::function<void()>(decide);
+        w.runReadings();
+        if (l.family == 3) {
+            ASSERT_EQ(s.flags.UsbStreamState, 1);
+            for (int i = 0; i < 600 && phase < 6; ++i) {
+                clock.seconds += 0.02;
+                decide();
+                deliver();
+            }
+        }
+        clock.atWait = nullptr;
+        EXPECT_EQ(phase, 6) << "the readings stopped after " << s.live.ReadingsCount << " passes";
+        EXPECT_EQ(s.config.ScreenUpdatesPerSec, 5);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_FALSE(shown[0].empty()) << "the analog view shows no value";
+        EXPECT_FALSE(shown[1].empty()) << "the RPM view shows no value";
+        EXPECT_EQ(s.live.ReadingsViewAnalog, 0);
+        w.close();
+    }
 }
 
 TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
