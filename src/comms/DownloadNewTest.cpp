@@ -253,7 +253,10 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     const std::string datPath = NativePath(s, datPathForTest(s.comms.NewTestDataPath));
 
     ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}, {}};
-    if (s.dat.LoggerFamily > 0) {
+    // A download of the loggers the PC records takes what Current Readings
+    // recorded; the box commands (compare, send, memory check) always talk
+    // to the box over the serial link.
+    if (s.dat.LoggerFamily > 0 && s.ui.BoxCommand == kBoxDownload) {
         // What the live readings recorded, converted on the PC.
         if (w.setBusy) w.setBusy(true);
         services.clock.yield();

@@ -1,5 +1,7 @@
 #include "library/ui/frmNewTest.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +79,8 @@ frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windo
 {
     setWindowTitle("Starting a New Test");
     setAttribute(Qt::WA_DeleteOnClose);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this) openedBefore_.push_back(w);
     buildWindow();
 
     // The run types, read before the specs change.
@@ -130,11 +134,9 @@ void frmNewTest::buildWindow()
     readings->setEnabled(bool(windows_.showCurrentReadings));
     connect(readings, &QAction::triggered, this, [this] {
         auto& f = s_.flags;
-        s_.ui.ChildFormOpen = 1;
-        childShowing_ = true;
         f.StopReadings = 0;
         f.RestartReadings = 0;
-        windows_.showCurrentReadings();
+        withChild([this] { windows_.showCurrentReadings(); });
         f.UsbStreamState = 0;
     });
     QAction* weather = addAction("mnuWeather", "Weather    ");
@@ -148,18 +150,15 @@ void frmNewTest::buildWindow()
             return;
         }
         if (!windows_.showWeather) return;
-        s_.ui.ChildFormOpen = 1;
-        childShowing_ = true;
         s_.flags.StopReadings = 0;
-        windows_.showWeather();
+        withChild([this] { windows_.showWeather(); });
     });
     QAction* help = addAction("mnuHelp", "Help");
     help->setEnabled(bool(windows_.showHelp));
     connect(help, &QAction::triggered, this, [this] {
-        s_.ui.ChildFormOpen = 1;
         s_.ui.HelpTopic = kHelpTopic;
         s_.ui.HelpPage = 0;
-        windows_.showHelp();
+        withChild([this] { windows_.showHelp(); });
     });
     auto* ctrlN = new QAction(this);
     ctrlN->setObjectName("mnuCtrlNNewTest2");
@@ -296,8 +295,33 @@ void frmNewTest::buildWindow()
 void frmNewTest::withChild(const std::function<void()>& open)
 {
     s_.ui.ChildFormOpen = 1;
-    childShowing_ = true;
+    QWidgetList shownBefore;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shownBefore.push_back(w);
     open();
+    // The windows it showed are this window's own, however late the window
+    // system reports which window is active.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !shownBefore.contains(w)) children_.push_back(w);
+}
+
+bool frmNewTest::ownWindow(QWidget* w) const
+{
+    // A window shown since this one opened (its own, or one of its own
+    // windows opened), one opened from here, or this window's own dialog.
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p == this) return true;
+    return !openedBefore_.contains(w) || std::any_of(children_.begin(), children_.end(),
+                                                      [w](const QPointer<QWidget>& c) { return c == w; });
+}
+
+bool frmNewTest::ownWindowOpen() const
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        if (ownWindow(w)) return true;
+    }
+    return false;
 }
 
 bool frmNewTest::eventFilter(QObject* watched, QEvent* e)
@@ -329,7 +353,6 @@ void frmNewTest::activateWindowState()
 {
     loggerLatch_ = dynoLatch_ = 0;
     s_.ui.ChildFormOpen = 0;
-    childShowing_ = false;
     const int type = static_cast<int>(Val(s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, kLoggerTypeItem))]));
     const std::string name = type < 0 ? std::string() : ComboListEntry(s_, services_.dialogs, kLoggerMenu, kLoggerTypeList, type);
     const NewTestSummary m = ShowNewTestSummary(s_, name);
@@ -481,18 +504,28 @@ void frmNewTest::changeEvent(QEvent* e)
         else activateWindowState();
         return;
     }
-    // Another window became active: a dialog of this window, or a child it
-    // opened, keeps it; anything else closes it as Cancel does.
+    // Another window became active. A dialog keeps this window, and so do
+    // its own windows (the spec screens, Current Readings and what they
+    // open): while any of them is open it stays, and it closes as Cancel
+    // does only when the user activates a window that was there before it
+    // (the main window), none of its own being open. The windows are
+    // looked at, not the flags their activations set: the window system
+    // may report an activation after the window it concerns has gone.
     QTimer::singleShot(0, this, [this] {
-        if (unloaded_ || isActiveWindow() || s_.ui.ChildFormOpen != 0 || childShowing_) return;
+        if (unloaded_ || isActiveWindow()) return;
         QWidget* active = QApplication::activeWindow();
-        bool ours = QApplication::activeModalWidget() != nullptr;
-        for (QWidget* w = active; w && !ours; w = w->parentWidget()) ours = w == this;
-        if (ours) {
+        if (!active) return;
+        if (QApplication::activeModalWidget()) {
             skipNextActivation_ = true;
             return;
         }
-        if (active) cancel();
+        if (ownWindow(active)) {
+            for (QWidget* p = active; p; p = p->parentWidget())
+                if (p == this) skipNextActivation_ = true;
+            return;
+        }
+        if (ownWindowOpen()) return;
+        cancel();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "library/LibraryWindows.h"
 #include "library/NewTest.h"
@@ -123,10 +124,11 @@ private:
     bool filling_ = false;
     bool unloaded_ = false;
     bool skipNextActivation_ = false;
-    // A window opened from here is showing: losing the activation to it
-    // does not close this one (its own activation may clear ChildFormOpen
-    // before this window hears that it lost the activation).
-    bool childShowing_ = false;
+    // The windows there before this one opened, and those opened from here.
+    QList<QPointer<QWidget>> openedBefore_;
+    std::vector<QPointer<QWidget>> children_;
+    bool ownWindow(QWidget* w) const;
+    bool ownWindowOpen() const;
     EzPlot plot_;
 
     QLineEdit* specData0_ = nullptr;

@@ -157,6 +157,7 @@ void frmZephlog::buildItems(QGridLayout* top)
     QAction* details = addMenuItem(usbPopup, "mnuUsbDetails", "Change/Save Details, Preferences, etc (seldon used)");
     details->setEnabled(static_cast<bool>(windows_.showUsbDetails));
     connect(details, &QAction::triggered, this, [this] {
+        if (refusedForGoneNewTest()) return;
         // The port and channel 1's text as the screen shows them go with the box's details.
         s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerPortItem)] =
             Str(static_cast<long long>(choiceIndex(kLoggerPortItem)));
@@ -240,7 +241,7 @@ void frmZephlog::buildFileAndOptionMenus()
     z2->setObjectName("mnuZephlog2");
     connect(enabledIf(addMenuItem(z2, "mnuCompare", "Compare to Zephlog II"), download), &QAction::triggered, this,
             [this] {
-                if (!exitCheck()) return;
+                if (refusedForGoneNewTest() || !exitCheck()) return;
                 s_.flags.AbortRequest = 0;
                 openDownloadWindow(kBoxCompareConfig);
             });
@@ -333,7 +334,7 @@ void frmZephlog::buildUsbMenus()
     QAction* readings = addMenuItem(nullptr, "mnuCurrentReadings", "Current Readings");
     readings->setEnabled(static_cast<bool>(windows_.showCurrentReadings));
     connect(readings, &QAction::triggered, this, [this] {
-        if (!exitCheck()) return;
+        if (refusedForGoneNewTest() || !exitCheck()) return;
         s_.flags.StopReadings = 0;
         s_.flags.AbortRequest = 0;
         s_.flags.RestartReadings = 0;
@@ -752,8 +753,19 @@ void frmZephlog::askBoxConfiguration()
         openDownloadWindow(kBoxCompareConfig);
 }
 
+bool frmZephlog::refusedForGoneNewTest()
+{
+    if (!(forNewTest_ && s_.ui.NewTestInProgress != 1)) return false;
+    services_.dialogs.message("The new test these Zephlog specs were opened for has been started or cancelled, so "
+                              "they are not the specs of the test in the program now.  Close this screen and open "
+                              "the Zephlog specs again to talk to your Zephlog.",
+                              MsgButtons::OK, MsgIcon::Exclamation);
+    return true;
+}
+
 void frmZephlog::openDownloadWindow(int boxCommand)
 {
+    if (refusedForGoneNewTest()) return;
     s_.ui.BoxCommand = boxCommand;
     s_.comms.DownloadStarted = 0;
     withChild([this] { windows_.showDownloadWindow(); });

@@ -80,6 +80,10 @@ private:
     void showOrientationPicture();
     void askBoxConfiguration();
     void openDownloadWindow(int boxCommand);
+    // The new test this screen was opened for has been started or given up
+    // meanwhile: the specs it shows are no test's, and what talks to the
+    // box (which goes by the program's specs) is refused with a word.
+    bool refusedForGoneNewTest();
     void saveMasterAndSend();
     std::string masterQuestionNote() const;
     int type() const;

@@ -34,6 +34,10 @@ TEST_F(ConfigWindow, CompareShowsExactlyTheThreeDifferences)
 {
     home.box(1, "logger2-config3.rec");
     dialogs.answer(MsgAnswer::OK);
+    // The compare talks to the box over the serial link, whatever logger
+    // recorded the test that is current (here the USB box's): it never
+    // takes the road of a recording made in Current Readings.
+    s.dat.LoggerFamily = 3;
     run(kBoxCompareConfig);
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "Zephlog II box has these differences with this configuration.\r\r"
