@@ -1,11 +1,13 @@
 #include "platform/QtProcesses.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/Cancellation.h"
@@ -60,13 +62,18 @@ ProgramRun QtProcesses::runProgram(const std::string& program, const std::vector
                                    Cancellation* cancel)
 {
     constexpr qsizetype kKeptOutput = 4096;
+    constexpr int kEndWaitMs = 2000;
     ProgramRun run;
     if (program.empty())
         return run;
     QStringList arguments;
     for (const std::string& a : args)
         arguments << nativeText(a);
-    QProcess process;
+    // On the heap: a program that does not end when it is ended after a
+    // cancel keeps its process object until it does (destroying a running
+    // one would wait for it, the window held up).
+    auto owned = std::make_unique<QProcess>();
+    QProcess& process = *owned;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     QByteArray output;
@@ -85,8 +92,19 @@ ProgramRun QtProcesses::runProgram(const std::string& program, const std::vector
             loop.exec();
     }
     if (process.state() != QProcess::NotRunning) {
+        // Cancelled: the program is ended, and its end is waited for a
+        // moment with the event loop running. One that has not ended by then
+        // ends on its own; its process object goes when it has.
         process.kill();
-        process.waitForFinished(5000);
+        QEventLoop ending;
+        QObject::connect(&process, &QProcess::finished, &ending, &QEventLoop::quit);
+        QTimer::singleShot(kEndWaitMs, &ending, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            ending.exec();
+        if (process.state() != QProcess::NotRunning) {
+            QProcess* left = owned.release();
+            QObject::connect(left, &QProcess::finished, left, &QObject::deleteLater);
+        }
         run.status = ProgramRun::Status::Cancelled;
         return run;
     }

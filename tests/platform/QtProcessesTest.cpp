@@ -3,12 +3,18 @@
 // desktop.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "core/Cancellation.h"
 #include "platform/QtProcesses.h"
 #include "support/FakeServices.h"
 
@@ -54,6 +60,42 @@ TEST(QtProcesses, RunsAProgramToItsEnd)
 
     EXPECT_EQ(p.runProgram(dir.file("no such program"), {}, nullptr).status, ProgramRun::Status::NotStarted);
     EXPECT_EQ(p.runProgram("", {}, nullptr).status, ProgramRun::Status::NotStarted);
+}
+
+// A program waited for and cancelled: the wait ends at once, the window's
+// events go on all the while (also while the program is being ended), and
+// the program is gone.
+TEST(QtProcesses, ACancelledWaitEndsAtOnceAndNeverHoldsTheWindow)
+{
+    test::TempFolder dir;
+    QtProcesses p;
+    Cancellation cancel;
+    const std::string pidFile = dir.file("pid");
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    QTimer window;   // the window's own events
+    QObject::connect(&window, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    window.start(10);
+    QTimer::singleShot(300, [&] { cancel.request(); });
+    clock.start();
+    const ProgramRun run =
+        p.runProgram("/bin/sh", {"-c", "echo $$ > '" + pidFile + "'; exec sleep 30"}, &cancel);
+    const qint64 took = clock.elapsed();
+    longestGap = std::max(longestGap, took - last);
+    EXPECT_EQ(run.status, ProgramRun::Status::Cancelled);
+    EXPECT_LT(took, 1500);
+    EXPECT_LT(longestGap, 250) << "the window's events stopped while the program was being ended";
+    const pid_t pid = static_cast<pid_t>(std::stol(test::readFile(pidFile)));
+    for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(::kill(pid, 0), 0) << "the program still runs";
+    // A later wait of the same work ends before it starts.
+    QElapsedTimer again;
+    again.start();
+    EXPECT_EQ(p.runProgram("/bin/sh", {"-c", "sleep 30"}, &cancel).status, ProgramRun::Status::Cancelled);
+    EXPECT_LT(again.elapsed(), 1500);
 }
 
 TEST(QtProcesses, RefusesAddressesThatAreNotWebOrMail)
