@@ -336,9 +336,10 @@ TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
 // while the stream stalls. The time-out steps of the silent link are held
 // in their yields for up to 0.4 s, so that stalls end inside them (the
 // box's records arrive while the step runs) and the user's stop comes
-// inside one in two takes of three (the third take is a double click).
-// Every take ends with its stop, the window goes, and each take holds its
-// records in order.
+// inside one in two takes of three (the third take is a double click);
+// the view is changed now and then, inside such steps too, and every
+// fourth window is closed rather than stopped. Every take ends with its
+// stop or close, the window goes, and each take holds its records in order.
 TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
 {
     int takes = 3;
@@ -347,8 +348,13 @@ TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
     std::mt19937 random(51);
     std::uniform_real_distribution<double> pause(0, 1.5), hold(0, 0.4);
     bool stopInStep = false;
-    int held = 0, stopsInSteps = 0;
+    int held = 0, stopsInSteps = 0, views = 0;
     double heldUntil = 0;
+    const auto changeView = [&] {
+        if (!window) return;
+        ++views;
+        window->Option3D1(s.live.ReadingsViewAnalog == 1 ? 0 : 1)->click();
+    };
     clock.atYield = [&] {
         // One hold in about every watchdog period of silence.
         const double now = clock.secondsSinceMidnight();
@@ -359,6 +365,7 @@ TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
             ++stopsInSteps;
             clickRecord();
         }
+        if (held % 3 == 0) changeView();
         clock.Delay(hold(random));
         heldUntil = clock.secondsSinceMidnight();
     };
@@ -368,7 +375,11 @@ TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
         ASSERT_TRUE(waitFor([&] { return streaming(); }, 30));
         clock.Delay(pause(random));
         clickRecord();
-        if (take % 3 == 0) {
+        if (take % 2 == 0) changeView();
+        if (take % 4 == 0) {
+            // Closed rather than stopped (a click: from the event loop).
+            QTimer::singleShot(0, window, [&] { window->menuItem("mnuClose")->trigger(); });
+        } else if (take % 3 == 0) {
             clickRecord();
         } else {
             clock.Delay(pause(random));
@@ -385,7 +396,8 @@ TEST_F(UsbReadings, TakesStartedAndStoppedWhileTheStreamStalls)
     }
     clock.atYield = nullptr;
     EXPECT_GT(held, 0);
-    std::printf("%d takes, %d time-out steps held, %d stops inside them\n", takes, held, stopsInSteps);
+    std::printf("%d takes, %d time-out steps held, %d stops inside them, %d view changes\n", takes, held, stopsInSteps,
+                views);
 }
 
 // The logger II: the recording label shows "Not Recording" from the start

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
 #include "core/TextFile.h"
+#include "core/state/UsbState.h"
 #include "platform/PaletteColor.h"
 #include "support/qt/BuildFolder.h"
 #if __has_include("support/qt/LayoutCheck.h")
@@ -282,8 +286,8 @@ struct UsbOnCom1 {
     test::UsbPorts ports;
     devsim::UsbBox box;
     Services services;
-    UsbOnCom1(RealTime& t, std::vector<devsim::UsbRecordLine> lines = {})
-        : box(std::move(lines), {}),
+    UsbOnCom1(RealTime& t, std::vector<devsim::UsbRecordLine> lines = {}, devsim::UsbBoxFaults faults = {})
+        : box(std::move(lines), std::move(faults)),
           services{t.fx.dialogs, t.clock, t.fx.processes, t.fx.printer, &ports, &t.fx.drives}
     {
         ports.clock = &t.clock;
@@ -436,6 +440,20 @@ TEST_F(RealTime, RecordingButtonObeysEveryClickFromTheMomentTheWindowOpens)
             closeWindow();
         }
     }
+
+    // The menus while recording: F2 and then F1 before the stop is carried
+    // out. The start is done already; the stop ends the take.
+    w = ShowCurrentReadings(s, usb.services, {}, 0, nullptr);
+    w->Command3(0)->click();
+    w->runReadings();
+    usb.stream(clock, kEvents);
+    ASSERT_EQ(s.comms.RecordingStarted, 1);
+    w->menuItem("mnuStopRecording")->trigger();
+    w->menuItem("mnuStartRecording")->trigger();
+    usb.stream(clock, kEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "the stop waited behind the start";
+    closeWindow();
 }
 
 // "Std Analog Channels" and back, then a new update rate: the readings run
@@ -566,6 +584,135 @@ TEST_F(RealTime, ViewChoiceKeepsTheReadingsRunningForEveryLoggerType)
         EXPECT_EQ(s.live.ReadingsViewAnalog, 0);
         w.close();
     }
+}
+
+// Takes recorded at random moments of the USB box's stream while the box
+// stalls, with Gauge Settings (the readings restart), the view choice, Esc
+// and Close in between; the user's clicks come between the stream's steps
+// and inside them (the event loop runs at a step's waits). The step guard
+// is on: no step runs inside another, no window goes under its step. A
+// stop asked is carried out within a few passes and ends the window, so is
+// a close; every take can be stopped; and each take's records stay in the
+// order the box counted them. ZEPHLOG_LIVE_STRESS_ROUNDS sets the number of
+// windows (a second or two by default).
+TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
+{
+    int rounds = 250;
+    if (const char* n = std::getenv("ZEPHLOG_LIVE_STRESS_ROUNDS")) rounds = std::max(1, std::atoi(n));
+    devsim::UsbBoxFaults faults;
+    faults.stallAfter = 9;
+    faults.stallSeconds = 0.2;
+    faults.stallEvery = 13;
+    faults.stallStep = 0.05;
+    UsbOnCom1 usb(*this, {}, faults);
+    int panels = 0;
+    ReadingsWindows windows;
+    windows.calculatorAvailable = [](int) { return true; };
+    windows.showCalculator = [&](int) {
+        // The gauge-settings panel stops the readings and asks for their
+        // restart; Keep Options stores a new scale.
+        ++panels;
+        s.flags.StopReadings = 1;
+        s.flags.RestartReadings = 1;
+        s.config.GaugeHigh[0] = 6000 + 1000 * (panels % 4);
+    };
+    std::mt19937 random(60);
+    constexpr int kPassesForAStop = 12, kEventsForAClose = 4;
+    QPointer<frmRealTime> w;
+    int event = 0, stopPendingSince = -1, closeAskedAt = -1, stops = 0, closes = 0, inStep = 0;
+    bool acting = false;
+    const auto act = [&] {
+        if (!w || acting) return;
+        acting = true;
+        switch (random() % 16) {
+        case 0: case 1: case 2: case 3: w->Command3(0)->click(); break;
+        case 14: w->menuItem("mnuStartRecording")->trigger(); break;   // F1
+        case 15: w->menuItem("mnuStopRecording")->trigger(); break;    // F2
+        case 4: w->Option3D1(static_cast<int>(random() % 2))->click(); break;
+        case 5: w->menuItem("mnuGaugeSettings")->trigger(); break;
+        case 6:
+            if (random() % 3 == 0) {
+                w->menuItem("mnuClose")->trigger();
+                if (closeAskedAt < 0) closeAskedAt = event;
+            }
+            break;
+        case 7:
+            if (random() % 3 == 0) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                if (closeAskedAt < 0) closeAskedAt = event;
+            }
+            break;
+        default: break;
+        }
+        acting = false;
+    };
+    // Inside the stream's steps, now and then.
+    clock.atWait = [&] {
+        if (s.steps.busy() && random() % 6 == 0) {
+            ++inStep;
+            act();
+        }
+    };
+    const auto columnsInOrder = [&] {
+        const UsbSampleTable& t = s.usb.UsbSamples;
+        for (int k = 2; k <= s.usb.UsbSampleCount; ++k) {
+            const long step = (t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1) + 256) % 256;
+            if (step != 1) return false;
+        }
+        return true;
+    };
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("window " + std::to_string(round));
+        w = ShowCurrentReadings(s, usb.services, windows, 0, nullptr);
+        stopPendingSince = closeAskedAt = -1;
+        if (random() % 3 == 0) act();   // before the readings start
+        w->runReadings();
+        for (int n = 0; w && n < 300; ++n) {
+            ++event;
+            if (random() % 4 == 0) act();
+            clock.seconds += 0.02;
+            if (usb.ports.handler) usb.ports.handler(kCommEventReceive);
+            QCoreApplication::processEvents();   // the restart's timer
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!w) break;
+            // A stop asked is carried out; the readings do not run on with
+            // it pending.
+            if (s.flags.LoggerCommandRequest == 1 && s.flags.UsbStreamState == 1) {
+                if (stopPendingSince < 0) stopPendingSince = s.live.ReadingsCount;
+                ASSERT_LE(s.live.ReadingsCount - stopPendingSince, kPassesForAStop) << "a stop was not carried out";
+            } else {
+                stopPendingSince = -1;
+            }
+            if (closeAskedAt >= 0)
+                ASSERT_LE(event - closeAskedAt, kEventsForAClose) << "a close was not carried out";
+        }
+        // The take is stopped (or the window closed) if it still runs.
+        for (int click = 0; w && click < 2; ++click) {
+            w->Command3(0)->click();
+            for (int n = 0; w && n < kPassesForAStop * 4; ++n) {
+                clock.seconds += 0.02;
+                if (usb.ports.handler) usb.ports.handler(kCommEventReceive);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+        if (w) {
+            ADD_FAILURE() << "the take could not be stopped: " << w->Label16()->text().toStdString();
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            ++(closeAskedAt >= 0 ? closes : stops);
+        }
+        ASSERT_TRUE(w.isNull());
+        EXPECT_EQ(s.flags.UsbStreamState, 0);
+        EXPECT_FALSE(usb.ports.handler);
+        EXPECT_TRUE(columnsInOrder()) << "the take's records are out of order";
+    }
+    clock.atWait = nullptr;
+    EXPECT_GT(panels, 0);
+    EXPECT_GT(inStep, 0);
+    std::printf("%d windows: %d ended by a stop, %d by a close; %d gauge settings, %d acts inside steps\n", rounds,
+                stops, closes, panels, inStep);
 }
 
 TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
