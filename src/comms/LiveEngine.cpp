@@ -1007,6 +1007,15 @@ void ReadCurrentValues(ProgramState& s, Services& services, LiveWindows& windows
                        int mode, int subIndex)
 {
     LiveEngine& e = TheLiveEngine(s);
+    if (mode != kLiveModeScreen && (s.steps.busy() || s.steps.held(&e))) {
+        // The live readings read the logger now (their loop waits between
+        // passes, or a pass runs): a second reader would take their link
+        // and their backend from under them.
+        services.dialogs.message("The Current Readings screen is reading the Zephlog now.  Close that screen, then "
+                                 "take this reading again.",
+                                 MsgButtons::OK, MsgIcon::Exclamation);
+        return;
+    }
     LiveContext c{s, services, e, windows, mode, subIndex};
     EngineRun run(c, divisors);
     run.run();

@@ -106,6 +106,49 @@ TEST_F(LiveTest, LoggerIIStartsAndShowsTheBoxCountsConverted)
     EXPECT_TRUE(fx.dialogs.shown.empty());
 }
 
+// A channel panel's "Read" while the live readings read the logger II,
+// between their passes or inside one: refused with a word, and the
+// readings go on with their own link.
+TEST_F(LiveTest, ACalibrationReadWhileTheReadingsRunIsRefused)
+{
+    struct WaitingClock : test::FakeClock {
+        std::function<void()> atDelay;
+        void Delay(double s, const std::function<bool()>& stop = {}) override
+        {
+            test::FakeClock::Delay(s, stop);
+            if (auto f = std::exchange(atDelay, nullptr)) f();
+        }
+    } clock;
+    clock.seconds = fx.clock.seconds;
+    ports.clock = &clock;
+    Services sv{fx.dialogs, clock, fx.processes, fx.printer, &ports, &fx.drives};
+    loggerIITest();
+    devsim::LiveScript script;
+    script.raw = {{1, 12000}, {6, 2048}, {7, 1024}};
+    devsim::LiveBox box(test::liveRecording(true, {160, 176, 177}), {}, script, {});
+    ports.boxes[1] = &box;
+    test::RecordingPanel panel;
+    LiveWindows panelWindows;
+    panelWindows.calibration = &panel;
+    const auto read = [&] {
+        std::array<int16_t, 5> d{};
+        ReadCurrentValues(s, sv, panelWindows, d, kLiveModeAnalog, 0);
+    };
+    display.stopAfter = 6;
+    display.onPass = [&](int pass) {
+        if (pass == 2) read();                              // inside a pass
+        if (pass == 4) clock.atDelay = read;                // between passes
+    };
+    fx.dialogs.autoOk = true;
+    ReadCurrentValues(s, sv, windows, divisors, kLiveModeScreen, 0);
+    EXPECT_EQ(display.passes.size(), 6u);
+    const auto texts = fx.dialogs.texts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    for (const std::string& t : texts) EXPECT_EQ(t.rfind("The Current Readings screen is reading the Zephlog now.", 0), 0u);
+    EXPECT_TRUE(panel.inputs.empty());
+    EXPECT_DOUBLE_EQ(display.values[1], 2500);
+}
+
 TEST_F(LiveTest, ElevenBadChecksumsKeepThePreviousValues)
 {
     loggerIITest();
