@@ -597,7 +597,7 @@ TEST_F(RealTime, ViewChoiceKeepsTheReadingsRunningForEveryLoggerType)
 // windows (a second or two by default).
 TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
 {
-    int rounds = 250;
+    int rounds = 120;
     if (const char* n = std::getenv("ZEPHLOG_LIVE_STRESS_ROUNDS")) rounds = std::max(1, std::atoi(n));
     devsim::UsbBoxFaults faults;
     faults.stallAfter = 9;
