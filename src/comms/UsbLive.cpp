@@ -224,14 +224,19 @@ LiveStep UsbBackend::start(LiveContext& c)
     st.rxEventCount = 0;
     s.live.UsbEventsHeld = 0;
     if (c.mode == kLiveModeScreen) {
-        p->setReceiveHandler([this](int event) {
-            if (event == kCommEventReceive) state_->steps.run("USB receive", this, [this] { receive(); });
+        // The handlers may outlive this backend (the window keeps its
+        // watchdog): they do nothing once it has gone.
+        std::weak_ptr<Stream> weak = stream_;
+        p->setReceiveHandler([this, weak](int event) {
+            if (weak.expired() || event != kCommEventReceive) return;
+            state_->steps.run("USB receive", this, [this] { receive(); });
         });
         if (c.display() && s.live.UsbRxMode != 1)
-            c.display()->armUsbWatchdog(kUsbWatchdogMs, [this] {
+            c.display()->armUsbWatchdog(kUsbWatchdogMs, [this, weak] {
                 // While a step runs the link is not silent: the tick is
                 // not counted.
-                if (!state_->steps.busy()) state_->steps.run("USB watchdog", this, [this] { watchdogTick(); });
+                if (weak.expired() || state_->steps.busy()) return;
+                state_->steps.run("USB watchdog", this, [this] { watchdogTick(); });
             });
     }
     return LiveStep::Ok;
