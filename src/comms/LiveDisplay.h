@@ -71,7 +71,7 @@ class LiveDisplay {
 public:
     virtual ~LiveDisplay() = default;
 
-    // Lays the window out for the channels at hand (6.142 layout).
+    // Lays the window out for the channels at hand.
     virtual void layout(const LiveLayout& layout) = 0;
 
     // A pass begins (`now`: seconds since midnight).
@@ -89,7 +89,7 @@ public:
         (void)now;
         return false;
     }
-    // Demonstration readings drive the bar gauges themselves (6.140): the
+    // Demonstration readings drive the bar gauges themselves: the
     // simulated engine RPM of this pass.
     virtual void demoPass(double rpm) { (void)rpm; }
 
@@ -136,7 +136,7 @@ public:
     // a step of the stream: the window is held until it has returned.
     virtual void usbStreamEnded(bool closingFrame) { (void)closingFrame; }
 
-    // The digital outputs of the Mini box on the second port (6.146):
+    // The digital outputs of the Mini box on the second port:
     // probed when the engine opens its port in mode 0, stepped once per
     // pass after the channels, switched off at the dyno RPM limit. Their
     // description (or warning) replaces the status line's isolator note;

@@ -15,7 +15,7 @@
 
 namespace zl {
 
-// ---- recording requests in the live loop (6.143) ------------------------------
+// ---- recording requests in the live loop ------------------------------------
 
 // LoggerCommandRequest values.
 constexpr int kCmdStopRecording = 1;
@@ -70,7 +70,7 @@ inline constexpr const char* kSwitchStuckMessage =
     "either not plugged in or stuck ON.\r\rTo correct this, either get the switch working, or turn this Off in "
     "Zephlog specs by clicking on Zephlog III Options, then Dyno Recording Switch, then 'Do NOT Allow...'";
 
-// ---- recording control of a classic box (6.126) -----------------------------
+// ---- recording control of a classic box -----------------------------------
 
 constexpr int kCmdReportState = 151;
 constexpr int kCmdToggleRecording = 150;   // in setup mode: the next setup channel
@@ -102,7 +102,7 @@ struct SetupChannel {
 };
 std::optional<SetupChannel> ParseSetupReply(const std::string& reply);
 
-// ---- logger II link (6.144, 6.125) ----------------------------------------------
+// ---- logger II link ----------------------------------------------------------
 
 // The channels a logger II box has enabled (from its replies to 226, 227
 // with 230, 229), by the program's channel numbers: RPM 1 to 5, analog 6
@@ -149,7 +149,7 @@ std::optional<long> ClockFromPacket(const std::string& text);
 // empty), blanks trimmed.
 std::vector<std::string> SplitVersion1Reply(const std::string& reply);
 
-// ---- other families' start rules (6.144) -------------------------------------------
+// ---- other families' start rules ---------------------------------------------
 
 // The EZ box's sound rate from channel 1's text: "(30000" 44100, "(15000"
 // 22050, "(4000" 5512, "(2000" 2756, else 11025.

@@ -78,7 +78,7 @@ private:
     // the events a step yields to) is taken when that step has returned, so
     // the stream's records enter the table in the order they came.
     void receive();
-    // One live step (6.103 step 9). False: stop taking bytes.
+    // One live step of the receiver. False: stop taking bytes.
     bool liveStep(bool timeOut);
     void watchdogTick();
     void stopStream(ProgramState& s);
