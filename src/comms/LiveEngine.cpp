@@ -115,6 +115,11 @@ LiveEngine& TheLiveEngine(ProgramState& s)
     return *s.live.engine;
 }
 
+bool LiveReadingsRun(const ProgramState& s)
+{
+    return s.flags.UsbStreamState == 1 || (s.live.engine && s.steps.held(s.live.engine.get()));
+}
+
 void EndLiveStream(ProgramState& s, const LiveDisplay* display)
 {
     if (s.live.engine && s.live.engine->backend) s.live.engine->backend->endStream(s, display);

@@ -132,6 +132,10 @@ void ReadCurrentValues(ProgramState& s, Services& services, LiveWindows& windows
 // offered).
 void ReleaseLiveLink(ProgramState& s, Services& services);
 
+// The live readings run: the Current Readings loop (between its passes or
+// inside one) or the USB box's stream.
+bool LiveReadingsRun(const ProgramState& s);
+
 // Ends the stream that runs on after the engine returned (the USB box's),
 // when one runs on `display`: the window that shows it closes, or restarts
 // the readings.

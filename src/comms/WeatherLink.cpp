@@ -1,7 +1,11 @@
 #include "comms/WeatherLink.h"
 
+#include <optional>
+#include <utility>
+
 #include "calc/SensorCalibration.h"
 #include "calc/WeatherCorrection.h"
+#include "comms/LiveEngine.h"
 #include "comms/UsbBox.h"
 #include "comms/UsbFrame.h"
 #include "comms/WeatherCodec.h"
@@ -29,10 +33,42 @@ constexpr double kMillibarPerInHgSensor = 33.864;   // the sensor conversions' m
 enum class Go { Search, Identify, Reading, Finish, End };
 enum class Reply { Text, Empty, Restart, End };
 
+// What the link shares with the logger's own link (the USB record table,
+// the sub-model its records are parsed by, the USB receiver's hand-shake),
+// lent to it for one call beside the live readings and given back as it
+// was: the readings' take stays whole, and their records are parsed as
+// their box's.
+class LentLoggerState {
+public:
+    explicit LentLoggerState(ProgramState& s)
+        : s_(s), count_(s.usb.UsbSampleCount), subModel_(s.dat.LoggerSubModel), commsShown_(s.live.UsbCommsShown),
+          eventsHeld_(s.live.UsbEventsHeld)
+    {
+        std::swap(samples_, s.usb.UsbSamples);
+        s.usb.UsbSampleCount = 0;
+    }
+    ~LentLoggerState()
+    {
+        std::swap(samples_, s_.usb.UsbSamples);
+        s_.usb.UsbSampleCount = count_;
+        s_.dat.LoggerSubModel = subModel_;
+        s_.live.UsbCommsShown = commsShown_;
+        s_.live.UsbEventsHeld = eventsHeld_;
+    }
+    LentLoggerState(const LentLoggerState&) = delete;
+    LentLoggerState& operator=(const LentLoggerState&) = delete;
+
+private:
+    ProgramState& s_;
+    UsbSampleTable samples_;
+    int count_, subModel_, commsShown_, eventsHeld_;
+};
+
 class WeatherCall {
 public:
-    WeatherCall(ProgramState& s, Services& services, WeatherLinkPorts& ports, WeatherStationReading& r, int mode)
-        : s_(s), sv_(services), ports_(ports), r_(r), mode_(mode)
+    WeatherCall(ProgramState& s, Services& services, WeatherLinkPorts& ports, WeatherStationReading& r, int mode,
+                bool besideReadings)
+        : s_(s), sv_(services), ports_(ports), r_(r), mode_(mode), besideReadings_(besideReadings)
     {
     }
 
@@ -79,6 +115,9 @@ private:
     WeatherLinkPorts& ports_;
     WeatherStationReading& r_;
     int mode_;
+    // The live readings run beside the call: their stop and stream flags
+    // are theirs.
+    bool besideReadings_;
     double pause_ = 0;
     int port_ = 0;
     int firstPort_ = 0;
@@ -162,7 +201,7 @@ Go WeatherCall::openUsbBox()
     s_.dat.LoggerSubModel = 1;
     s_.usb.UsbSampleCount = 0;
     s_.live.UsbCommsShown = 0;
-    s_.flags.StopReadings = 0;
+    if (!besideReadings_) s_.flags.StopReadings = 0;
     s_.live.UsbEventsHeld = 1;
     clock().yield();
     p.clearFault();
@@ -174,6 +213,10 @@ Go WeatherCall::openUsbBox()
                             " is Invalid.\r\rUse the 'Find' button in the Zephlog Specs screen to find the correct Com "
                             "Port for your USB device.");
         if (s_.logger.RezeroState > 0) s_.logger.RezeroState = -5;
+        if (besideReadings_) {
+            r_.failed = 1;
+            return Go::End;
+        }
         s_.flags.StopReadings = 1;
         s_.flags.UsbStreamState = 0;
         return Go::End;
@@ -228,6 +271,7 @@ void WeatherCall::lookUpConversion(const SensorContext& ctx, const std::array<in
 Go WeatherCall::readUsbBox()
 {
     SerialPort& p = port();
+    s_.dat.LoggerSubModel = 1;   // the USB weather box is the small box
     if (!ports_.usbReceiver) ports_.usbReceiver = std::make_shared<UsbReceiver>();
     p.output(BuildUSBPacket(kUsbOneRecord));
     // The box answers with one data frame. The wait ends with the window's
@@ -499,7 +543,7 @@ Go WeatherCall::readSensorBox()
             clock().yield();
             p.setPortOpen(true);
             clock().yield();
-            s_.flags.StopReadings = 0;
+            if (!besideReadings_) s_.flags.StopReadings = 0;
             reopened_ = true;
             p.output("RA\r");
         }
@@ -551,7 +595,13 @@ std::string WeatherNotFoundText(const std::vector<int>& portsTried)
 void ReadWeatherStation(ProgramState& s, Services& services, WeatherLinkPorts& ports, int mode,
                         WeatherStationReading& r, double elevation)
 {
-    WeatherCall call(s, services, ports, r, mode);
+    // Beside the live readings (the weather window of Current Readings) the
+    // call is a step of its own: the readings' steps wait until it has
+    // returned, and what it borrows of theirs is theirs again by then.
+    const bool beside = LiveReadingsRun(s) && s.steps.busy();
+    std::optional<LentLoggerState> lent;
+    if (beside) lent.emplace(s);
+    WeatherCall call(s, services, ports, r, mode, beside);
     call.run(elevation);
 }
 

@@ -72,9 +72,11 @@ struct SpecWindows {
     std::function<void(int mode)> showCalculator;
     std::function<bool(int mode)> calculatorAvailable;
     // The current readings window; the same for the USB box's details only
-    // ("Change/Save Details").
-    std::function<void()> showCurrentReadings;
-    std::function<void()> showUsbDetails;
+    // ("Change/Save Details"). An open window is only brought to the front;
+    // `beforeOpening` (may be empty) runs when a new one is about to open
+    // and may refuse the opening.
+    std::function<void(std::function<bool()> beforeOpening)> showCurrentReadings;
+    std::function<void(std::function<bool()> beforeOpening)> showUsbDetails;
     // The logger's download window, modal, with BoxCommand as the caller set
     // it (compare, send or check the Zephlog II's configuration).
     std::function<void()> showDownloadWindow;

@@ -119,7 +119,7 @@ protected:
 } // namespace
 
 frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows windows, QWidget* parent)
-    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows))
+    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), own_(this)
 {
     setObjectName("frmRealTime");
     setWindowTitle("Current Readings");
@@ -154,7 +154,9 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
 frmRealTime::~frmRealTime()
 {
     s_.steps.destroyed(this);
-    s_.flags.StopReadings = 1;
+    // Closed, it stopped its readings already; the flag may be a later
+    // window's now.
+    if (!closed_) s_.flags.StopReadings = 1;
     EndLiveStream(s_, this);
 }
 
@@ -520,14 +522,37 @@ void frmRealTime::buildMenus()
 void frmRealTime::openGaugeSettings(int barBase, int traceBase)
 {
     command("gauge settings", [this, barBase, traceBase] {
+        // The panel's settings take effect when the readings start again,
+        // and a new start begins with an empty recording: while a take
+        // runs, the user chooses between the take and the settings.
+        if (pcTakeRecording() && s_.flags.StopReadings == 0) {
+            MsgAnswer a = MsgAnswer::No;
+            asChild([&] {
+                a = services_.dialogs.message(
+                    "Data is being recorded.  New gauge settings take effect when the Current Readings start "
+                    "again, and that ends the recording.\r\rAnswer Yes to stop recording and change the settings.  "
+                    "The recorded data is kept, as when you click Stop Recording <F2>, and the Current Readings "
+                    "screen closes.  The new settings are used the next time you open it.\r\rAnswer No to keep "
+                    "recording.  You can change the settings when the recording has stopped.",
+                    MsgButtons::YesNo, MsgIcon::Question, "Stop Recording?", 1);
+            });
+            if (a != MsgAnswer::Yes) return;
+        }
         s_.ui.BarGaugeBase = barBase;
         s_.ui.TraceGaugeBase = traceBase;
         asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
-        restartAfterPanel();
     });
 }
 
-void frmRealTime::command(const char* name, std::function<void()> work) { s_.steps.run(name, this, std::move(work)); }
+void frmRealTime::command(const char* name, std::function<void()> work)
+{
+    s_.steps.run(name, this, [this, work = std::move(work)] {
+        work();
+        // A panel the command showed may have asked for the readings to
+        // start again (the gauge settings do).
+        restartAfterPanel();
+    });
+}
 
 template <class F> void frmRealTime::asChild(F&& f)
 {
@@ -536,7 +561,7 @@ template <class F> void frmRealTime::asChild(F&& f)
     const int was = s_.ui.ChildFormOpen;
     s_.ui.ChildFormOpen = 1;
     ++childDepth_;
-    f();
+    own_.opening([&] { f(); });
     --childDepth_;
     s_.ui.ChildFormOpen = was;
 }
@@ -1020,7 +1045,7 @@ void frmRealTime::armUsbWatchdog(int milliseconds, std::function<void()> tick)
 
 void frmRealTime::usbStreamEnded(bool closingFrame)
 {
-    if (s_.flags.RestartReadings == 1 && !closeRequested_) {
+    if (s_.flags.RestartReadings == 1 && !closeRequested_ && mayRestart()) {
         // A panel of the calculation menu asked for the restart while the
         // stream ran.
         restartStream();
@@ -1082,7 +1107,7 @@ void frmRealTime::readingsLoop()
         LiveWindows live = windows_.live;
         live.display = this;
         ReadCurrentValues(s_, services_, live, divisors_, 0, 0);
-        if (s_.flags.RestartReadings != 1 || closeRequested_) break;
+        if (s_.flags.RestartReadings != 1 || closeRequested_ || !mayRestart()) break;
         s_.flags.RestartReadings = 0;
         s_.flags.StopReadings = 0;
     }
@@ -1109,9 +1134,27 @@ void frmRealTime::restartAfterPanel()
     // their restart. The engine's loop restarts them when it returns; the
     // USB box's stream has no loop: it ends here and the first timer
     // starts the engine again, with the gauges drawn anew.
-    if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_) return;
+    if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_ || !mayRestart()) return;
     EndLiveStream(s_, this);
     restartStream();
+}
+
+bool frmRealTime::pcTakeRecording() const { return s_.dat.LoggerFamily != 0 && s_.comms.RecordingStarted == 1; }
+
+bool frmRealTime::mayRestart()
+{
+    if (!pcTakeRecording()) return true;
+    // The take stays for the download (RecordingStarted stays 1), as after
+    // a stop; the next opening of the window uses the new settings.
+    s_.flags.RestartReadings = 0;
+    s_.flags.StopReadings = 1;
+    if (s_.flags.UsbStreamState == 1) {
+        // The stream runs on without a loop of its own: it ends here as a
+        // stop ends it.
+        EndLiveStream(s_, this);
+        usbStreamEnded(s_.prefs.Pref[kPrefWindows7Fix] == 1);
+    }
+    return false;
 }
 
 void frmRealTime::restartStream()
@@ -1147,6 +1190,7 @@ void frmRealTime::closeEvent(QCloseEvent* e)
     if (outputsPort_) outputsPort_->setPortOpen(false);
     ReleaseLiveLink(s_, services_);
     if (windows_.closeWeather) windows_.closeWeather();
+    closed_ = true;
     e->accept();
 }
 
@@ -1155,7 +1199,17 @@ void frmRealTime::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
         s_.config.ReadingsMinimized = isMinimized() ? 1 : 0;
-        if (s_.ui.ChildFormOpen == 0 && childDepth_ == 0 && !QApplication::activeModalWidget()) requestClose();
+        // The user leaving the window ends the readings, unless a window
+        // of this one is what took the focus or stays open beside it (the
+        // weather window, a panel, a dialog): that is decided on the
+        // windows open once the window system has reported the window now
+        // active. A child window marked open at the moment of leaving
+        // keeps the window too.
+        const bool childOpen = s_.ui.ChildFormOpen != 0 || childDepth_ != 0 || QApplication::activeModalWidget();
+        if (!childOpen)
+            own_.whenLeft([this](OwnWindows::Left left) {
+                if (left == OwnWindows::Left::ForGood && !closing()) requestClose();
+            });
     }
     if (e->type() == QEvent::WindowStateChange && loadDone_ == 1) {
         const bool max = isMaximized();

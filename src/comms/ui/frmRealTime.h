@@ -23,6 +23,7 @@
 #include "comms/LiveBackend.h"
 #include "comms/LiveDisplay.h"
 #include "comms/ReadingsDisplay.h"
+#include "platform/OwnWindows.h"
 
 class QAction;
 class QGroupBox;
@@ -96,6 +97,9 @@ public:
     void startReadings();
     // The engine runs on this window: its loop, or a step of the USB stream.
     bool engineBusy() const;
+    // The window is on its way out (closed, or to close once no step and
+    // no loop of the readings runs on it).
+    bool closing() const { return closeRequested_ || closed_; }
     void DrawAllGauges();
     void RefreshReadingsWindow();
     void ArrangeReadingsPanels();
@@ -167,6 +171,14 @@ private:
     void restartAfterPanel();
     // The USB stream has ended: the first timer starts the readings again.
     void restartStream();
+    // The logger is one the PC records (not a classic box, which keeps its
+    // own recording) and a take of it is recording.
+    bool pcTakeRecording() const;
+    // A restart of the readings is asked for (RestartReadings): true when
+    // it may go ahead. A restart begins with an empty recording, so while
+    // a take the PC records runs the readings end as a stop ends them
+    // instead (the take is kept) and the answer is false.
+    bool mayRestart();
     void openGaugeSettings(int barBase, int traceBase);
     // The user's last recording request was a start (pending or carried out).
     bool recordingAsked() const;
@@ -232,6 +244,7 @@ private:
     int needleWidth_ = 2;
     bool engineRunning_ = false;   // the readings' loop runs (runReadings)
     bool closeRequested_ = false;
+    bool closed_ = false;          // the close was carried out
     bool dynoLimitShown_ = false;
     TraceRecorder trace_;
     std::array<GaugeScale, kShownSlots> scales_{};
@@ -240,6 +253,7 @@ private:
     std::unique_ptr<SerialPort> outputsPort_;
     std::unique_ptr<DigitalOutputs> outputs_;
     int childDepth_ = 0;
+    OwnWindows own_;               // its dialogs and the windows it opened
 };
 
 // Opens the window (not modal) as the openers do; `usbDetailsMode` 1 opens

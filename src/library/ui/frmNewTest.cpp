@@ -75,12 +75,10 @@ private:
 } // namespace
 
 frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windows, QWidget* parent)
-    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows))
+    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), own_(this)
 {
     setWindowTitle("Starting a New Test");
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this) openedBefore_.push_back(w);
     buildWindow();
 
     // The run types, read before the specs change.
@@ -132,13 +130,7 @@ void frmNewTest::buildWindow()
             [this] { cancel(); });
     QAction* readings = addAction("mnuCurrentReadings", "Current Readings    ");
     readings->setEnabled(bool(windows_.showCurrentReadings));
-    connect(readings, &QAction::triggered, this, [this] {
-        auto& f = s_.flags;
-        f.StopReadings = 0;
-        f.RestartReadings = 0;
-        withChild([this] { windows_.showCurrentReadings(); });
-        f.UsbStreamState = 0;
-    });
+    connect(readings, &QAction::triggered, this, [this] { withChild([this] { windows_.showCurrentReadings(); }); });
     QAction* weather = addAction("mnuWeather", "Weather    ");
     weather->setEnabled(s_.dat.LoggerFamily == 3 || bool(windows_.showWeather));
     connect(weather, &QAction::triggered, this, [this] {
@@ -295,33 +287,7 @@ void frmNewTest::buildWindow()
 void frmNewTest::withChild(const std::function<void()>& open)
 {
     s_.ui.ChildFormOpen = 1;
-    QWidgetList shownBefore;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) shownBefore.push_back(w);
-    open();
-    // The windows it showed are this window's own, however late the window
-    // system reports which window is active.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !shownBefore.contains(w)) children_.push_back(w);
-}
-
-bool frmNewTest::ownWindow(QWidget* w) const
-{
-    // A window shown since this one opened (its own, or one of its own
-    // windows opened), one opened from here, or this window's own dialog.
-    for (QWidget* p = w; p; p = p->parentWidget())
-        if (p == this) return true;
-    return !openedBefore_.contains(w) || std::any_of(children_.begin(), children_.end(),
-                                                      [w](const QPointer<QWidget>& c) { return c == w; });
-}
-
-bool frmNewTest::ownWindowOpen() const
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
-        if (ownWindow(w)) return true;
-    }
-    return false;
+    own_.opening(open);
 }
 
 bool frmNewTest::eventFilter(QObject* watched, QEvent* e)
@@ -508,24 +474,11 @@ void frmNewTest::changeEvent(QEvent* e)
     // its own windows (the spec screens, Current Readings and what they
     // open): while any of them is open it stays, and it closes as Cancel
     // does only when the user activates a window that was there before it
-    // (the main window), none of its own being open. The windows are
-    // looked at, not the flags their activations set: the window system
-    // may report an activation after the window it concerns has gone.
-    QTimer::singleShot(0, this, [this] {
-        if (unloaded_ || isActiveWindow()) return;
-        QWidget* active = QApplication::activeWindow();
-        if (!active) return;
-        if (QApplication::activeModalWidget()) {
-            skipNextActivation_ = true;
-            return;
-        }
-        if (ownWindow(active)) {
-            for (QWidget* p = active; p; p = p->parentWidget())
-                if (p == this) skipNextActivation_ = true;
-            return;
-        }
-        if (ownWindowOpen()) return;
-        cancel();
+    // (the main window), none of its own being open.
+    own_.whenLeft([this](OwnWindows::Left left) {
+        if (unloaded_) return;
+        if (left == OwnWindows::Left::ToDialog) skipNextActivation_ = true;
+        if (left == OwnWindows::Left::ForGood) cancel();
     });
 }
 

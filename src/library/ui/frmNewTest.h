@@ -15,6 +15,7 @@
 
 #include "library/LibraryWindows.h"
 #include "library/NewTest.h"
+#include "platform/OwnWindows.h"
 
 class QAction;
 class QCheckBox;
@@ -125,10 +126,7 @@ private:
     bool unloaded_ = false;
     bool skipNextActivation_ = false;
     // The windows there before this one opened, and those opened from here.
-    QList<QPointer<QWidget>> openedBefore_;
-    std::vector<QPointer<QWidget>> children_;
-    bool ownWindow(QWidget* w) const;
-    bool ownWindowOpen() const;
+    OwnWindows own_;
     EzPlot plot_;
 
     QLineEdit* specData0_ = nullptr;

@@ -231,8 +231,12 @@ private:
     void addCommsWindows(LibraryWindows& w);
 public:
     CommsWindows commsWindows();
-    // The Current Readings window (one at a time; raised when open).
-    void showCurrentReadings(int usbDetailsMode);
+    // The Current Readings window, one at a time for every opener: an open
+    // one is brought to the front as it is (its readings untouched); one on
+    // its way out is replaced once it has closed. `beforeOpening` runs when
+    // a new window is about to open and may refuse the opening.
+    void showCurrentReadings(int usbDetailsMode, std::function<bool()> beforeOpening = {});
+    void openCurrentReadings(int usbDetailsMode);
     // The weather readings window (not modal; one at a time).
     void showWeatherReadings();
     void closeWeatherReadings();

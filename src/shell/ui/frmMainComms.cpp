@@ -69,14 +69,30 @@ CommsWindows frmMain::commsWindows()
     return w;
 }
 
-void frmMain::showCurrentReadings(int usbDetailsMode)
+void frmMain::showCurrentReadings(int usbDetailsMode, std::function<bool()> beforeOpening)
 {
-    if (readings_) {
-        readings_->showNormal();
-        readings_->raise();
-        readings_->activateWindow();
+    auto* open = qobject_cast<frmRealTime*>(readings_.data());
+    if (open && !open->closing()) {
+        // Its readings run on as they are: nothing of the opening is done
+        // again (its flags would stall a running stream).
+        if (open->isMinimized()) open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+        open->raise();
+        open->activateWindow();
         return;
     }
+    auto opening = [this, usbDetailsMode, beforeOpening = std::move(beforeOpening)] {
+        if (auto* w = qobject_cast<frmRealTime*>(readings_.data()); w && !w->closing()) return;
+        if (beforeOpening && !beforeOpening()) return;
+        openCurrentReadings(usbDetailsMode);
+    };
+    // A window on its way out closes once no step and no readings loop
+    // runs on it: the new one opens after that close, never beside it.
+    if (open) s_.steps.release("open Current Readings", open, std::move(opening));
+    else opening();
+}
+
+void frmMain::openCurrentReadings(int usbDetailsMode)
+{
     ReadingsWindows w;
     w.live.messageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
     w.live.saveCurrentTest = [this] {

@@ -101,8 +101,8 @@ SpecWindows frmMain::specWindows()
     w.showDownloadWindow = comms.showDownloadWindow;
     w.showPortTools = comms.showPortTools;
     w.showStreamingWindow = comms.showStreamingWindow;
-    w.showCurrentReadings = [this] { showCurrentReadings(0); };
-    w.showUsbDetails = [this] { showCurrentReadings(1); };
+    w.showCurrentReadings = [this](std::function<bool()> before) { showCurrentReadings(0, std::move(before)); };
+    w.showUsbDetails = [this](std::function<bool()> before) { showCurrentReadings(1, std::move(before)); };
     w.showTextDocument = [this](const std::string& path, const std::string& title) {
         ShowTextDocument(services_, path, title);
     };

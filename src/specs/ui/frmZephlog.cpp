@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -158,12 +159,18 @@ void frmZephlog::buildItems(QGridLayout* top)
     details->setEnabled(static_cast<bool>(windows_.showUsbDetails));
     connect(details, &QAction::triggered, this, [this] {
         if (refusedForGoneNewTest()) return;
-        // The port and channel 1's text as the screen shows them go with the box's details.
-        s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerPortItem)] =
-            Str(static_cast<long long>(choiceIndex(kLoggerPortItem)));
-        if (view_.rows.size() > 1) s_.channels.ChannelType[1] = view_.rows[1].cells[kColSensor];
-        withChild([this] { windows_.showUsbDetails(); });
-        s_.flags.UsbStreamState = 0;
+        withChild([this] {
+            windows_.showUsbDetails([self = QPointer<frmZephlog>(this)] {
+                if (!self) return false;
+                // The port and channel 1's text as the screen shows them go
+                // with the box's details.
+                self->s_.specs.SpecStrings[self->s_.layout.slot(kSpecLogger, kLoggerPortItem)] =
+                    Str(static_cast<long long>(self->choiceIndex(kLoggerPortItem)));
+                if (self->view_.rows.size() > 1) self->s_.channels.ChannelType[1] = self->view_.rows[1].cells[kColSensor];
+                self->s_.flags.AbortRequest = 0;
+                return true;
+            });
+        });
     });
     saveUsb_->setMenu(usbPopup);
     g->addWidget(saveUsb_, kSaveUsbRow, kButtonColumn);
@@ -334,12 +341,17 @@ void frmZephlog::buildUsbMenus()
     QAction* readings = addMenuItem(nullptr, "mnuCurrentReadings", "Current Readings");
     readings->setEnabled(static_cast<bool>(windows_.showCurrentReadings));
     connect(readings, &QAction::triggered, this, [this] {
-        if (refusedForGoneNewTest() || !exitCheck()) return;
-        s_.flags.StopReadings = 0;
-        s_.flags.AbortRequest = 0;
-        s_.flags.RestartReadings = 0;
-        withChild([this] { windows_.showCurrentReadings(); });
-        s_.flags.UsbStreamState = 0;
+        if (refusedForGoneNewTest()) return;
+        // The screen's own check runs only when a new window opens: an open
+        // one is brought to the front, its readings and their specs
+        // untouched.
+        withChild([this] {
+            windows_.showCurrentReadings([self = QPointer<frmZephlog>(this)] {
+                if (!self || !self->exitCheck()) return false;
+                self->s_.flags.AbortRequest = 0;
+                return true;
+            });
+        });
     });
 
     QMenu* ws = menuBar()->addMenu("Weather Station Cal.");

@@ -310,7 +310,9 @@ TEST(frmZephlog, UsbThermocoupleCalibrationsAndDetails)
         requests.push_back(mode);
         if (mode == 26) t.s.logger.RezeroState = -5;   // the box did not answer
     };
-    t.windows.showUsbDetails = [&] { ++details; };
+    t.windows.showUsbDetails = [&](const std::function<bool()>& beforeOpening) {
+        if (!beforeOpening || beforeOpening()) ++details;
+    };
     t.fake.dialogs.answer(MsgAnswer::OK);   // no master specs yet
     t.open();
     ASSERT_TRUE(t.w->menuItem("mnuReadFirmware")->isEnabled());
