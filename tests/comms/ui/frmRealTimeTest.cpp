@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include <QAction>
@@ -21,12 +23,16 @@
 #include "comms/LiveFixture.h"
 #include "comms/UsbFixture.h"
 #include "devsim/LiveBox.h"
-#include "devsim/StreamBox.h"
 #include "comms/ReadingsDisplay.h"
 #include "comms/ReadingsSettings.h"
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
+#include "calcmenu/CalcModes.h"
+#include "core/SoundInput.h"
 #include "core/TextFile.h"
+#include "core/WavFile.h"
+#include "devsim/StreamBox.h"
+#include "library/DataFile.h"
 #include "core/state/UsbState.h"
 #include "platform/PaletteColor.h"
 #include "support/qt/BuildFolder.h"
@@ -713,6 +719,310 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
     EXPECT_GT(inStep, 0);
     std::printf("%d windows: %d ended by a stop, %d by a close; %d gauge settings, %d acts inside steps\n", rounds,
                 stops, closes, panels, inStep);
+}
+
+// ---- a take while the settings change --------------------------------------------------
+
+// A machine without sound inputs: the EZ box plays a sound file.
+struct NoSoundInputs : SoundInput {
+    std::vector<std::string> devices(int) override { return {}; }
+    std::unique_ptr<SoundCapture> start(int, int, std::string& error) override
+    {
+        error = "no device";
+        return nullptr;
+    }
+};
+
+struct TakeLogger {
+    const char* name;
+    int family;
+    bool v2;
+    const char* type;   // logger item 0
+};
+
+// A command of the window while a take records.
+struct TakeCommand {
+    const char* name;
+    const char* menu;
+    bool asksRestart;   // its panel asks for the readings to start again
+    MsgAnswer answer;   // to "Stop Recording?" where it is asked
+};
+
+struct TakeAcrossSettings : RealTime, ::testing::WithParamInterface<TakeLogger> {};
+
+// A take recorded in Current Readings while the user changes settings, on
+// every logger, with every command that starts the readings again or might:
+// the three gauge-settings panels, a panel that asks for the restart by
+// itself, a settings file opened, the update rate. A new start begins with
+// an empty recording, so a take the PC records is never dropped: the user
+// is asked first, and keeps recording (nothing changes) or stops (the take
+// is kept as after Stop Recording, the readings end); whatever asks for the
+// restart otherwise ends the readings as a stop does. The classic boxes
+// keep their own recording: their readings start again as before, the box
+// recording on.
+TEST_P(TakeAcrossSettings, NoSettingsChangeDropsATake)
+{
+    const TakeLogger l = GetParam();
+    const TakeCommand commands[] = {
+        {"Gauge Settings, stop recording", "mnuGaugeSettings", true, MsgAnswer::Yes},
+        {"Bar Gauge Settings, keep recording", "mnuBarGaugeSettings", true, MsgAnswer::No},
+        {"Trace Recorder Data, stop recording", "mnuTraceData", true, MsgAnswer::Yes},
+        {"a panel asking for the restart by itself", "mnuAdjustWarnings", true, MsgAnswer::OK},
+        {"Open Settings", "mnuOpenSettings", false, MsgAnswer::OK},
+        {"Update Rate", "mnuUpdateRate", false, MsgAnswer::OK},
+    };
+    const bool pcTake = l.family != 0;
+    for (const TakeCommand& cmd : commands) {
+        SCOPED_TRACE(std::string(l.name) + ", " + cmd.name);
+        ProgramState fresh;
+        s = fresh;
+        test::setUpLiveState(s, l.v2);
+        s.programFolder = folder.path();
+        s.ui.ChildFormOpen = 1;
+        s.dat.LoggerFamily = l.family;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = l.type;
+        s.specs.SpecStrings[s.layout.slot(1, 4)] = "1";   // the recording controls
+        s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+        s.config.GaugeChannel = {1, 1, 0, 0, 0, 0, 0, 0};
+        s.config.GaugeHigh = {8000, 8000, 0, 0, 0, 0, 0, 0};
+        const std::string settingsFile = folder.file("settings.txt");
+        test::writeFile(settingsFile, ReadingsSettingsBytes(s));
+
+        // The logger's box on Com 1.
+        devsim::LiveScript script;
+        script.raw = {{1, 12000}, {2, 12000}, {3, 12000}, {4, 12000}};
+        devsim::LiveBox classic(test::liveRecording(l.v2, {160}), {}, script, {});
+        ports.boxes[1] = &classic;
+        devsim::StreamBox stream(l.family == 4 ? devsim::StreamBox::Kind::Variant : devsim::StreamBox::Kind::SensorBox,
+                                 {}, {});
+        test::BoxPorts<devsim::StreamBox> streamPorts;
+        streamPorts.clock = &clock;
+        streamPorts.boxes[1] = &stream;
+        NoSoundInputs sound;
+        Services loggerServices{fx.dialogs, clock, fx.processes, fx.printer, &ports, &fx.drives, &sound};
+        Services streamServices{fx.dialogs, clock, fx.processes, fx.printer, &streamPorts, &fx.drives};
+        std::unique_ptr<UsbOnCom1> usb;
+        if (l.family == 3) usb = std::make_unique<UsbOnCom1>(*this);
+        Services& sv = l.family == 3 ? usb->services : l.family == 1 || l.family == 4 ? streamServices : loggerServices;
+        if (!l.v2) {
+            s.test.CurrentTestPath = "\\V1TEST.cfg";
+            DatFileV1 f;
+            f.header.Product = "Zephy-log v1.1 ";
+            f.header.Copyright = defaultDatCopyright(28);
+            f.header.Clock1 = 1000000;
+            f.header.FreqHz1 = 100;
+            f.header.Channels = 1;
+            f.header.EngPts = 1;
+            f.channels.push_back({0});
+            ASSERT_TRUE(writeDatFile(folder.file("V1TEST.DAT"), f));
+        }
+        std::string wav;
+        if (l.family == 2) {
+            s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+            const int rate = 11025;
+            std::string frames(static_cast<size_t>(rate * 20) * 2, '\x80');
+            for (size_t i = 20; i + 3 < frames.size() / 2; i += 100)
+                for (size_t k = i; k < i + 3; ++k) frames[2 * k] = '\xf0';
+            wav = folder.file("pulses.wav");
+            test::writeFile(wav, MakeWav8Stereo(frames, rate));
+        }
+
+        // The dialogs on the way: the sound file, the settings file, the
+        // update rate, the question.
+        int questions = 0, panels = 0;
+        fx.dialogs.autoOk = true;
+        fx.dialogs.onShow = [&](const test::ShownDialog& d) {
+            if (d.kind == "open") fx.dialogs.answerText(d.title == "Play a Sound File" ? wav : settingsFile);
+            if (d.kind == "input") fx.dialogs.answerText("5");
+            if (d.title == "Stop Recording?") {
+                ++questions;
+                fx.dialogs.answer(cmd.answer);
+            }
+        };
+        ReadingsWindows windows;
+        windows.calculatorAvailable = [](int) { return true; };
+        windows.showCalculator = [&](int mode) {
+            ++panels;
+            if (mode == kCalcGaugeSettings || cmd.asksRestart) {
+                s.flags.StopReadings = 1;
+                s.flags.RestartReadings = 1;
+                s.config.GaugeHigh[0] = 6000;
+            }
+        };
+
+        const auto recorded = [&]() -> long {
+            switch (l.family) {
+            case 1: case 4: return s.comms.StreamLineCount;
+            case 2: return s.sound.WaveBlockNo;
+            case 3: return s.usb.UsbSampleCount;
+            default: return 0;
+            }
+        };
+        const auto recording = [&] {
+            return pcTake ? s.comms.RecordingStarted == 1 && recorded() > 1 : (classic.stateByte() & 1) == 1;
+        };
+        QPointer<frmRealTime> w = ShowCurrentReadings(s, sv, windows, 0, nullptr);
+        const double begin = clock.seconds;
+        double at = begin;
+        int phase = 0;
+        long recordedAtCommand = 0;
+        const LiveBackend* backendAtCommand = nullptr;
+        bool deciding = false;
+        // The take is dropped when, between the command and the user's
+        // stop, the recording is cleared or its count starts again.
+        std::string dropped;
+        const auto decide = [&] {
+            if (deciding || !w) return;
+            deciding = true;
+            if (pcTake && phase == 2 && dropped.empty() && (s.comms.RecordingStarted != 1 || recorded() < recordedAtCommand))
+                dropped = "recording " + std::to_string(s.comms.RecordingStarted) + ", " +
+                          std::to_string(recorded()) + " recorded of " + std::to_string(recordedAtCommand);
+            if (clock.seconds > begin + 30) {
+                // Never ended: the readings go, and the checks say why.
+                s.flags.StopReadings = 1;
+                w->menuItem("mnuClose")->trigger();
+            } else if (phase == 0 && clock.seconds > at + 1) {
+                w->Command3(0)->click();   // the take starts
+                phase = 1;
+                at = clock.seconds;
+            } else if (phase == 1 && clock.seconds > at + 1 && recording()) {
+                recordedAtCommand = recorded();
+                backendAtCommand = TheLiveEngine(s).backend.get();
+                phase = 2;
+                at = clock.seconds;
+                w->menuItem(cmd.menu)->trigger();
+            } else if (phase == 2 && clock.seconds > at + 1) {
+                // The take ends as the user ends it.
+                phase = 3;
+                if (pcTake) w->Command3(0)->click();
+                else w->menuItem("mnuClose")->trigger();
+            }
+            deciding = false;
+        };
+        clock.atWait = decide;
+        w->runReadings();
+        for (int i = 0; l.family == 3 && w && i < 1000; ++i) {
+            clock.seconds += 0.02;
+            decide();
+            if (usb->ports.handler) usb->ports.handler(kCommEventReceive);
+            QCoreApplication::processEvents();   // the first timer of a restart
+        }
+        clock.atWait = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_GE(phase, 2) << "the take never recorded";
+
+        const bool panelRestarts = cmd.asksRestart;
+        const bool asked = pcTake && std::string(cmd.menu) != "mnuAdjustWarnings" && panelRestarts;
+        EXPECT_EQ(questions, asked ? 1 : 0);
+        EXPECT_EQ(panels, panelRestarts && !(asked && cmd.answer == MsgAnswer::No) ? 1 : 0);
+        if (w) {
+            ADD_FAILURE() << "the readings did not end: " << w->Label16()->text().toStdString();
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (pcTake) {
+            // Kept for the download, whole.
+            EXPECT_EQ(dropped, "") << "the take was dropped";
+            EXPECT_EQ(s.comms.RecordingStarted, 1) << "the take was dropped";
+            EXPECT_GE(recorded(), recordedAtCommand) << "the take was dropped";
+            EXPECT_EQ(TheLiveEngine(s).backend.get(), backendAtCommand) << "the readings started again";
+            const bool wentOn = !panelRestarts || cmd.answer == MsgAnswer::No;
+            if (wentOn) {
+                EXPECT_EQ(phase, 3) << "the readings ended with the command";
+                EXPECT_GT(recorded(), recordedAtCommand) << "the take did not go on";
+            }
+            if (l.family == 3) {
+                const UsbSampleTable& t = s.usb.UsbSamples;
+                for (int k = 2; k <= s.usb.UsbSampleCount; ++k)
+                    ASSERT_EQ((t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1) + 256) % 256, 1) << k;
+            }
+        } else {
+            // The box records on, and the readings started again when asked.
+            EXPECT_EQ(phase, 3);
+            EXPECT_EQ(classic.stateByte() & 1, 1) << "the box's recording was ended";
+            EXPECT_EQ(TheLiveEngine(s).backend.get() != backendAtCommand, panelRestarts);
+        }
+        fx.dialogs.onShow = nullptr;
+        fx.dialogs.dropUnusedAnswers();
+        ports.boxes.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLogger, TakeAcrossSettings,
+                         ::testing::Values(TakeLogger{"version-1 box", 0, false, "1"},
+                                           TakeLogger{"logger II", 0, true, "2"},
+                                           TakeLogger{"weather-sensor box", 1, true, "3"},
+                                           TakeLogger{"EZ box", 2, true, "5"}, TakeLogger{"USB box", 3, true, "4"},
+                                           TakeLogger{"USB variant", 4, true, "6"}),
+                         [](const ::testing::TestParamInfo<TakeLogger>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+                             return n;
+                         });
+
+// Current Readings goes when the user leaves it for another window, but
+// not for the windows it opened itself: its weather window keeps it
+// whatever the flags of other windows' activations say (a spec screen's
+// activation clears ChildFormOpen), and so does leaving it while that
+// window stays open beside it. With the weather window closed, leaving it
+// for the window it was opened from ends the readings.
+TEST_F(RealTime, ItsOwnWindowsKeepItOpenAWindowThereBeforeEndsIt)
+{
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    fx.dialogs.autoOk = true;   // the weather station on the logger's port
+    QWidget opener;             // the screen Current Readings was opened from
+    opener.resize(300, 200);
+    opener.show();
+    ASSERT_TRUE(activate(&opener));
+    QPointer<QWidget> weather;
+    ReadingsWindows windows;
+    windows.showWeather = [&] {
+        weather = new QWidget;
+        weather->setAttribute(Qt::WA_DeleteOnClose);
+        weather->resize(300, 200);
+        weather->show();
+        weather->activateWindow();
+    };
+    windows.closeWeather = [&] {
+        if (weather) weather->close();
+    };
+    QPointer<frmRealTime> w = new frmRealTime(s, services, windows);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    ASSERT_TRUE(activate(w));
+    const auto stays = [&] {
+        QTest::qWait(30);
+        return w && !w->closing() && s.flags.StopReadings == 0;
+    };
+
+    w->menuItem("mnuWeather")->trigger();
+    ASSERT_TRUE(weather);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(weather));
+    EXPECT_TRUE(stays());
+    // The opener's activation clears the flag; back to the readings, then
+    // to the weather window.
+    ASSERT_TRUE(activate(&opener));
+    s.ui.ChildFormOpen = 0;
+    EXPECT_TRUE(stays()) << "left while its weather window stays open";
+    ASSERT_TRUE(activate(w));
+    ASSERT_TRUE(activate(weather));
+    EXPECT_TRUE(stays()) << "its own weather window closed it";
+    ASSERT_TRUE(activate(w));
+    ASSERT_TRUE(activate(&opener));
+    EXPECT_TRUE(stays()) << "left while its weather window stays open";
+
+    // The weather window closed, the user leaves for the opener: it goes.
+    weather->close();
+    ASSERT_TRUE(activate(w));
+    ASSERT_TRUE(activate(&opener));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || w->closing(); }, 2000)) << "it stayed when left for good";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    delete w.data();
 }
 
 TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
