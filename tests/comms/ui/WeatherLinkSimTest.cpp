@@ -7,6 +7,7 @@
 
 #include "comms/WeatherLink.h"
 #include "core/PrefIndex.h"
+#include "core/StepGate.h"
 #include "core/SerialPorts.h"
 #include "core/VbText.h"
 
@@ -271,6 +272,59 @@ TEST_F(WeatherLinkSim, UsbWeatherBoxSwitchesItsFanOnAndReadsOneRecord)
     const std::string log = test::readFile(home.log(1));
     EXPECT_NE(log.find("cmd 9 255 255 0 0"), std::string::npos) << log;
     EXPECT_NE(log.find("cmd 16"), std::string::npos) << log;
+}
+
+// The weather window of Current Readings reads the USB weather box between
+// the passes of a USB logger's take. Both boxes' records go through the one
+// record table: the reading borrows it and leaves the take as it was (its
+// records, its count, the logger's sub-model and stream flags), so the take
+// neither starts again nor gets the weather box's record among its own.
+TEST_F(WeatherLinkSim, UsbWeatherBoxBesideAUsbTakeLeavesTheTakeWhole)
+{
+    s.weather.WeatherKind = 2;
+    const std::string rec = home.home.file("usbweather.txt");
+    test::writeFile(rec, "13=7244 15=2992 16=4560\n");
+    home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
+        "--mode", "usb", "--usb-small", "--recording", rec, "--log", home.log(1)}));
+    ASSERT_TRUE(home.sims.back()->started());
+    devices[1] = home.sims.back()->device();
+    mapPorts();
+
+    // The logger's take so far: 40 records of the big box, streaming.
+    s.dat.LoggerFamily = 3;
+    s.dat.LoggerSubModel = 0;
+    for (int k = 1; k <= 40; ++k) {
+        s.usb.UsbSamples.set(kUsbCounterRow, k, (k + 250) % 256);
+        s.usb.UsbSamples.set(1, k, 2000 + 10 * k);
+        s.usb.UsbSamples.set(15, k, 3000 - k);
+    }
+    s.usb.UsbSampleCount = 40;
+    s.comms.RecordingStarted = 1;
+    s.flags.UsbStreamState = 1;
+    s.live.UsbCommsShown = 1;
+    const UsbSampleTable take = s.usb.UsbSamples;
+
+    const int weatherWindow = 0;
+    WeatherStationReading r;
+    {
+        StepGate::Step step(s.steps, "weather station reading", &weatherWindow);
+        r = read(0);
+    }
+    ASSERT_EQ(r.failed, 0);
+    const auto& w = s.weather;
+    EXPECT_DOUBLE_EQ(r.barometer, w.WeatherOffset[0] + w.WeatherSlope[0] * 2992);
+    EXPECT_DOUBLE_EQ(r.temperature, w.WeatherOffset[2] + w.WeatherSlope[2] * 7244);
+
+    EXPECT_EQ(s.usb.UsbSampleCount, 40);
+    ASSERT_EQ(s.usb.UsbSamples.columnCount(), take.columnCount());
+    for (int k = 0; k < take.columnCount(); ++k)
+        for (int row = 1; row <= kUsbRows; ++row)
+            ASSERT_EQ(s.usb.UsbSamples.at(row, k), take.at(row, k)) << "record " << k << ", row " << row;
+    EXPECT_EQ(s.dat.LoggerSubModel, 0);
+    EXPECT_EQ(s.comms.RecordingStarted, 1);
+    EXPECT_EQ(s.flags.UsbStreamState, 1);
+    EXPECT_EQ(s.live.UsbCommsShown, 1);
+    EXPECT_EQ(s.live.UsbEventsHeld, 0);
 }
 
 TEST_F(WeatherLinkSim, SilentUsbWeatherBoxFailsTheReadAfterItsWait)
