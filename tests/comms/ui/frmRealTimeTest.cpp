@@ -623,6 +623,13 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
         s.config.GaugeHigh[0] = 6000 + 1000 * (panels % 4);
     };
     std::mt19937 random(60);
+    // Gauge Settings during a take asks first: either answer at random.
+    int questions = 0;
+    fx.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.title != "Stop Recording?") return;
+        ++questions;
+        fx.dialogs.answer(random() % 2 ? MsgAnswer::Yes : MsgAnswer::No);
+    };
     constexpr int kPassesForAStop = 12, kEventsForAClose = 4;
     QPointer<frmRealTime> w;
     int event = 0, stopPendingSince = -1, closeAskedAt = -1, stops = 0, closes = 0, inStep = 0;
@@ -671,6 +678,7 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
         SCOPED_TRACE("window " + std::to_string(round));
         w = ShowCurrentReadings(s, usb.services, windows, 0, nullptr);
         stopPendingSince = closeAskedAt = -1;
+        long takeRecords = -1;   // the take's records so far, once one records
         if (random() % 3 == 0) act();   // before the readings start
         w->runReadings();
         for (int n = 0; w && n < 300; ++n) {
@@ -681,6 +689,12 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
             QCoreApplication::processEvents();   // the restart's timer
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (!w) break;
+            // A take recording is never dropped nor started again while the
+            // window stays.
+            if (takeRecords >= 0)
+                ASSERT_TRUE(s.comms.RecordingStarted == 1 && s.usb.UsbSampleCount >= takeRecords)
+                    << "a take of " << takeRecords << " records was dropped";
+            if (s.comms.RecordingStarted == 1) takeRecords = s.usb.UsbSampleCount;
             // A stop asked is carried out; the readings do not run on with
             // it pending.
             if (s.flags.LoggerCommandRequest == 1 && s.flags.UsbStreamState == 1) {
@@ -715,10 +729,13 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
         EXPECT_TRUE(columnsInOrder()) << "the take's records are out of order";
     }
     clock.atWait = nullptr;
+    fx.dialogs.onShow = nullptr;
     EXPECT_GT(panels, 0);
+    EXPECT_GT(questions, 0);
     EXPECT_GT(inStep, 0);
-    std::printf("%d windows: %d ended by a stop, %d by a close; %d gauge settings, %d acts inside steps\n", rounds,
-                stops, closes, panels, inStep);
+    std::printf("%d windows: %d ended by a stop, %d by a close; %d gauge settings, %d questions, %d acts inside "
+                "steps\n",
+                rounds, stops, closes, panels, questions, inStep);
 }
 
 // ---- a take while the settings change --------------------------------------------------
