@@ -56,6 +56,17 @@ struct WeatherLinkSim : test::SimWindowTest {
             text += "COM" + std::to_string(n) + "=" + (devices.count(n) ? devices[n] : "/nonexistent/ttyZL") + "\n";
         test::writeFile(home.home.file(kComPortsFile), text);
     }
+    // The USB weather box on port 1, sending the record given.
+    void usbWeatherBox(const std::string& record)
+    {
+        const std::string rec = home.home.file("usbweather.txt");
+        test::writeFile(rec, record);
+        home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
+            "--mode", "usb", "--usb-small", "--recording", rec, "--log", home.log(1)}));
+        ASSERT_TRUE(home.sims.back()->started());
+        devices[1] = home.sims.back()->device();
+        mapPorts();
+    }
     WeatherStationReading read(int mode, double elevation = 0)
     {
         WeatherStationReading r;
@@ -253,13 +264,7 @@ TEST_F(WeatherLinkSim, SilentSensorBoxAsksTryAgainAndNoEndsTheSearch)
 TEST_F(WeatherLinkSim, UsbWeatherBoxSwitchesItsFanOnAndReadsOneRecord)
 {
     s.weather.WeatherKind = 2;
-    const std::string rec = home.home.file("usbweather.txt");
-    test::writeFile(rec, "13=7244 15=2992 16=4560\n");
-    home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
-        "--mode", "usb", "--usb-small", "--recording", rec, "--log", home.log(1)}));
-    ASSERT_TRUE(home.sims.back()->started());
-    devices[1] = home.sims.back()->device();
-    mapPorts();
+    usbWeatherBox("13=7244 15=2992 16=4560\n");
     const auto r = read(0);
     ASSERT_EQ(r.failed, 0);
     const auto& w = s.weather;
@@ -282,13 +287,7 @@ TEST_F(WeatherLinkSim, UsbWeatherBoxSwitchesItsFanOnAndReadsOneRecord)
 TEST_F(WeatherLinkSim, UsbWeatherBoxBesideAUsbTakeLeavesTheTakeWhole)
 {
     s.weather.WeatherKind = 2;
-    const std::string rec = home.home.file("usbweather.txt");
-    test::writeFile(rec, "13=7244 15=2992 16=4560\n");
-    home.sims.push_back(std::make_unique<test::DevSim>(std::vector<std::string>{
-        "--mode", "usb", "--usb-small", "--recording", rec, "--log", home.log(1)}));
-    ASSERT_TRUE(home.sims.back()->started());
-    devices[1] = home.sims.back()->device();
-    mapPorts();
+    usbWeatherBox("13=7244 15=2992 16=4560\n");
 
     // The logger's take so far: 40 records of the big box, streaming.
     s.dat.LoggerFamily = 3;

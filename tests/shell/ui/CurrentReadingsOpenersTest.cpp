@@ -5,7 +5,9 @@
 // window comes once the old one has gone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,27 +60,50 @@ const std::vector<Opener>& openers()
          [](frmMain& w) { screenItem(w, "mnuUsbDetails")->trigger(); }},
         {"the dyno screen", [](frmMain& w) { w.menuItem("mnuDyno")->trigger(); },
          [](frmMain& w) { screenItem(w, "mnuCurrentReadings")->trigger(); }},
-        {"the main window (graph, download window)", [](frmMain&) {},
+        {"the main window's own road (graph, download window)", [](frmMain&) {},
          [](frmMain& w) { w.commsWindows().showCurrentReadings(0); }},
     };
     return all;
 }
 
-struct CurrentReadingsOpeners : ::testing::Test {
+// The main window shown, the opener's screen open, and Current Readings
+// open (the one window of it on the screen).
+struct CurrentReadingsOpeners : ::testing::TestWithParam<size_t> {
     test::TempFolder folder;
     test::FakeServices fake;
     ProgramState s;
+    const Opener& o = openers().at(GetParam());
+    std::unique_ptr<frmMain> w;
+    QPointer<frmRealTime> first;
 
-    CurrentReadingsOpeners()
+    void SetUp() override
     {
         fake.dialogs.autoOk = true;   // the empty folder's messages on the way
         fake.dialogs.allowUnusedAnswers("the screens' own questions depend on their first showings");
+        fake.dialogs.onShow = [this](const test::ShownDialog& shown) {
+            if (shown.buttons == MsgButtons::YesNo) fake.dialogs.answer(MsgAnswer::No);
+        };
         s.programFolder = folder.path();
         s.layout = dynoEditionSpecLayout();
         s.dat.DatIsV2 = 1;
         s.dat.LoggerFamily = 3;   // the USB box: its stream runs on the flags
+        w = std::make_unique<frmMain>(s, fake.services);
+        w->show();
+        o.screen(*w);
+        w->commsWindows().showCurrentReadings(0);
+        const std::vector<frmRealTime*> shown = readingsWindows();
+        ASSERT_EQ(shown.size(), 1u);
+        first = shown.front();
     }
-    ~CurrentReadingsOpeners() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override
+    {
+        s.flags.UsbStreamState = 0;
+        for (frmRealTime* r : readingsWindows()) r->close();
+        if (w && w->newTestWindow()) w->newTestWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     std::string& portSlot() { return s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)]; }
 };
 
@@ -87,88 +112,68 @@ struct CurrentReadingsOpeners : ::testing::Test {
 // leaves its readings as they are: no second window, no flag of the opening
 // set again (the stream state set back to 0 stalls a running stream), and
 // the logger screen writes nothing into the specs the readings use.
-TEST_F(CurrentReadingsOpeners, AnOpenWindowComesToTheFrontWithItsReadingsUntouched)
+TEST_P(CurrentReadingsOpeners, AnOpenWindowComesToTheFrontWithItsReadingsUntouched)
 {
-    for (const Opener& o : openers()) {
-        SCOPED_TRACE(o.name);
-        frmMain w(s, fake.services);
-        w.show();
-        o.screen(w);
-        w.commsWindows().showCurrentReadings(0);
-        ASSERT_EQ(readingsWindows().size(), 1u);
-        QPointer<frmRealTime> open = readingsWindows().front();
+    s.flags.UsbStreamState = 1;
+    s.flags.StopReadings = 1;
+    s.flags.RestartReadings = 1;
+    s.flags.AbortRequest = 1;
+    s.live.UsbDetailsMode = 0;
+    s.live.ReadingsCount = 7;
+    portSlot() = "4";
+    s.channels.ChannelType[1] = "as the readings read it";
+    s.ui.ChildFormOpen = 1;
+    first->showMinimized();
+    QCoreApplication::processEvents();
 
-        s.flags.UsbStreamState = 1;
-        s.flags.StopReadings = 1;
-        s.flags.RestartReadings = 1;
-        s.flags.AbortRequest = 1;
-        s.live.UsbDetailsMode = 0;
-        s.live.ReadingsCount = 7;
-        portSlot() = "4";
-        s.channels.ChannelType[1] = "as the readings read it";
-        s.ui.ChildFormOpen = 1;
-        open->showMinimized();
-        QCoreApplication::processEvents();
-
-        o.open(w);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(open);
-        EXPECT_EQ(readingsWindows(), std::vector<frmRealTime*>{open.data()});
-        EXPECT_FALSE(open->isMinimized());
-        EXPECT_FALSE(open->closing());
-        EXPECT_EQ(s.flags.UsbStreamState, 1);
-        EXPECT_EQ(s.flags.StopReadings, 1);
-        EXPECT_EQ(s.flags.RestartReadings, 1);
-        EXPECT_EQ(s.flags.AbortRequest, 1);
-        EXPECT_EQ(s.live.UsbDetailsMode, 0);
-        EXPECT_EQ(s.live.ReadingsCount, 7);
-        EXPECT_EQ(portSlot(), "4");
-        EXPECT_EQ(s.channels.ChannelType[1], "as the readings read it");
-
-        s.flags.UsbStreamState = 0;
-        open->close();
-        if (w.newTestWindow()) w.newTestWindow()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    o.open(*w);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(readingsWindows(), std::vector<frmRealTime*>{first.data()});
+    EXPECT_FALSE(first->isMinimized());
+    EXPECT_FALSE(first->closing());
+    EXPECT_EQ(s.flags.UsbStreamState, 1);
+    EXPECT_EQ(s.flags.StopReadings, 1);
+    EXPECT_EQ(s.flags.RestartReadings, 1);
+    EXPECT_EQ(s.flags.AbortRequest, 1);
+    EXPECT_EQ(s.live.UsbDetailsMode, 0);
+    EXPECT_EQ(s.live.ReadingsCount, 7);
+    EXPECT_EQ(portSlot(), "4");
+    EXPECT_EQ(s.channels.ChannelType[1], "as the readings read it");
 }
 
 // Closed while a pass of its readings runs, the window goes only once the
 // pass has returned; an opening meanwhile neither takes back the close's
 // stop nor shows the old window again: the new window opens after the old
 // one has gone, with the opening's flags.
-TEST_F(CurrentReadingsOpeners, AnOpeningWhileTheWindowGoesOpensANewOneAfterIt)
+TEST_P(CurrentReadingsOpeners, AnOpeningWhileTheWindowGoesOpensANewOneAfterIt)
 {
-    for (const Opener& o : openers()) {
-        SCOPED_TRACE(o.name);
-        frmMain w(s, fake.services);
-        w.show();
-        o.screen(w);
-        w.commsWindows().showCurrentReadings(0);
-        ASSERT_EQ(readingsWindows().size(), 1u);
-        QPointer<frmRealTime> old = readingsWindows().front();
-        {
-            StepGate::Hold pass(s.steps, old.data());   // a pass of its loop waits for the logger
-            old->menuItem("mnuClose")->trigger();
-            ASSERT_TRUE(old);
-            EXPECT_TRUE(old->closing());
-            s.ui.ChildFormOpen = 1;
-            o.open(w);
-            EXPECT_EQ(s.flags.StopReadings, 1) << "the opening took back the close's stop";
-            ASSERT_TRUE(old);
-            const std::vector<frmRealTime*> shown = readingsWindows();
-            EXPECT_EQ(shown, std::vector<frmRealTime*>{old.data()}) << "opened beside the one going";
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(old.isNull());
-        const std::vector<frmRealTime*> shown = readingsWindows();
-        ASSERT_EQ(shown.size(), 1u) << "no window opened after the old one went";
-        EXPECT_FALSE(shown.front()->closing());
-        EXPECT_EQ(s.flags.StopReadings, 0);
-        shown.front()->close();
-        if (w.newTestWindow()) w.newTestWindow()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        StepGate::Hold pass(s.steps, first.data());   // a pass of its loop waits for the logger
+        first->menuItem("mnuClose")->trigger();
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->closing());
+        s.ui.ChildFormOpen = 1;
+        o.open(*w);
+        EXPECT_EQ(s.flags.StopReadings, 1) << "the opening took back the close's stop";
+        ASSERT_TRUE(first);
+        EXPECT_EQ(readingsWindows(), std::vector<frmRealTime*>{first.data()}) << "opened beside the one going";
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    const std::vector<frmRealTime*> shown = readingsWindows();
+    ASSERT_EQ(shown.size(), 1u) << "no window opened after the old one went";
+    EXPECT_FALSE(shown.front()->closing());
+    EXPECT_EQ(s.flags.StopReadings, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryOpener, CurrentReadingsOpeners, ::testing::Range<size_t>(0, openers().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string n;
+                             for (const char* c = openers().at(info.param).name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+                             return n;
+                         });
 
 } // namespace
 } // namespace zl
