@@ -414,7 +414,7 @@ GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const Channe
         s.ui.ChildFormOpen = 1;
         s.logger.CalChannel = row;
         s.ui.CalcMode = out.calcMode;
-        changed = 1;
+        // The panel says whether the user kept a change (LoggerSpecsChanged).
         out.edit = GridEdit::Calibration;
         return out;
     }
@@ -582,7 +582,9 @@ bool StoreLoggerSpecs(ProgramState& s, Dialogs& dialogs, LoggerStoreInputs in)
             const bool boardTemp = name == "Board Temp (.01)";
             const std::string standard = boardTemp ? name : "Std. " + name + " Calibration";
             if (newTest) {
-                ch.name[c] = name;
+                // The name a test's store gives the channel, so that a new
+                // test takes it as its own screen keeps it.
+                ch.name[c] = boardTemp ? "Board Temp" : name;
                 ch.type[c] = standard;
                 if (corrections[k] != 0)
                     ch.type[c] += " (corr: " + Trim(Str(corrections[k])) + ")";

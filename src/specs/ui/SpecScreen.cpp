@@ -22,6 +22,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/CurrentTestCopy.h"
 #include "library/SpecFile.h"
 #include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
@@ -47,7 +48,8 @@ constexpr int kSpecHelpTopic = 570;
 SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
                        QWidget* parent)
     : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), section_(section),
-      lastItem_(lastItem)
+      lastItem_(lastItem), asOpened_(std::make_unique<CurrentTestCopy>(CopyCurrentTest(s))),
+      newTestAtOpen_(s.ui.NewTestInProgress)
 {
     // The two focus buttons: Cancel (Escape) and the focus sink, off the
     // visible area.
@@ -60,6 +62,8 @@ SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows,
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { escapePressed(); });
 }
+
+SpecScreen::~SpecScreen() = default;
 
 // ---- building ---------------------------------------------------------------
 
@@ -305,6 +309,10 @@ void SpecScreen::activateScreen()
     afterHelp();
     fillInputs();
     afterFill();
+    if (!shownNoted_) {
+        shownNoted_ = true;
+        shownAtOpen_ = inputValues();
+    }
     loading_ = false;
     s_.test.TestChanged = s_.test.TestChangedSaved;
     restoreFlags();
@@ -345,6 +353,7 @@ void SpecScreen::enterInput(int item)
     showHelp(tags_[item]);
     if (QLineEdit* e = specData(item)) {
         editControl_ = toProgramText(e->text());
+        focusItem_ = item;
         e->setSelection(0, 30);
     } else if (QComboBox* c = cmbSpecData(item)) {
         comboSavedIndex_ = c->currentIndex();
@@ -367,7 +376,7 @@ void SpecScreen::leaveTextInput(int item)
         return;
     const std::string textAtFocus = editControl_;
     const std::string text = toProgramText(e->text());
-    if (!rangeChecked(item) || text.empty() || rangeErrorShown_ == -1) {
+    if (!rangeChecked(item) || text.empty() || rangeErrorShown_ == -1 || untouched(item, text)) {
         afterRangeCheck(item, textAtFocus);
         return;
     }
@@ -387,6 +396,40 @@ void SpecScreen::leaveTextInput(int item)
         rangeErrorShown_ = 0;
     }
     afterRangeCheck(item, textAtFocus);
+}
+
+bool SpecScreen::untouched(int item, const std::string& text) const
+{
+    if (item == focusItem_ && text == editControl_)
+        return true;
+    const auto it = shownAtOpen_.find(item);
+    return it != shownAtOpen_.end() && it->second == text;
+}
+
+std::map<int, std::string> SpecScreen::inputValues() const
+{
+    std::map<int, std::string> values;
+    for (const auto& [item, e] : specData_)
+        values[item] = inputValue(item);
+    for (const auto& [item, c] : cmbSpecData_)
+        values[item] = inputValue(item);
+    return values;
+}
+
+bool SpecScreen::edited() const
+{
+    if (!shownNoted_)
+        return false;
+    for (const auto& [item, value] : shownAtOpen_)
+        if (inputValue(item) != value)
+            return true;
+    return editedBeyondInputs();
+}
+
+void SpecScreen::storeEdits()
+{
+    if (edited())
+        store();
 }
 
 void SpecScreen::choiceIndexChanged(int item, int index)
@@ -484,15 +527,35 @@ void SpecScreen::saveTestUnderItsName()
     // With no test open (none yet, one that did not read whole, or its spec
     // file deleted) the screen's values belong to no file: nothing is
     // written over a damaged file, and no spec file is made without data.
-    if (s_.test.TestLoaded != 1 && s_.ui.NewTestInProgress != 1)
+    // While a new test is being set up the store holds the master specs
+    // the new test will get, which are no file's either: the test open
+    // behind the new-test window is not written with them.
+    if (s_.test.TestLoaded != 1 || s_.ui.NewTestInProgress == 1)
         return;
     // An example the screen leaves exactly as it ships is not put into
     // My-Tests as a copy of itself.
-    if (s_.ui.NewTestInProgress != 1 && ExampleSavedAsItShips(s_))
+    if (ExampleSavedAsItShips(s_))
         return;
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
     SaveFile(s_, services_.dialogs, windows_.library);
+}
+
+void SpecScreen::saveEditedTest()
+{
+    if (edited())
+        saveTestUnderItsName();
+}
+
+void SpecScreen::leaveUnedited()
+{
+    // The same test as when the screen opened (not one that a new test
+    // started meanwhile has replaced) goes back to how it was.
+    const CurrentTestCopy& was = *asOpened_;
+    if (s_.ui.NewTestInProgress == newTestAtOpen_ && s_.test.CurrentTestPath == was.test.CurrentTestPath)
+        RestoreCurrentTest(s_, was);
+    if (s_.ui.NewTestInProgress == 1 && windows_.showNewTestWindow)
+        windows_.showNewTestWindow();
 }
 
 void SpecScreen::unloadStoreAndSave()
@@ -511,7 +574,7 @@ void SpecScreen::handleDeactivate()
     if (unloaded_ || unloading_)
         return;
     if (s_.ui.ChildFormOpen != 0)
-        store();
+        storeEdits();
     else
         unloadScreen();
 }
@@ -521,11 +584,15 @@ void SpecScreen::unloadScreen()
     if (unloaded_ || unloading_)
         return;
     unloading_ = true;
-    if (!queryUnload()) {
-        unloading_ = false;
-        return;
+    if (!edited()) {
+        leaveUnedited();
+    } else {
+        if (!queryUnload()) {
+            unloading_ = false;
+            return;
+        }
+        unloadStoreAndSave();
     }
-    unloadStoreAndSave();
     unloading_ = false;
     unloaded_ = true;
     emit screenClosed();

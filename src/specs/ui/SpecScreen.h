@@ -2,11 +2,19 @@
 // dyno): activation with the help and limit file, filling the inputs from the
 // store so that filling never counts as an edit, the range check when a typed
 // input is left, the keyboard rules, change tracking, storing on a
-// deactivation while a child window is open, and leaving (unload stores and
-// saves the test).
+// deactivation while a child window is open, and leaving.
+//
+// A screen is edited when a value on it differs from what it showed when
+// it opened (typed, picked, or brought in by a calculator the user took a
+// value from), or the screen's own edits say so (its channel grid, notes,
+// files). Only an edited screen stores its values and saves the test; a
+// screen left without an edit (Back, Escape, the close box, another window
+// taking over) leaves the test exactly as it found it, in memory and on
+// disk, and asks nothing.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +33,7 @@ class QAction;
 
 namespace zl {
 
+struct CurrentTestCopy;
 struct ProgramState;
 struct Services;
 
@@ -36,6 +45,7 @@ class SpecScreen : public QMainWindow {
 public:
     SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
                QWidget* parent = nullptr);
+    ~SpecScreen() override;
 
     // The framework's handlers, public so that tests drive them the way the
     // window system does.
@@ -55,6 +65,8 @@ public:
     // The text an item's input shows, or its list index for a choice.
     std::string inputValue(int item) const;
     int section() const { return section_; }
+    // Whether the user changed something on the screen (see above).
+    bool edited() const;
 
 signals:
     void screenClosed();
@@ -94,10 +106,21 @@ protected:
     virtual void offerTips() {}
     // The screen's store (step 10 and what the screen adds).
     virtual void store() = 0;
-    // Unload: true when the unload goes on. The default stores and, outside
-    // a new test, saves the test under its own name.
+    // Unload of an edited screen. The default stores and, outside a new
+    // test, saves the test under its own name.
     virtual void unloadStoreAndSave();
-    // Asked first when the screen is to unload: false keeps it open.
+    // Leaving without an edit: the test goes back to what it was when the
+    // screen opened (what filling it converted in memory included), and a
+    // new test being set up gets its window back.
+    virtual void leaveUnedited();
+    // The screen's edits beyond the values of its inputs.
+    virtual bool editedBeyondInputs() const { return false; }
+    // The store of an edited screen, for the openers of child windows and
+    // the deactivation: an unedited screen leaves the store as it is.
+    void storeEdits();
+    // The test as the screen found it.
+    const CurrentTestCopy& testAsOpened() const { return *asOpened_; }
+    // Asked first when an edited screen is to unload: false keeps it open.
     virtual bool queryUnload() { return true; }
     virtual bool rangeChecked(int item) const;
     virtual std::string warningName(int item) const;
@@ -116,7 +139,11 @@ protected:
     virtual void escapePressed() { unloadScreen(); }
     // A child window or a dialog of the screen: ChildFormOpen is 1 around it.
     void withChild(const std::function<void()>& open);
+    // Saves the test under its own name (a command the user gave, or a
+    // question the user answered Yes).
     void saveTestUnderItsName();
+    // The save of a store: only when the user edited the screen.
+    void saveEditedTest();
     void showHelpMenu(bool commandSummaryFirst);
     // Sets the help area to `text`.
     void showHelp(const std::string& text);
@@ -164,16 +191,28 @@ protected:
     QGroupBox* frame3D6_ = nullptr;
     QPushButton* command2_[2] = {};
     std::string editControl_;              // EditControl
+    int focusItem_ = -1;                   // the input editControl_ belongs to
     int comboSavedIndex_ = -1;             // ComboSavedIndex / ComboIndexOnFocus
     std::string comboSavedText_;
 
     int rangeErrorShown_ = 0;              // RangeErrorShown
 
+    // Whether the text of typed input `item` is what it was when the user
+    // came to it (or what the screen showed at its opening): such a text is
+    // neither normalised nor checked against the limits when it is left.
+    bool untouched(int item, const std::string& text) const;
+
 private:
+    std::map<int, std::string> inputValues() const;
     void choiceIndexChanged(int item, int index);
     int itemOf(QObject* o) const;
     void readHelpFile();
     void settleLayout();
+
+    std::unique_ptr<CurrentTestCopy> asOpened_;
+    int newTestAtOpen_ = 0;
+    std::map<int, std::string> shownAtOpen_;   // each input's value after the first fill
+    bool shownNoted_ = false;
 };
 
 } // namespace zl

@@ -19,6 +19,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ClearSpecs.h"
+#include "library/CurrentTestCopy.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/SpecUnits.h"
@@ -83,7 +84,7 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
             addText(item, g, row, 1);
         if (item == kRatioItem)
             connect(addCalcButton(0, kCompressionCalc, g, row, 2), &QPushButton::clicked, this, [this] {
-                store();
+                storeEdits();
                 s_.ui.CalcMode = kCompressionCalc;
                 s_.ui.CalcSubMode = 0;
                 withChild([this] { windows_.showCalculator(kCompressionCalc); });
@@ -212,6 +213,13 @@ void frmHead::fillCustomers()
     for (const auto& name : CustomerChoices(s_, spec(kCustomerItem)))
         c->addItem(ShownText(name));
     loading_ = was;
+}
+
+bool frmHead::editedBeyondInputs() const
+{
+    const CurrentTestCopy& was = testAsOpened();
+    return s_.specs.notes.EngineNotes != was.specs.notes.EngineNotes ||
+           s_.test.EngineFilePath != was.test.EngineFilePath;
 }
 
 void frmHead::keepFlags()
@@ -414,7 +422,7 @@ void frmHead::store()
     spec(kEngineUnitsItem) = metricUnits() ? "METRIC" : "ENGLISH";
     s_.specs.notes.EngineNotes = toProgramText(text1_->toPlainText());
     if (s_.ui.NewTestInProgress != 1 && !fileCommand_)
-        saveTestUnderItsName();
+        saveEditedTest();
     fileCommand_ = false;
 }
 
@@ -474,7 +482,7 @@ void frmHead::openEngine(bool example)
 void frmHead::saveEngine()
 {
     if (!EqualsNoCase(s_.test.EngineFileName, "UNTITLED")) {
-        store();
+        storeEdits();
         s_.files.SpecFileKind = 1;
         s_.files.SaveMode = 2;
         SaveFile(s_, services_.dialogs, windows_.library);
@@ -492,7 +500,7 @@ void frmHead::saveEngineAs()
         return;
     }
     fileCommand_ = true;
-    store();
+    storeEdits();
     fileCommand_ = true;
     s_.files.SpecFileKind = 1;
     s_.files.SaveMode = 0;
@@ -511,7 +519,7 @@ bool frmHead::printEngine(bool worksheet)
     if (worksheet) {
         // A form to fill in by hand: the values are stored (and the test
         // saved) first, and come back from the store afterwards.
-        store();
+        storeEdits();
         notes = s_.specs.notes.EngineNotes;
         loading_ = true;
         for (auto& [item, edit] : specData_)
@@ -589,7 +597,7 @@ void frmHead::changeEngineNumber()
         MsgButtons::YesNo, MsgIcon::Question, "Change Engine Number ?", 1);
     if (a != MsgAnswer::Yes)
         return;
-    store();
+    storeEdits();
     s_.ui.CalcMode = kEngineNumberCalc;
     withChild([this] { windows_.showCalculator(kEngineNumberCalc); });
 }

@@ -662,7 +662,7 @@ void frmIDyno::leaveTextInput(int item)
     if (!e)
         return;
     const std::string text = toProgramText(e->text());
-    if (!text.empty() && rangeErrorShown_ != -1) {
+    if (!text.empty() && rangeErrorShown_ != -1 && !untouched(item, text)) {
         const int slot = s_.layout.slot(kSpecDyno, item);
         RangeCheckRule rule{s_.specs.SpecMax[slot], s_.specs.SpecMin[slot], false};
         const std::string norm = NormaliseSpecInput(text, rule);
@@ -772,7 +772,7 @@ void frmIDyno::saveDynoSpecs()
     // A dyno recording its own RPM uses channel 1.
     if (CInt(Val(spec(kDynoTypeItem))) != kDynoDirectDrive)
         s_.channels.ChannelInUse[1] = 1;
-    saveTestUnderItsName();
+    saveEditedTest();
     savedMeanwhile_ = true;
 }
 

@@ -60,6 +60,7 @@ protected:
     void offerTips() override;
     void store() override { saveDynoSpecs(); }
     void unloadStoreAndSave() override;
+    bool editedBeyondInputs() const override { return dynoChanged_ == 1; }
     void choiceEdited(int item) override;
     void onEdited() override;
     bool setsSpecsEdited() const override { return false; }

@@ -123,7 +123,7 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
     vg->addLayout(buttons, 4, 0, 1, 3);
     connect(command1_[0], &QPushButton::clicked, this, [this] { saveVehicleDescription(0); });
     connect(command1_[1], &QPushButton::clicked, this, [this] {
-        store();
+        storeEdits();
         openCalculator(kCalcOpenVehicle);
     });
     connect(command1_[2], &QPushButton::clicked, this, [this] { measureButton(); });
@@ -316,7 +316,7 @@ void frmTestOptions::saveVehicleDescription(int mode)
 
 void frmTestOptions::measureButton()
 {
-    store();
+    storeEdits();
     int zeros = 0;
     for (int item = kTireItem; item <= kFinalDriveItem; ++item)
         zeros += Val(spec(item)) == 0 ? 1 : 0;
@@ -336,18 +336,10 @@ void frmTestOptions::openCalculator(int mode)
     if (!calculatorReady(mode))
         return;
     s_.ui.ChildFormOpen = 1;
-    store();
+    storeEdits();
     s_.ui.CalcSubMode = 0;
     s_.ui.CalcMode = mode;
     windows_.showCalculator(mode);
-}
-
-void frmTestOptions::escapePressed()
-{
-    // Command2, the Escape key: the vehicle description's Save, where the
-    // screen shows one.
-    if (vehicleFrame_->isVisible())
-        saveVehicleDescription(0);
 }
 
 void frmTestOptions::store()

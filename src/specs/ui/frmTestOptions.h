@@ -37,7 +37,6 @@ protected:
     bool rangeChecked(int item) const override;
     void afterRangeCheck(int item, const std::string& textAtFocus) override;
     void choiceEdited(int item) override;
-    void escapePressed() override;
 
 private:
     void refresh();

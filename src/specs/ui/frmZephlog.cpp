@@ -553,17 +553,6 @@ void frmZephlog::loadScreen()
     const LoggerIdentity id = LoggerIdentityOf(stored);
     s_.dat.LoggerFamily = id.family;
     s_.dat.LoggerSubModel = id.subModel;
-    // The weather station: the internal sensors only where the box has them.
-    {
-        std::string& w = s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kWeatherItem)];
-        const int weather = CInt(Val(w));
-        const int wport = CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kWeatherPortItem)]));
-        const bool internal = (id.family == kFamilyInternalWeather || id.family == kFamilyUsb ||
-                               id.family == kFamilyUsbVariant) &&
-                              weather == kWeatherInternal;
-        if (!internal && !((weather == 1 || weather == 2) && wport >= 0 && wport <= 19))
-            w = " 0";
-    }
     for (int item = 0; item <= kLoggerLastItem; ++item)
         if (item != kSegmentsItem || id.family != kFamilyUsb)
             fillChoice(item);
@@ -660,6 +649,21 @@ void frmZephlog::fillInputs()
 
 void frmZephlog::fillItems()
 {
+    // The weather station the screen shows: the internal sensors only where
+    // the box has them, a station only with its port, else none. In the
+    // store the screen works on (the master specs during a new test), so
+    // that a new test takes the choice as a test's screen keeps it.
+    {
+        std::string& w = LoggerItem(s_, kWeatherItem);
+        const int weather = CInt(Val(w));
+        const int wport = CInt(Val(LoggerItem(s_, kWeatherPortItem)));
+        const int family = LoggerIdentityOf(CInt(Val(LoggerItem(s_, kTypeItem)))).family;
+        const bool internal =
+            (family == kFamilyInternalWeather || family == kFamilyUsb || family == kFamilyUsbVariant) &&
+            weather == kWeatherInternal;
+        if (!internal && !((weather == 1 || weather == 2) && wport >= 0 && wport <= 19))
+            w = " 0";
+    }
     const bool was = loading_;
     loading_ = true;
     for (int item = 0; item <= kLoggerLastItem; ++item) {
@@ -1027,6 +1031,15 @@ void frmZephlog::saveMasterAndSend()
 
 void frmZephlog::saveZephlog()
 {
+    if (storeZephlog()) {
+        saveTestUnderItsName();
+        if (testAsSaved_ && s_.files.FileOpFailed == 0)
+            *testAsSaved_ = CopyCurrentTest(s_);
+    }
+}
+
+bool frmZephlog::storeZephlog()
+{
     LoggerStoreInputs in;
     for (int item = 0; item <= kLoggerLastItem; ++item)
         in.items[static_cast<size_t>(item)] = Str(static_cast<double>(choiceIndex(item)));
@@ -1044,11 +1057,7 @@ void frmZephlog::saveZephlog()
         cmbSpecData(kTypeItem)->setCurrentIndex(t);
         loading_ = was;
     };
-    if (StoreLoggerSpecs(s_, services_.dialogs, in)) {
-        saveTestUnderItsName();
-        if (testAsSaved_ && s_.files.FileOpFailed == 0)
-            *testAsSaved_ = CopyCurrentTest(s_);
-    }
+    return StoreLoggerSpecs(s_, services_.dialogs, in);
 }
 
 bool frmZephlog::exitCheck()
@@ -1133,7 +1142,10 @@ bool frmZephlog::exitCheck()
             return true;
         }
     } else {
-        saveZephlog();
+        // Nothing changed (the screen goes on to Current Readings or the
+        // box): the readings and the tools see the screen's specs in
+        // memory; nothing is saved.
+        storeZephlog();
     }
     ApplyLoggerIdentity(s_, type(), true);
     return true;
@@ -1146,6 +1158,14 @@ void frmZephlog::unloadStoreAndSave()
     s_.logger.LoggerSpecsOpen = 0;
     if (s_.ui.NewTestInProgress == 1 && windows_.showNewTestWindow)
         windows_.showNewTestWindow();
+}
+
+bool frmZephlog::editedBeyondInputs() const { return changed_ == 1 || s_.logger.LoggerSpecsChanged == 1; }
+
+void frmZephlog::leaveUnedited()
+{
+    s_.logger.LoggerSpecsOpen = 0;
+    SpecScreen::leaveUnedited();
 }
 
 void frmZephlog::sendConfiguration()

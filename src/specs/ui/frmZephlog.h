@@ -56,6 +56,8 @@ protected:
     void store() override {}
     bool queryUnload() override;
     void unloadStoreAndSave() override;
+    void leaveUnedited() override;
+    bool editedBeyondInputs() const override;
     void choiceEdited(int item) override;
     void onEdited() override { changed_ = 1; }
     void keepFlags() override { changedKept_ = changed_; }
@@ -70,6 +72,8 @@ private:
     void buildTroubleshootMenus();
     void buildSetupFrames(QGridLayout* top);
     void loadScreen();
+    // SaveZephlog's store into memory; false when it was refused.
+    bool storeZephlog();
 
     LoggerScreenInputs screenInputs() const;
     LoggerSpecsScreen comparisonScreen() const;

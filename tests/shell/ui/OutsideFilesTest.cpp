@@ -44,6 +44,8 @@
 namespace zl {
 namespace {
 
+constexpr int kEngineCustomerItem = 40;   // the engine screen's customer
+
 namespace fs = std::filesystem;
 using test::readFile;
 using test::TempFolder;
@@ -249,6 +251,11 @@ struct Case {
             main.menuItem(menu)->trigger();
             QApplication::processEvents();
             ASSERT_NE(main.specScreen(), nullptr);
+            // On the engine screen the user names the customer: its store
+            // (only an edited screen stores) keeps the name in the
+            // customer list.
+            if (action == Action::EngineSpecs)
+                main.specScreen()->cmbSpecData(kEngineCustomerItem)->setEditText("Smith Racing");
             main.specScreen()->unloadScreen();
         }
     }

@@ -196,12 +196,14 @@ TEST(frmIDyno, LeftWithoutAnEditTheTestKeepsItsInertia)
     t.fake.dialogs.autoOk = true;   // the messages are expected
     t.spec(6, 30) = "170";
     t.spec(6, 51) = "62.5";
+    const std::string file = test::readFile(t.cfg);
     t.open();
     EXPECT_EQ(t.w->inertiaLabel(20)->text(), QString("61.71"));
     t.w->unloadScreen();
     EXPECT_EQ(t.spec(6, 30), "170");
     EXPECT_EQ(t.spec(6, 51), "62.5");
-    EXPECT_NE(test::readFile(t.cfg).find("\r\n62.5\r\n"), std::string::npos);
+    // Nor is the test saved: nothing of it changed.
+    EXPECT_EQ(test::readFile(t.cfg), file);
 
     DynoScreen arm;
     arm.fake.dialogs.autoOk = true;
