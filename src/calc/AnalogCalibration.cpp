@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/PlotTypes.h"
 
 namespace zl {
 
@@ -283,7 +284,7 @@ void GetAnalogSpecs(ProgramState& s, Dialogs& dialogs, int code, int series, std
     AnalogSeriesInput in;
     in.channel = c;
     in.sensorText = useCaptionAsType ? caption : s.channels.ChannelType[c];
-    in.channelName = s.channels.ChannelName[c];
+    in.channelName = ListedChannelName(s, c);
     in.seriesName = caption;
     in.column = RawColumnForChannel(c, s.dat.LoggerFamily);
     in.scale = scale;

@@ -390,9 +390,11 @@ void EngineRun::layout()
     const int firstQuantity = family == kUsbVariantFamily
                                   ? GaugeQuantityChannel(GaugeQuantity::Horsepower, v2, kUsbVariantChannels, family)
                                   : e_.layoutLast + 2;
+    auto& names = s_.live.LiveChannelNames;
+    for (int ch = 1; ch <= kLiveChannels; ++ch) names[static_cast<size_t>(ch)] = s_.channels.ChannelName[static_cast<size_t>(ch)];
     for (int q = 0; q < kGaugeQuantities; ++q) {
         const int ch = firstQuantity + q;
-        if (ch <= kMaxChannels) s_.channels.ChannelName[static_cast<size_t>(ch)] = GaugeQuantityName(static_cast<GaugeQuantity>(q));
+        if (ch <= kLiveChannels) names[static_cast<size_t>(ch)] = GaugeQuantityName(static_cast<GaugeQuantity>(q));
     }
     s_.live.ChannelMask = "Y";
     s_.live.LiveChannelCount = 1;
@@ -408,7 +410,7 @@ void EngineRun::layout()
             setupChannelCalibration(ch);
             const LiveCalibration& cal = e_.cal[static_cast<size_t>(ch)];
             lc.unitText = cal.unitText;
-            lc.caption = s_.channels.ChannelName[static_cast<size_t>(ch)] + " " + cal.unitText;
+            lc.caption = names[static_cast<size_t>(ch)] + " " + cal.unitText;
             lc.switchChannel = ch == 3 && cal.unitText == "Swtch";
             s_.live.ChannelMask += "Y";
             ++s_.live.LiveChannelCount;

@@ -72,6 +72,12 @@ std::vector<std::string> PlotTypeFileLines(std::string_view bytes)
     return lines;
 }
 
+std::string ListedChannelName(const ProgramState& s, int channel)
+{
+    const std::string& name = s.channels.ChannelName[static_cast<size_t>(channel)];
+    return Trim(name).empty() ? "Channel " + std::to_string(channel) : name;
+}
+
 std::vector<std::string> PLOTTYPES(ProgramState& s, Dialogs& dialogs, int which)
 {
     const char* file = which == kPlotTypesReport ? "\\CALC\\IDREPTSP.CLC" : "\\CALC\\IDEZPLOT.CLC";
@@ -124,8 +130,7 @@ std::vector<std::string> BuildPlotTypes(ProgramState& s, int which, const std::v
 
     put(fileLines.empty() ? PlotTypeLine{} : ParsePlotTypeLine(fileLines[0]));
     for (int c = 2; c <= channels; ++c) {
-        std::string& name = s.channels.ChannelName[static_cast<size_t>(c)];
-        if (Trim(name).empty()) name = "Channel " + std::to_string(c);
+        const std::string name = ListedChannelName(s, c);
         PlotTypeLine p;
         p.defines = true;
         p.name = p.description = name;

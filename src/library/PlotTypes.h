@@ -41,13 +41,17 @@ std::vector<std::string> PlotTypeFileLines(std::string_view bytes);
 // Builds the list of `which` (kPlotTypesGraph or kPlotTypesReport): the
 // returned list and the tables of s.output are indexed alike, from 1 (entry
 // 0 unused). Index 1 is the layout file's first line, 2 to n the logger's
-// channels 2 to n (a channel with a blank name is named "Channel <n>",
-// also in ChannelName), then the file's further lines. On a chassis dyno
+// channels 2 to n by ListedChannelName, then the file's further lines. On a chassis dyno
 // the first " flywheel " of a description reads " chassis rolls " or
 // " rear wheel ". A missing or unreadable file is reported with its name,
 // and only the channels stay in the tables; every entry past the list is
 // cleared, so no earlier list's codes remain.
 std::vector<std::string> PLOTTYPES(ProgramState& s, Dialogs& dialogs, int which);
+
+// The name a channel goes by in the lists and in the captions of its
+// series: its own, or "Channel <n>" for one the user left without a name.
+// The test's channel setup keeps the name as the user gave it (none).
+std::string ListedChannelName(const ProgramState& s, int channel);
 
 // The same from the layout file's lines as PlotTypeFileLines gives them.
 std::vector<std::string> BuildPlotTypes(ProgramState& s, int which, const std::vector<std::string>& fileLines);

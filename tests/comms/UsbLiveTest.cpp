@@ -132,7 +132,10 @@ TEST_F(UsbLive, StreamRunsTheEngineEveryFifthFrameAndTheWatchdogReportsSilence)
     ASSERT_EQ(s.flags.UsbStreamState, 1);
     EXPECT_TRUE(sentCommand("cmd 10 2"));
     EXPECT_EQ(s.live.UsbPacketsPerUpdate, 4);
-    EXPECT_EQ(s.channels.ChannelName[28], "HorsePower");   // the gauge quantities after the 27 channels
+    // The gauge quantities after the 27 channels, named for the readings;
+    // the test's own channel 28 keeps the name it has.
+    EXPECT_EQ(s.live.LiveChannelNames[28], "HorsePower");
+    EXPECT_EQ(s.channels.ChannelName[28], "");
     EXPECT_EQ(display.watchdogMs, kUsbWatchdogMs);
     ASSERT_TRUE(ports.handler);
     const int before = box->recordsSent();

@@ -110,7 +110,9 @@ TEST_F(PlotTypesFixture, ChannelsComeAfterTheFirstLineAndBlankNamesAreNamed)
     EXPECT_EQ(list[2], "Ch2");
     EXPECT_EQ(s.output.GraphDataTypeCode[2], -1);
     EXPECT_EQ(list[5], "Channel 5");
-    EXPECT_EQ(s.channels.ChannelName[5], "Channel 5");
+    // The name is made for the list: the test's channel keeps none, so the
+    // list opened and left changes nothing a save would write.
+    EXPECT_EQ(s.channels.ChannelName[5], "   ");
     EXPECT_EQ(s.output.GraphDataTypeName[5], "Channel 5");
     EXPECT_EQ(s.output.GraphDataTypeCode[14], -13);
     EXPECT_EQ(list[15], "Torque at flywheel (ft-lb)");

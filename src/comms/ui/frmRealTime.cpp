@@ -777,7 +777,7 @@ void frmRealTime::layout(const LiveLayout& l)
     // Gauge captions.
     auto nameOf = [this](int slot) {
         const int ch = s_.config.GaugeChannel[static_cast<size_t>(slot)];
-        return ch >= 1 && ch <= kMaxChannels ? s_.channels.ChannelName[static_cast<size_t>(ch)] : std::string();
+        return ch >= 1 && ch <= kLiveChannels ? s_.live.LiveChannelNames[static_cast<size_t>(ch)] : std::string();
     };
     for (int g = 0; g < 2; ++g) {
         dials_[static_cast<size_t>(g)]->look().caption = nameOf(g);
@@ -848,7 +848,7 @@ void frmRealTime::traceSetup()
     for (int t = 0; t < 2; ++t) {
         const int slot = kFirstTraceSlot + t;
         const int ch = c.GaugeChannel[static_cast<size_t>(slot)];
-        const std::string name = ch >= 1 && ch <= kMaxChannels ? s_.channels.ChannelName[static_cast<size_t>(ch)] : "";
+        const std::string name = ch >= 1 && ch <= kLiveChannels ? s_.live.LiveChannelNames[static_cast<size_t>(ch)] : "";
         label15_[static_cast<size_t>(t)]->setText(rtText(name + " " + Str(c.GaugeLow[static_cast<size_t>(slot)]) + " to" +
                                                          Str(c.GaugeHigh[static_cast<size_t>(slot)])));
     }

@@ -30,6 +30,11 @@ struct LiveState {
     // The engine intake-air thermocouple (0 none) and its latest value.
     int IntakeAirChannel = 0;
     double IntakeAirTemp = 0;
+    // The names the readings show, by channel (entry 0 unused): the test's
+    // own channel names, and after the logger's channels the names of the
+    // gauge quantities ("HorsePower" ...). Made at each layout; the test's
+    // channel setup keeps its names as the user gave them.
+    std::array<std::string, kLiveChannels + 1> LiveChannelNames{};
     // "Y" or "N" per channel from 1, as laid out; the "Y" count.
     std::string ChannelMask;
     int LiveChannelCount = 0;
