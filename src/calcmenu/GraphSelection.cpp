@@ -88,7 +88,7 @@ void PrepareGraphSelection(ProgramState& s, Dialogs& dialogs, const LibraryWindo
 {
     if (s.test.TestLoaded == 1) {
         s.history.AddTestForGraph = 1;
-        AddTestToHistory(s, dialogs, 1);
+        AddTestToHistory(s, dialogs, 1, true);
         s.history.AddTestForGraph = 0;
     }
     s.output.SectionMode = 0;
@@ -101,7 +101,7 @@ void PrepareGraphSelection(ProgramState& s, Dialogs& dialogs, const LibraryWindo
 
 void PrepareReportSelection(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
-    if (s.test.TestLoaded == 1) AddTestToHistory(s, dialogs, 1);
+    if (s.test.TestLoaded == 1) AddTestToHistory(s, dialogs, 1, true);
     saveAndNameTest(s, dialogs, windows, 2);
 }
 

@@ -56,16 +56,16 @@ void RememberEntries(const ProgramState& s, std::string& current, const std::str
     std::string bytes;
     InputFile file = InputFile::open(path);
     const bool read = file.ok() && file.readAll(bytes);
-    // Only a list that is not there is made anew: one that is there but
-    // cannot be read (a damaged disk, a pipe, a folder) is left as it is,
-    // never written over with the one entry.
+    // Only a list that is not there is made anew (by a store): one that is
+    // there but cannot be read (a damaged disk, a pipe, a folder) is left as
+    // it is, never written over with the one entry.
     const bool missing = !file.ok() && file.error() == ENOENT;
     file.close();
     if (SaveFlag == 0) {
+        // No list (or none that reads): the entry alone. Filling a box
+        // writes nothing; the list file is made by the first store.
         if (!read) {
             combo.items = {current};
-            if (missing)
-                writeFileAtomic(path, linesBytes({" "}));
             return;
         }
         combo.items = EntryListItems(current, ReadEntryList(bytes));

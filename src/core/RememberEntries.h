@@ -34,8 +34,8 @@ std::vector<std::string> EntryListItems(const std::string& current, const std::v
 // of the list (blank lines as they stand), none equal to the entry.
 std::vector<std::string> ListWithEntry(const std::string& entry, const std::vector<std::string>& list);
 
-// SaveFlag 0 fills the combo from the list; a missing list file is
-// created with one line holding a blank. Any other SaveFlag takes the
+// SaveFlag 0 fills the combo from the list and writes nothing (a missing
+// list is an empty one). Any other SaveFlag takes the
 // combo's text as the current entry and stores it at the top of the list
 // (the file is replaced atomically). `current` is the caller's value of the
 // entry. File errors are passed over: a list that is there but cannot be

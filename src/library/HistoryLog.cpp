@@ -180,9 +180,24 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
     describeRow(s, dialogs, 0, same, true);
 }
 
-void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
+namespace {
+
+bool sameRows(const HistoryLog& a, const HistoryLog& b)
+{
+    return a.HistFile == b.HistFile && a.HistTitle == b.HistTitle && a.HistDate == b.HistDate &&
+           a.HistRunNo == b.HistRunNo && a.HistLaps == b.HistLaps && a.HistEngineNo == b.HistEngineNo &&
+           a.HistBore == b.HistBore && a.HistStroke == b.HistStroke && a.HistCylinders == b.HistCylinders &&
+           a.HistDisplacement == b.HistDisplacement && a.HistPeak1 == b.HistPeak1 &&
+           a.HistPeak1Rpm == b.HistPeak1Rpm && a.HistPeak2 == b.HistPeak2 && a.HistPeak2Rpm == b.HistPeak2Rpm &&
+           a.HistExtra == b.HistExtra && a.HistPicked == b.HistPicked && a.HistSaveMark == b.HistSaveMark;
+}
+
+} // namespace
+
+void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhenLogChanged)
 {
     HistoryLog& h = s.history;
+    const HistoryLog before = onlyWhenLogChanged ? h : HistoryLog{};
     const int size = std::clamp(s.prefs.HistoryLogSize, 25, kHistoryRows);
     const int t = mode == 0 ? 1 : 0;
     const std::string& path = s.test.CurrentTestPath;
@@ -216,6 +231,8 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode)
     const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);
     describeRow(s, dialogs, t, keepLaps, false);
 
+    if (onlyWhenLogChanged && sameRows(before, h))
+        return;
     SaveLoadConfig(s, dialogs, 1);
 }
 

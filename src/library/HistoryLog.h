@@ -23,8 +23,9 @@ void FindPeaks(ProgramState& s);
 // Logs the current test: mode 1 into row 0 (the current test), mode 0 into
 // row 1 (a test added to a graph). The row keeps in HistExtra what its peaks
 // were written in (HistoryPeakBasis). Writes the configuration file
-// afterwards.
-void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode);
+// afterwards; with `onlyWhenLogChanged` (a window that only logs the test
+// it opens for) not when the log's rows stayed as they were.
+void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhenLogChanged = false);
 
 // Row 0 describes the current test whatever it held before (the start-up
 // names the test it opened there): title, date, runs, engine data, peaks as

@@ -382,7 +382,6 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     s.test.TestTime = timeText(now);
     s.test.TestDate = dateText(now);
 
-    RunNumberFile(s, dialogs, 1, s.comms.NewTestDataPath);
     applyWeatherCorrections(s, dialogs);
     if (s.runs.BackupTipState == 0) s.runs.BackupTipState = 1;
 
@@ -401,10 +400,14 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
     }
     if (s.comms.NewTestSaved != 1) {
         // No new test came of it (a refused logger type, an abort, no
-        // retry, a device fault): the current test is as it was.
+        // retry, a device fault): the current test is as it was, and the
+        // engine number stays unassigned.
         RestoreCurrentTest(s, current);
         if (windows.showComment) windows.showComment(s.specs.notes.TestNotes);
+        return true;
     }
+    // The engine number goes to the registry with the test it now has.
+    RunNumberFile(s, dialogs, 1, s.comms.NewTestDataPath);
     return true;
 }
 

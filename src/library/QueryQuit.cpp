@@ -17,15 +17,12 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWind
         return;
     }
     Cancel = 0;
-    // An example that was not changed stays as it ships: saving it would
-    // only put a copy of it into My-Tests.
+    // Only what the user changed is saved: a test left as it was opened is
+    // not written again (nor an example put into My-Tests as a copy of
+    // itself).
     const auto& t = s.test;
-    auto changedExample = [&t] {
-        return EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") &&
-               (t.TestChanged != 0 || t.EngineChanged != 0 || t.VehicleChanged != 0);
-    };
-    const bool unchangedExample = EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && !changedExample();
-    if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1 && !unchangedExample) {
+    auto changed = [&t] { return t.TestChanged != 0 || t.EngineChanged != 0 || t.VehicleChanged != 0; };
+    if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1 && changed()) {
         s.files.SpecFileKind = 0;
         s.files.UseAdvancedDialog = 0;
         s.files.ExternalDriveMode = 0;
@@ -33,7 +30,7 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWind
         SaveFile(s, dialogs, windows);
         // The example's changes went nowhere (its name is taken in My-Tests
         // and no new name was given): back to the program, nothing lost.
-        if (changedExample())
+        if (EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && changed())
             Cancel = 1;
     }
 }

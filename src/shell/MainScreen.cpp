@@ -245,6 +245,19 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     for (int i = 0; i < 4; ++i)
         if (Val(specItem(s, kSpecConditions, kPeakItems[i])) != Val(watch[static_cast<size_t>(i)]))
             changed = true;
+    // The first redraw of a test opened (or the program started on) takes
+    // its peaks as they are: they changed against another test's, not by
+    // anything done to this one, and opening a test writes nothing. A test
+    // a download has just made is saved with its peaks, as the download's
+    // last step.
+    auto& watchedFor = s.summary.PeaksWatchedFor;
+    const bool firstSight = !EqualsNoCase(watchedFor, s.test.CurrentTestPath) && s.flags.RedrawPending != 1;
+    watchedFor = s.test.CurrentTestPath;
+    if (changed && firstSight) {
+        for (int i = 0; i < 4; ++i)
+            watch[static_cast<size_t>(i)] = specItem(s, kSpecConditions, kPeakItems[i]);
+        return false;
+    }
     if (!changed)
         return false;
 

@@ -158,7 +158,8 @@ void RelayOutMainView(ProgramState& s, MainScreenView& view, int stripWidth, int
 
 // The parts of the redraw, in its order, for the window and the tests.
 // The automatic save after the peaks changed (unless preference 41 is
-// "No"); true when the peaks had changed.
+// "No"); true when the peaks had changed. The first redraw of a test in a
+// run only takes its peaks (unless a download has just made it).
 bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPort& port);
 // The backup tip for an early test of an installation never backed up,
 // or else the reminder after BackupReminderRuns runs.

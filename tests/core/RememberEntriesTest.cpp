@@ -61,10 +61,10 @@ TEST(RememberEntries, MissingList)
     RememberedCombo combo;
     RememberEntries(l.s, current, "emails", combo, 0);
     EXPECT_EQ(combo.items, (std::vector<std::string>{"Dave"}));
-    EXPECT_EQ(readFile(l.file()), " \r\n");
+    // Filling a box writes nothing: no list file is made for it.
+    EXPECT_FALSE(std::filesystem::exists(l.file()));
 
     // Storing into a missing list writes the entry once.
-    std::filesystem::remove(l.file());
     combo.text = "Dave";
     RememberEntries(l.s, current, "emails", combo, 1);
     EXPECT_EQ(readFile(l.file()), "Dave\r\n");

@@ -2,6 +2,9 @@
 // Start New Test in their order, and the specs the new test gets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+
 #include "LibraryFixture.h"
 #include "core/PrefIndex.h"
 #include "core/VbText.h"
@@ -386,6 +389,8 @@ TEST(StartNewTest, NoNewTestSavedLeavesTheCurrentTestAsItWas)
     EXPECT_EQ(f.s.test.TestDate, before.test.TestDate);
     EXPECT_EQ(f.s.test.TestTime, before.test.TestTime);
     EXPECT_EQ(f.s.test.EngineFilePath, before.test.EngineFilePath);
+    // No test took the engine number: the registry has no record of it.
+    EXPECT_FALSE(std::filesystem::exists(f.path("headnum.kvo")));
     f.s.files.SaveMode = 2;
     SaveFile(f.s, f.d);
     EXPECT_EQ(readFile(cfg), bytes);

@@ -240,6 +240,15 @@ TEST(DataSafety, UnitsToMetricAndBackLeaveTheTestAsItWas)
     Session p;
     p.fake.dialogs.autoOk = true;   // the notes and the conversion notices are expected
     const std::string base = ownCopyOfTheFirstExample(p, "Units");
+    {
+        // Its own path on its path line, as the program saves a copy (the
+        // start writes nothing to put it there).
+        std::string cfg = readFile(base + ".cfg");
+        const size_t at = cfg.find("\\zlgdata\\EXAMPLES\\");
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, cfg.find("\r\n", at) - at, "\\zlgdata\\My-Tests\\Units.cfg");
+        writeFile(base + ".cfg", cfg);
+    }
     p.configNaming(base + ".cfg");
     p.start();
     ASSERT_EQ(p.s.test.TestLoaded, 1);
@@ -409,8 +418,9 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
         // The peaks the test holds are not replaced by wrong ones, neither in
         // the test nor in the history.
         EXPECT_TRUE(p.quit());
-        // Quit saves the test under its own name, with the peaks it held.
-        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{"My-Tests/Dale.cfg"});
+        // Quit saves nothing of a test the user did not change: it keeps
+        // the peaks it held.
+        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
         EXPECT_EQ(peaks(readFile(base + ".cfg")), peaks(before.at("My-Tests/Dale.cfg")));
         EXPECT_EQ(p.s.history.HistPeak1[0], peaks(before.at("My-Tests/Dale.cfg"))[0]);
     }

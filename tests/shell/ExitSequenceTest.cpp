@@ -71,6 +71,7 @@ TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
     s.test.CurrentTestFolder = "My-Tests";
     s.test.CurrentTestName = "run1.cfg";
     s.test.TestLoaded = 1;
+    s.test.TestChanged = 1;   // a changed test is saved at exit
     fake.dialogs.answer(MsgAnswer::Yes);
     EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "note", {}));
     EXPECT_TRUE(std::filesystem::exists(folder.file("zlgdata/My-Tests/run1.cfg")));

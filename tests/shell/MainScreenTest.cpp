@@ -296,12 +296,23 @@ TEST(UpdateMainScreen, MissingBarometerLeavesTorqueUncorrected)
     }
 }
 
+// The redraws after the peaks changed save the test once; the first redraw
+// of a test just opened takes its peaks and writes nothing.
 TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
 {
     GeneratedDynoTest t(1);
     RecordingPort port;
     MainScreenView view;
     const std::string before = readFile(t.cfg);
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 0);
+    EXPECT_EQ(readFile(t.cfg), before);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[static_cast<size_t>(i)], ScreenItem(t.s, 3, 45 + i));
+    EXPECT_NEAR(t.fake.clock.seconds, 12 * 3600.0, 1e-9);
+
+    // The peaks were last seen otherwise (the test changed meanwhile).
+    t.s.config.AutoSaveWatchSpecs[2] = "1";
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_EQ(port.pleaseWaitShown, 1);
     const std::string saved = readFile(t.cfg);
@@ -332,6 +343,9 @@ TEST(UpdateMainScreen, FailedAutomaticSaveKeepsTheTestUnsaved)
     t.s.test.TestChanged = 0;
     const std::string before = readFile(t.cfg);
     t.fake.dialogs.autoOk = true;   // the failed save is reported
+    UpdateMainScreen(t.s, t.fake.services, port, view);
+    EXPECT_EQ(port.pleaseWaitShown, 0);   // the first sight of the test
+    t.s.config.AutoSaveWatchSpecs[2] = "1";
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_EQ(port.pleaseWaitShown, 1);
     ASSERT_FALSE(t.fake.dialogs.shown.empty());
@@ -378,6 +392,8 @@ TEST(UpdateMainScreen, NoAutomaticSaveWithPreferenceNoAndARefreshWithRefresh)
         RecordingPort port;
         MainScreenView view;
         t.s.prefs.Pref[kPrefAutoSave] = 2;   // "Yes,with refresh"
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        t.s.config.AutoSaveWatchSpecs[2] = "1";
         UpdateMainScreen(t.s, t.fake.services, port, view);
         EXPECT_EQ(port.pleaseWaitShown, 1);
         EXPECT_EQ(port.activations, 1);
@@ -548,7 +564,9 @@ TEST(ErrorTraps, RedrawReportsItsFirstFailureAndGoesOn)
     struct FailingPort : RecordingPort {
         void showPleaseWait(bool) override { throw std::runtime_error("no window"); }
     };
-    GeneratedDynoTest t(1);   // its peaks change: the automatic save runs
+    GeneratedDynoTest t(1);
+    // Seen before, and its peaks changed since: the automatic save runs.
+    t.s.summary.PeaksWatchedFor = t.s.test.CurrentTestPath;
     FailingPort port;
     MainScreenView view;
     t.fake.dialogs.autoOk = true;   // the report is expected

@@ -16,6 +16,9 @@ struct ResultsSummary {
     // The test (spec-file path) the table was computed for; the peaks of a
     // test are only ever taken from its own summary.
     std::string SummaryTestPath;
+    // The test (spec-file path) whose peaks the automatic save watches in
+    // this run of the program.
+    std::string PeaksWatchedFor;
     std::array<std::string, 6> SummaryColumnTitles{};   // titles of the main-screen table's columns
 };
 

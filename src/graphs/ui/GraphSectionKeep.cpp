@@ -112,6 +112,11 @@ void GraphSectionKeep::cancel()
 bool GraphSectionKeep::mayClose()
 {
     if (s_.output.SectionMode != 1 || skipCancelQuestion_) return true;
+    // Nothing outlined: there is nothing to cancel, and nothing to ask.
+    if (!outline_.drawn()) {
+        s_.output.SectionMode = -1;
+        return true;
+    }
     const MsgAnswer a = services_.dialogs.message(kSectionCancelQuestion, MsgButtons::YesNo, MsgIcon::Exclamation,
                                                   kSectionCancelTitle, kDefaultNo);
     if (a != MsgAnswer::Yes) return false;

@@ -423,10 +423,12 @@ void frmGraphx::updateChecked()
     items_["mnuLegendSmaller"]->setChecked(c.LegendSize != 1 && c.LegendSize != 2);
     items_["mnuDotMatrix"]->setChecked(c.DotMatrixPrinter != 0);
     items_["mnuNotDotMatrix"]->setChecked(c.DotMatrixPrinter == 0);
-    if (c.LineThickness != 4 && c.LineThickness != 6) c.LineThickness = 2;
-    items_["mnuThick"]->setChecked(c.LineThickness == 2);
-    items_["mnuThicker"]->setChecked(c.LineThickness == 4);
-    items_["mnuThickest"]->setChecked(c.LineThickness == 6);
+    // A thickness never chosen shows (and draws) as thick; the setting
+    // itself changes only by the user's choice.
+    const int thickness = c.LineThickness == 4 || c.LineThickness == 6 ? c.LineThickness : 2;
+    items_["mnuThick"]->setChecked(thickness == 2);
+    items_["mnuThicker"]->setChecked(thickness == 4);
+    items_["mnuThickest"]->setChecked(thickness == 6);
     items_["mnuThinLines"]->setChecked(c.LineStyle == 0);
     items_["mnuStdGrid"]->setChecked(c.GridStyle == 0);
     items_["mnuFineGrid"]->setChecked(c.GridStyle == 1);
@@ -660,8 +662,8 @@ void frmGraphx::formatGraph()
     } else {
         m.thickLines = true;
         m.patternedLines = false;
-        if (c.LineThickness < 2) c.LineThickness = 2;
-        for (ChartSeries& sr : m.series) sr.width = c.LineThickness;
+        const int thickness = c.LineThickness == 4 || c.LineThickness == 6 ? c.LineThickness : 2;
+        for (ChartSeries& sr : m.series) sr.width = thickness;
     }
     updateCursorMenu();
     FormatAxes(s_, w_, services_.dialogs, [this] { beep(); });

@@ -18,9 +18,10 @@ inline QString uiText(const std::string& cp1252)
     return QString::fromStdString(cp1252ToUtf8(t));
 }
 
+// Line breaks become CR LF, as the program's files hold them.
 inline std::string programTextOf(const QString& text)
 {
-    return utf8ToCp1252(text.toStdString());
+    return Replace(utf8ToCp1252(text.toStdString()), "\n", "\r\n");
 }
 
 // A typed name of a file or folder as the file system spells it (UTF-8):

@@ -75,7 +75,7 @@ frmGraphx* frmMain::openSectionKeep(int trimChannel)
     s_.output.TroubleshootMode = 0;
     if (s_.test.TestLoaded == 1) {
         s_.history.AddTestForGraph = 1;
-        AddTestToHistory(s_, services_.dialogs, kHistoryAddMode);
+        AddTestToHistory(s_, services_.dialogs, kHistoryAddMode, true);
         s_.history.AddTestForGraph = 0;
     }
     s_.graph.TestChangedBeforeGraph = s_.test.TestChanged;

@@ -246,7 +246,8 @@ TEST_F(GraphWindow, ActivationsChecksAndClosing)
     OpenRuns("1");
     EXPECT_EQ(w().BuildCount, 1);
     EXPECT_TRUE(window->menuItem("mnuThick")->isChecked());
-    EXPECT_EQ(s.config.LineThickness, 2);
+    // Shown (and drawn) as thick; the setting changes only by a choice.
+    EXPECT_EQ(s.config.LineThickness, 3);
 
     // Another window of the program was active: rebuilt, unless cancelled.
     s.ui.GraphCancelled = 1;

@@ -172,12 +172,15 @@ TEST(frmNewTest, StartHandsOverToTheDownload)
     w->setOperator("Lee");
     w->setEngineNumber("B12");
     w->runTypeList()->setCurrentIndex(3);
+    w->comments()->setPlainText("Cam swap\nJets one size up");
     w->show();
     w->menuItem("mnuStartNewTest")->trigger();
     EXPECT_EQ(f.downloads, 1);
     EXPECT_TRUE(w->closedForGood());
     EXPECT_EQ(f.s.comms.NewTestDataPath, f.path("zlgdata/My-Tests/Pull 9.CFG"));
     EXPECT_EQ(f.item(kSpecConditions, 23), "Lee");
+    // The comments as the test's files hold lines: CR LF between them.
+    EXPECT_EQ(f.s.specs.notes.TestNotes, "Cam swap\r\nJets one size up");
     EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
     delete w.data();
 }
