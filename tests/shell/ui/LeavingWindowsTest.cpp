@@ -61,6 +61,7 @@
 #include "specs/ui/frmZephlog.h"
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
+#include "MainWindowOn.h"
 
 namespace zl {
 namespace {
@@ -309,14 +310,7 @@ struct Program {
         config.programFolder = home;
         config.history.HistFile[0] = test;
         ASSERT_TRUE(SaveLoadConfig(config, dialogs, 1));
-        s.startup.StartMessageShown = 1;
-        w = std::make_unique<frmMain>(s, services);
-        w->setEndProgram([] {});
-        w->enableAfterSplash();
-        w->runActivateMain();
-        w->resize(1024, 700);
-        w->show();
-        QApplication::processEvents();
+        w = test::StartedMainWindow(s, services);
         // The configuration file as the program's state keeps it (the exit
         // and every save of a test write it so), in place of the one the
         // test wrote before the start.

@@ -12,12 +12,12 @@
 
 namespace zl::test {
 
-inline std::unique_ptr<frmMain> MainWindowOn(GeneratedDynoTest& t)
+// The main window started as the program starts (its start message
+// already seen), shown.
+inline std::unique_ptr<frmMain> StartedMainWindow(ProgramState& s, Services& services)
 {
-    t.s.history.HistFile[0] = t.cfg;
-    EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
-    t.s.startup.StartMessageShown = 1;
-    auto w = std::make_unique<frmMain>(t.s, t.fake.services);
+    s.startup.StartMessageShown = 1;
+    auto w = std::make_unique<frmMain>(s, services);
     w->setEndProgram([] {});
     w->enableAfterSplash();
     w->runActivateMain();
@@ -25,6 +25,13 @@ inline std::unique_ptr<frmMain> MainWindowOn(GeneratedDynoTest& t)
     w->show();
     QApplication::processEvents();
     return w;
+}
+
+inline std::unique_ptr<frmMain> MainWindowOn(GeneratedDynoTest& t)
+{
+    t.s.history.HistFile[0] = t.cfg;
+    EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+    return StartedMainWindow(t.s, t.fake.services);
 }
 
 // A report of corrected torque and power every 250 RPM up to 9000.
