@@ -129,10 +129,11 @@ std::string changedLines(const std::string& a, const std::string& b)
 // on its RPM limit).
 const std::set<std::string> kScratchFiles = {"ZGCURDAT.KVO", "readme1.doc", "FlywheelWarning.txt"};
 
-// The files made, changed or gone since `before` (of those `only` takes);
-// empty when none.
+// The files made, changed or gone since `before` (of those `only` takes),
+// and with `rewrites` those written again with the bytes they held; empty
+// when none.
 std::string differences(const FolderSeen& before, const std::string& root,
-                        const std::function<bool(const std::string&)>& only = {})
+                        const std::function<bool(const std::string&)>& only = {}, bool rewrites = true)
 {
     std::string out;
     std::set<std::string> present;
@@ -157,6 +158,8 @@ std::string differences(const FolderSeen& before, const std::string& root,
         const std::string now = readFile(e.path().string());
         if (now != was.bytes)
             out += "    changed: " + name + "\n" + changedLines(was.bytes, now);
+        else if (rewrites)
+            out += "    written again as it was: " + name + "\n";
     }
     for (const auto& [name, file] : before)
         if (!present.count(name) && !kScratchFiles.count(name) && (!only || only(name)))
@@ -770,9 +773,10 @@ public:
     // files (below zlgdata) and the master specs byte for byte as they
     // were; what it writes besides (the configuration file, which every
     // save and the exit write with the settings of the moment) is put
-    // back afterwards.
+    // back afterwards. A save the action makes (`saves`) may write a test's
+    // file again with the very bytes it holds; no other action may.
     void keepsTheTests(const std::string& what, const std::function<QWidget*()>& host,
-                       const std::function<void()>& action)
+                       const std::function<void()>& action, bool saves = false)
     {
         SCOPED_TRACE(what);
         QPointer<QWidget> hostWindow = host ? host() : nullptr;
@@ -788,9 +792,9 @@ public:
         }
         if (hostWindow && hostWindow->isVisible())
             leave(hostWindow, wayOut("Back"), true);
-        const std::string diff = differences(folder_, p_.home, testsAndMasters);
+        const std::string diff = differences(folder_, p_.home, testsAndMasters, !saves);
         EXPECT_EQ(diff, "") << what << " wrote:\n" << diff;
-        putBack(folder_, p_.home);
+        settle();
     }
 
     // Every way out of what `command` opens.
@@ -835,12 +839,20 @@ private:
         const std::string diff = differences(folder_, p_.home);
         EXPECT_EQ(diff, "") << what << " wrote:\n" << diff;
         if (!diff.empty())
-            putBack(folder_, p_.home);
+            settle();
         EXPECT_TRUE(p_.asked.questions.empty())
             << what << " asked on the way out:\n  " << join(p_.asked.questions, "\n  ");
         p_.asked.questions.clear();
         EXPECT_EQ(changedLines(testBefore, testImage()), "") << what << " changed the test in memory";
         EXPECT_EQ(p_.s.test.TestChanged, changedBefore) << what << " marked the test as changed";
+    }
+
+    // The folder put back as it was, and looked at anew, so that the next
+    // visit is held to what it does itself.
+    void settle()
+    {
+        putBack(folder_, p_.home);
+        folder_ = look(p_.home);
     }
 
     // The test as a save of it would write it.
@@ -855,7 +867,7 @@ private:
     }
 
     Program& p_;
-    const FolderSeen folder_;
+    FolderSeen folder_;
     std::set<std::string> offered_;   // the ways out the windows of the last visit offered
     const bool storedForm_;
 };
@@ -901,7 +913,7 @@ void walkSpecScreen(Walk& walk, Program& p, const char* menu, bool deep)
         walk.keepsTheTests(name + " stored and saved as it shows", open, onScreen([](SpecScreen& screen) {
             if (auto* logger = qobject_cast<frmZephlog*>(&screen))
                 logger->saveZephlog();
-        }));
+        }), true);
     if (!deep)
         return;
 
