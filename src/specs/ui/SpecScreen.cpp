@@ -179,10 +179,29 @@ void SpecScreen::fillChoice(int item)
     int count = -1;
     ComboList list{};
     c->clear();
-    if (LoadComboList(s_, services_.dialogs, list, section_, item, count))
+    if (LoadComboList(s_, services_.dialogs, list, section_, item, count)) {
+        unreadLists_.erase(item);
         for (int i = 0; i <= count; ++i)
             c->addItem(ShownText(list[static_cast<size_t>(i)]));
+    } else {
+        unreadLists_.insert(item);
+    }
     c->setCurrentIndex(-1);
+    loading_ = was;
+}
+
+void SpecScreen::addChoiceEntry(int item, const QString& text)
+{
+    QComboBox* c = cmbSpecData(item);
+    if (!c)
+        return;
+    // A combo box shows the first entry put into an empty list: the
+    // choice shows what it showed before.
+    const bool was = loading_;
+    loading_ = true;
+    const int shown = c->currentIndex();
+    c->addItem(text);
+    c->setCurrentIndex(shown);
     loading_ = was;
 }
 
@@ -246,7 +265,11 @@ void SpecScreen::setChoiceIndex(int item, int index)
 int SpecScreen::choiceIndex(int item) const
 {
     QComboBox* c = cmbSpecData(item);
-    return c ? c->currentIndex() : -1;
+    if (!c)
+        return -1;
+    if (c->currentIndex() < 0 && unreadLists_.count(item) && !Trim(spec(item)).empty())
+        return static_cast<int>(RoundHalfEven(Val(spec(item))));
+    return c->currentIndex();
 }
 
 void SpecScreen::fillItem(int item)
@@ -265,7 +288,7 @@ void SpecScreen::storeItem(int item)
 {
     QComboBox* c = cmbSpecData(item);
     if (c && !c->isEditable())
-        spec(item) = CStr(static_cast<double>(c->currentIndex()));
+        spec(item) = CStr(static_cast<double>(choiceIndex(item)));
     else if (c || specData(item))
         spec(item) = inputValue(item);
 }

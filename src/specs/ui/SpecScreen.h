@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QMainWindow>
@@ -80,8 +81,14 @@ protected:
     QAction* addMenuItem(QMenu* menu, const std::string& name, const QString& caption);
     void buildHelpArea(QWidget* parent, QGridLayout* grid, int row, int col, int rowSpan = 1, int colSpan = 1);
     void finishMenus();
-    // Fills a choice from its list file (ComboPreselect -1).
+    // Fills a choice from its list file (ComboPreselect -1). A list file
+    // that cannot be read is reported and leaves the choice without its
+    // entries: the item then keeps the value the test holds (see
+    // choiceIndex), so a damaged list changes nothing the screen stores.
     void fillChoice(int item);
+    // Puts one more entry into a choice's list, the choice showing what it
+    // showed (no edit of the user's).
+    void addChoiceEntry(int item, const QString& text);
 
     // ---- values ----
     std::string& spec(int item);
@@ -89,6 +96,8 @@ protected:
     int inputKind(int item) const;
     void setInputText(int item, const std::string& text);
     void setChoiceIndex(int item, int index);
+    // The list index a choice shows; for a choice whose list could not be
+    // read and that shows none, the index the test holds.
     int choiceIndex(int item) const;
     // Step 3 for one item.
     void fillItem(int item);
@@ -212,6 +221,7 @@ private:
     std::unique_ptr<CurrentTestCopy> asOpened_;
     int newTestAtOpen_ = 0;
     std::map<int, std::string> shownAtOpen_;   // each input's value after the first fill
+    std::set<int> unreadLists_;                // choices whose list file could not be read
     bool shownNoted_ = false;
 };
 

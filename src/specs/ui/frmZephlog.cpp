@@ -562,9 +562,9 @@ void frmZephlog::loadScreen()
     specName(kHighRpmItem)->setVisible(highRpm);
     cmbSpecData(kHighRpmItem)->setVisible(highRpm);
     if (id.family == kFamilyInternalWeather)
-        cmbSpecData(kWeatherItem)->addItem("Nimbulus Internal");
+        addChoiceEntry(kWeatherItem, "Nimbulus Internal");
     else if (id.family == kFamilyUsb || id.family == kFamilyUsbVariant)
-        cmbSpecData(kWeatherItem)->addItem("Internal Sensors");
+        addChoiceEntry(kWeatherItem, "Internal Sensors");
     if (s_.ui.NewTestInProgress != 1)
         for (int n = 0; n <= kEditionChannels; ++n) {
             s_.channels.MasterChannelFilter[n] = s_.channels.ChannelFilter[n];
@@ -574,7 +574,7 @@ void frmZephlog::loadScreen()
     resize(1000, 640);
 }
 
-int frmZephlog::type() const { return cmbSpecData(kTypeItem)->currentIndex(); }
+int frmZephlog::type() const { return choiceIndex(kTypeItem); }
 
 int frmZephlog::loggerPort() const { return choiceIndex(kLoggerPortItem) + 1; }
 
@@ -826,7 +826,7 @@ void frmZephlog::refreshChannelGrid()
     loading_ = true;
     QComboBox* weather = cmbSpecData(kWeatherItem);
     if (!view_.addWeatherEntry.empty())
-        weather->addItem(fromProgramText(view_.addWeatherEntry));
+        addChoiceEntry(kWeatherItem, fromProgramText(view_.addWeatherEntry));
     if (view_.dropWeatherEntry) {
         if (view_.weatherSelect >= 0)
             weather->setCurrentIndex(view_.weatherSelect);

@@ -549,6 +549,18 @@ std::vector<CorpusTest> corpus()
                         test::writeFile(datPath, dat);
                         return cfg;
                     }});
+    // The shipped choice lists of the spec screens, each a folder in place
+    // of its file: a list that cannot be read is reported, and its item
+    // keeps the value the test holds.
+    rows.push_back({"choice lists that cannot be read", [](const std::string& home) {
+                        for (const char* lists : {"/COMBO", "/COMBO-M"})
+                            for (const auto& e : fs::directory_iterator(home + lists)) {
+                                const fs::path list = e.path();
+                                fs::remove(list);
+                                fs::create_directories(list);
+                            }
+                        return copyExample(home, exampleNames().front());
+                    }});
     rows.push_back({"an empty certificate file", [](const std::string& home) {
                         test::writeFile(home + "/KestrodyneCert.kvo", "");
                         return copyExample(home, exampleNames().front());
