@@ -56,6 +56,7 @@
 #include "library/ui/frmNewTest.h"
 #include "platform/QtClock.h"
 #include "platform/QtSerialPorts.h"
+#include "shell/Startup.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "specs/ui/frmZephlog.h"
@@ -236,6 +237,8 @@ private:
 // gives while a test is being made (by title), before the walk.
 struct Asked {
     bool watching = false;
+    // Questions asked while a window opens are noted too.
+    bool watchingOpening = false;
     std::vector<std::string> questions;
     std::map<std::string, MsgAnswer> userAnswers;
 };
@@ -268,7 +271,7 @@ struct Program {
         dialogs.autoOk = true;
         dialogs.onShow = [this](const test::ShownDialog& d) {
             const bool question = d.kind != "message" || d.buttons != MsgButtons::OK;
-            if (question && asked.watching)
+            if (question && (asked.watching || asked.watchingOpening))
                 asked.questions.push_back(d.title + ": " + d.text.substr(0, 160));
             for (const std::string& key : {d.title, d.text})
                 if (const auto it = asked.userAnswers.find(key); !key.empty() && it != asked.userAnswers.end()) {
@@ -341,6 +344,10 @@ struct CorpusTest {
     // ships, whose screens a user's copy walks the same way, the screens
     // alone).
     bool deep = true;
+    // A damaged file of the test or of the program: its messages are
+    // expected, but no question, not even while a window opens (one
+    // would offer to make or change a file from what was misread).
+    bool damaged = false;
 };
 
 std::string examplesFolder() { return resolveProgramPath(sourcePath("data"), "\\zlgdata\\EXAMPLES"); }
@@ -541,6 +548,7 @@ std::vector<CorpusTest> corpus()
                         });
                     },
                     {}, false, false});
+    rows.back().damaged = true;
     rows.push_back({"a data file with a damaged header", [](const std::string& home) {
                         const std::string cfg = copyExample(home, exampleNames().front());
                         const std::string datPath = cfg.substr(0, cfg.size() - 4) + ".dat";
@@ -549,6 +557,7 @@ std::vector<CorpusTest> corpus()
                         test::writeFile(datPath, dat);
                         return cfg;
                     }});
+    rows.back().damaged = true;
     // The shipped choice lists of the spec screens, each a folder in place
     // of its file: a list that cannot be read is reported, and its item
     // keeps the value the test holds.
@@ -561,10 +570,29 @@ std::vector<CorpusTest> corpus()
                             }
                         return copyExample(home, exampleNames().front());
                     }});
+    rows.back().damaged = true;
     rows.push_back({"an empty certificate file", [](const std::string& home) {
                         test::writeFile(home + "/KestrodyneCert.kvo", "");
                         return copyExample(home, exampleNames().front());
                     }});
+    rows.back().damaged = true;
+    // A certified dyno whose certificate the example's flywheel lies
+    // outside: the test is held within the limits in memory only, and the
+    // limits are explained; nothing is saved for them (a save the user asks
+    // for stores the held values, so the test in memory is not in the form
+    // its file holds).
+    rows.push_back({"a certificate whose limits hold the flywheel", [](const std::string& home) {
+                        const std::string key = readFile(home + "/KestrodyneKey.kvo").substr(0, 11);
+                        // Flywheel diameter, width and weight 1 to 2, no
+                        // coastdown, wide engine limits, serial 41234.
+                        std::string certificate;
+                        for (const char* item : {"2", "1", "2", "1", "2", "1", "0", "0", "0", "0", "0", "0", "10",
+                                                 "0", "16", "0", "10", "0", "99", "0", "99", "0", "30", "0", "41234"})
+                            certificate += ConvertTo(item, 0, key) + "\r\n";
+                        test::writeFile(home + "/KestrodyneCert.kvo", certificate);
+                        return copyExample(home, exampleNames().front());
+                    }});
+    rows.back().storedForm = false;
     // Tests made by File > New from the simulated boxes, the program
     // started on example 1.
     auto fromExample1 = [](const std::string& home) { return home + "/zlgdata/EXAMPLES/" + exampleNames().front() + ".cfg"; };
@@ -698,17 +726,22 @@ class Walk {
 public:
     // The program folder as it stands now is what every visit must leave.
     // `storedForm`: the test is written as the spec screens store it.
-    Walk(Program& p, bool storedForm) : p_(p), folder_(look(p.home)), storedForm_(storedForm) {}
+    // `damaged`: no visit that only opens a window asks a question.
+    Walk(Program& p, bool storedForm, bool damaged = false)
+        : p_(p), folder_(look(p.home)), storedForm_(storedForm), damaged_(damaged)
+    {
+    }
 
     // One visit: `host` (when given) opens the window the command is on,
     // which is left by Back at the end; `command` opens what is visited,
     // and every window it opens is left by `way` (a window that waits for
     // its end from inside that wait). Then the folder, the questions asked
     // on the way out and the test in memory are checked against how they
-    // were before. False when the command opened no window of its own
-    // (the other ways would do the same).
+    // were before (for a damaged test, with `onlyOpens`, the questions
+    // asked while the window opened too). False when the command opened no
+    // window of its own (the other ways would do the same).
     bool visit(const std::string& what, const std::function<QWidget*()>& host, const std::function<void()>& command,
-               const WayOut& way)
+               const WayOut& way, bool onlyOpens = false)
     {
         SCOPED_TRACE(what + ", left by " + way.name);
         offered_.clear();
@@ -734,8 +767,10 @@ public:
             leave(modal, way);
         });
         leaver.start(0);
+        p_.asked.watchingOpening = onlyOpens && damaged_;
         command();
         QApplication::processEvents();
+        p_.asked.watchingOpening = false;
         leaver.stop();
         // Windows that stay (modeless) are left now, the newest first.
         for (int round = 0; round < 4; ++round) {
@@ -811,14 +846,14 @@ public:
 
     // Every way out of what `command` opens.
     void visitEveryWay(const std::string& what, const std::function<QWidget*()>& host,
-                       const std::function<void()>& command)
+                       const std::function<void()>& command, bool onlyOpens = false)
     {
-        if (!visit(what, host, command, waysOut().front()))
+        if (!visit(what, host, command, waysOut().front(), onlyOpens))
             return;
         const std::set<std::string> offered = offered_;
         for (size_t k = 1; k < waysOut().size(); ++k)
             if (offered.count(waysOut()[k].name))
-                visit(what, host, command, waysOut()[k]);
+                visit(what, host, command, waysOut()[k], onlyOpens);
     }
 
 private:
@@ -882,6 +917,7 @@ private:
     FolderSeen folder_;
     std::set<std::string> offered_;   // the ways out the windows of the last visit offered
     const bool storedForm_;
+    const bool damaged_;
 };
 
 // The spec screens of the main window's menus.
@@ -910,7 +946,7 @@ void walkSpecScreen(Walk& walk, Program& p, const char* menu, bool deep)
                 act(*screen);
         };
     };
-    walk.visitEveryWay(name, {}, [open] { open(); });
+    walk.visitEveryWay(name, {}, [open] { open(); }, true);
     walk.visit(name + " > every input entered and left", open, onScreen([](SpecScreen& screen) {
         for (QLineEdit* e : screen.findChildren<QLineEdit*>()) {
             const QVariant item = e->property("zlItem");
@@ -1014,7 +1050,7 @@ void walkMenus(Walk& walk, Program& p)
             d->setComboIndex(2, 1);
             d->Command3()->click();
         }
-    });
+    }, true);
     walk.visitEveryWay("Report > torque and power of run 1", {}, [&p, selection] {
         p.w->menuItem("mnuReports")->trigger();
         if (frmCalcData* d = selection()) {
@@ -1030,7 +1066,7 @@ void walkMenus(Walk& walk, Program& p)
                     item->setSelected(true);
             d->Command3()->click();
         }
-    });
+    }, true);
     // A new test given up: "Get Data" with no box on any port, the download
     // window left (or no new try) before anything came.
     walk.visitEveryWay("File > New > Get Data, no box", {}, [&p] {
@@ -1109,7 +1145,7 @@ TEST_P(LeavingWindows, WritesNothing)
         QApplication::processEvents();
         ASSERT_TRUE(SaveLoadConfig(p.s, p.dialogs, 1));
     }
-    Walk walk(p, row.storedForm);
+    Walk walk(p, row.storedForm, row.damaged);
     if (GetParam().part == Part::Menus) {
         walkMenus(walk, p);
     } else {
