@@ -797,13 +797,13 @@ public:
         // Nor did the windows the screen opened change the test the screen
         // shows (a test in the form the screens store: storing it is no
         // change either).
-        if (hostWindow && storedForm_)
+        if (hostWindow && storedForm_) {
             EXPECT_EQ(changedLines(testOnHost, testImage()), "")
                 << what << " (" << join(left) << "), left by " << way.name << ", changed the test under its screen";
+        }
         if (hostWindow && hostWindow->isVisible())
             leave(hostWindow, wayOut("Back"), true);
-        if (std::getenv("ZEPHLOG_WALK_LOG"))
-        {
+        if (std::getenv("ZEPHLOG_WALK_LOG")) {
             std::fprintf(stderr, "visit: %s (%s), %s\n", what.c_str(), join(left).c_str(), way.name);
             for (size_t i = dialogsBefore; i < p_.dialogs.shown.size(); ++i)
                 std::fprintf(stderr, "    dialog: %s: %s\n", p_.dialogs.shown[i].title.c_str(),
