@@ -24,7 +24,6 @@ constexpr int kUsbSlotRateDefault = 2; // 50 samples per second
 constexpr int kUsbScanCount = 27;
 constexpr int kUsbSwitchFirst = 4, kUsbSwitchLast = 17;
 constexpr int kReadingsCountCap = 10000;
-constexpr int kPrefClosingFrame = 58;
 
 std::string usbNum(long long n) { return Str(n); }
 
@@ -304,7 +303,7 @@ bool UsbBackend::liveStep(bool timeOut)
     bool more = !timeOut && s.flags.StopReadings != 1;
     if (s.flags.StopReadings == 1 || s.flags.UsbStreamState == 2) {
         stopStream(s);
-        if (display) display->usbStreamEnded(s.prefs.Pref[kPrefClosingFrame] == 1);
+        if (display) display->usbStreamEnded(s.prefs.Pref[kPrefWindows7Fix] == 1);
         more = false;
     }
     return more;

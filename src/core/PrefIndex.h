@@ -67,6 +67,8 @@ constexpr int kPrefBackupReminder = 54;
 constexpr int kPrefLargePeaks = 55;
 constexpr int kPrefUsbWeatherStation = 56;
 constexpr int kPrefDriveshaftMph = 57;          // 0 = yes
+// 1: Current Readings' frames for Windows 7; a stopped USB stream shows its
+// closing frame.
 constexpr int kPrefWindows7Fix = 58;
 constexpr int kPrefDynoPowerSignal = 59;        // 1 = a power signal gives the dyno torque
 

@@ -59,12 +59,10 @@ void StepGate::leave()
 void StepGate::hold(const void* owner)
 {
     holds_.push_back(owner);
-    ++driveDepth_;
 }
 
 void StepGate::unhold(const void* owner)
 {
-    --driveDepth_;
     const auto it = std::find(holds_.rbegin(), holds_.rend(), owner);
     if (it != holds_.rend()) holds_.erase(std::next(it).base());
     settle();
@@ -146,9 +144,11 @@ void StepGate::carryOut(Entry e)
 
 void StepGate::settle()
 {
-    if (settlingAt_ == driveDepth_) return;   // the loop further up carries it out
+    // One loop per level of drivers: the number of holds.
+    const int depth = static_cast<int>(holds_.size());
+    if (settlingAt_ == depth) return;   // the loop further up carries it out
     const int outer = settlingAt_;
-    settlingAt_ = driveDepth_;
+    settlingAt_ = depth;
     for (;;) {
         const auto it = std::find_if(queue_.begin(), queue_.end(), [this](const Entry& e) { return ready(e); });
         if (it == queue_.end()) break;

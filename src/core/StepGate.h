@@ -93,9 +93,6 @@ public:
     // is held; its queued work is dropped.
     void destroyed(const void* owner);
 
-    // Whether a fault stops the program at once.
-    bool guardOn() const { return guard_; }
-    void setGuard(bool on) { guard_ = on; }
     // Where the guard reports (the error output when empty): tests of the
     // guard itself look at what it says instead of stopping.
     void setFaultReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
@@ -130,7 +127,6 @@ private:
     std::vector<Running> steps_;
     std::vector<const void*> holds_;
     std::deque<Entry> queue_;
-    int driveDepth_ = 0;
     int settlingAt_ = -1;
     bool guard_ = false;
     std::function<void(const std::string&)> report_;

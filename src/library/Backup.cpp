@@ -832,6 +832,29 @@ std::string RefusedNames::sameFileText(const std::string& shown, const std::stri
            + " from another file of the same name (names are matched without regard to case)";
 }
 
+std::string RefusedNames::entryPath(Dialogs& dialogs, const std::string& folder, const std::string& name,
+                                    const std::string& shown, const std::string& verb)
+{
+    SetName why = SetName::Taken;
+    std::string path = SetEntryPath(folder, name, why);
+    if (path.empty())
+        refuse(dialogs, why, shown, verb);
+    return path;
+}
+
+void RefusedNames::refuse(Dialogs& dialogs, SetName why, const std::string& shown, const std::string& verb)
+{
+    count(why);
+    dialogs.message(text(why, shown, verb), MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+void RefusedNames::refuseSameFile(Dialogs& dialogs, const std::string& shown, const std::string& written,
+                                  const std::string& verb)
+{
+    ++sameFile;
+    dialogs.message(sameFileText(shown, written, verb), MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 std::string RefusedNames::notes(const std::string& verb) const
 {
     std::string text = OutsideNamesNote(outside, verb);

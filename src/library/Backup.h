@@ -130,6 +130,15 @@ struct RefusedNames {
     static std::string text(SetName why, const std::string& shown, const std::string& verb);
     static std::string sameFileText(const std::string& shown, const std::string& written, const std::string& verb);
     void count(SetName why) { ++(why == SetName::Outside ? outside : layout); }
+    // The native path of `name` inside `folder` (SetEntryPath); empty when
+    // it is refused, which is counted and said in a message naming `shown`.
+    std::string entryPath(Dialogs& dialogs, const std::string& folder, const std::string& name,
+                          const std::string& shown, const std::string& verb);
+    // A refused name counted and said in a message naming `shown`.
+    void refuse(Dialogs& dialogs, SetName why, const std::string& shown, const std::string& verb);
+    // A name whose file the run wrote before (`written`) counted and said.
+    void refuseSameFile(Dialogs& dialogs, const std::string& shown, const std::string& written,
+                        const std::string& verb);
     // The notes of the end message ("" when nothing was refused).
     std::string notes(const std::string& verb) const;
 };

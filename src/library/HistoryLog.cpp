@@ -180,20 +180,6 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
     describeRow(s, dialogs, 0, same, true);
 }
 
-namespace {
-
-bool sameRows(const HistoryLog& a, const HistoryLog& b)
-{
-    return a.HistFile == b.HistFile && a.HistTitle == b.HistTitle && a.HistDate == b.HistDate &&
-           a.HistRunNo == b.HistRunNo && a.HistLaps == b.HistLaps && a.HistEngineNo == b.HistEngineNo &&
-           a.HistBore == b.HistBore && a.HistStroke == b.HistStroke && a.HistCylinders == b.HistCylinders &&
-           a.HistDisplacement == b.HistDisplacement && a.HistPeak1 == b.HistPeak1 &&
-           a.HistPeak1Rpm == b.HistPeak1Rpm && a.HistPeak2 == b.HistPeak2 && a.HistPeak2Rpm == b.HistPeak2Rpm &&
-           a.HistExtra == b.HistExtra && a.HistPicked == b.HistPicked && a.HistSaveMark == b.HistSaveMark;
-}
-
-} // namespace
-
 void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhenLogChanged)
 {
     HistoryLog& h = s.history;
@@ -231,7 +217,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
     const bool keepLaps = row0Empty || (mode == 1 && refreshOnly);
     describeRow(s, dialogs, t, keepLaps, false);
 
-    if (onlyWhenLogChanged && sameRows(before, h))
+    if (onlyWhenLogChanged && h.sameRows(before))
         return;
     SaveLoadConfig(s, dialogs, 1);
 }

@@ -216,9 +216,7 @@ bool RestoreRun::copyFile(const std::string& from, const std::string& to, const 
     if (r.status == CopyStatus::SameTarget) {
         // A second name of the set for a file this restore wrote: the first
         // one stays, and the user's own file is kept once, before it.
-        ++refused_.sameFile;
-        d_.message(RefusedNames::sameFileText(shown, StoredPathOf(s_.programFolder, to), "restored"), MsgButtons::OK,
-                   MsgIcon::Exclamation);
+        refused_.refuseSameFile(d_, shown, StoredPathOf(s_.programFolder, to), "restored");
         return true;
     }
     if (!r.ok()) {
@@ -269,8 +267,7 @@ bool RestoreRun::restoreOne()
         if (count_ == before)
             restored.clear();   // nothing was a file to restore
         if (refusal != SetName::Taken) {
-            refused_.count(refusal);
-            d_.message(RefusedNames::text(refusal, *picked, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
+            refused_.refuse(d_, refusal, *picked, "restored");
         } else if (restored.empty() && refused_.sameFile == sameBefore) {
             d_.message("This file is not part of the Zephlog Analyzer Backup and can not be restored.");
         }
@@ -438,13 +435,7 @@ bool RestoreRun::copyFolder(const std::string& from, const std::string& to, cons
 
 std::string RestoreRun::target(const std::string& folder, const std::string& name, const std::string& shown)
 {
-    SetName why = SetName::Taken;
-    std::string path = SetEntryPath(folder, name, why);
-    if (path.empty()) {
-        refused_.count(why);
-        d_.message(RefusedNames::text(why, source_ + "\\" + shown, "restored"), MsgButtons::OK, MsgIcon::Exclamation);
-    }
-    return path;
+    return refused_.entryPath(d_, folder, name, source_ + "\\" + shown, "restored");
 }
 
 void RestoreRun::vetRestoredConfig(const std::string& path)
@@ -519,34 +510,25 @@ bool RestoreRun::vetCurrentTest()
     if (!NativePathInside(s_, path).empty())
         return true;
     // Saved again where it is, this path would let the backup set choose a
-    // file of this computer to write over.
-    const std::string example = FirstWholeTest(s_);
-    std::string text = "The restored current test lies outside the program folder:" + kParagraphBreak
-                       + PathLines({fs::path(NativePath(s_, path)).lexically_normal().string()}) + kParagraphBreak
-                       + "It was dropped: nothing is read from it or written to it.  ";
-    if (example.empty()) {
-        // No test is loaded, so none is saved.
-        s_.test.CurrentTestPath.clear();
-        SplitCurrentTestPath(s_);
-        d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
-    }
-    d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
-               MsgButtons::OK, MsgIcon::Exclamation);
-    // Should the example not open either, no path of the set is left.
+    // file of this computer to write over. Should no example open in its
+    // place, no path of the set is left.
+    const std::string text = "The restored current test lies outside the program folder:" + kParagraphBreak
+                             + PathLines({fs::path(NativePath(s_, path)).lexically_normal().string()})
+                             + kParagraphBreak + "It was dropped: nothing is read from it or written to it.  ";
     s_.test.CurrentTestPath.clear();
     SplitCurrentTestPath(s_);
     s_.test.TestLoaded = 0;
-    s_.files.SpecFileKind = 0;
-    s_.files.UseAdvancedDialog = 0;
-    s_.files.FileOpFailed = 0;
-    s_.files.WorkFilePath = example;
-    OpenFile(s_, d_, kOpenWorkFile, windows_);
+    const std::string example = OpenFirstWholeTest(s_, d_, windows_);
     s_.runs.CurrentRun = 0;
-    if (s_.files.FileOpFailed == 0) {
-        s_.history.HistFile[0] = s_.test.CurrentTestPath;
-        DescribeCurrentTestInRowZero(s_, d_);
+    if (example.empty()) {
+        // No test is loaded, so none is saved.
+        d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
     }
+    s_.history.HistFile[0] = s_.test.CurrentTestPath;
+    DescribeCurrentTestInRowZero(s_, d_);
+    d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
+               MsgButtons::OK, MsgIcon::Exclamation);
     return true;
 }
 

@@ -933,9 +933,7 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // such a file in a run (not for the working copy).
     if (s.files.SaveMode != 1) {
         const std::string beyond = CharactersBeyondCp1252(bytes);
-        const std::string told = target + "\n";
-        if (!beyond.empty() && s.files.BeyondCp1252Told.find(told) == std::string::npos) {
-            s.files.BeyondCp1252Told += told;
+        if (!beyond.empty() && s.files.BeyondCp1252Told.insert(target).second) {
             message(r.d, "This file keeps characters that Windows-1252, the code page of the program's files, has no "
                          "place for:\r\r    " + beyond + "\r\rThis program reads them back as typed; an older "
                          "installation of the program shows other characters in their place.");
@@ -1166,31 +1164,15 @@ std::string openAsked(ProgramState& s, Dialogs& dialogs, int Mode, const Library
 // open and the current test path names the my-tests folder.
 void openWholeTestInPlace(ProgramState& s, Dialogs& d, const LibraryWindows& w, const std::string& refused)
 {
-    auto& f = s.files;
     auto& t = s.test;
     t.TestLoaded = 0;
     t.TestChanged = t.EngineChanged = t.VehicleChanged = 0;
-    const std::string replacement = FirstWholeTest(s, refused);
-    if (!replacement.empty()) {
-        const int advanced = f.UseAdvancedDialog, external = f.ExternalDriveMode;
-        const std::string work = f.WorkFilePath;
-        f.SpecFileKind = 0;
-        f.UseAdvancedDialog = 0;
-        f.ExternalDriveMode = 0;
-        f.WorkFilePath = replacement;
-        f.FileOpFailed = 0;
-        openAsked(s, d, kOpenWorkFile, w);
-        const bool opened = f.FileOpFailed == 0;
-        f.UseAdvancedDialog = advanced;
-        f.ExternalDriveMode = external;
-        f.WorkFilePath = work;
-        f.FileOpFailed = 1;   // the test asked for was not read
-        if (opened) {
-            t.TestLoaded = 1;
-            message(d, "The test:\r\r    " + refused + "\r\rcan not be used, so this test is opened in its place:\r\r    "
-                           + t.CurrentTestPath + "\r\rNothing has been written over.");
-            return;
-        }
+    const bool opened = !OpenFirstWholeTest(s, d, w, refused).empty();
+    s.files.FileOpFailed = 1;   // the test asked for was not read
+    if (opened) {
+        message(d, "The test:\r\r    " + refused + "\r\rcan not be used, so this test is opened in its place:\r\r    "
+                       + t.CurrentTestPath + "\r\rNothing has been written over.");
+        return;
     }
     t.CurrentTestPath = s.path("\\zlgdata\\my-tests") + "/";
     SplitCurrentTestPath(s);
@@ -1260,6 +1242,31 @@ void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows&
     const std::string read = openAsked(s, dialogs, Mode, windows);
     if (intoCurrentTest && s.files.FileOpFailed == 1)
         keepAWholeCurrentTest(s, dialogs, windows, Mode, read, pathBefore, loadedBefore);
+}
+
+std::string OpenFirstWholeTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows,
+                               const std::string& except)
+{
+    auto& f = s.files;
+    const std::string replacement = FirstWholeTest(s, except);
+    if (replacement.empty())
+        return {};
+    const int advanced = f.UseAdvancedDialog, external = f.ExternalDriveMode;
+    const std::string work = f.WorkFilePath;
+    f.SpecFileKind = 0;
+    f.UseAdvancedDialog = 0;
+    f.ExternalDriveMode = 0;
+    f.WorkFilePath = replacement;
+    f.FileOpFailed = 0;
+    openAsked(s, dialogs, kOpenWorkFile, windows);
+    const bool opened = f.FileOpFailed == 0;
+    f.UseAdvancedDialog = advanced;
+    f.ExternalDriveMode = external;
+    f.WorkFilePath = work;
+    if (!opened)
+        return {};
+    s.test.TestLoaded = 1;
+    return s.test.CurrentTestPath;
 }
 
 std::string FirstWholeTest(const ProgramState& s, const std::string& except)

@@ -73,6 +73,10 @@ void OpenFile(ProgramState& s, Dialogs& dialogs, int Mode, const LibraryWindows&
 // whole, else of "\zlgdata\my-tests", other than `except`; its native
 // path, empty when there is none.
 std::string FirstWholeTest(const ProgramState& s, const std::string& except = {});
+// Opens that test as the current test (TestLoaded 1); its path, or empty
+// when there is none or it did not open (FileOpFailed 1 then).
+std::string OpenFirstWholeTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {},
+                               const std::string& except = {});
 
 // The same from bytes in memory, as though they were the file at `path`
 // (native), for modes 1, 2, 3, 6, 12 and 13.

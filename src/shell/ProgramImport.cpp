@@ -177,9 +177,7 @@ std::optional<ImportEnd> ImportRun::copyFolder(const std::string& from, const st
         // (the names differ only in case) is not asked about: the first
         // stays, and the file the user had is kept once, before it.
         if (!replaced_.writtenFromOther(PathIn(from, name), target).empty()) {
-            ++refused_.sameFile;
-            d_.message(RefusedNames::sameFileText(PathIn(from, name), StoredPathOf(s_.programFolder, target), "copied"),
-                       MsgButtons::OK, MsgIcon::Exclamation);
+            refused_.refuseSameFile(d_, PathIn(from, name), StoredPathOf(s_.programFolder, target), "copied");
             continue;
         }
         std::error_code exists;
@@ -224,13 +222,7 @@ void ImportRun::copySettings()
 
 std::string ImportRun::target(const std::string& folder, const std::string& name, const std::string& shown)
 {
-    SetName why = SetName::Taken;
-    std::string path = SetEntryPath(folder, name, why);
-    if (path.empty()) {
-        refused_.count(why);
-        d_.message(RefusedNames::text(why, shown, "copied"), MsgButtons::OK, MsgIcon::Exclamation);
-    }
-    return path;
+    return refused_.entryPath(d_, folder, name, shown, "copied");
 }
 
 ImportEnd ImportRun::end(ImportEnd how, const std::string& text)

@@ -2,6 +2,7 @@
 // requests to the test library.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ struct FileRequests {
     std::string EnteredName;
     int ClearSpecsAfterSave = 0;   // 1: SaveFile clears the kind's specs after a good save
     // The spec files the user was told, in this run, keep characters beyond
-    // Windows-1252 (one path a line).
-    std::string BeyondCp1252Told;
+    // Windows-1252.
+    std::set<std::string> BeyondCp1252Told;
 };
 
 } // namespace zl

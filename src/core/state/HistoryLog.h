@@ -22,25 +22,36 @@ struct HistoryLog {
     // Copies every one of the 17 columns of row `from` into row `to`.
     void copyRow(int from, int to)
     {
-        for (auto* c : textColumns())
-            (*c)[to] = (*c)[from];
+        for (auto c : textColumns())
+            (this->*c)[to] = (this->*c)[from];
         HistPicked[to] = HistPicked[from];
         HistSaveMark[to] = HistSaveMark[from];
     }
     // Empties every column of row `row`.
     void clearRow(int row)
     {
-        for (auto* c : textColumns())
-            (*c)[row].clear();
+        for (auto c : textColumns())
+            (this->*c)[row].clear();
         HistPicked[row] = 0;
         HistSaveMark[row] = 0;
     }
+    // Every row of every column is the same in `other`.
+    bool sameRows(const HistoryLog& other) const
+    {
+        for (auto c : textColumns())
+            if (this->*c != other.*c)
+                return false;
+        return HistPicked == other.HistPicked && HistSaveMark == other.HistSaveMark;
+    }
 
 private:
-    std::array<Column<std::string>*, 15> textColumns()
+    static constexpr std::array<Column<std::string> HistoryLog::*, 15> textColumns()
     {
-        return {&HistFile, &HistTitle, &HistDate, &HistRunNo, &HistLaps, &HistEngineNo, &HistBore, &HistStroke,
-                &HistCylinders, &HistDisplacement, &HistPeak1, &HistPeak1Rpm, &HistPeak2, &HistPeak2Rpm, &HistExtra};
+        return {&HistoryLog::HistFile,         &HistoryLog::HistTitle,     &HistoryLog::HistDate,
+                &HistoryLog::HistRunNo,        &HistoryLog::HistLaps,      &HistoryLog::HistEngineNo,
+                &HistoryLog::HistBore,         &HistoryLog::HistStroke,    &HistoryLog::HistCylinders,
+                &HistoryLog::HistDisplacement, &HistoryLog::HistPeak1,     &HistoryLog::HistPeak1Rpm,
+                &HistoryLog::HistPeak2,        &HistoryLog::HistPeak2Rpm,  &HistoryLog::HistExtra};
     }
 };
 

@@ -85,6 +85,10 @@ std::string zoomTitle()
     return std::string(31, ' ') + "Instructions for Zooming" + std::string(46, ' ');
 }
 
+// The thick lines' width: a thickness never chosen shows (and draws) as
+// thick; the setting itself changes only by the user's choice.
+int lineThickness(const ConfigState& c) { return c.LineThickness == 4 || c.LineThickness == 6 ? c.LineThickness : 2; }
+
 } // namespace
 
 frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners openers, QWidget* parent)
@@ -423,9 +427,7 @@ void frmGraphx::updateChecked()
     items_["mnuLegendSmaller"]->setChecked(c.LegendSize != 1 && c.LegendSize != 2);
     items_["mnuDotMatrix"]->setChecked(c.DotMatrixPrinter != 0);
     items_["mnuNotDotMatrix"]->setChecked(c.DotMatrixPrinter == 0);
-    // A thickness never chosen shows (and draws) as thick; the setting
-    // itself changes only by the user's choice.
-    const int thickness = c.LineThickness == 4 || c.LineThickness == 6 ? c.LineThickness : 2;
+    const int thickness = lineThickness(c);
     items_["mnuThick"]->setChecked(thickness == 2);
     items_["mnuThicker"]->setChecked(thickness == 4);
     items_["mnuThickest"]->setChecked(thickness == 6);
@@ -662,8 +664,7 @@ void frmGraphx::formatGraph()
     } else {
         m.thickLines = true;
         m.patternedLines = false;
-        const int thickness = c.LineThickness == 4 || c.LineThickness == 6 ? c.LineThickness : 2;
-        for (ChartSeries& sr : m.series) sr.width = thickness;
+        for (ChartSeries& sr : m.series) sr.width = lineThickness(c);
     }
     updateCursorMenu();
     FormatAxes(s_, w_, services_.dialogs, [this] { beep(); });

@@ -1,7 +1,5 @@
 #include "library/ui/frmNewTest.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include "library/LibraryWindows.h"
 #include "library/NewTest.h"
