@@ -60,6 +60,8 @@ RecordingView PcRecordingView() { return {"Recording: Yes", "Stop", kColorLightG
 
 RecordingView NotRecordingView() { return {"Not Recording", "", kColorBlack, ""}; }
 
+RecordingView StoppedTakeView() { return {"Recording: No", "Start", kColorBlack, "F1"}; }
+
 void SwitchPassOther(SwitchState& sw, double value, int recordingStarted, int& startRequest, int& commandRequest)
 {
     sw.last[1] = sw.last[0];

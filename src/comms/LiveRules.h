@@ -46,6 +46,8 @@ bool RecordingAskedLast(int startRequest, int commandRequest, bool recording);
 RecordingView PcRecordingView();
 // "Not Recording", shown at the family start of mode 0.
 RecordingView NotRecordingView();
+// A take the PC recorded, ended with the readings: kept, recording no more.
+RecordingView StoppedTakeView();
 
 // The recording switch of families other than 0: a two-value history and
 // the released flag.

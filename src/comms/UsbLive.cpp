@@ -80,6 +80,12 @@ private:
     // One live step of the receiver. False: stop taking bytes.
     bool liveStep(bool timeOut);
     void watchdogTick();
+    // The one end of a running stream, whatever ends it (a stop asked by
+    // any window, the user's stop, the box gone): the box is told to stop,
+    // the port closes and the window that shows the stream is told, which
+    // ends the take there and closes, shows its closing frame or starts
+    // the readings again.
+    void streamEnds(ProgramState& s);
     void stopStream(ProgramState& s);
 
     std::string request_;   // the kept start request
@@ -263,8 +269,16 @@ void UsbBackend::receive()
     StepGate::Hold window(s.steps, st.windows.display ? dynamic_cast<const void*>(st.windows.display) : nullptr);
     if (s.live.UsbEventsHeld == 1) return;
     st.watchdogTicks = 0;
+    if (!st.port->portOpen() && s.flags.StopReadings != 1) {
+        // The box has gone (its port closed under the stream): the stream
+        // ends as a stop ends it, and the user is told why.
+        s.flags.StopReadings = 1;
+        if (st.services) st.services->dialogs.message("Not Responding on Com " + usbNum(TheLiveEngine(s).port));
+    }
     if (s.flags.StopReadings == 1) {
-        stopStream(s);
+        // A stop asked by any window (or the box gone) ends the stream
+        // where the user sees it.
+        streamEnds(s);
         return;
     }
     if (s.usb.UsbRxTimedOut == 1) {
@@ -272,7 +286,6 @@ void UsbBackend::receive()
         liveStep(true);
         return;
     }
-    if (!st.port->portOpen()) return;
     TakeUsbFrames(s, *st.port, st.rx, [this] { return liveStep(false); });
     if (st.port && st.port->fault() == kCommFaultCountWaiting) {
         s.usb.UsbRxTimedOut = 1;
@@ -292,7 +305,6 @@ bool UsbBackend::liveStep(bool timeOut)
     } else {
         s.live.IntakeAirChannel = 0;
     }
-    LiveDisplay* display = st.windows.display;
     if (s.live.UsbRxMode == 0 && s.flags.UsbStreamState == 1) {
         LiveWindows windows = st.windows;
         st.silent = timeOut;
@@ -302,11 +314,17 @@ bool UsbBackend::liveStep(bool timeOut)
     st.rxEventCount = 0;
     bool more = !timeOut && s.flags.StopReadings != 1;
     if (s.flags.StopReadings == 1 || s.flags.UsbStreamState == 2) {
-        stopStream(s);
-        if (display) display->usbStreamEnded(s.prefs.Pref[kPrefWindows7Fix] == 1);
+        streamEnds(s);
         more = false;
     }
     return more;
+}
+
+void UsbBackend::streamEnds(ProgramState& s)
+{
+    LiveDisplay* display = stream_->windows.display;
+    stopStream(s);
+    if (display) display->usbStreamEnded(s.prefs.Pref[kPrefWindows7Fix] == 1);
 }
 
 void UsbBackend::stopStream(ProgramState& s)

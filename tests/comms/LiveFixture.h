@@ -24,7 +24,8 @@
 namespace zl::test {
 
 // Ports 1 to 20; `boxes` names the box behind each port number (any
-// simulated box with receive(bytes, now) and tick(now)). The last receive
+// simulated box with receive(bytes, now) and tick(now)); a box taken out
+// of `boxes` while its port is open is unplugged. The last receive
 // handler a port was given is kept, so a test can deliver receive events.
 template <class Box>
 class BoxPorts : public SerialPorts {
@@ -70,6 +71,7 @@ public:
                 setFault(kCommFaultPortClosed);
                 return {};
             }
+            if (gone()) return {};
             if (in_.empty()) push(box()->tick(now()));
             const size_t n = inputLen_ == 0 ? in_.size() : std::min(in_.size(), static_cast<size_t>(inputLen_));
             std::string out(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -82,12 +84,13 @@ public:
                 setFault(kCommFaultPortClosed);
                 return;
             }
+            if (gone()) return;
             o_.sent.append(bytes);
             push(box()->receive(bytes, now()));
         }
         int inBufferCount() override
         {
-            if (!open_) return 0;
+            if (!open_ || gone()) return 0;
             if (in_.empty()) push(box()->tick(now()));
             return static_cast<int>(in_.size());
         }
@@ -97,6 +100,16 @@ public:
         std::string devicePath() const override { return box() ? "memory" : ""; }
 
     private:
+        // The box was taken from its port while it was open (unplugged):
+        // the port closes with a fault, as the serial layer closes it.
+        bool gone()
+        {
+            if (box()) return false;
+            setFault(kCommFaultDeviceUnavailable);
+            open_ = false;
+            in_.clear();
+            return true;
+        }
         Box* box() const
         {
             auto it = o_.boxes.find(port_);

@@ -1043,17 +1043,34 @@ void frmRealTime::armUsbWatchdog(int milliseconds, std::function<void()> tick)
     else usbWatchdog_->stop();
 }
 
-void frmRealTime::usbStreamEnded(bool closingFrame)
+void frmRealTime::usbStreamEnded(bool closingFrame) { readingsEnded(closingFrame); }
+
+void frmRealTime::readingsEnded(bool closingFrame)
 {
-    if (s_.flags.RestartReadings == 1 && !closeRequested_ && mayRestart()) {
-        // A panel of the calculation menu asked for the restart while the
-        // stream ran.
-        restartStream();
-        return;
-    }
+    // Whatever ended the stream (the user's stop, a stop or a restart asked
+    // by another window, a panel's restart, the box gone), it ends here:
+    // the box stops streaming, and the window either starts the readings
+    // again or shows that nothing records any more.
+    EndLiveStream(s_, this);
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
-    if (closingFrame) {
+    if (s_.flags.RestartReadings == 1 && !closeRequested_ && mayRestart()) {
+        // While the engine's call still runs (the stream ended inside its
+        // start), its loop starts the readings again when it returns.
+        if (!engineRunning_) restartStream();
+        return;
+    }
+    s_.flags.StopReadings = 1;
+    if (pcTakeRecording()) {
+        // The take is kept for the download; it records no more.
+        showRecording(StoppedTakeView());
+    }
+    if (closingFrame && !closeRequested_) {
+        // The window stays to be closed by the user; its recording
+        // controls have nothing left to steer.
+        command3_[0]->setEnabled(false);
+        commandMenu_->setEnabled(false);
+        endShown_ = true;
         frame1_->show();
         frame1_->raise();
         return;
@@ -1110,10 +1127,19 @@ void frmRealTime::readingsLoop()
         if (s_.flags.RestartReadings != 1 || closeRequested_ || !mayRestart()) break;
         s_.flags.RestartReadings = 0;
         s_.flags.StopReadings = 0;
+        // A stream its start brought up ends before the readings start
+        // again (a request made while the box started asked for it).
+        EndLiveStream(s_, this);
     }
     engineRunning_ = false;
     if (outputsPort_) outputsPort_->setPortOpen(false);
-    if (s_.flags.UsbStreamState == 1 && !closeRequested_) return;
+    if (endShown_) return;
+    if (s_.flags.UsbStreamState == 1 && !closeRequested_) {
+        // The stream runs on from the port's receive events; a stop asked
+        // while it started ends it now.
+        if (s_.flags.StopReadings == 1) readingsEnded(s_.prefs.Pref[kPrefWindows7Fix] == 1);
+        return;
+    }
     requestClose();
 }
 
@@ -1134,9 +1160,8 @@ void frmRealTime::restartAfterPanel()
     // their restart. The engine's loop restarts them when it returns; the
     // USB box's stream has no loop: it ends here and the first timer
     // starts the engine again, with the gauges drawn anew.
-    if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_ || !mayRestart()) return;
-    EndLiveStream(s_, this);
-    restartStream();
+    if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_) return;
+    readingsEnded(s_.prefs.Pref[kPrefWindows7Fix] == 1);
 }
 
 bool frmRealTime::pcTakeRecording() const { return s_.dat.LoggerFamily != 0 && s_.comms.RecordingStarted == 1; }
@@ -1148,17 +1173,17 @@ bool frmRealTime::mayRestart()
     // a stop; the next opening of the window uses the new settings.
     s_.flags.RestartReadings = 0;
     s_.flags.StopReadings = 1;
-    if (s_.flags.UsbStreamState == 1) {
-        // The stream runs on without a loop of its own: it ends here as a
-        // stop ends it.
-        EndLiveStream(s_, this);
-        usbStreamEnded(s_.prefs.Pref[kPrefWindows7Fix] == 1);
-    }
     return false;
 }
 
 void frmRealTime::restartStream()
 {
+    if (endShown_) {
+        // Started again from the closing frame: the controls steer again.
+        endShown_ = false;
+        command3_[0]->setEnabled(true);
+        commandMenu_->setEnabled(true);
+    }
     if (usbWatchdog_) usbWatchdog_->stop();
     usbTick_ = {};
     s_.flags.RestartReadings = 0;

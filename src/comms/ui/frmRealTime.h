@@ -135,6 +135,7 @@ public:
     QWidget* Picture7() const { return picture7_; }
     QWidget* Picture8() const { return picture8_; }
     QGroupBox* Frame3D1() const { return frame3d_; }
+    QGroupBox* Frame1() const { return frame1_; }
     QRadioButton* Option3D1(int i) const { return options_[static_cast<size_t>(i)]; }
     QPushButton* Command1(int i) const { return command1_[static_cast<size_t>(i)]; }
     QPushButton* Command3(int i) const { return command3_[static_cast<size_t>(i)]; }
@@ -142,6 +143,8 @@ public:
     int TraceRecorderState = 0;   // 2 show requested, 1 showing, -1 hide requested, 0 hidden
     int TraceRecorderRun = 1;     // 1 running, 0 halted, 2 continue requested
     bool engineRunning() const { return engineRunning_; }
+    // The readings ended and the window stays with its closing frame.
+    bool endShown() const { return endShown_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -169,6 +172,11 @@ private:
     void command(const char* name, std::function<void()> work);
     void readingsLoop();
     void restartAfterPanel();
+    // The one end of the USB box's stream, whatever ended it: the stream
+    // stops, and the window starts the readings again (a restart asked and
+    // allowed), or shows the take ended and closes (or shows its closing
+    // frame, `closingFrame`).
+    void readingsEnded(bool closingFrame);
     // The USB stream has ended: the first timer starts the readings again.
     void restartStream();
     // The logger is one the PC records (not a classic box, which keeps its
@@ -176,8 +184,9 @@ private:
     bool pcTakeRecording() const;
     // A restart of the readings is asked for (RestartReadings): true when
     // it may go ahead. A restart begins with an empty recording, so while
-    // a take the PC records runs the readings end as a stop ends them
-    // instead (the take is kept) and the answer is false.
+    // a take the PC records runs the readings are to end as a stop ends
+    // them instead (the take is kept; StopReadings is raised) and the
+    // answer is false.
     bool mayRestart();
     void openGaugeSettings(int barBase, int traceBase);
     // The user's last recording request was a start (pending or carried out).
@@ -245,6 +254,7 @@ private:
     bool engineRunning_ = false;   // the readings' loop runs (runReadings)
     bool closeRequested_ = false;
     bool closed_ = false;          // the close was carried out
+    bool endShown_ = false;        // the readings ended; the closing frame stays
     bool dynoLimitShown_ = false;
     TraceRecorder trace_;
     std::array<GaugeScale, kShownSlots> scales_{};

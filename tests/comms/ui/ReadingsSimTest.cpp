@@ -246,6 +246,31 @@ TEST_F(UsbReadings, ClicksBeforeTheStreamIsUpEndTheTakeAndNothingIsSaved)
     }
 }
 
+// A take recording when another window asks the readings to stop (the
+// main window's redraw raises the request when the user clicks it), in a
+// stall of the stream, when only the window's watchdog still runs: the
+// take ends in Current Readings, which goes, and the box stops streaming.
+// The take keeps what the box sent. (Every live screen and every ending,
+// records flowing or not, is the property test of frmRealTimeTest.)
+TEST_F(UsbReadings, AStopAskedByAnotherWindowEndsTheTakeWhereTheUserSeesIt)
+{
+    usbBox({"--usb-stall", "40:2.5"});
+    open();
+    ASSERT_TRUE(waitFor([&] { return streaming(); }, 20));
+    clickRecord();
+    ASSERT_TRUE(waitFor([&] { return s.comms.RecordingStarted == 1; }, 2));
+    ASSERT_TRUE(waitFor([&] { return logged("stall") > 0; }, 10));
+    clock.Delay(0.2);
+    ASSERT_TRUE(window);
+    s.flags.StopReadings = 1;   // as the main window's redraw asks
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 3))
+        << "the window stayed: " << window->Label16()->text().toStdString();
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_EQ(s.comms.RecordingStarted, 1) << "the take was dropped";
+    EXPECT_GT(s.usb.UsbSampleCount, 1);
+    expectCountedColumns();
+}
+
 // The first layout: the bar gauges show their slots (channels the box
 // does not use, under their own names and scales, not the design captions
 // "Fuel Pres 0-10" and "Oil Pres 0-100"); the recording panel stands clear
@@ -282,8 +307,8 @@ TEST_F(UsbReadings, FirstLayoutShowsTheSlotsAndThePanelCoversNoDial)
 
 // Options > Gauge Settings, Keep Options: the readings restart and the
 // dials take their new scales at once, whether the menu's command comes
-// between the stream's steps or inside one (from the events a step
-// yields to).
+// between the stream's steps, inside one (from the events a step yields
+// to) or while the box starts (before the stream is up).
 TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
 {
     int panels = 0;
@@ -299,23 +324,41 @@ TEST_F(UsbReadings, GaugeSettingsTakeEffectWhenTheReadingsRestart)
         s.config.GaugeHigh[0] = 10000;
     };
     usbBox();
-    for (const bool inStep : {false, true}) {
-        SCOPED_TRACE(inStep ? "inside a step" : "between steps");
+    enum class When { BetweenSteps, InStep, AtTheStart };
+    for (const When when : {When::BetweenSteps, When::InStep, When::AtTheStart}) {
+        SCOPED_TRACE(when == When::InStep ? "inside a step" : when == When::AtTheStart ? "at the start" : "between steps");
+        const bool inStep = when == When::InStep;
         s.config.GaugeChannel = {1, 4, 0, 0, 0, 0, 0, 0};
         s.config.GaugeLow = {};
         s.config.GaugeHigh = {8000, 100, 0, 0, 0, 0, 0, 0};
         panels = 0;
+        const int versions = logged("cmd 14");
         open();
-        ASSERT_TRUE(waitFor([&] { return streaming(); }, 20));
-        EXPECT_DOUBLE_EQ(window->Dial(0)->scale().high, 8000);
         auto choose = [&] { window->menuItem("mnuGaugeSettings")->trigger(); };
-        if (inStep) {
+        QTimer poll;
+        if (when == When::AtTheStart) {
+            // While the engine talks to the box, before the stream is up.
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (panels > 0 || !window || logged("cmd 14") == versions) return;
+                poll.stop();
+                EXPECT_EQ(s.flags.UsbStreamState, 0);
+                choose();
+            });
+            poll.start(10);
+        }
+        ASSERT_TRUE(waitFor([&] { return !window || streaming(); }, 20));
+        ASSERT_TRUE(window) << "the window closed";
+        if (when == When::AtTheStart) {
+            ASSERT_TRUE(waitFor([&] { return panels == 1; }, 5));
+        } else if (inStep) {
+            EXPECT_DOUBLE_EQ(window->Dial(0)->scale().high, 8000);
             clock.atYield = [&] {
                 if (panels == 0 && window && window->engineBusy() && streaming()) choose();
             };
             ASSERT_TRUE(waitFor([&] { return panels == 1; }, 5));
             clock.atYield = nullptr;
         } else {
+            EXPECT_DOUBLE_EQ(window->Dial(0)->scale().high, 8000);
             choose();
         }
         EXPECT_EQ(panels, 1);

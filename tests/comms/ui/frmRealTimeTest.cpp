@@ -28,6 +28,7 @@
 #include "comms/ui/ReadingsGauges.h"
 #include "comms/ui/frmRealTime.h"
 #include "calcmenu/CalcModes.h"
+#include "core/PrefIndex.h"
 #include "core/SoundInput.h"
 #include "core/TextFile.h"
 #include "core/WavFile.h"
@@ -757,12 +758,127 @@ struct TakeLogger {
     const char* type;   // logger item 0
 };
 
+// Every live screen of the window.
+const TakeLogger kEveryLogger[] = {
+    {"version-1 box", 0, false, "1"}, {"logger II", 0, true, "2"}, {"weather-sensor box", 1, true, "3"},
+    {"EZ box", 2, true, "7"},         {"USB box", 3, true, "4"},   {"USB variant", 4, true, "6"},
+};
+
+std::string loggerName(const ::testing::TestParamInfo<TakeLogger>& info)
+{
+    std::string n;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+    return n;
+}
+
 // A command of the window while a take records.
 struct TakeCommand {
     const char* name;
     const char* menu;
     bool asksRestart;   // its panel asks for the readings to start again
     MsgAnswer answer;   // to "Stop Recording?" where it is asked
+};
+
+// One logger of the window on Com 1 with its box played in memory: the
+// program state set up for it (afresh), the box, and what a take of it
+// has recorded.
+struct LoggerOnCom1 {
+    RealTime& t;
+    const TakeLogger l;
+    devsim::LiveBox classic;
+    devsim::StreamBox stream;
+    test::BoxPorts<devsim::StreamBox> streamPorts;
+    NoSoundInputs sound;
+    Services loggerServices, streamServices;
+    std::unique_ptr<UsbOnCom1> usb;
+    std::string wav;
+
+    LoggerOnCom1(RealTime& rt, const TakeLogger& logger, devsim::UsbBoxFaults usbFaults = {})
+        : t(rt), l(logger), classic(test::liveRecording(l.v2, {160}), {}, script(), {}),
+          stream(l.family == 4 ? devsim::StreamBox::Kind::Variant : devsim::StreamBox::Kind::SensorBox, {}, {}),
+          loggerServices{t.fx.dialogs, t.clock, t.fx.processes, t.fx.printer, &t.ports, &t.fx.drives, &sound},
+          streamServices{t.fx.dialogs, t.clock, t.fx.processes, t.fx.printer, &streamPorts, &t.fx.drives}
+    {
+        ProgramState& s = t.s;
+        ProgramState fresh;
+        s = fresh;
+        test::setUpLiveState(s, l.v2);
+        s.programFolder = t.folder.path();
+        s.ui.ChildFormOpen = 1;
+        s.dat.LoggerFamily = l.family;
+        s.specs.SpecStrings[s.layout.slot(1, 0)] = l.type;
+        s.specs.SpecStrings[s.layout.slot(1, 4)] = "1";   // the recording controls
+        s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
+        s.config.GaugeChannel = {1, 1, 0, 0, 0, 0, 0, 0};
+        s.config.GaugeHigh = {8000, 8000, 0, 0, 0, 0, 0, 0};
+        t.ports.boxes[1] = &classic;
+        streamPorts.clock = &t.clock;
+        streamPorts.boxes[1] = &stream;
+        if (l.family == 3) usb = std::make_unique<UsbOnCom1>(t, std::vector<devsim::UsbRecordLine>{}, usbFaults);
+        if (!l.v2) {
+            s.test.CurrentTestPath = "\\V1TEST.cfg";
+            DatFileV1 f;
+            f.header.Product = "Zephy-log v1.1 ";
+            f.header.Copyright = defaultDatCopyright(28);
+            f.header.Clock1 = 1000000;
+            f.header.FreqHz1 = 100;
+            f.header.Channels = 1;
+            f.header.EngPts = 1;
+            f.channels.push_back({0});
+            EXPECT_TRUE(writeDatFile(t.folder.file("V1TEST.DAT"), f));
+        }
+        if (l.family == 2) {
+            s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+            const int rate = 11025;
+            std::string frames(static_cast<size_t>(rate * 20) * 2, '\x80');
+            for (size_t i = 20; i + 3 < frames.size() / 2; i += 100)
+                for (size_t k = i; k < i + 3; ++k) frames[2 * k] = '\xf0';
+            wav = t.folder.file("pulses.wav");
+            test::writeFile(wav, MakeWav8Stereo(frames, rate));
+        }
+    }
+    ~LoggerOnCom1() { t.ports.boxes.clear(); }
+    static devsim::LiveScript script()
+    {
+        devsim::LiveScript script;
+        script.raw = {{1, 12000}, {2, 12000}, {3, 12000}, {4, 12000}};
+        return script;
+    }
+    Services& services()
+    {
+        if (l.family == 3) return usb->services;
+        return l.family == 1 || l.family == 4 ? streamServices : loggerServices;
+    }
+    // The PC records the takes of this logger (the classic boxes keep their own).
+    bool pcTake() const { return l.family != 0; }
+    // What a take has recorded.
+    long recorded() const
+    {
+        switch (l.family) {
+        case 1: case 4: return t.s.comms.StreamLineCount;
+        case 2: return t.s.sound.WaveBlockNo;
+        case 3: return t.s.usb.UsbSampleCount;
+        default: return 0;
+        }
+    }
+    // The sound file the EZ box plays, when the window asks for it.
+    void answerSoundFile(const test::ShownDialog& d)
+    {
+        if (d.kind == "open" && d.title == "Play a Sound File") t.fx.dialogs.answerText(wav);
+    }
+    // The box is unplugged.
+    void unplug()
+    {
+        t.ports.boxes.erase(1);
+        streamPorts.boxes.erase(1);
+        if (usb) usb->ports.boxes.erase(1);
+    }
+    // The USB box's receive event, as the serial layer delivers it.
+    void receive()
+    {
+        if (usb && usb->ports.handler) usb->ports.handler(kCommEventReceive);
+    }
 };
 
 struct TakeAcrossSettings : RealTime, ::testing::WithParamInterface<TakeLogger> {};
@@ -791,58 +907,13 @@ TEST_P(TakeAcrossSettings, NoSettingsChangeDropsATake)
     const bool pcTake = l.family != 0;
     for (const TakeCommand& cmd : commands) {
         SCOPED_TRACE(std::string(l.name) + ", " + cmd.name);
-        ProgramState fresh;
-        s = fresh;
-        test::setUpLiveState(s, l.v2);
-        s.programFolder = folder.path();
-        s.ui.ChildFormOpen = 1;
-        s.dat.LoggerFamily = l.family;
-        s.specs.SpecStrings[s.layout.slot(1, 0)] = l.type;
-        s.specs.SpecStrings[s.layout.slot(1, 4)] = "1";   // the recording controls
-        s.specs.SpecStrings[s.layout.slot(1, 5)] = "2";
-        s.config.GaugeChannel = {1, 1, 0, 0, 0, 0, 0, 0};
-        s.config.GaugeHigh = {8000, 8000, 0, 0, 0, 0, 0, 0};
+        LoggerOnCom1 logger(*this, l);
+        devsim::LiveBox& classic = logger.classic;
         const std::string settingsFile = folder.file("settings.txt");
         test::writeFile(settingsFile, ReadingsSettingsBytes(s));
-
-        // The logger's box on Com 1.
-        devsim::LiveScript script;
-        script.raw = {{1, 12000}, {2, 12000}, {3, 12000}, {4, 12000}};
-        devsim::LiveBox classic(test::liveRecording(l.v2, {160}), {}, script, {});
-        ports.boxes[1] = &classic;
-        devsim::StreamBox stream(l.family == 4 ? devsim::StreamBox::Kind::Variant : devsim::StreamBox::Kind::SensorBox,
-                                 {}, {});
-        test::BoxPorts<devsim::StreamBox> streamPorts;
-        streamPorts.clock = &clock;
-        streamPorts.boxes[1] = &stream;
-        NoSoundInputs sound;
-        Services loggerServices{fx.dialogs, clock, fx.processes, fx.printer, &ports, &fx.drives, &sound};
-        Services streamServices{fx.dialogs, clock, fx.processes, fx.printer, &streamPorts, &fx.drives};
-        std::unique_ptr<UsbOnCom1> usb;
-        if (l.family == 3) usb = std::make_unique<UsbOnCom1>(*this);
-        Services& sv = l.family == 3 ? usb->services : l.family == 1 || l.family == 4 ? streamServices : loggerServices;
-        if (!l.v2) {
-            s.test.CurrentTestPath = "\\V1TEST.cfg";
-            DatFileV1 f;
-            f.header.Product = "Zephy-log v1.1 ";
-            f.header.Copyright = defaultDatCopyright(28);
-            f.header.Clock1 = 1000000;
-            f.header.FreqHz1 = 100;
-            f.header.Channels = 1;
-            f.header.EngPts = 1;
-            f.channels.push_back({0});
-            ASSERT_TRUE(writeDatFile(folder.file("V1TEST.DAT"), f));
-        }
-        std::string wav;
-        if (l.family == 2) {
-            s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
-            const int rate = 11025;
-            std::string frames(static_cast<size_t>(rate * 20) * 2, '\x80');
-            for (size_t i = 20; i + 3 < frames.size() / 2; i += 100)
-                for (size_t k = i; k < i + 3; ++k) frames[2 * k] = '\xf0';
-            wav = folder.file("pulses.wav");
-            test::writeFile(wav, MakeWav8Stereo(frames, rate));
-        }
+        std::unique_ptr<UsbOnCom1>& usb = logger.usb;
+        Services& sv = logger.services();
+        const std::string& wav = logger.wav;
 
         // The dialogs on the way: the sound file, the settings file, the
         // update rate, the question.
@@ -867,14 +938,7 @@ TEST_P(TakeAcrossSettings, NoSettingsChangeDropsATake)
             }
         };
 
-        const auto recorded = [&]() -> long {
-            switch (l.family) {
-            case 1: case 4: return s.comms.StreamLineCount;
-            case 2: return s.sound.WaveBlockNo;
-            case 3: return s.usb.UsbSampleCount;
-            default: return 0;
-            }
-        };
+        const auto recorded = [&] { return logger.recorded(); };
         const auto recording = [&] {
             return pcTake ? s.comms.RecordingStarted == 1 && recorded() > 1 : (classic.stateByte() & 1) == 1;
         };
@@ -961,22 +1025,237 @@ TEST_P(TakeAcrossSettings, NoSettingsChangeDropsATake)
         }
         fx.dialogs.onShow = nullptr;
         fx.dialogs.dropUnusedAnswers();
-        ports.boxes.clear();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLogger, TakeAcrossSettings,
-                         ::testing::Values(TakeLogger{"version-1 box", 0, false, "1"},
-                                           TakeLogger{"logger II", 0, true, "2"},
-                                           TakeLogger{"weather-sensor box", 1, true, "3"},
-                                           TakeLogger{"EZ box", 2, true, "5"}, TakeLogger{"USB box", 3, true, "4"},
-                                           TakeLogger{"USB variant", 4, true, "6"}),
-                         [](const ::testing::TestParamInfo<TakeLogger>& info) {
-                             std::string n;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
-                             return n;
-                         });
+                         ::testing::ValuesIn(kEveryLogger), loggerName);
+
+// ---- every way the readings end ------------------------------------------------------
+
+// The ways a live screen's readings end or start again.
+enum class Ending {
+    WindowStop,     // Stop Recording <F2> (the PC's take ends the readings; a classic box stops recording)
+    OtherWindow,    // a stop asked by another window (the main window's redraw, the download window)
+    Unplugged,      // the box taken from its port
+    GaugeSettings,  // Gauge Settings, Keep Options: the readings start again
+    ViewChange,     // the other view option
+    Close,          // Close (back / escape) or Esc
+};
+
+const char* endingName(Ending e)
+{
+    switch (e) {
+    case Ending::WindowStop: return "Stop Recording";
+    case Ending::OtherWindow: return "a stop asked by another window";
+    case Ending::Unplugged: return "the box unplugged";
+    case Ending::GaugeSettings: return "Gauge Settings";
+    case Ending::ViewChange: return "the view changed";
+    case Ending::Close: return "Close";
+    }
+    return "";
+}
+
+struct EveryEnding : RealTime, ::testing::WithParamInterface<TakeLogger> {};
+
+// Each live screen, each way its readings end or start again, at a random
+// moment from the window's opening on (the box's start included), with a
+// take started at a random moment before it or none, the USB box's stream
+// stalling now and then, and the closing frame of the Windows 7 fix on or
+// off. Afterwards the window and the box agree: a window still open has
+// readings running (the stream up, or the engine's loop), shows a take
+// recording only while one records, and is not left with a take on a
+// stream that has ended; a window gone has let go of the port and the
+// stream. The readings end where they must (a stop, a stop asked by another
+// window, an unplugged box, a close, a take's stop or a restart the user
+// declined while a take records), and run on after a restart or a view
+// change. A take the PC recorded is kept whole: a USB take holds the box's
+// records in the order it counted them. ZEPHLOG_LIVE_ENDINGS sets the
+// number of episodes per ending (a few by default).
+TEST_P(EveryEnding, WindowAndBoxAgreeAfterEveryEndingAtAnyMoment)
+{
+    const TakeLogger l = GetParam();
+    int episodes = 3;
+    if (const char* n = std::getenv("ZEPHLOG_LIVE_ENDINGS")) episodes = std::max(1, std::atoi(n));
+    std::mt19937 random(66 + l.family * 7 + (l.v2 ? 1 : 0));
+    std::uniform_real_distribution<double> moment(0, 6);
+    const Ending endings[] = {Ending::WindowStop, Ending::OtherWindow, Ending::Unplugged,
+                              Ending::GaugeSettings, Ending::ViewChange, Ending::Close};
+    for (const Ending ending : endings)
+        for (int episode = 1; episode <= episodes; ++episode) {
+            if (ending == Ending::Unplugged && l.family == 2) continue;   // the EZ box plays through the sound input
+            devsim::UsbBoxFaults stalls;
+            stalls.stallAfter = 20;
+            stalls.stallSeconds = 0.4;
+            stalls.stallEvery = 40;
+            LoggerOnCom1 logger(*this, l, stalls);
+            const bool closingFrame = random() % 3 == 0;
+            s.prefs.Pref[kPrefWindows7Fix] = closingFrame ? 1 : 0;
+            const bool take = random() % 4 != 0;
+            const double endAt = moment(random), takeAt = take ? moment(random) * endAt / 6 : -1;
+            const MsgAnswer stopRecording = random() % 2 ? MsgAnswer::Yes : MsgAnswer::No;
+            SCOPED_TRACE(std::string(endingName(ending)) + ", episode " + std::to_string(episode) + ": take " +
+                         (take ? "at " + std::to_string(takeAt) : std::string("none")) + ", ending at " +
+                         std::to_string(endAt) + (closingFrame ? ", closing frame" : ""));
+            int panels = 0;
+            bool askedToStop = false;
+            fx.dialogs.autoOk = true;
+            fx.dialogs.onShow = [&](const test::ShownDialog& d) {
+                logger.answerSoundFile(d);
+                if (d.title == "Stop Recording?") {
+                    askedToStop = true;
+                    fx.dialogs.answer(stopRecording);
+                }
+                else if (d.buttons == MsgButtons::YesNo) fx.dialogs.answer(MsgAnswer::No);   // try again?
+            };
+            ReadingsWindows windows;
+            windows.calculatorAvailable = [](int) { return true; };
+            windows.showCalculator = [&](int) {
+                ++panels;
+                s.flags.StopReadings = 1;
+                s.flags.RestartReadings = 1;
+                s.config.GaugeHigh[0] = 7000;
+                // The panel is modal: the USB box's records come meanwhile.
+                clock.seconds += 0.02;
+                logger.receive();
+            };
+            QPointer<frmRealTime> w = ShowCurrentReadings(s, logger.services(), windows, 0, nullptr);
+            const double begin = clock.seconds;
+            bool taken = false, ended = false, acting = false, checked = false;
+            bool recordingAtEnd = false, openAtCheck = false;
+            std::string stateAtCheck;   // of a window still open
+            long recordedAtEnd = 0;
+            std::string disagreement;
+            // The readings run (the stream is up, or the engine's loop runs).
+            const auto running = [&] {
+                if (l.family == 3)
+                    return s.flags.UsbStreamState == 1 && logger.usb->ports.handler != nullptr &&
+                           TheLiveEngine(s).comm1 && TheLiveEngine(s).comm1->portOpen();
+                return w && w->engineRunning() && s.flags.StopReadings == 0;
+            };
+            const auto recording = [&] {
+                return logger.pcTake() ? s.comms.RecordingStarted == 1 : (logger.classic.stateByte() & 1) == 1;
+            };
+            // The window and the box agree (a window on its way out is gone).
+            const auto agree = [&]() -> std::string {
+                if (!w || w->closing()) return {};
+                const std::string label = w->Label16()->text().toStdString();
+                if (w->endShown()) {
+                    if (running()) return "the closing frame is shown while the readings run";
+                    if (label == "Recording: Yes") return "the closing frame shows a take recording";
+                    return {};
+                }
+                if (!running() && !w->engineBusy() && s.flags.RestartReadings == 0)
+                    return "the window stays with no readings running (" + label + ", stop " +
+                           std::to_string(s.flags.StopReadings) + ", loop " + std::to_string(w->engineRunning()) +
+                           ", stream " + std::to_string(s.flags.UsbStreamState) + ")";
+                if (label == "Recording: Yes" && !recording()) return "\"Recording: Yes\" while nothing records";
+                return {};
+            };
+            const auto act = [&] {
+                if (acting || !w) return;
+                acting = true;
+                const double now = clock.seconds - begin;
+                if (take && !taken && now >= takeAt) {
+                    taken = true;
+                    w->Command3(0)->click();
+                }
+                if (!ended && now >= endAt) {
+                    ended = true;
+                    recordingAtEnd = logger.pcTake() && s.comms.RecordingStarted == 1;
+                    recordedAtEnd = logger.recorded();
+                    switch (ending) {
+                    case Ending::WindowStop: w->menuItem("mnuStopRecording")->trigger(); break;
+                    case Ending::OtherWindow: s.flags.StopReadings = 1; break;
+                    case Ending::Unplugged: logger.unplug(); break;
+                    case Ending::GaugeSettings: w->menuItem("mnuGaugeSettings")->trigger(); break;
+                    case Ending::ViewChange: w->Option3D1(s.live.ReadingsViewAnalog == 1 ? 0 : 1)->click(); break;
+                    case Ending::Close:
+                        if (random() % 2) w->menuItem("mnuClose")->trigger();
+                        else QTest::keyClick(w, Qt::Key_Escape);
+                        break;
+                    }
+                }
+                // The port search of an unplugged box takes up to a minute.
+                const double settle = ending == Ending::Unplugged ? 75 : 8;
+                if (ended && now > endAt + settle + 30 && w && !w->closing()) {
+                    // Never ended: the readings go, and the checks say why.
+                    s.flags.StopReadings = 1;
+                    w->menuItem("mnuClose")->trigger();
+                }
+                if (ended && !checked && now >= endAt + settle) {
+                    // Long enough for any ending to be carried out.
+                    checked = true;
+                    openAtCheck = w && !w->closing() && !w->endShown();
+                    if (openAtCheck)
+                        stateAtCheck = w->Label16()->text().toStdString() + ", command " +
+                                       std::to_string(s.flags.LoggerCommandRequest) + ", start " +
+                                       std::to_string(s.flags.StartRecordingRequest) + ", stream " +
+                                       std::to_string(s.flags.UsbStreamState) + ", passes " +
+                                       std::to_string(s.live.ReadingsCount);
+                    disagreement = agree();
+                    if (w && !w->closing()) w->menuItem("mnuClose")->trigger();
+                }
+                acting = false;
+            };
+            clock.atWait = act;
+            w->runReadings();
+            for (int i = 0; w && i < 6000; ++i) {
+                clock.seconds += 0.02;
+                act();
+                logger.receive();
+                QCoreApplication::processEvents();   // the first timer of a restart
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            clock.atWait = nullptr;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(disagreement, "");
+            const bool mustEnd = ending == Ending::OtherWindow || ending == Ending::Unplugged ||
+                                 ending == Ending::Close ||
+                                 (ending == Ending::WindowStop && logger.pcTake()) ||
+                                 (ending == Ending::GaugeSettings && askedToStop && stopRecording == MsgAnswer::Yes);
+            if (checked) {
+                EXPECT_EQ(openAtCheck, !mustEnd) << (mustEnd ? "the readings did not end: " + stateAtCheck
+                                                             : std::string("the readings ended"));
+            } else {
+                EXPECT_TRUE(mustEnd) << "the readings ended";
+            }
+            if (w) {
+                // Only the closing frame stays.
+                EXPECT_TRUE(closingFrame && w->endShown()) << "the window stayed";
+                w->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            ASSERT_TRUE(w.isNull());
+            // Gone, the window has let go of everything.
+            EXPECT_EQ(s.flags.UsbStreamState, 0);
+            EXPECT_FALSE(LiveReadingsRun(s));
+            if (logger.usb) {
+                EXPECT_FALSE(logger.usb->ports.handler);
+            }
+            // A take the PC recorded is kept whole.
+            if (recordingAtEnd) {
+                EXPECT_EQ(s.comms.RecordingStarted, 1) << "the take was dropped";
+                EXPECT_GE(logger.recorded(), recordedAtEnd) << "the take was dropped";
+            }
+            if (l.family == 3) {
+                const UsbSampleTable& table = s.usb.UsbSamples;
+                for (int k = 2; k <= s.usb.UsbSampleCount; ++k)
+                    ASSERT_EQ((table.at(kUsbCounterRow, k) - table.at(kUsbCounterRow, k - 1) + 256) % 256, 1) << k;
+            }
+            // A request made while the box starts is carried out.
+            if (ending != Ending::GaugeSettings) {
+                EXPECT_EQ(panels, 0);
+            } else if (!(askedToStop && stopRecording == MsgAnswer::No)) {
+                EXPECT_EQ(panels, 1) << "the panel never opened";
+            }
+            fx.dialogs.onShow = nullptr;
+            fx.dialogs.dropUnusedAnswers();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLogger, EveryEnding,
+                         ::testing::ValuesIn(kEveryLogger), loggerName);
 
 // Current Readings goes when the user leaves it for another window, but
 // not for the windows it opened itself: its weather window keeps it
