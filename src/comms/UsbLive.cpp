@@ -34,10 +34,9 @@ public:
     ~UsbBackend() override
     {
         // The port's receive handler and the window's watchdog reach this
-        // backend: they go with it, and the work it has queued is dropped.
-        if (!state_) return;
-        stopStream(*state_);
-        state_->steps.destroyed(this);
+        // backend: they go with it, and the work it has queued goes with
+        // its owner token.
+        if (state_) stopStream(*state_);
     }
     LiveStep start(LiveContext& c) override;
     LiveStep read(LiveContext& c) override { (void)c; return LiveStep::Ok; }
@@ -90,6 +89,7 @@ private:
 
     std::string request_;   // the kept start request
     ProgramState* state_ = nullptr;   // set at the start
+    std::optional<StepGate::Owner> stepOwner_;   // made at the start, for the steps of the stream
     std::shared_ptr<Stream> stream_ = std::make_shared<Stream>();
 };
 
@@ -132,6 +132,7 @@ LiveStep UsbBackend::start(LiveContext& c)
     LiveEngine& e = c.engine;
     Clock& clock = c.clock();
     state_ = &s;
+    if (!stepOwner_) stepOwner_.emplace(s.steps, this);
     s.live.UsbEventsHeld = 1;
     clock.yield();
     SerialPort* p = e.logPort(c);

@@ -34,6 +34,28 @@ StepGate& StepGate::operator=(const StepGate& other)
 
 StepGate::~StepGate() = default;
 
+// ---- owners ------------------------------------------------------------------------------
+
+StepGate::Owner::Owner(StepGate& gate, const void* id) : gate_(gate), id_(id), life_(std::make_shared<char>())
+{
+    gate_.owners_.push_back(this);
+}
+
+StepGate::Owner::~Owner()
+{
+    gate_.owners_.erase(std::remove(gate_.owners_.begin(), gate_.owners_.end(), this), gate_.owners_.end());
+    gate_.destroyed(id_);
+}
+
+std::weak_ptr<const void> StepGate::lifeOf(const void* owner)
+{
+    if (!owner) return {};
+    for (const Owner* o : owners_)
+        if (o->id_ == owner) return o->life_;
+    fault("work was queued for an object without an owner token");
+    return {};
+}
+
 // ---- steps and holds ---------------------------------------------------------------------
 
 StepGate::Step::Step(StepGate& gate, const char* name, const void* owner) : gate_(gate) { gate_.enter(name, owner); }
@@ -92,18 +114,18 @@ std::string StepGate::running() const
 void StepGate::run(const char* name, const void* owner, std::function<void()> work)
 {
     if (busy()) queue(Kind::Step, name, owner, std::move(work));
-    else carryOut({Kind::Step, name, owner, std::move(work)});
+    else carryOut({Kind::Step, name, owner, std::move(work), {}});
 }
 
 void StepGate::drive(const char* name, const void* owner, std::function<void()> work)
 {
     if (busy()) queue(Kind::Drive, name, owner, std::move(work));
-    else carryOut({Kind::Drive, name, owner, std::move(work)});
+    else carryOut({Kind::Drive, name, owner, std::move(work), {}});
 }
 
 void StepGate::release(const char* name, const void* owner, std::function<void()> work)
 {
-    Entry e{Kind::Release, name, owner, std::move(work)};
+    Entry e{Kind::Release, name, owner, std::move(work), {}};
     if (ready(e)) carryOut(std::move(e));
     else queue(Kind::Release, name, owner, std::move(e.work));
 }
@@ -112,7 +134,9 @@ void StepGate::queue(Kind kind, const char* name, const void* owner, std::functi
 {
     for (const Entry& e : queue_)
         if (e.kind == kind && e.owner == owner && std::strcmp(e.name, name) == 0) return;
-    queue_.push_back({kind, name, owner, std::move(work)});
+    std::weak_ptr<const void> life = lifeOf(owner);
+    if (owner && life.expired()) return;   // no live token: nothing to carry the work out for
+    queue_.push_back({kind, name, owner, std::move(work), std::move(life)});
 }
 
 bool StepGate::ready(const Entry& e) const
@@ -154,6 +178,8 @@ void StepGate::settle()
         if (it == queue_.end()) break;
         Entry e = std::move(*it);
         queue_.erase(it);
+        // Work of an owner that has gone is not carried out.
+        if (e.owner && e.life.expired()) continue;
         carryOut(std::move(e));
     }
     settlingAt_ = outer;

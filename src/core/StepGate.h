@@ -16,6 +16,13 @@
 // with the event loop running. Other steps may run while it waits; its
 // owner is not destroyed, closed or replaced until it has returned.
 //
+// Every object that queues work here keeps an owner token (StepGate::Owner)
+// as a member. The queued work holds the token by a weak guard: when the
+// token goes with its object, the object's queued work goes too (and a
+// step of it still running is a fault), so no destructor has to remember
+// to let go of its work, and work is never carried out for an object that
+// has gone.
+//
 // The guard: entering a step while another runs, or destroying an object
 // while one of its steps runs or while it is held, is a fault of the
 // program. Where the guard is on (debug and sanitizer builds, and every
@@ -26,6 +33,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +76,27 @@ public:
         const void* owner_;
     };
 
+    // The token of an object that queues work (a member of it, named by
+    // the address of the whole object). Its end is the object's: its
+    // queued work is dropped, and a step of it that still runs or a hold
+    // on it is a fault.
+    class Owner {
+    public:
+        Owner(StepGate& gate, const void* id);
+        ~Owner();
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+        const void* id() const { return id_; }
+
+    private:
+        friend class StepGate;
+        StepGate& gate_;
+        const void* id_;
+        std::shared_ptr<const void> life_;
+    };
+
+    // Work is queued for `owner`, an object that keeps an Owner token (a
+    // fault otherwise), or for nullptr (work that belongs to no object).
     // Runs `work` as a step of `owner`: now when no step runs, else when
     // the running step has returned. Work of the same owner and name that
     // is queued already is not queued twice.
@@ -89,8 +118,8 @@ public:
     // The names of the steps running, innermost last ("" when none).
     std::string running() const;
 
-    // `owner` is being destroyed: a fault when one of its steps runs or it
-    // is held; its queued work is dropped.
+    // `owner` is being destroyed (its token does this): a fault when one of
+    // its steps runs or it is held; its queued work is dropped.
     void destroyed(const void* owner);
 
     // Where the guard reports (the error output when empty): tests of the
@@ -104,6 +133,7 @@ private:
         const char* name;
         const void* owner;
         std::function<void()> work;
+        std::weak_ptr<const void> life;   // the owner's token (empty: no owner)
     };
     struct Running {
         const char* name;
@@ -124,6 +154,9 @@ private:
     void settle();
     void fault(const std::string& what);
 
+    // The live owner tokens.
+    std::weak_ptr<const void> lifeOf(const void* owner);
+    std::vector<const Owner*> owners_;
     std::vector<Running> steps_;
     std::vector<const void*> holds_;
     std::deque<Entry> queue_;

@@ -2,6 +2,7 @@
 // waits for the owner's long operation, and the guard names the faults.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Gate : ::testing::Test {
 TEST_F(Gate, WorkAskedDuringAStepRunsWhenItHasReturnedInTheOrderAsked)
 {
     const int owner = 0, other = 0;
+    const StepGate::Owner ownerToken(gate, &owner), otherToken(gate, &other);
     gate.run("pass", &owner, [&] {
         // The events a step yields to: a receive (twice: taken once), a
         // window's command, a close of the window.
@@ -45,6 +47,7 @@ TEST_F(Gate, WorkAskedDuringAStepRunsWhenItHasReturnedInTheOrderAsked)
 TEST_F(Gate, ACloseWaitsForTheOwnersLongOperationAndItsSteps)
 {
     const int window = 0;
+    const StepGate::Owner token(gate, &window);
     bool closed = false;
     gate.drive("readings", &window, [&] {
         EXPECT_FALSE(gate.busy());
@@ -72,6 +75,7 @@ TEST_F(Gate, WorkThatComesBackAgainAndAgainRunsOneAfterTheOther)
     // step runs after the last has returned, never inside it (no stack
     // growing with the length of the stream).
     const int backend = 0;
+    const StepGate::Owner token(gate, &backend);
     int steps = 0, depth = 0, deepest = 0;
     std::function<void()> receive = [&] {
         ++steps;
@@ -87,9 +91,10 @@ TEST_F(Gate, WorkThatComesBackAgainAndAgainRunsOneAfterTheOther)
 TEST_F(Gate, TheGuardNamesAStepInsideAnotherAndAnObjectDestroyedUnderItsStep)
 {
     const int backend = 0, window = 0;
+    auto token = std::make_unique<StepGate::Owner>(gate, &backend);
     gate.run("USB receive", &backend, [&] {
         StepGate::Step inner(gate, "live readings start");
-        gate.destroyed(&backend);
+        token.reset();   // the backend goes
     });
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_NE(faults[0].find("\"live readings start\" was entered while another step runs"), std::string::npos)
@@ -109,15 +114,51 @@ TEST_F(Gate, TheGuardNamesAStepInsideAnotherAndAnObjectDestroyedUnderItsStep)
 TEST_F(Gate, AnObjectThatGoesTakesItsQueuedWorkWithIt)
 {
     const int backend = 0, window = 0;
+    auto backendToken = std::make_unique<StepGate::Owner>(gate, &backend);
+    const StepGate::Owner windowToken(gate, &window);
     gate.run("pass", nullptr, [&] {
         gate.run("receive", &backend, [&] { done.push_back("receive"); });
         gate.release("close", &window, [&] { done.push_back("close"); });
         EXPECT_TRUE(gate.queued(&backend));
-        gate.destroyed(&backend);
+        backendToken.reset();   // its destructor need not remember anything
         EXPECT_FALSE(gate.queued(&backend));
+        // Work asked for it afterwards is never carried out.
+        gate.run("receive", &backend, [&] { done.push_back("receive after it went"); });
     });
     EXPECT_EQ(done, std::vector<std::string>{"close"});
-    EXPECT_TRUE(faults.empty());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("without an owner token"), std::string::npos) << faults[0];
+}
+
+// The queue is carried out by one loop per level of drivers. Work that the
+// loop carries out and that runs a step of its own (a close that runs the
+// window's last step) finishes before the next queued work starts: the
+// rest is left to the loop, never run inside it. A driver the loop carries
+// out waits between its steps with its own loop: work queued during one of
+// its steps runs when that step has returned, while the driver still runs.
+TEST_F(Gate, QueuedWorkSettlesAtTheLevelOfItsDriver)
+{
+    const int window = 0, readings = 0;
+    const StepGate::Owner windowToken(gate, &window), readingsToken(gate, &readings);
+    gate.run("pass", nullptr, [&] {
+        gate.release("close", &window, [&] {
+            {
+                StepGate::Step last(gate, "last step of the window", &window);
+            }
+            done.push_back("close");
+        });
+        gate.run("command", nullptr, [&] { done.push_back("command"); });
+        gate.drive("readings", &readings, [&] {
+            done.push_back("readings begin");
+            {
+                StepGate::Step pass(gate, "readings pass", &readings);
+                gate.run("receive", nullptr, [&] { done.push_back("receive"); });
+            }
+            done.push_back("readings end");
+        });
+    });
+    EXPECT_EQ(done, (std::vector<std::string>{"close", "command", "readings begin", "receive", "readings end"}));
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 TEST(StepGateCopy, ACopiedProgramStateStartsWithNothingRunning)

@@ -24,8 +24,8 @@ QString portText(const std::string& cp1252) { return QString::fromStdString(cp12
 
 frmComPort::frmComPort(ProgramState& s, Services& services, const LibraryWindows& library,
                        const RunFinderWindows& runs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s), services_(services),
-      library_(library), runs_(runs)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s), stepOwner_(s.steps, this),
+      services_(services), library_(library), runs_(runs)
 {
     setObjectName("frmComPort");
     setWindowTitle("Read Com Port");
@@ -80,7 +80,6 @@ frmComPort::frmComPort(ProgramState& s, Services& services, const LibraryWindows
 
 frmComPort::~frmComPort()
 {
-    s_.steps.destroyed(this);
     if (comm1_) comm1_->setPortOpen(false);
 }
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "comms/DownloadNewTest.h"
+#include "core/StepGate.h"
 
 class QComboBox;
 class QLabel;
@@ -50,6 +51,7 @@ private:
     DownloadWindowPort port();
 
     ProgramState& s_;
+    StepGate::Owner stepOwner_;   // its queued work goes with it
     Services& services_;
     LibraryWindows library_;
     RunFinderWindows runs_;

@@ -119,7 +119,7 @@ protected:
 } // namespace
 
 frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows windows, QWidget* parent)
-    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), own_(this)
+    : QMainWindow(parent), s_(s), stepOwner_(s.steps, this), services_(services), windows_(std::move(windows)), own_(this)
 {
     setObjectName("frmRealTime");
     setWindowTitle("Current Readings");
@@ -153,7 +153,6 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
 
 frmRealTime::~frmRealTime()
 {
-    s_.steps.destroyed(this);
     // Closed, it stopped its readings already; the flag may be a later
     // window's now.
     if (!closed_) s_.flags.StopReadings = 1;

@@ -23,6 +23,7 @@
 #include "comms/LiveBackend.h"
 #include "comms/LiveDisplay.h"
 #include "comms/ReadingsDisplay.h"
+#include "core/StepGate.h"
 #include "platform/OwnWindows.h"
 
 class QAction;
@@ -197,6 +198,7 @@ private:
     template <class F> void asChild(F&& f);
 
     ProgramState& s_;
+    StepGate::Owner stepOwner_;   // its queued work goes with it
     Services& services_;
     ReadingsWindows windows_;
 

@@ -37,7 +37,7 @@ std::string weatherSlot(const ProgramState& s, int section, int n)
 } // namespace
 
 frmWeather2::frmWeather2(ProgramState& s, Services& services, QWidget* parent)
-    : QWidget(parent), s_(s), services_(services)
+    : QWidget(parent), s_(s), stepOwner_(s.steps, this), services_(services)
 {
     setObjectName("frmWeather2");
     setWindowFlag(Qt::Window, true);
@@ -90,7 +90,6 @@ frmWeather2::frmWeather2(ProgramState& s, Services& services, QWidget* parent)
 
 frmWeather2::~frmWeather2()
 {
-    s_.steps.destroyed(this);
     if (comm1_) comm1_->setPortOpen(false);
 }
 

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include "core/StepGate.h"
+
 class QLabel;
 class QPushButton;
 
@@ -56,6 +58,7 @@ private:
     void showValuesOld(bool old);
 
     ProgramState& s_;
+    StepGate::Owner stepOwner_;   // its queued work goes with it
     Services& services_;
     std::unique_ptr<SerialPort> comm1_;
     QPushButton* command1_ = nullptr;
