@@ -12,6 +12,7 @@
 #include "comms/LoggerIIConfig.h"
 #include "comms/RecordedData.h"
 #include "core/AtomicFile.h"
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -49,13 +50,6 @@ NoiseSpikeWindows noiseWindows(DownloadWindowPort& w, Clock& clock)
     return n;
 }
 
-void noDataRecorded(Dialogs& dialogs)
-{
-    dialogs.message("No data was recorded in the Current Readings screen, so there is nothing to download.  "
-                    "Record the run there first (Start Recording), then start the new test.",
-                    MsgButtons::OK, MsgIcon::Exclamation);
-}
-
 // Families 1 to 4: what the live readings recorded, converted into the
 // data file. False (after its message) when there is nothing to hand over:
 // no record, or too few to compute anything from (a take stopped as soon
@@ -74,12 +68,12 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     in.divisors = divisors;
     in.rpmClockRate = s.usb.RpmClockRate;
     RecordedDataResult r;
+    if (!LiveTakeHasRecords(s)) {
+        NoTakeRecordedMessage(dialogs);
+        return false;
+    }
     if (family == kEzFamily) {
         // The kept sound blocks become a stream of RPM records, 50 a second.
-        if (s.sound.WaveBlockNo < 1) {
-            noDataRecorded(dialogs);
-            return false;
-        }
         const EzRecording rec{&s.comms.WaveBlocks, &s.sound.BlockTimes, s.sound.WaveBlockNo, s.sound.WaveSampleRate,
                               s.sound.FramesPerBlock};
         std::string dumpError;
@@ -94,19 +88,11 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         std::vector<std::string> kept;
         r = ConvertStream(ConvertEzStream(rec), s.comms.LivePacketLength, in, &kept);
     } else if (family == kUsbBoxFamily) {
-        if (s.usb.UsbSampleCount < 2) {
-            noDataRecorded(dialogs);
-            return false;
-        }
         r = ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
     } else {
         std::string stream;
         for (int i = 1; i < s.comms.StreamLineCount && i < static_cast<int>(s.comms.StreamLines.size()); ++i)
             stream += s.comms.StreamLines[static_cast<size_t>(i)];
-        if (stream.empty()) {
-            noDataRecorded(dialogs);
-            return false;
-        }
         std::vector<std::string> kept;
         r = ConvertStream(std::move(stream), s.comms.LivePacketLength, in, &kept);
         if (r.ok) {
@@ -120,7 +106,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     for (const std::string& m : r.messages) dialogs.message(m, MsgButtons::OK, MsgIcon::Exclamation);
     if (!r.ok) return false;
     if (r.mostPoints < kFewestPoints) {
-        noDataRecorded(dialogs);
+        NoTakeRecordedMessage(dialogs);
         return false;
     }
     std::string error;

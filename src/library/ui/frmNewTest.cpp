@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -333,6 +334,12 @@ void frmNewTest::activateWindowState()
             s_.ui.InfoNoteId = windows_.library.showInfoTip(tip);
             s_.ui.ChildFormOpen = 0;
         }
+    }
+    if (s_.dat.LoggerFamily > 0 && s_.flags.StopReadings > 0 && s_.comms.RecordingStarted == 1 &&
+        !LiveTakeHasRecords(s_)) {
+        // A take ended before anything was recorded: nothing to offer.
+        s_.comms.RecordingStarted = 0;
+        NoTakeRecordedMessage(services_.dialogs);
     }
     if (s_.dat.LoggerFamily > 0 && s_.flags.StopReadings > 0 && s_.comms.RecordingStarted == 1) {
         s_.comms.RecordingStarted = 0;

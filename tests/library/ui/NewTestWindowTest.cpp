@@ -185,6 +185,48 @@ TEST(frmNewTest, StartHandsOverToTheDownload)
     delete w.data();
 }
 
+// Back from Current Readings after a take the PC recorded: "Save Data?" is
+// asked only when the take holds records; a take ended before anything was
+// recorded (the box's start not yet done) is told as such, never offered
+// for saving. Every logger the PC records for.
+TEST(frmNewTest, SaveDataIsAskedOnlyForATakeWithRecords)
+{
+    struct Take {
+        const char* what;
+        const char* loggerType;   // logger item 0
+        std::function<void(ProgramState&)> record;
+        bool hasRecords;
+    };
+    const Take takes[] = {
+        {"weather-sensor box, no line", "3", [](ProgramState& s) { s.comms.StreamLines.assign(1, ""); s.comms.StreamLineCount = 1; }, false},
+        {"weather-sensor box, a line", "3", [](ProgramState& s) { s.comms.StreamLines = {"", "R1"}; s.comms.StreamLineCount = 2; }, true},
+        {"EZ box, no block", "7", [](ProgramState& s) { s.sound.WaveBlockNo = 0; }, false},
+        {"EZ box, a block", "7", [](ProgramState& s) { s.sound.WaveBlockNo = 1; }, true},
+        {"USB box, the first column only", "4", [](ProgramState& s) { s.usb.UsbSampleCount = 1; }, false},
+        {"USB box, two columns", "4", [](ProgramState& s) { s.usb.UsbSampleCount = 2; }, true},
+        {"USB variant, no line", "6", [](ProgramState& s) { s.comms.StreamLineCount = 0; }, false},
+    };
+    NewTestWindowFixture f;
+    QPointer<frmNewTest> w = f.open();
+    for (const Take& take : takes) {
+        SCOPED_TRACE(take.what);
+        f.item(kSpecLogger, 0) = take.loggerType;   // the window's logger
+        f.s.flags.StopReadings = 1;
+        f.s.comms.RecordingStarted = 1;
+        take.record(f.s);
+        f.d.shown.clear();
+        f.d.answer(take.hasRecords ? MsgAnswer::No : MsgAnswer::OK);
+        w->activateWindowState();
+        const auto texts = f.d.texts();
+        ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+        if (take.hasRecords) EXPECT_EQ(f.d.shown[0].title, "Save Data?");
+        else EXPECT_EQ(texts[0].rfind("No data was recorded in the Current Readings screen", 0), 0u) << texts[0];
+        EXPECT_EQ(f.s.comms.RecordingStarted, 0);
+        EXPECT_EQ(f.downloads, 0);
+    }
+    delete w.data();
+}
+
 TEST(frmNewTest, EzPanelDrawsTheRecordedFrameToItsEnd)
 {
     NewTestWindowFixture f;
