@@ -279,18 +279,6 @@ int EzSoundRate(const std::string& text)
     return 11025;
 }
 
-int UsbSampleRate(int code, bool& corrected)
-{
-    corrected = false;
-    switch (code) {
-    case 2: return 50;
-    case 3: return 25;
-    case 4: return 10;
-    case 5: return 5;
-    default: corrected = true; return 50;
-    }
-}
-
 UsbStreamPlan UsbStreamPlanFor(int engineMode, int sampleRate, int updatesPerSec)
 {
     if (updatesPerSec < 1) updatesPerSec = 10;

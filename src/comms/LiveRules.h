@@ -156,9 +156,6 @@ std::vector<std::string> SplitVersion1Reply(const std::string& reply);
 // The EZ box's sound rate from channel 1's text: "(30000" 44100, "(15000"
 // 22050, "(4000" 5512, "(2000" 2756, else 11025.
 int EzSoundRate(const std::string& channel1Text);
-// The USB box's live rate from logger slot 5 (2 → 50, 3 → 25, 4 → 10,
-// 5 → 5); any other code is corrected to 2 with `corrected` set.
-int UsbSampleRate(int slot5Code, bool& corrected);
 // The stream request's period byte and UsbPacketsPerUpdate.
 struct UsbStreamPlan {
     int periodByte = 2;

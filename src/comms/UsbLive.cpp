@@ -14,6 +14,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "specs/LoggerRates.h"
 
 namespace zl {
 
@@ -186,7 +187,7 @@ LiveStep UsbBackend::start(LiveContext& c)
         clock.Delay(0.1);
     }
     bool corrected = false;
-    const int rate = UsbSampleRate(static_cast<int>(Val(usbSlot(s, kUsbSlotRate))), corrected);
+    const int rate = LiveRateFromCode(static_cast<int>(Val(usbSlot(s, kUsbSlotRate))), corrected);
     if (corrected) {
         c.dialogs().message("Highest Sampling Frequency for Zephlog USB is limited to 50 and will be changed "
                             "accordingly.");

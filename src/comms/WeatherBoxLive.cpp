@@ -13,6 +13,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "specs/LoggerRates.h"
 #include "library/ChannelTexts.h"
 
 namespace zl {
@@ -180,7 +181,7 @@ LiveStep WeatherBoxBackend::echoWait(LiveContext& c)
 int WeatherBoxBackend::checkedRate(LiveContext& c)
 {
     bool corrected = false;
-    const int rate = UsbSampleRate(static_cast<int>(Val(boxLoggerSlot(c.s, kSlotRate))), corrected);
+    const int rate = LiveRateFromCode(static_cast<int>(Val(boxLoggerSlot(c.s, kSlotRate))), corrected);
     if (corrected) {
         c.dialogs().message(kNimbulusRateMessage);
         boxLoggerSlot(c.s, kSlotRate) = std::to_string(kSlotRateDefault);

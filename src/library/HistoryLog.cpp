@@ -21,6 +21,7 @@ constexpr const char* kPeakMark = " Pk";
 // Test conditions items (section 3) and engine items (section 2).
 constexpr int kPeak1 = 45, kPeak1Rpm = 46, kPeak2 = 47, kPeak2Rpm = 48;
 constexpr int kBore = 1, kCylinders = 2, kStroke = 3;
+constexpr double kMillimetresPerInch = 25.4;
 
 std::string& item(ProgramState& s, int section, int number)
 {
@@ -117,10 +118,25 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     in->readInt(count);
 }
 
+bool EngineInMillimetres(const ProgramState& s)
+{
+    return s.prefs.Pref[kPrefMetric] == 1 || s.prefs.Pref[kPrefMetricEngine] == 1;
+}
+
+double CubicInches(double bore, double stroke, double cylinders, bool millimetres)
+{
+    if (millimetres) {
+        bore /= kMillimetresPerInch;
+        stroke /= kMillimetresPerInch;
+    }
+    return cylinders * stroke * bore * bore * 0.7854;
+}
+
 std::string HistoryPeakBasis(const ProgramState& s)
 {
     return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]) + "," +
-           Trim(Str(static_cast<long long>(s.prefs.Pref[kPrefTqHpUnits])));
+           Trim(Str(static_cast<long long>(s.prefs.Pref[kPrefTqHpUnits]))) + "," +
+           (EngineInMillimetres(s) ? "1" : "0");
 }
 
 namespace {
@@ -157,8 +173,8 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
     h.HistBore[t] = item(s, kSpecEngine, kBore);
     h.HistStroke[t] = item(s, kSpecEngine, kStroke);
     h.HistCylinders[t] = item(s, kSpecEngine, kCylinders);
-    const double bore = Val(h.HistBore[t]);
-    const double displacement = Val(h.HistCylinders[t]) * Val(h.HistStroke[t]) * bore * bore * 0.7854;
+    const double displacement =
+        CubicInches(Val(h.HistBore[t]), Val(h.HistStroke[t]), Val(h.HistCylinders[t]), EngineInMillimetres(s));
     h.HistDisplacement[t] = displacement > 0 ? Format(displacement, s.prefs.TqHpFormat) : std::string();
     if (h.OpenConvertFlag != 1) FindPeaks(s);
     h.HistPeak1[t] = item(s, kSpecConditions, kPeak1);

@@ -33,11 +33,18 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
 // count as it was. The configuration file is written later, as usual.
 void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs);
 
-// What a row's peaks are written in, kept in HistExtra: the test's
-// correction standard (test conditions item 12), a comma and the torque
-// and power units choice (preference 15) they were computed in ("1,0").
-// Older rows hold the standard alone.
+// What a row's peaks and engine sizes are written in, kept in HistExtra:
+// the test's correction standard (test conditions item 12), a comma, the
+// torque and power units choice (preference 15) they were computed in, a
+// comma and 1 when its bore and stroke are in millimetres, 0 in inches
+// ("1,0,1"). Older rows hold the standard alone, or the first two.
 std::string HistoryPeakBasis(const ProgramState& s);
+// Whether the current test's engine lengths are in millimetres (metric
+// units, or metric engine inputs).
+bool EngineInMillimetres(const ProgramState& s);
+// The displacement in cubic inches of `cylinders` of a bore and stroke in
+// inches, or in millimetres with `millimetres`.
+double CubicInches(double bore, double stroke, double cylinders, bool millimetres);
 
 // Stores the results summary as the main screen's comparison run
 // (PreviousRunTable rows 1 to 99, trimmed texts; the rest emptied).

@@ -49,6 +49,28 @@ std::string peakCell(const ProgramState& s, const std::string& peak, const std::
     return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
 }
 
+// The row's engine sizes in the units of their headings: bore and stroke in
+// inches, the displacement ("CID") in cubic inches from them, whatever
+// units the row's test was kept in. A row that does not say counts as the
+// current test's.
+void engineCells(const ProgramState& s, const HistoryLog& h, int row, std::vector<std::string>& cells)
+{
+    const std::string& extra = h.HistExtra[row];
+    const size_t first = extra.find(',');
+    const size_t second = first == std::string::npos ? first : extra.find(',', first + 1);
+    const bool millimetres =
+        second == std::string::npos ? EngineInMillimetres(s) : Val(extra.substr(second + 1)) == 1;
+    auto inches = [millimetres](const std::string& length) {
+        return millimetres && !Trim(length).empty() ? Format(Val(length) / 25.4, "0.000") : length;
+    };
+    cells[10] = inches(h.HistBore[row]);
+    cells[11] = inches(h.HistStroke[row]);
+    cells[12] = h.HistCylinders[row];
+    const double cid =
+        CubicInches(Val(h.HistBore[row]), Val(h.HistStroke[row]), Val(h.HistCylinders[row]), millimetres);
+    cells[13] = cid > 0 ? Format(cid, s.prefs.TqHpFormat) : std::string();
+}
+
 int countYes(const ProgramState& s, int column)
 {
     const auto& h = s.history;
@@ -122,10 +144,7 @@ std::vector<std::string> HistoryRowCells(const ProgramState& s, int row)
     cells[7] = h.HistDate[row];
     cells[8] = peakCell(s, h.HistPeak1[row], h.HistPeak1Rpm[row], h.HistExtra[row], true);
     cells[9] = peakCell(s, h.HistPeak2[row], h.HistPeak2Rpm[row], h.HistExtra[row], false);
-    cells[10] = h.HistBore[row];
-    cells[11] = h.HistStroke[row];
-    cells[12] = h.HistCylinders[row];
-    cells[13] = h.HistDisplacement[row];
+    engineCells(s, h, row, cells);
     return cells;
 }
 

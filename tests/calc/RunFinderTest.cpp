@@ -143,12 +143,12 @@ TEST_F(Finder, CircleTrackLapsFromTimerChannel)
     EXPECT_EQ(s.ui.RunTypeTexts[3], "63.5");
 }
 
+// The pulls between the WOT switch's edges, searched for on the channels
+// of the logger that made the recording (a USB box: 3 to 20, threshold
+// 500), also after its specs were changed to name a Zephlog II (whose
+// switches are 26 to 29), under either dyno run type.
 TEST_F(Finder, WotSwitchMarksTheDynoPulls)
 {
-    RunType(6);
-    spec(1, 0) = " 4";   // USB box: WOT switches on channels 3 to 20, threshold 500
-    s.channels.ChannelInUse[5] = 1;
-    s.channels.ChannelType[5] = "WOT Switch";
     DatFileV2 f = V2({FinderLevel(2000, 3000)});
     f.header.NumAnalogChannels = 2;
     f.header.Analog.Freq[2] = 10000;
@@ -159,11 +159,19 @@ TEST_F(Finder, WotSwitchMarksTheDynoPulls)
     f.Analog[1] = FinderLevel(2000, 0);
     f.Analog[2] = wot;
     WriteDat(f);
-    const RunFinderResult r = Find();
-    EXPECT_EQ(r.kind, kDynoPulls);
-    EXPECT_EQ(r.channel, 5);
-    EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 6 , 500 , 1100  \r\n");
-    EXPECT_EQ(s.ui.RunTypeTexts[1], "Measure Tq/HP from Dyno");
+    s.channels.ChannelInUse[5] = 1;
+    s.channels.ChannelType[5] = "WOT Switch";
+    for (const char* logger : {" 4", " 2"})
+        for (const auto& [runType, name] : {std::pair{6, "Measure Tq/HP from Dyno"}, std::pair{3, "Measure Tq/HP from Accel"}}) {
+            RunType(runType);
+            spec(1, 0) = logger;
+            const RunFinderResult r = Find();
+            EXPECT_EQ(r.kind, kDynoPulls) << logger << " " << runType;
+            EXPECT_EQ(r.channel, 5) << logger << " " << runType;
+            EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 6 , 500 , 1100  \r\n") << logger << " " << runType;
+            EXPECT_EQ(s.ui.RunTypeTexts[1], name);
+            EXPECT_EQ(spec(3, 7), Str(static_cast<long long>(runType))) << "the run type stays";
+        }
 }
 
 // The marks of run 1 in a lap file: its first and last rows.

@@ -6,6 +6,7 @@
 
 #include "comms/CalibrationRead.h"
 #include "comms/LiveRules.h"
+#include "specs/LoggerRates.h"
 
 namespace zl {
 namespace {
@@ -199,10 +200,10 @@ TEST(LiveRules, OtherFamiliesStartRules)
     EXPECT_EQ(EzSoundRate("Dyno, 2 Magnets (2000)"), 2756);
     EXPECT_EQ(EzSoundRate("Dyno, 2 Magnets (7000)"), 11025);
     bool corrected = false;
-    EXPECT_EQ(UsbSampleRate(3, corrected), 25);
+    EXPECT_EQ(LiveRateFromCode(3, corrected), 25);
     EXPECT_FALSE(corrected);
     for (int code : {0, 1, 6}) {
-        EXPECT_EQ(UsbSampleRate(code, corrected), 50);
+        EXPECT_EQ(LiveRateFromCode(code, corrected), 50);
         EXPECT_TRUE(corrected);
     }
     // 50 per second at 10 updates: every 5th packet; at 5 updates every 10th.

@@ -2,6 +2,9 @@
 // titles, clearing, the shown paths and peaks, and opening a logged test.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/PrefIndex.h"
 #include "core/VbText.h"
 #include "library/HistoryLog.h"
 #include "library/HistoryView.h"
@@ -118,6 +121,40 @@ TEST(HistoryView, CellsShowPathsLowerAndPeaksByTheRowsOwnStandard)
     EXPECT_EQ(line.substr(line.size() - 12), "29.6/77 wet)");
 }
 
+// Bore, stroke and "CID" are inches and cubic inches on every row, whether
+// its test was logged in inches, in millimetres (metric units, or metric
+// engine inputs), or on an older row that does not say (the current units).
+TEST(HistoryView, EngineSizesAreInchesWhateverUnitsTheTestWasKeptIn)
+{
+    LibraryFixture l;
+    const std::string example = std::string("EXAMPLES\\") + test::kExample1 + ".cfg";
+    l.openCurrent(example);
+    AddTestToHistory(l.s, l.d, 1);
+    const auto inches = HistoryRowCells(l.s, 0);
+    ASSERT_GT(Val(inches[13]), 0);
+    // As near as the specs' own conversion to millimetres keeps them.
+    const auto near = [](const std::string& a, const std::string& b) {
+        return std::fabs(Val(a) - Val(b)) <= 0.0002 * std::fabs(Val(b)) + 0.005;
+    };
+    l.d.autoOk = true;   // the unit conversion is said
+    for (int pref : {kPrefMetric, kPrefMetricEngine}) {
+        l.s.prefs.Pref[pref] = 1;
+        l.openCurrent(example);
+        ASSERT_GT(Val(l.s.specs.SpecStrings[l.s.layout.slot(2, 1)]), 25) << pref << ": the bore in millimetres";
+        AddTestToHistory(l.s, l.d, 1);
+        const auto cells = HistoryRowCells(l.s, 0);
+        for (int c : {10, 11, 12, 13})
+            EXPECT_PRED2(near, cells[static_cast<size_t>(c)], inches[static_cast<size_t>(c)]) << pref << " column " << c;
+        // Read back under the other units, and as an older row that does not say.
+        l.s.prefs.Pref[pref] = 0;
+        EXPECT_EQ(HistoryRowCells(l.s, 0), cells) << pref;
+        l.s.prefs.Pref[pref] = 1;
+        l.s.history.HistExtra[0] = "0,0";
+        EXPECT_EQ(HistoryRowCells(l.s, 0), cells) << pref;
+        l.s.prefs.Pref[pref] = 0;
+    }
+}
+
 TEST(HistoryView, LoggingKeepsTheTestsStandardAndOpeningReturnsToIt)
 {
     LibraryFixture l;
@@ -125,7 +162,7 @@ TEST(HistoryView, LoggingKeepsTheTestsStandardAndOpeningReturnsToIt)
     l.addTest("Shop", "alpha", "300", [](ProgramState& st) { st.specs.SpecStrings[st.layout.slot(3, 12)] = "1"; });
     l.openCurrent("Shop\\alpha.cfg");
     AddTestToHistory(l.s, l.d, 1);
-    EXPECT_EQ(l.s.history.HistExtra[0], "1,0");   // standard 1, lb-ft and HP
+    EXPECT_EQ(l.s.history.HistExtra[0], "1,0,0");   // standard 1, lb-ft and HP, inches
     l.openCurrent(std::string("EXAMPLES\\") + test::kExample1 + ".cfg");
     AddTestToHistory(l.s, l.d, 1);
     ASSERT_EQ(l.s.history.HistFile[1], l.path("zlgdata/Shop/alpha.cfg"));

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -254,6 +256,35 @@ TEST(WindowCheck, AGridShortOfItsRightEdgeFails)
     const auto faults = test::WindowLayoutFaults(g.window);
     EXPECT_TRUE(anyHolds(faults, "Grid1 leaves")) << joined(faults);
     EXPECT_TRUE(anyHolds(faults, "empty at its right")) << joined(faults);
+}
+
+// A form's rows are one height: a value panel below three text boxes that
+// the frame stretches (or squashes) fails; made as tall as they are, it
+// passes.
+TEST(WindowCheck, AFormRowTallerOrShorterThanItsNeighboursFails)
+{
+    for (const int height : {60, 14}) {
+        QWidget window;
+        window.resize(300, 260);
+        auto* grid = new QGridLayout(&window);
+        for (int row = 0; row < 3; ++row) {
+            grid->addWidget(new QLabel(QString("Caption %1").arg(row)), row, 0);
+            grid->addWidget(new QLineEdit("123"), row, 1);
+        }
+        auto* value = new QLabel("4550");
+        value->setObjectName("ValueLabel");
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        value->setFixedHeight(height);
+        grid->addWidget(new QLabel("Density Altitude"), 3, 0);
+        grid->addWidget(value, 3, 1);
+        auto faults = test::WindowLayoutFaults(window);
+        EXPECT_TRUE(anyHolds(faults, QString("ValueLabel \"4550\" is %1 px tall").arg(height).toStdString()))
+            << joined(faults);
+        value->setFixedHeight(grid->itemAtPosition(0, 1)->widget()->height());
+        faults = test::WindowLayoutFaults(window);
+        EXPECT_FALSE(anyHolds(faults, "px tall")) << joined(faults);
+    }
 }
 
 // ---- printed pages ----------------------------------------------------------------

@@ -148,30 +148,47 @@ TEST(LoggerGrid, EzSmallBoxDynoTypeAndWeatherList)
     EXPECT_EQ(w.weatherSelect, 0);
 }
 
-// The shipped rate list (CMB1-5) against what each logger records: the
-// Zephlog II divides 200 by its code's divisor (so its "5" and "20" entries
-// would record at 10), the USB box's card divides 100 (200 is too fast),
-// other loggers take the entry's own rate.
+// The shipped rate list (CMB1-5) against what each logger type of the
+// logger screen records: the Zephlog II divides 200 by its code's divisor
+// (so its "5" and "20" entries would record at 10), the USB box's card
+// divides 100 (200 is too fast), the boxes that record their live stream
+// (Nimbulus II, its Zephlog IV variant, the Zephlog III Mini) take codes 2
+// to 5 as 50, 25, 10 and 5 and any other as 50; the older boxes and the EZ
+// have no rate choice. Each is offered exactly the entries it records, and
+// the list shows them fastest first.
 TEST(LoggerRates, EachLoggerIsOfferedTheRatesItRecords)
 {
-    const char* const entries[] = {"200 samples/sec", "100 samples/sec", "50 samples/sec", "25 samples/sec",
-                                   "10 samples/sec",  "5 samples/sec",   "20 samples/sec"};
+    const std::vector<std::string> entries{"200 samples/sec", "100 samples/sec", "50 samples/sec", "25 samples/sec",
+                                           "10 samples/sec",  "5 samples/sec",   "20 samples/sec"};
     struct Case {
         int type;
         std::array<double, 7> recorded;
+        std::vector<double> offered;   // in the order shown
     };
     const Case cases[] = {
-        {kLoggerZephlog2, {200, 100, 50, 25, 10, 10, 10}},
-        {kLoggerUsb, {0, 100, 50, 25, 10, 5, 20}},
-        {kLoggerUsbMini, {200, 100, 50, 25, 10, 5, 20}},
+        {kLogger3Channel, {0, 0, 0, 0, 0, 0, 0}, {}},
+        {kLogger4Channel, {0, 0, 0, 0, 0, 0, 0}, {}},
+        {kLoggerZephlog2, {200, 100, 50, 25, 10, 10, 10}, {200, 100, 50, 25, 10}},
+        {kLogger14Channel, {50, 50, 50, 25, 10, 5, 50}, {50, 25, 10, 5}},   // Nimbulus II
+        {kLoggerUsb, {0, 100, 50, 25, 10, 5, 20}, {100, 50, 25, 20, 10, 5}},
+        {kLoggerUsbMini, {50, 50, 50, 25, 10, 5, 50}, {50, 25, 10, 5}},
+        {kLoggerInternalWeather, {50, 50, 50, 25, 10, 5, 50}, {50, 25, 10, 5}},   // Zephlog IV
+        {kLoggerEz, {0, 0, 0, 0, 0, 0, 0}, {}},
+        {kLoggerEz + 1, {200, 100, 50, 25, 10, 10, 10}, {200, 100, 50, 25, 10}},   // read as the Zephlog II
     };
-    for (const Case& c : cases)
-        for (int code = 0; code < 7; ++code) {
-            EXPECT_EQ(RecordedRate(c.type, code, entries[code]), c.recorded[static_cast<size_t>(code)])
-                << c.type << " " << entries[code];
-            EXPECT_EQ(RateOffered(c.type, code, entries[code]), c.recorded[static_cast<size_t>(code)] == Val(entries[code]))
-                << c.type << " " << entries[code];
-        }
+    const std::vector<int> order = RateListOrder(entries);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 6, 4, 5}));
+    for (const Case& c : cases) {
+        std::vector<double> offered;
+        for (int code : order)
+            if (RateOffered(c.type, code, entries[static_cast<size_t>(code)]))
+                offered.push_back(Val(entries[static_cast<size_t>(code)]));
+        EXPECT_EQ(offered, c.offered) << "logger type " << c.type;
+        for (int code = 0; code < 7; ++code)
+            EXPECT_EQ(RecordedRate(c.type, code, entries[static_cast<size_t>(code)]),
+                      c.recorded[static_cast<size_t>(code)])
+                << c.type << " " << entries[static_cast<size_t>(code)];
+    }
     EXPECT_EQ(CardRateDivisor(101), 0);
     EXPECT_EQ(CardRateDivisor(100), 1);
     EXPECT_EQ(CardRateDivisor(3), 20);   // no slower than 5

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "core/ColourContrast.h"
 #include "platform/PaletteColor.h"
 
 namespace zl {
@@ -97,13 +98,21 @@ void RunTabStrip::resizeEvent(QResizeEvent* e)
     placeLabels();
 }
 
+QColor LitEdgeColour(const QWidget& w)
+{
+    // An edge is to be seen, not read: half as bright again as its background.
+    constexpr double kEdgeContrast = 1.5;
+    const auto rgb = [](const QColor& c) { return static_cast<std::uint32_t>(c.rgb()) & 0xFFFFFFu; };
+    return QColor(QRgb(ReadableTone(rgb(PaletteColor(15)), rgb(w.palette().color(QPalette::Window)), kEdgeContrast)));
+}
+
 void RunTabStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (tabs_.count <= 0)
         return;
-    const QColor light = PaletteColor(15), dark = PaletteColor(0);
+    const QColor light = LitEdgeColour(*this), dark = PaletteColor(0);
     const int base = tabPx(kRunTabBase), top = tabPx(kRunTabTop), bevel = std::max(tabPx(40), 2);
     const int w = width();
     int selLeft = -1, selRight = -1;

@@ -14,6 +14,11 @@ class QPushButton;
 
 namespace zl {
 
+// The lit edges of the tabs and of the data area framed under them: white,
+// or on a background too light for white to show, a grey that does; the
+// shaded edges (right and bottom) are black.
+QColor LitEdgeColour(const QWidget& w);
+
 class RunTabStrip : public QWidget {
     Q_OBJECT
 public:

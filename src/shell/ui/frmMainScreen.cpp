@@ -100,12 +100,14 @@ protected:
     {
         if (!linesShown_)
             return;
+        // The frame of the selected tab's page: lit on the left as the tabs
+        // are, shaded along the bottom and the right, so that it closes.
         QPainter p(this);
-        p.setPen(QPen(PaletteColor(15), 1));
+        p.setPen(QPen(LitEdgeColour(*this), 1));
         const int left = screenPx(100), right = width() - screenPx(100), bottom = height() - 1;
         p.drawLine(left, 0, left, bottom);        // Line3
-        p.drawLine(left, bottom, right, bottom);  // Line4
         p.setPen(QPen(PaletteColor(0), 1));
+        p.drawLine(left, bottom, right, bottom);  // Line4
         p.drawLine(right, 0, right, bottom);      // Line5
     }
 

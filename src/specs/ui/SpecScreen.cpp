@@ -1,5 +1,7 @@
 #include "specs/ui/SpecScreen.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -190,6 +192,53 @@ void SpecScreen::fillChoice(int item)
     loading_ = was;
 }
 
+namespace {
+// An entry's code, where a choice shows its entries out of the list file's order.
+constexpr int kCodeRole = Qt::UserRole + 7;
+} // namespace
+
+int SpecScreen::codeOfRow(const QComboBox* c, int row)
+{
+    if (!c || row < 0 || row >= c->count())
+        return -1;
+    const QVariant code = c->itemData(row, kCodeRole);
+    return code.isValid() ? code.toInt() : row;
+}
+
+int SpecScreen::rowOfCode(const QComboBox* c, int code)
+{
+    if (!c || code < 0)
+        return -1;
+    for (int row = 0; row < c->count(); ++row)
+        if (codeOfRow(c, row) == code)
+            return row;
+    return -1;
+}
+
+void SpecScreen::orderChoice(int item, const std::vector<int>& order)
+{
+    QComboBox* c = cmbSpecData(item);
+    if (!c)
+        return;
+    std::vector<std::pair<QString, int>> entries;
+    for (int code : order)
+        if (const int row = rowOfCode(c, code); row >= 0)
+            entries.emplace_back(c->itemText(row), code);
+    for (int row = 0; row < c->count(); ++row)   // entries the order leaves out keep their place after it
+        if (std::find(order.begin(), order.end(), codeOfRow(c, row)) == order.end())
+            entries.emplace_back(c->itemText(row), codeOfRow(c, row));
+    const bool was = loading_;
+    loading_ = true;
+    const int shown = codeOfRow(c, c->currentIndex());
+    c->clear();
+    for (const auto& [text, code] : entries)
+        c->addItem(text, QVariant());
+    for (int row = 0; row < c->count(); ++row)
+        c->setItemData(row, entries[static_cast<size_t>(row)].second, kCodeRole);
+    c->setCurrentIndex(rowOfCode(c, shown));
+    loading_ = was;
+}
+
 void SpecScreen::addChoiceEntry(int item, const QString& text)
 {
     QComboBox* c = cmbSpecData(item);
@@ -238,7 +287,7 @@ QAction* SpecScreen::menuItem(const std::string& name) const
 std::string SpecScreen::inputValue(int item) const
 {
     if (QComboBox* c = cmbSpecData(item))
-        return c->isEditable() ? toProgramText(c->currentText()) : CStr(static_cast<double>(c->currentIndex()));
+        return c->isEditable() ? toProgramText(c->currentText()) : CStr(static_cast<double>(codeOfRow(c, c->currentIndex())));
     if (QLineEdit* e = specData(item))
         return toProgramText(e->text());
     return {};
@@ -258,7 +307,8 @@ void SpecScreen::setChoiceIndex(int item, int index)
 {
     if (QComboBox* c = cmbSpecData(item)) {
         rangeErrorShown_ = -1;
-        c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+        const int row = rowOfCode(c, index);
+        c->setCurrentIndex(row >= 0 ? row : rowOfCode(c, choiceUsedWhenUnset(item)));
     }
 }
 
@@ -269,7 +319,7 @@ int SpecScreen::choiceIndex(int item) const
         return -1;
     if (c->currentIndex() < 0 && unreadLists_.count(item) && !Trim(spec(item)).empty())
         return static_cast<int>(RoundHalfEven(Val(spec(item))));
-    return c->currentIndex();
+    return codeOfRow(c, c->currentIndex());
 }
 
 void SpecScreen::fillItem(int item)

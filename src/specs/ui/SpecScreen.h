@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -89,12 +90,23 @@ protected:
     // Puts one more entry into a choice's list, the choice showing what it
     // showed (no edit of the user's).
     void addChoiceEntry(int item, const QString& text);
+    // Shows a choice's entries in another order: `order` lists the codes
+    // (the entries' places in the list file, which is what the store
+    // holds) in the order they are shown. The choice shows what it showed.
+    void orderChoice(int item, const std::vector<int>& order);
+    // The code of the entry shown at `row` of a choice (its place in the
+    // list file), and the row showing code `code` (-1 for none).
+    static int codeOfRow(const QComboBox* c, int row);
+    static int rowOfCode(const QComboBox* c, int code);
 
     // ---- values ----
     std::string& spec(int item);
     const std::string& spec(int item) const;
     int inputKind(int item) const;
     void setInputText(int item, const std::string& text);
+    // Shows the entry of code `index`; a code that names no entry (a
+    // choice the test leaves unset, -1) shows the entry the program uses
+    // for it (choiceUsedWhenUnset), or none.
     void setChoiceIndex(int item, int index);
     // The list index a choice shows; for a choice whose list could not be
     // read and that shows none, the index the test holds.
@@ -134,6 +146,9 @@ protected:
     virtual bool rangeChecked(int item) const;
     virtual std::string warningName(int item) const;
     virtual bool engineRules() const { return false; }
+    // The code the program reads a choice as when the test leaves it unset
+    // (-1 when it reads it as none).
+    virtual int choiceUsedWhenUnset(int item) const { return -1; }
     virtual void afterRangeCheck(int item, const std::string& textAtFocus) {}
     virtual void choiceEdited(int item) {}
     virtual void textEdited(int item) {}

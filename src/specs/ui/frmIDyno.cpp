@@ -561,6 +561,13 @@ void frmIDyno::layoutDynoScreen(int)
     }
 }
 
+int frmIDyno::choiceUsedWhenUnset(int item) const
+{
+    // One section, one wheel and steel, as the inertia table reads them.
+    const bool material = item >= kDynoMaterialItem && item < kDynoMaterialItem + kDynoRows;
+    return item == kDynoSectionsItem || item == kDynoWheelsItem || material ? 0 : -1;
+}
+
 DynoTableInput frmIDyno::tableInput() const
 {
     DynoTableInput in;

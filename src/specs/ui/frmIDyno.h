@@ -62,6 +62,7 @@ protected:
     void unloadStoreAndSave() override;
     bool editedBeyondInputs() const override { return dynoChanged_ == 1; }
     void choiceEdited(int item) override;
+    int choiceUsedWhenUnset(int item) const override;
     void onEdited() override;
     bool setsSpecsEdited() const override { return false; }
     void keepFlags() override;

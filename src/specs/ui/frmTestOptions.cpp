@@ -80,8 +80,11 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
         valueLabel_[k]->setFrameShadow(QFrame::Sunken);
         valueLabel_[k]->setProperty("zlItem", item);
         valueLabel_[k]->installEventFilter(this);
+        // As tall as the typed inputs above it, whatever room the frame has.
+        valueLabel_[k]->setFixedHeight(specData(kHumidityItem)->sizeHint().height());
         wg->addWidget(valueLabel_[k], item, 1);
     }
+    wg->setRowStretch(kDryDensityAltitudeItem + 1, 1);
     top->addWidget(weather, 0, 0);
 
     auto* test = new QGroupBox("Test");

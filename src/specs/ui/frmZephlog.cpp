@@ -47,6 +47,9 @@ namespace {
 constexpr int kLoggerLastItem = 7;
 constexpr int kTypeItem = 0, kWeatherItem = 1, kLoggerPortItem = 2, kWeatherPortItem = 3, kOldInputItem = 4,
               kRateItem = 5, kSegmentsItem = 6, kHighRpmItem = 7;
+// The segments list's "1 Segment", the number of segments a code that
+// names none is sent to the logger as.
+constexpr int kOneSegmentCode = 3;
 constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
 constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
 constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
@@ -556,6 +559,14 @@ void frmZephlog::loadScreen()
     for (int item = 0; item <= kLoggerLastItem; ++item)
         if (item != kSegmentsItem || id.family != kFamilyUsb)
             fillChoice(item);
+    {
+        // The rates, fastest first.
+        QComboBox* rates = cmbSpecData(kRateItem);
+        std::vector<std::string> texts;
+        for (int i = 0; i < rates->count(); ++i)
+            texts.push_back(toProgramText(rates->itemText(i)));
+        orderChoice(kRateItem, RateListOrder(texts));
+    }
     if (id.family == kFamilyUsb)
         updateOrientationList(CInt(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kSegmentsItem)])), false);
     const bool highRpm = s_.prefs.Pref[kPrefRpmTo60000] == 1;
@@ -682,23 +693,26 @@ void frmZephlog::offerRates()
     auto* model = qobject_cast<QStandardItemModel*>(rates->model());
     auto* view = qobject_cast<QListView*>(rates->view());
     const int t = type();
-    const auto text = [rates](int i) { return toProgramText(rates->itemText(i)); };
+    // Rows of the list and their codes (places in the list file).
+    const auto text = [rates](int row) { return toProgramText(rates->itemText(row)); };
+    const auto offered = [rates, t, text](int row) { return RateOffered(t, codeOfRow(rates, row), text(row)); };
     for (int i = 0; i < rates->count(); ++i) {
-        const bool offered = RateOffered(t, i, text(i));
-        if (model) model->item(i)->setEnabled(offered);
-        if (view) view->setRowHidden(i, !offered);
+        if (model) model->item(i)->setEnabled(offered(i));
+        if (view) view->setRowHidden(i, !offered(i));
     }
-    // A rate the logger records at another entry's rate shows that entry.
+    // A rate the logger records at another entry's rate shows that entry;
+    // a rate left unset shows the one the logger records for it.
     const int current = rates->currentIndex();
-    if (current >= 0 && !RateOffered(t, current, text(current))) {
-        const double recorded = RecordedRate(t, current, text(current));
+    if (current < 0 || !offered(current)) {
+        const double recorded =
+            RecordedRate(t, codeOfRow(rates, current), current >= 0 ? text(current) : std::string());
         for (int i = 0; i < rates->count(); ++i)
-            if (RateOffered(t, i, text(i)) && std::fabs(Val(text(i)) - recorded) < 1e-9) {
+            if (offered(i) && std::fabs(Val(text(i)) - recorded) < 1e-9) {
                 const bool was = loading_;
                 loading_ = true;
                 rates->setCurrentIndex(i);
                 loading_ = was;
-                if (rateShownFor_ == -2) rateShownFor_ = i;
+                if (rateShownFor_ == -2) rateShownFor_ = codeOfRow(rates, i);
                 break;
             }
     }
@@ -911,6 +925,19 @@ void frmZephlog::choiceEdited(int item)
     refreshChannelGrid();
 }
 
+int frmZephlog::choiceUsedWhenUnset(int item) const
+{
+    switch (item) {
+    case kOldInputItem:   // no recording controls
+    case kHighRpmItem:    // RPM up to 30000
+        return 0;
+    case kSegmentsItem:   // one segment (an orientation is not read so)
+        return orientationsShown_ ? -1 : kOneSegmentCode;
+    default:
+        return -1;        // a COM port left unset is no port
+    }
+}
+
 void frmZephlog::updateOrientationList(int keepIndex, bool apply)
 {
     QComboBox* c = cmbSpecData(kSegmentsItem);
@@ -926,7 +953,10 @@ void frmZephlog::updateOrientationList(int keepIndex, bool apply)
         fillChoice(kSegmentsItem);
         specName(kSegmentsItem)->setText("Zephlog II Recording Segments");
     }
-    c->setCurrentIndex(apply && keepIndex >= 0 && keepIndex < c->count() ? keepIndex : -1);
+    if (apply)
+        setChoiceIndex(kSegmentsItem, keepIndex);
+    else
+        c->setCurrentIndex(-1);
     loading_ = was;
 }
 
@@ -1081,7 +1111,7 @@ bool frmZephlog::exitCheck()
     }
     if (cardRateIndex_ != -5 && choiceIndex(kRateItem) != cardRateIndex_) {
         QComboBox* rate = cmbSpecData(kRateItem);
-        if (ask("You have changed the 'Sample Rate' from " + toProgramText(rate->itemText(cardRateIndex_)) + " to " +
+        if (ask("You have changed the 'Sample Rate' from " + toProgramText(rate->itemText(rowOfCode(rate, cardRateIndex_))) + " to " +
                     toProgramText(rate->currentText()) + CR + CR +
                     "Do you want to keep this change for the sampling rate on the Memory Card?",
                 "Save New Sample Rate on Memory Card ?")) {

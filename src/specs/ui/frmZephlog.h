@@ -59,6 +59,7 @@ protected:
     void leaveUnedited() override;
     bool editedBeyondInputs() const override;
     void choiceEdited(int item) override;
+    int choiceUsedWhenUnset(int item) const override;
     void onEdited() override { changed_ = 1; }
     void keepFlags() override { changedKept_ = changed_; }
     void restoreFlags() override { changed_ = changedKept_; }

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "../MainScreenFixture.h"
+#include "core/ColourContrast.h"
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
@@ -71,6 +72,38 @@ struct StartedOnGenerated : GeneratedDynoTest {
     }
     frmMain* w() const { return window->w.get(); }
 };
+
+// The frame of the selected tab's page, as the area under the run tabs
+// draws it: its left, bottom and right edges each show on the window's
+// background (an edge that does not leaves the others standing alone, a
+// line down the right of the screen with no bottom). "" when all show.
+std::string frameEdgesUnseen(QWidget& area)
+{
+    const QImage img = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto rgb = [](QRgb c) { return static_cast<std::uint32_t>(c) & 0xFFFFFFu; };
+    const std::uint32_t background = rgb(area.palette().color(QPalette::Window).rgb());
+    const auto shows = [&](int x, int y) { return ContrastRatio(rgb(img.pixel(x, y)), background) >= 1.4; };
+    const int bottom = img.height() - 1;
+    // The outermost columns drawn the whole way down are the side edges.
+    std::vector<int> sides;
+    for (int x = 0; x < img.width(); ++x) {
+        int drawn = 0;
+        for (int y = 0; y < bottom; ++y)
+            drawn += shows(x, y) ? 1 : 0;
+        if (drawn >= bottom - 2)
+            sides.push_back(x);
+    }
+    std::string unseen;
+    if (sides.size() < 2)
+        unseen += "a side edge; ";
+    const int from = sides.empty() ? 0 : sides.front(), to = sides.empty() ? img.width() - 1 : sides.back();
+    int bottomDrawn = 0;
+    for (int x = from; x <= to; ++x)
+        bottomDrawn += shows(x, bottom) ? 1 : 0;
+    if (bottomDrawn < to - from + 1)
+        unseen += "the bottom edge (" + std::to_string(bottomDrawn) + " of " + std::to_string(to - from + 1) + " px)";
+    return unseen;
+}
 
 TEST(MainScreenWindow, NewUserSeesTheFirstExampleAndAPictureIsSaved)
 {
@@ -127,6 +160,7 @@ TEST(MainScreenWindow, TheComparisonColumnsStandClearOfTheScrollBar)
     EXPECT_FALSE(grid->item(0, 5)->text().isEmpty());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile("mainscreen-comparison.png"))));
     ZL_EXPECT_WINDOW_FITS(*w.w, "frmMain, first example with the previous run");
+    EXPECT_EQ(frameEdgesUnseen(*w->summaryArea()), "");
 }
 
 TEST(MainScreenWindow, GeneratedTestIsDrawnAndSavedAsAPicture)

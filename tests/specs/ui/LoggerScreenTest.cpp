@@ -161,10 +161,22 @@ TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
 }
 
-// The rate list offers the Zephlog II only what its divisors record: a
-// test stored with "20 samples/sec" (recorded at 10) shows "10 samples/sec"
-// and keeps its own code when left unedited; the USB box is offered 20 and 5
-// but not 200.
+// The rates a list offers, in the order it shows them.
+QString offeredRates(QComboBox* rates)
+{
+    QStringList out;
+    const auto* model = qobject_cast<const QStandardItemModel*>(rates->model());
+    const auto* view = qobject_cast<const QListView*>(rates->view());
+    for (int i = 0; i < rates->count(); ++i)
+        if (model->item(i)->isEnabled() && !view->isRowHidden(i)) out << rates->itemText(i).section(' ', 0, 0);
+    return out.join(",");
+}
+
+// The rate list offers each logger type only what it records, fastest
+// first: a Zephlog II test stored with "20 samples/sec" (recorded at 10)
+// shows "10 samples/sec" and keeps its own code when left unedited; every
+// other type the screen offers gets its own list, and a rate picked is
+// stored as its place in the list file.
 TEST(frmZephlog, RateListOffersTheRatesTheChosenLoggerRecords)
 {
     LoggerScreen t(" 2");
@@ -174,15 +186,7 @@ TEST(frmZephlog, RateListOffersTheRatesTheChosenLoggerRecords)
     t.open();
     QComboBox* rates = t.w->cmbSpecData(5);
     ASSERT_EQ(rates->count(), 7);
-    const auto offered = [rates] {
-        QStringList out;
-        const auto* model = qobject_cast<const QStandardItemModel*>(rates->model());
-        const auto* view = qobject_cast<const QListView*>(rates->view());
-        for (int i = 0; i < rates->count(); ++i)
-            if (model->item(i)->isEnabled() && !view->isRowHidden(i)) out << rates->itemText(i).section(' ', 0, 0);
-        return out.join(",");
-    };
-    EXPECT_EQ(offered(), "200,100,50,25,10");
+    EXPECT_EQ(offeredRates(rates), "200,100,50,25,10");
     EXPECT_EQ(rates->currentText(), QString("10 samples/sec"));
     EXPECT_EQ(t.w->changed(), 0);
     t.w->unloadScreen();
@@ -194,16 +198,30 @@ TEST(frmZephlog, RateListOffersTheRatesTheChosenLoggerRecords)
     usb.fake.dialogs.answer(MsgAnswer::OK);
     usb.open();
     QComboBox* usbRates = usb.w->cmbSpecData(5);
-    const auto* model = qobject_cast<const QStandardItemModel*>(usbRates->model());
     EXPECT_EQ(usbRates->currentText(), QString("20 samples/sec"));
-    EXPECT_FALSE(model->item(0)->isEnabled());
-    EXPECT_TRUE(model->item(5)->isEnabled());
-    // Switching to the Zephlog II shows the rate it would record.
+    EXPECT_EQ(offeredRates(usbRates), "100,50,25,20,10,5");
     usb.fake.dialogs.autoOk = true;
-    usb.w->cmbSpecData(0)->setCurrentIndex(2);
-    EXPECT_EQ(usbRates->currentText(), QString("10 samples/sec"));
-    EXPECT_TRUE(model->item(0)->isEnabled());
-    EXPECT_FALSE(model->item(6)->isEnabled());
+    const struct {
+        int type;
+        const char* offered;
+        const char* shown;   // what the stored "20" shows (or the rate picked before)
+    } types[] = {
+        {2, "200,100,50,25,10", "10"},   // Zephlog II: the rate it would record
+        {3, "50,25,10,5", "10"},         // Nimbulus II
+        {5, "50,25,10,5", "10"},         // Zephlog III Mini
+        {6, "50,25,10,5", "10"},         // Zephlog IV
+        {4, "100,50,25,20,10,5", "10"},  // Zephlog III USB
+    };
+    for (const auto& c : types) {
+        usb.w->cmbSpecData(0)->setCurrentIndex(c.type);
+        EXPECT_EQ(offeredRates(usbRates), c.offered) << c.type;
+        EXPECT_EQ(usbRates->currentText().section(' ', 0, 0), c.shown) << c.type;
+    }
+    // Picked from the shown order, stored as the list file's code.
+    usbRates->setCurrentIndex(usbRates->findText("5 samples/sec"));
+    EXPECT_EQ(usb.w->inputValue(5), "5");
+    usbRates->setCurrentIndex(usbRates->findText("20 samples/sec"));
+    EXPECT_EQ(usb.w->inputValue(5), "6");
     usb.fake.dialogs.allowUnusedAnswers("the exit check is not run");
 }
 

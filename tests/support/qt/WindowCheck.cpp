@@ -3,6 +3,7 @@
 // contents of scroll areas under a scroll bar, grids short of their edge.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -388,6 +390,46 @@ void checkCombo(Faults& f, const QComboBox* c)
         f.tooNarrow(c, {}, text, needed, given);
 }
 
+// A box a value is typed, picked or shown in: a text box, a choice, or a
+// caption drawn as a sunken panel.
+bool valueBox(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w))
+        return true;
+    auto* l = qobject_cast<const QLabel*>(w);
+    return l && l->frameShadow() == QFrame::Sunken && l->frameShape() != QFrame::NoFrame &&
+           l->frameShape() != QFrame::HLine && l->frameShape() != QFrame::VLine;
+}
+
+// The rows of a form (a grid of captions and value boxes) are one height:
+// a value box squashed or stretched against the others of its column.
+void checkRowHeights(Faults& f, const QWidget* w)
+{
+    auto* grid = qobject_cast<const QGridLayout*>(w->layout());
+    if (!grid)
+        return;
+    std::map<int, std::vector<const QWidget*>> columns;
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget* box = grid->itemAt(i)->widget();
+        int row = 0, column = 0, rows = 0, spanned = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &spanned);
+        if (box && rows == 1 && box->isVisibleTo(w) && valueBox(box))
+            columns[column].push_back(box);
+    }
+    for (const auto& [column, boxes] : columns) {
+        if (boxes.size() < 3)
+            continue;
+        std::vector<int> heights;
+        for (const QWidget* b : boxes)
+            heights.push_back(b->height());
+        std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
+        const int usual = heights[heights.size() / 2];
+        for (const QWidget* b : boxes)
+            if (std::abs(b->height() - usual) > std::max(4, usual / 5))
+                f.line(QString("%1 is %2 px tall in a column of %3 px rows").arg(describe(b)).arg(b->height()).arg(usual));
+    }
+}
+
 void checkMenuBar(Faults& f, const QMenuBar* bar)
 {
     for (QAction* a : bar->actions()) {
@@ -690,6 +732,7 @@ void walk(Faults& f, const QWidget* w)
         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
         qobject_cast<const QMenuBar*>(w) || qobject_cast<const QTabBar*>(w))
         return;
+    checkRowHeights(f, w);
     const std::vector<QWidget*> kids = shownChildren(w);
     checkSiblings(f, w, kids);
     for (const QWidget* k : kids)

@@ -1,0 +1,109 @@
+// The spec screens of every shipped example as a person opens them on a
+// 1024 x 768 screen: every choice shows the entry the program reads (one
+// the file leaves unset shows what the program uses for it), the
+// conditions screen passes the layout check, and leaving writes
+// nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+#include "core/TextFile.h"
+#include "specs/ui/SpecScreenFixture.h"
+#include "specs/ui/frmHead.h"
+#include "specs/ui/frmIDyno.h"
+#include "specs/ui/frmTestOptions.h"
+#include "specs/ui/frmZephlog.h"
+#include "support/qt/LayoutCheck.h"
+
+namespace zl {
+namespace {
+
+const char* const kExamples[] = {"1 Inertia Dyno - 3 Pulls",           "2 Inertia Dyno with Clutch",
+                                 "3 Absorber Dyno - Steps and Sweep",  "4 Chassis Dyno - Through the Gears",
+                                 "5 Drag Race - Trans-Brake",          "6 Road Course - GPS and Beacon"};
+
+using MakeScreen = std::function<std::unique_ptr<SpecScreen>(ProgramState&, Services&)>;
+
+template <class Screen> MakeScreen maker()
+{
+    return [](ProgramState& s, Services& services) { return std::make_unique<Screen>(s, services, SpecWindows{}); };
+}
+
+// Choices a test may leave unset and the program reads as none: the
+// logger's and the weather station's COM ports, and the USB box's
+// orientation.
+bool readAsNone(const SpecScreen& w, int item)
+{
+    if (w.section() != 1)
+        return false;
+    return item == 2 || item == 3 || (item == 6 && w.specName(6)->text() == "Box Orientation");
+}
+
+// The choices shown without an entry, by caption.
+QStringList blankChoices(const SpecScreen& w)
+{
+    QStringList blank;
+    for (int item = 0; item < 100; ++item) {
+        QComboBox* c = w.cmbSpecData(item);
+        if (c && !c->isEditable() && c->isVisibleTo(&w) && c->count() > 0 && c->currentIndex() < 0 &&
+            !readAsNone(w, item))
+            blank << (w.specName(item) ? w.specName(item)->text() : QString::number(item));
+    }
+    return blank;
+}
+
+// Each example is opened once (opening is what takes the time) and tried
+// on every screen; last, its logger is changed to the Zephlog II, which
+// shows its recording segments (the examples leave them unset, and the
+// logger is sent one segment) and a sample rate.
+TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
+{
+    const std::pair<const char*, MakeScreen> screens[] = {
+        {"frmZephlog", maker<frmZephlog>()},
+        {"frmHead", maker<frmHead>()},
+        {"frmTestOptions", maker<frmTestOptions>()},
+        {"frmIDyno", maker<frmIDyno>()},
+    };
+    for (const char* name : kExamples) {
+        test::ShippedExample ex(name);
+        ASSERT_TRUE(ex.opened) << name;
+        const std::string cfg = ex.s.test.CurrentTestPath;
+        const std::string before = test::readFile(cfg);
+        for (const auto& [screenName, make] : screens) {
+            SCOPED_TRACE(std::string(name) + ", " + screenName);
+            std::unique_ptr<SpecScreen> w = make(ex.s, ex.fake.services);
+            w->show();
+            QCoreApplication::processEvents();
+            w->resize(std::min(w->width(), 1024), std::min(w->height(), 738));
+            w->activateScreen();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(blankChoices(*w).join(", ").toStdString(), "");
+            // The conditions screen's rows differ by example (the frames
+            // beside them); the other screens are checked in their own tests.
+            if (std::string(screenName) == "frmTestOptions")
+                ZL_EXPECT_WINDOW_FITS(*w, std::string(screenName) + ", example " + name);
+            w->unloadScreen();
+            EXPECT_TRUE(w->unloaded());
+            EXPECT_EQ(test::readFile(cfg), before) << "opening and leaving wrote the test";
+        }
+
+        SCOPED_TRACE(std::string(name) + ", switched to the Zephlog II");
+        frmZephlog w(ex.s, ex.fake.services, SpecWindows{});
+        w.show();
+        w.activateScreen();
+        w.cmbSpecData(0)->setCurrentIndex(2);
+        ASSERT_TRUE(w.cmbSpecData(6)->isVisibleTo(&w));
+        EXPECT_EQ(w.specName(6)->text(), QString("Zephlog II Recording Segments"));
+        EXPECT_EQ(w.cmbSpecData(6)->currentText(), QString("1 Segment"));
+        EXPECT_EQ(blankChoices(w).join(", ").toStdString(), "");
+        ex.fake.dialogs.allowUnusedAnswers("the switched screen is not left");
+    }
+}
+
+} // namespace
+} // namespace zl
