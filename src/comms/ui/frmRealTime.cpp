@@ -119,7 +119,8 @@ protected:
 } // namespace
 
 frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows windows, QWidget* parent)
-    : QMainWindow(parent), s_(s), stepOwner_(s.steps, this), services_(services), windows_(std::move(windows)), own_(this)
+    : QMainWindow(parent), s_(s), stepOwner_(s.steps, this), services_(services), windows_(std::move(windows)),
+      own_(this)
 {
     setObjectName("frmRealTime");
     setWindowTitle("Current Readings");

@@ -105,6 +105,23 @@ struct RealTime : ::testing::Test {
         s.config.ExhaustBarScale = {0, 1500};
         s.config.TraceSeconds = 5;
     }
+    // The window's calculation menu as the gauge-settings panel: it stops
+    // the readings and asks for their restart; Keep Options stores `high`
+    // as the first dial's top. `meanwhile` runs while it is open.
+    ReadingsWindows gaugeSettingsPanel(int& panels, std::function<double()> high,
+                                       std::function<void()> meanwhile = {})
+    {
+        ReadingsWindows windows;
+        windows.calculatorAvailable = [](int) { return true; };
+        windows.showCalculator = [this, &panels, high, meanwhile](int) {
+            ++panels;
+            s.flags.StopReadings = 1;
+            s.flags.RestartReadings = 1;
+            s.config.GaugeHigh[0] = high();
+            if (meanwhile) meanwhile();
+        };
+        return windows;
+    }
     QAction* item(frmRealTime& w, const char* name)
     {
         QAction* a = w.menuItem(name);
@@ -613,16 +630,7 @@ TEST_F(RealTime, StressOfTakesSettingsViewsAndClosesAtRandomMoments)
     faults.stallStep = 0.05;
     UsbOnCom1 usb(*this, {}, faults);
     int panels = 0;
-    ReadingsWindows windows;
-    windows.calculatorAvailable = [](int) { return true; };
-    windows.showCalculator = [&](int) {
-        // The gauge-settings panel stops the readings and asks for their
-        // restart; Keep Options stores a new scale.
-        ++panels;
-        s.flags.StopReadings = 1;
-        s.flags.RestartReadings = 1;
-        s.config.GaugeHigh[0] = 6000 + 1000 * (panels % 4);
-    };
+    ReadingsWindows windows = gaugeSettingsPanel(panels, [&] { return 6000 + 1000 * (panels % 4); });
     std::mt19937 random(60);
     // Gauge Settings during a take asks first: either answer at random.
     int questions = 0;
@@ -1108,17 +1116,11 @@ TEST_P(EveryEnding, WindowAndBoxAgreeAfterEveryEndingAtAnyMoment)
                 }
                 else if (d.buttons == MsgButtons::YesNo) fx.dialogs.answer(MsgAnswer::No);   // try again?
             };
-            ReadingsWindows windows;
-            windows.calculatorAvailable = [](int) { return true; };
-            windows.showCalculator = [&](int) {
-                ++panels;
-                s.flags.StopReadings = 1;
-                s.flags.RestartReadings = 1;
-                s.config.GaugeHigh[0] = 7000;
-                // The panel is modal: the USB box's records come meanwhile.
+            // The panel is modal: the USB box's records come while it is open.
+            ReadingsWindows windows = gaugeSettingsPanel(panels, [] { return 7000; }, [&] {
                 clock.seconds += 0.02;
                 logger.receive();
-            };
+            });
             QPointer<frmRealTime> w = ShowCurrentReadings(s, logger.services(), windows, 0, nullptr);
             const double begin = clock.seconds;
             bool taken = false, ended = false, acting = false, checked = false;

@@ -198,8 +198,18 @@ TEST(frmNewTest, SaveDataIsAskedOnlyForATakeWithRecords)
         bool hasRecords;
     };
     const Take takes[] = {
-        {"weather-sensor box, no line", "3", [](ProgramState& s) { s.comms.StreamLines.assign(1, ""); s.comms.StreamLineCount = 1; }, false},
-        {"weather-sensor box, a line", "3", [](ProgramState& s) { s.comms.StreamLines = {"", "R1"}; s.comms.StreamLineCount = 2; }, true},
+        {"weather-sensor box, no line", "3",
+         [](ProgramState& s) {
+             s.comms.StreamLines.assign(1, "");
+             s.comms.StreamLineCount = 1;
+         },
+         false},
+        {"weather-sensor box, a line", "3",
+         [](ProgramState& s) {
+             s.comms.StreamLines = {"", "R1"};
+             s.comms.StreamLineCount = 2;
+         },
+         true},
         {"EZ box, no block", "7", [](ProgramState& s) { s.sound.WaveBlockNo = 0; }, false},
         {"EZ box, a block", "7", [](ProgramState& s) { s.sound.WaveBlockNo = 1; }, true},
         {"USB box, the first column only", "4", [](ProgramState& s) { s.usb.UsbSampleCount = 1; }, false},
