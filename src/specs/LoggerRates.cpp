@@ -87,6 +87,18 @@ double RecordedRate(int loggerType, int code, const std::string& entryText)
     return 0;
 }
 
+double RateForUnsetCode(int loggerType)
+{
+    bool corrected = false;
+    switch (ruleOf(loggerType)) {
+    case RateRule::Divisor200: return kLoggerIIBaseRate / RateDivisorFromCode(-1);
+    case RateRule::Card100:
+    case RateRule::Live: return LiveRateFromCode(-1, corrected);
+    case RateRule::None: break;
+    }
+    return 0;
+}
+
 bool RateOffered(int loggerType, int code, const std::string& entryText)
 {
     const double named = Val(entryText);

@@ -32,6 +32,10 @@ int LiveRateFromCode(int code, bool& corrected);
 // code `code` and text `entryText`; 0 when it cannot record it or has no
 // rate choice.
 double RecordedRate(int loggerType, int code, const std::string& entryText);
+// The samples per second logger type `loggerType` records when the test
+// leaves its rate unset (the USB box records through its live readings,
+// which take an unset code as 50); 0 for a logger without a rate choice.
+double RateForUnsetCode(int loggerType);
 // Whether the logger records the entry at the rate its text names.
 bool RateOffered(int loggerType, int code, const std::string& entryText);
 // The codes of a rate list's entries (their texts in list order) in the

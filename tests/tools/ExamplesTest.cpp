@@ -11,6 +11,8 @@
 #include <set>
 
 #include "calc/LapFile.h"
+#include "calcmenu/ChannelPanelRules.h"
+#include "calcmenu/SensorLists.h"
 #include "calc/MakeOutput.h"
 #include "calc/RunFinder.h"
 #include "core/PrefIndex.h"
@@ -224,6 +226,15 @@ TEST_F(ExamplesHome, EveryExampleOpensWithItsDataAndLapFiles)
         EXPECT_GT(summary.SeriesCount, 0);
         for (const auto& shown : d.shown) ADD_FAILURE() << shown.title << ": " << shown.text;
         d.shown.clear();
+        // Each analog channel's sensor is one the analog panel's data type
+        // list holds (the panel shows the channel's type, not a blank).
+        if (s.dat.LoggerFamily == 3)
+            for (int channel = 4; channel <= 21; ++channel) {
+                if (s.channels.ChannelInUse[channel] != 1) continue;
+                const std::string& sensor = s.channels.ChannelType[channel];
+                EXPECT_GE(AnalogTypeEntry(LoadAnalogPanel(sensor, false), AnalogDataTypeList(channel, 3, false)), 0)
+                    << "channel " << channel << " \"" << sensor << "\"";
+            }
     }
 }
 
@@ -381,13 +392,17 @@ TEST_F(ExamplesHome, RoadCourseLapsAreTheModelsLapTimes)
     const RunFinderResult found = FindRunsAndLaps(s, d, w);
     EXPECT_EQ(d.pendingAnswers(), 0u);
     EXPECT_EQ(found.kind, kRoadLaps);
-    ASSERT_GE(found.runCount, 4);
-    for (int lap = 2; lap <= 4; ++lap) {
-        double nearest = 1e9;
-        for (double model : ex.lapTimes)
-            nearest = std::min(nearest, std::abs(s.runs.LapEndTime.at(static_cast<size_t>(lap)) - model));
-        EXPECT_LT(nearest, 0.5) << "GPS lap " << lap;
-    }
+    // The laps the track map finds are the laps the notes name, timed at
+    // the same place; the first, from the standing start, as near as the
+    // GPS tells when a standing car sets off (a few of its fixes).
+    ASSERT_EQ(found.runCount, 4);
+    for (int lap = 1; lap <= 4; ++lap)
+        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)],
+                    lap == 1 ? 0.5 : 0.1)
+            << "GPS lap " << lap;
+    const double longest = *std::max_element(ex.lapTimes.begin(), ex.lapTimes.end());
+    EXPECT_NEAR(Val(s.ui.RunTypeTexts[4]), longest, 0.5);
+    EXPECT_NE(s.specs.notes.TestNotes.find(Format(longest, "0.00") + " s"), std::string::npos) << s.specs.notes.TestNotes;
 }
 
 } // namespace

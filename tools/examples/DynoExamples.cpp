@@ -120,10 +120,10 @@ DynoExample InertiaDyno()
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
     UseChannel(s, 2, "Fuel Flow", "Fuel Flow (x0.1)");
     UseChannel(s, 4, "WOT Switch", "WOT Switch");
-    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx Wideband A/F");
+    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx A/F Sensor-Gas");
     UseChannel(s, 6, "Intake Air", "Std RTD Air Temp");
-    UseChannel(s, 7, "Water Temp", "Std Temp Sender Deg F");
-    UseChannel(s, 8, "Oil Temp", "Std RTD Oil Temp");
+    UseChannel(s, 7, "Water Temp", "Std RTD Fluid Temp");
+    UseChannel(s, 8, "Oil Temp", "Std RTD Fluid Temp");
     UseChannel(s, 18, "EGT Left", "Std Thermocouple");
     SetTestRecord(s, "06/14/2025", "10:42:17",
                   "Example: an engine on an inertia dyno (engine, direct drive), three full-throttle pulls from "
@@ -257,7 +257,7 @@ DynoExample InertiaDynoWithClutch()
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
     UseChannel(s, 2, "Drum RPM", "Dyno Wheel RPM, 4 Magnets");
     UseChannel(s, 4, "WOT Switch", "WOT Switch");
-    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx Wideband A/F");
+    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx A/F Sensor-Gas");
     // The small box's other inputs are its board temperature, its supply
     // and its weather sensors (channels 13 to 16).
     SetTestRecord(s, "06/21/2025", "14:05:51",
@@ -419,9 +419,9 @@ DynoExample AbsorberDyno()
     SetChoice(s, 3, 13, 0);
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
     UseChannel(s, 4, "WOT Switch", "WOT Switch");
-    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx Wideband A/F");
+    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx A/F Sensor-Gas");
     UseChannel(s, 6, "Arm Torque", "DynoTq 0.5-4.5(5) = 0-800 FtLb");
-    UseChannel(s, 7, "Water Temp", "Std Temp Sender Deg F");
+    UseChannel(s, 7, "Water Temp", "Std RTD Fluid Temp");
     SetTestRecord(s, "07/02/2025", "09:18:40",
                   "Example: an engine on an absorber dyno; a load cell on the torque arm reads the torque "
                   "(0.5 to 4.5 volts for 0 to 800 lb ft).\r\n"
@@ -570,7 +570,7 @@ DynoExample ChassisDyno()
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
     UseChannel(s, 2, "Roller RPM", "Dyno Wheel RPM, 24 Magnets");
     UseChannel(s, 4, "WOT Switch", "WOT Switch");
-    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx Wideband A/F");
+    UseChannel(s, 5, "Air/Fuel", "ZG2-AFx A/F Sensor-Gas");
     SetTestRecord(s, "07/19/2025", "16:27:03",
                   "Example: a car on a chassis dyno (48-inch rollers, 10000 lb ft^2), one run through the gears: "
                   "full throttle in second from 2800 RPM, a lift and a shift at 7000 RPM into third and again into "

@@ -147,7 +147,7 @@ constexpr double kVoltsPerCount = 0.0048828125;
 constexpr int kMaxCount = 1023;
 
 // RTD senders, degrees F by volts.
-double OilSender(double v) { return 306.2 - 103.27 * v + 20.97 * v * v - 2.4531 * v * v * v; }
+double FluidSender(double v) { return 306.2 - 103.27 * v + 20.97 * v * v - 2.4531 * v * v * v; }
 double AirSender(double v) { return 274 - 107.1 * v + 26.23 * v * v - 3.17 * v * v * v; }
 
 } // namespace
@@ -188,11 +188,14 @@ int16_t EngineSensors::fuelCounts(double gravity, double factor)
     return LinearCounts(fuel_.value * (1 + 0.004 * random_.normal()), 0, gravity * factor, 0, 32767, random_);
 }
 
-int16_t EngineSensors::waterCounts() { return LinearCounts(water_.value, 265, -0.14, 0.4, kMaxCount, random_); }
+int16_t EngineSensors::waterCounts()
+{
+    return AnalogCounts(Invert(FluidSender, water_.value, 0, 5), 1 / kVoltsPerCount, 0.4, kMaxCount, random_);
+}
 
 int16_t EngineSensors::oilCounts()
 {
-    return AnalogCounts(Invert(OilSender, oil_.value, 0, 5), 1 / kVoltsPerCount, 0.4, kMaxCount, random_);
+    return AnalogCounts(Invert(FluidSender, oil_.value, 0, 5), 1 / kVoltsPerCount, 0.4, kMaxCount, random_);
 }
 
 int16_t EngineSensors::intakeAirCounts()

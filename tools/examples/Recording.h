@@ -82,10 +82,10 @@ public:
 
     // Counts of the box's inputs.
     int16_t wotCounts(bool closed);
-    int16_t airFuelCounts();                        // "ZG2-AFx Wideband A/F"
+    int16_t airFuelCounts();                        // "ZG2-AFx A/F Sensor-Gas"
     int16_t fuelCounts(double gravity, double factor);   // "Fuel Flow (x<factor>)"
-    int16_t waterCounts();                          // "Std Temp Sender Deg F"
-    int16_t oilCounts();                            // "Std RTD Oil Temp"
+    int16_t waterCounts();                          // "Std RTD Fluid Temp"
+    int16_t oilCounts();                            // "Std RTD Fluid Temp"
     int16_t intakeAirCounts();                      // "Std RTD Air Temp"
     int16_t exhaustCounts();                        // "Std Thermocouple"
 

@@ -326,8 +326,12 @@ RoadExample RoadCourse()
     // A 3000 lb car, 400 HP, five speeds.
     const std::array<double, 6> gears{0, 3.35, 2.07, 1.43, 1.00, 0.84};
     constexpr double kAxle = 3.73, kTire = 12.5 / 12;
+    // The car stands at the pit exit, 260 ft before the start/finish line,
+    // where the lap beacon is: the laps are timed there, the first from
+    // the standing start (as the track map times them: its virtual beacon
+    // is where the car is slowest before its first fast stretch).
     constexpr double kStart = -260;                // feet before the start/finish line, standing
-    const std::array<double, 6> grip{1.05, 1.12, 1.18, 1.16, 1.17, 0.6};   // out lap, four laps, in lap
+    const std::array<double, 6> grip{1.05, 1.12, 1.18, 1.16, 1.17, 0.6};   // unused, four laps, in lap
     // The reference point of the GPS (degrees) and its scale: one count is
     // 0.365 ft both north and east.
     constexpr double kLatitude = 35.41871, kLongitude = -81.05432, kFeetPerCount = 0.365;
@@ -360,7 +364,7 @@ RoadExample RoadCourse()
     // of this edition keep out of the channels in use (their rows are not
     // shown); the laps and the track map take them from the data file.
     UseChannel(s, 1, "Engine RPM", "8 Cylinder, 4 Stroke");
-    UseChannel(s, 7, "Water Temp", "Std Temp Sender Deg F");
+    UseChannel(s, 7, "Water Temp", "Std RTD Fluid Temp");
 
     // State: distance along the course (from the start/finish line), speed, engine
     // revolutions.
@@ -416,7 +420,13 @@ RoadExample RoadCourse()
             ++sample;
         }
         if (!moving) {
-            if (time + dt >= startAt) moving = true;
+            if (time + dt >= startAt) {
+                // Setting off from the beacon is its first pass.
+                moving = true;
+                ex.beaconTimes.push_back(startAt);
+                passes.push_back(static_cast<float>(startAt));
+                ++lap;
+            }
             y[2] += engineRpm(0) / 60 * dt;
             continue;
         }
@@ -424,10 +434,11 @@ RoadExample RoadCourse()
         RungeKuttaStep<3>(y, time, dt, derivative);
         if (y[1] < 0) y[1] = 0;
         const double now = time + dt;
-        // Each pass of the start/finish line (distance a whole number of laps).
-        const double lapsBefore = std::floor(before / course.length), lapsAfter = std::floor(y[0] / course.length);
+        // Each pass of the beacon (a whole number of laps from the start).
+        const double lapsBefore = std::floor((before - kStart) / course.length);
+        const double lapsAfter = std::floor((y[0] - kStart) / course.length);
         if (lapsAfter > lapsBefore && !stopping) {
-            const double passAt = (lapsAfter * course.length - before) / (y[0] - before) * dt + time;
+            const double passAt = (lapsAfter * course.length + kStart - before) / (y[0] - before) * dt + time;
             ex.beaconTimes.push_back(passAt);
             passes.push_back(static_cast<float>(passAt));
             ++lap;
@@ -476,8 +487,10 @@ RoadExample RoadCourse()
                   "Example: a road-course session recorded by the USB box at 20 samples a second: engine RPM, "
                   "water temperature, and GPS positions and speed (the box's channels 25 to 27, which the logger "
                   "specs do not list as used: the track map finds the laps from them).\r\n"
-                  "An out lap from the pits, four timed laps and an in lap. The course is " +
-                      Format(course.length / kFeetPerMile, "0.00") + " miles; the laps: " + laps + ".\r\n"
+                  "Four laps from a standing start at the pit exit, where the lap beacon stands (260 ft before "
+                  "the start/finish line), and half an in lap. The course is " +
+                      Format(course.length / kFeetPerMile, "0.00") + " miles; the laps, timed at the beacon: " + laps +
+                      ".\r\n"
                       "There is no dyno: its inertia (a component of the dyno specs) is set to the car's weight as "
                       "the engine sees it in fourth gear.\r\n"
                       "Made by the example generator from a physical model of the car on the course.\r\n",

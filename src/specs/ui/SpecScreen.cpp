@@ -287,7 +287,7 @@ QAction* SpecScreen::menuItem(const std::string& name) const
 std::string SpecScreen::inputValue(int item) const
 {
     if (QComboBox* c = cmbSpecData(item))
-        return c->isEditable() ? toProgramText(c->currentText()) : CStr(static_cast<double>(codeOfRow(c, c->currentIndex())));
+        return c->isEditable() ? toProgramText(c->currentText()) : CStr(static_cast<double>(choiceIndex(item)));
     if (QLineEdit* e = specData(item))
         return toProgramText(e->text());
     return {};
@@ -308,8 +308,19 @@ void SpecScreen::setChoiceIndex(int item, int index)
     if (QComboBox* c = cmbSpecData(item)) {
         rangeErrorShown_ = -1;
         const int row = rowOfCode(c, index);
-        c->setCurrentIndex(row >= 0 ? row : rowOfCode(c, choiceUsedWhenUnset(item)));
+        const int unsetRow = row >= 0 ? -1 : rowOfCode(c, choiceUsedWhenUnset(item));
+        c->setCurrentIndex(row >= 0 ? row : unsetRow);
+        if (row < 0)
+            shownForUnset_[item] = index;
+        else
+            shownForUnset_.erase(item);
     }
+}
+
+std::optional<int> SpecScreen::unsetCodeShown(int item) const
+{
+    const auto unset = shownForUnset_.find(item);
+    return unset == shownForUnset_.end() ? std::nullopt : std::optional<int>(unset->second);
 }
 
 int SpecScreen::choiceIndex(int item) const
@@ -319,6 +330,10 @@ int SpecScreen::choiceIndex(int item) const
         return -1;
     if (c->currentIndex() < 0 && unreadLists_.count(item) && !Trim(spec(item)).empty())
         return static_cast<int>(RoundHalfEven(Val(spec(item))));
+    // The entry shown for a value the test leaves unset: still unset.
+    if (const auto unset = shownForUnset_.find(item);
+        unset != shownForUnset_.end() && codeOfRow(c, c->currentIndex()) == choiceUsedWhenUnset(item))
+        return unset->second;
     return codeOfRow(c, c->currentIndex());
 }
 
@@ -509,6 +524,7 @@ void SpecScreen::choiceIndexChanged(int item, int index)
 {
     if (loading_ || index == comboSavedIndex_)
         return;
+    shownForUnset_.erase(item);   // picked: the value is the entry's
     markEdited();
     comboSavedIndex_ = index;
     choiceEdited(item);

@@ -106,10 +106,13 @@ protected:
     void setInputText(int item, const std::string& text);
     // Shows the entry of code `index`; a code that names no entry (a
     // choice the test leaves unset, -1) shows the entry the program uses
-    // for it (choiceUsedWhenUnset), or none.
+    // for it (choiceUsedWhenUnset), or none. Such a choice still reads as
+    // the code it was given (choiceIndex) until the user picks an entry,
+    // so that storing it writes the test's own value.
     void setChoiceIndex(int item, int index);
     // The list index a choice shows; for a choice whose list could not be
-    // read and that shows none, the index the test holds.
+    // read and that shows none, or that shows an entry for a value the test
+    // leaves unset, the index the test holds.
     int choiceIndex(int item) const;
     // Step 3 for one item.
     void fillItem(int item);
@@ -149,6 +152,9 @@ protected:
     // The code the program reads a choice as when the test leaves it unset
     // (-1 when it reads it as none).
     virtual int choiceUsedWhenUnset(int item) const { return -1; }
+    // The unset code a choice shows an entry for, while the user has not
+    // picked one.
+    std::optional<int> unsetCodeShown(int item) const;
     virtual void afterRangeCheck(int item, const std::string& textAtFocus) {}
     virtual void choiceEdited(int item) {}
     virtual void textEdited(int item) {}
@@ -237,6 +243,7 @@ private:
     int newTestAtOpen_ = 0;
     std::map<int, std::string> shownAtOpen_;   // each input's value after the first fill
     std::set<int> unreadLists_;                // choices whose list file could not be read
+    std::map<int, int> shownForUnset_;         // choice -> the unset code it shows an entry for
     bool shownNoted_ = false;
 };
 

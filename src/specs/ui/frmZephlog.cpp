@@ -700,12 +700,17 @@ void frmZephlog::offerRates()
         if (model) model->item(i)->setEnabled(offered(i));
         if (view) view->setRowHidden(i, !offered(i));
     }
-    // A rate the logger records at another entry's rate shows that entry;
-    // a rate left unset shows the one the logger records for it.
+    // A rate left unset shows the entry this logger records for it.
+    if (const std::optional<int> unset = unsetCodeShown(kRateItem)) {
+        const bool was = loading_;
+        loading_ = true;
+        setChoiceIndex(kRateItem, *unset);
+        loading_ = was;
+    }
+    // A rate the logger records at another entry's rate shows that entry.
     const int current = rates->currentIndex();
-    if (current < 0 || !offered(current)) {
-        const double recorded =
-            RecordedRate(t, codeOfRow(rates, current), current >= 0 ? text(current) : std::string());
+    if (current >= 0 && !offered(current)) {
+        const double recorded = RecordedRate(t, codeOfRow(rates, current), text(current));
         for (int i = 0; i < rates->count(); ++i)
             if (offered(i) && std::fabs(Val(text(i)) - recorded) < 1e-9) {
                 const bool was = loading_;
@@ -933,6 +938,14 @@ int frmZephlog::choiceUsedWhenUnset(int item) const
         return 0;
     case kSegmentsItem:   // one segment (an orientation is not read so)
         return orientationsShown_ ? -1 : kOneSegmentCode;
+    case kRateItem: {     // the entry of the rate the logger records then
+        QComboBox* rates = cmbSpecData(kRateItem);
+        for (int row = 0; row < rates->count(); ++row)
+            if (RateOffered(type(), codeOfRow(rates, row), toProgramText(rates->itemText(row))) &&
+                std::fabs(Val(toProgramText(rates->itemText(row))) - RateForUnsetCode(type())) < 1e-9)
+                return codeOfRow(rates, row);
+        return -1;
+    }
     default:
         return -1;        // a COM port left unset is no port
     }

@@ -15,7 +15,9 @@
 // column or row and scroll area's contents lying under a scroll bar or the
 // edge where no scroll bar brings them into view; each text drawn with less
 // than the least contrast of a text (3:1, core/ColourContrast.h) on its background,
-// disabled or not. A window is also tried as a 1024 x 768 screen shows it:
+// disabled or not; and each value box of a form (a text box, a choice or a
+// value drawn in a sunken panel, in a grid layout's column of three or
+// more) taller or shorter than the others of its column. A window is also tried as a 1024 x 768 screen shows it:
 // it fails when it opened larger than the room below a title bar there
 // (1024 x 738), when it cannot be made that small, or when a control it
 // showed whole lies off the window or is cut or covered at that size; and
