@@ -106,15 +106,23 @@ struct Session {
         r.OutputKind = -1;
         MakeOutput(s, dialogs, r);
     }
-    // True when a message names the file at `path`: its whole path, or its
-    // name in quotes.
+    // True when a message names the file at `path` (its whole path, or its
+    // name in quotes) as a file that is there: not as one not found.
     bool named(const std::string& path) const
     {
         const std::string quoted = "\"" + fs::path(path).filename().string() + "\"";
         const auto texts = dialogs.texts();
         return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
-            return t.find(path) != std::string::npos || t.find(quoted) != std::string::npos;
+            return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
+                   t.find("not found") == std::string::npos;
         });
+    }
+    // True when the program offered to make a file.
+    bool offeredToMake() const
+    {
+        const auto texts = dialogs.texts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& t) { return t.find("Should one be created") != std::string::npos; });
     }
 };
 
@@ -161,13 +169,16 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
             ::chmod(c.home.path().c_str(), 0777);
             const int result = test::RunUnprivileged([&] {
                 c.run();
-                return c.named(path) ? 0 : 1;
+                return (c.named(path) ? 0 : 1) | (c.offeredToMake() ? 2 : 0);
             });
             ASSERT_GE(result, 0);
-            named = result == 0;
+            named = (result & 1) == 0;
+            EXPECT_EQ(result & 2, 0) << "a file that is there was offered to be made";
         } else {
             c.run();
             named = c.named(path);
+            // Only a missing file may be offered to be made.
+            if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
         }
         const bool expectNamed = hostile(kind) || (kind == FileKind::CutShort && r.namedCutShort) ||
                                  (kind == FileKind::AtLimit && r.namedAtLimit);
