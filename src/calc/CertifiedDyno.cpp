@@ -100,6 +100,8 @@ std::string CertificateProblem(const CertificateValues& values, size_t count)
     if (count == 0) return "it is empty";
     if (count < kCertificateValues)
         return "it ends after " + std::to_string(count) + " of its " + std::to_string(kCertificateValues) + " values";
+    if (count > kCertificateItems)
+        return "it holds " + std::to_string(count) + " items, more than its " + std::to_string(kCertificateItems);
     for (size_t k = 0; k + 1 < kCertificateValues; ++k)
         if (!IsNumeric(Trim(values[k])))
             return "its value " + std::to_string(k + 1) + " (\"" + values[k] + "\") is not a number";

@@ -41,11 +41,16 @@ std::array<std::string, 6> EngineSpecCaptions(const std::string& helpFilePath);
 
 // The values a certificate holds by role: elements 0 to 24.
 constexpr size_t kCertificateValues = 25;
+// The items of a certificate file: the values by role and the dyno's RPM
+// limit (item 25). A file of more items is not a certificate: its items
+// would be taken for the wrong roles.
+constexpr size_t kCertificateItems = 26;
 
 // Why the values read from a certified-dyno file (`count` items, decoded)
 // are not a whole certificate, for a message; empty when they are: every
 // value by role there, the limits and coastdown readings (0 to 23) numbers
-// and a serial number (24). A certificate that is not whole is not used.
+// and a serial number (24), and no item beyond kCertificateItems. A
+// certificate that is not whole is not used.
 std::string CertificateProblem(const CertificateValues& values, size_t count);
 
 // The program's use: holds the specs in the store (`SpecStrings`: the

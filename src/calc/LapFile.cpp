@@ -1,5 +1,6 @@
 #include "calc/LapFile.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,8 +46,15 @@ std::vector<std::string> LineFields(std::string_view line)
     return out;
 }
 
+// The lines a lap file's reader looks at: the count line and as many run
+// lines as the largest count names. Whatever follows is never split.
+std::vector<std::string_view> lapLines(std::string_view text)
+{
+    return leadingLines(text, static_cast<size_t>(kMaxRuns) + 1);
+}
+
 // The run count of a lap file's first line; false when it is not there.
-bool CountOf(const std::vector<std::string>& lines, long long& count)
+bool CountOf(const std::vector<std::string_view>& lines, long long& count)
 {
     if (lines.empty()) return false;
     const std::vector<std::string> f = LineFields(lines[0]);
@@ -86,7 +94,7 @@ bool IsNumberField(std::string_view f)
 
 bool LapFileParses(std::string_view text, int pairs)
 {
-    const std::vector<std::string> lines = splitLines(text);
+    const std::vector<std::string_view> lines = lapLines(text);
     if (lines.empty()) return false;
     const std::vector<std::string> head = LineFields(lines[0]);
     if (head.empty() || !IsNumberField(head[0])) return false;
@@ -200,7 +208,7 @@ std::string FormatLapFile(int count, const RunsAndLaps& t, const std::vector<std
 
 int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& t)
 {
-    const std::vector<std::string> lines = splitLines(text);
+    const std::vector<std::string_view> lines = lapLines(text);
     long long count = 0;
     if (!CountOf(lines, count) || count < 0 || count > kMaxRuns) count = 0;
     const size_t rows = static_cast<size_t>(count) + 1;
@@ -262,8 +270,10 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
     ReadDatHeader(s, dialogs, datPath);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     std::string text;
-    if (Trim(s.test.CurrentTestPath).empty() || !ReadHeldFile(s, lapPath, text)) {
-        ReportDataFileFault(s, dialogs, "Lap File not found for:\r\n\r\n    " + lapPath);
+    const FileLook look = Trim(s.test.CurrentTestPath).empty() ? FileLookOf(ENOENT)
+                                                               : ReadHeldFile(s, lapPath, text, kLapFileLimit);
+    if (!look.whole()) {
+        ReportDataFileFault(s, dialogs, LapFileUnreadText(lapPath, look));
         return;
     }
     // A lap file that does not read as one, or whose runs lie outside the
@@ -285,7 +295,7 @@ void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
 
 void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& lapTimes, std::string& text, int& count)
 {
-    const std::vector<std::string> lines = splitLines(fileText);
+    const std::vector<std::string_view> lines = lapLines(fileText);
     long long n = 0;
     if (!readable || !CountOf(lines, n) || n > kMaxRuns) {
         count = 1;
@@ -294,7 +304,7 @@ void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& 
         count = static_cast<int>(std::max<long long>(n, 0));
         if (lapTimes.size() < static_cast<size_t>(count) + 1) lapTimes.resize(static_cast<size_t>(count) + 1);
         for (int i = 1; i <= count && static_cast<size_t>(i) < lines.size(); ++i) {
-            const std::string& line = lines[static_cast<size_t>(i)];
+            const std::string line(lines[static_cast<size_t>(i)]);
             const size_t c1 = line.find(',');
             if (c1 == std::string::npos) continue;
             const size_t c2 = line.find(',', c1 + 1);
@@ -309,7 +319,7 @@ void ParseLapList(std::string_view fileText, bool readable, std::vector<float>& 
 void ReadLapList(ProgramState& s, const std::string& path, std::string& text, int& count)
 {
     std::string bytes;
-    const bool readable = ReadHeldFile(s, NativePath(s, path), bytes);
+    const bool readable = ReadHeldFile(s, NativePath(s, path), bytes, kLapFileLimit).whole();
     ParseLapList(bytes, readable, s.runs.LapTimes, text, count);
 }
 

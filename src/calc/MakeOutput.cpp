@@ -120,8 +120,10 @@ public:
     bool load(Dialogs& d, const std::string& nativePath)
     {
         std::string bytes;
-        if (!ReadHeldFile(s_, nativePath, bytes)) {
-            d.message("This file was not found:\r\n\r\n    " + nativePath, MsgButtons::OK, MsgIcon::None, "");
+        if (const FileLook look = ReadHeldFile(s_, nativePath, bytes, static_cast<int64_t>(kMaxSpecFileBytes)); !look.whole()) {
+            d.message(look.missing() ? "This file was not found:\r\n\r\n    " + nativePath
+                                     : FileProblemText(nativePath, look, "Results not available."),
+                      MsgButtons::OK, MsgIcon::None, "");
             return false;
         }
         file_ = std::make_unique<ProgramState>();

@@ -344,7 +344,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             return;
         }
         std::string bytes;
-        if (!readWholeFile(path, bytes, nullptr, kRecordingFileLimit)) {
+        if (!readWholeFile(path, bytes, nullptr, kDataFileLimit)) {
             dialogs.message("The data file\r\n\r\n    " + stored + "\r\n\r\ncould not be read, so no noise spikes were "
                             "looked for.", MsgButtons::OK, MsgIcon::Exclamation);
             return;

@@ -100,9 +100,15 @@ RecordingCheck CheckRecording(ProgramState& s, Dialogs& d, const std::string& da
         return r;
     }
     std::string text;
-    if (lapFile && (!ReadHeldFile(s, lapPath, text) || !LapFileFitsRecording(text, s.dat))) {
-        r.fault = LapFileFaultText(lapPath, datPath);
-        return r;
+    if (lapFile) {
+        if (const FileLook look = ReadHeldFile(s, lapPath, text, kLapFileLimit); !look.whole()) {
+            r.fault = LapFileUnreadText(lapPath, look);
+            return r;
+        }
+        if (!LapFileFitsRecording(text, s.dat)) {
+            r.fault = LapFileFaultText(lapPath, datPath);
+            return r;
+        }
     }
     r.usable = true;
     return r;
@@ -257,8 +263,17 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             return refuse(w);
         }
         if (std::string(ext) == "LAP") {
-            lapMissing = true;   // made below, for a data file that reads whole
-            continue;
+            // Only a lap file that is not there may be made (below, for a
+            // data file that reads whole); one that is there but cannot be
+            // read is the user's, and is left as it is.
+            const FileLook look = LookAtFile(path, kLapFileLimit);
+            if (look.missing()) {
+                lapMissing = true;
+                continue;
+            }
+            if (look.whole()) continue;
+            ReportDataFileFault(s, d, LapFileUnreadText(path, look) + "  Results not available.");
+            return refuse(w);
         }
         if (d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
                       MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)

@@ -181,7 +181,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         std::error_code ec;
         std::string recording, copyError;
         if (!std::filesystem::exists(backup, ec) &&
-            !(readWholeFile(datNative, recording, &copyError, kRecordingFileLimit) && write(backup, recording, &copyError))) {
+            !(readWholeFile(datNative, recording, &copyError, kDataFileLimit) && write(backup, recording, &copyError))) {
             return failed(parts.BaseName, "The data file\r\n\r\n    " + datNative +
                                               "\r\n\r\ncould not be copied to\r\n\r\n    " + backup + "\r\n\r\n(" +
                                               copyError + "), so it has not been cut.");

@@ -115,7 +115,7 @@ bool TrimDatFile(ProgramState& s, Dialogs& dialogs, const std::string& newName, 
         return false;
     };
     std::string bytes;
-    if (!readWholeFile(source, bytes, &error, kRecordingFileLimit)) {
+    if (!readWholeFile(source, bytes, &error, kDataFileLimit)) {
         error = "The test's data file " + source + " could not be read (" + error + ")";
         return fail();
     }

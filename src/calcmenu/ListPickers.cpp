@@ -23,12 +23,6 @@ int listIndex(double value, int first, int count)
     return index >= 0 && index < count ? index : -1;
 }
 
-bool missingFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 // The decimal digits of `digits` raised by one ("0024" gives "0025", "99"
 // "100"), whatever their length.
 std::string nextDigits(std::string digits)
@@ -124,11 +118,12 @@ bool AddOperatorToList(const ProgramState& s, Dialogs& dialogs, const std::strin
     std::string error;
     TextWriter w;
     w.line(name);
-    if (!missingFile(path)) {
-        auto in = TextReader::open(path, &error);
+    FileLook look;
+    auto in = TextReader::open(path, look);
+    if (!look.missing()) {
         if (!in) {
             dialogs.message("The operator list could not be read, so the new name was not added to it:\r\r    " + path +
-                                "\r\r" + error,
+                                "\r\r" + look.why,
                             MsgButtons::OK, MsgIcon::Exclamation, "Operator List");
             return false;
         }

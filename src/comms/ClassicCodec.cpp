@@ -120,6 +120,13 @@ V2Channel ClassifyV2Preamble(const Preamble& p, int channel)
 
 bool V2PreambleIncomplete(const Preamble& p) { return p.n1 == 0 || p.n2 == 0 || p.n3 == 0 || p.n4 == 0; }
 
+bool PreambleNumbersFit(const Preamble& p, bool v2)
+{
+    const auto within = [](double v, double most) { return std::isfinite(v) && v >= 0 && v <= most; };
+    if (!within(p.n0, 2147483647.0)) return false;
+    return v2 ? within(p.n1 * p.n2 * p.n4, 2147483647.0) : within(p.n2nd, 32767.0);
+}
+
 double V2TimeBase(const Preamble& p) { return (p.n1 != 0 && p.n3 != 0) ? p.n0 / p.n1 / p.n3 : 0; }
 
 int SwitchMask(int channel)

@@ -96,6 +96,12 @@ enum class V2Channel { Unknown, EngineRpm, Rpm, Analog, Thermocouple, Switch, Ti
 V2Channel ClassifyV2Preamble(const Preamble& p, int channel);
 // True when a logger II preamble misses one of its numbers.
 bool V2PreambleIncomplete(const Preamble& p);
+// True when the numbers a preamble gives the data file's header can be what
+// they stand for: the clock count N0 a Long, and the frequency (for a
+// logger II N1 x N2 x N4, a Long; for a version-1 box the number before the
+// tail's first comma, an Integer), each a whole count from 0 up. A reply
+// that holds anything else cannot be true, and is refused.
+bool PreambleNumbersFit(const Preamble& p, bool v2);
 // The sample clock of a logger II channel (Clock / N1 / N3 ticks a second).
 double V2TimeBase(const Preamble& p);
 // Which bit of the switch byte switch channel `channel` (21 to 24) reads.

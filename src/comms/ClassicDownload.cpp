@@ -124,6 +124,7 @@ private:
     ChannelStep request();
     ChannelStep versionOneKind();
     ChannelStep loggerIIKind();
+    ChannelStep refuseNumbers();
     ChannelStep byteCount();
     ChannelStep packet();
     ChannelStep finish();
@@ -183,12 +184,29 @@ ChannelStep ChannelFetch::request()
     return ses_.v2 ? ChannelStep::LoggerIIKind : ChannelStep::VersionOneKind;
 }
 
+// A preamble whose numbers cannot be what they stand for
+// (PreambleNumbersFit): the channel is not taken, and the download fails
+// with the box's corrupted-preamble message.
+ChannelStep ChannelFetch::refuseNumbers()
+{
+    ProblemDetails d;
+    d.text = Trim(preambleText_.substr(std::min(preambleText_.size(), preambleText_.find(',') + 1)));
+    d.more = preambleText_;
+    tell(run_, DownloadProblem::PreambleCorrupted, d);
+    s_.comms.PreambleWarned = 1;
+    s_.comms.DownloadFailed = -1;
+    return ChannelStep::End;
+}
+
 // Version 1: the kind by the whole preamble; an unexpected one is asked
 // for again twice.
 ChannelStep ChannelFetch::versionOneKind()
 {
     DatHeader1& h = ses_.file1.header;
-    switch (ClassifyV1Preamble(preambleText_)) {
+    const V1Channel kind = ClassifyV1Preamble(preambleText_);
+    if (kind != V1Channel::Unknown && kind != V1Channel::LapTimer && !PreambleNumbersFit(pre_, false))
+        return refuseNumbers();
+    switch (kind) {
     case V1Channel::LapTimer:
         ck_.lap = true;
         ck_.kind = 3;
@@ -257,9 +275,11 @@ ChannelStep ChannelFetch::loggerIIKind()
         tell(run_, DownloadProblem::PreambleCorrupted, d);
         s_.comms.PreambleWarned = 1;
     }
+    const V2Channel kind = ClassifyV2Preamble(pre_, channel_);
+    if (kind != V2Channel::Unknown && !PreambleNumbersFit(pre_, true)) return refuseNumbers();
     const double fv = pre_.n1 * pre_.n2 * pre_.n4;
     timeBase_ = V2TimeBase(pre_);
-    switch (const V2Channel kind = ClassifyV2Preamble(pre_, channel_)) {
+    switch (kind) {
     case V2Channel::EngineRpm:
     case V2Channel::Rpm: {
         const bool engine = kind == V2Channel::EngineRpm;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/DatHeader.h"
+#include "core/InputFile.h"
 #include "core/VbText.h"
 #include "core/state/UsbState.h"
 
@@ -39,9 +40,18 @@ bool maskYes(const std::string& mask, int channel)
 class DatWriter {
 public:
     explicit DatWriter(RecordedDataResult& r) : r_(r) {}
+    // Held below the largest data file, so a position is always a Long.
     int32_t position() const { return kDatV2DataStart + static_cast<int32_t>(body_.size()); }
+    // True when the values given would have made a file larger than any
+    // data file: the ones beyond were not written.
+    bool overfull() const { return overfull_; }
     void put(long v, long times)
     {
+        if (times <= 0) return;
+        if (static_cast<int64_t>(body_.size()) + 2 * int64_t{times} > kDataFileLimit - kDatV2DataStart) {
+            overfull_ = true;
+            return;
+        }
         if (v > 32767 || v < -32768) {
             ++r_.valuesClamped;
             v = std::clamp(v, -32768L, 32767L);
@@ -61,6 +71,7 @@ public:
 private:
     RecordedDataResult& r_;
     std::string body_;
+    bool overfull_ = false;
 };
 
 void setTables(DatHeader2& h, const Road& road)
@@ -151,6 +162,12 @@ void finishFile(RecordedDataResult& r, DatHeader2& h, DatWriter& w, int rpmChann
     h.NumAnalogChannels = static_cast<int16_t>(analogChannels);
     h.NumSwitchChannels = 0;
     h.NumTimerChannels = 0;
+    if (w.overfull()) {
+        r.messages.push_back("Data was corrupted: the recording it describes is larger than any Zephlog records.  "
+                             "No test was made from it.");
+        r.ok = false;
+        return;
+    }
     r.fileBytes = writeDatHeader2(h) + w.take();
     r.ok = true;
 }

@@ -19,6 +19,51 @@ std::string InputFileErrorText(int error)
     return std::strerror(error);
 }
 
+FileState FileStateOf(int error)
+{
+    switch (error) {
+    case 0: return FileState::Whole;
+    case ENOENT: return FileState::Missing;
+    case EISDIR:
+    case kNotRegularFile: return FileState::NotAFile;
+    case EFBIG: return FileState::TooLarge;
+    default: return FileState::Unreadable;
+    }
+}
+
+FileLook FileLookOf(int error)
+{
+    FileLook look;
+    look.state = FileStateOf(error);
+    if (error != 0) look.why = InputFileErrorText(error);
+    return look;
+}
+
+FileLook DamagedFile(std::string why)
+{
+    FileLook look;
+    look.state = FileState::Damaged;
+    look.why = std::move(why);
+    return look;
+}
+
+std::string FileProblemText(const std::string& path, const FileLook& look, const std::string& consequence)
+{
+    std::string what;
+    switch (look.state) {
+    case FileState::Missing: what = "is not there"; break;
+    case FileState::NotAFile: what = "is not a file that can be read"; break;
+    case FileState::Unreadable: what = "is there but can not be read"; break;
+    case FileState::TooLarge: what = "is larger than any file of its kind"; break;
+    case FileState::Damaged: what = "is damaged"; break;
+    case FileState::Whole: what = "was read"; break;
+    }
+    if (!look.why.empty()) what += " (" + look.why + ")";
+    std::string text = "The file:\r\r    " + path + "\r\r" + what + ".  It has been left as it is.";
+    if (!consequence.empty()) text += "\r\r" + consequence;
+    return text;
+}
+
 InputFile InputFile::open(const std::string& path, int64_t limit, Links links)
 {
     const bool follow = links == Links::Follow;
@@ -150,6 +195,18 @@ bool InputFile::readAt(int64_t offset, char* out, size_t n) const
         done += static_cast<size_t>(got);
     }
     return true;
+}
+
+FileLook LookAtFile(const std::string& path, int64_t limit)
+{
+    return InputFile::open(path, limit).look();
+}
+
+FileLook readFile(const std::string& path, std::string& out, int64_t limit)
+{
+    InputFile f = InputFile::open(path, limit);
+    if (f.ok()) f.readAll(out);
+    return f.look();
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string* error, int64_t limit)

@@ -12,7 +12,10 @@
 // (some system files say 0 bytes and give more).
 //
 // Every reader of such a file opens it through InputFile, or through
-// readWholeFile, which reads the whole of it.
+// readFile / readWholeFile, which read the whole of it. What was found is a
+// FileLook: only a missing file may be taken for none (a default, an offer
+// to make it); one that is there but cannot be read is the user's, reported
+// by name (FileProblemText) and never written over on the reader's account.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +29,17 @@ namespace zl {
 // Settings, lists, specs, lap files, help and layout texts: a few kilobytes
 // each; the limit leaves room for any file an older installation made.
 constexpr int64_t kTextFileLimit = int64_t{64} << 20;
-// Recordings (a test's data file, a sound recording): their positions are
-// 32-bit numbers.
+// Files of a few settings lines (the preferences, the weather calibration,
+// the RPM limit, the dyno certificate and its key): a few kilobytes at most.
+constexpr int64_t kSettingsFileLimit = int64_t{64} << 10;
+// A test's data file: the largest a logger makes. A version-2 file holds
+// at most 70 channels of 2-byte values (10 RPM, 50 analog, 10 switch), each
+// of at most 400,000 samples (a memory card segment's), each value written
+// at most 8 times (a thermocouple recorded slower than the box samples):
+// 448 MB and the header; the limit rounds that up.
+constexpr int64_t kDataFileLimit = int64_t{512} << 20;
+// Other recordings (a sound recording, a mail's attachment): their
+// positions are 32-bit numbers.
 constexpr int64_t kRecordingFileLimit = (int64_t{1} << 32) - 1;
 // An image of a whole memory card.
 constexpr int64_t kCardImageLimit = int64_t{2} << 40;
@@ -40,6 +52,46 @@ constexpr int kNotRegularFile = -1;
 // The system's description of an error of InputFile (an errno value or
 // kNotRegularFile).
 std::string InputFileErrorText(int error);
+
+// What a reader finds where it looks for its file. Only a missing file may
+// be taken for "nothing there yet" (a default, an offer to make it): every
+// other state is a file the user has, which is reported by name and never
+// written over, made again or replaced on the reader's account.
+enum class FileState {
+    Missing,      // nothing of that name
+    NotAFile,     // a folder, a pipe, a device, a socket
+    Unreadable,   // there, but the system refuses it (permission, an I/O error)
+    TooLarge,     // larger than any file of its kind
+    Damaged,      // read, but its reader cannot take it as a whole file
+    Whole,        // read whole
+};
+
+// The state of an InputFile error (0: read whole).
+FileState FileStateOf(int error);
+
+// What a reader found: the state and, when it is not whole, why.
+struct FileLook {
+    FileState state = FileState::Missing;
+    std::string why;   // the system's description, or what the reader found wrong
+    bool missing() const { return state == FileState::Missing; }
+    bool whole() const { return state == FileState::Whole; }
+    // There, and not read whole: reported, and never written over.
+    bool unusable() const { return !missing() && !whole(); }
+};
+
+// A look of the given error (an errno value or kNotRegularFile; 0: whole).
+FileLook FileLookOf(int error);
+// A file that was read but did not read as a whole file of its kind.
+FileLook DamagedFile(std::string why);
+
+// Looks at the file at `path` as a reader would open it, without reading
+// it: Whole when it opens.
+FileLook LookAtFile(const std::string& path, int64_t limit = kTextFileLimit);
+
+// The one message for a file that is there but cannot be used: names the
+// file, says what is wrong with it, and that it is left as it is;
+// `consequence` (may be empty) says what the program does instead.
+std::string FileProblemText(const std::string& path, const FileLook& look, const std::string& consequence = {});
 
 class InputFile {
 public:
@@ -59,6 +111,8 @@ public:
     bool ok() const { return fd_ >= 0; }
     int error() const { return error_; }
     std::string errorText() const { return InputFileErrorText(error_); }
+    // What the open (or a read) found (Whole while nothing failed).
+    FileLook look() const { return FileLookOf(error_); }
     // The open descriptor (-1 when not open); the InputFile keeps it.
     int fd() const { return fd_; }
     // The file as it was at the open: size, identity, time of last change.
@@ -89,5 +143,8 @@ private:
 // opened or read, with the system's description in `error`.
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    int64_t limit = kTextFileLimit);
+// The same, telling what was found: Whole, or the state that kept it from
+// being read (never Damaged: that is the reader's verdict on the bytes).
+FileLook readFile(const std::string& path, std::string& out, int64_t limit = kTextFileLimit);
 
 } // namespace zl

@@ -281,24 +281,42 @@ std::string Pref2FileBytes(const Preferences& p)
     return w.bytes();
 }
 
+std::string PrefFilesHeldText(const ProgramState& s, const std::string& consequence)
+{
+    const Preferences& p = s.prefs;
+    for (size_t k = 0; k < p.PrefFilesRead.size(); ++k)
+        if (p.PrefFilesRead[k].unusable())
+            return FileProblemText(s.path(k == 0 ? kPrefFile : kPref2File), p.PrefFilesRead[k], consequence);
+    return {};
+}
+
 bool LoadSavePrefs(ProgramState& s, int Mode)
 {
     Preferences& p = s.prefs;
     bool ok = true;
     if (Mode == 1) {
-        if (auto in = TextReader::open(s.path(kPrefFile))) {
+        FileLook look;
+        if (auto in = TextReader::open(s.path(kPrefFile), look, kSettingsFileLimit)) {
             ReadPrefFile(p, *in);
-        } else {
+        } else if (look.missing()) {
             // No preference file at all: the graphs get the default colours.
             LoadDefaultGraphColors(p);
             settleTestFolderWord(p);
             ok = false;
+        } else {
+            ok = false;
         }
-        if (auto in = TextReader::open(s.path(kPref2File)))
+        p.PrefFilesRead[0] = look;
+        if (auto in = TextReader::open(s.path(kPref2File), look, kSettingsFileLimit))
             ReadPref2File(p, *in);
         else
             ok = false;
+        p.PrefFilesRead[1] = look;
         DerivePrefValues(p);
+    } else if (p.PrefFilesRead[0].unusable() || p.PrefFilesRead[1].unusable()) {
+        // A preference file that could not be read holds the user's settings:
+        // neither file is written over while one of them is held.
+        ok = false;
     } else {
         ok = writeFileAtomic(s.path(kPrefFile), PrefFileBytes(p));
         ok = writeFileAtomic(s.path(kPref2File), Pref2FileBytes(p)) && ok;

@@ -48,6 +48,15 @@ std::optional<TextReader> TextReader::open(const std::string& path, std::string*
     return TextReader(std::move(bytes));
 }
 
+std::optional<TextReader> TextReader::open(const std::string& path, FileLook& look, int64_t limit)
+{
+    std::string bytes;
+    look = readFile(path, bytes, limit);
+    if (!look.whole())
+        return std::nullopt;
+    return TextReader(std::move(bytes));
+}
+
 TextReader TextReader::fromBytes(std::string bytes)
 {
     return TextReader(std::move(bytes));
@@ -240,14 +249,18 @@ bool TextWriter::commit(const std::string& path, std::string* error) const
     return writeFileAtomic(path, bytes_, error);
 }
 
-std::vector<std::string> splitLines(std::string_view text)
+namespace {
+
+// Calls `line` with each line of `text` in turn (CR LF, LF or CR ends one;
+// no empty last line for a final line end), at most `most` of them.
+template <typename Line>
+void eachLine(std::string_view text, size_t most, Line line)
 {
-    std::vector<std::string> lines;
     TextReader::NextByte cr, lf;
     size_t i = 0;
-    while (i < text.size()) {
+    for (size_t n = 0; i < text.size() && n < most; ++n) {
         size_t j = lineEndFrom(text, i, cr, lf);
-        lines.emplace_back(text.substr(i, j - i));
+        line(text.substr(i, j - i));
         if (j < text.size() && text[j] == '\r') {
             ++j;
             if (j < text.size() && text[j] == '\n')
@@ -257,6 +270,21 @@ std::vector<std::string> splitLines(std::string_view text)
         }
         i = j;
     }
+}
+
+} // namespace
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    eachLine(text, text.size(), [&lines](std::string_view l) { lines.emplace_back(l); });
+    return lines;
+}
+
+std::vector<std::string_view> leadingLines(std::string_view text, size_t most)
+{
+    std::vector<std::string_view> lines;
+    eachLine(text, most, [&lines](std::string_view l) { lines.push_back(l); });
     return lines;
 }
 

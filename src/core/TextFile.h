@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 class TextReader {
@@ -20,6 +22,9 @@ public:
     // Reads the whole file; nullopt when it cannot be opened. `error` gets
     // the system's description of the failure.
     static std::optional<TextReader> open(const std::string& path, std::string* error = nullptr);
+    // The same, telling what was found where the file should be (see
+    // FileLook: only a missing file may be taken for no file yet).
+    static std::optional<TextReader> open(const std::string& path, FileLook& look, int64_t limit = kTextFileLimit);
     // For text already in memory.
     static TextReader fromBytes(std::string bytes);
 
@@ -103,5 +108,8 @@ private:
 // Splits text into lines (CR LF, LF or CR); no empty last line for a final
 // line end.
 std::vector<std::string> splitLines(std::string_view text);
+// The first `most` lines of `text` as views into it (the same line ends):
+// a reader that needs only the head of a file looks at no more of it.
+std::vector<std::string_view> leadingLines(std::string_view text, size_t most);
 
 } // namespace zl

@@ -224,7 +224,7 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
             return;
         }
     }
-    InputFile in = InputFile::open(path, kRecordingFileLimit);
+    InputFile in = InputFile::open(path, kDataFileLimit);
     std::string bytes;
     if (!in.ok() || !in.readStart(bytes, kDatHeader2Size)) {
         // No data file: nothing of another test's header may stay behind
@@ -246,6 +246,12 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
         return;
     }
     ReadDatHeaderFromBytes(s, dialogs, bytes, path);
+}
+
+std::string LapFileUnreadText(const std::string& path, const FileLook& look)
+{
+    if (look.missing()) return "Lap File not found for:\r\n\r\n    " + path;
+    return FileProblemText(path, look, "The test's runs can not be read from it.");
 }
 
 std::string DatValuesMissing(ProgramState& s, const std::string& path)
@@ -338,7 +344,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
 {
     const std::string path = NativePath(s, datPathForTest(s.test.CurrentTestPath));
     std::string original;
-    if (!readWholeFile(path, original, nullptr, kRecordingFileLimit)) {
+    if (!readWholeFile(path, original, nullptr, kDataFileLimit)) {
         // No data file (yet): nothing recorded to bring into line.
         s.dat.DatHeader1.EngPts = 0;
         return;
@@ -574,7 +580,7 @@ std::optional<DatFile> parseDatFile(std::string_view bytes, std::string* error)
 std::optional<DatFile> loadDatFile(const std::string& path, std::string* error)
 {
     std::string bytes;
-    if (!readWholeFile(path, bytes, error, kRecordingFileLimit)) return std::nullopt;
+    if (!readWholeFile(path, bytes, error, kDataFileLimit)) return std::nullopt;
     return parseDatFile(bytes, error);
 }
 

@@ -8,6 +8,8 @@
 // so the layout lives in one place.
 #pragma once
 
+#include "core/InputFile.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,18 @@ std::string DamagedFileText(const std::string& path, const std::string& why);
 // was last opened: one fault of a file, one message, however often the
 // screen is redrawn.
 void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text);
+
+// ---- the lap file of a test -----------------------------------------------
+
+// The largest lap file: 32,767 run lines (the count is an Integer) of two
+// times and three mark pairs, each number in its print form, with room to
+// spare.
+constexpr int64_t kLapFileLimit = int64_t{8} << 20;
+
+// The message for a test's lap file that could not be read: "Lap File not
+// found for:" and the path when it is missing; otherwise FileProblemText
+// (the file is there, and is left as it is).
+std::string LapFileUnreadText(const std::string& path, const FileLook& look);
 
 // The same for bytes already in memory; `path` is only used in the message.
 // Returns false when the header is damaged (the message was shown).

@@ -13,18 +13,16 @@ namespace zl {
 namespace {
 
 
-bool fileMissing(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 std::optional<std::vector<EngineNumberRecord>> readRegistry(const std::string& path, size_t limit, std::string* error)
 {
     std::vector<EngineNumberRecord> records;
-    if (fileMissing(path)) return records;
-    auto in = TextReader::open(path, error);
-    if (!in) return std::nullopt;
+    FileLook look;
+    auto in = TextReader::open(path, look);
+    if (look.missing()) return records;
+    if (!in) {
+        if (error) *error = look.why;
+        return std::nullopt;
+    }
     while (records.size() < limit) {
         EngineNumberRecord r;
         if (!in->readLine(r.number)) break;

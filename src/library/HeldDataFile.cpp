@@ -110,25 +110,25 @@ DatByteSource* OpenDataFile(ProgramState& s, const std::string& path, std::optio
     return &*own;
 }
 
-bool ReadHeldFile(ProgramState& s, const std::string& path, std::string& out)
+FileLook ReadHeldFile(ProgramState& s, const std::string& path, std::string& out, int64_t limit)
 {
     HeldDataFile* held = s.calc.heldDataFile;
     FileIdentity id;
-    if (!held || !IdentityAt(path, id)) return readWholeFile(path, out);
+    if (!held || !IdentityAt(path, id)) return readFile(path, out, limit);
     for (const HeldCopy& copy : held->copies) {
-        if (copy.file->stillAt(path)) {
+        if (copy.file->stillAt(path) && static_cast<int64_t>(copy.bytes.size()) <= limit) {
             out = copy.bytes;
-            return true;
+            return FileLookOf(0);
         }
     }
-    auto file = std::make_unique<DatFileSource>(path, kTextFileLimit);
-    std::string bytes(file->isOpen() ? static_cast<size_t>(file->size()) : 0, '\0');
+    auto file = std::make_unique<DatFileSource>(path, limit);
+    std::string bytes;
     // Kept only when the file stayed the same while it was read.
-    if (!file->isOpen() || !file->read(0, bytes.data(), bytes.size()) || !file->stillAt(path))
-        return readWholeFile(path, out);
+    if (!file->isOpen() || !file->readWhole(bytes) || !file->stillAt(path))
+        return readFile(path, out, limit);
     out = bytes;
     held->copies.push_back({std::move(file), std::move(bytes)});
-    return true;
+    return FileLookOf(0);
 }
 
 bool KeepHeldFile(ProgramState& s, const std::string& path)
@@ -136,7 +136,7 @@ bool KeepHeldFile(ProgramState& s, const std::string& path)
     FileIdentity id;
     if (!s.calc.heldDataFile || !IdentityAt(path, id)) return false;
     std::string bytes;
-    return ReadHeldFile(s, path, bytes);
+    return ReadHeldFile(s, path, bytes).whole();
 }
 
 void ForgetHeldFiles(ProgramState& s)

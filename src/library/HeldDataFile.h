@@ -45,7 +45,7 @@ private:
 // a data file by default.
 class DatFileSource : public DatByteSource {
 public:
-    explicit DatFileSource(const std::string& path, int64_t limit = kRecordingFileLimit);
+    explicit DatFileSource(const std::string& path, int64_t limit = kDataFileLimit);
     DatFileSource(const DatFileSource&) = delete;
     DatFileSource& operator=(const DatFileSource&) = delete;
     bool isOpen() const { return file_.ok(); }
@@ -53,6 +53,9 @@ public:
     int error() const { return file_.error(); }
     int64_t size() const override { return file_.ok() ? file_.size() : 0; }
     bool read(int64_t offset, char* out, size_t n) override;
+    // The whole file from its start to its end, as it gives it (whatever
+    // size it claims), within its limit; false when it cannot be read so.
+    bool readWhole(std::string& out) { return file_.readAll(out); }
     // True while `path` still names the file opened, unchanged since (the
     // same file, size and time of its last change).
     bool stillAt(const std::string& path) const;
@@ -89,11 +92,12 @@ DatByteSource* HeldDataFileAt(ProgramState& s, const std::string& path);
 DatByteSource* OpenDataFile(ProgramState& s, const std::string& path, std::optional<DatFileSource>& own);
 
 // The whole of the small file at `path` (a spec or lap file) into `out`,
-// as readWholeFile reads it; false when it cannot be read. Under a hold
+// as readFile reads it, and what was found (Whole, or why not). Under a hold
 // its bytes are read once and kept (and the file kept open, so that no
 // other file takes its identity on the disk), and read again when the file
 // was replaced or changed since.
-bool ReadHeldFile(ProgramState& s, const std::string& path, std::string& out);
+FileLook ReadHeldFile(ProgramState& s, const std::string& path, std::string& out,
+                      int64_t limit = kTextFileLimit);
 
 // Under a hold: reads the regular file at `path` into the hold's kept
 // copies (unless it is there already), so that the check that the file can

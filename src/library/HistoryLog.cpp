@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/DataFile.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 
@@ -98,10 +99,11 @@ void StoreSummaryAsPreviousRun(ProgramState& s)
 namespace {
 
 // The lap file, read once per request under a hold (library/HeldDataFile.h).
-std::optional<TextReader> openLapFile(ProgramState& s, const std::string& nativePath)
+std::optional<TextReader> openLapFile(ProgramState& s, const std::string& nativePath, FileLook& look)
 {
     std::string bytes;
-    if (!ReadHeldFile(s, nativePath, bytes)) return std::nullopt;
+    look = ReadHeldFile(s, nativePath, bytes, kLapFileLimit);
+    if (!look.whole()) return std::nullopt;
     return TextReader::fromBytes(std::move(bytes));
 }
 
@@ -110,9 +112,11 @@ std::optional<TextReader> openLapFile(ProgramState& s, const std::string& native
 void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count)
 {
     const std::string path = NativePath(s, lapPathForTest(testPath));
-    auto in = openLapFile(s, path);
+    FileLook look;
+    auto in = openLapFile(s, path, look);
     if (!in) {
-        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
+        dialogs.message(look.missing() ? std::string("Lap File not found for:") + '\r' + '\r' + "    " + path
+                                       : LapFileUnreadText(path, look));
         return;
     }
     in->readInt(count);
@@ -157,7 +161,8 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
     h.HistSaveMark[t] = 0;
     h.HistDate[t] = s.test.TestDate;
     if (quiet) {
-        if (auto in = openLapFile(s, NativePath(s, lapPathForTest(path)))) {
+        FileLook look;
+        if (auto in = openLapFile(s, NativePath(s, lapPathForTest(path)), look)) {
             int runs = 0;
             in->readInt(runs);
             h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));

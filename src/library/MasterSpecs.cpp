@@ -106,7 +106,21 @@ void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path
     dialogs.message("Master Zephlog Specs have been updated and saved.");
 }
 
-void loadLoggerMaster(ProgramState& s, const std::string& path, bool intoTest)
+// Opens a master spec file. Only a missing file is "no master specs
+// saved": one that is there but cannot be read is named (and `unusable`
+// set), and left as it is.
+std::optional<TextReader> openMaster(Dialogs& dialogs, const std::string& path, bool* unusable = nullptr)
+{
+    FileLook look;
+    auto in = TextReader::open(path, look);
+    if (unusable) *unusable = look.unusable();
+    if (look.unusable())
+        dialogs.message(FileProblemText(path, look, "The master specs it holds are not used."), MsgButtons::OK,
+                        MsgIcon::Exclamation, "Master Specs");
+    return in;
+}
+
+void loadLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path, bool intoTest)
 {
     auto& store = intoTest ? s.specs.SpecStrings : s.specs.OtherSpecStrings;
     ChannelSetup& ch = s.channels;
@@ -127,7 +141,7 @@ void loadLoggerMaster(ProgramState& s, const std::string& path, bool intoTest)
         m.channels[c].name = name[c];
         m.channels[c].sensor = sensor[c];
     }
-    if (auto in = TextReader::open(path)) readLoggerMaster(*in, m);
+    if (auto in = openMaster(dialogs, path)) readLoggerMaster(*in, m);
 
     for (int k = 0; k < kLoggerSlots; ++k) store[k] = m.slots[k];
     for (int c = 1; c <= kEditionChannels; ++c) {
@@ -167,10 +181,11 @@ void compareLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& p
     if (s.dat.DatIsV2) head += " in the program";
     head += " were used for the current test:" + crcr() + "      " + s.test.CurrentTestName + crcr();
 
-    auto in = TextReader::open(path);
+    bool unusable = false;
+    auto in = openMaster(dialogs, path, &unusable);
     if (!in) {
         s.ui.MasterSpecsState = -1;
-        if (show)
+        if (show && !unusable)
             dialogs.message(head +
                             "Currently, there are no Master Zephlog specs saved for your particular Zephlog.  You "
                             "will be asked to enter these when you start a New Test." +
@@ -244,9 +259,10 @@ void compareDynoMaster(ProgramState& s, Dialogs& dialogs, const std::string& pat
     const bool show = s.ui.NewTestInProgress != 1;
     const std::string head = "These Dyno specs were used for the current test:" + crcr() + "      " +
                              s.test.CurrentTestName + crcr();
-    auto in = TextReader::open(path);
+    bool unusable = false;
+    auto in = openMaster(dialogs, path, &unusable);
     if (!in) {
-        if (show)
+        if (show && !unusable)
             dialogs.message(head +
                             "Currently, there are no Master Dyno specs saved for your particular Dyno.  You will be "
                             "asked to enter these when you start a New Test." +
@@ -292,7 +308,7 @@ void MasterLoggerSpecs(ProgramState& s, Dialogs& dialogs, int action, const Logg
         return;
     }
     if (loggerFileTooLarge(dialogs, path)) return;
-    if (action == 2 || action == 3) loadLoggerMaster(s, path, action == 3);
+    if (action == 2 || action == 3) loadLoggerMaster(s, dialogs, path, action == 3);
     else compareLoggerMaster(s, dialogs, path, screen);
 }
 
@@ -314,7 +330,7 @@ void MasterDynoSpecs(ProgramState& s, Dialogs& dialogs, int action, const DynoSp
         return;
     }
     if (action == 2 || action == 3) {
-        auto in = TextReader::open(path);
+        auto in = openMaster(dialogs, path);
         if (!in) return;
         for (int k = 0; k < kDynoLines; ++k)
             in->readLine(action == 2 ? store.OtherSpecStrings[k] : store.SpecStrings[kDynoFirstSlot + k]);

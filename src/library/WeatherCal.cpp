@@ -31,9 +31,9 @@ WeatherCalibration ParseWeatherCal(std::string_view text)
 
 namespace {
 
-WeatherCalibration readWeatherCal(const std::string& path)
+WeatherCalibration readWeatherCal(const std::string& path, FileLook& look)
 {
-    auto reader = TextReader::open(path);
+    auto reader = TextReader::open(path, look, kSettingsFileLimit);
     if (!reader) {
         WeatherCalibration missing;
         missing.missing = true;
@@ -55,18 +55,30 @@ std::string damagedWeatherCalMessage(const std::string& path)
 
 } // namespace
 
-std::array<double, 3> LoadWeatherCalOffsets(const std::string& path) { return readWeatherCal(path).offsets; }
+std::array<double, 3> LoadWeatherCalOffsets(const std::string& path)
+{
+    FileLook look;
+    return readWeatherCal(path, look).offsets;
+}
 
 void LoadWeatherCal(ProgramState& s, Dialogs& dialogs)
 {
     const std::string path = s.path(kWeatherCalFile);
-    const WeatherCalibration cal = readWeatherCal(path);
+    FileLook look;
+    const WeatherCalibration cal = readWeatherCal(path, look);
     s.calc.WeatherCalOffsets = cal.offsets;
     s.weather.WeatherCalDate = cal.date;
     s.weather.WeatherCalMissing = cal.missing || cal.damaged ? 1 : 0;
     if (cal.damaged)
         dialogs.message(damagedWeatherCalMessage(path), MsgButtons::OK, MsgIcon::Exclamation,
                         "Weather Station Calibration");
+    // Only a missing file means no calibration yet; one that is there but
+    // cannot be read is named.
+    else if (look.unusable())
+        dialogs.message(FileProblemText(path, look,
+                                        "No calibration factor is used.  To calibrate again, click on Weather Station "
+                                        "Cal. in the Zephlog specs, then on Master Calibration for All Future Testing."),
+                        MsgButtons::OK, MsgIcon::Exclamation, "Weather Station Calibration");
 }
 
 } // namespace zl

@@ -170,6 +170,13 @@ void RestoreDefaultInputs(PrefInputs& in, const Preferences& stored)
 
 PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const PrefOkHooks& hooks)
 {
+    // A preference file that is there but was not read whole holds the
+    // user's settings, not the ones shown: nothing is saved over it.
+    if (const std::string held = PrefFilesHeldText(s, kPrefsNotSavedOverIt); !held.empty()) {
+        dialogs.message(held, MsgButtons::OK, MsgIcon::Exclamation, "Preferences Not Saved");
+        return PrefOkResult::WriteFailed;
+    }
+
     // The e-mail boxes matter only while they are in use.
     if (in.list[kPrefEmailProgram] == 0) {
         if (auto wrong = CheckEmailSettings(in)) {

@@ -34,11 +34,18 @@ bool fileOpens(const std::string& nativePath)
     return InputFile::open(nativePath).ok();
 }
 
-void readRpmLimit(ProgramState& s)
+void readRpmLimit(ProgramState& s, Dialogs& dialogs)
 {
-    auto in = TextReader::open(s.path(kRpmLimitFile));
+    FileLook look;
+    auto in = TextReader::open(s.path(kRpmLimitFile), look, kSettingsFileLimit);
     if (!in) {
         s.edition.DynoRpmLimit = 999999;   // no limit
+        // No file means no limit; one that is there but cannot be read is
+        // named, so that a limit meant to hold is not silently dropped.
+        if (look.unusable())
+            dialogs.message(FileProblemText(s.path(kRpmLimitFile), look,
+                                            "The dyno's RPM limit it holds is not known, so no RPM limit is applied."),
+                            MsgButtons::OK, MsgIcon::Exclamation, "RPM Limit");
         return;
     }
     int32_t limit = 0;
@@ -52,9 +59,18 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
     e.CertifiedDyno = 0;
     e.DynoModelKind = 0;
     e.DynoModelName.clear();
-    auto in = TextReader::open(s.path(kCertifiedDynoFile));
-    if (!in)
+    FileLook look;
+    auto in = TextReader::open(s.path(kCertifiedDynoFile), look, kSettingsFileLimit);
+    if (!in) {
+        // No certificate: a dyno that is not certified. One that is there
+        // but cannot be read is named.
+        if (look.unusable())
+            dialogs.message(FileProblemText(s.path(kCertifiedDynoFile), look,
+                                            "The dyno is treated as not certified, and none of the certificate's "
+                                            "limits is applied."),
+                            MsgButtons::OK, MsgIcon::Exclamation);
         return;
+    }
 
     const std::string key = ReadCertifiedDynoKey(s);
     if (key.empty()) {
@@ -78,7 +94,8 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
     if (unknown > 0)
         dialogs.message("Should not happen in 'ConvertTo'.");
     // A certificate that does not read whole holds no limits to go by:
-    // applied, its blanks would set the test's specs to nothing.
+    // applied, its blanks would set the test's specs to nothing, and items
+    // beyond its own would shift every value into another's role.
     if (const std::string why = CertificateProblem(values, count); !why.empty()) {
         dialogs.message("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: " + why +
                             "." + std::string(2, '\r') +
@@ -184,7 +201,8 @@ std::string ConvertTo(std::string_view text, int Direction, std::string_view cod
 
 std::string ReadCertifiedDynoKey(const ProgramState& s)
 {
-    auto in = TextReader::open(s.path(kCertifiedDynoKeyFile));
+    FileLook look;
+    auto in = TextReader::open(s.path(kCertifiedDynoKeyFile), look, kSettingsFileLimit);
     std::string line;
     if (!in || !in->readLine(line))
         return {};
@@ -203,7 +221,7 @@ std::string ReadCertifiedDynoKey(const ProgramState& s)
 
 void ReadSpecialFiles(ProgramState& s, Dialogs& dialogs)
 {
-    readRpmLimit(s);
+    readRpmLimit(s, dialogs);
     if (fileOpens(s.path(kDebugMarkerFile))) {
         s.edition.DebugMode = 1;
         s.edition.CommDebugMode = 1;
@@ -434,6 +452,8 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
         trap.run([&] {
             s.config.FirstLoad = 1;
             LoadSavePrefs(s, 1);
+            if (const std::string held = PrefFilesHeldText(s, kPrefsNotReadFromIt); !held.empty())
+                dialogs.message(held, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
         });
         SetDataGridHeaders(s);
         st.AutoScale = 1;

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "library/DataFile.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 using namespace zl;
 
@@ -250,6 +251,42 @@ TEST_F(LapFixture, ZeroRunsAndMissingFile)
     // The run list falls back to one run.
     ReadLapList(s, dir.file("run1.lap"), text, listCount);
     EXPECT_EQ(listCount, 1);
+}
+
+// A lap file that is there but cannot be read is named as what it is, not
+// as missing; the runs stay as they were and the file as it is.
+TEST_F(LapFixture, ALapFileThatCannotBeReadIsNotReportedMissing)
+{
+    using test::FileKind;
+    dialogs.autoOk = true;   // the messages are looked at
+    DataFile(true);
+    for (FileKind kind : {FileKind::Pipe, FileKind::Zero, FileKind::Folder, FileKind::Unreadable,
+                          FileKind::OverLimit}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        test::PlantFile(dir.file("run1.LAP"), kind, " 0 \r\n", kLapFileLimit, '\n');
+        const std::string before = test::FileFingerprint(dir.file("run1.LAP"));
+        s.dat.FaultsReported.clear();
+        dialogs.shown.clear();
+        int count = 7;
+        ReadLapFile(s, dialogs, count);
+        EXPECT_EQ(count, 7);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_NE(dialogs.shown[0].text.find(dir.file("run1.LAP")), std::string::npos) << dialogs.shown[0].text;
+        EXPECT_EQ(dialogs.shown[0].text.find("not found"), std::string::npos) << dialogs.shown[0].text;
+        EXPECT_EQ(test::FileFingerprint(dir.file("run1.LAP")), before);
+    }
+}
+
+// A lap file of the largest count padded to its limit with line ends is
+// read as quickly as its runs: what follows them is never split.
+TEST_F(LapFixture, ALapFileAtItsLimitIsReadByItsRuns)
+{
+    std::string text = " 2 \r\n 0 , 1 , 1 , 100 \r\n 1 , 2 , 101 , 200 \r\n";
+    text.resize(static_cast<size_t>(kLapFileLimit), '\n');
+    EXPECT_TRUE(LapFileParses(text, 1));
+    RunsAndLaps t;
+    EXPECT_EQ(ParseLapFile(text, 1, t), 2);
+    EXPECT_EQ(t.LapSegmentsB[2][0], 200);
 }
 
 TEST_F(LapFixture, RunListTakesTheSecondValue)

@@ -15,6 +15,8 @@
 #include "core/VbText.h"
 #include "support/FakeServices.h"
 #include "support/FileOpens.h"
+#include "support/FileStates.h"
+#include "library/DataFile.h"
 #include "MakeOutputFixture.h"
 
 using namespace zl;
@@ -165,6 +167,50 @@ TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
     fixture::WriteTest(s, "pull", fixture::RampData(5, 100, 2000, 2 * kRpmPerSecond, 1, 0), {{0, 5, 1, 501}});
     Summary();
     EXPECT_NEAR(Row(0)[5], 2 * before, 0.02 * before);
+}
+
+// A lap file that is there but cannot be read is the user's: the request
+// names it and stops, and no lap file is offered or made in its place.
+TEST_F(MakeOutputFixture, ALapFileThatIsThereButCannotBeReadIsNeverReplaced)
+{
+    using test::FileKind;
+    dialogs.autoOk = true;   // the messages are looked at
+    WritePull();
+    const std::string lap = dir.path() + "/zlgdata/MyTests/pull.LAP";
+    const std::string good = test::readFile(lap);
+    for (FileKind kind : {FileKind::Pipe, FileKind::Zero, FileKind::Folder, FileKind::Unreadable,
+                          FileKind::OverLimit}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        test::PlantFile(lap, kind, good, kLapFileLimit, '\n');
+        const std::string before = test::FileFingerprint(lap);
+        dialogs.shown.clear();
+        s.dat.FaultsReported.clear();
+        Summary();
+        EXPECT_EQ(s.results.OutputRowCount, -1);
+        const auto texts = dialogs.texts();
+        ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[0].find("not found"), std::string::npos) << texts[0];
+        EXPECT_EQ(test::FileFingerprint(lap), before);
+    }
+}
+
+// A data file larger than any logger makes (here a recording whose header
+// is whole, grown past the limit without its bytes) is refused before it
+// is read, with a message naming it.
+TEST_F(MakeOutputFixture, ARecordingLargerThanAnyLoggerMakesIsRefusedUnread)
+{
+    dialogs.autoOk = true;   // the message is looked at
+    WritePull();
+    const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
+    std::filesystem::resize_file(dat, static_cast<uintmax_t>(kDataFileLimit) + 1);
+    Summary();
+    EXPECT_EQ(s.results.OutputRowCount, -1);
+    const auto texts = dialogs.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].find(dat), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Is larger than any data file"), std::string::npos) << texts[0];
+    EXPECT_EQ(std::filesystem::file_size(dat), static_cast<uintmax_t>(kDataFileLimit) + 1);
 }
 
 TEST_F(MakeOutputFixture, RefusalsSayWhy)

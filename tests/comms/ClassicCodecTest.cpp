@@ -77,6 +77,15 @@ TEST(ClassicCodec, PreamblesSayWhatTheChannelIs)
     EXPECT_FALSE(V2PreambleIncomplete(p));
     EXPECT_DOUBLE_EQ(V2TimeBase(p), 250000);
     EXPECT_TRUE(V2PreambleIncomplete(ParsePreamble("2000000, 2, 20000", true)));
+    // Numbers the header holds as Longs (an Integer for version 1's
+    // frequency), from 0 up.
+    EXPECT_TRUE(PreambleNumbersFit(p, true));
+    EXPECT_TRUE(PreambleNumbersFit(ParsePreamble("2147483647, 1, 2147483647, 1, 1 CYL", true), true));
+    EXPECT_FALSE(PreambleNumbersFit(ParsePreamble("2000000, 40000, 20000, 1, 5 CYL", true), true));
+    EXPECT_FALSE(PreambleNumbersFit(ParsePreamble("2147483648, 1, 1, 1, 1 CYL", true), true));
+    EXPECT_FALSE(PreambleNumbersFit(ParsePreamble("2000000, -1, 1, 1, 1 CYL", true), true));
+    EXPECT_TRUE(PreambleNumbersFit(ParsePreamble("2000000, 9999, CYL", false), false));
+    EXPECT_FALSE(PreambleNumbersFit(ParsePreamble("2000000, 9e99, CYL", false), false));
     EXPECT_EQ(SwitchMask(21), 1);
     EXPECT_EQ(SwitchMask(24), 8);
     EXPECT_EQ(RpmFactor(2000000, 4), 30000000);

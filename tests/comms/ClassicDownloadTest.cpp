@@ -173,6 +173,29 @@ TEST(ClassicDownload, DecodedValuesMatchTheRecording)
     EXPECT_EQ(gotRpm[0], 28930);   // 30,000,000 / 1037 = 28,929.6
 }
 
+// A preamble whose numbers cannot be what they stand for (a frequency of
+// N1 x N2 x N4 beyond a Long, or below 0; a clock count beyond a Long) is
+// refused with the box's corrupted-preamble message: the download fails and
+// leaves no data file.
+TEST(ClassicDownload, APreambleWhoseNumbersCannotBeTrueIsRefused)
+{
+    for (const char* preamble : {"2000000, 40000, 20000, 1, 5 ANALOG_A/D", "2000000, 1, 20000, 1, 400000 CYL",
+                                 "2000000, 1, -20000, 1, 1 ANALOG_A/D", "9e12, 1, 20000, 1, 1 CYL"}) {
+        SCOPED_TRACE(preamble);
+        devsim::Recording rec;
+        const bool engine = std::string(preamble).find("CYL") != std::string::npos;
+        rec.channels = {channel(engine ? 160 : 176, preamble, 100)};
+        MemoryDownload d(rec);
+        d.dialogs.autoOk = true;   // the messages are looked at
+        d.s.channels.ChannelInUse[engine ? 1 : 6] = 1;
+        d.download();
+        EXPECT_FALSE(std::filesystem::exists(d.dat));
+        const auto texts = d.dialogs.texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(texts[0].find("Preamble to this channel looks corrupted."), std::string::npos) << texts[0];
+    }
+}
+
 TEST(ClassicDownload, NoRecordedChannelFailsWithStatusMinusOne)
 {
     MemoryDownload d(devsim::Recording{});

@@ -8,6 +8,10 @@
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace zl {
 namespace {
@@ -116,6 +120,72 @@ TEST(PrefFiles, MissingFilesKeepValuesAndLoadDefaultColours)
     EXPECT_EQ(s.prefs.TqHpFormat, "######0");
     EXPECT_EQ(s.prefs.LineColor, DefaultLineColorTable());
     EXPECT_EQ(s.prefs.LogoFilePath, "kept");
+}
+
+// A preference file that is there but cannot be read whole holds the
+// user's settings: it is named, no value of it is taken for missing, and
+// no save writes over either file until a read finds it whole.
+TEST(PrefFiles, AFileThatIsThereButCannotBeReadIsNamedAndNeverWrittenOver)
+{
+    using test::FileKind;
+    for (const char* name : {"pref", "pref2"}) {
+        for (FileKind kind : {FileKind::Pipe, FileKind::Zero, FileKind::Folder, FileKind::Unreadable,
+                              FileKind::OverLimit}) {
+            SCOPED_TRACE(std::string(name) + " " + test::FileKindName(kind));
+            test::TempFolder folder;
+            ProgramState saved;
+            saved.programFolder = folder.path();
+            fillDistinctPrefs(saved.prefs);
+            ASSERT_TRUE(LoadSavePrefs(saved, 0));
+            const std::string path = folder.file(name);
+            test::PlantFile(path, kind, test::readFile(path), kSettingsFileLimit);
+            const std::string other = folder.file(std::string(name) == "pref" ? "pref2" : "pref");
+            const std::string before = test::FileFingerprint(path), otherBefore = test::readFile(other);
+
+            ProgramState s;
+            s.programFolder = folder.path();
+            EXPECT_FALSE(LoadSavePrefs(s, 1));
+            const std::string held = PrefFilesHeldText(s, "then");
+            EXPECT_NE(held.find(path), std::string::npos) << held;
+            // Changed and saved: nothing is written, to either file.
+            s.prefs.EmailSettings[1] = "changed";
+            EXPECT_FALSE(LoadSavePrefs(s, 0));
+            EXPECT_EQ(test::FileFingerprint(path), before);
+            EXPECT_EQ(test::readFile(other), otherBefore);
+        }
+    }
+    // Missing is not held: the defaults are saved as the file.
+    test::TempFolder folder;
+    ProgramState s;
+    s.programFolder = folder.path();
+    LoadSavePrefs(s, 1);
+    EXPECT_EQ(PrefFilesHeldText(s, "then"), "");
+    EXPECT_TRUE(LoadSavePrefs(s, 0));
+}
+
+// The same for a user without read permission on "pref2", in a program
+// folder the user may write in.
+TEST(PrefFiles, AFileTheUserMayNotReadIsNeverWrittenOver)
+{
+    test::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0777);
+    ProgramState saved;
+    saved.programFolder = folder.path();
+    fillDistinctPrefs(saved.prefs);
+    ASSERT_TRUE(LoadSavePrefs(saved, 0));
+    test::PlantFile(folder.file("pref2"), test::FileKind::NoPermission, test::readFile(folder.file("pref2")), 0);
+    ::chmod(folder.file("pref").c_str(), 0666);
+    const std::string before = test::FileFingerprint(folder.file("pref2"));
+
+    const int result = test::RunUnprivileged([&] {
+        ProgramState s;
+        s.programFolder = folder.path();
+        LoadSavePrefs(s, 1);
+        if (PrefFilesHeldText(s, "").find("Permission denied") == std::string::npos) return 1;
+        return LoadSavePrefs(s, 0) ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(test::FileFingerprint(folder.file("pref2")), before);
 }
 
 TEST(PrefFiles, DerivedValuesFollowTheEntries)

@@ -190,11 +190,11 @@ TEST(HeldDataFile, SmallFileReadOnceWhileHeld)
     std::string text;
     {
         const DataFileHold hold(s);
-        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        ASSERT_TRUE(ReadHeldFile(s, path, text).whole());
         EXPECT_EQ(text, "1\r\n 0 , 5 \r\n");
 
         ASSERT_TRUE(writeFileAtomic(path, "2\r\n 0 , 5 \r\n 6 , 9 \r\n"));
-        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        ASSERT_TRUE(ReadHeldFile(s, path, text).whole());
         EXPECT_EQ(text, "2\r\n 0 , 5 \r\n 6 , 9 \r\n");
 
         // The same size and time of change, other bytes: only a writer
@@ -205,14 +205,14 @@ TEST(HeldDataFile, SmallFileReadOnceWhileHeld)
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         ForgetHeldFiles(s);
-        ASSERT_TRUE(ReadHeldFile(s, path, text));
+        ASSERT_TRUE(ReadHeldFile(s, path, text).whole());
         EXPECT_EQ(text, "2\r\n 0 , 5 \r\n 6 , 8 \r\n");
 
         std::filesystem::remove(path);
-        EXPECT_FALSE(ReadHeldFile(s, path, text));
+        EXPECT_FALSE(ReadHeldFile(s, path, text).whole());
     }
-    EXPECT_FALSE(ReadHeldFile(s, path, text));
-    EXPECT_FALSE(ReadHeldFile(s, dir.path(), text));   // a folder
+    EXPECT_FALSE(ReadHeldFile(s, path, text).whole());
+    EXPECT_FALSE(ReadHeldFile(s, dir.path(), text).whole());   // a folder
 }
 
 // ---- LoggerFormatChannels ------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -46,16 +47,6 @@ using test::TempFolder;
 using test::writeFile;
 
 const char* const kFirstExample = "1 Inertia Dyno - 3 Pulls";
-
-// Every file below `root`, by its path relative to it, with its bytes.
-std::map<std::string, std::string> snapshot(const std::string& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), root).string()] = readFile(e.path().string());
-    return files;
-}
 
 // The files that differ between two snapshots (changed, made or gone).
 std::vector<std::string> changed(const std::map<std::string, std::string>& before,
@@ -73,25 +64,11 @@ std::vector<std::string> changed(const std::map<std::string, std::string>& befor
     return names;
 }
 
-// The main window as far as the start-up and the redraw ask of it.
-class Window : public test::QuietMainWindow {
-public:
-    Window(ProgramState& s, Services& services) : s_(s), services_(services) {}
-    void updateMainScreen() override { UpdateMainScreen(s_, services_, port, view); }
-
-    test::RecordingPort port;
-    MainScreenView view;
-
-private:
-    ProgramState& s_;
-    Services& services_;
-};
-
 struct Session {
     TempFolder folder;
     FakeServices fake;
     ProgramState s;
-    Window window{s, fake.services};
+    test::RedrawingMainWindow window{s, fake.services};
 
     Session()
     {
@@ -196,7 +173,7 @@ TEST_P(ARefusedTestAtTheStart, GivesWayAndIsNeverWrittenOver)
     if (!c.examples)
         fs::remove_all(p.file("zlgdata/EXAMPLES"));
     p.configNaming(refused);
-    const auto before = snapshot(p.zlgdata());
+    const auto before = test::FilesBelow(p.zlgdata());
 
     p.start();
     EXPECT_EQ(p.count(c.message), 1) << ::testing::PrintToString(p.fake.dialogs.texts());
@@ -215,7 +192,7 @@ TEST_P(ARefusedTestAtTheStart, GivesWayAndIsNeverWrittenOver)
     EXPECT_EQ(p.window.port.pleaseWaitShown, 0);   // the automatic save never ran
 
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
 }
 
 // A spec file the start can not read (somebody else's file, one cut short
@@ -322,10 +299,10 @@ TEST(DataSafety, NoSaveWithoutALoadedTest)
     SplitCurrentTestPath(p.s);
     p.s.test.TestLoaded = 0;
     p.s.test.TestChanged = 1;
-    const auto before = snapshot(p.zlgdata());
+    const auto before = test::FilesBelow(p.zlgdata());
     EXPECT_FALSE(SaveCurrentTest(p.s, p.fake.dialogs, {}));
     EXPECT_TRUE(p.fake.dialogs.shown.empty());
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
 }
 
 // The History Log row the start-up makes for the test it opens describes the
@@ -409,7 +386,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
         const std::string base = ownCopyOfTheFirstExample(p, "Dale");
         c.damage(base);
         p.configNaming(base + ".cfg");
-        const auto before = snapshot(p.zlgdata());
+        const auto before = test::FilesBelow(p.zlgdata());
         p.start();
         EXPECT_EQ(p.s.test.TestLoaded, 1);
         EXPECT_EQ(p.count(c.message), 1);
@@ -420,7 +397,7 @@ TEST(DataSafety, DamagedDataOrLapFilesSaveNoWrongPeaks)
         EXPECT_TRUE(p.quit());
         // Quit saves nothing of a test the user did not change: it keeps
         // the peaks it held.
-        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+        EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
         EXPECT_EQ(peaks(readFile(base + ".cfg")), peaks(before.at("My-Tests/Dale.cfg")));
         EXPECT_EQ(p.s.history.HistPeak1[0], peaks(before.at("My-Tests/Dale.cfg"))[0]);
     }
@@ -511,7 +488,7 @@ TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
     const std::string dat = p.file("zlgdata/My-Tests/Dale.dat");
     writeFile(dat, std::string(42000, '\x22'));
     p.configNaming(dat);
-    const auto before = snapshot(p.zlgdata());
+    const auto before = test::FilesBelow(p.zlgdata());
 
     p.start();
     // The first example is opened instead, quietly.
@@ -520,7 +497,7 @@ TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
     EXPECT_FALSE(p.shown("This is not a Zephlog Data Analyzer file"));
 
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
 }
 
 TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
@@ -537,11 +514,11 @@ TEST(DataSafety, AnUnchangedExampleIsNotSavedAtExit)
             writeFile(base + ".dat", std::string(40000, '\x33'));
             writeFile(base + ".lap", " 1 \r\n 0 , 5 , 1 , 500  \r\n");
         }
-        const auto before = snapshot(p.zlgdata());
+        const auto before = test::FilesBelow(p.zlgdata());
         p.start();
         EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
         EXPECT_TRUE(p.quit());
-        EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+        EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
         EXPECT_EQ(p.s.history.HistFile[0], p.example(".cfg"));
     }
 }
@@ -556,7 +533,7 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTestNorIsDroppedAtExit)
     const std::string base = p.file("zlgdata/My-Tests/") + kFirstExample;
     writeFile(base + ".cfg", readFile(p.example(".cfg")) + "my own notes\r\n");
     writeFile(base + ".dat", std::string(40000, '\x33'));
-    const auto before = snapshot(p.zlgdata());
+    const auto before = test::FilesBelow(p.zlgdata());
     p.start();
     p.s.specs.notes.TestNotes = "changed at the dyno";
     p.s.test.TestChanged = 1;
@@ -574,7 +551,7 @@ TEST(DataSafety, AChangedExampleNeverReplacesTheUsersOwnTestNorIsDroppedAtExit)
     };
     EXPECT_FALSE(p.quit(cancelled));
     EXPECT_EQ(offered, 1);
-    EXPECT_EQ(changed(before, snapshot(p.zlgdata())), std::vector<std::string>{});
+    EXPECT_EQ(changed(before, test::FilesBelow(p.zlgdata())), std::vector<std::string>{});
     EXPECT_EQ(p.s.test.TestChanged, 1);
     EXPECT_EQ(p.s.specs.notes.TestNotes, "changed at the dyno");
 
@@ -636,7 +613,7 @@ TEST(DataSafety, AProgramFolderCopiedElsewhereKeepsToItsOwnTests)
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         if (absoluteRows)
             copy.configNaming(base + ".cfg");   // the first folder's own path
-        const auto first = snapshot(old.s.programFolder);
+        const auto first = test::FilesBelow(old.s.programFolder);
         copy.start();
         EXPECT_EQ(copy.s.test.CurrentTestPath, copy.file("zlgdata/My-Tests/Moved.cfg"));
         EXPECT_EQ(copy.s.history.HistFile[0], copy.file("zlgdata/My-Tests/Moved.cfg"));
@@ -644,7 +621,7 @@ TEST(DataSafety, AProgramFolderCopiedElsewhereKeepsToItsOwnTests)
         copy.s.test.TestChanged = 1;
         EXPECT_TRUE(copy.quit());
         EXPECT_NE(readFile(copy.file("zlgdata/My-Tests/Moved.cfg")).find("second folder"), std::string::npos);
-        EXPECT_EQ(changed(first, snapshot(old.s.programFolder)), std::vector<std::string>{});
+        EXPECT_EQ(changed(first, test::FilesBelow(old.s.programFolder)), std::vector<std::string>{});
     }
 }
 

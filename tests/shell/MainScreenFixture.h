@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "shell/MainGrid.h"
 #include "shell/MainScreen.h"
+#include "QuietMainWindow.h"
 #include "support/FakeServices.h"
 
 namespace zl::test {
@@ -90,6 +91,20 @@ public:
     }
     void showDynoSpecs() override { ++dynoSpecs; }
     LibraryWindows libraryWindows() override { return {}; }
+};
+
+// The main window as far as the start-up and the redraw ask of it.
+class RedrawingMainWindow : public QuietMainWindow {
+public:
+    RedrawingMainWindow(ProgramState& s, Services& services) : s_(s), services_(services) {}
+    void updateMainScreen() override { UpdateMainScreen(s_, services_, port, view); }
+
+    RecordingPort port;
+    MainScreenView view;
+
+private:
+    ProgramState& s_;
+    Services& services_;
 };
 
 } // namespace zl::test

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <map>
 
+#include "core/InputFile.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "shell/Startup.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -225,6 +227,13 @@ TEST(CertifiedDyno, ACertificateThatDoesNotReadWholeIsNotUsed)
          "its value 14 (\"3.2.1\") is not a number"},
         {"a limit the key does not decode", [] { return certFile(certItems()).replace(0, 1, "#"); },
          "its value 1"},
+        {"a line inserted",
+         [] {
+             auto items = certItems();
+             items.insert(items.begin() + 3, "1234567890");
+             return certFile(items);
+         },
+         "it holds 27 items, more than its 26"},
         {"no serial number",
          [] {
              auto items = certItems();
@@ -250,6 +259,36 @@ TEST(CertifiedDyno, ACertificateThatDoesNotReadWholeIsNotUsed)
         EXPECT_EQ(said.rfind("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: ", 0), 0u)
             << said;
         EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    }
+}
+
+// The RPM limit file and the certificate are taken for missing only when
+// they are not there: one that is there but cannot be read (or holds more
+// than any such file) is named, and the dyno is held to no limit of it.
+TEST(SpecialFiles, ALimitFileOrCertificateThatCannotBeReadIsNamed)
+{
+    using test::FileKind;
+    for (const char* name : {"Halvex.txt", "KestrodyneCert.kvo"}) {
+        for (FileKind kind : {FileKind::Missing, FileKind::Pipe, FileKind::Zero, FileKind::Folder,
+                              FileKind::Unreadable, FileKind::OverLimit}) {
+            SCOPED_TRACE(std::string(name) + " " + test::FileKindName(kind));
+            Program p;
+            p.fake.dialogs.autoOk = true;   // the messages are looked at
+            std::filesystem::copy_file(sourcePath("data/KestrodyneKey.kvo"), p.file("KestrodyneKey.kvo"));
+            const std::string good = std::string(name) == "Halvex.txt" ? "3000\r\n" : certFile(certItems());
+            // The digits of the 10 MB line are the certificate's own.
+            test::PlantFile(p.file(name), kind, good, kSettingsFileLimit, '7');
+            const std::string before = test::FileFingerprint(p.file(name));
+            ReadSpecialFiles(p.s, p.fake.dialogs);
+            const auto texts = p.fake.dialogs.texts();
+            const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                return t.find(p.file(name)) != std::string::npos;
+            });
+            EXPECT_EQ(named, kind != FileKind::Missing) << ::testing::PrintToString(texts);
+            EXPECT_EQ(p.s.edition.CertifiedDyno, 0);
+            EXPECT_EQ(p.s.edition.DynoRpmLimit, 999999);
+            EXPECT_EQ(test::FileFingerprint(p.file(name)), before);
+        }
     }
 }
 

@@ -76,6 +76,30 @@ private:
     const char* unusedAllowedBecause_ = nullptr;
 };
 
+// Messages are acknowledged; every question is answered the way that
+// changes nothing (Cancel where it is offered, else No; no text).
+class NoChangeDialogs : public FakeDialogs {
+public:
+    NoChangeDialogs() { allowUnusedAnswers("no answer is scripted"); }
+    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                      int defaultButton) override
+    {
+        shown.push_back({"message", title, text, buttons, icon, defaultButton});
+        switch (buttons) {
+        case MsgButtons::OK: return MsgAnswer::OK;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string&) override
+    {
+        shown.push_back({"input", title, prompt});
+        return std::nullopt;
+    }
+};
+
 // A clock the test moves by hand; Delay advances it at once.
 class FakeClock : public Clock {
 public:

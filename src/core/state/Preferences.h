@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/GraphColors.h"
+#include "core/InputFile.h"
 #include "core/PrefIndex.h"
 
 namespace zl {
@@ -54,6 +55,11 @@ struct Preferences {
     std::string VolumeUnit = "cid";
     std::string LengthUnit = "\"";
     std::string AltitudeUnit = "Feet";
+
+    // What the last read found of "pref" and "pref2". A file that is there
+    // but was not read whole holds the user's settings, not these values:
+    // nothing writes over it until a read finds it whole (or gone).
+    std::array<FileLook, 2> PrefFilesRead{};
 };
 
 } // namespace zl

@@ -321,7 +321,11 @@ void frmMain::checkDecimalSymbol()
 
 std::string frmMain::commentText() const
 {
-    return toProgram(text2_->toPlainText());
+    // Notes longer than the box are shown in part; until the box is edited
+    // they stay whole.
+    const QString shown = text2_->toPlainText();
+    if (shown == commentBoxText(s_.specs.notes.TestNotes)) return s_.specs.notes.TestNotes;
+    return toProgram(shown);
 }
 
 void frmMain::commitComment()

@@ -252,6 +252,8 @@ private:
     bool isMenuShortcut(const QKeyEvent* key) const;
     void commitComment();
     std::string commentText() const;
+    // The part of `notes` the comment box shows: at most its length.
+    static QString commentBoxText(const std::string& notes);
     void commentChanged();
     void endProgram();
 

@@ -54,6 +54,17 @@ QString screenText(const std::string& cp1252)
     return QString::fromStdString(cp1252ToUtf8(Replace(cp1252, "\r\n", "\n")));
 }
 
+} // namespace
+
+QString frmMain::commentBoxText(const std::string& notes)
+{
+    // Only what the box holds is laid out: a longer text would cost its
+    // layout however little of it is seen.
+    return screenText(notes).left(kCommentMaxLength);
+}
+
+namespace {
+
 void setTextColor(QWidget* w, int paletteIndex)
 {
     QPalette p = w->palette();
@@ -350,7 +361,7 @@ LibraryWindows frmMain::libraryWindows()
     w.commentText = [this] { return commentText(); };
     w.showComment = [this](const std::string& notes) {
         const QSignalBlocker block(text2_);
-        text2_->setPlainText(screenText(notes));
+        text2_->setPlainText(commentBoxText(notes));
     };
     w.setMainCaption = [this] { setMainCaption(); };
     w.doEvents = [] { QCoreApplication::processEvents(); };
@@ -541,9 +552,9 @@ void frmMain::present(const MainScreenView& v)
     for (int i = 0; i < 8; ++i)
         label2_[i]->setText(screenText(v.labels.text[static_cast<size_t>(i)]));
     setTextColor(label2_[4], v.labels.factorRed ? 12 : 0);
-    if (text2_->toPlainText() != screenText(v.comments)) {
+    if (const QString shown = commentBoxText(v.comments); text2_->toPlainText() != shown) {
         const QSignalBlocker block(text2_);
-        text2_->setPlainText(screenText(v.comments));
+        text2_->setPlainText(shown);
     }
 
     command9_->setVisible(v.comparisonButtonShown);

@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "comms/CardReader.h"
 #include "core/ConfigFile.h"
@@ -40,6 +42,7 @@
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -102,18 +105,6 @@ const std::string& templateFolder()
     return folder.path();
 }
 
-// Every regular file below `root` with its bytes, by relative path.
-std::map<std::string, std::string> snapshot(const std::string& root)
-{
-    std::map<std::string, std::string> files;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        std::error_code ec;
-        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
-        files[fs::relative(it->path(), root).string()] = readFile(it->path().string());
-    }
-    return files;
-}
-
 // Puts `kind` in the place of `path`.
 void plant(const std::string& path, Kind kind)
 {
@@ -168,29 +159,6 @@ private:
     std::thread thread_;
 };
 
-// Messages are acknowledged; every question is answered the way that
-// changes nothing (Cancel where it is offered, else No).
-class NoChangeDialogs : public test::FakeDialogs {
-public:
-    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
-                      int defaultButton) override
-    {
-        shown.push_back({"message", title, text, buttons, icon, defaultButton});
-        switch (buttons) {
-        case MsgButtons::OK: return MsgAnswer::OK;
-        case MsgButtons::YesNo: return MsgAnswer::No;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-        default: return MsgAnswer::Cancel;
-        }
-    }
-    std::optional<std::string> input(const std::string& prompt, const std::string& title,
-                                     const std::string&) override
-    {
-        shown.push_back({"input", title, prompt});
-        return std::nullopt;
-    }
-};
-
 // The messages expected for each kind of file, in the order of Kind: a
 // piece of one message, or nullptr where no message may name the file.
 using Messages = std::array<const char*, 4>;
@@ -211,14 +179,13 @@ void PrintTo(const FileRow& r, std::ostream* os) { *os << r.file << " in " << ac
 struct Case {
     TempFolder home, card;
     test::FakeServices fake;
-    NoChangeDialogs dialogs;
+    test::NoChangeDialogs dialogs;
     Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
     ProgramState s;
     std::optional<MemoryCardFound> found;
 
     Case()
     {
-        dialogs.allowUnusedAnswers("no answer is scripted");
         fs::copy(templateFolder(), home.path(), fs::copy_options::recursive);
         s.programFolder = home.path();
         s.layout = dynoEditionSpecLayout();
@@ -272,7 +239,7 @@ TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
         Case c;
         const std::string path = (r.action == Action::CardSearch ? c.card.path() : c.home.path()) + "/" + r.file;
         plant(path, kind);
-        const auto before = snapshot(c.home.path());
+        const auto before = test::FilesBelow(c.home.path());
 
         const auto started = std::chrono::steady_clock::now();
         {
@@ -301,7 +268,7 @@ TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
         EXPECT_EQ(S_ISFIFO(st.st_mode), kind == Kind::Pipe);
         EXPECT_EQ(S_ISLNK(st.st_mode), kind == Kind::Zero || kind == Kind::Unreadable);
         EXPECT_EQ(S_ISDIR(st.st_mode), kind == Kind::Folder);
-        const auto after = snapshot(c.home.path());
+        const auto after = test::FilesBelow(c.home.path());
         for (const auto& [file, bytes] : before)
             if (file.rfind("zlgdata/", 0) == 0)
                 EXPECT_TRUE(after.count(file) && after.at(file) == bytes) << file << " changed";
@@ -312,24 +279,27 @@ const char* const kExampleCfg = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.cfg";
 const char* const kExampleDat = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.dat";
 const char* const kExampleLap = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls.lap";
 
+// A file that is there but is no file, or cannot be read, is named as such.
+constexpr Messages kNamedAsThere{"is not a file that can be read", "is not a file that can be read",
+                                 "is not a file that can be read", "is there but can not be read"};
+
 const FileRow kFiles[] = {
-    // The start: the configuration and the preferences (read silently), the
-    // special files (a file that cannot be opened counts as not there), the
+    // The start: the configuration, the preferences, the special files (only
+    // a missing one counts as not there; a marker file is there or not), the
     // current test.
     {"ZGConFig.KVO", Action::Start, {"Error opening Config file.  ", "Error opening Config file.  ",
                                      "Error opening Config file.  ", "Error opening Config file.  "}},
-    {"pref", Action::Start, {}},
-    {"pref2", Action::Start, {}},
-    {"Halvex.txt", Action::Start, {}},
+    {"pref", Action::Start, kNamedAsThere},
+    {"pref2", Action::Start, kNamedAsThere},
+    {"Halvex.txt", Action::Start, kNamedAsThere},
     {"NimbulusDebug.txt", Action::Start, {}},
-    {"KestrodyneCert.kvo", Action::Start, {}},
+    {"KestrodyneCert.kvo", Action::Start, kNamedAsThere},
     {"CheckComPort.txt", Action::Start, {}},
     {kExampleCfg, Action::Start, {"The test last used can no longer be found", "The test last used can no longer be found",
                                   "The test last used can no longer be found", "This file could not be read"}},
     {kExampleDat, Action::Start, {"Is a pipe or a device, not a file", "Is a pipe or a device, not a file",
                                   "Is a folder, not a file", "Has been damaged and is not usable"}},
-    {kExampleLap, Action::Start, {"Lap File not found for:", "Lap File not found for:", "Lap File not found for:",
-                                  "does not fit the recording"}},
+    {kExampleLap, Action::Start, kNamedAsThere},
     // The spec screens: choice lists, remembered entries, help texts, the
     // weather calibration.
     {"COMBO/CMB2-0", Action::EngineSpecs, {"Combo Data for Menu # 2, Spec # 0 is not readable",
@@ -438,6 +408,22 @@ TEST_F(OutsideValues, AHistoryLogPathOfMegabytesIsDropped)
         EXPECT_LT(row.size(), 5000u);
     for (const std::string& text : fake.dialogs.texts())
         EXPECT_LT(text.size(), 5000u);
+}
+
+// Notes of a spec file far longer than the comment box holds (a line of
+// 296 kB): the box is given only what it holds, and the notes stay whole
+// when the box is left without an edit.
+TEST_F(OutsideValues, NotesLongerThanTheCommentBoxAreShownInPartAndKeptWhole)
+{
+    std::unique_ptr<frmMain> main;
+    start(main);
+    const std::string notes(296000, 'N');
+    s.specs.notes.TestNotes = notes;
+    main->updateMainScreen();
+    EXPECT_EQ(main->commentBox()->toPlainText().size(), frmMain::kCommentMaxLength);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(main->commentBox(), &out);
+    EXPECT_EQ(s.specs.notes.TestNotes, notes);
 }
 
 // A line of megabytes in a layout file or a choice list: the window opens

@@ -1,0 +1,207 @@
+// Every file of the program folder that a start or a settings window reads
+// and may write, in every state a user's disk can hold it: missing, a pipe,
+// a link to /dev/zero, a folder, bytes that cannot be read, no read
+// permission (read as a user without privileges), cut short, at its kind's
+// limit and one byte over it. Through the start, the Preferences read and
+// OK, the weather calibration and a results request (where a missing lap
+// file is offered to be made), each file that is there but cannot be read
+// is named in a message and keeps every byte; only a missing one is taken
+// for none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+
+#include "MainScreenFixture.h"
+#include "QuietMainWindow.h"
+#include "calc/MakeOutput.h"
+#include "core/ConfigFile.h"
+#include "core/InputFile.h"
+#include "core/PrefFiles.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
+#include "library/DataFile.h"
+#include "library/WeatherCal.h"
+#include "shell/MainScreen.h"
+#include "shell/PrefsEdit.h"
+#include "shell/Startup.h"
+#include "support/FakeServices.h"
+#include "support/FileStates.h"
+
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileKind;
+
+const char* const kFirstExample = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+
+// The certificate of a dyno, coded with the shipped decoding table.
+std::string certificate()
+{
+    const std::string key = test::readFile(test::sourcePath("data/KestrodyneKey.kvo")).substr(0, 11);
+    std::string out;
+    for (int k = 0; k < 26; ++k) {
+        const std::string item = k == 0 ? "2" : k == 24 ? "40417" : k == 25 ? "3000" : std::to_string(100 + k) + ".5";
+        out += ConvertTo(item, 0, key) + "\r\n";
+    }
+    return out;
+}
+
+// A program folder seeded once per run: the shipped files, the History Log
+// naming the first example, the user's own preferences (an SMTP server, a
+// sender, a logo), an RPM limit and a weather calibration. (A certificate
+// is put in place only where it is the file looked at: a whole one would
+// hold the example to its limits.)
+const std::string& templateFolder()
+{
+    static test::TempFolder folder;
+    static const bool made = [] {
+        if (!seedProgramFolder(folder.path(), test::sourcePath("data"))) return false;
+        ProgramState s;
+        s.programFolder = folder.path();
+        s.history.HistFile[0] = folder.file(std::string(kFirstExample) + ".cfg");
+        s.prefs.EmailSettings = {"10.0.0.2", "smtp.example.org", "dyno@example.org", "C:\\Paint", ""};
+        s.prefs.LogoFilePath = "C:\\Logos\\shop.bmp";
+        s.prefs.DragEstimateInputs[0] = "3200";
+        test::writeFile(s.path(kRpmLimitFile), "3000\r\n");
+        test::writeFile(s.path(kWeatherCalFile), "Calibrated\r\n.5\r\n-1\r\n2\r\n");
+        test::FakeServices quiet;
+        return SaveLoadConfig(s, quiet.dialogs, 1) && LoadSavePrefs(s, 2);
+    }();
+    EXPECT_TRUE(made);
+    return folder.path();
+}
+
+// One program folder, and what the program does with it: the start, the
+// Preferences opened and left with OK, the weather calibration read, and a
+// results request on the current test.
+struct Session {
+    test::TempFolder home;
+    test::FakeServices fake;
+    test::NoChangeDialogs dialogs;
+    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+    ProgramState s;
+    test::RedrawingMainWindow window{s, services};
+
+    Session()
+    {
+        fs::copy(templateFolder(), home.path(), fs::copy_options::recursive);
+        s.programFolder = home.path();
+    }
+    void run()
+    {
+        InitProgram(s, services);
+        ActivateMain(s, services, window);
+        LoadSavePrefs(s, 1);
+        PrefInputs shown = LoadPref(s.prefs);
+        PrefOk(s, dialogs, shown);
+        LoadWeatherCal(s, dialogs);
+        OutputRequest r;
+        r.OutputKind = -1;
+        MakeOutput(s, dialogs, r);
+    }
+    // True when a message names the file at `path` (its whole path, or its
+    // name in quotes) as a file that is there: not as one not found.
+    bool named(const std::string& path) const
+    {
+        const std::string quoted = "\"" + fs::path(path).filename().string() + "\"";
+        const auto texts = dialogs.texts();
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
+                   t.find("not found") == std::string::npos;
+        });
+    }
+    // True when the program offered to make a file.
+    bool offeredToMake() const
+    {
+        const auto texts = dialogs.texts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& t) { return t.find("Should one be created") != std::string::npos; });
+    }
+};
+
+constexpr std::array kKinds{FileKind::Missing,    FileKind::Pipe,     FileKind::Zero,
+                            FileKind::Folder,     FileKind::Unreadable, FileKind::NoPermission,
+                            FileKind::CutShort,   FileKind::AtLimit,  FileKind::OverLimit};
+
+// A file of the program folder: where it is, the limit of its kind, the
+// byte it is padded with to reach the limit (one a reader passes over),
+// whether a message names it when it is cut short or at its limit, and
+// whether Preferences OK may write it then (a shorter file of an older
+// installation, read whole, is completed by OK).
+struct FileRow {
+    std::string file;   // a program path, as the program names it
+    int64_t limit;
+    char pad;
+    bool namedCutShort, namedAtLimit;
+    bool okRewrites;
+};
+
+void PrintTo(const FileRow& r, std::ostream* os) { *os << r.file; }
+
+bool hostile(FileKind k) { return k != FileKind::Missing && k != FileKind::CutShort && k != FileKind::AtLimit; }
+
+class ProgramFiles : public ::testing::TestWithParam<FileRow> {};
+
+TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
+{
+    const FileRow& r = GetParam();
+    for (FileKind kind : kKinds) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        Session c;
+        const std::string path = c.s.path(r.file);
+        const std::string whole = r.file == kCertifiedDynoFile ? certificate() : test::readFile(path);
+        test::PlantFile(path, kind, whole, r.limit, r.pad);
+        const std::string before = test::FileFingerprint(path);
+        const auto tests = test::FilesBelow(c.home.path() + "/zlgdata");
+
+        bool named = false;
+        if (kind == FileKind::NoPermission) {
+            // Read as a user: the folder is the user's, the file is not readable.
+            for (const auto& e : fs::recursive_directory_iterator(c.home.path()))
+                if (e.path().string() != path) ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+            ::chmod(c.home.path().c_str(), 0777);
+            const int result = test::RunUnprivileged([&] {
+                c.run();
+                return (c.named(path) ? 0 : 1) | (c.offeredToMake() ? 2 : 0);
+            });
+            ASSERT_GE(result, 0);
+            named = (result & 1) == 0;
+            EXPECT_EQ(result & 2, 0) << "a file that is there was offered to be made";
+        } else {
+            c.run();
+            named = c.named(path);
+            // Only a missing file may be offered to be made.
+            if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
+        }
+        const bool expectNamed = hostile(kind) || (kind == FileKind::CutShort && r.namedCutShort) ||
+                                 (kind == FileKind::AtLimit && r.namedAtLimit);
+        // A missing file may be said to be missing, or made.
+        if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());
+        const bool mayChange = kind == FileKind::Missing ||
+                               (r.okRewrites && (kind == FileKind::CutShort || kind == FileKind::AtLimit));
+        if (!mayChange) EXPECT_EQ(test::FileFingerprint(path), before);
+        EXPECT_EQ(test::FilesBelow(c.home.path() + "/zlgdata"), tests) << "a test changed";
+    }
+}
+
+const FileRow kFiles[] = {
+    {kPrefFile, kSettingsFileLimit, '\n', false, false, true},
+    {kPref2File, kSettingsFileLimit, '\n', false, false, true},
+    {kRpmLimitFile, kSettingsFileLimit, '\n', false, false, false},
+    // Anything after its 26 items is no certificate.
+    {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
+    {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, false},
+    {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
+
+} // namespace
+} // namespace zl
