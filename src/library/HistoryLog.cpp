@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/Cp1252.h"
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -32,14 +33,6 @@ void markOnce(std::string& cell)
     const size_t n = std::char_traits<char>::length(kPeakMark);
     if (cell.size() >= n && cell.compare(cell.size() - n, n, kPeakMark) == 0) return;
     cell += kPeakMark;
-}
-
-std::string lapPathForTest(const std::string& testPath)
-{
-    std::string base = Trim(testPath);
-    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
-        base.resize(base.size() - 4);
-    return base + ".LAP";
 }
 
 } // namespace
@@ -108,7 +101,7 @@ std::optional<TextReader> openLapFile(ProgramState& s, const std::string& native
 
 void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count)
 {
-    const std::string path = NativePath(s, lapPathForTest(testPath));
+    const std::string path = NativeTestFile(s, testPath, ".LAP");
     auto in = openLapFile(s, path);
     if (!in) {
         dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
@@ -135,13 +128,13 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
         h.HistTitle[t] = engineNo;
     } else {
         SplitCurrentTestPath(s);
-        h.HistTitle[t] = SplitPath(path).BaseName;
+        h.HistTitle[t] = TextOfName(SplitPath(path).BaseName);   // the name as the log's text
     }
     h.HistPicked[t] = static_cast<int16_t>(t == 1 ? h.AddTestForGraph : 0);
     h.HistSaveMark[t] = 0;
     h.HistDate[t] = s.test.TestDate;
     if (quiet) {
-        if (auto in = openLapFile(s, NativePath(s, lapPathForTest(path)))) {
+        if (auto in = openLapFile(s, NativeTestFile(s, path, ".LAP"))) {
             int runs = 0;
             in->readInt(runs);
             h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));

@@ -147,7 +147,7 @@ frmFilter::frmFilter(ProgramState& s, Services& services, LibraryWindows windows
     // The window's load.
     SplitCurrentTestPath(s_);
     for (const std::string& folder : LibraryFolders(s_)) {
-        auto* item = new QListWidgetItem(uiText(folder), customers_);
+        auto* item = new QListWidgetItem(uiName(folder), customers_);
         item->setSelected(EqualsNoCase(folder, s_.test.CurrentTestFolder));
     }
     fields_ = FilterFieldList(s_);
