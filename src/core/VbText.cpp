@@ -678,6 +678,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool SameNameNoCase(std::string_view a, std::string_view b)
+{
+    return EqualsNoCase(TextOfName(a), TextOfName(b));
+}
+
 std::string Replace(std::string_view s, std::string_view what, std::string_view with)
 {
     if (what.empty())

@@ -105,6 +105,10 @@ std::string LCase(std::string_view s);
 long InStr(std::string_view s, std::string_view what, long start = 1);
 long InStrNoCase(std::string_view s, std::string_view what, long start = 1);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Two names or paths of files and folders, each as this system spells it
+// (UTF-8) or as the program's text, compared without regard to case,
+// character by character ("K\u00FCnde" on the disk is the typed "K\xDCNDE").
+bool SameNameNoCase(std::string_view a, std::string_view b);
 std::string Replace(std::string_view s, std::string_view what, std::string_view with);
 
 // Dates as the program writes them: "mm-dd-yyyy"; times "hh:mm:ss".

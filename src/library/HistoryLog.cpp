@@ -41,7 +41,7 @@ void FindPeaks(ProgramState& s)
 {
     ResultsSummary& sum = s.summary;
     // Peaks are only ever taken from the summary of the test they describe.
-    if (sum.SummaryTestPath.empty() || !EqualsNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
+    if (sum.SummaryTestPath.empty() || !SameNameNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
     const int rows = std::min<int>(sum.SummaryRows, static_cast<int>(sum.SummaryTable.size()) - 1);
 
     double peak1 = 0, peak2 = 0;
@@ -169,7 +169,7 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
 {
     HistoryLog& h = s.history;
     // The picked runs stay when row 0 already named this test.
-    const bool same = EqualsNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
+    const bool same = SameNameNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
     describeRow(s, dialogs, 0, same, true);
 }
 
@@ -186,7 +186,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
     if (!row0Empty) {
         int f = -1;
         for (int r = size - 1; r >= t; --r)
-            if (EqualsNoCase(h.HistFile[r], path)) {
+            if (SameNameNoCase(h.HistFile[r], path)) {
                 f = r;
                 break;
             }

@@ -988,7 +988,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
     if (redirected && f.SaveMode != 3)
         copyCompanions(s, r.d, r.w, report, exampleSource, target, false);
 
-    const bool saveAs = kind == 0 && f.SaveMode == 3 && !EqualsNoCase(NativePath(s, t.CurrentTestPath), target);
+    const bool saveAs = kind == 0 && f.SaveMode == 3 && !SameNameNoCase(NativePath(s, t.CurrentTestPath), target);
     if (kind == 0 && (saveAs || r.externalOp())) {
         std::string source = t.CurrentTestPath;
         if (r.externalSave)

@@ -251,7 +251,7 @@ void Rtrvfile::fillFolders(const std::string& select)
     int chosen = -1;
     for (const std::string& name : LibraryFolders(s_)) {
         folders_->addItem(uiName(name));
-        if (chosen < 0 && EqualsNoCase(name, select))
+        if (chosen < 0 && SameNameNoCase(name, select))
             chosen = folders_->count() - 1;
     }
     if (chosen < 0 && folders_->count() > 0)

@@ -156,7 +156,7 @@ void frmSaveFile::fillFolders(const std::string& select)
         if (EqualsNoCase(name, "EXAMPLES"))
             continue;
         folders_->addItem(uiName(name));
-        if (chosen < 0 && !select.empty() && EqualsNoCase(name, select))
+        if (chosen < 0 && !select.empty() && SameNameNoCase(name, select))
             chosen = folders_->count() - 1;
     }
     folders_->setCurrentIndex(chosen);
