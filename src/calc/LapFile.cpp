@@ -231,14 +231,6 @@ int ParseLapFile(std::string_view text, int pairs, RunsAndLaps& t)
     return static_cast<int>(count);
 }
 
-std::string LapPathForTest(const std::string& testPath)
-{
-    std::string base = Trim(testPath);
-    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
-        base.resize(base.size() - 4);
-    return base + ".LAP";
-}
-
 bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std::vector<std::array<int32_t, 3>>& first,
                   const std::vector<std::array<int32_t, 3>>& last, int32_t shift, std::string* error)
 {
@@ -265,8 +257,8 @@ std::string LapFileFaultText(const std::string& lapPath, const std::string& datP
 
 void ReadLapFile(ProgramState& s, Dialogs& dialogs, int& count)
 {
-    const std::string lapPath = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
-    const std::string datPath = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    const std::string lapPath = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
+    const std::string datPath = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     ReadDatHeader(s, dialogs, datPath);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     std::string text;

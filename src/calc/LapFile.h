@@ -65,9 +65,6 @@ bool LapFileFitsRecording(std::string_view text, const DataHeaders& dat);
 bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std::vector<std::array<int32_t, 3>>& first,
                   const std::vector<std::array<int32_t, 3>>& last, int32_t shift, std::string* error = nullptr);
 
-// The lap file of the current test: its folder and base name with ".LAP".
-std::string LapPathForTest(const std::string& testPath);
-
 // The message for a lap file that is there but does not fit the recording
 // of its data file (LapFileFitsRecording): either file may be the damaged
 // one, so both are named, and both are left as they are.

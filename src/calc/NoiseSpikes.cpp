@@ -333,7 +333,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
         PathParts parts = SplitPath(testPath);
         s.test.CurrentTestName = parts.FileName;
         s.test.CurrentTestFolder = parts.LastFolder;
-        const std::string stored = datPathForTest(testPath);
+        const std::string stored = TestFileOf(testPath, ".DAT");
         const std::string path = NativePath(s, stored);
         ReadDatHeader(s, dialogs, path);
 

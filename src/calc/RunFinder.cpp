@@ -154,7 +154,7 @@ bool Search::read(const ChannelPlace& place, int secondColumn, int64_t secondSta
     } else if (secondColumn == 3) {
         // A version-1 beacon column: its marks keep their time within a row.
         std::optional<DatFileSource> own;
-        DatByteSource* source = OpenDataFile(s_, NativePath(s_, datPathForTest(s_.test.CurrentTestPath)), own);
+        DatByteSource* source = OpenDataFile(s_, NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT"), own);
         count = N_;
         if (source) ReadDatChannel(*source, s_.dat, col(2), secondStart, count, step_, 3, timer);
     }
@@ -412,7 +412,7 @@ bool Search::lapBranch()
                 std::vector<float> values;
                 int64_t count = 0;
                 std::optional<DatFileSource> own;
-                if (DatByteSource* source = OpenDataFile(s_, NativePath(s_, datPathForTest(s_.test.CurrentTestPath)), own)) {
+                if (DatByteSource* source = OpenDataFile(s_, NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT"), own)) {
                     std::vector<int16_t> unused;
                     ReadDatChannel(*source, s_.dat, unused, 0, count, 1, timer, values);
                     laps = LapsFromTimerValues(values, static_cast<int>(count), h2().Rpm.samplesPerSecond(1));
@@ -498,9 +498,9 @@ void Search::writeAndName()
     }
     t.RunCount = count;
     std::string error;
-    if (!WriteLapFile(s_, LapPathForTest(s_.test.CurrentTestPath), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error))
+    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error))
         d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                       LapPathForTest(s_.test.CurrentTestPath) + "\r\n\r\n" + error,
+                       TestFileOf(s_.test.CurrentTestPath, ".LAP") + "\r\n\r\n" + error,
                    MsgButtons::OK, MsgIcon::Exclamation);
 
     std::vector<double> lengths;
@@ -566,7 +566,7 @@ RunFinderResult Search::run()
     s_.runs.NewCoastdown = 0;
     s_.runs.ReactionTimeRun = 0;
     name_ = w_.runTypeName ? w_.runTypeName(CLng(specValue(kSpecConditions, kRunTypeItem))) : std::string();
-    const std::string datPath = NativePath(s_, datPathForTest(s_.test.CurrentTestPath));
+    const std::string datPath = NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT");
     ReadDatHeader(s_, d_, datPath);
     {
         std::optional<DatFileSource> own;

@@ -17,7 +17,7 @@ bool CreateLapFile(ProgramState& s, Dialogs& dialogs)
     // run finder and left no file.
     if (found.kind == 0) return false;
     std::error_code ec;
-    return std::filesystem::exists(NativePath(s, LapPathForTest(s.test.CurrentTestPath)), ec);
+    return std::filesystem::exists(NativeTestFile(s, s.test.CurrentTestPath, ".LAP"), ec);
 }
 
 } // namespace zl

@@ -116,8 +116,8 @@ RecordingCheck CheckRecording(ProgramState& s, Dialogs& d, const std::string& da
 
 void RescaleRecordedRpm(ProgramState& s, Dialogs& d)
 {
-    const std::string datPath = NativePath(s, datPathForTest(s.test.CurrentTestPath));
-    const std::string lapPath = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
+    const std::string datPath = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
+    const std::string lapPath = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
     std::error_code ec;
     // Without a data file there is nothing to rescale (the rescale only
     // clears the header it would have read).

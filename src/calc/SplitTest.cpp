@@ -78,7 +78,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     const std::string testPath = s.test.CurrentTestPath;
     const PathParts parts = SplitPath(testPath);
     const std::string folder = parts.Folder;
-    const std::string datPath = datPathForTest(testPath);
+    const std::string datPath = TestFileOf(testPath, ".DAT");
     s.history.OpenConvertFlag = 1;
     if (s.ui.NewTestInProgress == 1) RunNumberFile(s, d, 1, testPath);
 
@@ -190,7 +190,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     ReadDatHeader(s, d, datNative);
     const int64_t L1 = B(1);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
-    const std::string lapPath = NativePath(s, LapPathForTest(testPath));
+    const std::string lapPath = NativeTestFile(s, testPath, ".LAP");
     std::string oldLap, error;
     const bool hadLap = readWholeFile(lapPath, oldLap);
     if (!write(lapPath, SplitLapFileText(time(runs.LapStartTime, 1), time(runs.LapEndTime, 1), A(1), L1, pairs),

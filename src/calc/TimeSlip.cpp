@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -203,7 +204,7 @@ private:
             return;
         }
         std::string error;
-        if (!WriteLapFile(s_, LapPathForTest(s_.test.CurrentTestPath), count, s_.runs.LapSegmentsA,
+        if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, s_.runs.LapSegmentsA,
                           s_.runs.LapSegmentsB, static_cast<int32_t>(samples), &error))
             d_.message("The lap file of this test could not be written (" + error +
                            "), so the runs were not moved to match the time slip.",

@@ -100,7 +100,7 @@ std::optional<std::string> TrimmedDatBytes(std::string_view source, double start
 bool TrimDatFile(ProgramState& s, Dialogs& dialogs, const std::string& newName, double startValue, double endValue,
                  int mode, const DatFileWriter& write, std::string* failure)
 {
-    const std::string source = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    const std::string source = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     const std::string target = mode == 1 ? NativePath(s, newName) : source;
     std::string error;
     auto fail = [&]() {

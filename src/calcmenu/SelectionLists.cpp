@@ -5,6 +5,7 @@
 #include "calc/LapFile.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
+#include "library/PathHelpers.h"
 
 namespace zl {
 
@@ -91,7 +92,7 @@ int SelectionRunCount(ProgramState& s)
     s.test.CurrentTestPath = s.report.GraphTestPath;
     std::string text;
     int count = 1;
-    ReadLapList(s, LapPathForTest(s.test.CurrentTestPath), text, count);
+    ReadLapList(s, TestFileOf(s.test.CurrentTestPath, ".LAP"), text, count);
     return count;
 }
 

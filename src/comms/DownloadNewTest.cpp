@@ -236,7 +236,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     const bool weatherStation = Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerWeatherSourceItem)]) > 0;
     s.flags.AbortRequest = 0;
     const RpmChannelSettings rpm = GetRpmChannelSettings(s);
-    const std::string datPath = NativePath(s, datPathForTest(s.comms.NewTestDataPath));
+    const std::string datPath = NativeTestFile(s, s.comms.NewTestDataPath, ".DAT");
 
     ClassicDownload run{s, dialogs, services.clock, port, w.driver, {}, {}, {}, {}, {}, {}};
     // A download of the loggers the PC records takes what Current Readings
@@ -293,7 +293,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     SplitCurrentTestPath(s);
     if (w.library.setMainCaption) w.library.setMainCaption();
     // The new test starts with no runs: its lap file holds "0".
-    writeFileAtomic(NativePath(s, LapPathForTest(s.test.CurrentTestPath)), "0\r\n");
+    writeFileAtomic(NativeTestFile(s, s.test.CurrentTestPath, ".LAP"), "0\r\n");
     s.ui.NewTestInProgress = 1;
     s.comms.BeaconCount = 0;
     FindRunsAndLaps(s, dialogs, w.runs);

@@ -330,7 +330,7 @@ void EngineRun::restartPoint()
         // at the first pass (the window clears them when it opens).
         s_.comms.RecordingStarted = 0;
     } else {
-        ReadDatHeader(s_, c_.dialogs(), NativePath(s_, datPathForTest(s_.test.CurrentTestPath)));
+        ReadDatHeader(s_, c_.dialogs(), NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT"));
         e_.clock = s_.dat.DatHeader1.Clock1;
         s_.live.ReadingsViewAnalog = 0;
         for (int ch = 1; ch <= 4; ++ch) e_.thermocouple[static_cast<size_t>(ch)] = InStr(channelText(s_, ch), "Thermocouple") > 0;

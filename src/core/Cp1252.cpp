@@ -1,6 +1,8 @@
 #include "core/Cp1252.h"
 
 #include <cstdint>
+#include <locale.h>
+#include <wctype.h>
 
 namespace zl {
 namespace {
@@ -64,6 +66,24 @@ size_t decodeUtf8(std::string_view s, size_t i, char32_t& cp)
     return len;
 }
 
+// The length of the character kept as UTF-8 at `i` in the program's text:
+// a well-formed sequence of a character Windows-1252 has no byte for. Any
+// other bytes are Windows-1252 characters of their own ("\xC3\xB1" is
+// "\u00C3\u00B1", never "\u00F1"), so every text comes back byte for byte.
+size_t keptLength(std::string_view s, size_t i, char32_t& cp)
+{
+    const size_t len = decodeUtf8(s, i, cp);
+    return len && byteFor(cp) < 0 ? len : 0;
+}
+
+// The character classes of Unicode, whatever locale the program runs in;
+// null when the system has none (kept letters then keep their case).
+locale_t unicodeLocale()
+{
+    static const locale_t kLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return kLocale;
+}
+
 } // namespace
 
 std::string cp1252ToUtf8(std::string_view programText)
@@ -77,7 +97,7 @@ std::string cp1252ToUtf8(std::string_view programText)
             continue;
         }
         char32_t cp = 0;
-        if (const size_t len = decodeUtf8(programText, i, cp)) {
+        if (const size_t len = keptLength(programText, i, cp)) {
             out.append(programText.substr(i, len));
             i += len;
             continue;
@@ -114,12 +134,55 @@ std::string utf8ToCp1252(std::string_view utf8)
     return out;
 }
 
-std::string asUtf8(std::string_view bytes) { return cp1252ToUtf8(bytes); }
+std::string asUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        char32_t cp = 0;
+        const size_t len = b < 0x80 ? 1 : decodeUtf8(bytes, i, cp);
+        if (len) {
+            out.append(bytes.substr(i, len));
+            i += len;
+            continue;
+        }
+        appendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : b);
+        ++i;
+    }
+    return out;
+}
 
-size_t Utf8SequenceLength(std::string_view text, size_t at)
+std::string TextOfName(std::string_view name) { return utf8ToCp1252(asUtf8(name)); }
+
+size_t KeptCharacterLength(std::string_view text, size_t at)
 {
     char32_t cp = 0;
-    return at < text.size() && static_cast<uint8_t>(text[at]) >= 0x80 ? decodeUtf8(text, at, cp) : 0;
+    return at < text.size() && static_cast<uint8_t>(text[at]) >= 0x80 ? keptLength(text, at, cp) : 0;
+}
+
+std::string KeptCharacterCase(std::string_view kept, bool upper)
+{
+    char32_t cp = 0;
+    const locale_t unicode = unicodeLocale();
+    if (kept.empty() || keptLength(kept, 0, cp) != kept.size() || !unicode)
+        return std::string(kept);
+    const auto mapped = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(cp), unicode)
+                                                    : towlower_l(static_cast<wint_t>(cp), unicode));
+    if (mapped == cp || mapped == 0 || mapped > 0x10FFFF || (mapped >= 0xD800 && mapped <= 0xDFFF))
+        return std::string(kept);
+    if (const int byte = byteFor(mapped); byte >= 0)
+        return std::string(1, static_cast<char>(byte));
+    std::string out;
+    if (mapped >= 0x10000) {
+        out += static_cast<char>(0xF0 | (mapped >> 18));
+        out += static_cast<char>(0x80 | ((mapped >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (mapped & 0x3F));
+    } else {
+        appendUtf8(out, mapped);
+    }
+    return out;
 }
 
 std::string CharactersBeyondCp1252(std::string_view programText)
@@ -127,13 +190,13 @@ std::string CharactersBeyondCp1252(std::string_view programText)
     std::string out;
     for (size_t i = 0; i < programText.size();) {
         char32_t cp = 0;
-        const size_t len = static_cast<uint8_t>(programText[i]) < 0x80 ? 0 : decodeUtf8(programText, i, cp);
+        const size_t len = static_cast<uint8_t>(programText[i]) < 0x80 ? 0 : keptLength(programText, i, cp);
         if (len == 0) {
             ++i;
             continue;
         }
         const std::string_view c = programText.substr(i, len);
-        if (byteFor(cp) < 0 && out.find(c) == std::string::npos)
+        if (out.find(c) == std::string::npos)
             out.append(c);
         i += len;
     }

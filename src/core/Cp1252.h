@@ -1,13 +1,17 @@
 // The program's text: Windows-1252 bytes, the code page of every text the
 // program stores, with one addition. A character Windows-1252 has no byte
-// for (typed by the user, or in a file name of this system) is kept as its
-// UTF-8 bytes; and the names and paths of this system are UTF-8 bytes as
-// they stand. Where a text is shown, printed or used as a file name, a
-// well-formed UTF-8 sequence stands for its character and every other byte
-// for its Windows-1252 character. Written Windows-1252 text practically
-// never holds such a sequence (an accented capital followed by a sign or a
-// quote, "\xC3\xA9" as "\u00C3\u00A9"); where it does, it shows as the
-// character the sequence stands for.
+// for (typed by the user) is kept as its UTF-8 bytes. Reading the text, a
+// byte sequence stands for a character kept so only where it is the
+// well-formed UTF-8 form of a character Windows-1252 has no byte for; every
+// other byte is its Windows-1252 character ("\xC3\xB1" is "\u00C3\u00B1",
+// never "\u00F1"; surrogates and overlong forms are never UTF-8). So every
+// Windows-1252 text is shown and comes back byte for byte, and a typed
+// "\u2713" stays "\u2713".
+//
+// Names and paths of the file system are another kind of text: UTF-8 bytes
+// as this system spells them (Windows-1252 bytes where an older
+// installation wrote them). Where a name becomes part of the program's text
+// (a test's title, a customer line) it goes through TextOfName.
 //
 // These are the only conversions between the program's text and the text
 // of the windows, the printer and the file system.
@@ -26,14 +30,25 @@ std::string cp1252ToUtf8(std::string_view programText);
 // they stand.
 std::string utf8ToCp1252(std::string_view utf8);
 // A name or path of the file system (UTF-8 here; Windows-1252 bytes where
-// an older installation wrote them) as UTF-8: the same rule.
+// an older installation wrote them) as UTF-8: every well-formed UTF-8
+// sequence stands for its character, every other byte for its Windows-1252
+// character.
 std::string asUtf8(std::string_view bytes);
+// A name of the file system as the program's text: the characters
+// Windows-1252 has become its bytes, every other is kept as UTF-8.
+std::string TextOfName(std::string_view name);
 // The characters of the program's text that Windows-1252 has no byte for
 // (kept as UTF-8), each once, in order: "" when there are none. A file
 // kept in Windows-1252 cannot hold them as an older installation reads it.
 std::string CharactersBeyondCp1252(std::string_view programText);
-// The length of the well-formed UTF-8 sequence of two to four bytes that
-// starts at `at`, or 0 (the byte is a Windows-1252 character of its own).
-size_t Utf8SequenceLength(std::string_view text, size_t at);
+// The length of the character kept as UTF-8 (two to four bytes) that
+// starts at `at` in the program's text, or 0 (the byte is a Windows-1252
+// character of its own).
+size_t KeptCharacterLength(std::string_view text, size_t at);
+// A character kept as UTF-8 (one, as KeptCharacterLength finds it) in upper
+// or lower case, as the program's text: a letter whose other case
+// Windows-1252 has becomes that byte; a character without another case is
+// handed back as it is.
+std::string KeptCharacterCase(std::string_view kept, bool upper);
 
 } // namespace zl

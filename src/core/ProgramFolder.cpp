@@ -23,10 +23,17 @@ namespace {
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-// Names on the disk are compared with ASCII letters folded only: a
+// Names on the disk are compared without regard to case character by
+// character: ASCII names byte by byte, any other as characters (a name of
+// this system in UTF-8, a typed or stored one in the program's text), so a
 // multi-byte name is never matched by folding one of its bytes.
 bool sameNameNoCase(std::string_view a, std::string_view b)
 {
+    const auto beyondAscii = [](std::string_view t) {
+        return std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    if (beyondAscii(a) || beyondAscii(b))
+        return SameNameNoCase(a, b);
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)

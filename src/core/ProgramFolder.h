@@ -35,7 +35,8 @@ std::string resolveProgramPath(const std::string& programFolder, std::string_vie
 //   "GraphFormats" component; a drive path with none of them becomes the
 //   same path from the root ("/Users/x/a.cfg"), which simply will not be
 //   found.
-// Names on the disk are matched with ASCII letters folded only.
+// Names on the disk are matched without regard to case, character by
+// character (Windows-1252 letters and kept letters too).
 std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath);
 
 // ---- names from outside the program ----------------------------------------

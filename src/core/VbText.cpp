@@ -621,26 +621,29 @@ std::string Trim(std::string_view s)
     return std::string(s.substr(b, s.find_last_not_of(' ') + 1 - b));
 }
 
-// The Windows-1252 characters of `s` mapped by `map`; a character kept as
-// UTF-8 (Cp1252.h) stays as it is, its bytes are no characters of their own.
+// The case of every character of `s` changed: a Windows-1252 letter by
+// `map`, a character kept as UTF-8 (Cp1252.h) as the character it is,
+// never one of its bytes alone.
 template <class Map>
-std::string mapCase(std::string_view s, Map map)
+std::string mapCase(std::string_view s, Map map, bool upper)
 {
-    std::string out(s);
-    for (size_t i = 0; i < out.size();) {
-        if (const size_t len = Utf8SequenceLength(s, i)) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (const size_t len = KeptCharacterLength(s, i)) {
+            out += KeptCharacterCase(s.substr(i, len), upper);
             i += len;
             continue;
         }
-        out[i] = static_cast<char>(map(static_cast<unsigned char>(out[i])));
+        out += static_cast<char>(map(static_cast<unsigned char>(s[i])));
         ++i;
     }
     return out;
 }
 
-std::string UCase(std::string_view s) { return mapCase(s, upper1252); }
+std::string UCase(std::string_view s) { return mapCase(s, upper1252, true); }
 
-std::string LCase(std::string_view s) { return mapCase(s, lower1252); }
+std::string LCase(std::string_view s) { return mapCase(s, lower1252, false); }
 
 long InStr(std::string_view s, std::string_view what, long start)
 {
@@ -662,12 +665,22 @@ long InStrNoCase(std::string_view s, std::string_view what, long start)
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
+    const auto beyondAscii = [](std::string_view t) {
+        return std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    if (beyondAscii(a) || beyondAscii(b))
+        return UCase(a) == UCase(b);   // character by character
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (upper1252(static_cast<unsigned char>(a[i])) != upper1252(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b)
+{
+    return EqualsNoCase(TextOfName(a), TextOfName(b));
 }
 
 std::string Replace(std::string_view s, std::string_view what, std::string_view with)

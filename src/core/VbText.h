@@ -96,12 +96,19 @@ std::string Right(std::string_view s, long length);
 std::string Trim(std::string_view s);      // blanks (spaces) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
-std::string UCase(std::string_view s);     // Windows-1252 letters included
+// The case of every letter of the program's text changed character by
+// character: Windows-1252 letters, and a letter kept as UTF-8 as the
+// character it is (core/Cp1252.h). The only case change of user text.
+std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 // 1-based position of `what` in `s` from `start`, 0 when absent.
 long InStr(std::string_view s, std::string_view what, long start = 1);
 long InStrNoCase(std::string_view s, std::string_view what, long start = 1);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Two names or paths of files and folders, each as this system spells it
+// (UTF-8) or as the program's text, compared without regard to case,
+// character by character ("K\u00FCnde" on the disk is the typed "K\xDCNDE").
+bool SameNameNoCase(std::string_view a, std::string_view b);
 std::string Replace(std::string_view s, std::string_view what, std::string_view with);
 
 // Dates as the program writes them: "mm-dd-yyyy"; times "hh:mm:ss".

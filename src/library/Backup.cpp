@@ -37,7 +37,7 @@ std::string rootEntryNamed(const std::string& root, const std::string& name, boo
 {
     const auto names = folder ? subFolders(root) : matchingFiles(root, "*");
     for (const auto& n : names)
-        if (EqualsNoCase(n, name))
+        if (SameNameNoCase(n, name))
             return n;
     return {};
 }

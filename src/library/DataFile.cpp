@@ -330,19 +330,11 @@ int LoggerFormatChannels(ProgramState& s, int loggerType)
     }
 }
 
-std::string datPathForTest(const std::string& testPath)
-{
-    std::string base = Trim(testPath);
-    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
-        base.resize(base.size() - 4);
-    return base + ".DAT";
-}
-
 // ---- rescaling RPM values ---------------------------------------------------
 
 void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettings& now, const DatFileWriter& write)
 {
-    const std::string path = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    const std::string path = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     std::string original;
     if (!readWholeFile(path, original, nullptr, kDataFileLimit)) {
         // No data file (yet): nothing recorded to bring into line.

@@ -74,11 +74,6 @@ std::string DatValuesMissing(ProgramState& s, const std::string& path);
 // returns how many logger channels the channel lists show first.
 int LoggerFormatChannels(ProgramState& s, int loggerType);
 
-// The data file of a test spec file: the same folder and base name with
-// ".DAT" (a final ".cfg" in any case is replaced; names are matched on the
-// disk without regard to case by the caller's resolver).
-std::string datPathForTest(const std::string& testPath);
-
 // ---- rescaling RPM values ---------------------------------------------------
 
 // Replaces a file's bytes; the default is an atomic replace.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/Cp1252.h"
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -36,21 +37,13 @@ void markOnce(std::string& cell)
     cell += kPeakMark;
 }
 
-std::string lapPathForTest(const std::string& testPath)
-{
-    std::string base = Trim(testPath);
-    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
-        base.resize(base.size() - 4);
-    return base + ".LAP";
-}
-
 } // namespace
 
 void FindPeaks(ProgramState& s)
 {
     ResultsSummary& sum = s.summary;
     // Peaks are only ever taken from the summary of the test they describe.
-    if (sum.SummaryTestPath.empty() || !EqualsNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
+    if (sum.SummaryTestPath.empty() || !SameNameNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
     const int rows = std::min<int>(sum.SummaryRows, static_cast<int>(sum.SummaryTable.size()) - 1);
 
     double peak1 = 0, peak2 = 0;
@@ -111,7 +104,7 @@ std::optional<TextReader> openLapFile(ProgramState& s, const std::string& native
 
 void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int& count)
 {
-    const std::string path = NativePath(s, lapPathForTest(testPath));
+    const std::string path = NativeTestFile(s, testPath, ".LAP");
     FileLook look;
     auto in = openLapFile(s, path, look);
     if (!in) {
@@ -155,14 +148,14 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
         h.HistTitle[t] = engineNo;
     } else {
         SplitCurrentTestPath(s);
-        h.HistTitle[t] = SplitPath(path).BaseName;
+        h.HistTitle[t] = TextOfName(SplitPath(path).BaseName);   // the name as the log's text
     }
     h.HistPicked[t] = static_cast<int16_t>(t == 1 ? h.AddTestForGraph : 0);
     h.HistSaveMark[t] = 0;
     h.HistDate[t] = s.test.TestDate;
     if (quiet) {
         FileLook look;
-        if (auto in = openLapFile(s, NativePath(s, lapPathForTest(path)), look)) {
+        if (auto in = openLapFile(s, NativeTestFile(s, path, ".LAP"), look)) {
             int runs = 0;
             in->readInt(runs);
             h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
@@ -197,7 +190,7 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
 {
     HistoryLog& h = s.history;
     // The picked runs stay when row 0 already named this test.
-    const bool same = EqualsNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
+    const bool same = SameNameNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
     describeRow(s, dialogs, 0, same, true);
 }
 
@@ -214,7 +207,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
     if (!row0Empty) {
         int f = -1;
         for (int r = size - 1; r >= t; --r)
-            if (EqualsNoCase(h.HistFile[r], path)) {
+            if (SameNameNoCase(h.HistFile[r], path)) {
                 f = r;
                 break;
             }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -215,7 +216,7 @@ std::vector<std::string> NewTestFolders(ProgramState& s, int& selected)
     });
     selected = folders.empty() ? -1 : 0;
     for (size_t i = 0; i < folders.size(); ++i)
-        if (UCase(folders[i]) == UCase(s.comms.SelectedTestFolder)) {
+        if (SameNameNoCase(folders[i], s.comms.SelectedTestFolder)) {
             selected = static_cast<int>(i);
             break;
         }
@@ -243,13 +244,13 @@ bool AddCustomerFolder(ProgramState& s, Dialogs& dialogs, const LibraryWindows& 
         s.comms.SelectedTestFolder = keep;
         existing.push_back("EXAMPLES");
         const bool taken = std::any_of(existing.begin(), existing.end(),
-                                       [&](const std::string& f) { return UCase(f) == UCase(name); });
+                                       [&](const std::string& f) { return SameNameNoCase(f, name); });
         if (taken) {
             dialogs.message("This " + word + " Name already exists.  Try another.");
             continue;
         }
         std::error_code ec;
-        std::filesystem::create_directories(zlgdataFolder(s) + "/" + name, ec);
+        std::filesystem::create_directories(NativePathIn(s, zlgdataFolder(s), name), ec);
         if (ec) {
             dialogs.message("The folder for " + name + " could not be made: " + ec.message(), MsgButtons::OK,
                             MsgIcon::Critical);

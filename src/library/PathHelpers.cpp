@@ -133,6 +133,28 @@ std::string NativePath(const ProgramState& s, std::string_view path)
     return stored;
 }
 
+std::string TestFileOf(std::string_view testPath, std::string_view ext)
+{
+    std::string base = Trim(testPath);
+    if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
+        base.resize(base.size() - 4);
+    return base + std::string(ext);
+}
+
+std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext)
+{
+    return NativePath(s, TestFileOf(testPath, ext));
+}
+
+std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name)
+{
+    std::string joined(folder);
+    if (!joined.empty() && !isSeparator(joined.back()))
+        joined += !joined.empty() && joined[0] == '/' ? '/' : '\\';
+    joined += name;
+    return NativePath(s, joined);
+}
+
 std::string NativePathInside(const ProgramState& s, std::string_view path)
 {
     if (path.empty() || s.programFolder.empty())

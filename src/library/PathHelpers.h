@@ -38,6 +38,21 @@ void SplitCurrentTestPath(ProgramState& s);
 // without regard to case.
 std::string NativePath(const ProgramState& s, std::string_view path);
 
+// The one way to a file named by a folder or a test plus a name or an
+// extension: the name is matched on the disk without regard to case, as
+// every path of NativePath is (a test saved as "Run1.CFG", "Run1.DAT",
+// "Run1.LAP" is found from "run1.cfg"); a file not there yet keeps the
+// spelling given.
+//
+// The file of a test with another extension: the test's path (stored or
+// native) with a final ".cfg" (any case) replaced by `ext` (".DAT", ".LAP").
+std::string TestFileOf(std::string_view testPath, std::string_view ext);
+// The same as a native path.
+std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext);
+// A name (typed or stored) inside a folder (stored or native) as a native
+// path.
+std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name);
+
 // The native path of a stored path (as NativePath) when it lies inside the
 // program folder, links followed; empty when it leads anywhere else. For
 // paths read from files that came from outside: a backup set's settings.

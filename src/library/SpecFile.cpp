@@ -674,12 +674,6 @@ std::string joinNative(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The same file name in the folder of `path`, found without regard to case.
-std::string besideNative(const ProgramState& s, const std::string& folder, const std::string& name)
-{
-    return NativePath(s, joinNative(folder, name));
-}
-
 // A name for the backup copy of `target` that does not exist yet.
 std::string backupPathFor(const std::string& target)
 {
@@ -696,7 +690,7 @@ bool testFilesExist(const ProgramState& s, const std::string& target)
     const PathParts p = SplitPath(target);
     for (const char* ext : {".cfg", ".DAT", ".LAP"}) {
         std::error_code ec;
-        if (fs::exists(besideNative(s, p.Folder, p.BaseName + ext), ec))
+        if (fs::exists(NativePathIn(s, p.Folder, p.BaseName + ext), ec))
             return true;
     }
     return false;
@@ -713,9 +707,9 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
     bool ok = true;
     for (const auto& ext : extensions) {
         // The copy keeps the spelling of the source's extension.
-        const std::string src = besideNative(s, from.Folder, from.BaseName + ext);
+        const std::string src = NativePathIn(s, from.Folder, from.BaseName + ext);
         const std::string srcName = SplitPath(src).FileName;
-        const std::string dst = besideNative(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
+        const std::string dst = NativePathIn(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
         std::string error;
         if (copyFileAtomic(src, dst, &error))
             continue;
@@ -777,7 +771,7 @@ bool chooseSaveTarget(ProgramState& s, Dialogs& d, const LibraryWindows& w, std:
             continue;
         }
         f.LastDialogFolder = p.Folder;
-        target = joinNative(NativePath(s, p.Folder), f.EnteredName);
+        target = NativePathIn(s, p.Folder, f.EnteredName);
         f.WorkFilePath = target;
         f.SaveMode = 3;
         return true;
@@ -906,7 +900,7 @@ bool redirectExample(ProgramState& s, std::string& target, std::string& exampleS
     fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
     const std::string parent = SplitPath(p.Folder).Folder;
     exampleSource = target;
-    target = joinNative(NativePath(s, joinNative(parent, "My-Tests")), p.FileName);
+    target = NativePathIn(s, NativePathIn(s, parent, "My-Tests"), p.FileName);
     return true;
 }
 
@@ -994,7 +988,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
     if (redirected && f.SaveMode != 3)
         copyCompanions(s, r.d, r.w, report, exampleSource, target, false);
 
-    const bool saveAs = kind == 0 && f.SaveMode == 3 && !EqualsNoCase(NativePath(s, t.CurrentTestPath), target);
+    const bool saveAs = kind == 0 && f.SaveMode == 3 && !SameNameNoCase(NativePath(s, t.CurrentTestPath), target);
     if (kind == 0 && (saveAs || r.externalOp())) {
         std::string source = t.CurrentTestPath;
         if (r.externalSave)

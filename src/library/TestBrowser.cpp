@@ -73,7 +73,7 @@ void showFolderError(Dialogs& d, const std::string& what, const std::string& des
 
 bool isFolderName(const std::vector<std::string>& folders, std::string_view name)
 {
-    return std::any_of(folders.begin(), folders.end(), [&](const std::string& f) { return EqualsNoCase(f, name); });
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& f) { return SameNameNoCase(f, name); });
 }
 
 } // namespace
@@ -440,7 +440,7 @@ bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
     s.browse.SelectedTestFolder = name;
     auto& t = s.test;
     SplitCurrentTestPath(s);
-    if (EqualsNoCase(t.CurrentTestFolder, from) && sameFolder(SplitPath(t.CurrentTestPath).Folder, fs::path(zlgdata(s)) / from)) {
+    if (SameNameNoCase(t.CurrentTestFolder, from) && sameFolder(SplitPath(t.CurrentTestPath).Folder, fs::path(zlgdata(s)) / from)) {
         t.CurrentTestPath = (fs::path(zlgdata(s)) / name / t.CurrentTestName).string();
         SplitCurrentTestPath(s);
     }
@@ -452,14 +452,14 @@ bool DeleteCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
 {
     const std::string& W = s.prefs.TestFolderWord;
     for (const char* fixed : {"Examples", "My-Tests"}) {
-        if (EqualsNoCase(folder, fixed)) {
+        if (SameNameNoCase(folder, fixed)) {
             dialogs.message("You can not delete the " + W + " called " + fixed + ".", MsgButtons::OK, MsgIcon::None,
                             "");
             return false;
         }
     }
     SplitCurrentTestPath(s);
-    if (EqualsNoCase(s.test.CurrentTestFolder, folder)) {
+    if (SameNameNoCase(s.test.CurrentTestFolder, folder)) {
         dialogs.message("You can not delete the " + W + " called " + folder + ", as this is the " + W
                             + " where the current test " + SplitPath(s.test.CurrentTestPath).BaseName
                             + " is stored.",

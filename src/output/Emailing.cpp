@@ -205,11 +205,11 @@ EmailAttachments ChooseAttachments(const ProgramState& s, const std::string& des
         a.label = std::string("ASCII File for emailing:") + kCr + kCr + m.EmailAsciiPath;
         return a;
     } else {
-        const PathParts p = SplitPath(s.test.CurrentTestPath);
-        if (!p.FileName.empty()) {
-            const std::string stem = p.Folder + "/" + p.BaseName;
-            a.files = {stem + ".cfg", stem + ".dat", stem + ".lap"};
-        }
+        // The test's three files as they are named on the disk (a test
+        // that Save As or a download wrote is "<name>.CFG", ".DAT", ".LAP").
+        if (!SplitPath(s.test.CurrentTestPath).FileName.empty())
+            for (const char* ext : {".cfg", ".dat", ".lap"})
+                a.files.push_back(NativeTestFile(s, s.test.CurrentTestPath, ext));
     }
     a.label = attachLabel(a.files);
     return a;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
@@ -340,7 +341,7 @@ ReportPrintResult PrintReport(ProgramState& s, Services& services, const ReportP
     setup.left = conditions ? 0.03 : 0.06;
     setup.indent = conditions ? 0 : 0.02;
     setup.baseSize = options[kOptionLargerFonts] == 1 ? 11 : 10;
-    setup.folderText = SplitPath(s.test.CurrentTestPath).LastFolder;
+    setup.folderText = TextOfName(SplitPath(s.test.CurrentTestPath).LastFolder);
     if (setup.folderText.size() < 20)
         setup.folderText = UCase(setup.folderText);
     const auto setBusy = [&busy](bool on) {

@@ -34,9 +34,13 @@ const char* const answerProperty = "zlAnswer";
 constexpr int screenLeftTwips = 1395;
 constexpr int screenWidthTwips = 7155;
 
+// A message, title or prompt: the program's words with names and paths of
+// the file system in them, shown and never read back, so every well-formed
+// UTF-8 sequence in it shows as its character (a path as this system spells
+// it, a name turned into text as the character it keeps).
 std::string utf8Text(const std::string& cp1252)
 {
-    return normalizeLineBreaks(cp1252ToUtf8(cp1252));
+    return normalizeLineBreaks(asUtf8(cp1252));
 }
 
 QMessageBox::StandardButton standardButton(MsgAnswer a)
@@ -174,7 +178,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString& title, const std::st
     box->setTextFormat(Qt::PlainText);
     // Shown as far as a screen holds it (a message may name a path or a
     // line read from a damaged file).
-    box->setText(ShownText(text, kMaxMessageCharacters));
+    box->setText(QString::fromStdString(utf8Text(text.substr(0, static_cast<size_t>(kMaxMessageCharacters)))));
     box->setIcon(boxIcon(icon));
     const MsgAnswer wanted = defaultAnswer(buttons, defaultButton);
     for (MsgAnswer a : answers) {
@@ -204,10 +208,10 @@ std::unique_ptr<QInputDialog> buildInputBox(const QString& title, const std::str
     auto box = std::make_unique<QInputDialog>(parent);
     box->setWindowTitle(title);
     box->setInputMode(QInputDialog::TextInput);
-    box->setLabelText(programText(prompt));
+    box->setLabelText(QString::fromStdString(utf8Text(prompt)));
     for (QLabel* label : box->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    box->setTextValue(programText(defaultText));
+    box->setTextValue(QString::fromStdString(normalizeLineBreaks(cp1252ToUtf8(defaultText))));   // read back
     return box;
 }
 
@@ -361,7 +365,7 @@ MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIco
         record.by = s.by;
     } else {
         std::unique_ptr<QMessageBox> box =
-            buildMessageBox(programText(shownTitle), text, buttons, icon, defaultButton, dialogParent());
+            buildMessageBox(QString::fromStdString(utf8Text(shownTitle)), text, buttons, icon, defaultButton, dialogParent());
         const QPointer<QMessageBox> alive(box.get());
         ShowWindowsBeingOpened();
         box->exec();
@@ -392,7 +396,7 @@ std::optional<std::string> QtDialogs::input(const std::string& prompt, const std
         utf8Answer = s.value;
         record.by = s.by;
     } else {
-        std::unique_ptr<QInputDialog> box = buildInputBox(programText(shownTitle), prompt, defaultText, dialogParent());
+        std::unique_ptr<QInputDialog> box = buildInputBox(QString::fromStdString(utf8Text(shownTitle)), prompt, defaultText, dialogParent());
         const QPointer<QInputDialog> alive(box.get());
         ShowWindowsBeingOpened();
         const int result = box->exec();

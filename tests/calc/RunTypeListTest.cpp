@@ -58,7 +58,7 @@ struct ShippedRunTypes : ::testing::Test {
         ASSERT_EQ(s.files.FileOpFailed, 0);
         ASSERT_TRUE(d.shown.empty()) << d.shown[0].text;
     }
-    std::string lapFile() const { return NativePath(s, LapPathForTest(s.test.CurrentTestPath)); }
+    std::string lapFile() const { return NativeTestFile(s, s.test.CurrentTestPath, ".LAP"); }
 };
 
 } // namespace

@@ -194,9 +194,6 @@ TEST(Cp1252, EveryByteRoundTrips)
     EXPECT_EQ(utf8ToCp1252(utf8), all);
 
     EXPECT_EQ(cp1252ToUtf8("\x80\xE9 \x81\x9F"), "\u20AC\u00E9 \u0081\u0178");
-    // Bytes that read as UTF-8 read as the character they stand for, here
-    // an accented letter, a byte Windows-1252 leaves undefined and a sign.
-    EXPECT_EQ(cp1252ToUtf8("\xE9\x81\x9F"), "\u905F");
     EXPECT_EQ(utf8ToCp1252("\u20AC caf\u00E9 \u2014 \u0161"), "\x80 caf\xE9 \x97 \x9A");
     // No Windows-1252 form: kept as UTF-8. Malformed UTF-8: the bytes as they stand.
     EXPECT_EQ(utf8ToCp1252("\u4E2D\U0001F600\u0080"), "\u4E2D\U0001F600\u0080");
@@ -205,11 +202,48 @@ TEST(Cp1252, EveryByteRoundTrips)
     EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "\xED\xA0\x80");   // a surrogate
 }
 
+// Windows-1252 text is read as Windows-1252 bytes wherever it does not hold
+// a character Windows-1252 lacks: bytes that happen to form UTF-8 for a
+// character it has, an overlong form or a surrogate are characters of their
+// own, shown as such and written back unchanged.
+TEST(Cp1252, ReadsUtf8OnlyForCharactersWindows1252Lacks)
+{
+    struct Case {
+        const char* name;
+        std::string bytes, shown;
+    };
+    const Case cases[] = {
+        {"n tilde in UTF-8", "\xC3\xB1", "\u00C3\u00B1"},
+        {"e acute in UTF-8", "Caf\xC3\xA9", "Caf\u00C3\u00A9"},
+        {"degree in UTF-8", "\xC2\xB0", "\u00C2\u00B0"},
+        {"euro in UTF-8", "\xE2\x82\xAC", "\u00E2\u201A\u00AC"},
+        {"a CJK character", "\xE9\x81\x9F", "\u905F"},
+        {"a byte undefined", "\xC3\x81\x9F", "\u00C3\u0081\u0178"},
+        {"check mark", "\xE2\x9C\x93", "\u2713"},
+        {"CJK and an emoji", "\xE6\x97\xA5\xF0\x9F\x98\x80", "\u65E5\U0001F600"},
+        {"overlong slash", "\xC0\xAF", "\u00C0\u00AF"},
+        {"overlong three bytes", "\xE0\x80\xAF", "\u00E0\u20AC\u00AF"},
+        {"overlong four bytes", "\xF0\x82\x82\xAC", "\u00F0\u201A\u201A\u00AC"},
+        {"surrogate", "\xED\xA0\x80", "\u00ED\u00A0\u20AC"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\u00F4\u0090\u20AC\u20AC"},
+        {"cut short", "\xE2\x9C", "\u00E2\u0153"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cp1252ToUtf8(c.bytes), c.shown);
+        EXPECT_EQ(utf8ToCp1252(c.shown), c.bytes);
+    }
+    EXPECT_EQ(CharactersBeyondCp1252("\xC3\xB1 \xED\xA0\x80 \xE2\x9C\x93"), "\u2713");
+    EXPECT_EQ(KeptCharacterLength("a\xE2\x9C\x93", 1), 3u);
+    EXPECT_EQ(KeptCharacterLength("\xC3\xB1", 0), 0u);
+    EXPECT_EQ(KeptCharacterLength("\xED\xA0\x80", 0), 0u);
+}
+
 // What the user types is kept: a character Windows-1252 has no byte for
 // stays as its UTF-8 bytes among the Windows-1252 ones, shows and prints as
-// itself, and is named as one that a Windows-1252 file cannot hold; a file
-// name of this system (UTF-8) shows as itself, one an older installation
-// wrote (Windows-1252) too.
+// itself, and is named as one that a Windows-1252 file cannot hold. A file
+// name of this system (UTF-8) or of an older installation (Windows-1252)
+// becomes the program's text through TextOfName.
 TEST(Cp1252, CharactersBeyondItAreKeptAsUtf8)
 {
     const std::string typed = "Gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C";   // as a window hands it over
@@ -222,13 +256,29 @@ TEST(Cp1252, CharactersBeyondItAreKeptAsUtf8)
     // Names on the disk: UTF-8 of this system, Windows-1252 of an older one.
     EXPECT_EQ(asUtf8("Gr\u00FC\u00DF" "e.cfg"), "Gr\u00FC\u00DF" "e.cfg");
     EXPECT_EQ(asUtf8("Gr\xFC\xDF" "e.cfg"), "Gr\u00FC\u00DF" "e.cfg");
-    // Mixed: a message with a path of this system and a degree sign.
-    EXPECT_EQ(cp1252ToUtf8("Written: /home/Gr\u00FC\u00DF" "e \u2713.txt at 25\xB0"),
-              "Written: /home/Gr\u00FC\u00DF" "e \u2713.txt at 25\u00B0");
-    // Case is changed in the Windows-1252 characters only: the bytes of a
-    // character kept as UTF-8 are not characters of their own.
-    EXPECT_EQ(UCase(program), "GR\xDC\xDF" "E \x80 \u2713 \u65E5\u672C");
-    EXPECT_EQ(LCase("\u0160\u2713\xC4"), "\u0160\u2713\xE4");
+    EXPECT_EQ(TextOfName("Gr\u00FC\u00DF" "e \u2713.cfg"), "Gr\xFC\xDF" "e \u2713.cfg");
+    EXPECT_EQ(TextOfName("Gr\xFC\xDF" "e.cfg"), "Gr\xFC\xDF" "e.cfg");
+}
+
+// Case changes go character by character: Windows-1252 letters by their
+// bytes, a kept letter as the character it is, never one of its bytes.
+TEST(Cp1252, CaseChangesKeepEveryCharacterWhole)
+{
+    const std::string program = utf8ToCp1252("Gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C #1");
+    EXPECT_EQ(LCase(program), utf8ToCp1252("gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C #1"));
+    EXPECT_EQ(UCase(program), utf8ToCp1252("GR\u00DC\u00DFE \u20AC \u2713 \u65E5\u672C #1"));
+    EXPECT_EQ(UCase(utf8ToCp1252("M\u00FCller \u2713")), "M\xDCLLER \u2713");
+    // Kept letters: Greek, Cyrillic, Latin Extended; one whose other case
+    // Windows-1252 has becomes that byte.
+    EXPECT_EQ(UCase("\u03C9\u0436\u0101"), "\u03A9\u0416\u0100");
+    EXPECT_EQ(LCase("\u03A9\u0416\u0100"), "\u03C9\u0436\u0101");
+    EXPECT_EQ(UCase("\u0131"), "I");
+    // Bytes that only look like UTF-8 are Windows-1252 letters.
+    EXPECT_EQ(LCase("\xC3\xB1"), "\xE3\xB1");
+    EXPECT_EQ(UCase("\xC3\x9F"), "\xC3\x9F");
+    EXPECT_EQ(LCase("\xC3\x9F"), "\xE3\xFF");
+    EXPECT_TRUE(EqualsNoCase("\u03C9 \xFC", "\u03A9 \xDC"));
+    EXPECT_FALSE(EqualsNoCase("\u03C9", "\u03C8"));
 }
 
 TEST(AtomicFile, ReplacesAndCopies)

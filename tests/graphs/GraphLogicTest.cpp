@@ -3,10 +3,14 @@
 // legend's tables, cursor readings and dual-cursor statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
+#include "core/Cp1252.h"
+#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "library/HistoryLog.h"
 #include "core/VbText.h"
 #include "graphs/DataMultipliers.h"
 #include "graphs/GraphBuild.h"
@@ -312,6 +316,37 @@ TEST_F(AxesFixture, ZoomBoxEitherWayShiftZoomAndScrollPastZero)
     EXPECT_EQ(w.y.min, 0);
     EXPECT_EQ(w.y.max, 50);
     EXPECT_EQ(w.y.divisions, 5);
+}
+
+// A test named with letters of Windows-1252 and characters beyond it (its
+// file name as this system spells it) is logged with its name as text, and
+// the legend's caption lower-cases it character by character.
+TEST(GraphLook, LegendCaptionOfALoggedTestKeepsEveryCharacter)
+{
+    test::TempFolder dir;
+    test::FakeDialogs d;
+    ProgramState s;
+    s.programFolder = dir.path();
+    s.layout = dynoEditionSpecLayout();
+    s.prefs.HistoryLogSize = 25;
+    const std::string name = "Gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C #1";
+    test::writeFile(dir.file("Kunde/" + name + ".LAP"), "1\r\n 0 , 8.5 , 1 , 900 \r\n");
+    s.test.CurrentTestPath = dir.file("Kunde/" + name + ".CFG");
+    AddTestToHistory(s, d, 1);
+    EXPECT_EQ(cp1252ToUtf8(s.history.HistTitle[0]), name);
+    EXPECT_EQ(s.history.HistRunNo[0], "1");   // its lap file found
+
+    GraphWork w;
+    s.graph.GraphSetCount = 1;
+    s.graph.GraphLineCount = 1;
+    s.graph.GraphLineCaption = {s.history.HistTitle[0]};
+    const LegendDrawing legend =
+        DrawLegend(s, w, 3000, 9615, 7230, [](const std::string& t, int) { return 4.0 * t.size(); });
+    const auto caption = std::find_if(legend.items.begin(), legend.items.end(), [](const LegendItem& it) {
+        return it.kind == LegendItem::Text && it.text.find("#1") != std::string::npos;
+    });
+    ASSERT_NE(caption, legend.items.end());
+    EXPECT_EQ(cp1252ToUtf8(caption->text), " gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C #1 ");
 }
 
 TEST(GraphLook, LegendTablesAndCaptionFit)

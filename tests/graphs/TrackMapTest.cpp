@@ -343,7 +343,7 @@ struct RoadCourse : ::testing::Test {
         ASSERT_EQ(s.files.FileOpFailed, 0);
         // Its data file's header, as the main screen and the run finder
         // read it before the track map is drawn: the GPS is found there.
-        ReadDatHeader(s, fake.dialogs, NativePath(s, datPathForTest(s.test.CurrentTestPath)));
+        ReadDatHeader(s, fake.dialogs, NativeTestFile(s, s.test.CurrentTestPath, ".DAT"));
     }
     // The course length the example's notes give, in feet.
     double CourseFeet() const

@@ -9,6 +9,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
+#include "library/PathHelpers.h"
 #include "library/DataFile.h"
 #include "library/HeldDataFile.h"
 #include "support/FakeServices.h"
@@ -241,9 +242,9 @@ TEST(LoggerFormatChannels, LoggerTypeGivesChannelCountAndIdentity)
 
 TEST(DataFile, DataPathOfATestReplacesItsCfgEnding)
 {
-    EXPECT_EQ(datPathForTest("C:\\ZLG\\zlgdata\\Bob\\run1.CFG"), "C:\\ZLG\\zlgdata\\Bob\\run1.DAT");
-    EXPECT_EQ(datPathForTest("/home/z/zlgdata/Bob/run1.cfg "), "/home/z/zlgdata/Bob/run1.DAT");
-    EXPECT_EQ(datPathForTest("/home/z/run1"), "/home/z/run1.DAT");
+    EXPECT_EQ(TestFileOf("C:\\ZLG\\zlgdata\\Bob\\run1.CFG", ".DAT"), "C:\\ZLG\\zlgdata\\Bob\\run1.DAT");
+    EXPECT_EQ(TestFileOf("/home/z/zlgdata/Bob/run1.cfg ", ".DAT"), "/home/z/zlgdata/Bob/run1.DAT");
+    EXPECT_EQ(TestFileOf("/home/z/run1", ".DAT"), "/home/z/run1.DAT");
 }
 
 // ---- whole files ---------------------------------------------------------------

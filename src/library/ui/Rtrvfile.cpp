@@ -250,8 +250,8 @@ void Rtrvfile::fillFolders(const std::string& select)
     folders_->clear();
     int chosen = -1;
     for (const std::string& name : LibraryFolders(s_)) {
-        folders_->addItem(uiText(name));
-        if (chosen < 0 && EqualsNoCase(name, select))
+        folders_->addItem(uiName(name));
+        if (chosen < 0 && SameNameNoCase(name, select))
             chosen = folders_->count() - 1;
     }
     if (chosen < 0 && folders_->count() > 0)
@@ -318,8 +318,8 @@ void Rtrvfile::listFiles()
         filterLine_->setStyleSheet("color: black;");
     }
     for (size_t i = 0; i < listing.entries.size(); ++i) {
-        auto* item = new QListWidgetItem(uiText(listing.entries[i]), files_);
-        item->setData(Qt::UserRole, uiText(listing.files[i]));
+        auto* item = new QListWidgetItem(uiName(listing.entries[i]), files_);
+        item->setData(Qt::UserRole, uiName(listing.files[i]));
     }
     countBar_->setText(uiText(CountBarText(listing, kindWord_, filterOn)));
     countBar_->setStyleSheet(filterOn ? "color: red;" : "color: black;");
@@ -527,7 +527,7 @@ void Rtrvfile::copyFolder()
 
 void Rtrvfile::folderAdded(const std::string& name)
 {
-    folders_->addItem(uiText(name));
+    folders_->addItem(uiName(name));
     listFiles();
 }
 
@@ -548,7 +548,7 @@ void Rtrvfile::renameFolder()
     const int row = folders_->currentRow();
     if (row >= 0)
         delete folders_->takeItem(row);
-    folders_->addItem(uiText(name));
+    folders_->addItem(uiName(name));
     clickFolder(folders_->count() - 1);
 }
 

@@ -18,6 +18,10 @@ inline QString uiText(const std::string& cp1252)
     return QString::fromStdString(cp1252ToUtf8(t));
 }
 
+// A name or path of the file system (UTF-8 as this system spells it, or
+// Windows-1252 as an older installation wrote it) as the windows show it.
+inline QString uiName(const std::string& name) { return QString::fromStdString(asUtf8(name)); }
+
 // Line breaks become CR LF, as the program's files hold them.
 inline std::string programTextOf(const QString& text)
 {

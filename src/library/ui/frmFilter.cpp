@@ -147,8 +147,8 @@ frmFilter::frmFilter(ProgramState& s, Services& services, LibraryWindows windows
     // The window's load.
     SplitCurrentTestPath(s_);
     for (const std::string& folder : LibraryFolders(s_)) {
-        auto* item = new QListWidgetItem(uiText(folder), customers_);
-        item->setSelected(EqualsNoCase(folder, s_.test.CurrentTestFolder));
+        auto* item = new QListWidgetItem(uiName(folder), customers_);
+        item->setSelected(SameNameNoCase(folder, s_.test.CurrentTestFolder));
     }
     fields_ = FilterFieldList(s_);
     for (Condition& k : cond_) {
@@ -409,7 +409,7 @@ void frmFilter::printList()
     for (const std::string& folder : LibraryFolders(s_)) {
         bool chosen = searchAll_->isChecked();
         for (int i = 0; i < customers_->count() && !chosen; ++i)
-            chosen = customers_->item(i)->isSelected() && EqualsNoCase(programTextOf(customers_->item(i)->text()), folder);
+            chosen = customers_->item(i)->isSelected() && SameNameNoCase(programTextOf(customers_->item(i)->text()), folder);
         if (chosen)
             folders.push_back(folder);
     }

@@ -99,8 +99,8 @@ frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windo
     label5_->setText(uiText(v.engineNumber));
     label4_->setText(uiText(v.operatorName));
     frame_->setTitle(uiText(v.frameCaption));
-    specData0_->setText(uiText(v.fileName));
-    for (const auto& f : v.folders) folders_->addItem(uiText(f));
+    specData0_->setText(uiName(v.fileName));
+    for (const auto& f : v.folders) folders_->addItem(uiName(f));
     folders_->setCurrentIndex(v.folderIndex);
     for (const auto& t : runTypeTexts_) runTypes_->addItem(uiText(t));
     runTypes_->setCurrentIndex(v.runTypeIndex);
@@ -406,7 +406,7 @@ void frmNewTest::fillFolders()
     filling_ = true;
     folders_->clear();
     int selected = -1;
-    for (const auto& f : NewTestFolders(s_, selected)) folders_->addItem(uiText(f));
+    for (const auto& f : NewTestFolders(s_, selected)) folders_->addItem(uiName(f));
     folders_->setCurrentIndex(selected);
     filling_ = false;
 }

@@ -110,14 +110,14 @@ frmSaveFile::frmSaveFile(ProgramState& s, Services& services, LibraryWindows win
         newFolder_->hide();
         if (kind_ == kKindEngine) {
             t.EngineFileName = SplitPath(t.EngineFilePath).FileName;
-            name_->setText(uiText(t.EngineFileName));
+            name_->setText(uiName(t.EngineFileName));
         } else {
             t.VehicleFileName = SplitPath(t.VehicleFilePath).FileName;
-            name_->setText(uiText(t.VehicleFileName));
+            name_->setText(uiName(t.VehicleFileName));
         }
     } else {
         SplitCurrentTestPath(s_);
-        name_->setText(uiText(s_.files.ExternalDriveMode == 1 ? SplitPath(s_.files.ExternalFilePath).FileName
+        name_->setText(uiName(s_.files.ExternalDriveMode == 1 ? SplitPath(s_.files.ExternalFilePath).FileName
                                                               : t.CurrentTestName));
     }
     setWindowTitle(uiText("Save a " + kindWord_ + " File"));
@@ -155,8 +155,8 @@ void frmSaveFile::fillFolders(const std::string& select)
     for (const std::string& name : LibraryFolders(s_)) {
         if (EqualsNoCase(name, "EXAMPLES"))
             continue;
-        folders_->addItem(uiText(name));
-        if (chosen < 0 && !select.empty() && EqualsNoCase(name, select))
+        folders_->addItem(uiName(name));
+        if (chosen < 0 && !select.empty() && SameNameNoCase(name, select))
             chosen = folders_->count() - 1;
     }
     folders_->setCurrentIndex(chosen);
@@ -235,7 +235,7 @@ void frmSaveFile::clickOk(bool advanced)
     }
 
     const std::string name = Trim(fileNameOf(name_->text()));
-    name_->setText(uiText(name));
+    name_->setText(uiName(name));
     f.EnteredName = name;
     ValidateFileName(s_, services_.dialogs, kindWord_, tests ? 1 : 0, windows_);
     if (f.EnteredName.empty() || f.EnteredName == kCancelledName)

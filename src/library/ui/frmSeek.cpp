@@ -128,7 +128,7 @@ bool frmSeek::selectDrive(char letter)
 
 void frmSeek::showInstruction()
 {
-    instruction_->setText("Select Drive to Search for " + uiText(s_.browse.SeekPath) + "\nThen click on the Search Button");
+    instruction_->setText("Select Drive to Search for " + uiName(s_.browse.SeekPath) + "\nThen click on the Search Button");
 }
 
 void frmSeek::clickSearch()

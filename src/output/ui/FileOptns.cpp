@@ -21,7 +21,7 @@ namespace zl {
 
 namespace {
 
-QString exportText(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
+QString exportText(const std::string& path) { return QString::fromStdString(asUtf8(path)); }
 std::string exportBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
 
 } // namespace

@@ -546,8 +546,8 @@ void frmZephlog::loadScreen()
     // unknown when the recording does not read whole.
     recordingKnown_ = false;
     if (s_.ui.NewTestInProgress != 1 && !Trim(s_.test.CurrentTestPath).empty()) {
-        const std::string dat = NativePath(s_, datPathForTest(s_.test.CurrentTestPath));
-        const std::string lap = NativePath(s_, LapPathForTest(s_.test.CurrentTestPath));
+        const std::string dat = NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT");
+        const std::string lap = NativeTestFile(s_, s_.test.CurrentTestPath, ".LAP");
         std::error_code ec;
         recordingKnown_ = CheckRecording(s_, services_.dialogs, dat, lap, std::filesystem::exists(lap, ec)).usable;
     }

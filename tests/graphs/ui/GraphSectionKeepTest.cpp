@@ -60,7 +60,7 @@ struct SectionKeep : ::testing::Test {
         s.config.GraphBackColor = 15;
         s.output.SectionMode = 1;
         s.output.TrimChannel = 1;
-        datPath = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+        datPath = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
         lapPath = datPath.substr(0, datPath.size() - 4) + ".lap";
         ASSERT_TRUE(readWholeFile(datPath, datBefore));
         ASSERT_TRUE(readWholeFile(lapPath, lapBefore));
@@ -186,7 +186,7 @@ TEST_F(SectionKeep, OutlinedStretchIsKeptAndItsRunsFoundAgain)
     // tests, and that copy holds the stretch: 12.3 s to 20.1 s.
     EXPECT_TRUE(Read(datPath) == datBefore);
     EXPECT_NE(s.test.CurrentTestPath.find("My-Tests"), std::string::npos) << s.test.CurrentTestPath;
-    const std::string cut = NativePath(s, datPathForTest(s.test.CurrentTestPath));
+    const std::string cut = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     const std::optional<DatFile> after = loadDatFile(cut);
     ASSERT_TRUE(after && after->v2);
     const std::vector<int16_t>& was = before->v2file.Rpm[1];

@@ -362,8 +362,8 @@ TEST(frmSaveFile, TypedNamesKeepEveryCharacter)
         EXPECT_TRUE(dialog.saved());
         EXPECT_TRUE(l.exists("zlgdata/K\u00FCnde \u65E5/" + std::string(typed) + ".CFG"));
         EXPECT_TRUE(l.exists("zlgdata/K\u00FCnde \u65E5/" + std::string(typed) + ".dat"));
-        EXPECT_EQ(cp1252ToUtf8(l.s.test.CurrentTestName), std::string(typed) + ".CFG");
-        EXPECT_EQ(cp1252ToUtf8(l.s.test.CurrentTestFolder), "K\u00FCnde \u65E5");
+        EXPECT_EQ(asUtf8(l.s.test.CurrentTestName), std::string(typed) + ".CFG");
+        EXPECT_EQ(asUtf8(l.s.test.CurrentTestFolder), "K\u00FCnde \u65E5");
     }
 }
 

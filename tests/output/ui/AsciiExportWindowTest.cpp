@@ -80,7 +80,7 @@ TEST_F(AsciiWindow, APickedPathKeepsEveryCharacter)
     w.button(0)->click();
     EXPECT_EQ(test::readFile(folder.file(name)), "RPM           Corr_Tq\r\n3000          412.3\r\n");
     ASSERT_FALSE(fake.dialogs.shown.empty());
-    EXPECT_EQ(cp1252ToUtf8(fake.dialogs.shown.back().text), "ASCII Data File:\r\r    " + folder.file(name) + "\r\rWritten");
+    EXPECT_EQ(asUtf8(fake.dialogs.shown.back().text), "ASCII Data File:\r\r    " + folder.file(name) + "\r\rWritten");
     w.button(1)->click();
 }
 

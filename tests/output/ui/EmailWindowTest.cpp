@@ -262,6 +262,79 @@ TEST_F(EmailWindow, TheServerGetsEveryFileTheTextAndBothRecipients)
     EXPECT_EQ(list.find("a@one.example", 5), std::string::npos) << list;
 }
 
+// A stand-in for the mail program, first on the PATH while it lives: it
+// writes its arguments to `record`, then runs `then` (shell commands).
+class MailProgramStandIn {
+public:
+    MailProgramStandIn(const std::string& folder, const std::string& record, const std::string& then)
+        : path_(qgetenv("PATH"))
+    {
+        const std::string bin = folder + "/bin";
+        fs::create_directories(bin);
+        test::writeFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                record + "'\n" + then + "\n");
+        fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path_);
+    }
+    ~MailProgramStandIn() { qputenv("PATH", path_); }
+
+private:
+    QByteArray path_;
+};
+
+// A test's three files are attached as the disk names them, whatever the
+// case of their extensions: Save As and a download write "<name>.CFG",
+// ".DAT", ".LAP"; older copies are lower or mixed case. Each goes out
+// byte for byte, over SMTP and to the mail program.
+TEST_F(EmailWindow, EveryTestIsSentWithItsThreeFilesWhateverTheirCase)
+{
+    MailServer server(folder.path());
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start (scripts/deps.sh installs python3-aiosmtpd)";
+    s.prefs.EmailSettings[4] = std::to_string(server.port());
+    const std::string stem = folder.file("My-Tests/Gr\u00FC\u00DF" "e \u2713");
+    const std::vector<std::vector<std::string>> spellings = {
+        {".CFG", ".DAT", ".LAP"}, {".cfg", ".dat", ".lap"}, {".Cfg", ".dAt", ".LaP"}};
+    for (const auto& ext : spellings) {
+        SCOPED_TRACE(ext[0]);
+        for (const std::string& e : {ext[0], ext[1], ext[2]})
+            test::writeFile(stem + e, "bytes of " + e + std::string("\0\xC3\xB1", 3));
+        s.test.CurrentTestPath = stem + ".CFG";   // as a download names it
+        auto w = Open();
+        ASSERT_EQ(w->attachments().size(), 3u);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(w->attachments()[k], stem + ext[k]);
+        Send(*w, "a@one.example");
+        EXPECT_EQ(lastMessage(), "Email sent successfully.");
+        const auto received = server.messages();
+        ASSERT_EQ(received.size(), 1u);
+        const std::string out = folder.file("decoded" + ext[0]);
+        const std::string parsed = parseWithPython(received[0], out);
+        for (const std::string& e : {ext[0], ext[1], ext[2]})
+            EXPECT_EQ(test::readFile(out + "/Gr\u00FC\u00DF" "e \u2713" + e), test::readFile(stem + e)) << parsed;
+        fs::remove(received[0]);
+
+        // The mail program gets the same three paths.
+        s.prefs.Pref[kPrefEmailProgram] = 2;
+        const std::string record = folder.file("args" + ext[0] + ".txt");
+        QtProcesses processes;
+        Services real{fake.dialogs, fake.clock, processes, fake.printer};
+        frmEmailing m(s, real);
+        m.show();
+        m.addressBox()->setEditText("a@one.example");
+        {
+            MailProgramStandIn standIn(folder.path(), record, "exit 0");
+            QTest::mouseClick(m.sendButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(lastMessage(), "Message handed to your mail program.");
+        const std::string args = test::readFile(record);
+        for (const std::string& e : {ext[0], ext[1], ext[2]})
+            EXPECT_NE(args.find("--attach\n" + stem + e + "\n"), std::string::npos) << args;
+        s.prefs.Pref[kPrefEmailProgram] = 0;
+        for (const std::string& e : {ext[0], ext[1], ext[2]})
+            fs::remove(stem + e);
+    }
+}
+
 TEST_F(EmailWindow, StartTlsWithACheckedCertificate)
 {
     const std::string cert = folder.file("cert.pem"), key = folder.file("key.pem");
@@ -384,26 +457,6 @@ TEST_F(EmailWindow, TheSupportAddressIsOfferedOnce)
     w = Open();
     EXPECT_EQ(w->addressBox()->itemText(w->addressBox()->count() - 1).toStdString(), kMakerSupportEmail);
 }
-
-// A stand-in for the mail program, first on the PATH while it lives: it
-// writes its arguments to `record`, then runs `then` (shell commands).
-class MailProgramStandIn {
-public:
-    MailProgramStandIn(const std::string& folder, const std::string& record, const std::string& then)
-        : path_(qgetenv("PATH"))
-    {
-        const std::string bin = folder + "/bin";
-        fs::create_directories(bin);
-        test::writeFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                                record + "'\n" + then + "\n");
-        fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
-        qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path_);
-    }
-    ~MailProgramStandIn() { qputenv("PATH", path_); }
-
-private:
-    QByteArray path_;
-};
 
 TEST_F(EmailWindow, TheMailProgramGetsTheMessageAndItsFiles)
 {

@@ -189,6 +189,19 @@ TEST_F(ReportPdf, TheCommentPrintsAsTyped)
     EXPECT_TRUE(Holds(text, "Gr\u00FC\u00DF" "e \u20AC \u2713")) << text;
 }
 
+// The customer (the test's folder, named as this system spells it) prints
+// upper-cased character by character, a kept character whole; a comment
+// whose Windows-1252 bytes happen to form UTF-8 prints as it stands.
+TEST_F(ReportPdf, TheCustomerAndTheCommentPrintAsTheyStand)
+{
+    s.test.CurrentTestPath = home.path() + "/zlgdata/M\u00FCller \u2713/run1.CFG";
+    s.config.PrintOptions[3] = 1;
+    pdf.fake.dialogs.answerText("Jet \xC3\xB1 at 25\xC2\xB0");
+    const std::string text = PageText(Print(Table({"RPM", "Alpha"}, 2)), 1);
+    EXPECT_TRUE(Holds(text, "M\u00DCLLER \u2713")) << text;
+    EXPECT_TRUE(Holds(text, "Jet \u00C3\u00B1 at 25\u00C2\u00B0")) << text;
+}
+
 TEST_F(ReportPdf, LandscapePaperIsQuestioned)
 {
     s.config.PrinterOrientation = kLandscape;

@@ -172,7 +172,7 @@ TEST(EzNewTestRoad, RecordingsOfHoldsAndSweepsBecomeTheNewTestsEngineRpm)
 
         // The new test's engine RPM.
         std::string error;
-        const auto file = loadDatFile(NativePath(s, datPathForTest(s.test.CurrentTestPath)), &error);
+        const auto file = loadDatFile(NativeTestFile(s, s.test.CurrentTestPath, ".DAT"), &error);
         ASSERT_TRUE(file) << error;
         ASSERT_TRUE(file->v2);
         const std::vector<int16_t>& rpm = file->v2file.Rpm[1];

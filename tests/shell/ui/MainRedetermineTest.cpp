@@ -45,7 +45,7 @@ TEST(MainRedetermine, RunsAreFoundAgainAndShown)
     s.config.InfoTipFlags.fill(1);
     s.prefs.Pref[kPrefRunSummary] = 1;
     Started m(s, t.fake);
-    const std::string lap = NativePath(s, LapPathForTest(s.test.CurrentTestPath));
+    const std::string lap = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
     test::writeFile(lap, " 1 \r\n 0 , 20 , 1 , 2000 \r\n");   // one run over both pulls
 
     QAction* item = m.w.menuItem("mnuEditRedetermineLaps");

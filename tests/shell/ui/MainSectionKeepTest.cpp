@@ -111,7 +111,7 @@ TEST(MainSectionKeep, EditItemsOpenTheModeAndNoSavesUnderANewName)
     EXPECT_EQ(s.output.SectionMode, 0);
     EXPECT_TRUE(Bytes(dat) == datBefore);
     EXPECT_EQ(std::filesystem::path(s.test.CurrentTestPath).stem().string(), "kept part");
-    const std::optional<DatFile> kept = loadDatFile(NativePath(s, datPathForTest(s.test.CurrentTestPath)));
+    const std::optional<DatFile> kept = loadDatFile(NativeTestFile(s, s.test.CurrentTestPath, ".DAT"));
     const std::optional<DatFile> old = loadDatFile(dat);
     ASSERT_TRUE(kept && old && kept->v2 && old->v2);
     const int rate = old->v2file.header.Rpm.samplesPerSecond(1);

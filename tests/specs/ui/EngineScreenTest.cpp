@@ -130,6 +130,23 @@ TEST(frmHead, FuelChoiceCustomersNotesAndTheSavedTest)
     EXPECT_EQ(test::readFile(u.file("customer.kvo")), "Jones\r\nSmith\r\n");
 }
 
+// Notes in Windows-1252 whose bytes happen to form UTF-8 ("\xC3\xB1" is
+// "\u00C3\u00B1") show as they stand and are saved back byte for byte beside
+// a character kept as UTF-8.
+TEST(frmHead, NotesComeBackByteForByte)
+{
+    EngineScreen t;
+    const std::string notes = "Jet \xC3\xB1, Caf\xC3\xA9 at 25\xC2\xB0 \xE2\x9C\x93";
+    t.s.specs.notes.EngineNotes = notes;
+    t.fake.dialogs.autoOk = true;   // told of the kept character at the first save
+    t.open();
+    EXPECT_EQ(t.w->notesBox()->toPlainText().toStdString(), "Jet \u00C3\u00B1, Caf\u00C3\u00A9 at 25\u00C2\u00B0 \u2713");
+    t.type(3, "3.75");
+    t.w->unloadScreen();
+    EXPECT_EQ(t.s.specs.notes.EngineNotes, notes);
+    EXPECT_NE(test::readFile(t.cfg).find(notes), std::string::npos);
+}
+
 // With no test open (its spec file did not read whole, say) Back writes no
 // spec file: the file the program names stays byte for byte.
 TEST(frmHead, BackWithNoTestOpenWritesNoSpecFile)
