@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::BackupRig;
 using test::filesBelow;
+using test::putOldSet;
 using test::No;
 using test::OK;
 using test::Yes;
@@ -33,15 +34,6 @@ void fillSmallLibrary(BackupRig& r)
     r.put("zlgdata/A/run1.dat", "new data");
     r.put("ENGINE/e1.eng", "engine");
     r.put("Pref", "pref\r\n");
-}
-
-std::map<std::string, std::string> putSmallOldSet(const std::string& stick)
-{
-    BackupRig::putIn(stick, "ZLGBK1", "ZLG Backup Count\r\n");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.cfg", "old spec");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.dat", "old data");
-    BackupRig::putIn(stick, "ENGINE/old.eng", "old engine");
-    return filesBelow(stick);
 }
 
 // A failure inside the backup over an old set: the old set stays byte for
@@ -85,7 +77,7 @@ TEST(BackupFailures, AFailedStepLeavesTheOldSetAsItWas)
         SCOPED_TRACE(c.what);
         BackupRig r;
         fillSmallLibrary(r);
-        const auto oldSet = putSmallOldSet(r.stick1);
+        const auto oldSet = putOldSet(r.stick1);
         r.s.config.RunsSinceBackup = 5;
         // Once: the putting back afterwards goes through the same steps.
         bool done = false;
@@ -117,7 +109,7 @@ TEST(BackupFailures, AFolderThatCanNotBeRemovedIsNamedAtTheEnd)
 {
     BackupRig r;
     fillSmallLibrary(r);
-    putSmallOldSet(r.stick1);
+    putOldSet(r.stick1);
     r.copier.failOn = [&](Step step, const std::string& path) {
         return step == Step::Remove && path == r.stick1 + "/ZLG37-Backup.old" ? EBUSY : 0;
     };

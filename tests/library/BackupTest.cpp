@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::BackupRig;
 using test::filesBelow;
+using test::putOldSet;
 using test::ShownDialog;
 using test::OK;
 using test::Yes;
@@ -253,18 +254,6 @@ TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
 
 const std::string kOldSetKept =
     "\r\rThe backup that the media in the drive held before is left on it as it was.";
-
-// An old backup on the stick: a test the library no longer has, an older
-// spec of a test it still has, an engine file and the marker.
-std::map<std::string, std::string> putOldSet(const std::string& stick)
-{
-    BackupRig::putIn(stick, "ZLGBK1", "ZLG Backup Count\r\n");
-    BackupRig::putIn(stick, "ZLG37-Backup/Gone/old.cfg", "old test");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.cfg", "old spec");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.dat", "old data");
-    BackupRig::putIn(stick, "ENGINE/old.eng", "old engine");
-    return filesBelow(stick);
-}
 
 // A new backup over an old one that ends part way, by a full media not
 // carried on, by a stop, or by a file of the library that can not be read:
