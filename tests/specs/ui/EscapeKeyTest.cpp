@@ -70,7 +70,10 @@ TEST(EscapeKey, AnOpenListClosesFirstThenTheSpecScreenLeaves)
         list->showPopup();
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
-        QTest::keyClick(popup, Qt::Key_Escape);
+        // As the window system delivers it: to the window that has the
+        // keyboard, shortcuts tried first.
+        ASSERT_NE(popup->windowHandle(), nullptr);
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
         EXPECT_FALSE(w->unloaded()) << "Escape on the open list left the screen";
@@ -80,7 +83,7 @@ TEST(EscapeKey, AnOpenListClosesFirstThenTheSpecScreenLeaves)
                                                         std::string::npos);
 
         // Nothing open inside it: Escape leaves the screen, writing nothing.
-        QTest::keyClick(list, Qt::Key_Escape);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_TRUE(w->unloaded()) << "Escape with the list closed did not leave the screen";
         EXPECT_TRUE(test::readFile(f.cfg) == fileBefore);
@@ -93,7 +96,7 @@ TEST(EscapeKey, TheCommentsWindowLeavesOnlyWithNothingOpenInsideIt)
     frmDispCmnts w(s, "Cold morning", nullptr);
     showActive(w);
     w.commentsBox()->setFocus();
-    QTest::keyClick(w.commentsBox(), Qt::Key_Escape);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(w.unloaded());
 }
 
