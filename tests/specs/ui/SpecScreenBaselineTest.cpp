@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ struct Screen {
     const char* name;
     int section;
     int lastItem;
+    int mustReach;   // an input the cases must reach (the one of a known fault)
     std::function<std::unique_ptr<SpecScreen>(ProgramState&, Services&)> make;
 };
 
@@ -75,7 +77,7 @@ struct Folder : test::SpecScreenFolder {
         spec(6, 10) = "20";
         spec(6, 20) = "2";
         spec(6, 30) = "360.0";
-        spec(6, 40) = "4";
+        spec(6, 40) = "2";   // the main wheel's weight typed ("Use wt")
         for (int item : {52, 53, 54, 61})
             spec(6, item) = "0";
         spec(6, 63) = " 1";
@@ -99,13 +101,13 @@ struct Folder : test::SpecScreenFolder {
 };
 
 const Screen kScreens[] = {
-    {"logger", kSpecLogger, 29,
+    {"logger", kSpecLogger, 29, 5,
      [](ProgramState& s, Services& sv) { return std::make_unique<frmZephlog>(s, sv, SpecWindows{}); }},
-    {"engine", kSpecEngine, 41,
+    {"engine", kSpecEngine, 41, 3,
      [](ProgramState& s, Services& sv) { return std::make_unique<frmHead>(s, sv, SpecWindows{}); }},
-    {"test conditions", kSpecConditions, 20,
+    {"test conditions", kSpecConditions, 20, 7,
      [](ProgramState& s, Services& sv) { return std::make_unique<frmTestOptions>(s, sv, SpecWindows{}); }},
-    {"dyno", kSpecDyno, 62,
+    {"dyno", kSpecDyno, 62, 30,
      [](ProgramState& s, Services& sv) { return std::make_unique<frmIDyno>(s, sv, SpecWindows{}); }},
 };
 
@@ -118,8 +120,8 @@ std::string otherText(const ProgramState& s, int section, int item, const std::s
         return old.size() >= 20 ? "X" : old + "X";
     const double max = s.specs.SpecMax[slot], min = s.specs.SpecMin[slot];
     for (double v : {min, max, (min + max) / 2})
-        if (v != Val(old))
-            return Trim(Str(v < 0 ? v : static_cast<double>(static_cast<long long>(v))));
+        if (const std::string text = Trim(Str(v)); Val(text) != Val(old))
+            return text;
     return Trim(Str(max));
 }
 
@@ -200,6 +202,7 @@ TEST_P(SpecScreenBaseline, EveryInputDeclinedSetBackOrKept)
     const std::string fileAtStart = test::readFile(f.cfg);
     const CurrentTestCopy atStart = CopyCurrentTest(f.s);
     int cases = 0;
+    std::set<int> reached;
     for (int item = 0; item <= screen.lastItem; ++item) {
         for (Way way : {Way::Declined, Way::SetBack, Way::Kept}) {
             test::writeFile(f.cfg, fileAtStart);
@@ -231,9 +234,11 @@ TEST_P(SpecScreenBaseline, EveryInputDeclinedSetBackOrKept)
             checkLeft(f, left, !f.keepAsked.empty(), fileAtStart, atStart,
                       std::string(screen.name) + " item " + std::to_string(item) + " " + wayName(way));
             ++cases;
+            reached.insert(item);
         }
     }
     EXPECT_GT(cases, 0);
+    EXPECT_EQ(reached.count(screen.mustReach), 1u) << "item " << screen.mustReach << " was not reached";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, SpecScreenBaseline, testing::ValuesIn(kScreens),
