@@ -128,6 +128,9 @@ private:
     // A folder of the media removed; what stays is said at the end.
     void removeFromMedia(const std::string& folder);
     void finish(BackupEnd how);
+    // Where the files are when the set spans media: "Backup # 1 holds 6 of
+    // them, Backup # 2 holds 3." after a paragraph break; empty for one.
+    std::string partsNote() const;
     void fail(int error, const std::string& description);
 
     ProgramState& s_;
@@ -139,7 +142,19 @@ private:
     std::string root_;        // its native root
     int media_ = 1;
     int count_ = 0;
-    int keptCount_ = 0;       // of count_, the files of sets put in place
+    int keptCount_ = 0;       // the files of the parts put in place, on every media
+    int countAtMediaStart_ = 0;
+    // The parts of this run put in place: the media number, the files it
+    // holds, and its marker file (device and inode), by which the run knows
+    // its own part on a media put back into the drive.
+    struct Part {
+        int media = 0;
+        int files = 0;
+        std::pair<unsigned long long, unsigned long long> marker{};
+    };
+    std::vector<Part> parts_;
+    // The part of this run on the media in the drive (0 for none).
+    int ownPartInDrive() const;
     int total_ = 0;
     std::vector<BackupGroup> groups_;
     std::set<std::string> refusedOutside_, refusedLayout_;   // sources passed over (see refuse)
@@ -154,6 +169,7 @@ private:
     std::string oldFolder_;                  // the old backup folder's name ("" for none)
     std::vector<std::string> oldMarkers_;    // its marker files
     std::vector<std::string> oldRootFiles_;  // "<folder>/<file>" in the root folders
+    bool oldLeftover_ = false;               // a "ZLG37-Backup.old" left by a backup that ended in its swap
     bool oldKept_ = false;                   // a new set was given up; the old one stays
     CopyResult settleError_;
     std::string tidyNote_;                   // what could not be removed from the media
@@ -254,14 +270,20 @@ BackupRun::Media BackupRun::checkOldBackup()
     oldRootFiles_.clear();
     const std::string folder = rootEntryNamed(root_, kBackupFolderName, true);
     const std::vector<std::string> markers = BackupMarkers(root_);
+    // A backup that ended inside its swap left the set before it here.
+    const std::string leftover = rootEntryNamed(root_, kOldSetFolder, true);
+    oldLeftover_ = !leftover.empty() || entryThere(PathIn(root_, kOldSetFolder));
     std::vector<std::string> roots;
     for (const char* r : BackupRootFolders())
         if (std::string name = rootEntryNamed(root_, r, true); !name.empty())
             roots.push_back(name);
-    if (folder.empty() && markers.empty() && roots.empty())
+    if (folder.empty() && markers.empty() && roots.empty() && !oldLeftover_)
         return Media::Proceed;
 
-    const std::string shownFolder = !folder.empty() ? folder : roots.empty() ? std::string() : roots.front();
+    const std::string shownFolder = !folder.empty()    ? folder
+                                    : oldLeftover_     ? std::string(kOldSetFolder)
+                                    : roots.empty()    ? std::string()
+                                                       : roots.front();
     const std::string shownMarker = markers.empty() ? std::string() : markers.front();
     const MsgAnswer a = d_.message(
         "Media in Drive " + target_ + " already contains a backup copy '" + shownFolder + "' or '" + shownMarker
@@ -287,7 +309,7 @@ BackupRun::Media BackupRun::checkOldBackup()
     replacing_ = true;
     oldFolder_ = folder;
     oldMarkers_ = markers;
-    if (!folder.empty() || !markers.empty())
+    if (!folder.empty() || !markers.empty() || oldLeftover_)
         for (const auto& r : roots)
             for (const auto& f : matchingFiles(PathIn(root_, r), "*"))
                 oldRootFiles_.push_back(PathIn(r, f));
@@ -347,9 +369,9 @@ CopyStatus BackupRun::startMedia()
     markerWritten_ = false;
     staging_ = PathIn(root_, kNewSetFolder);
     // What a backup that never ended left on the media is no set.
-    std::error_code ec;
-    fs::remove_all(staging_, ec);
-    CopyResult r = ec ? failureOf(ec.value(), staging_) : copier_.makeFolder(PathIn(staging_, kBackupFolderName));
+    const int removed = copier_.removeAll(staging_);
+    CopyResult r = removed ? failureOf(removed, staging_) : copier_.makeFolder(PathIn(staging_, kBackupFolderName));
+    countAtMediaStart_ = count_;
     if (r.ok())
         r = copier_.write(PathIn(staging_, std::string(kBackupMarkerPrefix) + std::to_string(media_)),
                           std::string(kBackupMarkerLine) + "\r\n");
@@ -497,6 +519,18 @@ bool BackupRun::newMedia()
             fail(kBackupDiskNotReady, "Drive " + target_ + " is not ready");
             return false;
         }
+        // A part of this very backup is never written over.
+        if (const int own = ownPartInDrive()) {
+            if (d_.message("The media in Drive " + target_ + " holds Backup #" + Str(static_cast<long long>(own))
+                               + " of this backup, written a moment ago.  It is not written over." + kParagraphBreak
+                               + "Insert another media for Backup #" + Str(static_cast<long long>(media_ + 1))
+                               + " and click 'Yes', or click 'No' to stop backing up here.",
+                           MsgButtons::YesNo, MsgIcon::Exclamation, "Use Different Media")
+                == MsgAnswer::Yes)
+                continue;
+            finish(BackupEnd::Refused);
+            return false;
+        }
         const Media m = checkOldBackup();
         if (m == Media::End) {
             finish(BackupEnd::Refused);
@@ -520,6 +554,21 @@ bool BackupRun::newMedia()
     return true;
 }
 
+int BackupRun::ownPartInDrive() const
+{
+    for (const auto& name : BackupMarkers(root_)) {
+        struct stat st {};
+        if (::stat(PathIn(root_, name).c_str(), &st) != 0)
+            continue;
+        const std::pair<unsigned long long, unsigned long long> id{static_cast<unsigned long long>(st.st_dev),
+                                                                   static_cast<unsigned long long>(st.st_ino)};
+        for (const Part& p : parts_)
+            if (p.marker == id)
+                return p.media;
+    }
+    return 0;
+}
+
 bool BackupRun::settleMedia(bool whole)
 {
     if (staging_.empty())
@@ -527,7 +576,14 @@ bool BackupRun::settleMedia(bool whole)
     copier_.flush();
     if (whole || (!replacing_ && markerWritten_)) {
         if (commit(settleError_)) {
-            keptCount_ = count_;
+            Part part;
+            part.media = media_;
+            part.files = count_ - countAtMediaStart_;
+            struct stat st {};
+            if (::stat(PathIn(root_, std::string(kBackupMarkerPrefix) + std::to_string(media_)).c_str(), &st) == 0)
+                part.marker = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+            parts_.push_back(part);
+            keptCount_ += part.files;
             return true;
         }
         discard();
@@ -549,8 +605,8 @@ bool BackupRun::commit(CopyResult& error)
         error = failureOf(err, what);
         // Everything back where it was: the old set in its place.
         for (auto it = done.rbegin(); it != done.rend(); ++it)
-            if (::rename(it->to.c_str(), it->from.c_str()) != 0)
-                tidyNote_ += kParagraphBreak + "This file could not be put back: " + it->to + " (" + std::strerror(errno)
+            if (const int err = copier_.rename(it->to, it->from))
+                tidyNote_ += kParagraphBreak + "This file could not be put back: " + it->to + " (" + std::strerror(err)
                              + ")";
         return false;
     };
@@ -558,17 +614,21 @@ bool BackupRun::commit(CopyResult& error)
     const auto move = [&](const std::string& from, const std::string& to) {
         if (entryThere(to))
             return EEXIST;
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            return errno;
+        if (const int err = copier_.rename(from, to))
+            return err;
         done.push_back({from, to});
         return 0;
     };
     const std::string old = PathIn(root_, kOldSetFolder);
-    // Left by a backup that ended before it could tidy up.
-    std::error_code ec;
-    fs::remove_all(old, ec);
-    if (ec)
-        return failed(ec.value(), old);
+    // Left by a backup that ended inside its swap: the only copy of the set
+    // before it. It goes only where the user chose to overwrite the backup
+    // on the media (which named it); else the new set is not put in place.
+    if (entryThere(old)) {
+        if (!replacing_ || !oldLeftover_)
+            return failed(EEXIST, old);
+        if (const int err = copier_.removeAll(old))
+            return failed(err, old);
+    }
     bool oldMade = false;
     // An entry of the media's root out of the way, into the old set's
     // folder; one that is not there needs nothing.
@@ -630,6 +690,13 @@ bool BackupRun::commit(CopyResult& error)
                 return failed(err, to);
         }
     }
+    // Whatever is still in the new set's folder did not reach its place:
+    // the set is not whole on the media.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec)) {
+        if (!e.is_directory())
+            return failed(EIO, e.path().string() + " was not put in place");
+    }
     syncFolder(root_);
 
     // 3. The old set and the empty new folder go.
@@ -640,11 +707,9 @@ bool BackupRun::commit(CopyResult& error)
 
 void BackupRun::removeFromMedia(const std::string& folder)
 {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    if (ec)
+    if (const int err = copier_.removeAll(folder))
         tidyNote_ += kParagraphBreak + "This folder could not be removed from the media: " + folder + " ("
-                     + ec.message() + ")";
+                     + std::strerror(err) + ")";
 }
 
 void BackupRun::discard()
@@ -661,7 +726,7 @@ void BackupRun::finish(BackupEnd how)
                      + settleError_.description;
     if (frame_.show) frame_.show(false);
     sv_.clock.yield();
-    std::string text = std::to_string(keptCount_) + " Files backed up to " + target_
+    std::string text = std::to_string(keptCount_) + " Files backed up to " + target_ + partsNote()
                        + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
     if (!refusedLayout_.empty()) {
         RefusedNames layout;
@@ -676,6 +741,18 @@ void BackupRun::finish(BackupEnd how)
         text += kOldSetKept;
     d_.message(text + tidyNote_);
     if (frame_.setBusy) frame_.setBusy(false);
+}
+
+std::string BackupRun::partsNote() const
+{
+    if (parts_.size() < 2)
+        return {};
+    std::string note;
+    for (size_t k = 0; k < parts_.size(); ++k)
+        note += (k == 0 ? "" : k + 1 == parts_.size() ? ", and " : ", ") + std::string("Backup #")
+                + Str(static_cast<long long>(parts_[k].media)) + " holds " + std::to_string(parts_[k].files)
+                + (k == 0 ? " of them" : "");
+    return kParagraphBreak + note + ".";
 }
 
 void BackupRun::fail(int error, const std::string& description)

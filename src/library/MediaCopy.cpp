@@ -141,6 +141,9 @@ void FileCopier::flush()
 
 CopyResult FileCopier::copy(const std::string& from, const std::string& to)
 {
+    if (failOn)
+        if (const int err = failOn(Step::Write, to))
+            return copyFailure(err);
     // A link or a special file is never opened (a pipe would wait for a
     // writer).
     InputFile source = InputFile::open(from, kCardImageLimit, InputFile::Links::Refuse);
@@ -172,6 +175,9 @@ CopyResult FileCopier::copy(const std::string& from, const std::string& to)
 
 CopyResult FileCopier::write(const std::string& to, std::string_view bytes)
 {
+    if (failOn)
+        if (const int err = failOn(Step::Write, to))
+            return copyFailure(err);
     const CopyResult r = replaceThroughTemporary(
         to, nullptr, [&](int out) { return writeWithinSpace(out, bytes.data(), bytes.size(), spaceLeft); });
     if (r.ok())
@@ -190,6 +196,24 @@ CopyResult FileCopier::makeFolder(const std::string& folder)
     if (!fs::is_directory(folder, ec))
         return copyFailure(ENOTDIR);
     return {};
+}
+
+int FileCopier::rename(const std::string& from, const std::string& to)
+{
+    if (failOn)
+        if (const int err = failOn(Step::Rename, to))
+            return err;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int FileCopier::removeAll(const std::string& path)
+{
+    if (failOn)
+        if (const int err = failOn(Step::Remove, path))
+            return err;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return ec ? ec.value() : 0;
 }
 
 // ---- the replaced files ---------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
     CopyResult write(const std::string& to, std::string_view bytes);
     // Makes `folder` (and the folders above it) when missing.
     CopyResult makeFolder(const std::string& folder);
+    // Renames `from` to `to` on the media; 0 or the system's error number.
+    int rename(const std::string& from, const std::string& to);
+    // Removes `path` and all it holds; 0 or the system's error number.
+    int removeAll(const std::string& path);
     // Makes the renames of the copies so far durable: the folders written
     // to are flushed. The copier also does it by itself whenever the copies
     // move on to another folder.
@@ -55,6 +60,11 @@ public:
     // fails as on a full disk (ENOSPC); negative for no limit. Counts the
     // contents of copied and written files.
     long long spaceLeft = -1;
+    // For tests: asked before each write (copy, write), rename and removal
+    // with the path it goes to; an error number other than 0 makes the step
+    // fail with it, the target as it was.
+    enum class Step { Write, Rename, Remove };
+    std::function<int(Step, const std::string& path)> failOn;
 
     ~FileCopier();
 

@@ -100,6 +100,19 @@ struct BackupRig {
     std::string lastText() const { return d.shown.empty() ? std::string() : d.shown.back().text; }
 };
 
+// An old backup on the stick: a test the library no longer has, an older
+// spec of a test it still has, an engine file and the marker; what the
+// stick then holds.
+inline std::map<std::string, std::string> putOldSet(const std::string& stick)
+{
+    BackupRig::putIn(stick, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(stick, "ZLG37-Backup/Gone/old.cfg", "old test");
+    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.cfg", "old spec");
+    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.dat", "old data");
+    BackupRig::putIn(stick, "ENGINE/old.eng", "old engine");
+    return filesBelow(stick);
+}
+
 constexpr MsgAnswer OK = MsgAnswer::OK;
 constexpr MsgAnswer Yes = MsgAnswer::Yes;
 constexpr MsgAnswer No = MsgAnswer::No;

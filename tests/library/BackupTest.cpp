@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::BackupRig;
 using test::filesBelow;
+using test::putOldSet;
 using test::ShownDialog;
 using test::OK;
 using test::Yes;
@@ -217,7 +218,8 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
         EXPECT_EQ(texts[5], "This media is too small for the size of the folders you are trying to backup.  Go to a "
                             "larger type of media, a CD or memory stick.");
-        EXPECT_EQ(texts[6], "2 Files backed up to E:\\" + kIncomplete);
+        EXPECT_EQ(texts[6], "2 Files backed up to E:\\\r\rBackup # 1 holds 1 of them, and Backup # 2 holds 1." +
+                                kIncomplete);
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
         for (const std::string& stick : {r.stick1, r.stick2})
             EXPECT_EQ(filesBelow(stick).count("ZLG37-Backup/A/run1.cfg"), 1u) << stick;
@@ -243,7 +245,7 @@ TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
     r.answers({Yes, OK, Yes, Yes, OK, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
-    EXPECT_EQ(r.lastText(), "5 Files backed up to E:\\");
+    EXPECT_EQ(r.lastText(), "5 Files backed up to E:\\\r\rBackup # 1 holds 3 of them, and Backup # 2 holds 2.");
     const auto second = filesBelow(r.stick2);
     EXPECT_EQ(second.count("ZLG37-Backup/A/a1.dat"), 0u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 1u);
@@ -252,18 +254,6 @@ TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
 
 const std::string kOldSetKept =
     "\r\rThe backup that the media in the drive held before is left on it as it was.";
-
-// An old backup on the stick: a test the library no longer has, an older
-// spec of a test it still has, an engine file and the marker.
-std::map<std::string, std::string> putOldSet(const std::string& stick)
-{
-    BackupRig::putIn(stick, "ZLGBK1", "ZLG Backup Count\r\n");
-    BackupRig::putIn(stick, "ZLG37-Backup/Gone/old.cfg", "old test");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.cfg", "old spec");
-    BackupRig::putIn(stick, "ZLG37-Backup/A/run1.dat", "old data");
-    BackupRig::putIn(stick, "ENGINE/old.eng", "old engine");
-    return filesBelow(stick);
-}
 
 // A new backup over an old one that ends part way, by a full media not
 // carried on, by a stop, or by a file of the library that can not be read:
@@ -325,29 +315,31 @@ TEST(Backup, AnOldBackupStaysWholeWhenTheNewOneEndsPartWay)
 // The full media put back when a new one is asked for: not even the marker
 // fits on it, so the backup ends there with a message rather than asking for
 // yet another media again and again.
-TEST(Backup, AFullMediaPutBackEndsTheBackup)
+// The media just filled put back for the next part: the run knows its own
+// part by its marker and never writes over it, however often it comes back;
+// the end message counts what the media holds.
+TEST(Backup, ItsOwnPartPutBackIsNeverWrittenOver)
 {
     BackupRig r;
     fillLibrary(r);
+    putOldSet(r.stick1);
     r.copier.spaceLeft = 18 + 100000 + 300000 + 100000;   // the marker and all of folder A
-    r.d.onShow = [&](const ShownDialog& shown) {
-        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0)
-            r.copier.spaceLeft = 0;   // the same stick, still full
-    };
-    // Full at B: a new media (the same one), and it is asked to be
-    // overwritten since it now holds the first part.
-    r.answers({Yes, OK, Yes, Yes, OK, No, Yes, OK, OK});
+    // The old set overwritten; full at B: a new media, the same one left in,
+    // twice; then the backup stops there.
+    r.answers({Yes, OK, No, Yes, Yes, Yes, OK, Yes, OK, No, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
-    EXPECT_EQ(r.countTitled("Continue Backing Up to a New Media?"), 1);
+    EXPECT_EQ(r.countTitled("Use Different Media"), 3);
+    EXPECT_EQ(r.countTitled("Overwrite Existing Backup?"), 1) << "its own part is not offered for overwriting";
     const auto texts = r.d.texts();
-    ASSERT_EQ(texts.size(), 9u) << ::testing::PrintToString(texts);
-    EXPECT_EQ(texts[7], "The media in Drive E:\\ has no room left for this backup: not even its first file could be "
-                        "written.  Go to a media with free room, a CD or memory stick.");
-    EXPECT_EQ(texts[8], "3 Files backed up to E:\\" + kIncomplete + kOldSetKept);
-    // What the first media took stays on it, as the first part of the set.
+    ASSERT_EQ(texts.size(), 11u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[7], "The media in Drive E:\\ holds Backup # 1 of this backup, written a moment ago.  It is not "
+                        "written over.\r\rInsert another media for Backup # 2 and click 'Yes', or click 'No' to stop "
+                        "backing up here.");
+    EXPECT_EQ(texts[10], "3 Files backed up to E:\\" + kIncomplete);
     const auto onStick = filesBelow(r.stick1);
-    EXPECT_EQ(onStick.count("ZLG37-Backup/A/run1.dat"), 1u);
+    EXPECT_EQ(onStick.size(), 4u) << ::testing::PrintToString(onStick);
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/run1.dat"), std::string(300000, 'd'));
     EXPECT_EQ(onStick.count("ZLGBK1"), 1u);
     EXPECT_EQ(onStick.count("ZLGBK2"), 0u);
 }
@@ -375,7 +367,7 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
     EXPECT_EQ(texts[4], "Click OK when you have inserted a new media.\r\rWrite Backup # 2 on this media.");
-    EXPECT_EQ(texts[5], "9 Files backed up to E:\\");
+    EXPECT_EQ(texts[5], "9 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 4.");
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
 
     const auto first = filesBelow(r.stick1);

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include "core/Cp1252.h"
@@ -50,9 +49,10 @@ constexpr int kSpecHelpTopic = 570;
 SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
                        QWidget* parent)
     : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), section_(section),
-      lastItem_(lastItem), asOpened_(std::make_unique<CurrentTestCopy>(CopyCurrentTest(s))),
-      newTestAtOpen_(s.ui.NewTestInProgress)
+      lastItem_(lastItem)
 {
+    baseline_.held = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s));
+    baseline_.newTestInProgress = s.ui.NewTestInProgress;
     // The two focus buttons: Cancel (Escape) and the focus sink, off the
     // visible area.
     for (int i = 0; i < 2; ++i) {
@@ -61,8 +61,6 @@ SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows,
         command2_[i]->setGeometry(-400, 0, 10, 10);
     }
     connect(command2_[0], &QPushButton::clicked, this, [this] { escapePressed(); });
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { escapePressed(); });
 }
 
 SpecScreen::~SpecScreen() = default;
@@ -397,10 +395,6 @@ void SpecScreen::activateScreen()
     afterHelp();
     fillInputs();
     afterFill();
-    if (!shownNoted_) {
-        shownNoted_ = true;
-        shownAtOpen_ = inputValues();
-    }
     loading_ = false;
     s_.test.TestChanged = s_.test.TestChangedSaved;
     restoreFlags();
@@ -408,6 +402,10 @@ void SpecScreen::activateScreen()
     if (s_.ui.ChildFormOpen != 2)
         s_.ui.ChildFormOpen = 0;
     offerTips();
+    // What the first activation showed, its comparisons and tips included,
+    // is where the screen starts from.
+    if (!baseline_.noted)
+        noteShown();
 }
 
 // The captions, rows and frames an activation changed take their sizes at
@@ -490,8 +488,8 @@ bool SpecScreen::untouched(int item, const std::string& text) const
 {
     if (item == focusItem_ && text == editControl_)
         return true;
-    const auto it = shownAtOpen_.find(item);
-    return it != shownAtOpen_.end() && it->second == text;
+    const auto it = baseline_.shown.find(item);
+    return it != baseline_.shown.end() && it->second == text;
 }
 
 std::map<int, std::string> SpecScreen::inputValues() const
@@ -504,14 +502,69 @@ std::map<int, std::string> SpecScreen::inputValues() const
     return values;
 }
 
-bool SpecScreen::edited() const
+bool SpecScreen::edited() const { return inputsEdited() || testEdited(); }
+
+bool SpecScreen::inputsEdited() const
 {
-    if (!shownNoted_)
+    if (!baseline_.noted)
         return false;
-    for (const auto& [item, value] : shownAtOpen_)
-        if (inputValue(item) != value)
+    for (const auto& [item, value] : baseline_.shown)
+        if (!derivedDisplay(item) && inputValue(item) != value)
             return true;
-    return editedBeyondInputs();
+    return shownBeyondInputs() != baseline_.shownBeyond;
+}
+
+bool SpecScreen::testEdited() const
+{
+    return baseline_.noted && !SameTestContent(*baseline_.settled, s_, s_.ui.NewTestInProgress == 1);
+}
+
+void SpecScreen::noteShown()
+{
+    baseline_.noted = true;
+    baseline_.shown = inputValues();
+    baseline_.shownBeyond = shownBeyondInputs();
+    baseline_.settled = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s_));
+}
+
+void SpecScreen::keepAsBaseline()
+{
+    baseline_.held = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s_));
+    baseline_.writtenSince = false;
+    baseline_.newTestInProgress = s_.ui.NewTestInProgress;
+    noteShown();
+}
+
+void SpecScreen::putBackBaseline()
+{
+    const CurrentTestCopy& was = *baseline_.held;
+    const bool sameTest = s_.ui.NewTestInProgress == baseline_.newTestInProgress &&
+                          s_.test.CurrentTestPath == was.test.CurrentTestPath;
+    if (sameTest) {
+        RestoreCurrentTest(s_, was);
+        // A store wrote the changes to the file meanwhile (a child window
+        // opening): the file goes back as well, and the test stays as
+        // unchanged as it was.
+        if (baseline_.writtenSince) {
+            const int changed = s_.test.TestChanged;
+            saveTestUnderItsName();
+            s_.test.TestChanged = changed;
+        }
+    }
+    baseline_.writtenSince = false;
+    clearChangeMarks();
+}
+
+void SpecScreen::setWorkedOutSpec(int item, const std::string& value)
+{
+    spec(item) = value;
+    if (baseline_.settled)
+        baseline_.settled->specs.SpecStrings[static_cast<size_t>(s_.layout.slot(section_, item))] = value;
+}
+
+const std::string& SpecScreen::baselineSpec(int item) const
+{
+    return baseline_.held->specs.SpecStrings[static_cast<size_t>(s_.layout.slot(section_, item))];
 }
 
 void SpecScreen::storeEdits()
@@ -628,6 +681,7 @@ void SpecScreen::saveTestUnderItsName()
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
     SaveFile(s_, services_.dialogs, windows_.library);
+    baseline_.writtenSince = true;
 }
 
 void SpecScreen::saveEditedTest()
@@ -638,11 +692,7 @@ void SpecScreen::saveEditedTest()
 
 void SpecScreen::leaveUnedited()
 {
-    // The same test as when the screen opened (not one that a new test
-    // started meanwhile has replaced) goes back to how it was.
-    const CurrentTestCopy& was = *asOpened_;
-    if (s_.ui.NewTestInProgress == newTestAtOpen_ && s_.test.CurrentTestPath == was.test.CurrentTestPath)
-        RestoreCurrentTest(s_, was);
+    putBackBaseline();
     if (s_.ui.NewTestInProgress == 1 && windows_.showNewTestWindow)
         windows_.showNewTestWindow();
 }
@@ -733,6 +783,19 @@ void SpecScreen::changeEvent(QEvent* e)
         if (active)
             handleDeactivate();
     });
+}
+
+// Escape reaches the window only when nothing inside it took the key for
+// itself: an open list, a popup or an editor closes first, and only then
+// does Escape leave the screen (a window-wide shortcut would fire over them).
+void SpecScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (!QApplication::activePopupWidget())
+            escapePressed();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
 }
 
 void SpecScreen::closeEvent(QCloseEvent* e)

@@ -4,13 +4,16 @@
 // input is left, the keyboard rules, change tracking, storing on a
 // deactivation while a child window is open, and leaving.
 //
-// A screen is edited when a value on it differs from what it showed when
-// it opened (typed, picked, or brought in by a calculator the user took a
-// value from), or the screen's own edits say so (its channel grid, notes,
-// files). Only an edited screen stores its values and saves the test; a
-// screen left without an edit (Back, Escape, the close box, another window
-// taking over) leaves the test exactly as it found it, in memory and on
-// disk, and asks nothing.
+// Each screen keeps one baseline: what its inputs showed and what the test
+// held when it opened, moved forward by a save the user asked for. The
+// screen is edited when an input now shows something else (typed, picked,
+// or brought in by a calculator), or the test in memory differs from the
+// baseline (the channel grid, the notes, an engine file, a master opened):
+// an edit that ends where it started is no edit. Only an edited screen
+// stores its values and saves the test. A screen left without a save (Back,
+// Escape, the close box, another window taking over, or a question about
+// keeping the changes answered No) puts the test back to the baseline in
+// memory and on disk, change marks included, so the exit asks nothing.
 #pragma once
 
 #include <map>
@@ -133,17 +136,39 @@ protected:
     // Unload of an edited screen. The default stores and, outside a new
     // test, saves the test under its own name.
     virtual void unloadStoreAndSave();
-    // Leaving without an edit: the test goes back to what it was when the
-    // screen opened (what filling it converted in memory included), and a
-    // new test being set up gets its window back.
+    // Leaving without an edit: the test goes back to the baseline
+    // (putBackBaseline), and a new test being set up gets its window back.
     virtual void leaveUnedited();
-    // The screen's edits beyond the values of its inputs.
-    virtual bool editedBeyondInputs() const { return false; }
+    // What the screen shows beyond its inputs (its own check boxes), as one
+    // text compared with the baseline's.
+    virtual std::string shownBeyondInputs() const { return {}; }
+    // An input that shows a figure the screen works out (not the user's
+    // value): it counts for no edit.
+    virtual bool derivedDisplay(int item) const { return false; }
+    // The screen's change marks of its own, cleared when the test goes back.
+    virtual void clearChangeMarks() {}
+    // The two halves of edited(): what the screen shows differs from the
+    // baseline, and the test in memory differs from it.
+    bool inputsEdited() const;
+    bool testEdited() const;
+    // A save the user asked for: the baseline moves to the test and the
+    // screen as they are now.
+    void keepAsBaseline();
+    // The test goes back to the baseline in memory (its change marks
+    // included) and, where a store wrote it meanwhile, on disk. Only the
+    // test the screen opened on goes back (not one a new test started
+    // meanwhile has replaced). The screen's inputs are not refilled.
+    void putBackBaseline();
+    // Puts a figure the screen works out into the store for a child window
+    // to read: no edit of the user's (the baseline takes it too; leaving
+    // without a save still puts the test back as it was).
+    void setWorkedOutSpec(int item, const std::string& value);
+    // The value the test held for `item` of the screen's section at the
+    // baseline.
+    const std::string& baselineSpec(int item) const;
     // The store of an edited screen, for the openers of child windows and
     // the deactivation: an unedited screen leaves the store as it is.
     void storeEdits();
-    // The test as the screen found it.
-    const CurrentTestCopy& testAsOpened() const { return *asOpened_; }
     // Asked first when an edited screen is to unload: false keeps it open.
     virtual bool queryUnload() { return true; }
     virtual bool rangeChecked(int item) const;
@@ -201,6 +226,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
     ProgramState& s_;
     Services& services_;
@@ -239,12 +265,26 @@ private:
     void readHelpFile();
     void settleLayout();
 
-    std::unique_ptr<CurrentTestCopy> asOpened_;
-    int newTestAtOpen_ = 0;
-    std::map<int, std::string> shownAtOpen_;   // each input's value after the first fill
+    void noteShown();
+
+    // The baseline.
+    struct Baseline {
+        // The test as the screen found it (before filling the screen
+        // converted anything in memory) or last saved it: put back when the
+        // screen is left without a save.
+        std::unique_ptr<CurrentTestCopy> held;
+        // The test once the screen had filled itself, and what the screen
+        // showed then: "edited" compares with these.
+        std::unique_ptr<CurrentTestCopy> settled;
+        std::map<int, std::string> shown;
+        std::string shownBeyond;
+        bool noted = false;
+        // A store wrote the test to its file since, without the user's word.
+        bool writtenSince = false;
+        int newTestInProgress = 0;
+    } baseline_;
     std::set<int> unreadLists_;                // choices whose list file could not be read
     std::map<int, int> shownForUnset_;         // choice -> the unset code it shows an entry for
-    bool shownNoted_ = false;
 };
 
 } // namespace zl

@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/ProgramState.h"
@@ -33,8 +34,6 @@ frmDispCmnts::frmDispCmnts(ProgramState& s, const std::string& comments, QWidget
     ok_->setObjectName("Command1");
     lay->addWidget(ok_, 0, Qt::AlignRight);
     connect(ok_, &QPushButton::clicked, this, [this] { unloadWindow(); });
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { unloadWindow(); });
     resize(520, 360);
 }
 
@@ -61,6 +60,18 @@ void frmDispCmnts::changeEvent(QEvent* e)
         activateWindowState();
     else if (!unloaded_)
         unloadWindow();
+}
+
+// Escape leaves the window only when nothing inside it (the text box's menu)
+// took the key.
+void frmDispCmnts::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (!QApplication::activePopupWidget())
+            unloadWindow();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmDispCmnts::closeEvent(QCloseEvent* e)

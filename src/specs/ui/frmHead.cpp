@@ -215,13 +215,6 @@ void frmHead::fillCustomers()
     loading_ = was;
 }
 
-bool frmHead::editedBeyondInputs() const
-{
-    const CurrentTestCopy& was = testAsOpened();
-    return s_.specs.notes.EngineNotes != was.specs.notes.EngineNotes ||
-           s_.test.EngineFilePath != was.test.EngineFilePath;
-}
-
 void frmHead::keepFlags()
 {
     engineChangedKept_ = s_.test.EngineChanged;

@@ -40,7 +40,6 @@ protected:
     void offerTips() override;
     void store() override;
     void unloadStoreAndSave() override;
-    bool editedBeyondInputs() const override;
     std::string warningName(int item) const override;
     bool engineRules() const override { return true; }
     bool takesHelpCaption(int item) const override { return item < 23 || item > 30; }

@@ -195,7 +195,6 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
         connect(check1_[k], &QCheckBox::toggled, this, [this] {
             if (rangeErrorShown_ == -1 || loading_)
                 return;
-            dynoChanged_ = 1;
             refreshDynoSpecs();
         });
         boxes->addWidget(check1_[k], k / 3, k % 3);
@@ -293,7 +292,9 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     QAction* required = addMenuItem(nullptr, "mnuRequiredInertia", "Est. Required Inertia");
     required->setEnabled(calculatorReady(kCalcRequiredInertia));
     connect(required, &QAction::triggered, this, [this] {
-        spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
+        // The calculator reads the total from the store: a figure the
+        // table works out, which is no edit of the user's.
+        setWorkedOutSpec(kDynoTotalInertiaItem, toProgramText(label3_[20]->text()));
         s_.ui.CalcMode = kCalcRequiredInertia;
         withChild([this] { windows_.showCalculator(kCalcRequiredInertia); });
     });
@@ -346,7 +347,6 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     torqueTypeAtLoad_ = CInt(Val(spec(kTorqueMethodItem)));
     for (int k = 0; k < 4; ++k)
         absorberAnswered_[static_cast<size_t>(k)] = Val(spec(kDynoWheelsItem + k));
-    sectionAtLoad_ = TakeDynoSection(s_);
     resize(1000, 720);   // within a 1024 x 768 screen, below its title bar
 }
 
@@ -365,9 +365,23 @@ void frmIDyno::restoreFlags()
         s_.specScreens.SpecsChanged = specsChangedKept_;
 }
 
+bool frmIDyno::derivedDisplay(int item) const
+{
+    // A weight the table works out from the row's sizes and material.
+    const int row = item - kDynoWeightItem;
+    return row >= 0 && row < kDynoRows && specData(item) && !specData(item)->isEnabled();
+}
+
+std::string frmIDyno::shownBeyondInputs() const
+{
+    std::string boxes;
+    for (QCheckBox* box : check1_)
+        boxes += box && box->isChecked() ? '1' : '0';
+    return boxes;
+}
+
 void frmIDyno::onEdited()
 {
-    dynoChanged_ = 1;
     if (s_.ui.NewTestInProgress == 1)
         s_.specScreens.SpecsChanged = 1;
 }
@@ -386,7 +400,6 @@ void frmIDyno::beforeHelp()
             setInputText(kDynoCoastdownItem + 2 * k + 1, spec(kDynoCoastdownItem + 2 * k + 1));
         }
         r.NewCoastdown = 2;
-        dynoChanged_ = 1;
     }
 }
 
@@ -720,7 +733,6 @@ void frmIDyno::chooseTorqueMethod(int method)
         return;
     }
     // Only the type changes; every other dyno spec stays as it is.
-    dynoChanged_ = 1;
     specData(kTorqueMethodItem)->setText(method == kTorqueArm ? "-97" : "0");
     setDynoTypeFrames();
     refreshDynoSpecs();
@@ -735,13 +747,10 @@ void frmIDyno::storeSection()
     // without an edit keeps the inertia its results were computed with (an
     // older file's may differ from its parts), and a layout without the
     // table keeps the stored inertia.
-    const bool derive = dynoChanged_ == 1;
-    for (int item = 0; item <= kDynoLastItem; ++item) {
-        const int row = item - kDynoWeightItem;
-        const bool computedWeight = row >= 0 && row < kDynoRows && specData(item) && !specData(item)->isEnabled();
-        if (item != kDynoTotalInertiaItem && (derive || !computedWeight))
+    const bool derive = edited();
+    for (int item = 0; item <= kDynoLastItem; ++item)
+        if (item != kDynoTotalInertiaItem && (derive || !derivedDisplay(item)))
             storeItem(item);
-    }
     if (derive && tableComputed_)
         spec(kDynoTotalInertiaItem) = toProgramText(label3_[20]->text());
     for (int k = 0; k < kIncludeBoxes; ++k)
@@ -780,7 +789,6 @@ void frmIDyno::saveDynoSpecs()
     if (CInt(Val(spec(kDynoTypeItem))) != kDynoDirectDrive)
         s_.channels.ChannelInUse[1] = 1;
     saveEditedTest();
-    savedMeanwhile_ = true;
 }
 
 void frmIDyno::saveMaster()
@@ -793,17 +801,16 @@ void frmIDyno::unloadStoreAndSave()
 {
     const std::string S = s_.runs.NewCoastdown != 0 ? " (like the new Coastdown Readings)" : "";
     if (s_.ui.NewTestInProgress == 1) {
-        if (dynoChanged_ == 1 &&
-            services_.dialogs.message("Do you want to save these changes" + S +
+        if (services_.dialogs.message("Do you want to save these changes" + S +
                                           " as the Master Dyno Specs, the ones describing the Inertia Dyno you are "
                                           "currently using to record data?",
                                       MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes as the Master Dyno Specs ?",
                                       1) == MsgAnswer::Yes) {
             storeSection();
             saveMaster();
+        } else {
+            putBackBaseline();
         }
-    } else if (dynoChanged_ != 1) {
-        saveDynoSpecs();
     } else {
         const std::string& name = s_.test.CurrentTestName;
         bool keep = true;
@@ -817,11 +824,7 @@ void frmIDyno::unloadStoreAndSave()
                            CR + CR + "Do you want to save these changes for test " + name + " ?",
                        MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes to Dyno Specs ?", 1) == MsgAnswer::Yes;
         if (!keep) {
-            // The section goes back to what the screen found, in the store and,
-            // when a child window's deactivation saved it meanwhile, on disk.
-            PutDynoSection(s_, sectionAtLoad_);
-            if (savedMeanwhile_)
-                saveTestUnderItsName();
+            putBackBaseline();
         } else {
             saveDynoSpecs();
             // A test whose spec file did not read whole is saved nowhere (the
@@ -852,7 +855,10 @@ void frmIDyno::openMasterDynoSpecs()
         DynoSectionFromOther(s_);
     loadPending_ = true;
     loadDynoControls();
-    dynoChanged_ = newTest ? 0 : 1;
+    // During a new test the master is what the screen works on: opening it
+    // is where the screen starts from.
+    if (newTest)
+        keepAsBaseline();
     setDynoTypeFrames();
     refreshDynoSpecs();
 }
@@ -872,7 +878,7 @@ void frmIDyno::saveAsMasterDynoSpecs()
         saveDynoSpecs();
         saveMaster();
     }
-    dynoChanged_ = 0;
+    keepAsBaseline();
 }
 
 void frmIDyno::showRpmNotice()

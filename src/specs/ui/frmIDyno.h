@@ -32,7 +32,7 @@ public:
     QGroupBox* torqueFrame() const { return frame3D8_; }
     QLabel* lossLabel(int k) const { return lossLabel_[k]; }
     QCheckBox* includeBox(int k) const { return check1_[k]; }
-    int dynoChanged() const { return dynoChanged_; }
+    int dynoChanged() const { return edited() ? 1 : 0; }
 
     void setDynoTypeFrames();
     void refreshDynoSpecs();
@@ -60,9 +60,10 @@ protected:
     void offerTips() override;
     void store() override { saveDynoSpecs(); }
     void unloadStoreAndSave() override;
-    bool editedBeyondInputs() const override { return dynoChanged_ == 1; }
     void choiceEdited(int item) override;
     int choiceUsedWhenUnset(int item) const override;
+    std::string shownBeyondInputs() const override;
+    bool derivedDisplay(int item) const override;
     void onEdited() override;
     bool setsSpecsEdited() const override { return false; }
     void keepFlags() override;
@@ -93,13 +94,10 @@ private:
     std::vector<QLabel*> coastdownCaptions_;
     QCheckBox* check1_[6] = {};
     DynoSketch* picture1_ = nullptr;
-    int dynoChanged_ = 0;
     int torqueTypeAtLoad_ = 0;
     std::array<double, 4> absorberAnswered_{};     // items 53..56 as last answered for
     bool loadPending_ = true;
     bool masterCompared_ = false;
-    bool savedMeanwhile_ = false;                  // the test was saved while the screen was open
-    DynoSection sectionAtLoad_;    // the dyno section as the screen found it
     int specsChangedKept_ = 0;
     DynoTableResult table_;
     bool tableComputed_ = false;   // the table's figures stand for the boxes as they are

@@ -172,9 +172,6 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
                 c->addItem(ShownText(e));
         loading_ = false;
     }
-    runTypeAtLoad_ = spec(kRunTypeItem);
-    for (int k = 0; k < 3; ++k)
-        absorberAtLoad_[static_cast<size_t>(k)] = spec(kPullTypeItem + k);
     weatherKind_ = CInt(Val(spec(kWeatherInputItem)));
     resize(900, 640);
 }
@@ -350,7 +347,7 @@ void frmTestOptions::store()
     // A type of run the list shows as "Type Not Used" becomes Custom when it
     // is chosen here; the type a test was recorded with stays.
     const int runType = choiceIndex(kRunTypeItem);
-    if (runType < kFirstUsedRunType && runType != CInt(Val(runTypeAtLoad_))) {
+    if (runType < kFirstUsedRunType && runType != CInt(Val(baselineSpec(kRunTypeItem)))) {
         loading_ = true;
         setChoiceIndex(kRunTypeItem, kRunTypeCustom);
         loading_ = false;
@@ -379,13 +376,22 @@ void frmTestOptions::redetermineRuns()
 
 void frmTestOptions::unloadStoreAndSave()
 {
+    // What the questions compare with: the test as the screen found it or
+    // last saved it.
+    const std::string runTypeWas = baselineSpec(kRunTypeItem);
+    std::array<std::string, 3> absorberWas;
+    for (int k = 0; k < 3; ++k)
+        absorberWas[static_cast<size_t>(k)] = baselineSpec(kPullTypeItem + k);
+    // Whether anything beyond the inputs changed, before the store writes
+    // the inputs into the test.
+    const bool testWasEdited = testEdited();
     store();
     const bool newTest = s_.ui.NewTestInProgress == 1;
-    if (!newTest && CInt(Val(spec(kRunTypeItem))) != CInt(Val(runTypeAtLoad_))) {
+    if (!newTest && CInt(Val(spec(kRunTypeItem))) != CInt(Val(runTypeWas))) {
         ComboList list{};
         int count = -1;
         LoadComboList(s_, services_.dialogs, list, kSpecConditions, kRunTypeItem, count);
-        const int oldType = CInt(Val(runTypeAtLoad_)), newType = CInt(Val(spec(kRunTypeItem)));
+        const int oldType = CInt(Val(runTypeWas)), newType = CInt(Val(spec(kRunTypeItem)));
         if (oldType < 0 || newType < 0 || oldType > count || newType > count) {
             services_.dialogs.message(
                 "The CRITICAL 'Type of Run' spec was not set correctly, and will therefore be set to 'Custom'.");
@@ -402,7 +408,7 @@ void frmTestOptions::unloadStoreAndSave()
                 MsgAnswer::Yes) {
                 redetermineRuns();
             } else {
-                spec(kRunTypeItem) = runTypeAtLoad_;
+                spec(kRunTypeItem) = runTypeWas;
                 loading_ = true;
                 fillItem(kRunTypeItem);
                 loading_ = false;
@@ -410,8 +416,8 @@ void frmTestOptions::unloadStoreAndSave()
         }
     }
     if (absorberFrame_->isVisibleTo(this) && !newTest &&
-        (CInt(Val(spec(kPullTypeItem))) != CInt(Val(absorberAtLoad_[0])) ||
-         Val(spec(kTopRpmItem)) != Val(absorberAtLoad_[1]) || Val(spec(kBottomRpmItem)) != Val(absorberAtLoad_[2]))) {
+        (CInt(Val(spec(kPullTypeItem))) != CInt(Val(absorberWas[0])) ||
+         Val(spec(kTopRpmItem)) != Val(absorberWas[1]) || Val(spec(kBottomRpmItem)) != Val(absorberWas[2]))) {
         const std::string text =
             "You have changed at least one of the 'Absorber Dyno Test Specs' in this screen which can have a "
             "significant effect on the Dyno Run Results." +
@@ -423,9 +429,9 @@ void frmTestOptions::unloadStoreAndSave()
             MsgAnswer::Yes) {
             redetermineRuns();
         } else {
-            spec(kPullTypeItem) = absorberAtLoad_[0];
-            spec(kTopRpmItem) = Trim(Str(Val(absorberAtLoad_[1])));
-            spec(kBottomRpmItem) = Trim(Str(Val(absorberAtLoad_[2])));
+            spec(kPullTypeItem) = absorberWas[0];
+            spec(kTopRpmItem) = Trim(Str(Val(absorberWas[1])));
+            spec(kBottomRpmItem) = Trim(Str(Val(absorberWas[2])));
             loading_ = true;
             for (int item = kPullTypeItem; item <= kBottomRpmItem; ++item)
                 fillItem(item);
@@ -435,6 +441,9 @@ void frmTestOptions::unloadStoreAndSave()
     if (newTest) {
         if (windows_.showNewTestWindow)
             windows_.showNewTestWindow();
+    } else if (!testWasEdited && !inputsEdited()) {
+        // Every change was declined: the test stays as it was.
+        putBackBaseline();
     } else {
         saveTestUnderItsName();
     }

@@ -49,8 +49,6 @@ private:
     QGroupBox* absorberFrame_ = nullptr;
     QLabel* valueLabel_[2] = {};          // items 5 and 6
     QPushButton* command1_[3] = {};       // Save, Open, Meas.
-    std::string runTypeAtLoad_;
-    std::array<std::string, 3> absorberAtLoad_;
     int weatherKind_ = 0;                 // the kind before the current change
     std::array<std::string, 2> densityAltitudes_;
 };

@@ -241,10 +241,8 @@ void frmZephlog::buildFileAndOptionMenus()
     connect(enabledIf(addMenuItem(file, "mnuCopyCal", "Copy Calibration to Another Channel"),
                       static_cast<bool>(tools.copyCalibration)),
             &QAction::triggered, this, [this] {
-                if (windows_.loggerTools.copyCalibration(view_.rows)) {
-                    changed_ = 1;
+                if (windows_.loggerTools.copyCalibration(view_.rows))
                     refreshChannelGrid();
-                }
             });
 
     QMenu* z2 = menuBar()->addMenu("Zephlog II Options");
@@ -427,7 +425,6 @@ void frmZephlog::buildTroubleshootMenus()
             &QAction::triggered, this, [this] {
                 saveZephlog();
                 withChild([this] { windows_.loggerTools.rezero(view_.rows); });
-                changed_ = 1;
                 refreshChannelGrid();
             });
     connect(addMenuItem(rezero, "mnuRezeroTemp", "Rezero Temperature Sensors"), &QAction::triggered, this,
@@ -539,7 +536,6 @@ void frmZephlog::askThenShowTcFrame(bool firmware)
 
 void frmZephlog::loadScreen()
 {
-    changed_ = 0;
     s_.logger.LoggerSpecsChanged = 0;
     cardRateIndex_ = -5;
     // The logger that recorded the test, from its data file as it is now:
@@ -642,12 +638,8 @@ void frmZephlog::beforeHelp()
     if (!opened_) {
         opened_ = true;
         forNewTest_ = s_.ui.NewTestInProgress == 1;
-        if (!forNewTest_)
-            testAsSaved_ = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s_));
     }
     s_.logger.LoggerSpecsOpen = 1;
-    if (s_.logger.LoggerSpecsChanged == 1)
-        changed_ = 1;
     if (s_.ui.NewTestInProgress == 1)
         MasterLoggerSpecs(s_, services_.dialogs, kMasterLoad);
 }
@@ -900,8 +892,11 @@ void frmZephlog::refreshChannelGrid()
 void frmZephlog::clickGrid(int row, int col)
 {
     s_.logger.GridColClicked = col;
+    // Whether the click edited anything shows in the test itself (an edit
+    // set back is none).
+    int clicked = 0;
     const GridClickResult r =
-        ClickChannelGrid(s_, services_.dialogs, view_, type(), choiceIndex(kWeatherItem), row, col, changed_);
+        ClickChannelGrid(s_, services_.dialogs, view_, type(), choiceIndex(kWeatherItem), row, col, clicked);
     switch (r.edit) {
     case GridEdit::Cell:
         view_.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] = r.cellText;
@@ -1035,7 +1030,10 @@ void frmZephlog::openMasterSpecs()
     fillItems();
     updateOrientationList(choiceIndex(kSegmentsItem), true);
     refreshChannelGrid();
-    changed_ = s_.ui.NewTestInProgress == 1 ? 0 : 1;
+    // During a new test the masters are what the screen works on: opening
+    // them is where the screen starts from.
+    if (s_.ui.NewTestInProgress == 1)
+        keepAsBaseline();
 }
 
 std::string frmZephlog::masterQuestionNote() const
@@ -1052,7 +1050,7 @@ void frmZephlog::saveAsMasterSpecs()
         return;
     saveZephlog();
     MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
-    changed_ = 0;
+    keepAsBaseline();
     s_.logger.LoggerSpecsChanged = 0;
     s_.logger.SendConfigToBox = 1;
     sendConfiguration();
@@ -1064,7 +1062,6 @@ void frmZephlog::saveMasterAndSend()
         s_.specs.OtherSpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, item))] =
             s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, item))];
     MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
-    changed_ = 0;
     s_.logger.LoggerSpecsChanged = 0;
     s_.logger.SendConfigToBox = 1;
     sendConfiguration();
@@ -1076,8 +1073,8 @@ void frmZephlog::saveZephlog()
 {
     if (storeZephlog()) {
         saveTestUnderItsName();
-        if (testAsSaved_ && s_.files.FileOpFailed == 0)
-            *testAsSaved_ = CopyCurrentTest(s_);
+        if (s_.files.FileOpFailed == 0)
+            keepAsBaseline();
     }
 }
 
@@ -1115,6 +1112,8 @@ bool frmZephlog::exitCheck()
         // the current test is not to be touched.
         return true;
     }
+    // Whether the user changed anything, before the check's own corrections.
+    bool changed = edited();
     ApplyLoggerIdentity(s_, type(), true);
     if (SwitchOffUncalibratedChannels(s_, static_cast<int>(view_.rows.size()))) {
         services_.dialogs.message("One or more channels were found that were marked as 'Used = Yes', but had a "
@@ -1134,20 +1133,20 @@ bool frmZephlog::exitCheck()
             return false;
         }
         setChoiceIndex(kRateItem, cardRateIndex_);
+        changed = edited();
     }
-    if (s_.logger.LoggerSpecsChanged == 1)
-        changed_ = 1;
     if (s_.ui.NewTestInProgress == 1) {
-        if (changed_ == 1 &&
+        if (changed &&
             ask("Do you want to keep these changes as the Master Zephlog Specs, the ones describing the Zephlog you "
                 "are using to measure performance ?",
                 "Save Changes as the Master Zephlog Specs ?")) {
             saveZephlog();
             MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
-            changed_ = 0;
             s_.logger.LoggerSpecsChanged = 0;
+        } else if (changed && unloading_) {
+            putBackBaseline();
         }
-    } else if (changed_ == 1) {
+    } else if (changed) {
         const std::string& name = s_.test.CurrentTestName;
         if (ask("The change you have made to the Zephlog Specs could significantly change the record data and "
                 "calculated results for " + name + ".  Unless you are sure you are correcting a mistake, it is "
@@ -1155,7 +1154,6 @@ bool frmZephlog::exitCheck()
                     name + " ?",
                 "Save Changes to Zephlog Specs ?")) {
             saveZephlog();
-            changed_ = 0;
             s_.logger.LoggerSpecsChanged = 0;
             // A test whose spec file did not read whole is saved nowhere (the
             // store left it so): its data file and the master specs are not
@@ -1172,10 +1170,7 @@ bool frmZephlog::exitCheck()
         } else {
             // Declined: the test is left exactly as it was, and a screen
             // that stays open shows it so.
-            if (testAsSaved_)
-                RestoreCurrentTest(s_, *testAsSaved_);
-            changed_ = 0;
-            s_.logger.LoggerSpecsChanged = 0;
+            putBackBaseline();
             if (!unloading_) {
                 fillOnce_ = true;
                 fillItems();
@@ -1203,7 +1198,7 @@ void frmZephlog::unloadStoreAndSave()
         windows_.showNewTestWindow();
 }
 
-bool frmZephlog::editedBeyondInputs() const { return changed_ == 1 || s_.logger.LoggerSpecsChanged == 1; }
+void frmZephlog::clearChangeMarks() { s_.logger.LoggerSpecsChanged = 0; }
 
 void frmZephlog::leaveUnedited()
 {

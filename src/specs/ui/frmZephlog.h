@@ -16,7 +16,6 @@ class QTableWidget;
 
 namespace zl {
 
-struct CurrentTestCopy;
 
 class frmZephlog : public SpecScreen {
     Q_OBJECT
@@ -30,7 +29,7 @@ public:
     QPushButton* orientationPicture() const { return image1_; }
     QLabel* orientationText() const { return label6_; }
     const ChannelGridView& gridView() const { return view_; }
-    int changed() const { return changed_; }
+    int changed() const { return edited() ? 1 : 0; }
 
     // The commands, as their menu items and controls run them.
     void refreshChannelGrid();
@@ -57,12 +56,9 @@ protected:
     bool queryUnload() override;
     void unloadStoreAndSave() override;
     void leaveUnedited() override;
-    bool editedBeyondInputs() const override;
     void choiceEdited(int item) override;
     int choiceUsedWhenUnset(int item) const override;
-    void onEdited() override { changed_ = 1; }
-    void keepFlags() override { changedKept_ = changed_; }
-    void restoreFlags() override { changed_ = changedKept_; }
+    void clearChangeMarks() override;
 
 private:
     // The construction, part by part, and the load.
@@ -114,8 +110,6 @@ private:
     int pictureShown_ = -1;   // the orientation whose picture shows, -1 none
     QWidget* item4Row_[2] = {};
     ChannelGridView view_;
-    int changed_ = 0;
-    int changedKept_ = 0;
     bool fillOnce_ = true;
     // Item 6 lists the USB box's orientations (else the recording segments).
     bool orientationsShown_ = false;
@@ -131,11 +125,6 @@ private:
     bool recordingKnown_ = false;   // the recording read whole when the screen loaded
     std::array<std::string, 3> weatherKept_{};
     std::array<int, 3> weatherChannels_{12, 13, 14};
-    // The screen works on the test's own specs and channels while it is
-    // open (the grid, the calculators and the tools see them); this is the
-    // test as it was when the screen opened or last saved it, put back
-    // when the user declines to keep the changes.
-    std::unique_ptr<CurrentTestCopy> testAsSaved_;
     // Opened while a new test was being set up (working on the masters).
     bool forNewTest_ = false;
     bool opened_ = false;

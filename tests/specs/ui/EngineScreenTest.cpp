@@ -121,11 +121,12 @@ TEST(frmHead, FuelChoiceCustomersNotesAndTheSavedTest)
     EXPECT_NE(saved.find("Fresh rebuild"), std::string::npos);
     EXPECT_EQ(t.spec(2, 49), "ENGLISH");
 
-    // "Jones" stored: it moves to the top.
+    // "Jones" stored: it moves to the top when the screen stores.
     EngineScreen u;
     test::writeFile(u.file("customer.kvo"), "Smith\r\nJones\r\n");
     u.spec(2, 40) = "Jones";
     u.open();
+    u.type(3, "3.8");
     u.w->unloadScreen();
     EXPECT_EQ(test::readFile(u.file("customer.kvo")), "Jones\r\nSmith\r\n");
 }

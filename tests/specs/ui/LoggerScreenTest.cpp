@@ -98,8 +98,8 @@ TEST(frmZephlog, OpensWithTheGridComparesAndAsksAboutTheBox)
     t.w->activateScreen();
     EXPECT_EQ(t.fake.dialogs.shown.size(), 2u);
 
-    // Leaving without a change stores and saves, and asks nothing.
-    t.spec(1, 3) = "junk";
+    // Leaving without a change asks nothing; the store holds what the
+    // screen showed.
     t.w->unloadScreen();
     EXPECT_TRUE(t.w->unloaded());
     EXPECT_EQ(t.fake.dialogs.shown.size(), 2u);
@@ -368,7 +368,7 @@ TEST(frmZephlog, UsbThermocoupleCalibrationsAndDetails)
     t.fake.dialogs.allowUnusedAnswers("leaving the screen is not part of this test");
 }
 
-TEST(frmZephlog, OpeningTheMasterMarksChangedAndAUsedToggleReachesTheTest)
+TEST(frmZephlog, OpeningAMasterLikeTheTestChangesNothingAndAUsedToggleReachesTheTest)
 {
     LoggerScreen t;
     t.fake.dialogs.answer(MsgAnswer::OK);
@@ -379,7 +379,7 @@ TEST(frmZephlog, OpeningTheMasterMarksChangedAndAUsedToggleReachesTheTest)
     t.fake.dialogs.answer(MsgAnswer::Yes);
     t.w->menuItem("mnuOpen")->trigger();
     EXPECT_EQ(t.fake.dialogs.shown.back().title, "Open the Current Master Zephlog Specs ?");
-    EXPECT_EQ(t.w->changed(), 1);
+    EXPECT_EQ(t.w->changed(), 0) << "the master holds what the test holds";
 
     t.w->clickGrid(6, 2);
     EXPECT_EQ(t.cell(6, 2), QString("Yes"));
@@ -612,8 +612,7 @@ TEST(frmZephlog, LoggerToolsAndTheCardSampleRateAtTheExit)
     EXPECT_EQ(t.fake.dialogs.shown[t.fake.dialogs.shown.size() - 2].title, "Save New Sample Rate on Memory Card ?");
     EXPECT_EQ(t.fake.dialogs.shown[t.fake.dialogs.shown.size() - 2].text.substr(0, 73),
               "You have changed the 'Sample Rate' from 100 samples/sec to 25 samples/sec");
-    t.fake.dialogs.answer(MsgAnswer::No);   // the card's rate back
-    t.fake.dialogs.answer(MsgAnswer::No);   // the other changes not saved
+    t.fake.dialogs.answer(MsgAnswer::No);   // the card's rate back: nothing else changed, nothing asked
     t.w->unloadScreen();
     EXPECT_TRUE(t.w->unloaded());
     EXPECT_EQ(t.w->cmbSpecData(5)->currentIndex(), 1);
