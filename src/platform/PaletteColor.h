@@ -13,7 +13,8 @@ QColor PaletteColor(int index);
 // The colour a graph line or a text of palette colour `index` is drawn in on
 // a background of palette colour `background`: the colour itself where it
 // stands out enough, else a lighter (on a dark background) or darker tone
-// of it that does (ReadableTone, core/ColourContrast.h). The colour numbers
+// of it that does and stays apart from the tones of the other colours on
+// that background (DistinctReadableTones, core/ColourContrast.h). The colour numbers
 // a user picks and the files keep stay as they are.
 QColor ColorOn(int index, int background);
 

@@ -243,15 +243,16 @@ TEST(ChartWidget, ManualLimitsDivisionsAndLabelFormatAreDrawnAsSet)
     double zero = 0;
     ASSERT_TRUE(g.zeroY(zero));
     EXPECT_NEAR(zero, g.plot.bottom() - g.plot.height() / 5, 1e-9);
-    // A point of set 3 lies on the screen where the mapping says.
+    // A point of set 1 lies on the screen where the mapping says (blue: no
+    // grey of the axis labels, smoothed, passes for it).
     const QImage image = shown(w);
     const size_t p = 100;   // x = 5
-    const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[2].x[p]))),
-                    static_cast<int>(std::lround(g.toPixelY(m.series[2].y[p]))));
-    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), ColorOn(m.colorOf(2), m.background)), 0);
+    const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[0].x[p]))),
+                    static_cast<int>(std::lround(g.toPixelY(m.series[0].y[p]))));
+    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), ColorOn(m.colorOf(0), m.background)), 0);
     // Nothing is drawn left of the X minimum.
     EXPECT_EQ(countColor(image, QRect(0, 0, static_cast<int>(g.plot.left()) - 1, image.height()),
-                         ColorOn(m.colorOf(2), m.background)),
+                         ColorOn(m.colorOf(0), m.background)),
               0);
 }
 
