@@ -538,9 +538,9 @@ double StrongestContrast(const QImage& image, const QRect& area, const QColor& b
 
 // Every palette colour as a line on each graph background, and as a legend
 // text: none is drawn too close to its background (navy or pure blue on
-// black, yellow or cyan on white); a colour that stands out already is
-// drawn as it is.
-TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
+// black, yellow or cyan on white), nor too close to another colour's line;
+// a colour that stands out already is drawn as it is.
+TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackgroundAndEachOther)
 {
     for (int background : {0, 7, 15}) {
         SCOPED_TRACE(background);
@@ -565,6 +565,7 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
         const QImage image = shown(w);
         const ChartGeometry& g = w.geometryOfPlot();
         ASSERT_TRUE(g.valid);
+        std::vector<std::uint32_t> drawnLines;
         for (int k = 0; k < 16; ++k) {
             const QPoint at(static_cast<int>(g.toPixelX(5)), static_cast<int>(std::lround(g.toPixelY(k + 1.0))));
             const QColor drawn(image.pixel(at));
@@ -574,7 +575,15 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
             if (ContrastRatio(PaletteColor(k).rgb() & 0xFFFFFFu, PaletteColor(background).rgb() & 0xFFFFFFu) >=
                 kLineContrast)
                 EXPECT_EQ(drawn, PaletteColor(k)) << "colour " << k;
+            drawnLines.push_back(drawn.rgb() & 0xFFFFFFu);
         }
+        // No two colour numbers draw lines alike: bright green and dark
+        // green on paper, navy and blue on black, stay two lines.
+        for (int k = 0; k < 16; ++k)
+            for (int j = k + 1; j < 16; ++j)
+                if (k != background && j != background)
+                    EXPECT_GE(ColourDistance(drawnLines[k], drawnLines[j]), kToneDistance)
+                        << "colours " << k << " and " << j << " on " << background;
 
         LegendDrawing legend;
         legend.background = background;
