@@ -33,6 +33,22 @@ struct MapToRect {
     double length(double feet) const { return sc.width != 0 ? std::abs(feet / sc.width * r.width()) : 0; }
 };
 
+// The track through points 1 to n as a path of the pane's pixels; points
+// closer than `step` pixels to the last one taken are passed over.
+template <class ToPixel>
+QPainterPath trackPath(const TrackMapState& m, int n, const ToPixel& at, double step)
+{
+    QPainterPath path(at(m.MapX[1], m.MapY[1]));
+    QPointF last = path.currentPosition();
+    for (int k = 2; k <= n; ++k) {
+        const QPointF q = at(m.MapX[static_cast<size_t>(k)], m.MapY[static_cast<size_t>(k)]);
+        if (k < n && std::abs(q.x() - last.x()) < step && std::abs(q.y() - last.y()) < step) continue;
+        path.lineTo(q);
+        last = q;
+    }
+    return path;
+}
+
 } // namespace
 
 void PaintMapPicture(QPainter& p, const ProgramState& s, const MapPicture& picture, const QRectF& rect)
@@ -59,17 +75,8 @@ void PaintMapPicture(QPainter& p, const ProgramState& s, const MapPicture& pictu
         case MapFigure::Track: {
             const int n = std::min(m.MapPointCount, static_cast<int>(std::min(m.MapX.size(), m.MapY.size())) - 1);
             if (n < 1) break;
-            // A point per pixel is enough: points closer than a pixel to
-            // the last one drawn are passed over.
-            QPainterPath path(at(m.MapX[1], m.MapY[1]));
-            QPointF last = path.currentPosition();
-            for (int k = 2; k <= n; ++k) {
-                const QPointF q = at(m.MapX[static_cast<size_t>(k)], m.MapY[static_cast<size_t>(k)]);
-                if (k < n && std::abs(q.x() - last.x()) < 0.75 && std::abs(q.y() - last.y()) < 0.75) continue;
-                path.lineTo(q);
-                last = q;
-            }
-            p.drawPath(path);
+            // A point per pixel is enough.
+            p.drawPath(trackPath(m, n, at, 0.75));
             break;
         }
         }
@@ -135,14 +142,7 @@ void MapPaneWidget::updateClickArea()
         setProperty("clickArea", QVariant());
         return;
     }
-    QPainterPath path(toPixel(m.MapX[1], m.MapY[1]));
-    QPointF last = path.currentPosition();
-    for (int k = 2; k <= n; ++k) {
-        const QPointF q = toPixel(m.MapX[static_cast<size_t>(k)], m.MapY[static_cast<size_t>(k)]);
-        if (k < n && std::abs(q.x() - last.x()) < 2 && std::abs(q.y() - last.y()) < 2) continue;
-        path.lineTo(q);
-        last = q;
-    }
+    const QPainterPath path = trackPath(m, n, [this](double x, double y) { return toPixel(x, y); }, 2);
     // The track and a few pixels either side: where a click picks a point.
     QPainterPathStroker band;
     band.setWidth(8);

@@ -53,7 +53,21 @@ struct GraphWindow : ::testing::Test {
         s.programFolder = folder.path();
         ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
         s.layout = dynoEditionSpecLayout();
-        s.files.WorkFilePath = kFirstExample;
+        UseExample(kFirstExample, "1 Inertia Dyno - 3 Pulls");
+        s.history.HistRunNo[0] = "3";
+        s.history.HistPicked[0] = 1;
+        s.config.InfoTipFlags.fill(1);   // the intro notes were seen
+        s.config.GraphBackColor = 15;
+    }
+    void TearDown() override
+    {
+        if (window) window->close();
+        QApplication::processEvents();
+    }
+    // The example `path` as the current test and the history log's first.
+    void UseExample(const char* path, const char* title)
+    {
+        s.files.WorkFilePath = path;
         s.files.FileOpFailed = 0;
         OpenFile(s, dialogs, kOpenWorkFile);
         ASSERT_EQ(s.files.FileOpFailed, 0);
@@ -64,16 +78,7 @@ struct GraphWindow : ::testing::Test {
         SaveFile(s, dialogs);
         ASSERT_TRUE(dialogs.shown.empty());
         s.history.HistFile[0] = s.test.CurrentTestPath;
-        s.history.HistTitle[0] = "1 Inertia Dyno - 3 Pulls";
-        s.history.HistRunNo[0] = "3";
-        s.history.HistPicked[0] = 1;
-        s.config.InfoTipFlags.fill(1);   // the intro notes were seen
-        s.config.GraphBackColor = 15;
-    }
-    void TearDown() override
-    {
-        if (window) window->close();
-        QApplication::processEvents();
+        s.history.HistTitle[0] = title;
     }
     // The data types the graph selection picks: corrected torque and power.
     void PickTorqueAndPower()
@@ -165,15 +170,7 @@ TEST_F(GraphWindow, RunsOneAndThreeAgainstRpmAndACursorReading)
 // is cut with "..." where it still does not fit.
 TEST_F(GraphWindow, ALongRunCaptionStaysReadable)
 {
-    s.files.WorkFilePath = "EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg";
-    OpenFile(s, dialogs, kOpenWorkFile);
-    ASSERT_EQ(s.files.FileOpFailed, 0);
-    s.report.GraphTestPath = s.test.CurrentTestPath;
-    s.report.GraphTestName = s.test.CurrentTestName;
-    s.files.SaveMode = 1;
-    SaveFile(s, dialogs);
-    s.history.HistFile[0] = s.test.CurrentTestPath;
-    s.history.HistTitle[0] = "4 Chassis Dyno - Through the Gears";
+    UseExample("EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears");
     OpenRuns("1,2");
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
     window->resize(1024, 738);

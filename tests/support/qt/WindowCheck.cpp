@@ -466,55 +466,53 @@ bool opaque(const QWidget* w)
            w->testAttribute(Qt::WA_StyledBackground);
 }
 
-// The part of its rectangle a picture says it draws (its "drawnArea"
-// property, in its own coordinates); none for other controls.
-std::optional<QRegion> drawnArea(const QWidget* w)
+// A region a control names in a property (in its own coordinates); none
+// when it names none.
+std::optional<QRegion> regionProperty(const QWidget* w, const char* name)
 {
-    const QVariant v = w->property("drawnArea");
+    const QVariant v = w->property(name);
     if (!v.isValid() || !v.canConvert<QRegion>())
         return std::nullopt;
     return v.value<QRegion>();
 }
+
+// A control lying on `region` of `pane` (at `place`, in the pane's
+// coordinates): `what` says what the region is.
+void checkOverRegion(Faults& f, const QWidget* pane, const QRegion& region, const QWidget* over, const QRect& place,
+                     const QString& what)
+{
+    const QRegion covered = region.intersected(place);
+    if (covered.isEmpty())
+        return;
+    const QRect box = covered.boundingRect();
+    f.line(QString("%1 lies over %2 (%3 x %4 px of it)")
+               .arg(describe(over))
+               .arg(what.arg(controlName(pane)))
+               .arg(box.width())
+               .arg(box.height()));
+}
+
+// The part of its rectangle a picture says it draws (its "drawnArea"
+// property); none for other controls.
+std::optional<QRegion> drawnArea(const QWidget* w) { return regionProperty(w, "drawnArea"); }
 
 // A control laid on what a picture draws (a dial's face) covers it, with
 // or without a background of its own.
 void checkDrawing(Faults& f, const QWidget* picture, const QRegion& drawn, const QWidget* over, const QRect& place)
 {
-    const QRegion covered = drawn.intersected(place);
-    if (covered.isEmpty())
-        return;
-    const QRect box = covered.boundingRect();
-    f.line(QString("%1 lies over the drawing of %2 (%3 x %4 px of it)")
-               .arg(describe(over))
-               .arg(controlName(picture))
-               .arg(box.width())
-               .arg(box.height()));
+    checkOverRegion(f, picture, drawn, over, place, "the drawing of %1");
 }
 
 // The part of a pane where the user is told to click (its "clickArea"
-// property, in its own coordinates: a track map's track while segments are
-// edited); none for other controls.
-std::optional<QRegion> clickArea(const QWidget* w)
-{
-    const QVariant v = w->property("clickArea");
-    if (!v.isValid() || !v.canConvert<QRegion>())
-        return std::nullopt;
-    return v.value<QRegion>();
-}
+// property: a track map's track while segments are edited); none for other
+// controls.
+std::optional<QRegion> clickArea(const QWidget* w) { return regionProperty(w, "clickArea"); }
 
 // A control over the place the user is told to click hides it, or takes
 // the click.
 void checkClickArea(Faults& f, const QWidget* pane, const QRegion& area, const QWidget* over, const QRect& place)
 {
-    const QRegion covered = area.intersected(place);
-    if (covered.isEmpty())
-        return;
-    const QRect box = covered.boundingRect();
-    f.line(QString("%1 lies over the part of %2 the user is told to click (%3 x %4 px of it)")
-               .arg(describe(over))
-               .arg(controlName(pane))
-               .arg(box.width())
-               .arg(box.height()));
+    checkOverRegion(f, pane, area, over, place, "the part of %1 the user is told to click");
 }
 
 void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>& kids)
