@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zl {
 
@@ -18,6 +19,11 @@ inline constexpr double kTextContrast = 3.0;
 // line's colour and one tone serves both. It tells navy (1.3:1) and pure
 // blue (2.4:1) on black, or yellow (1.1:1) on white, for what they are.
 inline constexpr double kLineContrast = 4.5;
+// The least difference between two line colours of one graph, as CIE 1976
+// colour difference (Delta E*ab): about 2 is the smallest a trained eye
+// sees side by side; 20 tells two thin lines apart where they cross, and
+// still leaves room for fifteen tones dark enough for white paper.
+inline constexpr double kToneDistance = 20.0;
 
 // 0 for black to 1 for white.
 double RelativeLuminance(std::uint32_t rgb);
@@ -27,5 +33,17 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b);
 // when it does; otherwise mixed with white on a dark background, or with
 // black on a light one, just far enough (the same hue, lighter or darker).
 std::uint32_t ReadableTone(std::uint32_t colour, std::uint32_t background, double minRatio = kLineContrast);
+// CIE 1976 colour difference (Delta E*ab) of two sRGB colours.
+double ColourDistance(std::uint32_t a, std::uint32_t b);
+// The tones the `colours` of a set of lines are drawn in on `background`:
+// each reaches `minRatio`, and no two differ by less than `minDistance`
+// where the colours themselves differ (a light colour darkened for white
+// paper must not land on its darker namesake: bright green on dark green).
+// A colour that reaches the ratio keeps itself; the others, those needing
+// the least change first, take their ReadableTone when it stays apart from
+// every tone taken, else the readable colour nearest to them that does.
+std::vector<std::uint32_t> DistinctReadableTones(const std::vector<std::uint32_t>& colours, std::uint32_t background,
+                                                 double minRatio = kLineContrast,
+                                                 double minDistance = kToneDistance);
 
 } // namespace zl

@@ -54,24 +54,29 @@ ReadingFormat ReadingFormatFor(const ProgramState& s, const GraphWork& w, const 
     return r;
 }
 
-bool FindCursorStart(const GraphWork& w, int cursor, double& x, int& point)
+bool FindCursorStart(const GraphWork& w, int cursor, double& x, int& point, double clearance)
 {
     const GraphData& d = w.data;
     const AxisView vx = ViewOfAxis(w.x, w.DataXMin, w.DataXMax);
     const AxisView vy = ViewOfAxis(w.y, w.DataYMin, w.DataYMax);
     const int n = d.pointCount();
-    for (int k = 1; k <= d.setCount(); ++k) {
-        for (int i = 1; i <= n; ++i) {
-            const int p = cursor == 0 ? i : n + 1 - i;
-            const double X = d.X(k, p), Y = d.Y(k, p);
-            if (X > vx.min && X < vx.max && Y > vy.min && Y < vy.max) {
-                x = X;
-                point = p;
-                return true;
+    auto find = [&](double left, double right) {
+        for (int k = 1; k <= d.setCount(); ++k) {
+            for (int i = 1; i <= n; ++i) {
+                const int p = cursor == 0 ? i : n + 1 - i;
+                const double X = d.X(k, p), Y = d.Y(k, p);
+                if (X > left && X < right && Y > vy.min && Y < vy.max) {
+                    x = X;
+                    point = p;
+                    return true;
+                }
             }
         }
-    }
-    return false;
+        return false;
+    };
+    const double clear = std::max(0.0, clearance);
+    if (clear > 0 && find(cursor == 0 ? vx.min + clear : vx.min, cursor == 0 ? vx.max : vx.max - clear)) return true;
+    return find(vx.min, vx.max);
 }
 
 void ShowCursorReadings(ProgramState& s, GraphWork& w, int& p)

@@ -23,8 +23,11 @@ ReadingFormat ReadingFormatFor(const ProgramState& s, const GraphWork& w, const 
 
 // The X of the first point inside both axes' limits, scanning the sets
 // from point 1 upward (first cursor) or from the last point downward
-// (second cursor). False when no point lies inside.
-bool FindCursorStart(const GraphWork& w, int cursor, double& x, int& point);
+// (second cursor). False when no point lies inside. A point closer than
+// `clearance` (X units) to the plot's left edge (first cursor) or right
+// edge (second) is passed over while a point farther in exists: a cursor
+// line drawn on the axis would read as the axis, not as a cursor.
+bool FindCursorStart(const GraphWork& w, int cursor, double& x, int& point, double clearance = 0);
 
 // Readings of every set at CursorX[ActiveCursor], starting the search at
 // point p (changed in place): CursorReading and CursorPoint of the active

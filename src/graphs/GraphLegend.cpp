@@ -16,6 +16,9 @@ constexpr double kTop = 935;
 constexpr double kBoxLeft = 1, kBoxWidth = 325;
 constexpr int kAlignColor = 13;
 constexpr int kTitleFont = 100;
+// The room of a line's caption on its box's top edge, from its left (x 10)
+// to short of the box's right edge.
+constexpr double kCaptionRoom = 310;
 } // namespace
 
 LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, double windowTwipsWide,
@@ -40,6 +43,21 @@ int FitCaptionSize(int size, const std::function<double(int size)>& width)
 {
     while (size >= 61 && width(size) >= 251) size = CInt(0.9 * size);
     return size;
+}
+
+std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width)
+{
+    if (width(caption) <= kCaptionRoom) return caption;
+    // " text " keeps its blanks round what is left of the text.
+    std::string text = caption;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty()) {
+        text.pop_back();
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        const std::string shown = text + "... ";
+        if (width(shown) <= kCaptionRoom || text.size() <= 1) return shown;
+    }
+    return caption;
 }
 
 LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, double windowTwipsWide,
@@ -111,7 +129,8 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
             else
                 caption = " " + LCase(li < g.GraphLineCaption.size() ? g.GraphLineCaption[li] : std::string()) + " ";
             const int size = FitCaptionSize(m.fontSize, [&](int sz) { return measure(caption, sz); });
-            const double width = std::min(measure(caption, size), 310.0);
+            caption = ElideCaption(caption, [&](const std::string& c) { return measure(c, size); });
+            const double width = std::min(measure(caption, size), kCaptionRoom);
             lineAt(7, y0, 7 + width, y0, background, true);
             v += 0.4 * row;
             textAt(10, kTop - row * t - v, boxColor, size, caption);
@@ -147,7 +166,9 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
             textAt(u, y, color, m.fontSize, Format(shift, "####.000") + "   ");
         }
         const int edge = (g.ShowAdjustedTiming == 1 && (t - 1) / spt == g.AlignLine) ? kAlignColor : text;
-        const double ex = g.GraphPrinting == 1 ? 325 : 323;
+        // On the box's own right edge, the one the box drew: a line beside
+        // it would show as a second, stray edge.
+        const double ex = kBoxLeft + kBoxWidth;
         lineAt(ex, y, ex, y + row + 10, edge);
     }
 

@@ -29,6 +29,11 @@ LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, doub
 // The caption's font size: cut to 9/10 (rounded) while the caption is 251
 // units wide or more and the size is at least 61.
 int FitCaptionSize(int size, const std::function<double(int size)>& width);
+// The caption as it fits its box's top edge at its size: whole, or cut
+// at the end with "..." where even the smallest size leaves it too wide
+// (a pane's text is never drawn below the smallest readable size, so a
+// long test name no longer shrinks out of reading).
+std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width);
 
 struct LegendItem {
     enum Kind { Text, Box, Line } kind = Text;

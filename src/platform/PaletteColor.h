@@ -13,8 +13,10 @@ QColor PaletteColor(int index);
 // The colour a graph line or a text of palette colour `index` is drawn in on
 // a background of palette colour `background`: the colour itself where it
 // stands out enough, else a lighter (on a dark background) or darker tone
-// of it that does (ReadableTone, core/ColourContrast.h). The colour numbers
-// a user picks and the files keep stay as they are.
+// of it that does, or, where that tone would land on another colour's (bright
+// green darkened for paper on dark green), the nearest readable colour that
+// stays apart (DistinctReadableTones, core/ColourContrast.h). The colour
+// numbers a user picks and the files keep stay as they are.
 QColor ColorOn(int index, int background);
 
 } // namespace zl

@@ -18,6 +18,11 @@ namespace zl {
 inline constexpr const char* kWindowFontFamily = "Liberation Sans";
 inline constexpr const char* kNarrowFontFamily = "Liberation Sans Narrow";
 
+// The smallest text a window draws, in pixels of a 96 dpi screen: 8
+// pixels is 6 points, the smallest a printout uses. A pane that fits its
+// texts by shrinking them stops there and shortens or wraps the text.
+inline constexpr double kSmallestWindowPixels = 8;
+
 // The size of the substitute for a size the layouts give in points of
 // the Windows faces ("MS Sans Serif" 8.25 is the application's font).
 double WindowPoints(double windowsPoints);

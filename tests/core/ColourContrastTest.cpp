@@ -5,6 +5,8 @@
 #include "core/ColourContrast.h"
 #include "core/GraphColors.h"
 
+#include <vector>
+
 namespace zl {
 namespace {
 
@@ -42,6 +44,44 @@ TEST(ColourContrast, ReadableToneKeepsTheHueAndReachesTheRatio)
     EXPECT_LT((yellow >> 8) & 0xFF, 0xFFu);
     // Just far enough: a step less would not do.
     EXPECT_LT(ContrastRatio(ReadableTone(0x000080, 0x000000) - 0x0A0A00, 0x000000), kLineContrast);
+}
+
+// The tones of a graph's lines: every colour number on each graph background
+// (black screen, grey screen, white screen and paper) reads at 4.5:1, and no
+// two differ by less than the tone distance: bright green darkened for paper
+// no longer lands on dark green, nor cyan on teal, yellow on olive, light
+// grey on dark grey.
+TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
+{
+    const std::vector<std::uint32_t> palette(kStandardColors.begin(), kStandardColors.end());
+    for (size_t b : {0u, 7u, 15u}) {
+        const std::vector<std::uint32_t> tones = DistinctReadableTones(palette, kStandardColors[b]);
+        ASSERT_EQ(tones.size(), palette.size());
+        for (size_t i = 0; i < tones.size(); ++i) {
+            if (i == b)
+                continue;   // no line is drawn in the background's own colour
+            // The threshold itself, written out: WCAG's AA level for text.
+            EXPECT_GE(ContrastRatio(tones[i], kStandardColors[b]), 4.5) << "colour " << i << " on " << b;
+            if (ContrastRatio(palette[i], kStandardColors[b]) >= 4.5)
+                EXPECT_EQ(tones[i], palette[i]) << "colour " << i << " on " << b;
+            for (size_t j = i + 1; j < tones.size(); ++j)
+                if (j != b)
+                    EXPECT_GE(ColourDistance(tones[i], tones[j]), 20.0)
+                        << "colours " << i << " and " << j << " on " << b << std::hex << ": " << tones[i] << ", "
+                        << tones[j];
+        }
+    }
+    // Red (4.0:1) and dark grey (3.9:1) fall short on paper: both change.
+    const std::vector<std::uint32_t> paper = DistinctReadableTones(palette, 0xFFFFFF);
+    EXPECT_NE(paper[12], 0xFF0000u);
+    EXPECT_NE(paper[8], 0x808080u);
+    // A colour given twice is drawn in one tone.
+    const std::vector<std::uint32_t> twice = DistinctReadableTones({0x00FF00, 0x008000, 0x00FF00}, 0xFFFFFF);
+    EXPECT_EQ(twice[0], twice[2]);
+    EXPECT_GE(ColourDistance(twice[0], twice[1]), 20.0);
+    // Distances of known pairs: the same colour 0, black to white 100.
+    EXPECT_NEAR(ColourDistance(0x123456, 0x123456), 0.0, 1e-9);
+    EXPECT_NEAR(ColourDistance(0x000000, 0xFFFFFF), 100.0, 0.01);
 }
 
 } // namespace

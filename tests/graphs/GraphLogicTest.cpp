@@ -373,6 +373,58 @@ TEST(GraphLook, LegendTablesAndCaptionFit)
     EXPECT_EQ(size, 55);
 }
 
+// A line's caption too long for its box even at the smallest size is cut
+// with "..." (a pane draws no text below its smallest readable size, so
+// shrinking further does nothing); the rows redraw their box's own right
+// edge, never a second edge just inside it; in every state of the legend.
+TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
+{
+    for (int state = 0; state < 4; ++state) {
+        ProgramState s;
+        GraphWork w;
+        s.config.GraphBackColor = 15;
+        s.graph.GraphLineCount = 2;
+        s.graph.GraphSetCount = 4;
+        s.graph.GraphLineCaption = {"4 Chassis Dyno - Through The Gears #1 with a longer name than any box holds",
+                                    "Short #2"};
+        s.graph.GraphSetName = {"Engine RPM", "Fuel", "Engine RPM", "Fuel"};
+        s.graph.GraphXTitle = "   Time, sec";
+        w.data.resize(4, 3);
+        w.sizeSetTables();
+        s.graph.GraphPrinting = state == 1 ? 1 : 0;
+        s.graph.CursorOn = state == 2 ? 1 : 0;
+        s.graph.ShowAdjustedTiming = state == 3 ? 1 : 0;
+        if (state == 2)
+            for (size_t t = 1; t <= 4; ++t) w.CursorReading[t][0] = "   123.4";
+        // Texts measured as a pane measures them: no smaller below size 61.
+        const auto measure = [](const std::string& text, int size) {
+            return static_cast<double>(text.size()) * std::max(size, 61) * 0.1;
+        };
+        const LegendDrawing d = DrawLegend(s, w, 3000, 9615, 7230, measure);
+        std::vector<const LegendItem*> boxes;
+        for (const LegendItem& it : d.items)
+            if (it.kind == LegendItem::Box) boxes.push_back(&it);
+        ASSERT_EQ(boxes.size(), 2u) << state;
+        int captions = 0;
+        for (const LegendItem& it : d.items) {
+            if (it.kind == LegendItem::Text && it.x == 10) {
+                ++captions;
+                EXPECT_LE(it.x + measure(it.text, it.fontSize), boxes[0]->x + boxes[0]->w) << state << it.text;
+                if (it.text.find("gears") != std::string::npos)
+                    EXPECT_EQ(it.text.substr(it.text.size() - 4), "... ") << state;
+            }
+            if (it.kind != LegendItem::Line || it.eraseBackground || it.x != it.w) continue;
+            for (const LegendItem* b : boxes) {
+                const double right = b->x + b->w;
+                if (std::max(it.y, it.h) < b->y || std::min(it.y, it.h) > b->y + b->h) continue;
+                EXPECT_TRUE(it.x == right || std::abs(it.x - right) > 8)
+                    << "state " << state << ": an edge at x " << it.x << " beside the box's edge at " << right;
+            }
+        }
+        EXPECT_EQ(captions, 2) << state;
+    }
+}
+
 // Cursor readings on two sets: a line from X 0 to 2 s every 0.5 s and one
 // with a -99 point.
 struct CursorFixture : ::testing::Test {

@@ -13,7 +13,12 @@
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFrame>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegion>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -285,6 +290,104 @@ TEST(WindowCheck, AFormRowTallerOrShorterThanItsNeighboursFails)
         faults = test::WindowLayoutFaults(window);
         EXPECT_FALSE(anyHolds(faults, "px tall")) << joined(faults);
     }
+}
+
+// A pane that paints its own caption at `pixels` pixels, as a legend does.
+class CaptionPane : public QWidget {
+public:
+    explicit CaptionPane(int pixels) : pixels_(pixels) { setObjectName("Pane"); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QFont f = font();
+        f.setPixelSize(pixels_);
+        p.setFont(f);
+        p.drawText(QPointF(4, 20), "4 chassis dyno - through the gears #1");
+    }
+
+private:
+    int pixels_;
+};
+
+TEST(WindowCheck, TextDrawnBelowTheSmallestReadableSizeFails)
+{
+    for (int pixels : {7, 8}) {
+        QWidget window;
+        window.resize(300, 60);
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(new CaptionPane(pixels));
+        const auto faults = test::WindowLayoutFaults(window);
+        EXPECT_EQ(anyHolds(faults, "\"4 chassis dyno - through the gears #1\" is drawn 7.0 px high"), pixels == 7)
+            << pixels << joined(faults);
+    }
+    // A caption set in points: 5 points are under 7 px.
+    QWidget window;
+    window.resize(200, 60);
+    auto* small = new QLabel("Small", &window);
+    QFont f = small->font();
+    f.setPointSizeF(5);
+    small->setFont(f);
+    small->adjustSize();
+    const auto faults = test::WindowLayoutFaults(window);
+    EXPECT_TRUE(anyHolds(faults, "\"Small\" is drawn 6.7 px high")) << joined(faults);
+}
+
+TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
+{
+    QMainWindow owner;
+    owner.menuBar()->addMenu("File");
+    auto* central = new QWidget;
+    auto* strip = new QWidget(central);
+    strip->setObjectName("Strip");
+    strip->setProperty("toolBar", true);
+    strip->setGeometry(0, 0, 600, 30);
+    owner.setCentralWidget(central);
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
+    QApplication::processEvents();
+    QWidget child(&owner, Qt::Window);
+    child.resize(200, 100);
+    for (int y : {0, 40, 200}) {
+        child.move(100, y);
+        child.show();
+        QApplication::processEvents();
+        const int stripBottom = strip->mapToGlobal(QPoint(0, strip->height())).y();
+        const int menuBottom = owner.menuBar()->mapToGlobal(QPoint(0, owner.menuBar()->height())).y();
+        const auto faults = test::WindowLayoutFaults(child);
+        EXPECT_EQ(anyHolds(faults, "opens over its owner's menu bar"), y < menuBottom) << y << joined(faults);
+        EXPECT_EQ(anyHolds(faults, "opens over its owner's tool bar Strip"), y < stripBottom) << y << joined(faults);
+    }
+    // One that takes the owner's place is where the user works next.
+    child.setGeometry(0, 0, 800, 600);
+    EXPECT_FALSE(anyHolds(test::WindowLayoutFaults(child), "opens over")) << joined(test::WindowLayoutFaults(child));
+}
+
+TEST(WindowCheck, AControlOverWhereTheUserIsToldToClickFails)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* map = new QWidget(&window);
+    map->setObjectName("Map");
+    map->setGeometry(0, 0, 400, 300);
+    map->setProperty("clickArea", QRegion(150, 100, 100, 100));
+    auto* panel = new QFrame(map);
+    panel->setObjectName("Panel");
+    panel->setAutoFillBackground(true);
+    for (int x : {0, 120}) {
+        panel->setGeometry(x, 20, 100, 200);
+        const auto faults = test::WindowLayoutFaults(window);
+        EXPECT_EQ(anyHolds(faults, "Panel lies over the part of Map the user is told to click"), x == 120)
+            << x << joined(faults);
+    }
+    // A sibling laid over it as well.
+    panel->setParent(&window);
+    panel->setGeometry(200, 150, 100, 100);
+    panel->show();
+    const auto faults = test::WindowLayoutFaults(window);
+    EXPECT_TRUE(anyHolds(faults, "Panel lies over the part of Map the user is told to click (50 x 50 px of it)"))
+        << joined(faults);
 }
 
 // ---- printed pages ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/PrintJobs.h"
 #include "platform/PaletteColor.h"
+#include "platform/ProgramFonts.h"
 
 namespace zl {
 
@@ -152,7 +153,7 @@ double GraphLegendPane::measure(const std::string& text, int size) const
 {
     const double sy = std::max(1, height()) / kLegendViewHeight;
     const double sx = std::max(1, width()) / kLegendViewWidth;
-    const QFontMetricsF m(fontFor(font(), size, std::min(sx, sy)));
+    const QFontMetricsF m(fontFor(font(), size, std::min(sx, sy), kSmallestWindowPixels));
     return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
 }
 
@@ -160,7 +161,7 @@ void GraphLegendPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(font());
-    PaintLegend(p, QRectF(rect()), drawing_, fontPerX());
+    PaintLegend(p, QRectF(rect()), drawing_, fontPerX(), kSmallestWindowPixels);
 }
 
 void GraphLegendPane::mousePressEvent(QMouseEvent* e)

@@ -28,6 +28,15 @@ public:
     // The pane's point of a map position, and the map position of a point.
     QPointF toPixel(double x, double y) const;
     QPointF toMap(const QPointF& pixel) const;
+    // Strips at the pane's left and right edges that the map keeps clear
+    // of (a panel of the window lies there): it is fitted to the rest.
+    void setKeptClear(int left, int right);
+    // The size the map is fitted to: the pane less the strips kept clear.
+    QSize mapSize() const;
+    // While the user is told to click on the track, the pane names the
+    // track's band in its "clickArea" property (a QRegion in its own
+    // pixels) for the window check: nothing of the window may lie on it.
+    void setTrackClicked(bool told);
 
 signals:
     void pressed(Qt::MouseButton button, QPointF mapPosition);
@@ -40,8 +49,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    QRectF mapRect() const;
+    void refit();
+    void updateClickArea();
+
     const ProgramState& s_;
     MapPicture picture_;
+    int keptLeft_ = 0, keptRight_ = 0;
+    bool trackClicked_ = false;
     Qt::MouseButton down_ = Qt::NoButton;
 };
 

@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "graphs/GraphWork.h"
 #include "graphs/ui/ChartWidget.h"
+#include "platform/WindowPlace.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPicture.h"
 
@@ -90,6 +91,11 @@ frmCorrelation* ShowCorrelationGraph(ProgramState& s, Services& services, const 
     const CorrelationFit fit = CalcCorrelation(points);
     auto* window = new frmCorrelation(s, services, parent);
     window->setChart(CorrelationChart(points, fit, CorrelationTitle(s.graph)), fit);
+    // Over the graph it comes from, clear of that window's menus.
+    if (parent) {
+        const auto* main = qobject_cast<QMainWindow*>(parent->window());
+        PlaceOverArea(*window, main && main->centralWidget() ? *main->centralWidget() : *parent);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -40,6 +40,7 @@
 #include "library/SpecFile.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
+#include "platform/WindowPlace.h"
 
 namespace zl {
 
@@ -100,6 +101,7 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
     setCentralWidget(central);
     picture1_ = new QWidget(central);
     picture1_->setObjectName("Picture1");
+    picture1_->setProperty(kToolBarProperty, true);
     label2_ = new QLabel(picture1_);
     label2_->setObjectName("Label2");
     label2_->setWordWrap(true);
@@ -947,6 +949,15 @@ void frmGraphx::cursorsOff()
     drawCursorLines();
 }
 
+double frmGraphx::cursorClearance() const
+{
+    // A few pixels off the plot's edge, where the axis line runs.
+    constexpr double kClearPixels = 4;
+    const ChartGeometry& g = graph1_->geometryOfPlot();
+    if (!g.valid || g.plot.width() <= 0) return 0;
+    return kClearPixels * (g.x.max - g.x.min) / g.plot.width();
+}
+
 void frmGraphx::cursorCommand()
 {
     GraphState& g = s_.graph;
@@ -959,7 +970,8 @@ void frmGraphx::cursorCommand()
     g.CursorOn = 1;
     double x = -9999;
     int point = 1;
-    if (!FindCursorStart(w_, 0, x, point)) {
+    const double clear = cursorClearance();
+    if (!FindCursorStart(w_, 0, x, point, clear)) {
         g.CursorOn = 0;
         services_.dialogs.message("No data points appear on graph.  Select Full View from menu before turning on the "
                                   "Cursor.");
@@ -971,7 +983,7 @@ void frmGraphx::cursorCommand()
     if (g.DualCursorOn == 1) {
         double x2 = 10000000;
         int p2 = point;
-        if (FindCursorStart(w_, 1, x2, p2)) {
+        if (FindCursorStart(w_, 1, x2, p2, clear)) {
             w_.CursorX[1] = x2;
             for (auto& cp : w_.CursorPoint) cp[1] = p2;
             last = p2;

@@ -82,6 +82,9 @@ public:
 
     // Cursor commands.
     void cursorCommand();
+    // The least distance, in X units, of a cursor placed by turning it on
+    // from the plot's edge.
+    double cursorClearance() const;
     void cursorsOff();
     void clickPoint(int set, int point);
     void clickLegend(double x, double y);

@@ -7,6 +7,7 @@
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphFormatPanel.h"
 #include "graphs/ui/grphscal.h"
+#include "platform/WindowPlace.h"
 
 namespace zl {
 
@@ -22,6 +23,8 @@ void frmGraphx::openScalesWindow()
     }, this);
     scales->setWindowFlag(Qt::Window);
     scalesWindow_ = scales;
+    // Over the plot, whose scales it sets, clear of the graph's menus.
+    PlaceOverArea(*scales, *graph1_);
     scales->show();
     scales->raise();
     scales->activateWindow();

@@ -42,6 +42,7 @@ constexpr double kMapCaptureWaitSeconds = 2;
 constexpr double kDelayMsPerUnit = 20.0 / 1000;   // AnimationDelay 1000 waits 20 ms a point
 constexpr double kEditReach = 0.03;                // of the lap's points
 constexpr int kPanelWidth = 230, kPanelHeight = 330;
+constexpr int kPanelGap = 8;   // between the segment list and the map
 constexpr int kSavedWidth = 300, kSavedHeight = 300;
 constexpr const char* kEditNote =
     "Click (left click) on Track Map to assign new segments.  Right click on existing segments to delete them."
@@ -196,6 +197,11 @@ void frmTrackMap::placePanels()
     const int w = picture6_->width(), h = picture6_->height();
     const int ph = std::max(120, std::min(kPanelHeight, h - 34));
     picture1_->setGeometry(panelAtRight_ ? std::max(0, w - kPanelWidth) : 0, 30, kPanelWidth, ph);
+    // The map moves aside for the segment list: the track, where the user
+    // is told to click, never lies under it.
+    const int kept = segmentListShown_ == 1 ? kPanelWidth + kPanelGap : 0;
+    picture6_->setKeptClear(panelAtRight_ ? 0 : kept, panelAtRight_ ? kept : 0);
+    picture6_->setTrackClicked(mapEditMode_ == 1);
     savedPanel_->setGeometry(std::max(0, (w - kSavedWidth) / 2), 30, kSavedWidth, std::max(120, std::min(kSavedHeight, h - 34)));
     label1_->adjustSize();
 }
@@ -238,7 +244,8 @@ void frmTrackMap::setStatus(const std::string& text)
 
 void frmTrackMap::drawMap()
 {
-    DrawMapPanes(s_, picture6_->picture(), std::max(picture6_->width(), 1), std::max(picture6_->height(), 1));
+    const QSize size = picture6_->mapSize();
+    DrawMapPanes(s_, picture6_->picture(), size.width(), size.height());
     label1_->setText(mapText(picture6_->picture().label));
     label1_->adjustSize();
     picture6_->update();
@@ -358,6 +365,7 @@ void frmTrackMap::cancelEdit()
     s_.map.MapCursorPoint = 0;
     mapEditMode_ = 0;
     segmentListShown_ = 0;
+    placePanels();
     drawMap();
 }
 
@@ -371,11 +379,11 @@ void frmTrackMap::doneEdit()
 void frmTrackMap::editSegments()
 {
     services_.dialogs.message(kEditNote);
+    segmentListShown_ = 1;
+    mapEditMode_ = 1;
     placePanels();
     picture1_->show();
     picture1_->raise();
-    segmentListShown_ = 1;
-    mapEditMode_ = 1;
 }
 
 void frmTrackMap::findSegmentsAutomatically()
@@ -404,6 +412,7 @@ void frmTrackMap::showSegments()
     picture1_->hide();
     s_.map.MapCursorPoint = 0;
     mapEditMode_ = 0;
+    placePanels();
     drawMap();
     auto& runs = s_.runs;
     int gpsForm = 0;

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QWindow>
 
 #include "core/Cp1252.h"
@@ -123,6 +124,9 @@ grphscal::grphscal(ProgramState& s, Dialogs& dialogs, std::function<void()> refr
     command1_->move(width - 96, command1_->y());
     setFixedSize(width, 222 + bar->sizeHint().height());
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusChanged(now); });
+    // Escape closes it as the close box does (the typed limits are kept).
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] { close(); });
     activateScales();
 }
 

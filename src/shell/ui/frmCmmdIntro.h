@@ -1,6 +1,6 @@
 // "Summary of Windows Commands": a one-page picture of a spec menu with
-// notes on each kind of control. Only its Cancel button (and the close
-// box) does anything.
+// notes on each kind of control. Its Cancel button, the close box and
+// Escape close it.
 #pragma once
 
 #include <vector>
@@ -19,8 +19,6 @@ public:
 
     QPushButton* cancelButton() const { return cancel_; }
     const std::vector<QLabel*>& callouts() const { return callouts_; }
-
-    void reject() override {}   // Escape does nothing
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -243,15 +243,16 @@ TEST(ChartWidget, ManualLimitsDivisionsAndLabelFormatAreDrawnAsSet)
     double zero = 0;
     ASSERT_TRUE(g.zeroY(zero));
     EXPECT_NEAR(zero, g.plot.bottom() - g.plot.height() / 5, 1e-9);
-    // A point of set 3 lies on the screen where the mapping says.
+    // A point of set 1 lies on the screen where the mapping says (blue: no
+    // grey of the axis labels, smoothed, passes for it).
     const QImage image = shown(w);
     const size_t p = 100;   // x = 5
-    const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[2].x[p]))),
-                    static_cast<int>(std::lround(g.toPixelY(m.series[2].y[p]))));
-    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), ColorOn(m.colorOf(2), m.background)), 0);
+    const QPoint at(static_cast<int>(std::lround(g.toPixelX(m.series[0].x[p]))),
+                    static_cast<int>(std::lround(g.toPixelY(m.series[0].y[p]))));
+    EXPECT_GT(countColor(image, QRect(at - QPoint(2, 2), QSize(5, 5)), ColorOn(m.colorOf(0), m.background)), 0);
     // Nothing is drawn left of the X minimum.
     EXPECT_EQ(countColor(image, QRect(0, 0, static_cast<int>(g.plot.left()) - 1, image.height()),
-                         ColorOn(m.colorOf(2), m.background)),
+                         ColorOn(m.colorOf(0), m.background)),
               0);
 }
 
@@ -537,9 +538,9 @@ double StrongestContrast(const QImage& image, const QRect& area, const QColor& b
 
 // Every palette colour as a line on each graph background, and as a legend
 // text: none is drawn too close to its background (navy or pure blue on
-// black, yellow or cyan on white); a colour that stands out already is
-// drawn as it is.
-TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
+// black, yellow or cyan on white), nor too close to another colour's line;
+// a colour that stands out already is drawn as it is.
+TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackgroundAndEachOther)
 {
     for (int background : {0, 7, 15}) {
         SCOPED_TRACE(background);
@@ -564,6 +565,7 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
         const QImage image = shown(w);
         const ChartGeometry& g = w.geometryOfPlot();
         ASSERT_TRUE(g.valid);
+        std::vector<std::uint32_t> drawnLines;
         for (int k = 0; k < 16; ++k) {
             const QPoint at(static_cast<int>(g.toPixelX(5)), static_cast<int>(std::lround(g.toPixelY(k + 1.0))));
             const QColor drawn(image.pixel(at));
@@ -573,7 +575,15 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackground)
             if (ContrastRatio(PaletteColor(k).rgb() & 0xFFFFFFu, PaletteColor(background).rgb() & 0xFFFFFFu) >=
                 kLineContrast)
                 EXPECT_EQ(drawn, PaletteColor(k)) << "colour " << k;
+            drawnLines.push_back(drawn.rgb() & 0xFFFFFFu);
         }
+        // No two colour numbers draw lines alike: bright green and dark
+        // green on paper, navy and blue on black, stay two lines.
+        for (int k = 0; k < 16; ++k)
+            for (int j = k + 1; j < 16; ++j)
+                if (k != background && j != background)
+                    EXPECT_GE(ColourDistance(drawnLines[k], drawnLines[j]), kToneDistance)
+                        << "colours " << k << " and " << j << " on " << background;
 
         LegendDrawing legend;
         legend.background = background;

@@ -226,6 +226,20 @@ TEST_F(GraphScalesWindow, AnotherWindowClosesIt)
     EXPECT_EQ(s.config.ManualScale[2], 123);
 }
 
+// Escape, with the focus in an input, closes it as the close box does: the
+// typed limit is kept.
+TEST_F(GraphScalesWindow, EscapeClosesIt)
+{
+    OpenScales(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == scales; }, 10000));
+    scales->input(2)->setFocus();
+    scales->input(2)->setText("123");
+    QTest::keyClick(scales->input(2), Qt::Key_Escape);
+    ASSERT_TRUE(Gone());
+    EXPECT_EQ(s.config.ManualScale[2], 123);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(GraphScalesWindow, SavedSettingsAreSavedAndUsedFromTheList)
 {
     OpenScales(0);

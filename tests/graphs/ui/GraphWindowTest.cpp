@@ -53,7 +53,21 @@ struct GraphWindow : ::testing::Test {
         s.programFolder = folder.path();
         ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
         s.layout = dynoEditionSpecLayout();
-        s.files.WorkFilePath = kFirstExample;
+        UseExample(kFirstExample, "1 Inertia Dyno - 3 Pulls");
+        s.history.HistRunNo[0] = "3";
+        s.history.HistPicked[0] = 1;
+        s.config.InfoTipFlags.fill(1);   // the intro notes were seen
+        s.config.GraphBackColor = 15;
+    }
+    void TearDown() override
+    {
+        if (window) window->close();
+        QApplication::processEvents();
+    }
+    // The example `path` as the current test and the history log's first.
+    void UseExample(const char* path, const char* title)
+    {
+        s.files.WorkFilePath = path;
         s.files.FileOpFailed = 0;
         OpenFile(s, dialogs, kOpenWorkFile);
         ASSERT_EQ(s.files.FileOpFailed, 0);
@@ -64,16 +78,7 @@ struct GraphWindow : ::testing::Test {
         SaveFile(s, dialogs);
         ASSERT_TRUE(dialogs.shown.empty());
         s.history.HistFile[0] = s.test.CurrentTestPath;
-        s.history.HistTitle[0] = "1 Inertia Dyno - 3 Pulls";
-        s.history.HistRunNo[0] = "3";
-        s.history.HistPicked[0] = 1;
-        s.config.InfoTipFlags.fill(1);   // the intro notes were seen
-        s.config.GraphBackColor = 15;
-    }
-    void TearDown() override
-    {
-        if (window) window->close();
-        QApplication::processEvents();
+        s.history.HistTitle[0] = title;
     }
     // The data types the graph selection picks: corrected torque and power.
     void PickTorqueAndPower()
@@ -158,6 +163,44 @@ TEST_F(GraphWindow, RunsOneAndThreeAgainstRpmAndACursorReading)
     const int q = (point - 1) * s.graph.GraphPointStep;
     EXPECT_DOUBLE_EQ(cursorX, s.results.SeriesXStart[0] + q * s.results.SeriesXStep[0]);
     EXPECT_EQ(reading, "   " + Format(s.results.CalcSeries[0][static_cast<size_t>(q)], s.prefs.TqHpFormat));
+}
+
+// Example 4's run captions ("4 chassis dyno - through the gears #1") are
+// wider than the legend's boxes: the caption stays at a readable size and
+// is cut with "..." where it still does not fit.
+TEST_F(GraphWindow, ALongRunCaptionStaysReadable)
+{
+    UseExample("EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears");
+    OpenRuns("1,2");
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+    window->resize(1024, 738);
+    window->drawLegend();
+    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, example 4");
+    window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-long-caption.png")));
+}
+
+// A graph against time starts at the axis: the cursor turned on stands a
+// few pixels inside the plot, where its line reads as the cursor's, not
+// on the Y axis line as a thicker axis.
+TEST_F(GraphWindow, TheCursorTurnedOnStandsClearOfTheAxis)
+{
+    s.output.TroubleshootMode = 1;
+    Open();
+    ASSERT_EQ(s.graph.GraphXTitle, "   Time, sec");
+    window->pressButton(2);
+    ASSERT_EQ(s.graph.CursorOn, 1);
+    const ChartGeometry& g = window->chart()->geometryOfPlot();
+    const double px = g.toPixelX(w().CursorX[0]);
+    EXPECT_GE(px, g.plot.left() + 3) << "cursor at " << w().CursorX[0];
+    // Its line runs down the plot in that column, apart from the axis.
+    const QImage shown = window->chart()->grab().toImage();
+    const QColor axis = shown.pixelColor(static_cast<int>(g.plot.left()), static_cast<int>(g.plot.top() + g.plot.height() / 2));
+    int drawn = 0;
+    for (int y = static_cast<int>(g.plot.top()) + 2; y < static_cast<int>(g.plot.bottom()) - 2; ++y)
+        drawn += shown.pixelColor(static_cast<int>(std::lround(px)), y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(drawn, 0.9 * (g.plot.height() - 4));
+    EXPECT_NE(axis, shown.pixelColor(static_cast<int>(std::lround(px)), static_cast<int>(g.plot.top() + g.plot.height() / 2)));
+    window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-cursor-on.png")));
 }
 
 TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)

@@ -166,6 +166,12 @@ TEST_F(TrackMapWindow, ClickMarksThePointAndSegmentsAreShownEditedAndStored)
     EXPECT_EQ(Left(dialogs.texts()[0], 40), "Click (left click) on Track Map to assig");
     EXPECT_TRUE(w->segmentPanel()->isVisible());
     ZL_EXPECT_WINDOW_FITS(*w, "frmTrackMap, segment list");
+    // Moved to the right edge and back, the list still covers no track.
+    for (const char* side : {">", "<"}) {
+        for (QPushButton* b : w->segmentPanel()->findChildren<QPushButton*>())
+            if (b->text() == side) b->click();
+        ZL_EXPECT_WINDOW_FITS(*w, std::string("frmTrackMap, segment list after ") + side);
+    }
     EXPECT_TRUE(w->editing());
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-editing.png"))));
     const auto& points = s.map.SegmentDrawPoint;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -140,18 +141,21 @@ TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
     ZL_EXPECT_WINDOW_FITS(w, "frmIntroHelp, tip 2");
 }
 
-TEST(frmCmmdIntro, OnlyCancelCloses)
+TEST(frmCmmdIntro, CancelAndEscapeClose)
 {
     frmCmmdIntro w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QString("Summary of Windows Commands"));
     EXPECT_EQ(w.callouts().size(), 9u);
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("command-intro.png"))));
     ZL_EXPECT_WINDOW_FITS(w, "frmCmmdIntro");
     QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
+    // Escape leaves it as Cancel does, whichever control has the focus.
+    w.show();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
 TEST(frmAbout, VersionLabelRightClickAndOk)

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPalette>
 #include <QMenuBar>
 #include <QPushButton>
@@ -36,9 +38,11 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "core/ColourContrast.h"
+#include "platform/ProgramFonts.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/WindowOpenings.h"
 
@@ -504,29 +508,53 @@ bool opaque(const QWidget* w)
            w->testAttribute(Qt::WA_StyledBackground);
 }
 
-// The part of its rectangle a picture says it draws (its "drawnArea"
-// property, in its own coordinates); none for other controls.
-std::optional<QRegion> drawnArea(const QWidget* w)
+// A region a control names in a property (in its own coordinates); none
+// when it names none.
+std::optional<QRegion> regionProperty(const QWidget* w, const char* name)
 {
-    const QVariant v = w->property("drawnArea");
+    const QVariant v = w->property(name);
     if (!v.isValid() || !v.canConvert<QRegion>())
         return std::nullopt;
     return v.value<QRegion>();
 }
 
+// A control lying on `region` of `pane` (at `place`, in the pane's
+// coordinates): `what` says what the region is.
+void checkOverRegion(Faults& f, const QWidget* pane, const QRegion& region, const QWidget* over, const QRect& place,
+                     const QString& what)
+{
+    const QRegion covered = region.intersected(place);
+    if (covered.isEmpty())
+        return;
+    const QRect box = covered.boundingRect();
+    f.line(QString("%1 lies over %2 (%3 x %4 px of it)")
+               .arg(describe(over))
+               .arg(what.arg(controlName(pane)))
+               .arg(box.width())
+               .arg(box.height()));
+}
+
+// The part of its rectangle a picture says it draws (its "drawnArea"
+// property); none for other controls.
+std::optional<QRegion> drawnArea(const QWidget* w) { return regionProperty(w, "drawnArea"); }
+
 // A control laid on what a picture draws (a dial's face) covers it, with
 // or without a background of its own.
 void checkDrawing(Faults& f, const QWidget* picture, const QRegion& drawn, const QWidget* over, const QRect& place)
 {
-    const QRegion covered = drawn.intersected(place);
-    if (covered.isEmpty())
-        return;
-    const QRect box = covered.boundingRect();
-    f.line(QString("%1 lies over the drawing of %2 (%3 x %4 px of it)")
-               .arg(describe(over))
-               .arg(controlName(picture))
-               .arg(box.width())
-               .arg(box.height()));
+    checkOverRegion(f, picture, drawn, over, place, "the drawing of %1");
+}
+
+// The part of a pane where the user is told to click (its "clickArea"
+// property: a track map's track while segments are edited); none for other
+// controls.
+std::optional<QRegion> clickArea(const QWidget* w) { return regionProperty(w, "clickArea"); }
+
+// A control over the place the user is told to click hides it, or takes
+// the click.
+void checkClickArea(Faults& f, const QWidget* pane, const QRegion& area, const QWidget* over, const QRect& place)
+{
+    checkOverRegion(f, pane, area, over, place, "the part of %1 the user is told to click");
 }
 
 void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>& kids)
@@ -536,6 +564,16 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
         for (const QWidget* k : kids)
             if (!paintsNothing(k))
                 checkDrawing(f, parent, *drawn, k, k->geometry());
+    // Nor on where the user is told to click, its own or a later sibling.
+    if (const auto area = clickArea(parent))
+        for (const QWidget* k : kids)
+            if (!paintsNothing(k))
+                checkClickArea(f, parent, *area, k, k->geometry());
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (const auto area = clickArea(kids[i]))
+            for (size_t j = i + 1; j < kids.size(); ++j)
+                if (!paintsNothing(kids[j]))
+                    checkClickArea(f, kids[i], *area, kids[j], kids[j]->geometry().translated(-kids[i]->pos()));
     // children() is in stacking order: a later child lies over an earlier one.
     for (size_t i = 0; i < kids.size(); ++i) {
         const QRect r = kids[i]->geometry();
@@ -820,6 +858,133 @@ void tryOnTheSmallScreen(Faults& f, QWidget& window)
     QCoreApplication::processEvents();
 }
 
+// ---- over its owner ----------------------------------------------------------------
+
+// A window opened by another one leaves its owner's menu bar and tool bars
+// (a QToolBar, or a strip of buttons whose "toolBar" property is true) in
+// sight and in reach, unless it takes the owner's place.
+void checkOverOwner(Faults& f, const QWidget& window)
+{
+    const QWidget* parent = window.parentWidget();
+    if (!parent || !window.isVisible())
+        return;
+    const QWidget* owner = parent->window();
+    if (!owner || owner == &window || !owner->isVisible())
+        return;
+    const QRect mine(window.mapToGlobal(QPoint(0, 0)), window.size());
+    // A window that takes its owner's place (the graph screen over the main
+    // window), as large as it or nearly, is where the user works next.
+    if (mine.width() >= 0.9 * owner->width() && mine.height() >= 0.9 * owner->height())
+        return;
+    auto check = [&](const QWidget* bar, const QString& what) {
+        if (!bar || !bar->isVisible() || bar->width() <= 0 || bar->height() <= 0)
+            return;
+        const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        const QRect over = mine.intersected(r);
+        if (!over.isEmpty())
+            f.line(QString("opens over its owner's %1 (%2 x %3 px of it)").arg(what).arg(over.width()).arg(over.height()));
+    };
+    if (auto* main = qobject_cast<const QMainWindow*>(owner); main && main->menuWidget())
+        check(main->menuWidget(), "menu bar");
+    for (const QWidget* w : owner->findChildren<QWidget*>())
+        if (w->window() == owner && (qobject_cast<const QToolBar*>(w) || w->property("toolBar").toBool()))
+            check(w, "tool bar " + controlName(w));
+}
+
+// ---- the smallest text -------------------------------------------------------------
+
+// Records the size of every text a window draws, in pixels of a 96 dpi
+// screen: what the window's panes paint themselves as well as the
+// controls' captions.
+class TextSizeEngine : public QPaintEngine {
+public:
+    struct Drawn {
+        QString text;
+        double pixels;
+    };
+    TextSizeEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& st) override
+    {
+        if (st.state() & DirtyTransform)
+            transform_ = st.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override
+    {
+        const QString text = item.text().trimmed();
+        if (text.isEmpty())
+            return;
+        const QFont font = item.font();
+        const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+        drawn.push_back({text, em * std::sqrt(std::abs(transform_.determinant()))});
+    }
+    std::vector<Drawn> drawn;
+
+private:
+    QTransform transform_;
+};
+
+class TextSizeDevice : public QPaintDevice {
+public:
+    explicit TextSizeDevice(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    mutable TextSizeEngine engine_;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() * 254 / 960;
+        case PdmHeightMM: return size_.height() * 254 / 960;
+        case PdmNumColors: return 1 << 24;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize size_;
+};
+
+// No text of the window, a pane's own drawing included, below the smallest
+// readable size: a caption shrunk to fit its place is cut or wrapped
+// instead.
+void checkTextSizes(Faults& f, QWidget& window)
+{
+    TextSizeDevice device(window.size().expandedTo(QSize(1, 1)));
+    window.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList seen;
+    for (const TextSizeEngine::Drawn& d : device.engine_.drawn) {
+        if (d.pixels + 0.05 >= kSmallestWindowPixels || seen.contains(d.text))
+            continue;
+        seen.push_back(d.text);
+        f.line(QString("\"%1\" is drawn %2 px high, below the smallest readable %3 px")
+                   .arg(shortText(d.text))
+                   .arg(d.pixels, 0, 'f', 1)
+                   .arg(kSmallestWindowPixels));
+    }
+}
+
 } // namespace
 
 std::vector<std::string> WindowLayoutFaults(QWidget& window)
@@ -833,9 +998,12 @@ std::vector<std::string> WindowLayoutFaults(QWidget& window)
         window.show();
         QCoreApplication::processEvents();
     }
-    if (window.isWindow())
+    if (window.isWindow()) {
         checkOpening(f, window);
+        checkOverOwner(f, window);
+    }
     walk(f, &window);
+    checkTextSizes(f, window);
     if (window.isWindow())
         tryOnTheSmallScreen(f, window);
     return f.out;
