@@ -170,8 +170,6 @@ void BackupRun::run()
     media_ = 1;
     if (sv_.drives)
         s_.files.KnownDrives = sv_.drives->volumes();
-    for (int i = 0; i < 100; ++i)
-        sv_.clock.yield();
 
     if (!chooseTarget())
         return;
@@ -660,7 +658,6 @@ void BackupRun::finish(BackupEnd how)
         tidyNote_ += kParagraphBreak + "The files copied to this media could not be put in place: "
                      + settleError_.description;
     if (frame_.show) frame_.show(false);
-    sv_.clock.yield();
     std::string text = std::to_string(keptCount_) + " Files backed up to " + target_
                        + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
     if (!refusedLayout_.empty()) {

@@ -351,7 +351,6 @@ LibraryWindows frmMain::libraryWindows()
         text2_->setPlainText(screenText(notes));
     };
     w.setMainCaption = [this] { setMainCaption(); };
-    w.doEvents = [] { QCoreApplication::processEvents(); };
     if (infoTip_)
         w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     addLibraryDialogs(w);
@@ -375,8 +374,12 @@ void frmMain::setBusyPointer(bool busy)
 void frmMain::showPleaseWait(bool shown)
 {
     frame3_->setVisible(shown);
-    if (shown)
+    if (shown) {
+        // Painted at once: the save that follows does not wait for the
+        // event loop.
         frame3_->raise();
+        frame3_->repaint();
+    }
 }
 
 void frmMain::activateMain()
