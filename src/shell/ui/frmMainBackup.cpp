@@ -103,10 +103,9 @@ void frmMain::connectBackupCommands()
         items_.at(item)->setEnabled(true);
     }
     connect(items_.at("mnuBackup"), &QAction::triggered, this, [this] {
-        FileCopier copier;
-        // A long operation: between its files the stop button answers.
-        const StepGate::Hold copying(s_.steps, this);
-        Backup(s_, services_, backupFrame(), copier);
+        // The copy goes on between commands; its copier lives as long as it.
+        auto copier = std::make_shared<FileCopier>();
+        Backup(s_, services_, backupFrame(), *copier, copier);
     });
     connect(items_.at("mnuRestoreAll"), &QAction::triggered, this, [this] {
         FileCopier copier;
