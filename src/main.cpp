@@ -7,6 +7,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
 #include "platform/DialogScript.h"
@@ -21,7 +22,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    zl::CommandApplication app(argc, argv);
     QApplication::setApplicationName("zephlog");
     zl::UseProgramFonts();
     zl::UseProgramPalette();

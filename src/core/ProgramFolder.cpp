@@ -279,7 +279,8 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
     const std::vector<std::string> comps = components(storedPath.substr(2));
     if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing))
         return *inside;
-    return resolveComponents("/", comps, trailing);
+    // Any other drive path names a drive, never a place at the root here.
+    return {};
 }
 
 bool IsNameInside(std::string_view name)

@@ -32,9 +32,9 @@ std::string resolveProgramPath(const std::string& programFolder, std::string_vie
 // - a drive path from an older installation ("C:\Zephlog\zlgdata\X\a.cfg")
 //   is mapped into the program folder from its first "zlgdata" component,
 //   else from its first "ENGINE", "VEHICLE", "XEngine", "XVEHICLE" or
-//   "GraphFormats" component; a drive path with none of them becomes the
-//   same path from the root ("/Users/x/a.cfg"), which simply will not be
-//   found.
+//   "GraphFormats" component; a drive path with none of them is empty
+//   here: it lies on that drive (library/PathHelpers.h NativePath finds the
+//   drive's folder), and without one it names nothing.
 // Names on the disk are matched without regard to case, character by
 // character (Windows-1252 letters and kept letters too).
 std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath);

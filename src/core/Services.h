@@ -71,6 +71,15 @@ public:
     // returns true (checked between event passes) or when the clock wraps
     // past midnight. Never spins the processor.
     virtual void Delay(double seconds, const std::function<bool()>& stop = {}) = 0;
+    // Runs `then` from the event loop once `seconds` have passed: the
+    // command that asks returns meanwhile, so `then` reaches its window
+    // through a guarded pointer (it may have gone). A clock without an event
+    // loop runs it at once.
+    virtual void after(double seconds, std::function<void()> then)
+    {
+        (void)seconds;
+        then();
+    }
 };
 
 class Cancellation;

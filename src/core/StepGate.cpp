@@ -197,6 +197,77 @@ void StepGate::destroyed(const void* owner)
                  queue_.end());
 }
 
+// ---- window commands ----------------------------------------------------------------------
+
+StepGate::Command::Command(StepGate& gate, std::string name, const void* owner, bool inner) : gate_(gate)
+{
+    gate_.enterCommand(std::move(name), owner, inner);
+}
+
+StepGate::Command::~Command() { gate_.leaveCommand(); }
+
+void StepGate::enterCommand(std::string name, const void* owner, bool inner)
+{
+    // Inside the running command only what it opened for itself: its modal
+    // window, or anything while the device exchange it started waits.
+    if (!commands_.empty() && !inner && holds_.size() <= commands_.back().holds)
+        fault("the command \"" + name + "\" was entered while the command \"" + commands_.back().name + "\" runs");
+    commands_.push_back({std::move(name), owner, holds_.size()});
+}
+
+void StepGate::leaveCommand()
+{
+    commands_.pop_back();
+    if (commands_.empty()) runWaiting();
+}
+
+void StepGate::whenNoCommand(std::string name, const void* owner, std::function<void()> work)
+{
+    if (commands_.empty() && steps_.empty() && !runningWaiting_) {
+        Command command(*this, std::move(name), owner);
+        work();
+        return;
+    }
+    if (commands_.empty() && !steps_.empty()) {
+        // A step runs with no command around it: after it, between steps.
+        release("work that waits for no command", owner, [this, n = std::move(name), owner, w = std::move(work)] {
+            whenNoCommand(n, owner, w);
+        });
+        return;
+    }
+    for (const Waiting& w : waiting_)
+        if (w.owner == owner && w.name == name) return;
+    waiting_.push_back({std::move(name), owner, std::move(work)});
+}
+
+void StepGate::runWaiting()
+{
+    if (runningWaiting_) return;
+    runningWaiting_ = true;
+    while (!waiting_.empty() && commands_.empty() && steps_.empty()) {
+        Waiting w = std::move(waiting_.front());
+        waiting_.pop_front();
+        Command command(*this, w.name, w.owner);
+        w.work();
+    }
+    runningWaiting_ = false;
+}
+
+bool StepGate::commandRuns(const void* owner) const
+{
+    return std::any_of(commands_.begin(), commands_.end(), [owner](const RunningCommand& c) { return c.owner == owner; });
+}
+
+void StepGate::windowDestroyed(const void* owner, const std::string& name)
+{
+    for (const RunningCommand& c : commands_)
+        if (c.owner == owner) {
+            fault("the window " + name + " was destroyed while its command \"" + c.name + "\" runs");
+            break;
+        }
+    std::erase_if(waiting_, [owner](const Waiting& w) { return w.owner == owner; });
+}
+
 void StepGate::fault(const std::string& what)
 {
     const std::string text = "Step guard: " + what + " (running: " + (steps_.empty() ? "no step" : running()) + ")";

@@ -23,6 +23,14 @@
 // to let go of its work, and work is never carried out for an object that
 // has gone.
 //
+// A window command (a click, a key, a close by the user, a window's own
+// queued call) runs to its end without turning the event loop; only a
+// modal question it asks, or a device exchange it starts, turns it. A
+// command entered while another runs is a fault unless it belongs to what
+// the running one opened for it: its modal window, its device exchange's
+// wait. Work that must not run inside a command (a save above all) waits
+// until the outermost command has returned.
+//
 // The guard: entering a step while another runs, or destroying an object
 // while one of its steps runs or while it is held, is a fault of the
 // program. Where the guard is on (debug and sanitizer builds, and every
@@ -122,6 +130,36 @@ public:
     // its steps runs or it is held; its queued work is dropped.
     void destroyed(const void* owner);
 
+    // ---- window commands ------------------------------------------------------------
+    //
+    // One command of a window, from construction to destruction. `owner`
+    // names the window (its address), `name` the window and what came
+    // ("zl::frmMain: key Escape"). `inner`: the command belongs to a window
+    // the running command opened for it (a modal window it shows).
+    class Command {
+    public:
+        Command(StepGate& gate, std::string name, const void* owner, bool inner = false);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        StepGate& gate_;
+    };
+
+    // The number of commands running (0 at the top of the event loop).
+    size_t commands() const { return commands_.size(); }
+    // A command of `owner` runs.
+    bool commandRuns(const void* owner) const;
+    // Runs `work` as a command of `owner` now when no command and no step
+    // runs, else once the outermost command has returned (after a running
+    // step: when it has returned). Work of the same owner and name that
+    // waits already is not queued twice.
+    void whenNoCommand(std::string name, const void* owner, std::function<void()> work);
+    // The window `owner` is being destroyed: a fault when one of its
+    // commands runs; its waiting work is dropped.
+    void windowDestroyed(const void* owner, const std::string& name);
+
     // Where the guard reports (the error output when empty): tests of the
     // guard itself look at what it says instead of stopping.
     void setFaultReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
@@ -157,6 +195,24 @@ private:
     // The live owner tokens.
     std::weak_ptr<const void> lifeOf(const void* owner);
     std::vector<const Owner*> owners_;
+
+    struct RunningCommand {
+        std::string name;
+        const void* owner;
+        size_t holds;   // the holds when it began
+    };
+    struct Waiting {
+        std::string name;
+        const void* owner;
+        std::function<void()> work;
+    };
+    void enterCommand(std::string name, const void* owner, bool inner);
+    void leaveCommand();
+    void runWaiting();
+
+    std::vector<RunningCommand> commands_;
+    std::deque<Waiting> waiting_;
+    bool runningWaiting_ = false;
     std::vector<Running> steps_;
     std::vector<const void*> holds_;
     std::deque<Entry> queue_;

@@ -246,7 +246,6 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     HistoryLog& h = s.history;
     ConfigState& cfg = s.config;
     ++w.BuildCount;
-    if (hooks.doEvents) hooks.doEvents();
     w.OzInTorque = 0;
     w.ScrollSteps = w.ZoomSteps = 0;
     w.ColorColumn = cfg.GraphBackColor == 0 ? 1 : cfg.GraphBackColor == 7 ? 3 : 2;

@@ -78,7 +78,6 @@ void SettleDataRanges(GraphWork& w);
 struct GraphBuildHooks {
     LibraryWindows library;                      // for opening the tests
     std::function<void(int note)> showInfoNote;  // intro note, modal
-    std::function<void()> doEvents;
 };
 
 // Builds the graph from scratch (every step of the window's build).

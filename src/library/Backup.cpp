@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,10 +88,11 @@ struct BackupGroup {
 
 enum class BackupEnd { Complete, Stopped, Refused, Failed };
 
-class BackupRun {
+class BackupRun : public std::enable_shared_from_this<BackupRun> {
 public:
-    BackupRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier)
-        : s_(s), sv_(services), d_(services.dialogs), frame_(frame), copier_(copier)
+    BackupRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+              std::shared_ptr<void> keep)
+        : s_(s), sv_(services), d_(services.dialogs), frame_(frame), copier_(copier), keep_(std::move(keep))
     {
     }
 
@@ -102,8 +104,11 @@ private:
     enum class Media { Proceed, Another, End };
     Media checkOldBackup();
     void buildGroups();
-    // Copies from `g`, `i` to the end; false when the run ended.
-    bool copyAll(size_t g, size_t i);
+    // Copies from `g`, `i` on, a file at a time: after each file the event
+    // loop turns at the top (the stop button answers there) and the copy
+    // goes on from the clock's timer; at the end of the copy, copied().
+    void copyOn(size_t g, size_t i);
+    void copied();
     // A full media while copying item `i` of group `g`: the position to go
     // on from on the next media, or nothing when the run ended.
     bool mediaFull(size_t& g, size_t& i);
@@ -136,8 +141,9 @@ private:
     ProgramState& s_;
     Services& sv_;
     Dialogs& d_;
-    const BackupFrame& frame_;
+    const BackupFrame frame_;
     FileCopier& copier_;
+    std::shared_ptr<void> keep_;   // what the caller keeps alive until the run has ended
     std::string target_;      // T as the user chose it
     std::string root_;        // its native root
     int media_ = 1;
@@ -186,8 +192,6 @@ void BackupRun::run()
     media_ = 1;
     if (sv_.drives)
         s_.files.KnownDrives = sv_.drives->volumes();
-    for (int i = 0; i < 100; ++i)
-        sv_.clock.yield();
 
     if (!chooseTarget())
         return;
@@ -235,8 +239,11 @@ void BackupRun::run()
     // Not even the marker fits: as a full media before the first file.
     if (started == CopyStatus::MediaFull && !mediaFull(g, i))
         return;
-    if (!copyAll(g, i))
-        return;
+    copyOn(g, i);
+}
+
+void BackupRun::copied()
+{
     if (!settleMedia(true))
         return fail(settleError_.error, settleError_.description);
     s_.config.SavedTestCount = 10000;
@@ -385,7 +392,7 @@ CopyStatus BackupRun::startMedia()
     return CopyStatus::Copied;
 }
 
-bool BackupRun::copyAll(size_t g, size_t i)
+void BackupRun::copyOn(size_t g, size_t i)
 {
     while (g < groups_.size()) {
         const BackupGroup& group = groups_[g];
@@ -415,23 +422,32 @@ bool BackupRun::copyAll(size_t g, size_t i)
             if (!r.ok())
                 break;
             afterFile(group, i);
-            if (group.step != 10 && stopAsked())
-                return false;
+            if (group.step != 10) {
+                // The next file once the event loop has turned (the stop
+                // button answers there).
+                sv_.clock.after(0, [self = shared_from_this(), g, i] {
+                    self->s_.steps.whenNoCommand("backup: the next file", self.get(), [self, g, i] {
+                        if (!self->stopAsked())
+                            self->copyOn(g, i + 1);
+                    });
+                });
+                return;
+            }
         }
         if (r.status == CopyStatus::MediaFull) {
             if (!mediaFull(g, i))
-                return false;
+                return;
             continue;
         }
         if (!r.ok()) {
             fail(r.error, r.description);
-            return false;
+            return;
         }
         ++g;
         i = 0;
     }
     copier_.flush();
-    return true;
+    copied();
 }
 
 void BackupRun::refuse(const std::string& source, SetName why)
@@ -450,7 +466,6 @@ void BackupRun::afterFile(const BackupGroup& group, size_t i)
     ++count_;
     if (group.step != 10 && frame_.setText)
         frame_.setText(ProgressLine(count_, total_, group.display, group.names[i]));
-    sv_.clock.yield();
 }
 
 bool BackupRun::stopAsked()
@@ -725,7 +740,6 @@ void BackupRun::finish(BackupEnd how)
         tidyNote_ += kParagraphBreak + "The files copied to this media could not be put in place: "
                      + settleError_.description;
     if (frame_.show) frame_.show(false);
-    sv_.clock.yield();
     std::string text = std::to_string(keptCount_) + " Files backed up to " + target_ + partsNote()
                        + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
     if (!refusedLayout_.empty()) {
@@ -781,9 +795,10 @@ const std::array<const char*, 3>& BackupRootFolders()
     return kFolders;
 }
 
-void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier)
+void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+            std::shared_ptr<void> keep)
 {
-    BackupRun(s, services, frame, copier).run();
+    std::make_shared<BackupRun>(s, services, frame, copier, std::move(keep))->run();
 }
 
 std::string PathIn(const std::string& folder, const std::string& name)

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,8 +50,12 @@ struct BackupFrame {
     std::function<void()> redrawMainScreen;
 };
 
-// "Backup Test Data". `copier` writes to the media.
-void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier);
+// "Backup Test Data". `copier` writes to the media. The copy goes on from
+// the clock's timers between files (the call returns after the first one);
+// `copier` must live until the backup has ended, which `keep` (held by the
+// backup until then) can see to.
+void Backup(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+            std::shared_ptr<void> keep = {});
 
 // ---- shared by backup, restore and import ---------------------------------
 

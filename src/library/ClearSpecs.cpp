@@ -25,8 +25,6 @@ void ClearSpecs(ProgramState& s, const LibraryWindows& windows)
         s.test.EngineFileName.clear();
         s.test.EngineChanged = 0;
         s.test.TestChanged = 1;
-        if (windows.doEvents)
-            windows.doEvents();
     } else if (kind == 3) {
         for (int item = 0; item <= 30; ++item) {
             const int slot = layout.slot(4, item);

@@ -45,9 +45,6 @@ struct LibraryWindows {
     // SeekPath and leaves the path chosen there (empty when none). Without
     // it SeekPath is emptied.
     std::function<void()> showFileSeek;
-
-    // Lets pending window events run.
-    std::function<void()> doEvents;
 };
 
 } // namespace zl

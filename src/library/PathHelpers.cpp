@@ -155,6 +155,11 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
     return NativePath(s, joined);
 }
 
+bool OnDriveNotReady(const ProgramState& s, std::string_view path)
+{
+    return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();
+}
+
 std::string NativePathInside(const ProgramState& s, std::string_view path)
 {
     if (path.empty() || s.programFolder.empty())
@@ -230,14 +235,11 @@ void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const Library
                             && DriveFolder(s.files.KnownDrives, work[0]).empty();
     int error = otherDrive ? 76 : attempt(path);
 
-    // A file that another program holds: let events run and try again, up
-    // to three times. One that stays busy can not be checked, so it is
-    // reported as a failure the caller must not write over.
-    for (int retry = 0; error == 55 && retry < 3; ++retry) {
-        if (windows.doEvents)
-            windows.doEvents();
+    // A file that another program holds: try again, up to three times.
+    // One that stays busy can not be checked, so it is reported as a
+    // failure the caller must not write over.
+    for (int retry = 0; error == 55 && retry < 3; ++retry)
         error = attempt(path);
-    }
 
     switch (error) {
     case 0:

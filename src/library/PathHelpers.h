@@ -35,7 +35,10 @@ void SplitCurrentTestPath(ProgramState& s);
 // A path as stored by the program (native absolute, a program path such as
 // "\zlgdata\X\a.cfg", an older installation's drive path, or a native
 // folder joined with '\') as a native path, names matched on the disk
-// without regard to case.
+// without regard to case. A path on a lettered drive lies in that drive's
+// folder (KnownDrives); on a drive that is not ready (a letter DriveMap.txt
+// and the mounted volumes do not give) it is empty: it never becomes a path
+// at the root or anywhere else.
 std::string NativePath(const ProgramState& s, std::string_view path);
 
 // The one way to a file named by a folder or a test plus a name or an
@@ -52,6 +55,9 @@ std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std
 // A name (typed or stored) inside a folder (stored or native) as a native
 // path.
 std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name);
+
+// `path` names a drive by its letter and that drive is not ready.
+bool OnDriveNotReady(const ProgramState& s, std::string_view path);
 
 // The native path of a stored path (as NativePath) when it lies inside the
 // program folder, links followed; empty when it leads anywhere else. For

@@ -162,7 +162,6 @@ void RestoreRun::run(int oneFlag)
     // 9. The end of the copying.
     copier_.flush();
     if (frame_.show) frame_.show(false);
-    sv_.clock.yield();
     d_.message(std::to_string(count_) + " Files restored from " + source_ + endNotes());
     if (frame_.setBusy) frame_.setBusy(false);
     if (oneFlag != 1)

@@ -862,6 +862,10 @@ bool saveTarget(SaveRun& r, std::string& target)
             target = s.path("\\Engine\\" + safeName(SplitPath(t.EngineFilePath).FileName, "Untitled"));
         } else if (kind == 3) {
             target = s.path("\\VEHICLE\\" + safeName(SplitPath(t.VehicleFilePath).FileName, "Untitled"));
+        } else if (OnDriveNotReady(s, t.CurrentTestPath)) {
+            message(r.d, "Drive " + t.CurrentTestPath.substr(0, 2) + " is not ready.\r\r    " + t.CurrentTestPath
+                             + "\r\rNothing has been written.");
+            return r.finish(false);
         } else if (const std::string own = NativePath(s, t.CurrentTestPath); savedOutsideTheLibrary(s, own)) {
             // A test the user saved in a folder of his own outside the
             // library is saved where it is.

@@ -36,6 +36,11 @@ void QtClock::yield()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void QtClock::after(double seconds, std::function<void()> then)
+{
+    QTimer::singleShot(static_cast<int>(seconds * 1000.0), QCoreApplication::instance(), std::move(then));
+}
+
 void QtClock::Delay(double seconds, const std::function<bool()>& stop)
 {
     // Waits in the event loop, waking at least every 10 ms to test the stop

@@ -11,6 +11,7 @@ public:
     DateTime now() override;
     void yield() override;
     void Delay(double seconds, const std::function<bool()>& stop = {}) override;
+    void after(double seconds, std::function<void()> then) override;
 
 private:
     // The local time's offset from UTC, looked up (which reads the

@@ -126,8 +126,6 @@ void ShowReadme(const ProgramState& s, Services& services, const LibraryWindows&
         services.dialogs.message("Readme.doc file not found.\r\r    " + s.path(kReadmeFile));
         return;
     }
-    if (windows.doEvents)
-        windows.doEvents();
     ShowTextDocument(services, copy, "README.DOC");
 }
 

@@ -267,7 +267,6 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     const bool example = EqualsNoCase(s.test.CurrentTestFolder, "EXAMPLES");
     if (choice != 1 && !example) {
         port.showPleaseWait(true);
-        services.clock.Delay(0.6);
         s.files.SpecFileKind = 0;
         s.files.SaveMode = 2;
         s.files.FileOpFailed = 0;
@@ -276,9 +275,7 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         // so the exit still offers to save it.
         if (s.files.FileOpFailed == 1)
             s.test.TestChanged = 1;
-        services.clock.Delay(0.1);
         port.showPleaseWait(false);
-        services.clock.Delay(0.1);
     }
     for (int i = 0; i < 4; ++i)
         watch[static_cast<size_t>(i)] = specItem(s, kSpecConditions, kPeakItems[i]);
@@ -435,7 +432,6 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     view.grid.topRow = 1;
 
     port.present(view);
-    services.clock.yield();
 
     // A test that was just downloaded goes into the history log.
     if (s.flags.RedrawPending == 1) {

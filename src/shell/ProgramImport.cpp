@@ -103,7 +103,6 @@ ImportEnd ImportRun::run()
     s_.flags.StopRequest = 0;
     if (frame_.setBusy) frame_.setBusy(true);
     if (frame_.show) frame_.show(true);
-    sv_.clock.yield();
 
     const std::string olderLibrary = resolveProgramPath(from_, "\\ZLGDATA");
     for (const auto& folder : subFolders(olderLibrary)) {
@@ -215,7 +214,6 @@ void ImportRun::copySettings()
             d_.message(r.description);
     }
     copier_.flush();
-    sv_.clock.yield();
     // The copied preferences are the ones in use from now on.
     LoadSavePrefs(s_, 1);
 }
@@ -230,7 +228,6 @@ ImportEnd ImportRun::end(ImportEnd how, const std::string& text)
     copier_.flush();
     if (frame_.setBusy) frame_.setBusy(false);
     if (frame_.show) frame_.show(false);
-    sv_.clock.yield();
     d_.message(text + refused_.notes("copied") + ReplacedFilesNote(replaced_));
     return how;
 }

@@ -143,7 +143,9 @@ TEST_F(ProgramPaths, StoredPaths)
         EXPECT_EQ(resolveStoredPath(home.path(), c.stored), at(c.native)) << c.stored;
 
     EXPECT_EQ(resolveStoredPath(home.path(), ""), "");
-    EXPECT_EQ(resolveStoredPath(home.path(), "C:\\Users\\x\\a.cfg"), "/Users/x/a.cfg");
+    // Any other drive path names a drive, never a place from the root.
+    for (const char* onADrive : {"C:\\Users\\x\\a.cfg", "A:\\1 Inertia Dyno - 3 Pulls.cfg", "a:\\", "E:name.cfg"})
+        EXPECT_EQ(resolveStoredPath(home.path(), onADrive), "") << onADrive;
     // Native absolute paths stay as they are; a missing one is matched
     // without regard to case.
     EXPECT_EQ(resolveStoredPath(home.path(), "/no/such/place.cfg"), "/no/such/place.cfg");

@@ -161,6 +161,69 @@ TEST_F(Gate, QueuedWorkSettlesAtTheLevelOfItsDriver)
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+TEST_F(Gate, ACommandInsideAnotherIsAFaultUnlessItsWindowOrItsExchangeIsTheRunningOnes)
+{
+    const int main = 0, history = 0, dialog = 0;
+    {
+        StepGate::Command escape(gate, "zl::frmHistory: key Esc", &history);
+        EXPECT_EQ(gate.commands(), 1u);
+        // The modal window it shows, and anything while the device exchange
+        // it started waits between its steps, run inside it.
+        { StepGate::Command ok(gate, "zl::frmSaveFile: mouse release", &dialog, true); }
+        {
+            StepGate::Hold exchange(gate, &main);
+            StepGate::Command stop(gate, "zl::frmMain: mouse release", &main);
+        }
+        EXPECT_TRUE(faults.empty());
+        // Any other command of any window is a fault, and so is the window
+        // destroyed under its command.
+        { StepGate::Command save(gate, "zl::frmMain: queued save", &main); }
+        gate.windowDestroyed(&history, "zl::frmHistory");
+    }
+    EXPECT_EQ(gate.commands(), 0u);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "Step guard: the command \"zl::frmMain: queued save\" was entered while the command "
+                          "\"zl::frmHistory: key Esc\" runs (running: no step)",
+                          "Step guard: the window zl::frmHistory was destroyed while its command \"zl::frmHistory: "
+                          "key Esc\" runs (running: no step)"}));
+}
+
+TEST_F(Gate, WorkThatWaitsForNoCommandRunsOnceTheOutermostCommandHasReturned)
+{
+    const int main = 0, calc = 0, input = 0;
+    gate.whenNoCommand("at the top", &main, [&] {
+        EXPECT_EQ(gate.commands(), 1u);   // as a command of its own
+        done.push_back("at the top");
+    });
+    {
+        StepGate::Command floppy(gate, "zl::frmMain: mnuSaveFloppy", &main);
+        {
+            StepGate::Command question(gate, "zl::frmInput: key Return", &input, true);
+            gate.whenNoCommand("save", &main, [&] {
+                done.push_back("save");
+                // Asked while it runs: after it.
+                gate.whenNoCommand("print", &calc, [&] { done.push_back("print"); });
+            });
+            gate.whenNoCommand("save", &main, [&] { done.push_back("save again"); });
+            gate.whenNoCommand("gone", &calc, [&] { done.push_back("gone"); });
+            gate.windowDestroyed(&calc, "zl::frmCalcData");
+        }
+        EXPECT_EQ(done, std::vector<std::string>{"at the top"});
+        // Asked while a step runs inside the command: still after the command.
+        gate.run("pass", nullptr, [&] { gate.whenNoCommand("after the step", nullptr, [&] { done.push_back("step"); }); });
+        EXPECT_EQ(done, std::vector<std::string>{"at the top"});
+    }
+    EXPECT_EQ(done, (std::vector<std::string>{"at the top", "save", "step", "print"}));
+    // Asked while a step runs with no command around it: after the step.
+    done.clear();
+    gate.run("pass", nullptr, [&] {
+        gate.whenNoCommand("after the step", nullptr, [&] { done.push_back("after"); });
+        done.push_back("pass");
+    });
+    EXPECT_EQ(done, (std::vector<std::string>{"pass", "after"}));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 TEST(StepGateCopy, ACopiedProgramStateStartsWithNothingRunning)
 {
     StepGate gate;

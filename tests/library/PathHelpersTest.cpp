@@ -83,16 +83,14 @@ TEST_F(CheckTargetPathTest, ResultsForExistingMissingAndUnreachableFiles)
 TEST_F(CheckTargetPathTest, AFileThatStaysBusyIsAFailureAfterThreeRetries)
 {
     d.autoOk = true;   // the messages are expected
-    int attempts = 0, events = 0;
+    int attempts = 0;
     LibraryWindows w;
-    w.doEvents = [&] { ++events; };
     s.files.WorkFilePath = home.file("busy.cfg");
     CheckTargetPath(s, d, 0, w, [&](const std::string&) {
         ++attempts;
         return 55;
     });
     EXPECT_EQ(attempts, 4);
-    EXPECT_EQ(events, 3);
     EXPECT_EQ(s.files.FileCheckResult, 1);
     EXPECT_EQ(d.texts(), std::vector<std::string>{
                              "File already open.  You must shut down the program, then restart it to fix this problem."});
@@ -124,6 +122,38 @@ TEST_F(CheckTargetPathTest, ExternalDriveNotReadyOffersAnotherLetter)
     EXPECT_EQ(s.prefs.Pref[kPrefFloppyDrive], 4);
     EXPECT_EQ(s.files.ExternalDriveRoot, "E:\\");
     EXPECT_TRUE(std::filesystem::exists(home.file("pref")));
+}
+
+TEST_F(CheckTargetPathTest, ALetterThatNamesNoDriveIsADriveThatIsNotReadyForEveryPath)
+{
+    const std::string stick = home.file("stick");
+    std::filesystem::create_directories(stick);
+    s.files.KnownDrives = {{'C', home.path(), "Home"}, {'E', stick, "STICK"}};
+    struct Case {
+        const char* path;
+        std::string native;   // "" : not ready
+    } cases[] = {
+        {"A:\\1 Inertia Dyno - 3 Pulls.cfg", ""},
+        {"a:\\x\\..\\..\\etc\\passwd", ""},
+        {"D:\\", ""},
+        {"Z:name.cfg", ""},
+        {"E:\\run1.cfg", stick + "/run1.cfg"},
+        {"e:\\Tests\\run1.cfg", stick + "/Tests/run1.cfg"},
+        {"C:\\run1.cfg", home.file("run1.cfg")},
+        // An older installation's path leads into the program folder.
+        {"A:\\Zephlog\\zlgdata\\My-Tests\\run1.cfg", s.programFolder + "/zlgdata/My-Tests/run1.cfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(NativePath(s, c.path), c.native);
+        EXPECT_EQ(OnDriveNotReady(s, c.path), c.native.empty());
+        if (!c.native.empty())
+            continue;
+        s.files.WorkFilePath = c.path;
+        CheckTargetPath(s, d, 1);
+        EXPECT_EQ(s.files.FileCheckResult, 1);
+    }
+    EXPECT_TRUE(d.shown.empty());
 }
 
 class ValidateFileNameTest : public ::testing::Test {

@@ -320,8 +320,9 @@ TEST(UpdateMainScreen, AutomaticSaveOnceWhenThePeaksChange)
     EXPECT_NE(saved.find(ScreenItem(t.s, 3, 47)), std::string::npos);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(t.s.config.AutoSaveWatchSpecs[static_cast<size_t>(i)], ScreenItem(t.s, 3, 45 + i));
-    // The clock waited 0.6 + 0.1 + 0.1 s around the save.
-    EXPECT_NEAR(t.fake.clock.seconds, 12 * 3600.0 + 0.8, 1e-9);
+    // Shown painted: the save waits for nothing.
+    EXPECT_EQ(t.fake.clock.seconds, 12 * 3600.0);
+    EXPECT_EQ(t.fake.clock.yields, 0);
 
     // The same peaks again: nothing is saved.
     UpdateMainScreen(t.s, t.fake.services, port, view);

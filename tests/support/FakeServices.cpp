@@ -134,6 +134,15 @@ void FakeClock::Delay(double s, const std::function<bool()>& stop)
     seconds += s;
 }
 
+void FakeClock::after(double s, std::function<void()> then)
+{
+    seconds += s;
+    if (holdLater)
+        later.push_back(std::move(then));
+    else
+        then();
+}
+
 bool FakeProcesses::openDocument(const std::string& path)
 {
     calls.push_back({"document", path, {}});

@@ -117,6 +117,15 @@ public:
         if (auto f = std::exchange(atYield, nullptr)) f();
     }
     void Delay(double s, const std::function<bool()>& stop = {}) override;
+    // Runs `then` at once (the time passes), or keeps it in `later` while
+    // `holdLater` is set, for a test to run when it chooses.
+    bool holdLater = false;
+    std::vector<std::function<void()>> later;
+    void after(double s, std::function<void()> then) override;
+    void runLater()
+    {
+        for (auto& f : std::exchange(later, {})) f();
+    }
 };
 
 class FakeProcesses : public Processes {

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -561,19 +562,22 @@ void frmCalcData::inputLeft(int i)
     if (validating_ || unloaded_)
         return;
     validating_ = true;
+    // The checks ask questions: the window may have gone when they end.
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{validating_};
+        QPointer<frmCalcData> window;
+        ~Reset()
+        {
+            if (window)
+                window->validating_ = false;
+        }
+    } reset{this};
 
-    services_.clock.yield();
-    if (unloaded_)
-        return;
     QLineEdit* e = calcData_.at(i);
     const std::string text = fromQt(e->text());
     if (text.empty() && !CalcEmptyInputGoesOn(mode_, i))
         return;
-    if (!steps_->inputLeft(*this, i))
+    const bool goesOn = steps_->inputLeft(*this, i);
+    if (!reset.window || !goesOn)
         return;
     if (CalcInputIsText(mode_, i)) {
         RecalcOutputs();
@@ -588,6 +592,8 @@ void frmCalcData::inputLeft(int i)
         services_.dialogs.message(CalcRangeMessage(inputCaption(i), value, limits), MsgButtons::OK,
                                   MsgIcon::Exclamation, "Warning");
         s_.ui.RangeErrorShown = -1;
+        if (!reset.window)
+            return;
         e->setText(toQt(v_.InputTextOnEntry[i]));
         if (!unloaded_)
             e->setFocus();
@@ -600,6 +606,8 @@ void frmCalcData::inputLeft(int i)
         windows_.showInfoNote();
         s_.ui.ChildFormOpen = 0;
         s_.ui.KeepCalcOpen = 0;
+        if (!reset.window)
+            return;
     }
     RecalcOutputs();
 }
@@ -763,16 +771,21 @@ void frmCalcData::useCalcValue()
     case CalcUseCheck::Apply:
         break;
     }
-    if (!steps_->apply(*this) || unloaded_)
+    const QPointer<frmCalcData> self(this);
+    const bool applied = steps_->apply(*this);
+    // Applying may ask: the window may have gone meanwhile.
+    if (!self || !applied || unloaded_)
         return;
-    services_.clock.yield();
     unloadWindow();
 }
 
 void frmCalcData::print()
 {
+    if (printing_)
+        return;
+    const QPointer<frmCalcData> self(this);
     const auto comment = services_.dialogs.input(s_.edition.MsgPrintComment, kCalcPrintCommentTitle, " ");
-    if (!comment || comment->empty())
+    if (!self || unloaded_ || !comment || comment->empty())
         return;
     QPushButton* buttons[] = {command1_, command2_, command3_, command4_};
     for (QPushButton* b : buttons)
@@ -806,23 +819,42 @@ void frmCalcData::print()
 
     const QImage picture = CaptureForm(*this);
     picture5_->setPixmap(QPixmap::fromImage(picture));
-    services_.clock.Delay(kPrintWaitSeconds);
+    printing_ = true;
+    printHidden_ = std::move(met);
+    printSizeBefore_ = before;
+    // The print goes on when two seconds have passed, as a command of its
+    // own; a window closed meanwhile prints nothing.
+    services_.clock.after(kPrintWaitSeconds, [self, picture] {
+        if (!self)
+            return;
+        self->s_.steps.whenNoCommand("zl::frmCalcData: print after its wait", self.data(), [self, picture] {
+            if (self)
+                self->finishPrint(picture);
+        });
+    });
+}
+
+void frmCalcData::finishPrint(const QImage& picture)
+{
+    printing_ = false;
+    const QPointer<frmCalcData> self(this);
     const std::string what = "The calculation menu";
     if (auto job = StartPrintJob(services_, ChoosePrinter(services_.printer, s_.config.PrinterName),
                                  PictureOrientation(picture.width(), picture.height()), what)) {
         PrintPictureToFit(*job, picture);
         FinishPrintJob(services_, *job, what);
     }
-    QApplication::restoreOverrideCursor();
-    if (unloaded_)
+    // The print job's messages are questions: the window may have gone.
+    if (!self || unloaded_)
         return;
-    for (QPushButton* b : buttons)
+    for (QPushButton* b : {command1_, command2_, command3_, command4_})
         b->show();
-    for (QWidget* w : met)
+    for (QWidget* w : printHidden_)
         w->show();
+    printHidden_.clear();
     label2_->hide();
     picture5_->hide();
-    resize(before);
+    resize(printSizeBefore_);
 }
 
 // ---- opening from a caller -----------------------------------------------------------

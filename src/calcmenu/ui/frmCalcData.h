@@ -17,13 +17,16 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDialog>
+#include <QSize>
 
 #include "calcmenu/CalcLayout.h"
 #include "calcmenu/CalcMenuWindows.h"
 
 class QComboBox;
+class QImage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -156,6 +159,7 @@ public:
     void help();                            // Command2
     void useCalcValue();                    // Command3
     void print();                           // Command4
+    void finishPrint(const QImage& picture);   // when its wait has passed
     void command5Pressed(int i);
     // The user left the window (deactivation and loss of focus).
     void windowLeft();
@@ -185,6 +189,10 @@ private:
     CalcWindowGeometry geometry_;
     CalcWindowValues v_;
     bool unloaded_ = false;
+    // A print waits two seconds with the banner shown before it prints.
+    bool printing_ = false;
+    std::vector<QWidget*> printHidden_;
+    QSize printSizeBefore_;
     bool validating_ = false;
     bool loaded_ = false;
     bool leavePending_ = false;

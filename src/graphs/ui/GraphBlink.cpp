@@ -1,8 +1,12 @@
 #include "graphs/ui/GraphBlink.h"
 
+#include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "core/Services.h"
+#include "core/StepGate.h"
 #include "graphs/GraphAlign.h"
 #include "graphs/GraphData.h"
 #include "graphs/ui/ChartWidget.h"
@@ -26,30 +30,56 @@ bool ShowOrHide(ChartWidget& chart, GraphData& data, int set, int points, bool h
     return true;
 }
 
-// False when the blink was stopped.
-bool Cycles(ChartWidget& chart, GraphData& data, Clock& clock, const std::function<bool()>& stop, int set, int cycles)
+struct HalfCycle {
+    int set;
+    int points;
+    bool hide;
+};
+
+struct Blink {
+    QPointer<ChartWidget> chart;
+    GraphData& data;
+    Clock& clock;
+    StepGate& gate;
+    std::vector<HalfCycle> halves;
+    size_t next = 0;
+    std::function<void()> done;
+};
+
+void AddCycles(Blink& b, int set, int cycles)
 {
-    const int points = BlinkPointCount(data, set);
-    for (int c = 0; c < cycles; ++c) {
-        for (bool hide : {true, false}) {
-            if ((stop && stop()) || !ShowOrHide(chart, data, set, points, hide)) return false;
-            clock.Delay(kBlinkHalfCycle, stop);
-        }
+    const int points = BlinkPointCount(b.data, set);
+    for (int c = 0; c < cycles; ++c)
+        for (bool hide : {true, false}) b.halves.push_back({set, points, hide});
+}
+
+void Next(const std::shared_ptr<Blink>& b)
+{
+    if (!b->chart) return;
+    if (b->next == b->halves.size()) {
+        if (b->done) b->done();
+        return;
     }
-    return true;
+    const HalfCycle h = b->halves[b->next++];
+    if (!ShowOrHide(*b->chart, b->data, h.set, h.points, h.hide)) return;
+    b->clock.after(kBlinkHalfCycle, [b] {
+        if (b->chart) b->gate.whenNoCommand("chart blink", b->chart->window(), [b] { Next(b); });
+    });
 }
 
 } // namespace
 
-void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, bool& setOneBlinked, int set,
-              const std::function<bool()>& stop)
+void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, StepGate& gate, bool& setOneBlinked, int set,
+              std::function<void()> done)
 {
     if (set < 1 || set > data.setCount()) return;
+    auto b = std::make_shared<Blink>(Blink{&chart, data, clock, gate, {}, 0, std::move(done)});
     if (set == 1 && !setOneBlinked) {
         setOneBlinked = true;
-        if (data.setCount() >= 2 && !Cycles(chart, data, clock, stop, data.setCount(), 1)) return;
+        if (data.setCount() >= 2) AddCycles(*b, data.setCount(), 1);
     }
-    Cycles(chart, data, clock, stop, set, kBlinkCycles);
+    AddCycles(*b, set, kBlinkCycles);
+    Next(b);
 }
 
 } // namespace zl

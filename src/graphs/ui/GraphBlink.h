@@ -9,16 +9,18 @@ namespace zl {
 
 class ChartWidget;
 class Clock;
+class StepGate;
 struct GraphData;
 
 // Blinks set `set` (from 1). `setOneBlinked` is the window's one-time
 // state: the first time set 1 blinks after the window loaded, on a chart
 // of two or more sets, the last set goes through one cycle first. The
-// waits run the event loop through the clock and end early when the clock
-// passes midnight. `stop` ends the blink early (the window closing); a
-// graph built again meanwhile ends it too. The caller formats the chart
-// afterwards.
-void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, bool& setOneBlinked, int set,
-              const std::function<bool()>& stop = {});
+// blink goes on from the clock's timers, each half cycle a command of the
+// chart's window when no other command runs; the call returns at once.
+// The chart gone (its window closed) or a graph built again meanwhile ends
+// it; else `done` runs after the last half cycle (the caller formats the
+// chart there).
+void BlinkSet(ChartWidget& chart, GraphData& data, Clock& clock, StepGate& gate, bool& setOneBlinked, int set,
+              std::function<void()> done = {});
 
 } // namespace zl

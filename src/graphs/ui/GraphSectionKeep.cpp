@@ -135,10 +135,10 @@ void GraphSectionKeep::windowClosing()
     frame_->move((area->width() - frame_->width()) / 2, (area->height() - frame_->height()) / 2);
     frame_->show();
     frame_->raise();
-    QCoreApplication::processEvents();
+    // Painted at once: the section is cut without the event loop turning.
+    frame_->repaint();
     KeepTestSection(s_, services_.dialogs, outline_, windows_.runs);
     frame_->hide();
-    QCoreApplication::processEvents();
 }
 
 } // namespace zl

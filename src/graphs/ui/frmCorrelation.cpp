@@ -18,7 +18,6 @@ namespace zl {
 
 namespace {
 
-constexpr double kCaptureWaitSeconds = 2;
 // The chart fills the window less these margins (twips).
 constexpr double kChartMarginWide = 100, kChartMarginHigh = 600;
 
@@ -66,8 +65,8 @@ bool frmCorrelation::print()
 {
     const std::string what = "The correlation graph";
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The picture is painted as it is taken: nothing to wait for.
     const QImage picture = CaptureForm(*this);
-    services_.clock.Delay(kCaptureWaitSeconds);
     bool ok = false;
     if (auto job = StartPrintJob(services_, ChoosePrinter(services_.printer, s_.config.PrinterName),
                                  PictureOrientation(picture.width(), picture.height()), what)) {

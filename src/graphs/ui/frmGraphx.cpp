@@ -848,10 +848,8 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
     }
     shiftHeld_ = ctrlHeld_ = false;
     // The History Log keeps the focus it was opened with.
-    if (!beeped_ && !(index == 17 && history_)) {
+    if (!beeped_ && !(index == 17 && history_))
         activateWindow();
-        QCoreApplication::processEvents();
-    }
 }
 
 void frmGraphx::scrollOrZoom(int button, bool shift)
@@ -879,7 +877,6 @@ void frmGraphx::scrollOrZoom(int button, bool shift)
     if (w_.RestoreCursor == 1) {
         w_.RestoreCursorX = w_.CursorX[static_cast<size_t>(w_.ActiveCursor)];
         cursorMove(1, false);
-        QCoreApplication::processEvents();
         w_.RestoreCursor = 0;
     }
     w_.ScrollSteps = w_.ZoomSteps = 0;
@@ -932,7 +929,6 @@ void frmGraphx::zoomBox(double x1, double y1, double x2, double y2)
     if (g.AxisXMax < g.AxisXMin) std::swap(g.AxisXMax, g.AxisXMin);
     s_.startup.AutoScale = 0;
     formatGraph();
-    QCoreApplication::processEvents();
 }
 
 // ---- cursors ------------------------------------------------------------------
@@ -1114,8 +1110,9 @@ void frmGraphx::clickLegend(double x, double y)
         g.AlignLine = LineOfSet(t, spt);
         drawLegend();
     } else {
-        BlinkSet(*graph1_, w_.data, services_.clock, setOneBlinked_, t, [this] { return closing_; });
-        if (!closing_) formatGraph();
+        BlinkSet(*graph1_, w_.data, services_.clock, s_.steps, setOneBlinked_, t, [self = QPointer<frmGraphx>(this)] {
+            if (self && !self->closing_) self->formatGraph();
+        });
     }
 }
 

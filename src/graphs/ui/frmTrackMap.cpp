@@ -38,7 +38,6 @@ namespace zl {
 
 namespace {
 
-constexpr double kMapCaptureWaitSeconds = 2;
 constexpr double kDelayMsPerUnit = 20.0 / 1000;   // AnimationDelay 1000 waits 20 ms a point
 constexpr double kEditReach = 0.03;                // of the lap's points
 constexpr int kPanelWidth = 230, kPanelHeight = 330;
@@ -508,7 +507,7 @@ void frmTrackMap::print()
     picture5_->setGeometry(width() + 33, 0, 20, 20);
     const QImage picture = CaptureForm(*this);
     picture5_->setPixmap(QPixmap::fromImage(picture));
-    services_.clock.Delay(kMapCaptureWaitSeconds);
+    // The picture is painted as it is taken: nothing to wait for.
     if (auto job = StartPrintJob(services_, ChoosePrinter(services_.printer, s_.config.PrinterName),
                                  PictureOrientation(picture.width(), picture.height()), what)) {
         PrintPictureToFit(*job, picture);

@@ -279,9 +279,12 @@ void frmHistory::done(int result)
     finished_ = true;
     if (caller_ == kHistoryLogMode)
         s_.ui.HistoryView = 0;
+    // Closing runs the caller's handling (the main screen's update, the
+    // report again): what comes after it is taken now.
+    const std::function<void()> recompute = caller_ == kHistoryReportMode ? recompute_ : nullptr;
     QDialog::done(result);
-    if (caller_ == kHistoryReportMode && recompute_)
-        recompute_();
+    if (recompute)
+        recompute();
 }
 
 } // namespace zl

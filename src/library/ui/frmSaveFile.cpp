@@ -209,8 +209,6 @@ void frmSaveFile::clickOk(bool advanced)
     auto& f = s_.files;
     const std::string& W = s_.prefs.TestFolderWord;
     const bool tests = kind_ == kKindTest;
-    if (windows_.doEvents)
-        windows_.doEvents();
     if (tests && newFolder_->isEnabled() && !newFolder_->text().trimmed().isEmpty())
         newFolderEntered();
 

@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -106,7 +109,11 @@ frmSeek::frmSeek(ProgramState& s, Services& services, QWidget* parent)
     resize(kWindowWidthTwips / kSeekTwipsPerPixel * 2, 360);
 }
 
-frmSeek::~frmSeek() = default;
+frmSeek::~frmSeek()
+{
+    if (searching_)
+        QApplication::restoreOverrideCursor();
+}
 
 void frmSeek::fillDrives()
 {
@@ -146,33 +153,64 @@ void frmSeek::clickSearch()
     use_->hide();
     searching_ = true;
     halted_ = false;
+    seek_ = std::make_unique<FileSeek>(root, pattern, limit_);
+    shown_ = 0;
+    searchOn();
+}
 
+void frmSeek::listFound()
+{
+    for (; shown_ < seek_->found().size(); ++shown_) {
+        const std::string& path = seek_->found()[shown_];
+        auto* item = new QListWidgetItem(QString::fromStdString(asUtf8(path)), results_);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(path));
+        found_->setText(QString(" %1 Occurances Found of ").arg(shown_ + 1) + uiText(s_.browse.SeekPath));
+    }
+}
+
+void frmSeek::searchOn()
+{
+    // The search goes through the folders a slice at a time; between the
+    // slices the event loop turns at the top (Halt, closing the window).
+    constexpr qint64 kSliceMs = 40;
+    QElapsedTimer slice;
+    slice.start();
     bool failed = false;
     std::string failure;
-    FileSeek seek(root, pattern, limit_);
+    bool more = true;
     try {
-        size_t shown = 0;
-        auto listFound = [&] {
-            for (; shown < seek.found().size(); ++shown) {
-                const std::string& path = seek.found()[shown];
-                auto* item = new QListWidgetItem(QString::fromStdString(asUtf8(path)), results_);
-                item->setData(Qt::UserRole, QByteArray::fromStdString(path));
-                found_->setText(QString(" %1 Occurances Found of ").arg(shown + 1) + uiText(pattern));
-            }
-        };
-        while (!halted_ && seek.step()) {
-            folders_->setText(QString::number(seek.foldersSearched()));
+        while (!halted_ && slice.elapsed() < kSliceMs && (more = seek_->step())) {
+            folders_->setText(QString::number(seek_->foldersSearched()));
             listFound();
             if (stepHook_)
                 stepHook_();
-            services_.clock.yield();
         }
-        listFound();
-        folders_->setText(QString::number(seek.foldersSearched()));
     } catch (const std::exception& e) {
         failed = true;
         failure = e.what();
     }
+    if (!failed && !halted_ && more) {
+        services_.clock.after(0, [self = QPointer<frmSeek>(this)] {
+            if (self)
+                self->s_.steps.whenNoCommand("zl::frmSeek: the search goes on", self.data(), [self] {
+                    if (self && self->searching_)
+                        self->searchOn();
+                });
+        });
+        return;
+    }
+    if (!failed) {
+        listFound();
+        folders_->setText(QString::number(seek_->foldersSearched()));
+    }
+    endSearch(failed, failure);
+}
+
+void frmSeek::endSearch(bool failed, const std::string& failure)
+{
+    const std::string pattern = s_.browse.SeekPath;
+    const QString drive = drives_->currentData().toString();
+    const std::unique_ptr<FileSeek> seek = std::move(seek_);
     searching_ = false;
     QApplication::restoreOverrideCursor();
 
@@ -185,7 +223,7 @@ void frmSeek::clickSearch()
         QDialog::reject();
         return;
     }
-    if (seek.tooMany()) {
+    if (seek->tooMany()) {
         services_.dialogs.message("Too many entries found to display in listbox.");
         stopped();
         return;
@@ -194,7 +232,7 @@ void frmSeek::clickSearch()
         stopped();
         return;
     }
-    const auto& found = seek.found();
+    const auto& found = seek->found();
     if (found.empty()) {
         services_.dialogs.message("This file was not found on the " + drive.toStdString()
                                   + " Drive.  Possible reasons include:\r\r    -  You do not own the correct version "
@@ -253,6 +291,9 @@ void frmSeek::reject()
     if (searching_) {
         halted_ = true;
         closing_ = true;
+        searching_ = false;
+        seek_.reset();
+        QApplication::restoreOverrideCursor();
     }
     s_.browse.SeekPath.clear();
     QDialog::reject();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QDialog>
 
@@ -54,6 +55,9 @@ private:
     void fillDrives();
     void showInstruction();
     void stopped();
+    void searchOn();
+    void listFound();
+    void endSearch(bool failed, const std::string& failure);
     void choose(const std::string& path);
 
     ProgramState& s_;
@@ -73,6 +77,8 @@ private:
     bool closing_ = false;
     size_t limit_;
     std::function<void()> stepHook_;
+    std::unique_ptr<FileSeek> seek_;   // while a search runs
+    size_t shown_ = 0;                 // its matches listed
 };
 
 } // namespace zl

@@ -126,7 +126,7 @@ std::string toProgram(const QString& text)
 } // namespace
 
 frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
-    : QMainWindow(parent), s_(s), services_(services)
+    : QMainWindow(parent), s_(s), services_(services), commandWatch_(s.steps)
 {
     setObjectName("frmMain");
     endProgram_ = [] { QCoreApplication::exit(0); };
@@ -249,10 +249,16 @@ void frmMain::queueActivation()
     if (backupPanel_ && backupPanel_->isVisible())
         return;
     activationQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        activationQueued_ = false;
-        if (!activating_ && !ending_ && !holdActivation_)
-            runActivateMain();
+    // Never inside a running command: an activation that comes while one
+    // asks something waits until it has returned.
+    QTimer::singleShot(0, &deferred_, [this] {
+        s_.steps.whenNoCommand("activation of the main window", this, [self = QPointer<frmMain>(this)] {
+            if (!self)
+                return;
+            self->activationQueued_ = false;
+            if (!self->activating_ && !self->ending_ && !self->holdActivation_)
+                self->runActivateMain();
+        });
     });
 }
 

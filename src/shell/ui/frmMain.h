@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "calcmenu/CalcMenuWindows.h"
+#include "platform/CommandWatch.h"
 #include "comms/CommsWindows.h"
 #include "shell/MainScreen.h"
 #include "shell/Startup.h"
@@ -259,6 +260,9 @@ private:
 
     ProgramState& s_;
     Services& services_;
+    // The commands of the program's windows run one at a time on the
+    // program's gate while the main window lives.
+    CommandWatch commandWatch_;
     std::map<std::string, QAction*> items_;
     std::map<std::string, QMenu*> menus_;
     // The items whose command is built; every other item stays disabled.
@@ -321,6 +325,9 @@ private:
     QPointer<QWidget> readings_;
     QPointer<QWidget> weather_;
     bool deactivationSaveQueued_ = false;
+    // The context of the main window's own deferred work that is not a
+    // command of the window (a call queued to the window itself is one).
+    QObject deferred_;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown
     void connectGraphWindow();

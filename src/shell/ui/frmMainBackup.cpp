@@ -103,19 +103,26 @@ void frmMain::connectBackupCommands()
         items_.at(item)->setEnabled(true);
     }
     connect(items_.at("mnuBackup"), &QAction::triggered, this, [this] {
-        FileCopier copier;
-        Backup(s_, services_, backupFrame(), copier);
+        // The copy goes on between commands; its copier lives as long as it.
+        auto copier = std::make_shared<FileCopier>();
+        Backup(s_, services_, backupFrame(), *copier, copier);
     });
     connect(items_.at("mnuRestoreAll"), &QAction::triggered, this, [this] {
         FileCopier copier;
+        // A long operation: between its files the stop button answers.
+        const StepGate::Hold copying(s_.steps, this);
         Restore(s_, services_, backupFrame(), copier, 0, libraryWindows());
     });
     connect(items_.at("mnuRestoreOne"), &QAction::triggered, this, [this] {
         FileCopier copier;
+        // A long operation: between its files the stop button answers.
+        const StepGate::Hold copying(s_.steps, this);
         Restore(s_, services_, backupFrame(), copier, 1, libraryWindows());
     });
     connect(items_.at("mnuImportAll"), &QAction::triggered, this, [this] {
         FileCopier copier;
+        // A long operation: between its files the stop button answers.
+        const StepGate::Hold copying(s_.steps, this);
         ImportAllCommand(s_, services_, backupFrame(), copier, libraryWindows());
     });
     connect(items_.at("mnuImportSomeZephlog"), &QAction::triggered, this,

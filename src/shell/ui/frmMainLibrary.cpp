@@ -187,9 +187,17 @@ void frmMain::libraryWindowEvent(QEvent* e)
     }
     if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_) {
         deactivationSaveQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            deactivationSaveQueued_ = false;
-            saveChangedTest();
+        // Never inside a running command (the main window loses the focus
+        // to the questions it asks): a command may have set the test's path
+        // for its own work, the external drive's above all. The save waits
+        // until the command has returned and put the path back.
+        QTimer::singleShot(0, &deferred_, [this] {
+            s_.steps.whenNoCommand("save of the changed test", this, [self = QPointer<frmMain>(this)] {
+                if (!self)
+                    return;
+                self->deactivationSaveQueued_ = false;
+                self->saveChangedTest();
+            });
         });
     }
 }

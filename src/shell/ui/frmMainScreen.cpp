@@ -364,7 +364,6 @@ LibraryWindows frmMain::libraryWindows()
         text2_->setPlainText(commentBoxText(notes));
     };
     w.setMainCaption = [this] { setMainCaption(); };
-    w.doEvents = [] { QCoreApplication::processEvents(); };
     if (infoTip_)
         w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
     addLibraryDialogs(w);
@@ -388,8 +387,12 @@ void frmMain::setBusyPointer(bool busy)
 void frmMain::showPleaseWait(bool shown)
 {
     frame3_->setVisible(shown);
-    if (shown)
+    if (shown) {
+        // Painted at once: the save that follows does not wait for the
+        // event loop.
         frame3_->raise();
+        frame3_->repaint();
+    }
 }
 
 void frmMain::activateMain()

@@ -899,9 +899,7 @@ void frmIDyno::showRpmNotice()
 void frmIDyno::showKestrodyneLosses()
 {
     label3_[20]->setText(label3_[0]->text());
-    services_.clock.yield();
     refreshDynoSpecs();
-    services_.clock.yield();
     std::string text = "Aerodynamic and bearing losses for Kestrodyne sn " + s_.edition.CertifiedDynoSpecs[24] + CR + CR;
     for (int k = 0; k < 3; ++k)
         text += inputValue(kDynoCoastdownItem + 2 * k) + " RPM    at " + inputValue(kDynoCoastdownItem + 2 * k + 1) +

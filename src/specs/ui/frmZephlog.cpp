@@ -59,7 +59,6 @@ constexpr double kReminderChance = 0.9;   // the reminder shows when a random nu
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridStartRows = 30;
 constexpr int kCollapsedRowPixels = 1;   // 5 twips
-constexpr int kSendYields = 1000;
 constexpr int kUsbSetupButtons = 7, kUsbSetupClose = 2;
 constexpr int kUsbReadInfoMode = 25, kUsbSendCalsMode = 26;
 // The logger items: caption and drop-down side by side at (row, column),
@@ -1211,24 +1210,22 @@ void frmZephlog::sendConfiguration()
     if (type() != kLoggerZephlog2 || !windows_.showDownloadWindow)
         return;
     s_.ui.BoxCommand = 0;
-    if (!exitCheck())
+    // Each question and the download window turn the event loop: the
+    // screen may have gone when they end.
+    const QPointer<frmZephlog> self(this);
+    if (!exitCheck() || !self)
         return;
-    if (s_.ui.BoxCommand == kBoxSendConfig) {
-        // The exit check has sent it already (the specs were kept as master).
-        for (int i = 0; i < kSendYields; ++i)
-            services_.clock.yield();
-        return;
-    }
+    if (s_.ui.BoxCommand == kBoxSendConfig)
+        return;   // the exit check has sent it already (the specs were kept as master)
     services_.dialogs.message("Hook up the Zephlog II serial (downloading) cable to your computer's COM port.  When "
                               "ready, click on OK.");
+    if (!self)
+        return;
     s_.logger.ConfigSendContinue = 0;
     s_.flags.AbortRequest = 0;
     openDownloadWindow(kBoxSendConfig);
-    if (s_.logger.ConfigSendContinue == 1) {
-        for (int i = 0; i < kSendYields; ++i)
-            services_.clock.yield();
+    if (self && s_.logger.ConfigSendContinue == 1)
         openDownloadWindow(kBoxSendConfig);
-    }
 }
 
 // ---- tools --------------------------------------------------------------------------

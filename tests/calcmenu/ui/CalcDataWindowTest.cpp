@@ -502,12 +502,12 @@ TEST_F(CalcWindowFixture, UseCalcValueChecksTheOutputFirst)
 struct WatchingClock : test::FakeClock {
     std::function<void()> onDelay;
     double waited = 0;
-    void Delay(double s, const std::function<bool()>& stop) override
+    void after(double s, std::function<void()> then) override
     {
         waited += s;
         if (onDelay)
             onDelay();
-        FakeClock::Delay(s, stop);
+        FakeClock::after(s, std::move(then));
     }
 };
 

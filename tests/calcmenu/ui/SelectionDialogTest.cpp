@@ -210,11 +210,11 @@ TEST_F(SelectionDialog, SavedReportSettingsRoundTrip)
 // A clock whose wait checks the window while it shows the printed banner.
 struct BannerClock : test::FakeClock {
     std::function<void()> onDelay;
-    void Delay(double s, const std::function<bool()>& stop) override
+    void after(double s, std::function<void()> then) override
     {
         if (onDelay)
             onDelay();
-        FakeClock::Delay(s, stop);
+        FakeClock::after(s, std::move(then));
     }
 };
 

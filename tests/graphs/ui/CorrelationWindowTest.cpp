@@ -86,7 +86,7 @@ TEST_F(Correlation, MessagesThenTheChartOfThePulls)
 
     const double before = pdf.fake.clock.seconds;
     c->printItem()->trigger();
-    EXPECT_GE(pdf.fake.clock.seconds - before, 2);
+    EXPECT_EQ(pdf.fake.clock.seconds, before);   // the picture is taken painted: no wait
     const auto files = pdf.files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(test::PdfPrinter::pages(files[0]), 1);

@@ -163,14 +163,20 @@ TEST_F(SectionKeep, OutlinedStretchIsKeptAndItsRunsFoundAgain)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), "Processing");
     EXPECT_FALSE(frame->isVisible());
-    bool frameShown = false;
-    QTimer::singleShot(0, [&frameShown, frame = QPointer<QGroupBox>(frame)] {
-        frameShown = frame && frame->isVisible();
-    });
+    // Painted at once, before the cut (the event loop does not turn).
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            seen = seen || e->type() == QEvent::Paint;
+            return false;
+        }
+    } painted;
+    frame->installEventFilter(&painted);
     dialogs.answer(MsgAnswer::Yes);
     dialogs.autoOk = true;   // what the run finder says about the runs it found
     window->menuItem("mnuBack")->trigger();
-    EXPECT_TRUE(frameShown);
+    EXPECT_TRUE(painted.seen);
     QApplication::processEvents();
     ASSERT_GE(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Save This Section to New Name ?");

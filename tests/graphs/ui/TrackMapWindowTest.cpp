@@ -317,7 +317,7 @@ TEST_F(TrackMapWindow, PrintGoesToOnePageAndACancelledCommentPrintsNothing)
     dialogs.answerText("Tuesday practice");
     const double before = pdf.fake.clock.seconds;
     w->menuItem("mnuPrint")->trigger();
-    EXPECT_GE(pdf.fake.clock.seconds - before, 2);
+    EXPECT_EQ(pdf.fake.clock.seconds, before);   // the picture is taken painted: no wait
     const auto files = pdf.files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(test::PdfPrinter::pages(files[0]), 1);

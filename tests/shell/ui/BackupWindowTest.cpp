@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::sourcePath;
 
-// A clock whose yields (the copy lets window events through after every
-// file) can be watched.
+// A clock whose yields and timers (the copy lets window events through
+// after every file) can be watched.
 struct WatchedClock : test::FakeClock {
     std::function<void()> onYield;
     void yield() override
@@ -37,6 +37,12 @@ struct WatchedClock : test::FakeClock {
         ++yields;
         if (onYield)
             onYield();
+    }
+    void after(double s, std::function<void()> then) override
+    {
+        if (onYield)
+            onYield();
+        FakeClock::after(s, std::move(then));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/CommandWatch.h"
 #include "platform/ProgramFonts.h"
 #include "platform/ProgramPalette.h"
 #include "support/qt/WindowOpenings.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZL_SOURCE_DIR "/tests/support/qt/offscreen-screen.json");
     if (qgetenv("ZEPHLOG_STEP_GUARD").isEmpty()) qputenv("ZEPHLOG_STEP_GUARD", "1");
-    QApplication app(argc, argv);
+    zl::CommandApplication app(argc, argv);
     zl::UseProgramFonts();
     zl::UseProgramPalette();
     zl::test::WatchWindowOpenings();

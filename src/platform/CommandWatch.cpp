@@ -1,0 +1,139 @@
+#include "platform/CommandWatch.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QWidget>
+
+#include "core/StepGate.h"
+
+namespace zl {
+
+namespace {
+
+// The program's own windows are the classes of its namespace.
+bool ownClass(const QObject* o) { return std::string_view(typeid(*o).name()).starts_with("N2zl"); }
+
+std::string className(const QObject* o)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(o->metaObject()->className());
+}
+
+// The window a widget belongs to; a pop-up (a menu, a drop-down's list)
+// belongs to the window it pops up from.
+QWidget* commandWindow(QObject* receiver)
+{
+    QWidget* w = nullptr;
+    if (receiver->isWidgetType()) {
+        w = static_cast<QWidget*>(receiver)->window();
+    } else if (auto* action = qobject_cast<QAction*>(receiver)) {
+        // A menu item's shortcut: the item's window.
+        for (QObject* p = action->parent(); p && !w; p = p->parent())
+            if (p->isWidgetType()) w = static_cast<QWidget*>(p)->window();
+    }
+    while (w && (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w;
+}
+
+// What came, when it is a command; nullptr when it is not.
+const char* commandKind(QObject* receiver, const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: return e->spontaneous() ? "mouse press" : nullptr;
+    case QEvent::MouseButtonRelease: return e->spontaneous() ? "mouse release" : nullptr;
+    case QEvent::MouseButtonDblClick: return e->spontaneous() ? "double click" : nullptr;
+    case QEvent::KeyPress: return e->spontaneous() ? "key" : nullptr;
+    case QEvent::Wheel: return e->spontaneous() ? "wheel" : nullptr;
+    case QEvent::Close: return e->spontaneous() ? "close from its frame" : nullptr;
+    case QEvent::Shortcut: return "shortcut";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CommandApplication::~CommandApplication() = default;
+
+bool CommandApplication::inner(QWidget* window)
+{
+    std::erase_if(modal_, [](const ModalWindow& m) { return !m.window || !m.window->isVisible(); });
+    return std::any_of(modal_.begin(), modal_.end(), [&](const ModalWindow& m) {
+        return m.window == window && m.commands == gate_->commands();
+    });
+}
+
+void CommandApplication::watchDestruction(QWidget* window, const std::string& name)
+{
+    if (std::find(watched_.begin(), watched_.end(), window) != watched_.end())
+        return;
+    watched_.push_back(window);
+    QObject::connect(window, &QObject::destroyed, this, [this, name](QObject* gone) {
+        std::erase(watched_, gone);
+        if (gate_) gate_->windowDestroyed(gone, name);
+    });
+}
+
+bool CommandApplication::notify(QObject* receiver, QEvent* e)
+{
+    if (!gate_ || !receiver)
+        return QApplication::notify(receiver, e);
+    if (e->type() == QEvent::Show && receiver->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(receiver);
+        if (w->isWindow() && w->isModal())
+            modal_.push_back({w, gate_->commands()});
+    }
+    if (e->type() == QEvent::DeferredDelete && gate_->commandRuns(receiver)) {
+        // A window closed while one of its commands waits for an answer
+        // stays until that command has returned: the command finds it
+        // closed, not gone.
+        gate_->whenNoCommand("deletion of a closed window", receiver, [gone = QPointer<QObject>(receiver)] {
+            if (gone)
+                gone->deleteLater();
+        });
+        return true;
+    }
+    const char* kind = commandKind(receiver, e);
+    if (!kind)
+        return QApplication::notify(receiver, e);
+    QWidget* window = commandWindow(receiver);
+    if (!window || !ownClass(window))
+        return QApplication::notify(receiver, e);
+    const std::string windowName = className(window);
+    std::string name = windowName + ": " + kind;
+    if (e->type() == QEvent::KeyPress)
+        name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
+    watchDestruction(window, windowName);
+    StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
+    return QApplication::notify(receiver, e);
+}
+
+CommandWatch::CommandWatch(StepGate& gate)
+{
+    if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance())) {
+        before_ = app->gate();
+        app->setGate(&gate);
+        set_ = true;
+    }
+}
+
+CommandWatch::~CommandWatch()
+{
+    if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()); app && set_)
+        app->setGate(before_);
+}
+
+} // namespace zl

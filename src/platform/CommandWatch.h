@@ -1,0 +1,63 @@
+// Marks the program's window commands for the step gate (core/StepGate.h).
+//
+// A command is what the user does to one of the program's windows (a
+// click, a key, a wheel turn, closing it from its frame, a menu's shortcut);
+// work a window queues for itself goes through StepGate::whenNoCommand. The
+// application runs each of them as a StepGate::Command named by its window,
+// so that the guard stops a command entered inside another and a window
+// destroyed while one of its commands runs. A modal window a command
+// shows is that command's own: the commands of that window run inside it.
+// A window closed (to be deleted) while one of its commands waits for an
+// answer is deleted once that command has returned.
+#pragma once
+
+#include <vector>
+
+#include <QApplication>
+#include <QPointer>
+
+namespace zl {
+
+class StepGate;
+
+// The program's application object (main and every window test make one).
+class CommandApplication : public QApplication {
+public:
+    CommandApplication(int& argc, char** argv);
+    ~CommandApplication() override;
+
+    bool notify(QObject* receiver, QEvent* e) override;
+
+    // The gate the commands are marked on (none: they are not marked).
+    StepGate* gate() const { return gate_; }
+    void setGate(StepGate* gate) { gate_ = gate; }
+
+private:
+    struct ModalWindow {
+        QPointer<QWidget> window;
+        size_t commands;   // the commands running when it was shown
+    };
+    bool inner(QWidget* window);
+    void watchDestruction(QWidget* window, const std::string& name);
+
+    StepGate* gate_ = nullptr;
+    std::vector<ModalWindow> modal_;
+    std::vector<const QObject*> watched_;
+};
+
+// While it lives, the commands of the program's windows are marked on
+// `gate` (when the application is a CommandApplication); the gate marked
+// before comes back when it goes.
+class CommandWatch {
+public:
+    explicit CommandWatch(StepGate& gate);
+    ~CommandWatch();
+    CommandWatch(const CommandWatch&) = delete;
+    CommandWatch& operator=(const CommandWatch&) = delete;
+
+private:
+    StepGate* before_ = nullptr;
+    bool set_ = false;
+};
+
+} // namespace zl

@@ -1,0 +1,184 @@
+// No command runs inside another: the commands of the program's windows,
+// marked by the application, run one at a time; a window that closes while
+// a command waits is never touched again; a save waits for the command that
+// runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "MainWindowOn.h"
+#include "calcmenu/ui/frmCalcData.h"
+#include "core/PrefIndex.h"
+#include "core/StepGate.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "library/ui/frmHistory.h"
+#include "shell/ui/frmMain.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clock whose waits turn the event loop as the program's clock does, so
+// that a command that waits lets any event in; `onWait` comes with them.
+struct TurningClock : test::FakeClock {
+    std::function<void()> onWait;
+    void yield() override
+    {
+        FakeClock::yield();
+        if (onWait) onWait();
+        QApplication::processEvents();
+    }
+    void Delay(double s, const std::function<bool()>& stop) override
+    {
+        FakeClock::Delay(s, stop);
+        if (onWait) onWait();
+        QApplication::processEvents();
+    }
+};
+
+// The main window on a generated test, with the guard's reports kept.
+struct Commands {
+    test::GeneratedDynoTest t{2, "1 Inertia Dyno - 3 Pulls"};
+    TurningClock clock;
+    Services services{t.fake.dialogs, clock, t.fake.processes, t.fake.printer, nullptr, &t.fake.drives};
+    std::vector<std::string> faults;
+    std::unique_ptr<frmMain> main;
+
+    Commands()
+    {
+        t.s.steps.setFaultReport([this](const std::string& f) { faults.push_back(f); });
+        // The shipped files beside the test: the calculation menu's layouts.
+        fs::copy(test::sourcePath("data/CALC"), t.s.programFolder + "/CALC", fs::copy_options::recursive);
+        t.s.prefs.Pref[kPrefAutoSave] = 1;
+        t.s.history.HistFile[0] = t.cfg;
+        EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+        main = test::StartedMainWindow(t.s, services);
+        t.fake.dialogs.shown.clear();
+    }
+    template <typename W> W* window() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+        return nullptr;
+    }
+    static void settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST(Commands, HistoryLogClosedWithEscapeIsNeverTouchedAfterItsClose)
+{
+    Commands c;
+    c.main->menuItem("mnuOpenHistory")->trigger();
+    QPointer<frmHistory> history = c.window<frmHistory>();
+    ASSERT_TRUE(history);
+    QTest::keyClick(history, Qt::Key_Escape);
+    Commands::settle();
+    EXPECT_FALSE(history);
+    EXPECT_EQ(c.clock.yields, 0);
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+    EXPECT_EQ(c.t.s.ui.HistoryView, 0);
+}
+
+TEST(Commands, GraphSelectionClosedWhileItsPrintWaitsPrintsNothing)
+{
+    Commands c;
+    c.main->menuItem("mnuGraph")->trigger();
+    Commands::settle();
+    QPointer<frmCalcData> selection = c.window<frmCalcData>();
+    ASSERT_TRUE(selection);
+    c.t.fake.dialogs.shown.clear();
+    c.clock.holdLater = true;
+    // Escape at once: while the print waits, if it waits in the event loop.
+    c.clock.onWait = [&] {
+        c.clock.onWait = nullptr;
+        if (selection) QTest::keyClick(selection, Qt::Key_Escape);
+    };
+    c.t.fake.dialogs.answerText("Pulls on the new cam");
+    QTest::mouseClick(selection->Command4(), Qt::LeftButton);
+    EXPECT_EQ(c.clock.yields, 0);
+    ASSERT_TRUE(selection);
+    EXPECT_TRUE(selection->Label2()->isVisible());   // the banner while it waits
+    if (c.clock.onWait) {
+        c.clock.onWait = nullptr;
+        QTest::keyClick(selection, Qt::Key_Escape);
+    }
+    Commands::settle();
+    EXPECT_FALSE(selection);
+    c.clock.runLater();
+    Commands::settle();
+    EXPECT_TRUE(c.t.fake.printer.jobs.empty());
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
+TEST(Commands, AChangedTestIsSavedUnderItsOwnPathAfterASaveToADriveThatIsNotReady)
+{
+    Commands c;
+    ProgramState& s = c.t.s;
+    // No line for A in DriveMap.txt: drive A is not ready.
+    s.prefs.Pref[kPrefFloppyDrive] = 0;
+    s.files.ExternalDriveRoot = "A:\\";
+    c.main->commentBox()->setPlainText("Timing +2 degrees");
+    ASSERT_EQ(s.test.TestChanged, 1);
+    const std::string atRoot = "/" + s.test.CurrentTestName;
+    ASSERT_FALSE(fs::exists(atRoot));
+    // The question takes the focus from the main window; its event loop
+    // delivers what the window queued then.
+    c.t.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.title != "Try a Different Drive?") return;
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(c.main.get(), &deactivate);
+        QApplication::processEvents();
+        EXPECT_EQ(s.test.TestChanged, 1) << "saved inside the command";
+    };
+    c.t.fake.dialogs.answer(MsgAnswer::No);
+    QApplication::processEvents();
+    {
+        // File > Save to Floppy/CD Drive, clicked.
+        StepGate::Command click(s.steps, "zl::frmMain: mnuSaveFloppy", c.main.get());
+        c.main->menuItem("mnuSaveFloppy")->trigger();
+        EXPECT_EQ(s.test.TestChanged, 1);
+    }
+    EXPECT_FALSE(fs::exists(atRoot));
+    EXPECT_EQ(s.test.CurrentTestPath, c.t.cfg);
+    EXPECT_EQ(s.test.TestChanged, 0);
+    EXPECT_NE(test::readFile(c.t.cfg).find("Timing +2 degrees"), std::string::npos);
+    std::vector<std::string> titles;
+    for (const auto& d : c.t.fake.dialogs.shown) titles.push_back(d.title);
+    EXPECT_EQ(titles, std::vector<std::string>{"Try a Different Drive?"});
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+
+    // A test whose own path names that drive is saved nowhere else.
+    c.t.fake.dialogs.shown.clear();
+    c.t.fake.dialogs.onShow = nullptr;
+    c.t.fake.dialogs.answer(MsgAnswer::OK);
+    s.test.CurrentTestPath = "A:\\" + s.test.CurrentTestName;
+    SplitCurrentTestPath(s);
+    s.test.TestChanged = 1;
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    s.files.FileOpFailed = 0;
+    SaveFile(s, c.t.fake.dialogs, {});
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    ASSERT_EQ(c.t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(c.t.fake.dialogs.shown[0].text, "Drive A: is not ready.\r\r    A:\\1 Inertia Dyno - 3 Pulls.cfg"
+                                              "\r\rNothing has been written.");
+    EXPECT_FALSE(fs::exists(atRoot));
+    EXPECT_FALSE(fs::exists(s.programFolder + "/zlgdata/" + s.test.CurrentTestName));
+}
+
+} // namespace
+} // namespace zl
