@@ -8,23 +8,8 @@ namespace zl {
 namespace {
 
 std::string* storeSection(ProgramState& s) { return &s.specs.SpecStrings[s.layout.slot(kSpecDyno, 0)]; }
-const std::string* storeSection(const ProgramState& s) { return &s.specs.SpecStrings[s.layout.slot(kSpecDyno, 0)]; }
 
 } // namespace
-
-DynoSection TakeDynoSection(const ProgramState& s)
-{
-    DynoSection d;
-    const std::string* from = storeSection(s);
-    for (size_t k = 0; k < d.size(); ++k) d[k] = from[k];
-    return d;
-}
-
-void PutDynoSection(ProgramState& s, const DynoSection& section)
-{
-    std::string* to = storeSection(s);
-    for (size_t k = 0; k < section.size(); ++k) to[k] = section[k];
-}
 
 void DynoSectionToOther(ProgramState& s)
 {

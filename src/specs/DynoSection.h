@@ -1,23 +1,14 @@
 // The dyno section of the spec store (dyno specs items 0 to 75), as the
-// master dyno file holds it: copied whole between the store, the second
-// store the master file is read into and written from, and a copy the dyno
-// spec screen keeps of what it found.
+// master dyno file holds it: copied whole between the store and the second
+// store the master file is read into and written from.
 #pragma once
-
-#include <array>
-#include <string>
 
 namespace zl {
 
 struct ProgramState;
 
 constexpr int kDynoSectionSlots = 76;
-using DynoSection = std::array<std::string, kDynoSectionSlots>;
 
-// The section as the spec store holds it now.
-DynoSection TakeDynoSection(const ProgramState& s);
-// Puts `section` back into the spec store.
-void PutDynoSection(ProgramState& s, const DynoSection& section);
 // The spec store's section into OtherSpecStrings (from slot 0), for the
 // master file to be written from.
 void DynoSectionToOther(ProgramState& s);

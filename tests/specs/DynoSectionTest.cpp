@@ -1,5 +1,5 @@
-// The dyno section's copies between the spec store, the master file's store
-// and a kept copy: exactly dyno items 0 to 75, nothing beside them.
+// The dyno section's copies between the spec store and the master file's
+// store: exactly dyno items 0 to 75, nothing beside them.
 #include <gtest/gtest.h>
 
 #include "core/PrefIndex.h"
@@ -16,13 +16,9 @@ TEST(DynoSection, CopiesItemsZeroToSeventyFiveOnly)
     const int first = s.layout.slot(kSpecDyno, 0);
     for (size_t k = 0; k < s.specs.SpecStrings.size(); ++k) s.specs.SpecStrings[k] = "slot " + std::to_string(k);
 
-    const DynoSection kept = TakeDynoSection(s);
-    EXPECT_EQ(kept.front(), "slot " + std::to_string(first));
-    EXPECT_EQ(kept.back(), "slot " + std::to_string(first + 75));
-
     DynoSectionToOther(s);
-    EXPECT_EQ(s.specs.OtherSpecStrings[0], kept.front());
-    EXPECT_EQ(s.specs.OtherSpecStrings[75], kept.back());
+    EXPECT_EQ(s.specs.OtherSpecStrings[0], "slot " + std::to_string(first));
+    EXPECT_EQ(s.specs.OtherSpecStrings[75], "slot " + std::to_string(first + 75));
     EXPECT_EQ(s.specs.OtherSpecStrings[76], "");
 
     for (size_t k = 0; k < kDynoSectionSlots; ++k) s.specs.OtherSpecStrings[k] = "master " + std::to_string(k);
@@ -31,9 +27,6 @@ TEST(DynoSection, CopiesItemsZeroToSeventyFiveOnly)
     EXPECT_EQ(s.specs.SpecStrings[static_cast<size_t>(first + 75)], "master 75");
     EXPECT_EQ(s.specs.SpecStrings[static_cast<size_t>(first - 1)], "slot " + std::to_string(first - 1));
     EXPECT_EQ(s.specs.SpecStrings[static_cast<size_t>(first + 76)], "slot " + std::to_string(first + 76));
-
-    PutDynoSection(s, kept);
-    EXPECT_EQ(TakeDynoSection(s), kept);
 }
 
 } // namespace

@@ -229,8 +229,9 @@ TEST_P(SpecScreenBaseline, EveryInputDeclinedSetBackOrKept)
             f.leaving = true;
             w->unloadScreen();
             ASSERT_TRUE(w->unloaded());
-            if (left == Way::SetBack)
+            if (left == Way::SetBack) {
                 EXPECT_TRUE(f.keepAsked.empty()) << "item " << item << ": a change set back was asked about";
+            }
             checkLeft(f, left, !f.keepAsked.empty(), fileAtStart, atStart,
                       std::string(screen.name) + " item " + std::to_string(item) + " " + wayName(way));
             ++cases;
