@@ -62,13 +62,16 @@ TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
                 continue;   // no line is drawn in the background's own colour
             // The threshold itself, written out: WCAG's AA level for text.
             EXPECT_GE(ContrastRatio(tones[i], kStandardColors[b]), 4.5) << "colour " << i << " on " << b;
-            if (ContrastRatio(palette[i], kStandardColors[b]) >= 4.5)
+            if (ContrastRatio(palette[i], kStandardColors[b]) >= 4.5) {
                 EXPECT_EQ(tones[i], palette[i]) << "colour " << i << " on " << b;
-            for (size_t j = i + 1; j < tones.size(); ++j)
-                if (j != b)
+            }
+            for (size_t j = i + 1; j < tones.size(); ++j) {
+                if (j != b) {
                     EXPECT_GE(ColourDistance(tones[i], tones[j]), 20.0)
                         << "colours " << i << " and " << j << " on " << b << std::hex << ": " << tones[i] << ", "
                         << tones[j];
+                }
+            }
         }
     }
     // Red (4.0:1) and dark grey (3.9:1) fall short on paper: both change.

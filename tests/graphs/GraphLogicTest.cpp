@@ -410,8 +410,9 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
             if (it.kind == LegendItem::Text && it.x == 10) {
                 ++captions;
                 EXPECT_LE(it.x + measure(it.text, it.fontSize), boxes[0]->x + boxes[0]->w) << state << it.text;
-                if (it.text.find("gears") != std::string::npos)
+                if (it.text.find("gears") != std::string::npos) {
                     EXPECT_EQ(it.text.substr(it.text.size() - 4), "... ") << state;
+                }
             }
             if (it.kind != LegendItem::Line || it.eraseBackground || it.x != it.w) continue;
             for (const LegendItem* b : boxes) {

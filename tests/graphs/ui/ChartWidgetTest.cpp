@@ -581,9 +581,10 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackgroundAndEachOther)
         // green on paper, navy and blue on black, stay two lines.
         for (int k = 0; k < 16; ++k)
             for (int j = k + 1; j < 16; ++j)
-                if (k != background && j != background)
+                if (k != background && j != background) {
                     EXPECT_GE(ColourDistance(drawnLines[k], drawnLines[j]), kToneDistance)
                         << "colours " << k << " and " << j << " on " << background;
+                }
 
         LegendDrawing legend;
         legend.background = background;
