@@ -73,12 +73,12 @@ std::string PathLines(const std::vector<std::string>& paths)
     return text;
 }
 
-class RestoreRun {
+class RestoreRun : public std::enable_shared_from_this<RestoreRun> {
 public:
     RestoreRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
-               const LibraryWindows& windows)
+               const LibraryWindows& windows, std::shared_ptr<void> keep)
         : s_(s), sv_(services), d_(services.dialogs), frame_(frame), copier_(copier), windows_(windows),
-          replaced_(s.programFolder, ReplacedFilesStamp(services.clock.now()))
+          keep_(std::move(keep)), replaced_(s.programFolder, ReplacedFilesStamp(services.clock.now()))
     {
     }
 
@@ -92,14 +92,25 @@ private:
     // The file picked (its path resolved): false when the restore ends.
     // `refusal` tells when a name on the way is refused.
     bool restoreOnePicked(const fs::path& path, std::string& restored, SetName& refusal);
-    // Every file: false when it ended on a failure.
-    bool restoreAll();
+    // Every file: the copy goes on by itself (copyOn) and ends in ended().
+    void restoreAll();
+    // One folder of the set to copy: a customer's folder of the library
+    // (its place checked when it begins) or a root folder.
+    struct SetFolder {
+        std::string from, to, display, onMedia;
+        bool customer = false;
+        std::vector<std::string> files;
+    };
+    // Copies from file `k` of folder `f` on, a file at a time: after each
+    // file the event loop turns at the top (the stop button answers there)
+    // and the copy goes on from the clock's timer; then the settings files
+    // and ended().
+    void copyOn(size_t f, size_t k);
+    // 9. The end of the copying.
+    void ended(int oneFlag);
     // Copies one file of the set (`shown` names it in messages); false when
     // the restore ends. `copied` tells whether it was restored.
     bool copyFile(const std::string& from, const std::string& to, const std::string& shown, bool* copied = nullptr);
-    // `onMedia`: the folder as the messages name it on the media.
-    bool copyFolder(const std::string& from, const std::string& to, const std::string& display,
-                    const std::string& onMedia);
     // The path of `name` inside `folder` of the program folder; empty, with
     // the message naming `shown`, when the name is refused.
     std::string target(const std::string& folder, const std::string& name, const std::string& shown);
@@ -117,9 +128,12 @@ private:
     ProgramState& s_;
     Services& sv_;
     Dialogs& d_;
-    const BackupFrame& frame_;
+    const BackupFrame frame_;
     FileCopier& copier_;
-    const LibraryWindows& windows_;
+    const LibraryWindows windows_;
+    std::shared_ptr<void> keep_;   // what the caller keeps alive until the run has ended
+    std::vector<SetFolder> folders_;
+    std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
     std::string root_;       // its native root
@@ -153,13 +167,15 @@ void RestoreRun::run(int oneFlag)
         return fail(r);
 
     if (oneFlag == 1) {
-        if (!restoreOne())
-            return;
-    } else if (!restoreAll()) {
+        if (restoreOne())
+            ended(1);
         return;
     }
+    restoreAll();
+}
 
-    // 9. The end of the copying.
+void RestoreRun::ended(int oneFlag)
+{
     copier_.flush();
     if (frame_.show) frame_.show(false);
     d_.message(std::to_string(count_) + " Files restored from " + source_ + endNotes());
@@ -360,13 +376,13 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
 
 // ---- every file -------------------------------------------------------------
 
-bool RestoreRun::restoreAll()
+void RestoreRun::restoreAll()
 {
-    const std::string backupFolder = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
-    const std::vector<std::string> customers = subFolders(backupFolder);
+    backupFolder_ = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
+    const std::vector<std::string> customers = subFolders(backupFolder_);
     double bytes = 0;
     for (const auto& c : customers) {
-        const std::string folder = PathIn(backupFolder, c);
+        const std::string folder = PathIn(backupFolder_, c);
         for (const auto& f : FilesToCopy(folder)) {
             std::error_code ec;
             const auto size = fs::file_size(PathIn(folder, f), ec);
@@ -379,57 +395,70 @@ bool RestoreRun::restoreAll()
                        + std::to_string(total_) + " files.  OK to continue?",
                    MsgButtons::YesNoCancel, MsgIcon::Question, "Continue?")
         != MsgAnswer::Yes)
-        return false;
+        return;
     if (frame_.setBusy) frame_.setBusy(true);
     if (frame_.setText) frame_.setText("File: ");
     if (frame_.show) frame_.show(true);
 
-    const std::string library = s_.path("\\zlgdata");
-    for (const auto& c : customers) {
-        const std::string shown = std::string(kBackupFolderName) + "\\" + c;
-        const std::string to = target(library, c, shown);
-        if (!to.empty() && !copyFolder(PathIn(backupFolder, c), to, c, shown))
-            return !failed_;
-    }
-    for (const char* r : BackupRootFolders()) {
-        const std::string onMedia = resolveProgramPath(root_, std::string("\\") + r);
-        if (IsRealFolder(onMedia) && !copyFolder(onMedia, s_.path(std::string("\\") + r), r, r))
-            return !failed_;
-    }
-    for (const char* f : BackupSettingsFiles()) {
-        const std::string from = resolveProgramPath(backupFolder, f);
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(from, ec))
-            && !copyFile(from, s_.path(f), source_ + "\\" + kBackupFolderName + f))
-            return false;
-    }
-    return true;
+    for (const auto& c : customers)
+        folders_.push_back({PathIn(backupFolder_, c), {}, c, std::string(kBackupFolderName) + "\\" + c, true, {}});
+    for (const char* r : BackupRootFolders())
+        folders_.push_back({resolveProgramPath(root_, std::string("\\") + r), s_.path(std::string("\\") + r), r, r,
+                            false, {}});
+    copyOn(0, 0);
 }
 
-// One folder of the media into the program folder, with the progress line
-// and the stop check after every file. False when the copying ends here.
-bool RestoreRun::copyFolder(const std::string& from, const std::string& to, const std::string& display,
-                            const std::string& onMedia)
+void RestoreRun::copyOn(size_t f, size_t k)
 {
-    if (const CopyResult r = copier_.makeFolder(to); !r.ok()) {
-        fail(r);
-        return false;
-    }
-    for (const auto& name : FilesToCopy(from)) {
-        const std::string file = target(to, name, onMedia + "\\" + name);
-        if (file.empty())
-            continue;
-        if (!copyFile(PathIn(from, name), file, source_ + "\\" + onMedia + "\\" + name))
-            return false;
-        if (frame_.setText)
-            frame_.setText(ProgressLine(count_, total_, display, name));
-        sv_.clock.yield();
-        if (StopWanted(s_, d_, "Stop Restoring Process?" + kParagraphBreak + "Click on 'No' to continue.", "Stop Restore?")) {
-            stopped_ = true;
-            return false;
+    const std::string library = s_.path("\\zlgdata");
+    for (; f < folders_.size(); ++f, k = 0) {
+        SetFolder& folder = folders_[f];
+        if (k == 0) {
+            if (folder.customer) {
+                folder.to = target(library, folder.display, folder.onMedia);
+                if (folder.to.empty())
+                    continue;
+            } else if (!IsRealFolder(folder.from)) {
+                continue;
+            }
+            if (const CopyResult r = copier_.makeFolder(folder.to); !r.ok())
+                return fail(r);
+            folder.files = FilesToCopy(folder.from);
+        }
+        for (; k < folder.files.size(); ++k) {
+            const std::string& name = folder.files[k];
+            const std::string file = target(folder.to, name, folder.onMedia + "\\" + name);
+            if (file.empty())
+                continue;
+            if (!copyFile(PathIn(folder.from, name), file, source_ + "\\" + folder.onMedia + "\\" + name))
+                return;
+            if (frame_.setText)
+                frame_.setText(ProgressLine(count_, total_, folder.display, name));
+            // The next file once the event loop has turned (the stop button
+            // answers there).
+            sv_.clock.after(0, [self = shared_from_this(), f, k] {
+                self->s_.steps.whenNoCommand("restore: the next file", self.get(), [self, f, k] {
+                    if (StopWanted(self->s_, self->d_,
+                                   "Stop Restoring Process?" + kParagraphBreak + "Click on 'No' to continue.",
+                                   "Stop Restore?")) {
+                        self->stopped_ = true;
+                        self->ended(0);
+                        return;
+                    }
+                    self->copyOn(f, k + 1);
+                });
+            });
+            return;
         }
     }
-    return true;
+    for (const char* name : BackupSettingsFiles()) {
+        const std::string from = resolveProgramPath(backupFolder_, name);
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(from, ec))
+            && !copyFile(from, s_.path(name), source_ + "\\" + kBackupFolderName + name))
+            return;
+    }
+    ended(0);
 }
 
 std::string RestoreRun::target(const std::string& folder, const std::string& name, const std::string& shown)
@@ -552,9 +581,9 @@ void RestoreRun::fail(const CopyResult& r)
 } // namespace
 
 void Restore(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, int OneFlag,
-             const LibraryWindows& windows)
+             const LibraryWindows& windows, std::shared_ptr<void> keep)
 {
-    RestoreRun(s, services, frame, copier, windows).run(OneFlag);
+    std::make_shared<RestoreRun>(s, services, frame, copier, windows, std::move(keep))->run(OneFlag);
 }
 
 } // namespace zl

@@ -8,6 +8,8 @@
 // and the end message names that folder.
 #pragma once
 
+#include <memory>
+
 #include "library/LibraryWindows.h"
 
 namespace zl {
@@ -19,8 +21,11 @@ class FileCopier;
 
 // OneFlag 1: one file (and a test's three files) picked on the media;
 // 0: every file of the set. `windows` serves the loading of the restored
-// working copy.
+// working copy. Every file of the set is copied from the clock's timers
+// between files (the call returns after the first one); `copier` must live
+// until the restore has ended, which `keep` (held by it until then) can see
+// to.
 void Restore(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, int OneFlag,
-             const LibraryWindows& windows = {});
+             const LibraryWindows& windows = {}, std::shared_ptr<void> keep = {});
 
 } // namespace zl

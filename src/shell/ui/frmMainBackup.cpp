@@ -108,16 +108,12 @@ void frmMain::connectBackupCommands()
         Backup(s_, services_, backupFrame(), *copier, copier);
     });
     connect(items_.at("mnuRestoreAll"), &QAction::triggered, this, [this] {
-        FileCopier copier;
-        // A long operation: between its files the stop button answers.
-        const StepGate::Hold copying(s_.steps, this);
-        Restore(s_, services_, backupFrame(), copier, 0, libraryWindows());
+        auto copier = std::make_shared<FileCopier>();
+        Restore(s_, services_, backupFrame(), *copier, 0, libraryWindows(), copier);
     });
     connect(items_.at("mnuRestoreOne"), &QAction::triggered, this, [this] {
-        FileCopier copier;
-        // A long operation: between its files the stop button answers.
-        const StepGate::Hold copying(s_.steps, this);
-        Restore(s_, services_, backupFrame(), copier, 1, libraryWindows());
+        auto copier = std::make_shared<FileCopier>();
+        Restore(s_, services_, backupFrame(), *copier, 1, libraryWindows(), copier);
     });
     connect(items_.at("mnuImportAll"), &QAction::triggered, this, [this] {
         FileCopier copier;

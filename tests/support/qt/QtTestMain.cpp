@@ -1,6 +1,7 @@
-// main of the window tests: a QApplication on the offscreen platform, then
-// GoogleTest, with the step guard on (a step entered inside another, or an
-// object destroyed under its own step, stops the test at once).
+// main of the window tests: the program's application object on the
+// offscreen platform, then GoogleTest, with the step guard on (a step or a
+// window command entered inside another, or an object destroyed under its
+// own step or command, stops the test at once).
 #include <QApplication>
 #include <gtest/gtest.h>
 
