@@ -24,8 +24,13 @@ void appendUtf8(std::string& out, char32_t cp)
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -84,21 +89,21 @@ locale_t unicodeLocale()
     return kLocale;
 }
 
-} // namespace
-
-std::string cp1252ToUtf8(std::string_view programText)
+// The bytes as UTF-8: a sequence `sequence` takes (its length, 0 for none)
+// as it stands, every other byte as its Windows-1252 character.
+std::string toUtf8(std::string_view bytes, size_t (*sequence)(std::string_view, size_t, char32_t&))
 {
     std::string out;
-    out.reserve(programText.size() + programText.size() / 4);
-    for (size_t i = 0; i < programText.size();) {
-        const auto b = static_cast<uint8_t>(programText[i]);
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
         if (b < 0x80) {
-            out += programText[i++];
+            out += bytes[i++];
             continue;
         }
         char32_t cp = 0;
-        if (const size_t len = keptLength(programText, i, cp)) {
-            out.append(programText.substr(i, len));
+        if (const size_t len = sequence(bytes, i, cp)) {
+            out.append(bytes.substr(i, len));
             i += len;
             continue;
         }
@@ -107,6 +112,10 @@ std::string cp1252ToUtf8(std::string_view programText)
     }
     return out;
 }
+
+} // namespace
+
+std::string cp1252ToUtf8(std::string_view programText) { return toUtf8(programText, keptLength); }
 
 std::string utf8ToCp1252(std::string_view utf8)
 {
@@ -134,24 +143,7 @@ std::string utf8ToCp1252(std::string_view utf8)
     return out;
 }
 
-std::string asUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<uint8_t>(bytes[i]);
-        char32_t cp = 0;
-        const size_t len = b < 0x80 ? 1 : decodeUtf8(bytes, i, cp);
-        if (len) {
-            out.append(bytes.substr(i, len));
-            i += len;
-            continue;
-        }
-        appendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : b);
-        ++i;
-    }
-    return out;
-}
+std::string asUtf8(std::string_view bytes) { return toUtf8(bytes, decodeUtf8); }
 
 std::string TextOfName(std::string_view name) { return utf8ToCp1252(asUtf8(name)); }
 
@@ -174,14 +166,7 @@ std::string KeptCharacterCase(std::string_view kept, bool upper)
     if (const int byte = byteFor(mapped); byte >= 0)
         return std::string(1, static_cast<char>(byte));
     std::string out;
-    if (mapped >= 0x10000) {
-        out += static_cast<char>(0xF0 | (mapped >> 18));
-        out += static_cast<char>(0x80 | ((mapped >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (mapped & 0x3F));
-    } else {
-        appendUtf8(out, mapped);
-    }
+    appendUtf8(out, mapped);
     return out;
 }
 
