@@ -69,7 +69,7 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
     const int text = g.GraphTextColor;
     LegendDrawing out;
     out.background = background;
-    if (static_cast<int>(w.LegendRowY.size()) < g.GraphSetCount + 1) w.sizeSetTables();
+    if (static_cast<int>(w.LegendRowY.size()) < g.GraphSetCount + 1) w.sizeSetTables(g.GraphSetCount);
 
     int spt = std::max(w.SeriesPerTest, 1);
     if (g.GraphLineCount > 0) spt = std::max<int>(1, CInt(static_cast<double>(g.GraphSetCount) / g.GraphLineCount));

@@ -5,6 +5,7 @@
 // lines and sets the build loaded.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -63,10 +64,11 @@ struct GraphWork {
     // Builds counted (tests see whether an activation rebuilt).
     int BuildCount = 0;
 
-    // Sizes the per-set tables for the sets loaded.
-    void sizeSetTables()
+    // Sizes the per-set tables for the sets loaded, and for at least
+    // `atLeast` sets (a legend may name more sets than hold data).
+    void sizeSetTables(int atLeast = 0)
     {
-        const size_t n = static_cast<size_t>(data.setCount()) + 1;
+        const size_t n = static_cast<size_t>(std::max(data.setCount(), atLeast)) + 1;
         CursorPoint.assign(n, {0, 0});
         CursorReading.assign(n, {"", ""});
         CursorStatText.assign(n, "");
