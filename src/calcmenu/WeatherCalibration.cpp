@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "core/AtomicFile.h"
+#include "core/ProgramState.h"
+#include "core/Services.h"
 #include "core/VbText.h"
+#include "library/WeatherCal.h"
 
 namespace zl {
 
@@ -31,6 +35,28 @@ std::string WeatherCalDateText(int year, int month, int day)
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", month, day, year);
     return buf;
+}
+
+bool SaveWeatherCal(ProgramState& s, Dialogs& dialogs, const std::string& date,
+                    const std::array<std::string, 3>& factors)
+{
+    const std::string path = s.path(kWeatherCalFile);
+    if (s.weather.WeatherCalRead.unusable()) {
+        dialogs.message(FileProblemText(path, s.weather.WeatherCalRead, kWeatherCalNotSavedOverIt), MsgButtons::OK,
+                        MsgIcon::Exclamation, "Weather Station Calibration Not Saved");
+        return false;
+    }
+    std::string error;
+    if (!writeFileAtomic(path, WeatherCalFileText(date, factors), &error)) {
+        dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + path + "\r\r" + error +
+                            "\r\rThe calibration file is as it was.",
+                        MsgButtons::OK, MsgIcon::Exclamation, "Weather Station Calibration");
+        return false;
+    }
+    s.weather.WeatherCalDate = date;
+    s.weather.WeatherCalRead = FileLookOf(0);
+    dialogs.message(kWeatherCalSaved, MsgButtons::OK, MsgIcon::Information, "Weather Station Calibration");
+    return true;
 }
 
 } // namespace zl

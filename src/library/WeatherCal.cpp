@@ -69,6 +69,7 @@ void LoadWeatherCal(ProgramState& s, Dialogs& dialogs)
     s.calc.WeatherCalOffsets = cal.offsets;
     s.weather.WeatherCalDate = cal.date;
     s.weather.WeatherCalMissing = cal.missing || cal.damaged ? 1 : 0;
+    s.weather.WeatherCalRead = cal.damaged ? DamagedFile("cut short") : look;
     if (cal.damaged)
         dialogs.message(damagedWeatherCalMessage(path), MsgButtons::OK, MsgIcon::Exclamation,
                         "Weather Station Calibration");

@@ -31,8 +31,8 @@ WeatherCalibration ParseWeatherCal(std::string_view text);
 std::array<double, 3> LoadWeatherCalOffsets(const std::string& path);
 
 // Reads the program folder's calibration into WeatherCalOffsets,
-// WeatherCalDate and WeatherCalMissing (1 also for a damaged file, which is
-// reported by name and left as it is).
+// WeatherCalDate, WeatherCalMissing (1 also for a damaged file, which is
+// reported by name and left as it is) and WeatherCalRead.
 void LoadWeatherCal(ProgramState& s, Dialogs& dialogs);
 
 } // namespace zl

@@ -3,10 +3,10 @@
 // a link to /dev/zero, a folder, bytes that cannot be read, no read
 // permission (read as a user without privileges), cut short, at its kind's
 // limit and one byte over it. Through the start, the Preferences read and
-// OK, the weather calibration and a results request (where a missing lap
-// file is offered to be made), each file that is there but cannot be read
-// is named in a message and keeps every byte; only a missing one is taken
-// for none.
+// OK, the weather calibration read and saved as its window shows it, and a
+// results request (where a missing lap file is offered to be made), each
+// file that is there but cannot be read is named in a message and keeps
+// every byte; only a missing one is taken for none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,8 @@
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
+#include "calcmenu/LiveSettings.h"
+#include "calcmenu/WeatherCalibration.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
 #include "core/PrefFiles.h"
@@ -79,8 +81,9 @@ const std::string& templateFolder()
 }
 
 // One program folder, and what the program does with it: the start, the
-// Preferences opened and left with OK, the weather calibration read, and a
-// results request on the current test.
+// Preferences opened and left with OK, the weather calibration window
+// opened and left with "Use Calc Value", and a results request on the
+// current test.
 struct Session {
     test::TempFolder home;
     test::FakeServices fake;
@@ -102,6 +105,9 @@ struct Session {
         PrefInputs shown = LoadPref(s.prefs);
         PrefOk(s, dialogs, shown);
         LoadWeatherCal(s, dialogs);
+        const auto& factors = s.calc.WeatherCalOffsets;
+        SaveWeatherCal(s, dialogs, "12/14/2026",
+                       {ScaleNumberText(factors[0]), ScaleNumberText(factors[1]), ScaleNumberText(factors[2])});
         OutputRequest r;
         r.OutputKind = -1;
         MakeOutput(s, dialogs, r);
@@ -133,8 +139,10 @@ constexpr std::array kKinds{FileKind::Missing,    FileKind::Pipe,     FileKind::
 // A file of the program folder: where it is, the limit of its kind, the
 // byte it is padded with to reach the limit (one a reader passes over),
 // whether a message names it when it is cut short or at its limit, and
-// whether Preferences OK may write it then (a shorter file of an older
-// installation, read whole, is completed by OK).
+// whether a window's OK (Preferences, the weather calibration) writes it
+// when it was read whole (a shorter preference file of an older
+// installation is completed by OK). A file a message names is never
+// written.
 struct FileRow {
     std::string file;   // a program path, as the program names it
     int64_t limit;
@@ -184,8 +192,7 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
                                  (kind == FileKind::AtLimit && r.namedAtLimit);
         // A missing file may be said to be missing, or made.
         if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());
-        const bool mayChange = kind == FileKind::Missing ||
-                               (r.okRewrites && (kind == FileKind::CutShort || kind == FileKind::AtLimit));
+        const bool mayChange = kind == FileKind::Missing || (r.okRewrites && !expectNamed);
         if (!mayChange) EXPECT_EQ(test::FileFingerprint(path), before);
         EXPECT_EQ(test::FilesBelow(c.home.path() + "/zlgdata"), tests) << "a test changed";
     }
@@ -197,7 +204,7 @@ const FileRow kFiles[] = {
     {kRpmLimitFile, kSettingsFileLimit, '\n', false, false, false},
     // Anything after its 26 items is no certificate.
     {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
-    {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, false},
+    {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, true},
     {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
 };
 

@@ -6,7 +6,6 @@
 #include "calcmenu/WeatherCalibration.h"
 #include "calcmenu/ui/ModeControls.h"
 #include "calcmenu/ui/frmCalcData.h"
-#include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -59,20 +58,8 @@ bool WeatherCalSteps::apply(frmCalcData& w)
         return false;
     if (s_.logger.WeatherCalForTest != 1) {
         const Clock::DateTime now = services_.clock.now();
-        const std::string date = WeatherCalDateText(now.year, now.month, now.day);
-        const std::string path = s_.path(kWeatherCalFile);
-        std::string error;
-        if (!writeFileAtomic(path, WeatherCalFileText(date, {w.inputText(1), w.inputText(2), w.inputText(3)}),
-                             &error)) {
-            services_.dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + path +
-                                          "\r\r" + error + "\r\rThe calibration file is as it was.",
-                                      MsgButtons::OK, MsgIcon::Exclamation, "Weather Station Calibration");
-            return false;
-        }
-        s_.weather.WeatherCalDate = date;
-        services_.dialogs.message(kWeatherCalSaved, MsgButtons::OK, MsgIcon::Information,
-                                  "Weather Station Calibration");
-        return true;
+        return SaveWeatherCal(s_, services_.dialogs, WeatherCalDateText(now.year, now.month, now.day),
+                              {w.inputText(1), w.inputText(2), w.inputText(3)});
     }
     ChannelCopy ch = ScreenChannels(s_);
     for (size_t j = 0; j < 3; ++j) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 struct WeatherState {
@@ -15,6 +17,9 @@ struct WeatherState {
     // humidity (the offsets themselves are CalcState::WeatherCalOffsets).
     std::string WeatherCalDate;
     int WeatherCalMissing = 0;      // 1: the file could not be read; the offsets are 0
+    // What the last read of the file found (Damaged for one cut short): one
+    // that is there and was not read whole is never saved over.
+    FileLook WeatherCalRead;
     int WeatherLoopState = 1;       // the window's loop: 2 start requested, 0 running, 1 stop requested
     int WeatherPortOpen = 0;        // 1: the station answered on the port; later reads reuse it
     int WeatherFromReadings = 0;    // 1: opened from a window that uses the logger's port too

@@ -80,10 +80,11 @@ TEST_F(WeatherCalWindow, DamagedFileIsNamedAndLeftAsItIs)
 
 TEST_F(WeatherCalWindow, UnwritableFileKeepsTheDialogOpen)
 {
-    std::filesystem::create_directory(file());   // no file can take its place
     s.logger.WeatherCalForTest = 0;
     d.autoOk = true;
     frmCalcData& c = open(kCalcWeatherCalib);
+    // Missing when the window read it; then a folder no file can replace.
+    std::filesystem::create_directory(file());
     c.Command3()->click();
     EXPECT_FALSE(c.unloaded());
     EXPECT_NE(d.texts().back().find("could not be saved"), std::string::npos) << d.texts().back();
