@@ -83,6 +83,7 @@ constexpr int kSpecDyno = 6;
 constexpr int kLoggerTypeItem = 0;              // logger section: the logger type
 constexpr int kLoggerWeatherSourceItem = 1;     // logger section: 3 = the box's own sensors
 constexpr int kEngineNumberItem = 41;           // engine section: the engine number
+constexpr int kEngineUnitMarkItem = 49;         // engine section: "METRIC" or "ENGLISH", its lengths' units
 constexpr int kWeatherInputItem = 0;            // test conditions: kind of weather readings
 constexpr int kRunTypeItem = 7;                 // test conditions: type of run
 constexpr int kCorrectionStandardItem = 12;     // test conditions: correction standard

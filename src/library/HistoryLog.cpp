@@ -129,6 +129,40 @@ double CubicInches(double bore, double stroke, double cylinders, bool millimetre
     return cylinders * stroke * bore * bore * 0.7854;
 }
 
+EngineSizes EngineSizesInInches(const std::string& bore, const std::string& stroke, const std::string& cylinders,
+                                bool millimetres)
+{
+    auto inches = [millimetres](const std::string& length) {
+        return millimetres && !Trim(length).empty() ? Format(Val(length) / kMillimetresPerInch, "0.000") : length;
+    };
+    return {inches(bore), inches(stroke), CubicInches(Val(bore), Val(stroke), Val(cylinders), millimetres)};
+}
+
+namespace {
+
+// Torque (power) in the units of a preference 15 choice, times this, is in
+// lb-ft (HP).
+double toFootPounds(int units) { return units == 1 || units == 2 ? 0.7375 : units == 3 ? 1.0 / 192 : 1.0; }
+double toHorsepower(int units) { return units == 1 ? 1 / 0.7457 : 1.0; }
+
+} // namespace
+
+double PeakInUnits(double value, bool torque, int fromUnits, int toUnits)
+{
+    if (fromUnits == toUnits)
+        return value;
+    return torque ? value * toFootPounds(fromUnits) / toFootPounds(toUnits)
+                  : value * toHorsepower(fromUnits) / toHorsepower(toUnits);
+}
+
+int FilePeakUnits(const ProgramState& s, bool metricFile)
+{
+    const int units = s.prefs.Pref[kPrefTqHpUnits];
+    if (metricFile == (s.prefs.Pref[kPrefMetric] == 1))
+        return units;
+    return metricFile ? 1 : 0;
+}
+
 std::string HistoryPeakBasis(const ProgramState& s)
 {
     return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]) + "," +

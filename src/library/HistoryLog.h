@@ -44,7 +44,27 @@ std::string HistoryPeakBasis(const ProgramState& s);
 bool EngineInMillimetres(const ProgramState& s);
 // The displacement in cubic inches of `cylinders` of a bore and stroke in
 // inches, or in millimetres with `millimetres`.
+constexpr double kCubicCentimetresPerCubicInch = 16.387064;
 double CubicInches(double bore, double stroke, double cylinders, bool millimetres);
+// An engine's sizes in the units the History Log and the Library's
+// previews head them with, whatever units its file keeps: bore and stroke
+// in inches (lengths in millimetres are converted and written "0.000",
+// others kept as written), the displacement in cubic inches.
+struct EngineSizes {
+    std::string bore, stroke;
+    double cubicInches = 0;
+};
+EngineSizes EngineSizesInInches(const std::string& bore, const std::string& stroke, const std::string& cylinders,
+                                bool millimetres);
+// A peak torque (`torque`) or power computed in the torque and power units
+// choice `fromUnits` (preference 15: lb-ft and HP, Nm and kW, Nm and HP,
+// oz-in and HP) brought into the choice `toUnits`.
+double PeakInUnits(double value, bool torque, int fromUnits, int toUnits);
+// The units choice the peaks of a test file were computed in, as far as the
+// file tells: the program's own when the file was kept in the program's
+// unit system, else lb-ft and HP for an English file, Nm and kW for a
+// metric one.
+int FilePeakUnits(const ProgramState& s, bool metricFile);
 
 // Stores the results summary as the main screen's comparison run
 // (PreviousRunTable rows 1 to 99, trimmed texts; the rest emptied).

@@ -24,11 +24,6 @@ std::string currentStandard(const ProgramState& s)
     return Trim(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]);
 }
 
-// Torque (power) in the units of preference 15's choice, times this, is in
-// lb-ft (HP): lb-ft and HP, Nm and kW, Nm and HP, oz-in and HP.
-double toFootPounds(int units) { return units == 1 || units == 2 ? 0.7375 : units == 3 ? 1.0 / 192 : 1.0; }
-double toHorsepower(int units) { return units == 1 ? 1 / 0.7457 : 1.0; }
-
 // A peak as the heading gives it: undone from the row's own correction
 // standard and brought from the row's own units into the program's. A row
 // that does not say (an older one) counts as the current test's.
@@ -44,8 +39,7 @@ std::string peakCell(const ProgramState& s, const std::string& peak, const std::
         v /= 1.045;
     else if (standard == 2)
         v /= 1.009;
-    if (rowUnits != units)
-        v = torque ? v * toFootPounds(rowUnits) / toFootPounds(units) : v * toHorsepower(rowUnits) / toHorsepower(units);
+    v = PeakInUnits(v, torque, rowUnits, units);
     return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
 }
 
@@ -60,14 +54,12 @@ void engineCells(const ProgramState& s, const HistoryLog& h, int row, std::vecto
     const size_t second = first == std::string::npos ? first : extra.find(',', first + 1);
     const bool millimetres =
         second == std::string::npos ? EngineInMillimetres(s) : Val(extra.substr(second + 1)) == 1;
-    auto inches = [millimetres](const std::string& length) {
-        return millimetres && !Trim(length).empty() ? Format(Val(length) / 25.4, "0.000") : length;
-    };
-    cells[10] = inches(h.HistBore[row]);
-    cells[11] = inches(h.HistStroke[row]);
+    const EngineSizes sizes =
+        EngineSizesInInches(h.HistBore[row], h.HistStroke[row], h.HistCylinders[row], millimetres);
+    cells[10] = sizes.bore;
+    cells[11] = sizes.stroke;
     cells[12] = h.HistCylinders[row];
-    const double cid =
-        CubicInches(Val(h.HistBore[row]), Val(h.HistStroke[row]), Val(h.HistCylinders[row]), millimetres);
+    const double cid = sizes.cubicInches;
     cells[13] = cid > 0 ? Format(cid, s.prefs.TqHpFormat) : std::string();
 }
 

@@ -373,6 +373,7 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
     in.readLine(raw);
     const Version v = decideVersion(raw);
     f.FileFormatCheck = 0;
+    f.FileMetric = v.metric ? 1 : 0;
     bool legacy = false;
     int converted = 0;       // the edition check turned the test type into Custom
     int legacyConverted = 0;

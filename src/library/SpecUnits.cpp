@@ -1,5 +1,6 @@
 #include "library/SpecUnits.h"
 
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -189,7 +190,7 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
     }
 
     if (Kind == 0 || Kind == 1) {
-        std::string& mark = item(2, 49);
+        std::string& mark = item(kSpecEngine, kEngineUnitMarkItem);
         const bool markMetric = InStr(UCase(mark), "METRIC") > 0;
         if ((Direction == 1 && !markMetric) || (Direction != 1 && markMetric)) {
             for (int i : {1, 3, 4, 11, 16, 23, 26, 27, 30})

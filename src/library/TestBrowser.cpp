@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Cp1252.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -58,6 +59,18 @@ bool quietRead(ProgramState& s, Dialogs& d, int kind, const std::string& work, i
 const std::string& other(const ProgramState& s, int section, int item)
 {
     return s.specs.OtherSpecStrings[s.layout.slot(section, item)];
+}
+
+// Whether the previewed file's engine lengths are in millimetres: as its
+// engine unit mark says, else as the file's units.
+bool previewInMillimetres(const ProgramState& s)
+{
+    const std::string mark = UCase(other(s, 2, kEngineUnitMarkItem));
+    if (InStr(mark, "METRIC") > 0)
+        return true;
+    if (InStr(mark, "ENGLISH") > 0)
+        return false;
+    return s.files.FileMetric == 1;
 }
 
 bool sameFolder(const fs::path& a, const fs::path& b)
@@ -215,9 +228,19 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
     auto e = [&](int item) { return other(s, 2, item); };
     auto c = [&](int item) { return other(s, 3, item); };
     auto v = [&](int item) { return other(s, 4, item); };
-    const double displacement = 0.7854 * Val(e(1)) * Val(e(1)) * Val(e(3)) * Val(e(2));
+    // Engine sizes in inches and cubic inches, peaks in the program's torque
+    // and power units, whatever units the file was kept in.
+    const EngineSizes sizes = EngineSizesInInches(e(1), e(3), e(2), previewInMillimetres(s));
+    const double displacement = sizes.cubicInches;
     const std::string& T = s.prefs.TorqueUnit;
     const std::string& P = s.prefs.PowerUnit;
+    const int peakUnits = FilePeakUnits(s, s.files.FileMetric == 1);
+    auto peak = [&](int item, bool torque) {
+        const int units = s.prefs.Pref[kPrefTqHpUnits];
+        return peakUnits == units || Trim(c(item)).empty()
+                   ? c(item)
+                   : Format(PeakInUnits(Val(c(item)), torque, peakUnits, units), s.prefs.TqHpFormat);
+    };
     if (kind == kKindTest) {
         const int format = s.files.FileFormatCheck;
         if (format > 0) {
@@ -230,16 +253,16 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
         } else {
             const std::string run = runTypeName ? runTypeName(static_cast<int>(Val(c(7)))) : std::string();
             p.top = {"Preview: ", "Engine #: " + e(kEngineNumberItem), "Type of Run: " + run};
-            p.left = {"Bore: " + e(1), "Stroke: " + e(3), "# Cyl: " + e(2),
+            p.left = {"Bore: " + sizes.bore, "Stroke: " + sizes.stroke, "# Cyl: " + e(2),
                       Format(displacement, "#####.00") + " cid " + Str(static_cast<long long>(4 - 2 * Val(e(0))))
                           + " Cycle",
                       "Time: " + c(24)};
-            p.right = {"Pk " + T + ": " + c(45), "Pk " + T + " RPM: " + c(46), "Pk " + P + ": " + c(47),
+            p.right = {"Pk " + T + ": " + peak(45, true), "Pk " + T + " RPM: " + c(46), "Pk " + P + ": " + peak(47, false),
                        "Pk " + P + " RPM: " + c(48), "Date: " + c(25)};
         }
     } else if (kind == kKindEngine) {
         p.top = {"Preview: ", "Eng #: " + e(kEngineNumberItem)};
-        p.left = {"Bore: " + e(1), "Stroke: " + e(3), "# Cyl: " + e(2), "C.R.: " + e(5),
+        p.left = {"Bore: " + sizes.bore, "Stroke: " + sizes.stroke, "# Cyl: " + e(2), "C.R.: " + e(5),
                   "CID: " + Format(displacement, "####0.0")};
         p.right = {"Cust: " + e(40), std::string("Type: ") + (Val(e(0)) != 0 ? "2" : "4") + " Stroke",
                    "Head: " + e(21), "Cam: " + e(22)};

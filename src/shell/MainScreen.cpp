@@ -127,8 +127,11 @@ double EngineDisplacement(const ProgramState& s)
     const double bore = Val(specItem(s, kSpecEngine, 1));
     const double stroke = Val(specItem(s, kSpecEngine, 3));
     const double cylinders = Val(specItem(s, kSpecEngine, 2));
-    const double factor = s.prefs.Pref[kPrefMetric] == 1 ? 0.0007854 : 0.7854;
-    return factor * bore * bore * stroke * cylinders;
+    // Cubic inches from the engine's lengths in whatever units it keeps
+    // them (metric engine inputs keep millimetres in English units), then
+    // cubic centimetres for a metric program.
+    const double cid = CubicInches(bore, stroke, cylinders, EngineInMillimetres(s));
+    return s.prefs.Pref[kPrefMetric] == 1 ? cid * kCubicCentimetresPerCubicInch : cid;
 }
 
 SummaryLabels BuildSummaryLabels(const ProgramState& s)

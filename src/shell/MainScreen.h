@@ -52,8 +52,8 @@ struct SummaryLabels {
 };
 SummaryLabels BuildSummaryLabels(const ProgramState& s);
 
-// The engine's displacement from bore, stroke and cylinders (cubic inches,
-// or cc from millimetres with metric units).
+// The engine's displacement from bore, stroke and cylinders in the units
+// the engine keeps them: cubic inches, or cc with metric units.
 double EngineDisplacement(const ProgramState& s);
 
 // ---- layout -----------------------------------------------------------------

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "core/Cp1252.h"
+#include "core/PrefFiles.h"
+#include "core/PrefIndex.h"
+#include "core/VbText.h"
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/TestFilter.h"
@@ -79,6 +82,55 @@ TEST(TestBrowser, PreviewOfATestAndOfALegacyFile)
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.bar, "Chosen File: ");
     EXPECT_TRUE(f.s.files.WorkFilePath.empty());
+}
+
+// The preview heads the engine size "cid" and the peaks with the program's
+// torque and power units: a test kept in metric units and one kept in
+// English units, of the same engine and peaks, read alike with the program
+// in either unit system.
+TEST(TestBrowser, PreviewShowsEngineSizeAndPeaksInTheUnitsOfItsCaptions)
+{
+    LibraryFixture f;
+    f.d.autoOk = true;
+    auto useUnits = [&](bool metric) {
+        f.s.prefs.Pref[kPrefMetric] = metric ? 1 : 0;
+        f.s.prefs.Pref[kPrefTqHpUnits] = metric ? 1 : 0;   // Nm and kW, lb-ft and HP
+        DerivePrefValues(f.s.prefs);
+        SetUnitLabels(f.s.prefs);
+    };
+    auto keep = [&](const std::string& name, bool metric) {
+        useUnits(metric);
+        const double length = metric ? 25.4 : 1.0;
+        f.addTest("Units", name, "350", [&](ProgramState& st) {
+            auto item = [&](int section, int i) -> std::string& { return st.specs.SpecStrings[st.layout.slot(section, i)]; };
+            item(2, 0) = "0";
+            item(2, 1) = Format(4.0 * length, "0.0##");
+            item(2, 3) = Format(3.48 * length, "0.0##");
+            item(2, 2) = "8";
+            item(2, kEngineUnitMarkItem) = metric ? "METRIC" : "ENGLISH";
+            item(3, 45) = metric ? "614.83" : "453.44";   // the same torque, in Nm or lb-ft
+            item(3, 47) = metric ? "298.28" : "400.00";   // the same power, in kW or HP
+        });
+    };
+    keep("english", false);
+    keep("metric", true);
+    auto number = [](const std::string& label) { return Val(label.substr(label.find(": ") + 2)); };
+    for (const bool metricProgram : {false, true}) {
+        useUnits(metricProgram);
+        for (const char* name : {"english", "metric"}) {
+            SCOPED_TRACE(std::string(name) + (metricProgram ? " test, metric program" : " test, English program"));
+            const FilePreview p = PreviewFile(f.s, f.d, kKindTest, std::string("Units\\") + name + ".cfg");
+            ASSERT_TRUE(p.ok);
+            EXPECT_NEAR(number(p.left[0]), 4.0, 1e-3) << p.left[0];
+            EXPECT_NEAR(number(p.left[1]), 3.48, 1e-3) << p.left[1];
+            EXPECT_EQ(p.left[3].rfind("349.85 cid ", 0), 0u) << p.left[3];
+            const std::string T = metricProgram ? "Nm" : "Tq", P = metricProgram ? "kW" : "HP";
+            EXPECT_EQ(p.right[0].rfind("Pk " + T + ": ", 0), 0u) << p.right[0];
+            EXPECT_NEAR(number(p.right[0]), metricProgram ? 614.83 : 453.44, 0.05) << p.right[0];
+            EXPECT_EQ(p.right[2].rfind("Pk " + P + ": ", 0), 0u) << p.right[2];
+            EXPECT_NEAR(number(p.right[2]), metricProgram ? 298.28 : 400.0, 0.05) << p.right[2];
+        }
+    }
 }
 
 TEST(TestBrowser, DeletingATestKeepsItsRecording)

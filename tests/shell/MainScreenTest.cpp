@@ -62,6 +62,12 @@ TEST(SummaryLabels, EngineSizePeaksAndOperator)
     ScreenItem(s, 2, 3) = "80";
     ScreenItem(s, 2, 2) = "4";
     EXPECT_EQ(BuildSummaryLabels(s).text[3].substr(0, 10), "2513.28 cc");
+    // English units with metric engine inputs: the millimetres give cubic
+    // inches, as the caption says.
+    s.prefs.Pref[kPrefMetric] = 0;
+    s.prefs.Pref[kPrefMetricEngine] = 1;
+    s.prefs.VolumeUnit = "cid";
+    EXPECT_EQ(BuildSummaryLabels(s).text[3].substr(0, 10), "153.37 cid");
 }
 
 TEST(SummaryLabels, CorrectionFactorShownAsItsReciprocal)

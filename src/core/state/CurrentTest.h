@@ -53,6 +53,7 @@ struct FileRequests {
     int FileOpFailed = 0;
     int FileCheckResult = 0;
     int FileFormatCheck = 0;
+    int FileMetric = 0;   // 1: the spec file read last was kept in metric units
     int ExternalDriveMode = 0;
     std::string ExternalDriveRoot = "A:\\";
     // The drives and their letters as last looked at (the shell refreshes
