@@ -2,7 +2,8 @@
 
 #include <array>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <memory>
 
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
@@ -25,14 +26,16 @@ constexpr std::array<const char*, 8> kImportSettings{"CUSTOMER.KVO", "VEHDESC.KV
                                                      "PREF2",        "STDIDYNO.KVO", "HEADNUM.KVO", "WETHRCAL.KVO"};
 constexpr const char* kSeekAborted = "~~-99~~";
 
-class ImportRun {
+class ImportRun : public std::enable_shared_from_this<ImportRun> {
 public:
-    ImportRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, std::string from)
+    ImportRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier, std::string from,
+              std::function<void(ImportEnd)> done, std::shared_ptr<void> keep)
         : s_(s), sv_(services), d_(services.dialogs), frame_(frame), copier_(copier), from_(std::move(from)),
+          done_(std::move(done)), keep_(std::move(keep)),
           replaced_(s.programFolder, ReplacedFilesStamp(services.clock.now()))
     {
     }
-    ImportEnd run();
+    void run();
 
 private:
     MsgAnswer askSure(const std::string& text)
@@ -40,26 +43,46 @@ private:
         return d_.message(text, MsgButtons::YesNo, MsgIcon::Question, "Are You Sure You Want to Copy Files?", 1);
     }
     bool checksPassed();
-    // One folder; nothing to go on with when the import ends in it.
-    std::optional<ImportEnd> copyFolder(const std::string& from, const std::string& to, const std::string& shown);
+    // One folder of the older installation to copy: a folder of its
+    // library (its place in this library found when it begins), one of
+    // the program folder's own, or the library's examples (only marked).
+    struct OlderFolder {
+        enum class Kind { Library, Root, Examples } kind;
+        std::string from, to, shown;
+        std::vector<std::string> files;
+    };
+    // Copies from file `k` of folder `f` on, a file at a time: after the
+    // progress line of a folder and after each file the event loop turns
+    // at the top (the stop button answers there) and the copy goes on from
+    // the clock's timer, once no command runs; then the settings and the
+    // end.
+    void copyOn(size_t f, size_t k);
+    void later(size_t f, size_t k);
+    // The start of folder `f` once its progress line was shown: false
+    // when there is nothing to copy in it or the import ended there.
+    bool beginFolder(OlderFolder& folder);
+    void finishCopying();
     void copySettings();
     // The path of `name` inside `folder` of the program folder; empty, with
     // the message naming `shown` (the file or folder of the older
     // installation), when the name is refused (SetEntryPath).
     std::string target(const std::string& folder, const std::string& name, const std::string& shown);
-    ImportEnd end(ImportEnd how, const std::string& text);
+    void end(ImportEnd how, const std::string& text);
 
     ProgramState& s_;
     Services& sv_;
     Dialogs& d_;
-    const BackupFrame& frame_;
+    const BackupFrame frame_;
     FileCopier& copier_;
     std::string from_;
+    std::function<void(ImportEnd)> done_;
+    std::shared_ptr<void> keep_;   // what the caller keeps alive until the import has ended
+    std::vector<OlderFolder> folders_;
     ReplacedFiles replaced_;
     bool errorMet_ = false;
+    bool ended_ = false;
     RefusedNames refused_;
 };
-
 bool ImportRun::checksPassed()
 {
     const std::string examples = s_.path("\\zlgdata\\EXAMPLES");
@@ -95,10 +118,13 @@ bool ImportRun::checksPassed()
     return true;
 }
 
-ImportEnd ImportRun::run()
+void ImportRun::run()
 {
-    if (!checksPassed())
-        return ImportEnd::Declined;
+    if (!checksPassed()) {
+        ended_ = true;
+        if (done_) done_(ImportEnd::Declined);
+        return;
+    }
     // A stop pressed while nothing ran is no request to stop this import.
     s_.flags.StopRequest = 0;
     if (frame_.setBusy) frame_.setBusy(true);
@@ -106,100 +132,142 @@ ImportEnd ImportRun::run()
 
     const std::string olderLibrary = resolveProgramPath(from_, "\\ZLGDATA");
     for (const auto& folder : subFolders(olderLibrary)) {
-        if (EqualsNoCase(folder, "EXAMPLES")) {
-            // The examples of the older version are never copied; the mark
-            // says that this program has taken the older files once.
-            const std::string examples = s_.path("\\zlgdata\\Examples");
-            CopyResult r = copier_.makeFolder(examples);
-            if (r.ok())
-                r = copier_.write(resolveProgramPath(examples, kImportMarkerFile), "version 3.2 written\r\n");
-            if (!r.ok()) {
-                d_.message(r.description);
-                errorMet_ = true;
-            }
-            continue;
-        }
-        const std::string to = target(s_.path("\\zlgdata"), folder, PathIn(olderLibrary, folder));
-        if (to.empty())
-            continue;
-        if (auto ended = copyFolder(PathIn(olderLibrary, folder), to, "\\ZLGDATA\\" + folder))
-            return *ended;
+        if (EqualsNoCase(folder, "EXAMPLES"))
+            folders_.push_back({OlderFolder::Kind::Examples, {}, {}, {}, {}});
+        else
+            folders_.push_back({OlderFolder::Kind::Library, PathIn(olderLibrary, folder), folder,
+                                "\\ZLGDATA\\" + folder, {}});
     }
-    for (const char* name : {"VEHICLE", "ENGINE", "GraphFormats"}) {
-        const std::string older = resolveProgramPath(from_, std::string("\\") + name);
-        if (!IsRealFolder(older))
-            continue;   // an older version without the folder
-        if (auto ended = copyFolder(older, s_.path(std::string("\\") + name), std::string("\\") + name))
-            return *ended;
-    }
-    if (d_.message("Do you want to also copy your Preferences and some other settings from the old Version?",
-                   MsgButtons::YesNo, MsgIcon::Question, "Copy Additional Files?", 1)
-        == MsgAnswer::Yes)
-        copySettings();
-    s_.config.ImportOfferCount = 100;
-    return end(ImportEnd::Completed, "Earlier Version files copied to this program.");
+    for (const char* name : {"VEHICLE", "ENGINE", "GraphFormats"})
+        folders_.push_back({OlderFolder::Kind::Root, resolveProgramPath(from_, std::string("\\") + name),
+                            s_.path(std::string("\\") + name), std::string("\\") + name, {}});
+    copyOn(0, 0);
 }
 
-std::optional<ImportEnd> ImportRun::copyFolder(const std::string& from, const std::string& to, const std::string& shown)
+void ImportRun::later(size_t f, size_t k)
 {
-    if (frame_.setText)
-        frame_.setText("Copying  " + shown + "   Files");
-    sv_.clock.yield();
-    if (const CopyResult r = copier_.makeFolder(to); !r.ok()) {
+    sv_.clock.after(0, [self = shared_from_this(), f, k] {
+        self->s_.steps.whenNoCommand("import: the next file", self.get(), [self, f, k] { self->copyOn(f, k); });
+    });
+}
+
+bool ImportRun::beginFolder(OlderFolder& folder)
+{
+    if (const CopyResult r = copier_.makeFolder(folder.to); !r.ok()) {
         d_.message(r.description);
         errorMet_ = true;
     }
     if (s_.flags.StopRequest == 1) {
         const MsgAnswer a = d_.message("Stop Import Process?" + kParagraphBreak + "Click on 'No' to continue.",
                                        MsgButtons::YesNoCancel, MsgIcon::Question, "Stop Importing?");
-        if (a != MsgAnswer::No)
-            return end(ImportEnd::Stopped,
-                       "The import was stopped: not every file of the earlier version was copied to this program.");
+        if (a != MsgAnswer::No) {
+            end(ImportEnd::Stopped,
+                "The import was stopped: not every file of the earlier version was copied to this program.");
+            return false;
+        }
         s_.flags.StopRequest = 0;
     }
-    if (errorMet_)
-        return end(ImportEnd::Failed, "Error encountered copying Zephlog Analyzer files.  Quitting.");
-
+    if (errorMet_) {
+        end(ImportEnd::Failed, "Error encountered copying Zephlog Analyzer files.  Quitting.");
+        return false;
+    }
     std::error_code ec;
-    fs::directory_iterator probe(from, ec);
+    fs::directory_iterator probe(folder.from, ec);
     if (ec) {
         d_.message(ec.message());
         errorMet_ = true;
-        return std::nullopt;
+        return false;
     }
-    const std::string folderName = fs::path(to).filename().string();
-    for (const auto& name : FilesToCopy(from)) {
-        const std::string target = this->target(to, name, PathIn(from, name));
-        if (target.empty())
-            continue;
-        // A second name of the older folder for a file this import wrote
-        // (the names differ only in case) is not asked about: the first
-        // stays, and the file the user had is kept once, before it.
-        if (!replaced_.writtenFromOther(PathIn(from, name), target).empty()) {
-            refused_.refuseSameFile(d_, PathIn(from, name), StoredPathOf(s_.programFolder, target), "copied");
-            continue;
-        }
-        std::error_code exists;
-        if (fs::exists(fs::symlink_status(target, exists))) {
-            const MsgAnswer a = d_.message(
-                "The file:" + kParagraphBreak + "   " + name + kParagraphBreak + "already exists in the v3.7 '" + folderName
-                    + "' folder." + kParagraphBreak + "Click on Cancel to stop this copying process." + kParagraphBreak
-                    + "Do you want to overwrite it with the one from the older Zephlog Analyzer?",
-                MsgButtons::YesNoCancel, MsgIcon::Question, "Are You Sure You Want to Overwrite this File?", 1);
-            if (a == MsgAnswer::Cancel)
-                return end(ImportEnd::Aborted, "Copying Aborted.");
-            if (a != MsgAnswer::Yes)
+    folder.files = FilesToCopy(folder.from);
+    return true;
+}
+
+void ImportRun::copyOn(size_t f, size_t k)
+{
+    for (; f < folders_.size(); ++f, k = 0) {
+        OlderFolder& folder = folders_[f];
+        if (k == 0) {
+            if (folder.kind == OlderFolder::Kind::Examples) {
+                // The examples of the older version are never copied; the
+                // mark says that this program has taken the older files once.
+                const std::string examples = s_.path("\\zlgdata\\Examples");
+                CopyResult r = copier_.makeFolder(examples);
+                if (r.ok())
+                    r = copier_.write(resolveProgramPath(examples, kImportMarkerFile), "version 3.2 written\r\n");
+                if (!r.ok()) {
+                    d_.message(r.description);
+                    errorMet_ = true;
+                }
                 continue;
+            }
+            if (folder.kind == OlderFolder::Kind::Library) {
+                folder.to = target(s_.path("\\zlgdata"), folder.to, folder.from);
+                if (folder.to.empty())
+                    continue;
+            } else if (!IsRealFolder(folder.from)) {
+                continue;   // an older version without the folder
+            }
+            if (frame_.setText)
+                frame_.setText("Copying  " + folder.shown + "   Files");
+            // The folder begins once the line was seen and the stop
+            // button had its turn.
+            later(f, k + 1);
+            return;
         }
-        const CopyResult r = replaced_.copyOver(copier_, PathIn(from, name), target);
-        if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget) {
-            d_.message(r.description);
-            errorMet_ = true;
+        if (k == 1 && !beginFolder(folder)) {
+            if (ended_)
+                return;
+            continue;
         }
-        sv_.clock.yield();
+        const std::string folderName = fs::path(folder.to).filename().string();
+        // File k - 1 of the folder.
+        for (size_t i = k - 1; i < folder.files.size(); ++i) {
+            const std::string& name = folder.files[i];
+            const std::string target = this->target(folder.to, name, PathIn(folder.from, name));
+            if (target.empty())
+                continue;
+            // A second name of the older folder for a file this import wrote
+            // (the names differ only in case) is not asked about: the first
+            // stays, and the file the user had is kept once, before it.
+            if (!replaced_.writtenFromOther(PathIn(folder.from, name), target).empty()) {
+                refused_.refuseSameFile(d_, PathIn(folder.from, name), StoredPathOf(s_.programFolder, target),
+                                        "copied");
+                continue;
+            }
+            std::error_code exists;
+            if (fs::exists(fs::symlink_status(target, exists))) {
+                const MsgAnswer a = d_.message(
+                    "The file:" + kParagraphBreak + "   " + name + kParagraphBreak + "already exists in the v3.7 '"
+                        + folderName + "' folder." + kParagraphBreak + "Click on Cancel to stop this copying process."
+                        + kParagraphBreak + "Do you want to overwrite it with the one from the older Zephlog Analyzer?",
+                    MsgButtons::YesNoCancel, MsgIcon::Question, "Are You Sure You Want to Overwrite this File?", 1);
+                if (a == MsgAnswer::Cancel)
+                    return end(ImportEnd::Aborted, "Copying Aborted.");
+                if (a != MsgAnswer::Yes)
+                    continue;
+            }
+            const CopyResult r = replaced_.copyOver(copier_, PathIn(folder.from, name), target);
+            if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget) {
+                d_.message(r.description);
+                errorMet_ = true;
+            }
+            // The next file once the event loop has turned.
+            later(f, i + 2);
+            return;
+        }
+        copier_.flush();
     }
-    copier_.flush();
-    return std::nullopt;
+    finishCopying();
+}
+
+void ImportRun::finishCopying()
+{
+    if (d_.message("Do you want to also copy your Preferences and some other settings from the old Version?",
+                   MsgButtons::YesNo, MsgIcon::Question, "Copy Additional Files?", 1)
+        == MsgAnswer::Yes)
+        copySettings();
+    s_.config.ImportOfferCount = 100;
+    end(ImportEnd::Completed, "Earlier Version files copied to this program.");
 }
 
 void ImportRun::copySettings()
@@ -223,13 +291,14 @@ std::string ImportRun::target(const std::string& folder, const std::string& name
     return refused_.entryPath(d_, folder, name, shown, "copied");
 }
 
-ImportEnd ImportRun::end(ImportEnd how, const std::string& text)
+void ImportRun::end(ImportEnd how, const std::string& text)
 {
+    ended_ = true;
     copier_.flush();
     if (frame_.setBusy) frame_.setBusy(false);
     if (frame_.show) frame_.show(false);
     d_.message(text + refused_.notes("copied") + ReplacedFilesNote(replaced_));
-    return how;
+    if (done_) done_(how);
 }
 
 // The text before `separator` (all of it when there is none); `rest` gets
@@ -258,7 +327,8 @@ std::string OlderInstallationCandidate(const ProgramState& s)
     return {};
 }
 
-void OfferOlderVersionImport(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier)
+void OfferOlderVersionImport(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+                             std::shared_ptr<void> keep)
 {
     int& offers = s.config.ImportOfferCount;
     if (offers > 9)
@@ -281,19 +351,30 @@ void OfferOlderVersionImport(ProgramState& s, Services& services, const BackupFr
             + " more times when you start this program." + kParagraphBreak
             + "You can turn Off this question by clicking on the 'Don't Ask About Updating' button in Preferences.",
         MsgButtons::YesNo, MsgIcon::Question, "Copy Files from Older Versions of Zephlog Analyzer ?", 1);
-    if (a == MsgAnswer::Yes && ImportAllFiles(s, services, frame, copier, candidate) == ImportEnd::Completed)
-        offers = 10;
-    ++offers;
+    if (a != MsgAnswer::Yes) {
+        ++offers;
+        return;
+    }
+    // The count moves once the import has ended: a completed one ends the
+    // offers.
+    ImportAllFiles(
+        s, services, frame, copier, candidate,
+        [&offers](ImportEnd how) {
+            if (how == ImportEnd::Completed)
+                offers = 10;
+            ++offers;
+        },
+        std::move(keep));
 }
 
-ImportEnd ImportAllFiles(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
-                         const std::string& FromFolder)
+void ImportAllFiles(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+                    const std::string& FromFolder, std::function<void(ImportEnd)> done, std::shared_ptr<void> keep)
 {
-    return ImportRun(s, services, frame, copier, FromFolder).run();
+    std::make_shared<ImportRun>(s, services, frame, copier, FromFolder, std::move(done), std::move(keep))->run();
 }
 
 void ImportAllCommand(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
-                      const LibraryWindows& windows)
+                      const LibraryWindows& windows, std::shared_ptr<void> keep)
 {
     Dialogs& d = services.dialogs;
     std::string source = OlderInstallationCandidate(s);
@@ -326,7 +407,7 @@ void ImportAllCommand(ProgramState& s, Services& services, const BackupFrame& fr
         }
         source = fs::path(found).parent_path().string();
     }
-    ImportAllFiles(s, services, frame, copier, source);
+    ImportAllFiles(s, services, frame, copier, source, {}, std::move(keep));
 }
 
 void ImportSomeCommand(ProgramState& s, Services& services)

@@ -9,6 +9,8 @@
 // being kept under "\Replaced Files\" first.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,20 +34,26 @@ inline constexpr const char* kExportHelpFile = "\\text\\Export Help.txt";
 std::string OlderInstallationCandidate(const ProgramState& s);
 
 // The offer at start-up (the sixth activation of a run), at most ten times.
-void OfferOlderVersionImport(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier);
+// The count of offers moves when the import has ended.
+void OfferOlderVersionImport(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+                             std::shared_ptr<void> keep = {});
 
 enum class ImportEnd { Completed, Declined, Stopped, Aborted, Failed };
 
 // Copies the older installation in `FromFolder` (native, no trailing
 // separator) into the program folder. Only a Completed import sets
-// ImportOfferCount to 100.
-ImportEnd ImportAllFiles(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
-                         const std::string& FromFolder);
+// ImportOfferCount to 100. The files are copied from the clock's timers,
+// one at a time once no command runs (the call returns after the first);
+// `done` is told how it ended. `copier` must live until then, which `keep`
+// (held by the import until it has ended) can see to.
+void ImportAllFiles(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
+                    const std::string& FromFolder, std::function<void(ImportEnd)> done = {},
+                    std::shared_ptr<void> keep = {});
 
 // "Import All Files From Another Zephlog Program": the candidate beside the
 // program folder, else one looked for with File Seek, then ImportAllFiles.
 void ImportAllCommand(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
-                      const LibraryWindows& windows);
+                      const LibraryWindows& windows, std::shared_ptr<void> keep = {});
 
 // "Import Some Files From Another Zephlog Program" and "Export Data": the
 // help texts on moving tests, engines and settings.

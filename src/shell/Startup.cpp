@@ -556,8 +556,10 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
     //     per run.
     if (st.ActivationCount == 6) {
         trap.run([&] {
-            FileCopier copier;
-            OfferOlderVersionImport(s, services, window.backupFrame(), copier);
+            // The copy goes on between commands; its copier lives as long
+            // as it.
+            auto copier = std::make_shared<FileCopier>();
+            OfferOlderVersionImport(s, services, window.backupFrame(), *copier, copier);
         });
         st.ActivationCount += 2;
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "QuietMainWindow.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/StepGate.h"
 #include "library/Backup.h"
 #include "library/MediaCopy.h"
 #include "shell/ProgramImport.h"
@@ -68,7 +70,14 @@ struct Older {
         for (MsgAnswer a : list)
             d.answer(a);
     }
-    ImportEnd import() { return ImportAllFiles(s, fake.services, frame, copier, older); }
+    // The import to its end (the fake clock goes on at once).
+    ImportEnd import()
+    {
+        std::optional<ImportEnd> how;
+        ImportAllFiles(s, fake.services, frame, copier, older, [&how](ImportEnd e) { how = e; });
+        EXPECT_TRUE(how.has_value());
+        return how.value_or(ImportEnd::Failed);
+    }
     void offer() { OfferOlderVersionImport(s, fake.services, frame, copier); }
     int countTitled(const std::string& title) const
     {
@@ -121,6 +130,41 @@ TEST(ImportAllFiles, CopiesTheOlderLibraryButNotItsExamplesAndReadsItsPreference
     // The same minute as the first import: a folder of its own all the same.
     EXPECT_EQ(readFile(o.prog + "/Replaced Files/2026-12-14 12-00-00 (2)/zlgdata/Smith/t1.dat"), "t1 data");
     EXPECT_NE(o.d.texts().back().find("/Replaced Files/2026-12-14 12-00-00 (2)"), std::string::npos);
+}
+
+// Between its files the import returns to the event loop's top and goes on
+// from the clock's timer once no command runs: it turns no event loop of
+// its own, and a command running then is never entered by it.
+TEST(ImportAllFiles, GoesOnFromTheClockBetweenFilesOnceNoCommandRuns)
+{
+    Older o;
+    putFile(o.older + "/ZLGDATA/Smith/t2.cfg", "t2 spec");
+    o.fake.clock.holdLater = true;
+    o.answers({No, OK});
+    std::optional<ImportEnd> how;
+    ImportAllFiles(o.s, o.fake.services, o.frame, o.copier, o.older, [&how](ImportEnd e) { how = e; });
+    EXPECT_FALSE(how);
+    EXPECT_EQ(o.labels, std::vector<std::string>{"Copying  \\ZLGDATA\\Smith   Files"});
+    EXPECT_FALSE(fs::exists(o.prog + "/zlgdata/Smith"));
+    const int main = 0;
+    {
+        StepGate::Command click(o.s.steps, "zl::frmMain: mouse release", &main);
+        o.fake.clock.runLater();
+        EXPECT_FALSE(fs::exists(o.prog + "/zlgdata/Smith"));   // not inside the command
+    }
+    // Once the command has returned: one file, and the next waits.
+    const auto copied = [&] {
+        return std::distance(fs::directory_iterator(o.prog + "/zlgdata/Smith"), fs::directory_iterator());
+    };
+    EXPECT_EQ(copied(), 1);
+    for (int turns = 0; !how && turns < 50; ++turns) {
+        ASSERT_EQ(o.fake.clock.later.size(), 1u);
+        o.fake.clock.runLater();
+    }
+    EXPECT_EQ(how, ImportEnd::Completed);
+    EXPECT_EQ(copied(), 4);
+    EXPECT_EQ(readFile(o.prog + "/zlgdata/Smith/t2.cfg"), "t2 spec");
+    EXPECT_EQ(o.fake.clock.yields, 0);
 }
 
 TEST(ImportAllFiles, TheTestCountQuestionComesAboveFifteenTests)

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,20 +78,30 @@ void frmMain::showBackupFrame(bool shown)
 
 BackupFrame frmMain::backupFrame()
 {
+    // A copy goes on from the clock's timers after its command returned:
+    // it reaches the window through a guarded pointer and leaves it alone
+    // once it has gone.
     BackupFrame f;
-    f.show = [this](bool shown) { showBackupFrame(shown); };
-    f.setText = [this](const std::string& text) {
+    const QPointer<frmMain> self(this);
+    f.show = [self](bool shown) {
+        if (self) self->showBackupFrame(shown);
+    };
+    f.setText = [self](const std::string& text) {
+        if (!self) return;
         // A long folder or file name is shortened in its middle; the whole
         // line stays in the tool tip.
+        QLabel* label = self->backupLabel_;
         const QString line = QString::fromStdString(cp1252ToUtf8(text));
-        backupLabel_->setToolTip(line);
-        backupLabel_->setText(
-            backupLabel_->fontMetrics().elidedText(line, Qt::ElideMiddle, backupLabel_->contentsRect().width()));
+        label->setToolTip(line);
+        label->setText(label->fontMetrics().elidedText(line, Qt::ElideMiddle, label->contentsRect().width()));
     };
-    f.setBusy = [this](bool busy) { setBusyPointer(busy); };
-    f.redrawMainScreen = [this] {
-        setMainCaption();
-        updateMainScreen();
+    f.setBusy = [self](bool busy) {
+        if (self) self->setBusyPointer(busy);
+    };
+    f.redrawMainScreen = [self] {
+        if (!self) return;
+        self->setMainCaption();
+        self->updateMainScreen();
     };
     return f;
 }
@@ -116,10 +127,8 @@ void frmMain::connectBackupCommands()
         Restore(s_, services_, backupFrame(), *copier, 1, libraryWindows(), copier);
     });
     connect(items_.at("mnuImportAll"), &QAction::triggered, this, [this] {
-        FileCopier copier;
-        // A long operation: between its files the stop button answers.
-        const StepGate::Hold copying(s_.steps, this);
-        ImportAllCommand(s_, services_, backupFrame(), copier, libraryWindows());
+        auto copier = std::make_shared<FileCopier>();
+        ImportAllCommand(s_, services_, backupFrame(), *copier, libraryWindows(), copier);
     });
     connect(items_.at("mnuImportSomeZephlog"), &QAction::triggered, this,
             [this] { ImportSomeCommand(s_, services_); });
