@@ -75,7 +75,11 @@ void StepGate::enter(const char* name, const void* owner)
 void StepGate::leave()
 {
     steps_.pop_back();
-    if (steps_.empty()) settle();
+    if (!steps_.empty()) return;
+    settle();
+    // Work asked for by a command that came while the step waited (its
+    // command has returned meanwhile) runs now that no step runs either.
+    if (commands_.empty()) runWaiting();
 }
 
 void StepGate::hold(const void* owner)

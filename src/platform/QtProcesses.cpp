@@ -81,6 +81,9 @@ ProgramRun QtProcesses::runProgram(const std::string& program, const std::vector
         const QByteArray bytes = process.readAll();
         output += bytes.left(std::max<qsizetype>(0, kKeptOutput - output.size()));
     };
+    // The wait turns the event loop: the mail program is the peer of an
+    // exchange (the e-mail window's send runs as its window's step, never
+    // inside a command).
     QEventLoop loop;
     QObject::connect(&process, &QProcess::readyRead, &loop, keep);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
@@ -30,7 +31,7 @@ std::string mailBytes(const QString& text) { return utf8ToCp1252(text.toStdStrin
 } // namespace
 
 frmEmailing::frmEmailing(ProgramState& s, Services& services, QWidget* parent)
-    : QDialog(parent), s_(s), services_(services), network_(std::make_unique<QtNetwork>())
+    : QDialog(parent), s_(s), services_(services), network_(std::make_unique<QtNetwork>()), stepOwner_(s.steps, this)
 {
     setObjectName("frmEmailing");
     setWindowTitle("Email To:");
@@ -131,19 +132,31 @@ void frmEmailing::sendCommand()
     sendCancel_.clear();
     // Cancel stays enabled: during the send it stops the send.
     send_->setEnabled(false);
-    EmailSendRequest request;
-    request.addressText = mailBytes(address_->currentText());
-    request.messageText = text1_->toPlainText().toStdString();
-    request.attachments = attachments_.files;
-    request.trust = trust_;
-    request.timeouts = timeouts_;
-    request.network = network_.get();
-    request.cancel = &sendCancel_;
-    const EmailSendResult result = SendEmail(s_, services_, request, addressEntry_);
+    // The click returns first: the send waits for its peer with the event
+    // loop running, which no command may do.
+    QTimer::singleShot(0, this, [this] { s_.steps.drive("Email send", this, [this] { send(); }); });
+}
+
+void frmEmailing::send()
+{
+    EmailSendResult result = EmailSendResult::NotSent;
+    {
+        const StepGate::Step step(s_.steps, "Email send", this);
+        EmailSendRequest request;
+        request.addressText = mailBytes(address_->currentText());
+        request.messageText = text1_->toPlainText().toStdString();
+        request.attachments = attachments_.files;
+        request.trust = trust_;
+        request.timeouts = timeouts_;
+        request.network = network_.get();
+        request.cancel = &sendCancel_;
+        result = SendEmail(s_, services_, request, addressEntry_);
+    }
     sending_ = false;
     send_->setEnabled(true);
     if (closeAfterSend_) {
-        close();
+        // Once the send has let the window go.
+        s_.steps.release("close Email", this, [this] { close(); });
         return;
     }
     if (result == EmailSendResult::NotSent)

@@ -1,9 +1,13 @@
 // The e-mail window ("Email To:"): the addresses (typed, or picked from the
 // ones used before), the message text and the files it attaches, chosen at
 // every activation from the hand-over flags the opener left. Send goes over
-// SMTP or to the user's mail program, as the preferences say; while it
-// waits, Cancel (and the close box) stop it at once. It stays on top of the
-// program's other windows; closing it clears the flags.
+// SMTP or to the user's mail program, as the preferences say. The send is
+// the window's exchange with its peer: Send only asks for it, and it runs
+// from the top of the event loop as one step of the window, held while it
+// waits (clicks and closes that come meanwhile run at the top, not inside
+// a command, and work that waits for no step, a save above all, waits for
+// it). While it waits, Cancel (and the close box) stop it at once. It stays
+// on top of the program's other windows; closing it clears the flags.
 #pragma once
 
 #include <memory>
@@ -12,6 +16,7 @@
 #include <QDialog>
 
 #include "core/Cancellation.h"
+#include "core/StepGate.h"
 #include "output/Emailing.h"
 
 class QComboBox;
@@ -40,9 +45,12 @@ public:
     // test's own server). The connections are the window's own.
     void setSmtpOptions(TlsTrust trust, SmtpTimeouts timeouts);
 
-    // The window's handlers, as its controls run them.
+    // The window's handlers, as its controls run them. sendCommand asks
+    // for the send, which starts once the event loop has turned.
     void chooseAttachments();
     void sendCommand();
+    // A send was asked for and has not ended.
+    bool sending() const { return sending_; }
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -52,6 +60,8 @@ protected:
 
 private:
     void fillAddresses();
+    // The send itself, as the window's exchange.
+    void send();
 
     ProgramState& s_;
     Services& services_;
@@ -69,6 +79,7 @@ private:
     bool sending_ = false;
     Cancellation sendCancel_;        // Cancel while a send waits
     bool closeAfterSend_ = false;    // the close box was used during a send
+    StepGate::Owner stepOwner_;      // its queued work goes with it
 };
 
 // The e-mail window over `parent`, loaded when `window` holds none, shown

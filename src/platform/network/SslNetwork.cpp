@@ -130,7 +130,8 @@ private:
 
     // Runs the event loop until `done`, `seconds` have passed or the wait
     // is cancelled; each of `wakers` (signals of the socket) looks at `done`
-    // again.
+    // again. The mail server is the peer of an exchange: the e-mail
+    // window's send runs as its window's step, never inside a command.
     void waitFor(double seconds, const std::function<bool()>& done, std::initializer_list<const char*> wakers)
     {
         if (done() || cancelled())

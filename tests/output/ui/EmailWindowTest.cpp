@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "output/ui/frmEmailing.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtProcesses.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
@@ -148,10 +150,15 @@ struct EmailWindow : ::testing::Test {
     test::TempFolder folder;
     test::FakeServices fake;
     ProgramState s;
+    // The windows' commands are marked, as in the program; what the guard
+    // finds is kept.
+    CommandWatch watch{s.steps};
+    std::vector<std::string> faults;
     std::string testStem;
 
     void SetUp() override
     {
+        s.steps.setFaultReport([this](const std::string& f) { faults.push_back(f); });
         s.programFolder = folder.path();
         fake.dialogs.autoOk = true;
         fs::create_directories(folder.file("My-Tests"));
@@ -178,11 +185,29 @@ struct EmailWindow : ::testing::Test {
         return w;
     }
 
+    void TearDown() override { EXPECT_EQ(faults, std::vector<std::string>{}); }
+
+    // Send clicked; returns once the send has ended (the window may have
+    // gone then).
     void Send(frmEmailing& w, const std::string& to, const std::string& text = "Run 3\n.\nend")
     {
         w.addressBox()->setEditText(QString::fromStdString(to));
         w.messageBox()->setPlainText(QString::fromStdString(text));
+        ClickSend(w);
+    }
+    static void ClickSend(frmEmailing& w)
+    {
         QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+        WaitSent(w);
+    }
+    static void WaitSent(frmEmailing& w)
+    {
+        QPointer<frmEmailing> window(&w);
+        QElapsedTimer waited;
+        waited.start();
+        while (window && window->sending() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(window && window->sending());
     }
 
     std::string lastMessage() const { return fake.dialogs.shown.empty() ? "" : fake.dialogs.shown.back().text; }
@@ -323,7 +348,7 @@ TEST_F(EmailWindow, EveryTestIsSentWithItsThreeFilesWhateverTheirCase)
         m.addressBox()->setEditText("a@one.example");
         {
             MailProgramStandIn standIn(folder.path(), record, "exit 0");
-            QTest::mouseClick(m.sendButton(), Qt::LeftButton);
+            ClickSend(m);
         }
         EXPECT_EQ(lastMessage(), "Message handed to your mail program.");
         const std::string args = test::readFile(record);
@@ -470,7 +495,7 @@ TEST_F(EmailWindow, TheMailProgramGetsTheMessageAndItsFiles)
     w.messageBox()->clear();
     {
         MailProgramStandIn standIn(folder.path(), record, "exit 0");
-        QTest::mouseClick(w.sendButton(), Qt::LeftButton);
+        ClickSend(w);
     }
     EXPECT_EQ(lastMessage(), "Message handed to your mail program.");
     EXPECT_FALSE(w.isVisible());
@@ -536,6 +561,7 @@ TEST_F(EmailWindow, WhatIsTypedIsWhatIsSent)
     EXPECT_EQ(shown, "tuner@example.com");
     again->messageBox()->setPlainText("second");
     again->sendButton()->click();
+    WaitSent(*again);
     EXPECT_EQ(lastMessage(), "Email sent successfully.");
     ASSERT_EQ(server.messages().size(), 2u);
     for (const std::string& m : server.messages()) {
@@ -638,6 +664,46 @@ TEST_F(EmailWindow, CancelEndsEveryWaitAtOnce)
     // The servers saw their connections end.
     QTRY_COMPARE(silent.disconnections, 2);
     QTRY_COMPARE(stalling.disconnections, 1);
+}
+
+// A send waits for its peer at the top of the event loop: a click on
+// another window and the window's own Cancel that come meanwhile are
+// commands of their own, inside no other, and work that waits for no
+// command (a save) runs once the send has returned.
+TEST_F(EmailWindow, ClicksDuringASendRunInsideNoCommandAndASaveWaitsForIt)
+{
+    ScriptedListener silent([](const std::string&) { return std::string(); }, false);
+    SmtpTimeouts slow;
+    slow.connect = slow.greeting = 20;
+    s.prefs.EmailSettings[4] = std::to_string(silent.port());
+    auto w = Open(slow);
+    frmEmailing other(s, fake.services);
+    other.show();
+    std::vector<std::string> seen;
+    QObject::connect(other.cancelButton(), &QPushButton::clicked, [&] {
+        seen.push_back("click inside " + std::to_string(s.steps.commands() - 1) + " other commands");
+        s.steps.whenNoCommand("save", nullptr, [&] {
+            seen.push_back("save, " + std::string(s.steps.busy() ? "a step running" : "no step running")
+                           + ", after \"" + lastMessage() + "\"");
+        });
+    });
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (clicked || silent.connections == 0)
+            return;
+        clicked = true;
+        QTest::mouseClick(other.cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    });
+    poll.start(20);
+    Send(*w, "a@one.example");
+    poll.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(lastMessage(), "Sending cancelled.");
+    EXPECT_EQ(seen, (std::vector<std::string>{"click inside 0 other commands",
+                                              "save, no step running, after \"Sending cancelled.\""}));
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace
