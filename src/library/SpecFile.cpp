@@ -797,6 +797,8 @@ struct SaveRun {
         auto& f = s.files;
         if (externalSave) {
             s.test.CurrentTestPath = oldTestPath;
+            s.test.PathLentFrom.clear();
+            s.test.PathLentTo.clear();
             SplitCurrentTestPath(s);
         }
         if (externalOp())
@@ -846,7 +848,9 @@ bool saveTarget(SaveRun& r, std::string& target)
         } else if (kind == 0 && r.external) {
             r.externalSave = true;
             const std::string name = SplitPath(t.CurrentTestPath).FileName;
+            t.PathLentFrom = t.CurrentTestPath;
             t.CurrentTestPath = f.ExternalDriveRoot + name;
+            t.PathLentTo = t.CurrentTestPath;
             f.WorkFilePath = t.CurrentTestPath;
             CheckTargetPath(s, r.d, 0, r.w);
             if (f.FileCheckResult == 0) {
@@ -1299,6 +1303,21 @@ void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string 
 void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
 {
     saveSpecFile(s, dialogs, windows, false);
+}
+
+const std::string& OwnTestPath(const ProgramState& s)
+{
+    const CurrentTest& t = s.test;
+    return !t.PathLentFrom.empty() && t.CurrentTestPath == t.PathLentTo ? t.PathLentFrom : t.CurrentTestPath;
+}
+
+void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save)
+{
+    std::string own = OwnTestPath(s);
+    s.steps.whenNoCommand(std::move(name), owner, [&s, own = std::move(own), save = std::move(save)] {
+        if (s.test.CurrentTestPath == own)
+            save();
+    });
 }
 
 bool ExampleSavedAsItShips(ProgramState& s)

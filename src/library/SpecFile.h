@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "library/LibraryWindows.h"
@@ -92,6 +93,21 @@ void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string 
 // the examples folder is saved into "My-Tests" with its data and lap
 // files. Failures are reported here and leave FileOpFailed = 1.
 void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows = {});
+
+// A save of the current test that comes while a command may run (the one
+// on losing the focus, the automatic save of changed peaks): `save` runs
+// once no command runs (now, when none does), as a command of `owner`
+// (the address of the window it serves; its waiting work goes with it).
+// It belongs to the test under its own path as it stood before the
+// running command lent it (the save to the external drive sets the
+// current test's path to the drive's for its own work and puts it back
+// when it ends). Where the current test's path is another one when its
+// turn comes (another test was opened meanwhile), `save` does not run and
+// nothing is written: the test stays marked as changed.
+void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save);
+// The current test's own path: the one a save to the external drive lent
+// the current test path from while it runs, else the current test path.
+const std::string& OwnTestPath(const ProgramState& s);
 
 // True when the current test is an example whose save under its own name
 // would write exactly the file it ships as (its time, date and peaks taken

@@ -253,9 +253,12 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     // anything done to this one, and opening a test writes nothing. A test
     // a download has just made is saved with its peaks, as the download's
     // last step.
+    // A redraw while a save to the external drive has lent the test's path
+    // for its own work is one of the same test.
     auto& watchedFor = s.summary.PeaksWatchedFor;
-    const bool firstSight = !EqualsNoCase(watchedFor, s.test.CurrentTestPath) && s.flags.RedrawPending != 1;
-    watchedFor = s.test.CurrentTestPath;
+    const std::string& own = OwnTestPath(s);
+    const bool firstSight = !EqualsNoCase(watchedFor, own) && s.flags.RedrawPending != 1;
+    watchedFor = own;
     if (changed && firstSight) {
         for (int i = 0; i < 4; ++i)
             watch[static_cast<size_t>(i)] = specItem(s, kSpecConditions, kPeakItems[i]);
@@ -269,16 +272,23 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
     // copy of it into My-Tests and make that copy the current test.
     const bool example = EqualsNoCase(s.test.CurrentTestFolder, "EXAMPLES");
     if (choice != 1 && !example) {
-        port.showPleaseWait(true);
-        s.files.SpecFileKind = 0;
-        s.files.SaveMode = 2;
-        s.files.FileOpFailed = 0;
-        SaveFile(s, services.dialogs, port.libraryWindows());
-        // Not saved (the save said why): the test stays marked as changed,
-        // so the exit still offers to save it.
-        if (s.files.FileOpFailed == 1)
-            s.test.TestChanged = 1;
-        port.showPleaseWait(false);
+        // Never inside the command that redraws (it may have set the test's
+        // path for its own work): once it has returned, to the test's own
+        // path.
+        SaveWhenNoCommand(s, "automatic save of the changed peaks", dynamic_cast<const void*>(&port),
+                          [&s, &services, &port] {
+                              port.showPleaseWait(true);
+                              s.files.SpecFileKind = 0;
+                              s.files.SaveMode = 2;
+                              s.files.FileOpFailed = 0;
+                              SaveFile(s, services.dialogs, port.libraryWindows());
+                              // Not saved (the save said why): the test stays
+                              // marked as changed, so the exit still offers
+                              // to save it.
+                              if (s.files.FileOpFailed == 1)
+                                  s.test.TestChanged = 1;
+                              port.showPleaseWait(false);
+                          });
     }
     for (int i = 0; i < 4; ++i)
         watch[static_cast<size_t>(i)] = specItem(s, kSpecConditions, kPeakItems[i]);

@@ -19,6 +19,10 @@ namespace zl {
 // goes through NativePath (library/PathHelpers.h) before it is used.
 struct CurrentTest {
     std::string CurrentTestPath, CurrentTestName, CurrentTestFolder;
+    // While a save to the external drive has set CurrentTestPath to the
+    // drive's path for its own work: the test's own path it was lent from,
+    // and the path it was lent to (empty otherwise).
+    std::string PathLentFrom, PathLentTo;
     std::string EngineFilePath, EngineFileName, VehicleFilePath, VehicleFileName;
     int TestChanged = 0;
     // TestChanged as it was when a window saved the working copy that it

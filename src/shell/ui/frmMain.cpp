@@ -432,10 +432,26 @@ void frmMain::printOtherScreensCommand()
 
 // ---- exit ---------------------------------------------------------------
 
+frmMain::~frmMain()
+{
+    // The work it left waiting (a save, its activation) goes with it.
+    s_.steps.windowDestroyed(this, "zl::frmMain");
+}
+
 bool frmMain::runExit()
 {
     if (ending_)
         return true;
+    // Never inside another command (a close from the frame while an
+    // exchange waits, or while a step runs): the exit, and the save of the
+    // test it makes, wait until that has returned.
+    if (s_.steps.commands() > 1 || s_.steps.busy()) {
+        s_.steps.whenNoCommand("exit", this, [self = QPointer<frmMain>(this)] {
+            if (self)
+                self->runExit();
+        });
+        return false;
+    }
     if (!RunExitSequence(s_, services_.dialogs, commentText(), libraryWindows(), &services_))
         return false;
     endProgram();

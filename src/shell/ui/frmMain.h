@@ -53,6 +53,7 @@ public:
     // the current folder, sets the caption and runs InitProgram. The window
     // starts disabled until the splash window closes (enableAfterSplash).
     frmMain(ProgramState& s, Services& services, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // For measuring the start only: the program ends as soon as its first
     // activation is done and the window has been painted.

@@ -190,13 +190,13 @@ void frmMain::libraryWindowEvent(QEvent* e)
         // Never inside a running command (the main window loses the focus
         // to the questions it asks): a command may have set the test's path
         // for its own work, the external drive's above all. The save waits
-        // until the command has returned and put the path back.
+        // until the command has returned, and writes only the test that
+        // was current before it, under its own path.
         QTimer::singleShot(0, &deferred_, [this] {
-            s_.steps.whenNoCommand("save of the changed test", this, [self = QPointer<frmMain>(this)] {
-                if (!self)
-                    return;
-                self->deactivationSaveQueued_ = false;
-                self->saveChangedTest();
+            deactivationSaveQueued_ = false;
+            SaveWhenNoCommand(s_, "save of the changed test", this, [self = QPointer<frmMain>(this)] {
+                if (self)
+                    self->saveChangedTest();
             });
         });
     }

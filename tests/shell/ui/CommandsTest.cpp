@@ -180,5 +180,74 @@ TEST(Commands, AChangedTestIsSavedUnderItsOwnPathAfterASaveToADriveThatIsNotRead
     EXPECT_FALSE(fs::exists(s.programFolder + "/zlgdata/" + s.test.CurrentTestName));
 }
 
+// The automatic save of changed peaks, asked for by a redraw inside the
+// save to a ready external drive (while it asks whether to replace the
+// test there, with the current test's path set to the drive's), waits
+// until that command has returned and writes the test under its own path.
+TEST(Commands, TheAutomaticSaveInsideASaveToTheDriveWaitsAndWritesTheTestsOwnPath)
+{
+    Commands c;
+    ProgramState& s = c.t.s;
+    test::TempFolder floppy;
+    c.t.fake.drives.drives = {Volume{'A', floppy.path(), "FLOPPY", "vfat", 0, true}};
+    s.prefs.Pref[kPrefFloppyDrive] = 0;
+    s.files.ExternalDriveRoot = "A:\\";
+    s.prefs.Pref[kPrefAutoSave] = 0;   // saved without asking
+    const std::string own = s.test.CurrentTestPath;
+    const std::string name = s.test.CurrentTestName;
+    // The test is on the drive already (its three files, whatever their case).
+    for (const auto& e : fs::directory_iterator(fs::path(own).parent_path()))
+        fs::copy_file(e.path(), floppy.file(e.path().filename().string()));
+    c.main->commentBox()->setPlainText("Kept by the automatic save");
+    s.config.AutoSaveWatchSpecs[2] = "1";   // the peaks were last seen otherwise
+    bool asked = false;
+    c.t.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.title != "File Already Exists") return;
+        asked = true;
+        EXPECT_EQ(s.test.CurrentTestPath, "A:\\" + name);
+        c.main->updateMainScreen();
+        EXPECT_EQ(test::readFile(own).find("Kept by the automatic save"), std::string::npos) << "saved inside";
+    };
+    c.t.fake.dialogs.answer(MsgAnswer::Yes);
+    c.t.fake.dialogs.autoOk = true;
+    {
+        StepGate::Command click(s.steps, "zl::frmMain: mnuSaveFloppy", c.main.get());
+        c.main->menuItem("mnuSaveFloppy")->trigger();
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(s.test.CurrentTestPath, own);
+    EXPECT_NE(test::readFile(own).find("Kept by the automatic save"), std::string::npos);
+    EXPECT_NE(test::readFile(floppy.file(name)).find("Kept by the automatic save"), std::string::npos);
+    EXPECT_FALSE(fs::exists("/" + name));
+    EXPECT_EQ(s.config.AutoSaveWatchSpecs[2], s.specs.SpecStrings[s.layout.slot(3, 47)]);
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
+// A close from the frame that comes while another command's exchange
+// waits is no exit inside it: the exit, its question and its save of the
+// changed test come once that command has returned.
+TEST(Commands, AnExitAskedInsideAnotherCommandWaitsForIt)
+{
+    Commands c;
+    ProgramState& s = c.t.s;
+    bool ended = false;
+    c.main->setEndProgram([&] { ended = true; });
+    c.main->commentBox()->setPlainText("Kept by the exit");
+    c.t.fake.dialogs.answer(MsgAnswer::Yes);   // "Quit Zephlog Data Analyzer ?"
+    {
+        StepGate::Command other(s.steps, "zl::frmMain: mnuComPort", c.main.get());
+        const StepGate::Hold exchange(s.steps, c.main.get());
+        StepGate::Command close(s.steps, "zl::frmMain: close from its frame", c.main.get());
+        EXPECT_FALSE(c.main->close());
+        EXPECT_TRUE(c.t.fake.dialogs.shown.empty());
+        EXPECT_FALSE(ended);
+    }
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(c.t.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(c.t.fake.dialogs.shown[0].text, "Quit Zephlog Data Analyzer ?");
+    EXPECT_NE(test::readFile(c.t.cfg).find("Kept by the exit"), std::string::npos);
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace zl
