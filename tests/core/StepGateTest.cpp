@@ -221,6 +221,18 @@ TEST_F(Gate, WorkThatWaitsForNoCommandRunsOnceTheOutermostCommandHasReturned)
         done.push_back("pass");
     });
     EXPECT_EQ(done, (std::vector<std::string>{"pass", "after"}));
+    // Asked by a command that came while such a step waits (an exchange
+    // started from the top): after the step, though the command returned
+    // before it.
+    done.clear();
+    gate.run("send", nullptr, [&] {
+        {
+            StepGate::Command click(gate, "zl::frmMain: mouse release", &main);
+            gate.whenNoCommand("save", &main, [&] { done.push_back("save"); });
+        }
+        done.push_back("send");
+    });
+    EXPECT_EQ(done, (std::vector<std::string>{"send", "save"}));
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
