@@ -1115,5 +1115,51 @@ TEST_F(SpecFileTest, QuittingWhileANewTestIsBeingMadeSavesNothing)
     EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
 }
 
+// A save asked for inside a command runs once no command runs, for the
+// test that was current when it was asked: under its own path while the
+// save to the external drive had lent the path, and not at all when the
+// command put another test in its place.
+TEST(SaveWhenNoCommand, WaitsForTheCommandAndSavesOnlyTheTestItWasAskedFor)
+{
+    struct Case {
+        const char* what;
+        std::string during;   // CurrentTestPath when the save is asked for
+        std::string after;    // and when the command returns
+        bool lent;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"asked while the path is lent to the drive", "A:\\run1.cfg", "/lib/run1.cfg", true, true},
+        {"another test opened by the command", "/lib/run1.cfg", "/lib/run2.cfg", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramState s;
+        s.steps.setFaultReport([](const std::string& f) { ADD_FAILURE() << f; });
+        const int window = 0;
+        std::vector<std::string> savedAt;
+        s.test.CurrentTestPath = "/lib/run1.cfg";
+        {
+            StepGate::Command command(s.steps, "zl::frmMain: mnuSaveFloppy", &window);
+            if (c.lent) {
+                s.test.PathLentFrom = s.test.CurrentTestPath;
+                s.test.PathLentTo = c.during;
+            }
+            s.test.CurrentTestPath = c.during;
+            SaveWhenNoCommand(s, "save", &window, [&] { savedAt.push_back(s.test.CurrentTestPath); });
+            EXPECT_TRUE(savedAt.empty());
+            s.test.PathLentFrom.clear();
+            s.test.PathLentTo.clear();
+            s.test.CurrentTestPath = c.after;
+        }
+        EXPECT_EQ(savedAt, c.saved ? std::vector<std::string>{"/lib/run1.cfg"} : std::vector<std::string>{});
+    }
+    // With no command running it saves at once.
+    ProgramState s;
+    int saves = 0;
+    SaveWhenNoCommand(s, "save", nullptr, [&] { ++saves; });
+    EXPECT_EQ(saves, 1);
+}
+
 } // namespace
 } // namespace zl
