@@ -449,15 +449,14 @@ TEST_F(ExamplesHome, RoadCourseLapsAreTheModelsLapTimes)
     EXPECT_EQ(d.pendingAnswers(), 0u);
     EXPECT_EQ(found.kind, kRoadLaps);
     // The laps the track map finds are the laps the notes name, timed at
-    // the same place; the first, from the standing start, as near as the
-    // GPS tells when a standing car sets off (a few of its fixes).
+    // the same place, the first from the standing start too: the car's
+    // fixes show it setting off when it does.
     ASSERT_EQ(found.runCount, 4);
     for (int lap = 1; lap <= 4; ++lap)
-        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)],
-                    lap == 1 ? 0.5 : 0.1)
+        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)], 0.1)
             << "GPS lap " << lap;
     const double longest = *std::max_element(ex.lapTimes.begin(), ex.lapTimes.end());
-    EXPECT_NEAR(Val(s.ui.RunTypeTexts[4]), longest, 0.5);
+    EXPECT_NEAR(Val(s.ui.RunTypeTexts[4]), longest, 0.1);
     EXPECT_NE(s.specs.notes.TestNotes.find(Format(longest, "0.00") + " s"), std::string::npos) << s.specs.notes.TestNotes;
 }
 
