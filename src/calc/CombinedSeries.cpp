@@ -31,11 +31,7 @@ bool has(const std::string& name, const char* what) { return InStr(name, what) >
 // when none.
 int steeringChannel(ProgramState& s)
 {
-    // The logger type's channel count; the logger identity read from the
-    // data file stays as it is.
-    const DataHeaders identity = s.dat;
-    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
-    s.dat = identity;
+    const int n = LoggerChannelCount(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (s.channels.ChannelInUse[static_cast<size_t>(c)] > 0 && InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "STEERING") > 0)
             return c;

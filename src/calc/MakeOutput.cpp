@@ -567,7 +567,7 @@ std::string CheckLapNumber(ProgramState& s, int kind, const std::string& request
 
 int FindIntakeAirThermocouple(ProgramState& s)
 {
-    const int n = LoggerFormatChannels(s, static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+    const int n = LoggerChannelCount(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "ENG INTAKE AIR") > 0 &&
             s.channels.ChannelInUse[static_cast<size_t>(c)] == 1)

@@ -574,16 +574,7 @@ RunFinderResult Search::run()
         fileBytes_ = source ? source->size() : 0;
     }
     int wheel = 0, dynoWheel = 0;
-    {
-        // The speed channels by the logger the specs name; the recording is
-        // read in the layout of the logger that made it (its data file's
-        // header), whatever the specs have been changed to since.
-        const DataHeaders recorded = s_.dat;
-        FindSpeedChannels(s_, wheel, dynoWheel);
-        s_.dat.LoggerFamily = recorded.LoggerFamily;
-        s_.dat.LoggerSubModel = recorded.LoggerSubModel;
-        s_.dat.LoggerFamily4Flag = recorded.LoggerFamily4Flag;
-    }
+    FindSpeedChannels(s_, wheel, dynoWheel);
     speed1_ = wheel > 0 ? wheel : 1;
     speed2_ = speed1_;
     channel_ = speed2_;

@@ -203,7 +203,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         if (out.TroubleshootMode == 1) {
             w.SeriesNames[1] = "Dyno RPM";
             res.SeriesCodes[1] = -1;
-            const int n = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+            const int n = LoggerChannelCount(static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
             auto findChannel = [&](const std::string& prefix) {
                 for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
                     if (s.channels.ChannelInUse[static_cast<size_t>(c)] == 1 &&

@@ -63,7 +63,7 @@ SpeedChannels FindSpeedChannels(ProgramState& s, int& wheelChannel, int& dynoWhe
     const auto& sp = s.specs.SpecStrings;
     s.calc.CalcWarnings[0].clear();
     SpeedChannelInput in;
-    in.channelCount = LoggerFormatChannels(s, static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+    in.channelCount = LoggerChannelCount(static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
     in.dynoType = static_cast<int>(Val(sp[s.layout.slot(kSpecDyno, kDynoTypeItem)]));
     in.torqueMethod = Val(sp[s.layout.slot(kSpecDyno, kTorqueMethodItem)]);
     in.inUse = s.channels.ChannelInUse;

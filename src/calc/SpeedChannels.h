@@ -39,11 +39,13 @@ SpeedChannels FindSpeedChannels(const SpeedChannelInput& in);
 // first "," and "MAG" followed by " Cylinder, 2 Stroke".
 std::string EngineTextForDynoChannel1(const std::string& text);
 
-// The program's use: reads the logger type and dyno items of the current
-// test (the logger type also sets the logger identity), keeps
-// `DynoTorqueChannel` and `DynoOnChannel1`, clears `CalcWarnings`(0),
-// rewrites `ChannelType`(1) when needed, and sets the wheel channels:
-// `wheelChannel` is changed only when a dyno wheel channel was found.
+// The program's use: reads the logger type (for its channel count) and the
+// dyno items of the current test, keeps `DynoTorqueChannel` and
+// `DynoOnChannel1`, clears `CalcWarnings`(0), rewrites `ChannelType`(1) when
+// needed, and sets the wheel channels: `wheelChannel` is changed only when a
+// dyno wheel channel was found. The logger identity stays that of the logger
+// that made the recording (its data file's header), whatever logger the
+// specs have been changed to since.
 SpeedChannels FindSpeedChannels(ProgramState& s, int& wheelChannel, int& dynoWheelChannel);
 
 } // namespace zl

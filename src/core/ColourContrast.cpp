@@ -40,7 +40,52 @@ Lab toLab(std::uint32_t c)
     return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
 
-double distance(const Lab& p, const Lab& q) { return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b); }
+// CIEDE2000 colour difference: CIE 1976's distance weighted as the eye
+// sees it (a step in a saturated or a dark tone counts less than one in
+// a grey or a mid tone; blues are mended for their hue turn).
+double distance(const Lab& p, const Lab& q)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const auto deg = [&](double r) { return r * 180 / pi; };
+    const auto rad = [&](double d) { return d * pi / 180; };
+    const auto pow7 = [](double v) { return v * v * v * v * v * v * v; };
+    constexpr double k25 = 6103515625.0;   // 25 to the 7th
+    const double meanC = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2;
+    const double g = 0.5 * (1 - std::sqrt(pow7(meanC) / (pow7(meanC) + k25)));
+    const double a1 = (1 + g) * p.a, a2 = (1 + g) * q.a;
+    const double c1 = std::hypot(a1, p.b), c2 = std::hypot(a2, q.b);
+    const auto hue = [&](double b, double a) {
+        if (a == 0 && b == 0)
+            return 0.0;
+        const double h = deg(std::atan2(b, a));
+        return h < 0 ? h + 360 : h;
+    };
+    const double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
+    const bool chromatic = c1 * c2 != 0;
+    double dh = 0;
+    if (chromatic) {
+        dh = h2 - h1;
+        if (dh > 180)
+            dh -= 360;
+        else if (dh < -180)
+            dh += 360;
+    }
+    const double dL = q.l - p.l, dC = c2 - c1;
+    const double dH = 2 * std::sqrt(c1 * c2) * std::sin(rad(dh / 2));
+    const double meanL = (p.l + q.l) / 2, meanCp = (c1 + c2) / 2;
+    double meanH = h1 + h2;
+    if (chromatic)
+        meanH = std::fabs(h1 - h2) <= 180 ? (h1 + h2) / 2 : (h1 + h2 + (h1 + h2 < 360 ? 360 : -360)) / 2;
+    const double t = 1 - 0.17 * std::cos(rad(meanH - 30)) + 0.24 * std::cos(rad(2 * meanH))
+                     + 0.32 * std::cos(rad(3 * meanH + 6)) - 0.20 * std::cos(rad(4 * meanH - 63));
+    const double turn = 30 * std::exp(-((meanH - 275) / 25) * ((meanH - 275) / 25));
+    const double rc = 2 * std::sqrt(pow7(meanCp) / (pow7(meanCp) + k25));
+    const double l50 = (meanL - 50) * (meanL - 50);
+    const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50), sc = 1 + 0.045 * meanCp, sh = 1 + 0.015 * meanCp * t;
+    const double rt = -std::sin(rad(2 * turn)) * rc;
+    const double x = dL / sl, y = dC / sc, z = dH / sh;
+    return std::sqrt(x * x + y * y + z * z + rt * y * z);
+}
 
 } // namespace
 
@@ -140,14 +185,30 @@ std::vector<std::uint32_t> DistinctReadableTones(const std::vector<std::uint32_t
         const Lab wanted = toLab(colours[i] & 0xFFFFFF);
         std::uint32_t best = tone;
         double bestDistance = -1;
-        for (const auto& [c, lab] : grid) {
+        const auto consider = [&](std::uint32_t c, const Lab& lab) {
             if (!apart(lab))
-                continue;
+                return;
             const double d = distance(lab, wanted);
             if (bestDistance < 0 || d < bestDistance) {
                 bestDistance = d;
                 best = c;
             }
+        };
+        for (const auto& [c, lab] : grid)
+            consider(c, lab);
+        // Then finer, round the best of the grid: nearer still to the colour.
+        if (bestDistance >= 0) {
+            const std::uint32_t found = best;
+            for (int dr = -12; dr <= 12; dr += 3)
+                for (int dg = -12; dg <= 12; dg += 3)
+                    for (int db = -12; db <= 12; db += 3) {
+                        const int r = red(found) + dr, g = green(found) + dg, b = blue(found) + db;
+                        if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255)
+                            continue;
+                        const std::uint32_t c = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+                        if (ContrastRatio(c, background) >= minRatio)
+                            consider(c, toLab(c));
+                    }
         }
         // None left that stays apart (a background that leaves few readable
         // colours): the tone of the same hue, readable at least.

@@ -19,11 +19,12 @@ inline constexpr double kTextContrast = 3.0;
 // line's colour and one tone serves both. It tells navy (1.3:1) and pure
 // blue (2.4:1) on black, or yellow (1.1:1) on white, for what they are.
 inline constexpr double kLineContrast = 4.5;
-// The least difference between two line colours of one graph, as CIE 1976
-// colour difference (Delta E*ab): about 2 is the smallest a trained eye
-// sees side by side; 20 tells two thin lines apart where they cross, and
-// still leaves room for fifteen tones dark enough for white paper.
-inline constexpr double kToneDistance = 20.0;
+// The least difference between two line colours of one graph, as the
+// CIEDE2000 colour difference: about 1 is the smallest a trained eye sees
+// side by side, and two greens 7 apart read as one on paper. 14 tells two
+// thin lines apart where they cross, and still leaves room for fifteen
+// tones dark enough for white paper, or for the light grey background.
+inline constexpr double kToneDistance = 14.0;
 
 // 0 for black to 1 for white.
 double RelativeLuminance(std::uint32_t rgb);
@@ -33,7 +34,8 @@ double ContrastRatio(std::uint32_t a, std::uint32_t b);
 // when it does; otherwise mixed with white on a dark background, or with
 // black on a light one, just far enough (the same hue, lighter or darker).
 std::uint32_t ReadableTone(std::uint32_t colour, std::uint32_t background, double minRatio = kLineContrast);
-// CIE 1976 colour difference (Delta E*ab) of two sRGB colours.
+// CIEDE2000 colour difference of two sRGB colours (0 the same, about 100
+// black to white).
 double ColourDistance(std::uint32_t a, std::uint32_t b);
 // The tones the `colours` of a set of lines are drawn in on `background`:
 // each reaches `minRatio`, and no two differ by less than `minDistance`

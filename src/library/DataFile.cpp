@@ -295,6 +295,20 @@ std::string DatValuesMissing(ProgramState& s, const std::string& path)
     return why;
 }
 
+int LoggerChannelCount(int loggerType)
+{
+    switch (loggerType) {
+    case -1: return 0;
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 31;
+    case 4:
+    case 5:
+    case 6: return 27;
+    default: return 14;   // the EZ logger's 14-channel stream among them
+    }
+}
+
 int LoggerFormatChannels(ProgramState& s, int loggerType)
 {
     DataHeaders& d = s.dat;
@@ -302,32 +316,31 @@ int LoggerFormatChannels(ProgramState& s, int loggerType)
     d.LoggerSubModel = 0;
     d.LoggerFamily4Flag = 0;
     switch (loggerType) {
-    case -1: return 0;
-    case 0: return 3;
-    case 1: return 4;
-    case 2: return 31;
-    case 4:
-        d.LoggerFamily = 3;
-        return 27;
+    case -1:
+    case 0:
+    case 1:
+    case 2: break;
+    case 4: d.LoggerFamily = 3; break;
     case 5:
         d.LoggerFamily = 3;
         d.LoggerSubModel = 1;
-        return 27;
+        break;
     case 6:
         d.LoggerFamily = 4;
         d.LoggerFamily4Flag = 1;
         d.DataDelimiter = ":::";
-        return 27;
+        break;
     case 7:
         // The EZ logger: the sound input, whose recording is converted as
         // a 14-channel stream. It speaks no text commands, so no delimiter.
         d.LoggerFamily = 2;
-        return 14;
+        break;
     default:
         d.LoggerFamily = 1;
         d.DataDelimiter = "> ";
-        return 14;
+        break;
     }
+    return LoggerChannelCount(loggerType);
 }
 
 // ---- rescaling RPM values ---------------------------------------------------

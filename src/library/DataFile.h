@@ -71,8 +71,14 @@ bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view 
 std::string DatValuesMissing(ProgramState& s, const std::string& path);
 
 // Sets the logger identity for a logger type (logger spec item 0) and
-// returns how many logger channels the channel lists show first.
+// returns how many logger channels the channel lists show first. Only a
+// new test, made for that logger, takes its identity so; everything that
+// works on a recording keeps the identity of the logger that made it (its
+// data file's header) and asks LoggerChannelCount.
 int LoggerFormatChannels(ProgramState& s, int loggerType);
+// How many logger channels the channel lists of a logger type show first;
+// the logger identity stays as it is.
+int LoggerChannelCount(int loggerType);
 
 // ---- rescaling RPM values ---------------------------------------------------
 

@@ -23,7 +23,6 @@ constexpr const char* kPeakMark = " Pk";
 // Test conditions items (section 3) and engine items (section 2).
 constexpr int kPeak1 = 45, kPeak1Rpm = 46, kPeak2 = 47, kPeak2Rpm = 48;
 constexpr int kBore = 1, kCylinders = 2, kStroke = 3;
-constexpr double kMillimetresPerInch = 25.4;
 
 std::string& item(ProgramState& s, int section, int number)
 {
@@ -120,20 +119,11 @@ bool EngineInMillimetres(const ProgramState& s)
     return s.prefs.Pref[kPrefMetric] == 1 || s.prefs.Pref[kPrefMetricEngine] == 1;
 }
 
-double CubicInches(double bore, double stroke, double cylinders, bool millimetres)
-{
-    if (millimetres) {
-        bore /= kMillimetresPerInch;
-        stroke /= kMillimetresPerInch;
-    }
-    return cylinders * stroke * bore * bore * 0.7854;
-}
-
 EngineSizes EngineSizesInInches(const std::string& bore, const std::string& stroke, const std::string& cylinders,
                                 bool millimetres)
 {
     auto inches = [millimetres](const std::string& length) {
-        return millimetres && !Trim(length).empty() ? Format(Val(length) / kMillimetresPerInch, "0.000") : length;
+        return millimetres && !Trim(length).empty() ? Format(LengthInInches(Val(length), true), "0.000") : length;
     };
     return {inches(bore), inches(stroke), CubicInches(Val(bore), Val(stroke), Val(cylinders), millimetres)};
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/EngineSize.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -42,10 +44,6 @@ std::string HistoryPeakBasis(const ProgramState& s);
 // Whether the current test's engine lengths are in millimetres (metric
 // units, or metric engine inputs).
 bool EngineInMillimetres(const ProgramState& s);
-// The displacement in cubic inches of `cylinders` of a bore and stroke in
-// inches, or in millimetres with `millimetres`.
-constexpr double kCubicCentimetresPerCubicInch = 16.387064;
-double CubicInches(double bore, double stroke, double cylinders, bool millimetres);
 // An engine's sizes in the units the History Log and the Library's
 // previews head them with, whatever units its file keeps: bore and stroke
 // in inches (lengths in millimetres are converted and written "0.000",

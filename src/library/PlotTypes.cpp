@@ -106,7 +106,7 @@ std::vector<std::string> BuildPlotTypes(ProgramState& s, int which, const std::v
         return slot < sp.size() ? sp[slot] : std::string();
     };
     const int channels = std::clamp(
-        LoggerFormatChannels(s, static_cast<int>(Int(Val(spec(kSpecLogger, kLoggerTypeItem))))), 0, kMaxChannels);
+        LoggerChannelCount(static_cast<int>(Int(Val(spec(kSpecLogger, kLoggerTypeItem))))), 0, kMaxChannels);
     const bool chassis = Val(spec(kSpecDyno, kDynoTypeItem)) > kDynoLastEngineType;
     const bool atRolls = s.prefs.Pref[kPrefChassisTorqueAtRolls] == 1;
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "calc/LapFile.h"
+#include "core/EngineSize.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"

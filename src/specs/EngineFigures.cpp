@@ -1,5 +1,6 @@
 #include "specs/EngineFigures.h"
 
+#include "core/EngineSize.h"
 #include "core/PrefIndex.h"
 #include "core/VbText.h"
 
@@ -9,20 +10,18 @@ EngineVolumeLabels EngineVolumes(const std::string& bore, const std::string& cyl
                                  const std::string& ratio, bool metric, const std::string& tqHpFormat)
 {
     EngineVolumeLabels out;
-    const double k = metric ? 0.03937007874015748 : 1.0;
-    const double b = k * Val(bore), s = k * Val(stroke);
-    if (s == 0)
+    if (Val(stroke) == 0)
         return out;
     out.changed = true;
-    const double v = s * b * b * 0.7854;
+    const double v = CubicInches(Val(bore), Val(stroke), 1, metric);   // one cylinder
     const double n = Val(cylinders), r = Val(ratio);
     if (n == 0 || v == 0)
         return out;
     std::string shortFormat = tqHpFormat.empty() ? tqHpFormat : tqHpFormat.substr(0, tqHpFormat.size() - 1);
     out.displacementCid = Format(v * n, tqHpFormat) + " cid";
-    out.displacementCcs = Format(v * n * 16.39, shortFormat) + " ccs";
+    out.displacementCcs = Format(v * n * kCubicCentimetresPerCubicInch, shortFormat) + " ccs";
     if (r != 0 && r != 1)
-        out.chamber = "Chmbr: " + Format(16.39 * v / (r - 1), shortFormat) + " ccs";
+        out.chamber = "Chmbr: " + Format(kCubicCentimetresPerCubicInch * v / (r - 1), shortFormat) + " ccs";
     return out;
 }
 

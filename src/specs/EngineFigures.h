@@ -9,7 +9,7 @@ namespace zl {
 struct EngineVolumeLabels {
     bool changed = false;          // false: a stroke of 0 leaves the labels as they are
     std::string displacementCid;   // "349.85 cid"
-    std::string displacementCcs;   // "5734.0 ccs"
+    std::string displacementCcs;   // "5733.0 ccs"
     std::string chamber;           // "Chmbr: 82.7 ccs", empty for a ratio of 0
 };
 

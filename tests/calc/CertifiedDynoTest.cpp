@@ -244,13 +244,14 @@ TEST(SpeedChannels, ProgramStateUse)
     s.channels.ChannelInUse[20] = 1;
     s.channels.ChannelType[20] = "Dyno Wheel RPM";
     s.calc.CalcWarnings[0] = "old warning";
+    s.dat.LoggerFamily = 1;   // the recording's logger, whatever the specs now name
     int wheel = 9, dynoWheel = 9;
     FindSpeedChannels(s, wheel, dynoWheel);
     EXPECT_EQ(wheel, 20);
     EXPECT_EQ(dynoWheel, 20);
     EXPECT_EQ(s.channels.ChannelType[1], "6 Cylinder, 2 Stroke");
     EXPECT_EQ(s.calc.CalcWarnings[0], "");
-    EXPECT_EQ(s.dat.LoggerFamily, 3);
+    EXPECT_EQ(s.dat.LoggerFamily, 1);
 
     // Nothing found: the caller's wheel channel stays.
     s.channels.ChannelInUse[20] = 0;

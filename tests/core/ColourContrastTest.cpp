@@ -48,9 +48,9 @@ TEST(ColourContrast, ReadableToneKeepsTheHueAndReachesTheRatio)
 
 // The tones of a graph's lines: every colour number on each graph background
 // (black screen, grey screen, white screen and paper) reads at 4.5:1, and no
-// two differ by less than the tone distance: bright green darkened for paper
-// no longer lands on dark green, nor cyan on teal, yellow on olive, light
-// grey on dark grey.
+// two differ by less than the tone distance as the eye sees it: bright green
+// darkened for paper no longer lands on dark green, nor cyan on teal, yellow
+// on olive, light grey on dark grey.
 TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
 {
     const std::vector<std::uint32_t> palette(kStandardColors.begin(), kStandardColors.end());
@@ -67,7 +67,7 @@ TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
             }
             for (size_t j = i + 1; j < tones.size(); ++j) {
                 if (j != b) {
-                    EXPECT_GE(ColourDistance(tones[i], tones[j]), 20.0)
+                    EXPECT_GE(ColourDistance(tones[i], tones[j]), 14.0)
                         << "colours " << i << " and " << j << " on " << b << std::hex << ": " << tones[i] << ", "
                         << tones[j];
                 }
@@ -81,10 +81,27 @@ TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
     // A colour given twice is drawn in one tone.
     const std::vector<std::uint32_t> twice = DistinctReadableTones({0x00FF00, 0x008000, 0x00FF00}, 0xFFFFFF);
     EXPECT_EQ(twice[0], twice[2]);
-    EXPECT_GE(ColourDistance(twice[0], twice[1]), 20.0);
-    // Distances of known pairs: the same colour 0, black to white 100.
-    EXPECT_NEAR(ColourDistance(0x123456, 0x123456), 0.0, 1e-9);
-    EXPECT_NEAR(ColourDistance(0x000000, 0xFFFFFF), 100.0, 0.01);
+    EXPECT_GE(ColourDistance(twice[0], twice[1]), 14.0);
+}
+
+// The colour difference weighs a step as the eye sees it: the printed green
+// 4B780F beside dark green lies 20 apart in plain Lab distance, yet the two
+// read as one line on paper.
+TEST(ColourContrast, ColourDistanceAsTheEyeSeesIt)
+{
+    const struct {
+        std::uint32_t a, b;
+        double distance;
+    } cases[] = {
+        {0x123456, 0x123456, 0.0},    {0x000000, 0xFFFFFF, 100.0}, {0x008000, 0x4B780F, 7.15},
+        {0x008000, 0x00FF00, 34.51},  {0x000080, 0x0000FF, 16.55}, {0xFF0000, 0x00FF00, 86.62},
+        {0xC0C0C0, 0xFFFFFF, 14.12},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ColourDistance(c.a, c.b), c.distance, 0.01) << std::hex << c.a << " " << c.b;
+        EXPECT_NEAR(ColourDistance(c.b, c.a), c.distance, 0.01) << std::hex << c.b << " " << c.a;
+    }
+    EXPECT_LT(ColourDistance(0x008000, 0x4B780F), kToneDistance);
 }
 
 } // namespace

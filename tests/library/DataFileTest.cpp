@@ -237,6 +237,7 @@ TEST(LoggerFormatChannels, LoggerTypeGivesChannelCountAndIdentity)
         EXPECT_EQ(s.dat.LoggerSubModel, c.subModel) << c.type;
         EXPECT_EQ(s.dat.LoggerFamily4Flag, c.flag4) << c.type;
         EXPECT_EQ(s.dat.DataDelimiter, c.delimiter) << c.type;
+        EXPECT_EQ(LoggerChannelCount(c.type), c.channels) << c.type;
     }
 }
 

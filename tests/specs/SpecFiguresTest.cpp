@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include "core/EngineSize.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/HistoryLog.h"
 #include "specs/CustomerList.h"
 #include "specs/DynoWheels.h"
 #include "specs/EngineFigures.h"
@@ -49,7 +52,7 @@ TEST(EngineFigures, VolumesFollowBoreStrokeAndCylinders)
     auto v = EngineVolumes("4.000", "8", "3.480", "10", false, "######.00");
     EXPECT_TRUE(v.changed);
     EXPECT_EQ(v.displacementCid, "349.85 cid");
-    EXPECT_EQ(v.displacementCcs, "5734.0 ccs");
+    EXPECT_EQ(v.displacementCcs, "5733.0 ccs");
     EXPECT_EQ(v.chamber, "Chmbr: 79.6 ccs");
     auto m = EngineVolumes("101.6", "8", "88.392", "", true, "######.00");
     EXPECT_EQ(m.displacementCid, "349.85 cid");
@@ -59,6 +62,31 @@ TEST(EngineFigures, VolumesFollowBoreStrokeAndCylinders)
     EXPECT_TRUE(none.changed);
     EXPECT_EQ(none.displacementCid, "");
     EXPECT_EQ(EngineVolumes("4", "8", "3.48", "1", false, "######.00").chamber, "");
+}
+
+// The engine screen sizes an engine as the main screen, the History Log and
+// the Library's previews do, in either unit system: one displacement in
+// cubic inches and in cubic centimetres for the same bore, stroke and
+// cylinders.
+TEST(EngineFigures, VolumesAreTheEngineSizeTheOtherWindowsShow)
+{
+    const struct {
+        const char *bore, *stroke, *cylinders;
+        bool millimetres;
+    } engines[] = {
+        {"4.000", "3.480", "8", false}, {"101.6", "88.392", "8", true}, {"86", "86", "4", true},
+        {"3.622", "4.000", "8", false}, {"3.25", "2.75", "1", false},
+    };
+    for (const auto& e : engines) {
+        const EngineVolumeLabels shown = EngineVolumes(e.bore, e.cylinders, e.stroke, "10", e.millimetres, "######.00");
+        const double cid = CubicInches(Val(e.bore), Val(e.stroke), Val(e.cylinders), e.millimetres);
+        EXPECT_EQ(shown.displacementCid, Format(cid, "######.00") + " cid") << e.bore;
+        EXPECT_EQ(shown.displacementCcs, Format(cid * kCubicCentimetresPerCubicInch, "######.0") + " ccs") << e.bore;
+        const EngineSizes listed = EngineSizesInInches(e.bore, e.stroke, e.cylinders, e.millimetres);
+        EXPECT_DOUBLE_EQ(listed.cubicInches, cid) << e.bore;
+    }
+    // 2.0 litres of 86 x 86 mm four: 1998 cc on every window.
+    EXPECT_EQ(EngineVolumes("86", "4", "86", "", true, "######.00").displacementCcs, "1998.2 ccs");
 }
 
 TEST(EngineFigures, FuelCaptionAndInertiaHighlight)

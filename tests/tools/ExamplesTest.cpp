@@ -14,7 +14,10 @@
 #include "calcmenu/ChannelPanelRules.h"
 #include "calcmenu/SensorLists.h"
 #include "calc/MakeOutput.h"
+#include "calc/NoiseSpikes.h"
 #include "calc/RunFinder.h"
+#include "calc/SpeedChannels.h"
+#include "calc/TimeSlip.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -26,6 +29,7 @@
 #include "graphs/GpsLaps.h"
 #include "graphs/TrackMap.h"
 #include "library/DataFile.h"
+#include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
 
@@ -361,6 +365,58 @@ TEST_F(ExamplesHome, DragRunStartsAtTheModelsLaunch)
     EXPECT_GT(s.runs.LapSegmentsB[1][0] / ex.rate, ex.finishTime);
 }
 
+// The chassis dyno's USB box recording, its specs then switched to a
+// Zephlog II and saved: everything that works on the recording still reads
+// it as the USB box's (its data file's header), so the pulls, their torque
+// and power and the logger identity are those before the switch.
+TEST_F(ExamplesHome, ARecordingKeepsItsLoggerAfterTheSpecsNameAnother)
+{
+    const DynoExample ex = ChassisDyno();
+    open(ex.test);
+    int count = -1;
+    ReadLapFile(s, d, count);   // reads the data file's header
+    const DataHeaders recorded = s.dat;
+    ASSERT_EQ(recorded.LoggerFamily, 3);
+    const auto identityKept = [&](const char* after) {
+        EXPECT_EQ(s.dat.LoggerFamily, recorded.LoggerFamily) << after;
+        EXPECT_EQ(s.dat.LoggerSubModel, recorded.LoggerSubModel) << after;
+        EXPECT_EQ(s.dat.LoggerFamily4Flag, recorded.LoggerFamily4Flag) << after;
+        EXPECT_EQ(s.dat.DataDelimiter, recorded.DataDelimiter) << after;
+    };
+    ASSERT_EQ(findRuns(3).runCount, 3);
+    const std::string name = s.ui.RunTypeTexts[1];
+    const auto before = timeGraph(2, {6, 16, 7});   // observed and corrected torque, power
+
+    changeSpec(1, 0, " 2");   // the Zephlog II
+    int wheel = 0, dynoWheel = 0;
+    FindSpeedChannels(s, wheel, dynoWheel);
+    identityKept("the speed channels");
+    const RunFinderResult found = findRuns(3);
+    EXPECT_EQ(found.runCount, 3);
+    EXPECT_EQ(found.kind, kDynoPulls);
+    EXPECT_EQ(s.ui.RunTypeTexts[1], name);
+    identityKept("the run finder");
+    EXPECT_EQ(timeGraph(2, {6, 16, 7}), before);
+    identityKept("the graph");
+    OutputRequest summary;
+    summary.OutputKind = -1;
+    MakeOutput(s, d, summary);
+    identityKept("the main screen's summary");
+    FindIntakeAirThermocouple(s);
+    identityKept("the intake air thermocouple");
+    BuildPlotTypes(s, 0, {});
+    identityKept("the list of graph types");
+    TimeSlipWindows none;
+    MatchTimeSlip(s, d, 1, none);
+    d.shown.clear();
+    identityKept("the time slip");
+    int mode = 1;                  // count only
+    d.answer(MsgAnswer::No);       // not edited out now
+    EditNoiseSpikes(s, d, s.test.CurrentTestPath, mode, {});
+    EXPECT_EQ(d.pendingAnswers(), 0u);
+    identityKept("the noise spikes");
+}
+
 // The road course: the laps the example ships are the model's laps, and the
 // laps the track map finds from GPS (the run finder's way for a road race
 // of the USB box) time the model's laps from another point of the course.
@@ -393,15 +449,14 @@ TEST_F(ExamplesHome, RoadCourseLapsAreTheModelsLapTimes)
     EXPECT_EQ(d.pendingAnswers(), 0u);
     EXPECT_EQ(found.kind, kRoadLaps);
     // The laps the track map finds are the laps the notes name, timed at
-    // the same place; the first, from the standing start, as near as the
-    // GPS tells when a standing car sets off (a few of its fixes).
+    // the same place, the first from the standing start too: the car's
+    // fixes show it setting off when it does.
     ASSERT_EQ(found.runCount, 4);
     for (int lap = 1; lap <= 4; ++lap)
-        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)],
-                    lap == 1 ? 0.5 : 0.1)
+        EXPECT_NEAR(s.runs.LapEndTime.at(static_cast<size_t>(lap)), ex.lapTimes[static_cast<size_t>(lap - 1)], 0.1)
             << "GPS lap " << lap;
     const double longest = *std::max_element(ex.lapTimes.begin(), ex.lapTimes.end());
-    EXPECT_NEAR(Val(s.ui.RunTypeTexts[4]), longest, 0.5);
+    EXPECT_NEAR(Val(s.ui.RunTypeTexts[4]), longest, 0.1);
     EXPECT_NE(s.specs.notes.TestNotes.find(Format(longest, "0.00") + " s"), std::string::npos) << s.specs.notes.TestNotes;
 }
 

@@ -398,6 +398,7 @@ RoadExample RoadCourse()
     double startAt = 1.0;
     bool done = false;
     double gpsX = 0, gpsY = 0, gpsV = 0;
+    bool held = false;   // a fix is there to hold
     long sample = 0;
     for (long i = -kRate * kTrackSubSteps / 2; !done; ++i) {
         const double time = static_cast<double>(i) * dt;
@@ -407,11 +408,19 @@ RoadExample RoadCourse()
             sensors.step(1.0 / kRate, n, moving ? 0.7 : 0.1, 250 * v / 190);
             rpm.push_back(pickup.sampleAt(time));
             water.push_back(sensors.waterCounts());
-            // The GPS gives a new fix ten times a second.
+            // The GPS gives a new fix ten times a second. A standing car's
+            // receiver holds the position it has (its static hold), so the
+            // fixes show the car setting off when it does, not a wander
+            // round the spot where it stands.
             if (sample % 2 == 0) {
                 const size_t k = course.index(y[0]);
-                gpsX = course.x[k] + 1.5 * gpsNoise.normal();
-                gpsY = course.y[k] + 1.5 * gpsNoise.normal();
+                const double x = course.x[k] + 1.5 * gpsNoise.normal();
+                const double yy = course.y[k] + 1.5 * gpsNoise.normal();
+                if (!(held && (!moving || stopped))) {
+                    gpsX = x;
+                    gpsY = yy;
+                }
+                held = true;
                 gpsV = Mph(v) * (1 + 0.003 * gpsNoise.normal());
             }
             lat.push_back(static_cast<int16_t>(std::lround(gpsY / kFeetPerCount)));
@@ -490,7 +499,8 @@ RoadExample RoadCourse()
                   "Four laps from a standing start at the pit exit, where the lap beacon stands (260 ft before "
                   "the start/finish line), and half an in lap. The course is " +
                       Format(course.length / kFeetPerMile, "0.00") + " miles; the laps, timed at the beacon: " + laps +
-                      ".\r\n"
+                      " (the track map times them from the GPS fixes, ten a second, to about a tenth of a "
+                      "second).\r\n"
                       "There is no dyno: its inertia (a component of the dyno specs) is set to the car's weight as "
                       "the engine sees it in fourth gear.\r\n"
                       "Made by the example generator from a physical model of the car on the course.\r\n",

@@ -29,6 +29,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
 #include "platform/WindowPicture.h"
 #include "specs/SpecPrintout.h"
@@ -716,10 +717,8 @@ bool frmCalcData::eventFilter(QObject* watched, QEvent* e)
 
 void frmCalcData::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        cancel();
+    if (LeaveOnEscape(e, [this] { cancel(); }))
         return;
-    }
     // Enter on a button presses it (the window's own key handlers do
     // nothing else).
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {

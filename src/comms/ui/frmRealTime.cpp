@@ -33,6 +33,7 @@
 #include "core/AtomicFile.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
 
 namespace zl {
@@ -1262,10 +1263,8 @@ void frmRealTime::resizeEvent(QResizeEvent* e)
 
 void frmRealTime::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        requestClose();
+    if (LeaveOnEscape(e, [this] { requestClose(); }))
         return;
-    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         focusNextChild();
         return;

@@ -25,6 +25,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ui/UiText.h"
+#include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
 #include "specs/ChoiceLists.h"
 
@@ -459,11 +460,8 @@ void frmNewTest::closeEvent(QCloseEvent* e)
 
 void frmNewTest::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        cancel();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!LeaveOnEscape(e, [this] { cancel(); }))
+        QMainWindow::keyPressEvent(e);
 }
 
 void frmNewTest::changeEvent(QEvent* e)

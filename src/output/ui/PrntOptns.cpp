@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "output/PrintOptions.h"
+#include "platform/EscapeKey.h"
 #include "platform/QtSystem.h"
 
 namespace zl {
@@ -155,11 +156,8 @@ void PrntOptns::changeEvent(QEvent* e)
 void PrntOptns::keyPressEvent(QKeyEvent* e)
 {
     // Escape presses Close, the window's Cancel button.
-    if (e->key() == Qt::Key_Escape) {
-        closeCommand();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!LeaveOnEscape(e, [this] { closeCommand(); }))
+        QWidget::keyPressEvent(e);
 }
 
 void PrntOptns::closeEvent(QCloseEvent* e)

@@ -25,6 +25,7 @@
 #include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
 #include "library/SpecFile.h"
+#include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
 #include "specs/HelpFile.h"
@@ -790,12 +791,8 @@ void SpecScreen::changeEvent(QEvent* e)
 // does Escape leave the screen (a window-wide shortcut would fire over them).
 void SpecScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        if (!QApplication::activePopupWidget())
-            escapePressed();
-        return;
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!LeaveOnEscape(e, [this] { escapePressed(); }))
+        QMainWindow::keyPressEvent(e);
 }
 
 void SpecScreen::closeEvent(QCloseEvent* e)

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/ProgramState.h"
+#include "platform/EscapeKey.h"
 #include "specs/ui/SpecScreen.h"
 
 namespace zl {
@@ -66,12 +66,8 @@ void frmDispCmnts::changeEvent(QEvent* e)
 // took the key.
 void frmDispCmnts::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        if (!QApplication::activePopupWidget())
-            unloadWindow();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!LeaveOnEscape(e, [this] { unloadWindow(); }))
+        QWidget::keyPressEvent(e);
 }
 
 void frmDispCmnts::closeEvent(QCloseEvent* e)

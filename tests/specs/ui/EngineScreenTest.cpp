@@ -36,7 +36,7 @@ TEST(frmHead, ActivationShowsTheEngineWithoutCountingAsAnEdit)
     EXPECT_EQ(t.w->windowTitle(), QString("Engine Specs   [ Untitled ]"));
     EXPECT_EQ(t.s.test.EngineFileName, "Untitled");
     EXPECT_EQ(t.w->volumeLabel(0)->text(), QString("349.85 cid"));
-    EXPECT_EQ(t.w->volumeLabel(1)->text(), QString("5734.0 ccs"));
+    EXPECT_EQ(t.w->volumeLabel(1)->text(), QString("5733.0 ccs"));
     EXPECT_EQ(t.w->specName(1)->text(), QString("Bore, in."));
     EXPECT_EQ(t.w->specName(34)->text(), QString("EFI System"));
     // Every item on the screen carries the name of what it records.
