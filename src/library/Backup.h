@@ -11,9 +11,11 @@
 //   <drive>\ZLGBK<n>                             "ZLG Backup Count" CR LF, n the
 //                                               media number from 1
 //
-// The backup runs inside the menu command, shows its progress in the main
-// window's frame "Backup Progress", lets window events through after every
-// file and stops when asked through StopRequest (the frame's "Stop Backup").
+// The menu command starts the backup; after every file it goes on from the
+// clock's timer once no other command runs, so window events come through
+// between files. It shows its progress in the main window's frame "Backup
+// Progress" and stops when asked through StopRequest (the frame's "Stop
+// Backup").
 // A media that fills up can be followed by another.
 #pragma once
 
