@@ -130,6 +130,29 @@ private:
     std::vector<std::pair<QPointer<QWidget>, size_t>> shown_;
 };
 
+// Whether a window is still there for the rest of an action (a click's
+// release, the next key typed) as it was when the action began: shown,
+// with the same modal window up and as many commands running. A window
+// system gives what comes after a change to the window that is there then.
+class Unchanged {
+public:
+    Unchanged(const StepGate& gate, QWidget* w)
+        : gate_(gate), window_(w), modal_(QApplication::activeModalWidget()), commands_(gate.commands())
+    {
+    }
+    bool operator()() const
+    {
+        return window_ && window_->isVisible() && window_->windowHandle() &&
+               QApplication::activeModalWidget() == modal_ && gate_.commands() == commands_;
+    }
+
+private:
+    const StepGate& gate_;
+    QPointer<QWidget> window_;
+    const QWidget* modal_;
+    size_t commands_;
+};
+
 // Ends the program: not taken.
 const char* const kLeftOut[] = {"mnuFilExit"};
 
@@ -395,8 +418,13 @@ private:
         const QPoint inWindow = c->mapTo(w, at);
         const bool twice = chance(10);
         note(std::string(twice ? "double click " : "click ") + nameOf(c) + " in " + nameOf(w));
-        if (twice) QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, inWindow);
-        else QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow);
+        // Each press and release while the window is still there to take
+        // it; a second click soon after the first is a double click.
+        const Unchanged still(s_.steps, w);
+        for (int i = 0; i < (twice ? 2 : 1) && still(); ++i) {
+            QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, inWindow);
+            if (still()) QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, inWindow);
+        }
     }
 
     void type(QWidget* w)
@@ -404,14 +432,10 @@ private:
         static const char* const texts[] = {"12", "abc", "3.5", "-", "Timing +2"};
         const char* text = texts[pick(5)];
         note(std::string("type \"") + text + "\" in " + nameOf(w));
-        // Each key while the window is still there to take it, as it was.
-        QPointer<QWidget> into = w;
-        const QWidget* modal = QApplication::activeModalWidget();
-        const size_t commands = s_.steps.commands();
-        for (const char* c = text; *c && into && into->isVisible() && into->windowHandle() &&
-                                   QApplication::activeModalWidget() == modal && s_.steps.commands() == commands;
-             ++c)
-            QTest::keyClick(into->windowHandle(), *c);
+        // Each key while the window is still there to take it.
+        const Unchanged still(s_.steps, w);
+        for (const char* c = text; *c && still(); ++c)
+            QTest::keyClick(w->windowHandle(), *c);
     }
 
     void closeFromFrame(QWidget* w)
