@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/StepGate.h"
@@ -119,6 +120,16 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
     return QApplication::notify(receiver, e);
+}
+
+void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
+{
+    QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
+        gate.whenNoCommand(name, window, [alive = QPointer<QObject>(window), work] {
+            if (alive)
+                work();
+        });
+    });
 }
 
 CommandWatch::CommandWatch(StepGate& gate)

@@ -11,6 +11,8 @@
 // answer is deleted once that command has returned.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -59,5 +61,14 @@ private:
     StepGate* before_ = nullptr;
     bool set_ = false;
 };
+
+// Runs `work` from the event loop as a command of `window` once no other
+// command runs: a window's reaction to the window system (its activation,
+// the focus leaving it) that may ask something never runs inside another
+// command nor inside the window system's own event, and the window's
+// deletion waits until it has returned. Nothing runs for a window that has
+// gone meanwhile. Work of the same window and name that waits already is
+// not queued twice.
+void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
 
 } // namespace zl

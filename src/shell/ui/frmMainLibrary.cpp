@@ -191,13 +191,9 @@ void frmMain::libraryWindowEvent(QEvent* e)
         // to the questions it asks): a command may have set the test's path
         // for its own work, the external drive's above all. The save waits
         // until the command has returned and put the path back.
-        QTimer::singleShot(0, &deferred_, [this] {
-            s_.steps.whenNoCommand("save of the changed test", this, [self = QPointer<frmMain>(this)] {
-                if (!self)
-                    return;
-                self->deactivationSaveQueued_ = false;
-                self->saveChangedTest();
-            });
+        CommandLater(s_.steps, this, "save of the changed test", [this] {
+            deactivationSaveQueued_ = false;
+            saveChangedTest();
         });
     }
 }
