@@ -306,6 +306,9 @@ private:
     // modal window whose event loop turns now.
     bool mayAct() const
     {
+        // A pop-up menu takes the user's next action, whatever opened it (a
+        // menu that runs its own event loop inside a command included).
+        if (QApplication::activePopupWidget()) return questions_ == 0;
         return questions_ == 0 && modal_.userMayAct() &&
                (acting_.empty() || QApplication::activeModalWidget() != acting_.back());
     }
