@@ -7,8 +7,9 @@
 // so that the guard stops a command entered inside another and a window
 // destroyed while one of its commands runs. A modal window a command
 // shows is that command's own: the commands of that window run inside it.
-// A window closed (to be deleted) while one of its commands waits for an
-// answer is deleted once that command has returned.
+// A window closed (to be deleted) while one of its commands, or a command
+// of a window it holds, waits for an answer is deleted once that command
+// has returned.
 #pragma once
 
 #include <functional>
@@ -40,6 +41,9 @@ private:
         size_t commands;   // the commands running when it was shown
     };
     bool inner(QWidget* window);
+    // A command of `receiver`, or of a window it holds, runs.
+    bool commandRunsIn(QObject* receiver) const;
+    void deleteWhenNoCommand(QObject* window);
     void watchDestruction(QWidget* window, const std::string& name);
 
     StepGate* gate_ = nullptr;
