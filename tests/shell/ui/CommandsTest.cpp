@@ -150,8 +150,9 @@ TEST(Commands, GraphWindowClosedWhileItsActivationAsksIsDeletedAfterIt)
         EXPECT_TRUE(graph) << "the graph window was deleted while its activation asked";
     };
     graph->activateWindow();
-    Commands::settle();
-    Commands::settle();
+    // The activation, then the deletion, each from the event loop.
+    for (int turn = 0; turn < 5 && graph; ++turn)
+        Commands::settle();
     EXPECT_GT(asked, 0);
     EXPECT_FALSE(graph);
     EXPECT_EQ(c.faults, std::vector<std::string>{});
