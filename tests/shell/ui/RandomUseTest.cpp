@@ -12,7 +12,10 @@
 // entered inside another, or a window destroyed while one of its commands
 // runs, stops the test at once, naming both and the seed; under the
 // sanitizers a freed read does. Left out: the exit (File > Exit Program, the
-// main window's close box) ends the program. No device answers on any port.
+// main window's close box) ends the program. No device answers on any port,
+// and a wait inside a device exchange passes at once without turning the
+// event loop: Current Readings, which read until they are stopped, then
+// keep the user out, so a long run that starts them may not end.
 //
 // ZEPHLOG_RANDOM_STEPS sets the number of actions per seed (a few hundred by
 // default), ZEPHLOG_RANDOM_SEED the first seed; ZEPHLOG_RANDOM_LOG=1 lists
@@ -452,8 +455,7 @@ private:
         w->windowHandle()->close();
     }
 
-    // Done: every modal window is left (Escape, else closed), then the loop
-    // ends.
+    // Done: every modal window is left, then the loop ends.
     void windDown()
     {
         QWidget* modal = QApplication::activeModalWidget();
@@ -468,9 +470,12 @@ private:
         }
         QTimer::singleShot(0, QCoreApplication::instance(), [this] { step(); });
         note("leaving " + nameOf(modal));
+        // Escape, its close box, or one of its buttons (a window without a
+        // close box closes when its work is done or stopped).
         acting_.push_back(modal);
         if (windDownTries_ % 3 == 0 || !modal->windowHandle()) modal->close();
-        else QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+        else if (windDownTries_ % 3 == 1) QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+        else click(modal);
         acting_.pop_back();
     }
 
