@@ -232,16 +232,15 @@ void StepGate::whenNoCommand(std::string name, const void* owner, std::function<
         work();
         return;
     }
-    if (commands_.empty() && !steps_.empty()) {
-        // A step runs with no command around it: after it, between steps.
-        release("work that waits for no command", owner, [this, n = std::move(name), owner, w = std::move(work)] {
-            whenNoCommand(n, owner, w);
-        });
-        return;
-    }
     for (const Waiting& w : waiting_)
         if (w.owner == owner && w.name == name) return;
+    // It waits with the rest, so that a window destroyed meanwhile takes
+    // its work with it (a window keeps no owner token).
     waiting_.push_back({std::move(name), owner, std::move(work)});
+    if (commands_.empty() && !steps_.empty()) {
+        // A step runs with no command around it: after it, between steps.
+        release("work that waits for no command", nullptr, [this] { runWaiting(); });
+    }
 }
 
 void StepGate::runWaiting()

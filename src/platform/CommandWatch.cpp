@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/StepGate.h"
@@ -87,6 +88,34 @@ void CommandApplication::watchDestruction(QWidget* window, const std::string& na
     });
 }
 
+void CommandApplication::deleteWhenNoCommand(QObject* window)
+{
+    // The window system's deletion of it has been taken, and Qt posts no
+    // second one for the same object: it is deleted here, from the event
+    // loop (no handler of the window is running then), once no command
+    // and no step runs.
+    gate_->whenNoCommand("deletion of a closed window", window, [this, gone = QPointer<QObject>(window)] {
+        QTimer::singleShot(0, this, [this, gone] {
+            if (!gone)
+                return;
+            if (gate_ && (gate_->commands() > 0 || gate_->busy()))
+                deleteWhenNoCommand(gone.data());
+            else
+                delete gone.data();
+        });
+    });
+}
+
+bool CommandApplication::commandRunsIn(QObject* receiver) const
+{
+    if (gate_->commandRuns(receiver))
+        return true;
+    if (gate_->commands() == 0 || !receiver->isWidgetType())
+        return false;
+    const auto held = static_cast<QWidget*>(receiver)->findChildren<QWidget*>();
+    return std::any_of(held.begin(), held.end(), [this](QWidget* w) { return w->isWindow() && gate_->commandRuns(w); });
+}
+
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
     if (!gate_ || !receiver)
@@ -96,14 +125,12 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
         if (w->isWindow() && w->isModal())
             modal_.push_back({w, gate_->commands()});
     }
-    if (e->type() == QEvent::DeferredDelete && gate_->commandRuns(receiver)) {
-        // A window closed while one of its commands waits for an answer
+    if (e->type() == QEvent::DeferredDelete && commandRunsIn(receiver)) {
+        // A window closed while one of its commands, or a command of a
+        // window it holds (and deletes with itself), waits for an answer
         // stays until that command has returned: the command finds it
         // closed, not gone.
-        gate_->whenNoCommand("deletion of a closed window", receiver, [gone = QPointer<QObject>(receiver)] {
-            if (gone)
-                gone->deleteLater();
-        });
+        deleteWhenNoCommand(receiver);
         return true;
     }
     const char* kind = commandKind(receiver, e);
@@ -119,6 +146,16 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
     return QApplication::notify(receiver, e);
+}
+
+void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
+{
+    QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
+        gate.whenNoCommand(name, window, [alive = QPointer<QObject>(window), work] {
+            if (alive)
+                work();
+        });
+    });
 }
 
 CommandWatch::CommandWatch(StepGate& gate)

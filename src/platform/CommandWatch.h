@@ -7,10 +7,13 @@
 // so that the guard stops a command entered inside another and a window
 // destroyed while one of its commands runs. A modal window a command
 // shows is that command's own: the commands of that window run inside it.
-// A window closed (to be deleted) while one of its commands waits for an
-// answer is deleted once that command has returned.
+// A window closed (to be deleted) while one of its commands, or a command
+// of a window it holds, waits for an answer is deleted once that command
+// has returned.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -38,6 +41,9 @@ private:
         size_t commands;   // the commands running when it was shown
     };
     bool inner(QWidget* window);
+    // A command of `receiver`, or of a window it holds, runs.
+    bool commandRunsIn(QObject* receiver) const;
+    void deleteWhenNoCommand(QObject* window);
     void watchDestruction(QWidget* window, const std::string& name);
 
     StepGate* gate_ = nullptr;
@@ -59,5 +65,14 @@ private:
     StepGate* before_ = nullptr;
     bool set_ = false;
 };
+
+// Runs `work` from the event loop as a command of `window` once no other
+// command runs: a window's reaction to the window system (its activation,
+// the focus leaving it) that may ask something never runs inside another
+// command nor inside the window system's own event, and the window's
+// deletion waits until it has returned. Nothing runs for a window that has
+// gone meanwhile. Work of the same window and name that waits already is
+// not queued twice.
+void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
 
 } // namespace zl

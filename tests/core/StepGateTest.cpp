@@ -233,6 +233,19 @@ TEST_F(Gate, WorkThatWaitsForNoCommandRunsOnceTheOutermostCommandHasReturned)
         done.push_back("send");
     });
     EXPECT_EQ(done, (std::vector<std::string>{"send", "save"}));
+    // So is the work of a window (which keeps no owner token: its waiting
+    // work goes when it is destroyed), as a command of that window.
+    done.clear();
+    gate.run("live readings start", nullptr, [&] {
+        gate.whenNoCommand("activation of the main window", &main, [&] {
+            EXPECT_TRUE(gate.commandRuns(&main));
+            done.push_back("activation");
+        });
+        gate.whenNoCommand("print after its wait", &calc, [&] { done.push_back("print"); });
+        gate.windowDestroyed(&calc, "zl::frmCalcData");
+        done.push_back("pass");
+    });
+    EXPECT_EQ(done, (std::vector<std::string>{"pass", "activation"}));
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 

@@ -38,6 +38,7 @@
 #include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/GraphLegendPane.h"
 #include "library/SpecFile.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
 #include "platform/WindowPlace.h"
@@ -494,7 +495,12 @@ void frmGraphx::focusChanged(QWindow* now)
     }
     const bool wasAway = away_;
     away_ = false;
-    if (wasAway && awayCounts_ && !closing_ && isVisible()) activate();
+    // The build may ask something: it runs as a command of the window,
+    // not inside the window system's focus change.
+    if (wasAway && awayCounts_ && !closing_ && isVisible())
+        CommandLater(s_.steps, this, "zl::frmGraphx: activation", [this] {
+            if (!closing_ && isVisible()) activate();
+        });
 }
 
 void frmGraphx::activate()

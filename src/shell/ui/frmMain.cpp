@@ -251,14 +251,10 @@ void frmMain::queueActivation()
     activationQueued_ = true;
     // Never inside a running command: an activation that comes while one
     // asks something waits until it has returned.
-    QTimer::singleShot(0, &deferred_, [this] {
-        s_.steps.whenNoCommand("activation of the main window", this, [self = QPointer<frmMain>(this)] {
-            if (!self)
-                return;
-            self->activationQueued_ = false;
-            if (!self->activating_ && !self->ending_ && !self->holdActivation_)
-                self->runActivateMain();
-        });
+    CommandLater(s_.steps, this, "activation of the main window", [this] {
+        activationQueued_ = false;
+        if (!activating_ && !ending_ && !holdActivation_)
+            runActivateMain();
     });
 }
 

@@ -326,9 +326,6 @@ private:
     QPointer<QWidget> readings_;
     QPointer<QWidget> weather_;
     bool deactivationSaveQueued_ = false;
-    // The context of the main window's own deferred work that is not a
-    // command of the window (a call queued to the window itself is one).
-    QObject deferred_;
     QPointer<QMainWindow> specScreen_;
     QPointer<QMainWindow> graphWindow_;   // the frmGraphx shown
     void connectGraphWindow();

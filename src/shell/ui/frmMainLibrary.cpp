@@ -192,12 +192,10 @@ void frmMain::libraryWindowEvent(QEvent* e)
         // for its own work, the external drive's above all. The save waits
         // until the command has returned, and writes only the test that
         // was current before it, under its own path.
-        QTimer::singleShot(0, &deferred_, [this] {
+        CommandLater(s_.steps, this, "save of the changed test", [this, own = OwnTestPath(s_)] {
             deactivationSaveQueued_ = false;
-            SaveWhenNoCommand(s_, "save of the changed test", this, [self = QPointer<frmMain>(this)] {
-                if (self)
-                    self->saveChangedTest();
-            });
+            if (s_.test.CurrentTestPath == own)
+                saveChangedTest();
         });
     }
 }

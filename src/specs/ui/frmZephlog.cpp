@@ -174,7 +174,12 @@ void frmZephlog::buildItems(QGridLayout* top)
             });
         });
     });
-    saveUsb_->setMenu(usbPopup);
+    // The menu opens under the button and the click returns: the item
+    // chosen is a command of its own (a button's own menu would run its
+    // event loop inside the press).
+    connect(saveUsb_, &QPushButton::clicked, this, [this, usbPopup] {
+        usbPopup->popup(saveUsb_->mapToGlobal(QPoint(0, saveUsb_->height())));
+    });
     g->addWidget(saveUsb_, kSaveUsbRow, kButtonColumn);
     // The box's orientation (item 6), small; a click enlarges it.
     label6_ = new QLabel;

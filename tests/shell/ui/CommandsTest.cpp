@@ -19,6 +19,7 @@
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/PrefIndex.h"
 #include "core/StepGate.h"
+#include "graphs/ui/frmGraphx.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmHistory.h"
@@ -121,6 +122,39 @@ TEST(Commands, GraphSelectionClosedWhileItsPrintWaitsPrintsNothing)
     c.clock.runLater();
     Commands::settle();
     EXPECT_TRUE(c.t.fake.printer.jobs.empty());
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
+// The graph window builds its graph again when it gets the focus back, and
+// that may ask something: it runs as a command of its own, not inside the
+// window system's focus change, so a close that comes while it asks is
+// carried out once it has returned.
+TEST(Commands, GraphWindowClosedWhileItsActivationAsksIsDeletedAfterIt)
+{
+    Commands c;
+    c.main->troubleshootButton()->click();
+    Commands::settle();
+    QPointer<frmGraphx> graph = c.main->graphWindow();
+    ASSERT_TRUE(graph);
+    c.main->activateWindow();
+    Commands::settle();
+    // The test's data is gone: the new build says so.
+    fs::rename(c.t.cfg.substr(0, c.t.cfg.size() - 4) + ".DAT", c.t.cfg + ".gone");
+    c.t.fake.dialogs.autoOk = true;
+    int asked = 0;
+    c.t.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.text.find("no test data could") == std::string::npos || asked++ || !graph) return;
+        EXPECT_TRUE(c.t.s.steps.commandRuns(graph.data())) << "the activation is no command of the graph window";
+        graph->close();
+        Commands::settle();
+        EXPECT_TRUE(graph) << "the graph window was deleted while its activation asked";
+    };
+    graph->activateWindow();
+    // The activation, then the deletion, each from the event loop.
+    for (int turn = 0; turn < 5 && graph; ++turn)
+        Commands::settle();
+    EXPECT_GT(asked, 0);
+    EXPECT_FALSE(graph);
     EXPECT_EQ(c.faults, std::vector<std::string>{});
 }
 

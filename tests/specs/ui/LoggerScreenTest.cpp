@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -26,6 +27,7 @@
 #include "library/CurrentTestCopy.h"
 #include "library/MasterSpecs.h"
 #include "library/SpecFile.h"
+#include "platform/CommandWatch.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmLoggerOrientation.h"
 #include "specs/ui/frmZephlog.h"
@@ -573,6 +575,39 @@ TEST(frmZephlog, AScreenOfAnEndedNewTestLeavesTheCurrentTestAlone)
     EXPECT_EQ(t.s.channels.ChannelType, before.channels.ChannelType);
     EXPECT_EQ(t.s.channels.ChannelInUse, before.channels.ChannelInUse);
     EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
+}
+
+// The USB box's button opens its menu and returns: the item chosen from it
+// is a command of its own, not one inside the button's press.
+TEST(frmZephlog, TheUsbBoxMenuIsChosenFromAfterTheButtonsClickHasReturned)
+{
+    LoggerScreen t(" 4");
+    t.fake.dialogs.autoOk = true;
+    t.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.buttons != MsgButtons::OK) t.fake.dialogs.answer(MsgAnswer::No);
+    };
+    std::vector<std::string> faults;
+    t.s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
+    CommandWatch watch(t.s.steps);
+    t.open();
+    t.w->show();
+    QApplication::processEvents();
+    auto* button = t.w->findChild<QPushButton*>("cmdSaveUsb");
+    ASSERT_TRUE(button && button->isVisible());
+    QPointer<QWidget> menu;
+    size_t commandsWhileOpen = 99;
+    QTimer::singleShot(0, [&] {
+        menu = QApplication::activePopupWidget();
+        commandsWhileOpen = t.s.steps.commands();
+        if (menu) QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    });
+    QTest::mouseClick(t.w->windowHandle(), Qt::LeftButton, {}, button->mapTo(t.w.get(), button->rect().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(menu) << "no menu opened";
+    EXPECT_TRUE(qobject_cast<QMenu*>(menu.data()));
+    EXPECT_EQ(commandsWhileOpen, 0u);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    t.fake.dialogs.onShow = nullptr;
 }
 
 TEST(frmZephlog, LoggerToolsAndTheCardSampleRateAtTheExit)
