@@ -20,17 +20,21 @@
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
 #include "calcmenu/LiveSettings.h"
+#include "calcmenu/ReportFormats.h"
 #include "calcmenu/WeatherCalibration.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "graphs/GraphFormatFile.h"
 #include "library/DataFile.h"
+#include "library/MasterSpecs.h"
 #include "library/WeatherCal.h"
 #include "shell/MainScreen.h"
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
+#include "specs/ChoiceLists.h"
 #include "support/FakeServices.h"
 #include "support/FileStates.h"
 
@@ -42,6 +46,8 @@ namespace fs = std::filesystem;
 using test::FileKind;
 
 const char* const kFirstExample = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+// The user's own graph and report formats.
+const char* const kFormatName = "Mine";
 
 // The certificate of a dyno, coded with the shipped decoding table.
 std::string certificate()
@@ -57,7 +63,7 @@ std::string certificate()
 
 // A program folder seeded once per run: the shipped files, the History Log
 // naming the first example, the user's own preferences (an SMTP server, a
-// sender, a logo), an RPM limit and a weather calibration. (A certificate
+// sender, a logo), an RPM limit, a weather calibration and the masters. (A certificate
 // is put in place only where it is the file looked at: a whole one would
 // hold the example to its limits.)
 const std::string& templateFolder()
@@ -74,6 +80,13 @@ const std::string& templateFolder()
         test::writeFile(s.path(kRpmLimitFile), "3000\r\n");
         test::writeFile(s.path(kWeatherCalFile), "Calibrated\r\n.5\r\n-1\r\n2\r\n");
         test::FakeServices quiet;
+        quiet.dialogs.autoOk = true;   // the masters' "saved" messages
+        MasterLoggerSpecs(s, quiet.dialogs, 1);
+        MasterDynoSpecs(s, quiet.dialogs, 1);
+        GraphFormatChoices format;
+        format.name = kFormatName;
+        SavingFormats(s, quiet.dialogs, kSaveGraphFormat, format);
+        SaveReportFormat(s, quiet.dialogs, kFormatName);
         return SaveLoadConfig(s, quiet.dialogs, 1) && LoadSavePrefs(s, 2);
     }();
     EXPECT_TRUE(made);
@@ -82,8 +95,8 @@ const std::string& templateFolder()
 
 // One program folder, and what the program does with it: the start, the
 // Preferences opened and left with OK, the weather calibration window
-// opened and left with "Use Calc Value", and a results request on the
-// current test.
+// opened and left with "Use Calc Value", a results request on the
+// current test, and the current test's specs saved as the masters.
 struct Session {
     test::TempFolder home;
     test::FakeServices fake;
@@ -111,6 +124,17 @@ struct Session {
         OutputRequest r;
         r.OutputKind = -1;
         MakeOutput(s, dialogs, r);
+        // "Save as Master" on both spec screens.
+        MasterLoggerSpecs(s, dialogs, 1);
+        MasterDynoSpecs(s, dialogs, 1);
+        // A choice list, the user's graph format and report format opened.
+        ComboList list{};
+        int count = -1;
+        LoadComboList(s, dialogs, list, 1, 1, count);
+        GraphFormatChoices format;
+        format.name = kFormatName;
+        SavingFormats(s, dialogs, kOpenGraphFormat, format);
+        LoadReportFormat(s, dialogs, kFormatName);
     }
     // True when a message names the file at `path` (its whole path, or its
     // name in quotes) as a file that is there: not as one not found.
@@ -122,6 +146,14 @@ struct Session {
             return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
                    t.find("not found") == std::string::npos;
         });
+    }
+    // How many messages name the file at `path`.
+    size_t timesNamed(const std::string& path) const
+    {
+        const auto texts = dialogs.texts();
+        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(path) != std::string::npos;
+        }));
     }
     // True when the program offered to make a file.
     bool offeredToMake() const
@@ -149,6 +181,9 @@ struct FileRow {
     char pad;
     bool namedCutShort, namedAtLimit;
     bool okRewrites;
+    // A name chosen in a window (a format) that is a link out of its
+    // folder is refused as a name: nothing is read through it.
+    bool linksOutRefused = false;
 };
 
 void PrintTo(const FileRow& r, std::ostream* os) { *os << r.file; }
@@ -188,7 +223,8 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
             // Only a missing file may be offered to be made.
             if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
         }
-        const bool expectNamed = hostile(kind) || (kind == FileKind::CutShort && r.namedCutShort) ||
+        const bool refusedLink = r.linksOutRefused && (kind == FileKind::Zero || kind == FileKind::Unreadable);
+        const bool expectNamed = (hostile(kind) && !refusedLink) || (kind == FileKind::CutShort && r.namedCutShort) ||
                                  (kind == FileKind::AtLimit && r.namedAtLimit);
         // A missing file may be said to be missing, or made.
         if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());
@@ -206,9 +242,29 @@ const FileRow kFiles[] = {
     {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
     {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, true},
     {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
+    {kMasterLoggerSpecFile, 100000, '\n', false, false, true},
+    {kMasterDynoSpecFile, 100000, '\n', false, false, true},
+    {"\\COMBO\\CMB1-1", kTextFileLimit, '\n', false, false, false},
+    {"\\GraphFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
+    {"\\ReportFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
+
+// One lap file that cannot be read is one message, whichever readers of
+// the start and the results request come to it.
+TEST(ProgramFiles, AnUnreadableLapFileIsReportedOnce)
+{
+    for (FileKind kind : {FileKind::Pipe, FileKind::Zero, FileKind::Folder, FileKind::Unreadable,
+                          FileKind::OverLimit}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        Session c;
+        const std::string path = c.s.path(std::string("\\") + kFirstExample + ".lap");
+        test::PlantFile(path, kind, test::readFile(path), kLapFileLimit, '\n');
+        c.run();
+        EXPECT_EQ(c.timesNamed(path), 1u) << ::testing::PrintToString(c.dialogs.texts());
+    }
+}
 
 } // namespace
 } // namespace zl
