@@ -140,7 +140,8 @@ bool LoadReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     std::string bytes;
     // Only a format that is not there is missing; one that is there but
     // does not read is named.
-    const FileLook look = checkTarget(s, dialogs, *path) == 1 ? FileLookOf(ENOENT) : readFile(*path, bytes, kSettingsFileLimit);
+    const FileLook look =
+        checkTarget(s, dialogs, *path) == 1 ? FileLookOf(ENOENT) : readFile(*path, bytes, kSettingsFileLimit);
     if (!look.whole()) {
         dialogs.message(look.missing() ? std::string("File appears to be missing.")
                                        : FileProblemText(*path, look, "The Report Format Settings are not changed."));

@@ -313,7 +313,8 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
         // A file that is there but was not read holds the user's settings:
         // replaced only when the user agrees, and asked about once.
         if (s.config.ConfigReplaceDeclined == 1) return false;
-        if (!MayReplaceFile(dialogs, s.path(kConfigFile), "the configuration", kTextFileLimit, s.config.ConfigFileRead)) {
+        if (!MayReplaceFile(dialogs, s.path(kConfigFile), "the configuration", kTextFileLimit,
+                            s.config.ConfigFileRead)) {
             s.config.ConfigReplaceDeclined = 1;
             return false;
         }

@@ -35,7 +35,8 @@ bool MayReplaceFile(Dialogs& dialogs, const std::string& path, const std::string
     if (std::rename(path.c_str(), kept.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         dialogs.message(FileProblemText(path, look,
-                                        "It could not be kept as:\r\r    " + kept + "\r\r(" + why + "), so nothing is saved."),
+                                        "It could not be kept as:\r\r    " + kept + "\r\r(" + why +
+                                            "), so nothing is saved."),
                         MsgButtons::OK, MsgIcon::Exclamation, title);
         return false;
     }

@@ -1,12 +1,14 @@
-// Every file of the program folder that a start or a settings window reads
-// and may write, in every state a user's disk can hold it: missing, a pipe,
-// a link to /dev/zero, a folder, bytes that cannot be read, no read
-// permission (read as a user without privileges), cut short, at its kind's
-// limit and one byte over it. Through the start, the Preferences read and
-// OK, the weather calibration read and saved as its window shows it, and a
-// results request (where a missing lap file is offered to be made), each
-// file that is there but cannot be read is named in a message and keeps
-// every byte; only a missing one is taken for none.
+// Every file of the program folder that a start or a window reads and may
+// write, in every state a user's disk can hold it: missing, a pipe, a link
+// to /dev/zero, a folder, bytes that cannot be read, no read permission
+// (read as a user without privileges), cut short, at its kind's limit and
+// one byte over it. Through the start, the Preferences read and OK, the
+// weather calibration read and saved as its window shows it, a results
+// request (where a missing lap file is offered to be made), Save as Master,
+// a choice list, the user's graph and report formats, a vehicle
+// description and a spec screen's help, each file that is there but cannot
+// be read is named in a message and keeps every byte; only a missing one
+// is taken for none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,8 @@
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
 #include "specs/ChoiceLists.h"
+#include "specs/HelpFile.h"
+#include "specs/VehicleDescriptions.h"
 #include "support/FakeServices.h"
 #include "support/FileStates.h"
 
@@ -48,6 +52,7 @@ using test::FileKind;
 const char* const kFirstExample = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
 // The user's own graph and report formats.
 const char* const kFormatName = "Mine";
+const std::array<std::string, 4> kVehicleCaptions{"Vehicle", "Weight", "Drag", "Rolling"};
 
 // The certificate of a dyno, coded with the shipped decoding table.
 std::string certificate()
@@ -63,9 +68,10 @@ std::string certificate()
 
 // A program folder seeded once per run: the shipped files, the History Log
 // naming the first example, the user's own preferences (an SMTP server, a
-// sender, a logo), an RPM limit, a weather calibration and the masters. (A certificate
-// is put in place only where it is the file looked at: a whole one would
-// hold the example to its limits.)
+// sender, a logo), an RPM limit, a weather calibration, the masters, a graph
+// and a report format and a vehicle description. (A certificate is put in
+// place only where it is the file looked at: a whole one would hold the
+// example to its limits.)
 const std::string& templateFolder()
 {
     static test::TempFolder folder;
@@ -87,6 +93,7 @@ const std::string& templateFolder()
         format.name = kFormatName;
         SavingFormats(s, quiet.dialogs, kSaveGraphFormat, format);
         SaveReportFormat(s, quiet.dialogs, kFormatName);
+        SaveVehicleDescription(s, quiet.dialogs, {kFormatName, {"3200", "1.5", "0.4"}}, kVehicleCaptions);
         return SaveLoadConfig(s, quiet.dialogs, 1) && LoadSavePrefs(s, 2);
     }();
     EXPECT_TRUE(made);
@@ -135,6 +142,12 @@ struct Session {
         format.name = kFormatName;
         SavingFormats(s, dialogs, kOpenGraphFormat, format);
         LoadReportFormat(s, dialogs, kFormatName);
+        // A vehicle description recalled, and the logger screen's help read
+        // as the screen reads it.
+        RecallVehicleDescription(s, dialogs, kFormatName, {"Weight", "Drag", "Rolling"});
+        std::string helpProblem;
+        ReadScreenHelp(s, kSpecLogger, &helpProblem);
+        if (!helpProblem.empty()) dialogs.message(helpProblem, MsgButtons::OK, MsgIcon::Exclamation, "", 0);
     }
     // True when a message names the file at `path` (its whole path, or its
     // name in quotes) as a file that is there: not as one not found.
@@ -247,6 +260,8 @@ const FileRow kFiles[] = {
     {"\\COMBO\\CMB1-1", kTextFileLimit, '\n', false, false, false},
     {"\\GraphFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
     {"\\ReportFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
+    {"\\VehcDesc.TXT", kVehicleFileLimit, '\n', false, false, false},
+    {"\\text\\help1.txt", kTextFileLimit, '\n', false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
