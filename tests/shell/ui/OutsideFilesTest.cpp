@@ -313,7 +313,7 @@ const FileRow kFiles[] = {
                                               "Combo Data for Menu # 3, Spec # 7 is not readable",
                                               "Combo Data for Menu # 3, Spec # 7 is not readable",
                                               "Combo Data for Menu # 3, Spec # 7 is not readable"}},
-    {"VehDesc.kvo", Action::TestConditions, {}},
+    {"VehDesc.kvo", Action::TestConditions, kNamedAsThere},
     {"TEXT/help6.txt", Action::DynoSpecs, kNamedAsThere},
     {"COMBO/CMB1-0", Action::LoggerSpecs, {"Combo Data for Menu # 1, Spec # 0 is not readable",
                                            "Combo Data for Menu # 1, Spec # 0 is not readable",
