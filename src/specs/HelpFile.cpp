@@ -86,7 +86,7 @@ std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::
     std::string bytes;
     int n = HelpFileItemCount(section);
     const std::string path = s.path(HelpFileProgramPath(s, section));
-    if (const FileLook look = readFile(path, bytes); !look.whole()) {
+    if (const FileLook look = readFile(path, bytes, kListFileLimit); !look.whole()) {
         if (problem && look.unusable())
             *problem = FileProblemText(path, look, "The screen's captions and help are not shown from it.");
         return std::vector<HelpRecord>(n);

@@ -21,6 +21,7 @@
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
+#include "calcmenu/ListPickers.h"
 #include "calcmenu/LiveSettings.h"
 #include "calcmenu/ReportFormats.h"
 #include "calcmenu/WeatherCalibration.h"
@@ -32,11 +33,13 @@
 #include "graphs/GraphFormatFile.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
+#include "library/TestFilter.h"
 #include "library/WeatherCal.h"
 #include "shell/MainScreen.h"
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
 #include "specs/ChoiceLists.h"
+#include "specs/CustomerList.h"
 #include "specs/HelpFile.h"
 #include "specs/VehicleDescriptions.h"
 #include "support/FakeServices.h"
@@ -85,6 +88,8 @@ const std::string& templateFolder()
         s.prefs.DragEstimateInputs[0] = "3200";
         test::writeFile(s.path(kRpmLimitFile), "3000\r\n");
         test::writeFile(s.path(kWeatherCalFile), "Calibrated\r\n.5\r\n-1\r\n2\r\n");
+        test::writeFile(s.path(kCustomerFile), "Smith\r\nJones\r\n");
+        test::writeFile(s.path(kOperatorListFile), "Ann\r\nDave\r\n");
         test::FakeServices quiet;
         quiet.dialogs.autoOk = true;   // the masters' "saved" messages
         MasterLoggerSpecs(s, quiet.dialogs, 1);
@@ -145,9 +150,23 @@ struct Session {
         // A vehicle description recalled, and the logger screen's help read
         // as the screen reads it.
         RecallVehicleDescription(s, dialogs, kFormatName, {"Weight", "Drag", "Rolling"});
-        std::string helpProblem;
-        ReadScreenHelp(s, kSpecLogger, &helpProblem);
-        if (!helpProblem.empty()) dialogs.message(helpProblem, MsgButtons::OK, MsgIcon::Exclamation, "", 0);
+        std::string problem;
+        ReadScreenHelp(s, kSpecLogger, &problem);
+        report(problem);
+        // The engine screen's customer choices.
+        CustomerChoices(s, "Brown", &problem);
+        report(problem);
+        // The operator choices, and the test filter's list of fields.
+        ReadOperatorList(s, &problem);
+        report(problem);
+        FilterFieldList(s, &problem);
+        report(problem);
+    }
+    // Shows a reader's message as its window does, and clears it.
+    void report(std::string& problem)
+    {
+        if (!problem.empty()) dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, "", 0);
+        problem.clear();
     }
     // True when a message names the file at `path` (its whole path, or its
     // name in quotes) as a file that is there: not as one not found.
@@ -261,7 +280,13 @@ const FileRow kFiles[] = {
     {"\\GraphFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
     {"\\ReportFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
     {"\\VehcDesc.TXT", kVehicleFileLimit, '\n', false, false, false},
-    {"\\text\\help1.txt", kTextFileLimit, '\n', false, false, false},
+    {"\\text\\help1.txt", kListFileLimit, '\n', false, false, false},
+    {"\\text\\help2.txt", kListFileLimit, '\n', false, false, false},
+    {"\\text\\help3.txt", kListFileLimit, '\n', false, false, false},
+    {kCustomerFile, kListFileLimit, '\n', false, false, false},
+    {kOperatorListFile, kListFileLimit, '\n', false, false, false},
+    // The start message.
+    {"\\TEXT\\WARNING.TXT", kListFileLimit, '\n', false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
