@@ -155,13 +155,18 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
 
 CalcLayoutRead ReadCalcLayout(const std::string& path)
 {
-    auto in = TextReader::open(path);
+    FileLook look;
+    // A layout is a few dozen short lines.
+    auto in = TextReader::open(path, look, kListFileLimit);
     if (!in) {
         CalcLayoutRead r;
         r.firstFailure = "the file";
+        r.look = look;
         return r;
     }
-    return ReadCalcLayoutBytes(in->bytes());
+    CalcLayoutRead r = ReadCalcLayoutBytes(in->bytes());
+    r.look = look;
+    return r;
 }
 
 // ---- geometry ---------------------------------------------------------------------

@@ -21,9 +21,11 @@
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
+#include "calcmenu/Drivetrain.h"
 #include "calcmenu/ListPickers.h"
 #include "calcmenu/LiveSettings.h"
 #include "calcmenu/ReportFormats.h"
+#include "calcmenu/ReportSelection.h"
 #include "calcmenu/WeatherCalibration.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
@@ -35,6 +37,7 @@
 #include "library/MasterSpecs.h"
 #include "library/TestFilter.h"
 #include "library/WeatherCal.h"
+#include "shell/HelpPages.h"
 #include "shell/MainScreen.h"
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
@@ -160,6 +163,14 @@ struct Session {
         ReadOperatorList(s, &problem);
         report(problem);
         FilterFieldList(s, &problem);
+        report(problem);
+        // A report type named, a help page and the example transmissions.
+        ReportInputs type;
+        type.choiceText[1] = "Standard";
+        NameReportType(s, dialogs, type);
+        ReadHelpText(s, "helpm0.txt", &problem);
+        report(problem);
+        ReadExampleTransmissions(s.path("\\exmp\\trans"), &problem);
         report(problem);
     }
     // Shows a reader's message as its window does, and clears it.
@@ -287,6 +298,9 @@ const FileRow kFiles[] = {
     {kOperatorListFile, kListFileLimit, '\n', false, false, false},
     // The start message.
     {"\\TEXT\\WARNING.TXT", kListFileLimit, '\n', false, false, false},
+    {"\\TEXT\\REPTSPC", kListFileLimit, '\n', false, false, false},
+    {"\\TEXT\\helpm0.txt", kListFileLimit, '\n', false, false, false},
+    {"\\exmp\\trans", kListFileLimit, '\n', false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
