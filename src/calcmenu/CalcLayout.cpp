@@ -156,8 +156,7 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
 CalcLayoutRead ReadCalcLayout(const std::string& path)
 {
     FileLook look;
-    // A layout is a few dozen short lines.
-    auto in = TextReader::open(path, look, kListFileLimit);
+    auto in = TextReader::open(path, look);
     if (!in) {
         CalcLayoutRead r;
         r.firstFailure = "the file";
