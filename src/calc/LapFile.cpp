@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -238,7 +239,14 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
     if (count < 0) count = 0;
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     const std::string text = FormatLapFile(count, t, first, last, pairs, shift);
-    const bool ok = writeFileAtomic(NativePath(s, path), text, error);
+    const std::string native = NativePath(s, path);
+    // A lap file that is there but does not read is the user's: never
+    // written over by a search.
+    if (const FileLook there = FileToReplace(native, kLapFileLimit); there.unusable()) {
+        if (error) *error = FileProblemText(native, there);
+        return false;
+    }
+    const bool ok = writeFileAtomic(native, text, error);
     ForgetHeldFiles(s);
     const size_t rows = static_cast<size_t>(count) + 1;
     if (t.LapStartTime.size() < rows) t.LapStartTime.resize(rows);

@@ -272,7 +272,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
                 continue;
             }
             if (look.whole()) continue;
-            ReportDataFileFault(s, d, LapFileUnreadText(path, look) + "  Results not available.");
+            ReportDataFileFault(s, d, LapFileUnreadText(path, look));
             return refuse(w);
         }
         if (d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",

@@ -99,12 +99,29 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         return "The " + what + " could not be written:\r\n\r\n    " + path + "\r\n\r\n" + error + ".";
     };
 
+    // The recording is read once: every new test's data file, the backup
+    // and the current test's cut are made from it.
+    const std::string datNative = NativePath(s, datPath);
+    std::string recordingBytes;
+    std::optional<DatFile> recording;
+    {
+        std::string readError;
+        if (!readWholeFile(datNative, recordingBytes, &readError, kDataFileLimit))
+            return failed(parts.BaseName,
+                          "The test's data file " + datNative + " could not be read (" + readError + ").");
+        recording = parseDatFile(recordingBytes, &readError);
+        if (!recording)
+            return failed(parts.BaseName, "The test's data file " + datNative + " is damaged (" + readError + ").");
+    }
+    const std::string_view recordingHeader =
+        std::string_view(recordingBytes).substr(0, std::min(recordingBytes.size(), kDatHeader2Size));
+
     std::string proposal = parts.BaseName, lastName;
     for (int k = 2; k <= N; ++k) {
         proposal = NextTestName(proposal);
         std::string name;
         for (;;) {
-            ReadDatHeader(s, d, NativePath(s, datPath));
+            ReadDatHeaderFromBytes(s, d, recordingHeader, datNative);
             const std::optional<std::string> answer =
                 d.input("Enter a new File Name for " + RunOrdinal(k) + " Run.", "Enter File Name", proposal);
             std::string text = answer.value_or("");
@@ -139,7 +156,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         const int64_t L = B(k) - B(k - 1);
         std::string error;
         if (!TrimDatFile(s, d, base + ".DAT", static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
-                         w.writeFile, &error))
+                         w.writeFile, &error, &*recording))
             return failed(name, error);
         const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
         const std::string newLap = NativePath(s, base + ".LAP");
@@ -175,19 +192,17 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     // be cut, so the two always agree.
     // The recording is kept whole beside the test before it is cut (an
     // older backup, say from the noise-spike editor, is kept as it is).
-    const std::string datNative = NativePath(s, datPath);
     const std::string backup = NoiseBackupPath(datNative);
     {
         std::error_code ec;
-        std::string recording, copyError;
-        if (!std::filesystem::exists(backup, ec) &&
-            !(readWholeFile(datNative, recording, &copyError, kDataFileLimit) && write(backup, recording, &copyError))) {
+        std::string copyError;
+        if (!std::filesystem::exists(backup, ec) && !write(backup, recordingBytes, &copyError)) {
             return failed(parts.BaseName, "The data file\r\n\r\n    " + datNative +
                                               "\r\n\r\ncould not be copied to\r\n\r\n    " + backup + "\r\n\r\n(" +
                                               copyError + "), so it has not been cut.");
         }
     }
-    ReadDatHeader(s, d, datNative);
+    ReadDatHeaderFromBytes(s, d, recordingHeader, datNative);
     const int64_t L1 = B(1);
     const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
     const std::string lapPath = NativeTestFile(s, testPath, ".LAP");
@@ -196,7 +211,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     if (!write(lapPath, SplitLapFileText(time(runs.LapStartTime, 1), time(runs.LapEndTime, 1), A(1), L1, pairs),
                &error))
         return failed(parts.BaseName, notWritten("lap file", lapPath, error));
-    if (!TrimDatFile(s, d, {}, 0, static_cast<double>(L1), 2, w.writeFile, &error)) {
+    if (!TrimDatFile(s, d, {}, 0, static_cast<double>(L1), 2, w.writeFile, &error, &*recording)) {
         std::string putBack;
         if (hadLap) write(lapPath, oldLap, &putBack);
         return failed(parts.BaseName, error);

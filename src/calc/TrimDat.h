@@ -43,6 +43,10 @@ TrimWindow TrimWindowFor(double startValue, double endValue, int mode, double ra
 // no samples.
 std::optional<std::string> TrimmedDatBytes(std::string_view source, double startValue, double endValue, int mode,
                                            std::string* error = nullptr);
+// The same from a data file already read (the split reads its recording
+// once for all its runs); only the window's samples are copied.
+std::optional<std::string> TrimmedDatBytes(const DatFile& source, double startValue, double endValue, int mode,
+                                           std::string* error = nullptr);
 
 // Trims the current test's data file (its folder and base name with ".DAT").
 // Mode 0 (seconds) and mode 2 (sample numbers) replace it and read its new
@@ -51,8 +55,10 @@ std::optional<std::string> TrimmedDatBytes(std::string_view source, double start
 // file and the header in memory alone. On failure nothing is changed, a
 // message says what went wrong (naming the file by its real path), and
 // false comes back; with `failure` the message is not shown but left there
-// for the caller to show in its own.
+// for the caller to show in its own. `recording`, when given, is the
+// current test's data file as already read: the file is not read again.
 bool TrimDatFile(ProgramState& s, Dialogs& dialogs, const std::string& newName, double startValue, double endValue,
-                 int mode, const DatFileWriter& write = {}, std::string* failure = nullptr);
+                 int mode, const DatFileWriter& write = {}, std::string* failure = nullptr,
+                 const DatFile* recording = nullptr);
 
 } // namespace zl

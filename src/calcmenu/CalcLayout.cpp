@@ -155,13 +155,17 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
 
 CalcLayoutRead ReadCalcLayout(const std::string& path)
 {
-    auto in = TextReader::open(path);
+    FileLook look;
+    auto in = TextReader::open(path, look);
     if (!in) {
         CalcLayoutRead r;
         r.firstFailure = "the file";
+        r.look = look;
         return r;
     }
-    return ReadCalcLayoutBytes(in->bytes());
+    CalcLayoutRead r = ReadCalcLayoutBytes(in->bytes());
+    r.look = look;
+    return r;
 }
 
 // ---- geometry ---------------------------------------------------------------------

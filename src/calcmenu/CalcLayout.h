@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 // The limits of the format (outputs 0..5, inputs 1..11, drop-downs 1..10,
@@ -79,6 +81,7 @@ struct CalcLayout {
 
 struct CalcLayoutRead {
     bool opened = false;      // the file could be read at all
+    FileLook look;            // what was found where the file should be
     int failedReads = 0;      // reads past the end of the file, numbers outside the limits
     std::string firstFailure; // what the first failed read was after ("the output count")
     CalcLayout layout;

@@ -221,11 +221,16 @@ std::vector<ExampleTransmissionRecord> ParseExampleTransmissions(std::string_vie
     return readTransmissions(reader);
 }
 
-std::vector<ExampleTransmissionRecord> ReadExampleTransmissions(const std::string& path)
+std::vector<ExampleTransmissionRecord> ReadExampleTransmissions(const std::string& path, std::string* problem)
 {
-    auto reader = TextReader::open(path);
-    if (!reader)
+    FileLook look;
+    // A list of transmissions, a few lines each.
+    auto reader = TextReader::open(path, look, kListFileLimit);
+    if (!reader) {
+        if (problem && look.unusable())
+            *problem = FileProblemText(path, look, "No example transmissions are offered from it.");
         return {};
+    }
     return readTransmissions(*reader);
 }
 

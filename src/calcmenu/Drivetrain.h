@@ -68,8 +68,11 @@ struct ExampleTransmissionRecord {
 // lines a record; a record cut short keeps the lines it has. A file shorter
 // than its header has no records.
 std::vector<ExampleTransmissionRecord> ParseExampleTransmissions(std::string_view bytes);
-// The same read from a file; none when it is missing or unreadable.
-std::vector<ExampleTransmissionRecord> ReadExampleTransmissions(const std::string& path);
+// The same read from a file; none when it is missing or unreadable, and
+// `problem` (when given) the message naming one that is there but does not
+// read.
+std::vector<ExampleTransmissionRecord> ReadExampleTransmissions(const std::string& path,
+                                                                std::string* problem = nullptr);
 
 // The gear list of one record: "Gear #" + Str(gear) + two spaces + the
 // stored text, for each gear whose value is above 0.

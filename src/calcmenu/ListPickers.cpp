@@ -102,10 +102,16 @@ std::pair<std::string, std::string> SplitTimeDate(const std::string& text)
 
 // ---- operator list -------------------------------------------------------------
 
-std::optional<std::vector<std::string>> ReadOperatorList(const ProgramState& s)
+std::optional<std::vector<std::string>> ReadOperatorList(const ProgramState& s, std::string* problem)
 {
-    auto in = TextReader::open(s.path(kOperatorListFile));
-    if (!in) return std::nullopt;
+    const std::string path = s.path(kOperatorListFile);
+    FileLook look;
+    auto in = TextReader::open(path, look, kListFileLimit);
+    if (!in) {
+        if (problem && look.unusable())
+            *problem = FileProblemText(path, look, "No operator names are offered from it.");
+        return std::nullopt;
+    }
     std::vector<std::string> names;
     std::string line;
     while (in->readLine(line)) names.push_back(line);
@@ -119,7 +125,7 @@ bool AddOperatorToList(const ProgramState& s, Dialogs& dialogs, const std::strin
     TextWriter w;
     w.line(name);
     FileLook look;
-    auto in = TextReader::open(path, look);
+    auto in = TextReader::open(path, look, kListFileLimit);
     if (!look.missing()) {
         if (!in) {
             dialogs.message("The operator list could not be read, so the new name was not added to it:\r\r    " + path +

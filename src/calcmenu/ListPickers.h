@@ -42,8 +42,9 @@ std::pair<std::string, std::string> SplitTimeDate(const std::string& text);
 constexpr const char* kOperatorListFile = "\\operator.kvo";
 
 // The names of "\operator.kvo", newest first; nullopt when the file cannot
-// be opened (missing or unreadable).
-std::optional<std::vector<std::string>> ReadOperatorList(const ProgramState& s);
+// be opened (missing or unreadable); `problem` (when given) gets the message
+// naming one that is there but does not read.
+std::optional<std::vector<std::string>> ReadOperatorList(const ProgramState& s, std::string* problem = nullptr);
 
 // Puts `name` at the top of the operator list, through a temporary file
 // renamed over the list. A list that exists but cannot be read, or a write

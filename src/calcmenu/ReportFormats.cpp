@@ -1,9 +1,11 @@
 #include "calcmenu/ReportFormats.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -119,6 +121,7 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     default:
         break;
     }
+    if (!MayReplaceFile(dialogs, *path, "the Report Format Settings", kSettingsFileLimit)) return false;
     std::string error;
     if (!writeFileAtomic(*path, ReportFormatBytes(s.config), &error)) {
         dialogs.message(kUnusableName);
@@ -135,8 +138,13 @@ bool LoadReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     const auto path = ReportFormatPath(s, dialogs, name);
     if (!path) return false;
     std::string bytes;
-    if (checkTarget(s, dialogs, *path) != 0 || !readWholeFile(*path, bytes)) {
-        dialogs.message("File appears to be missing.");
+    // Only a format that is not there is missing; one that is there but
+    // does not read is named.
+    const FileLook look =
+        checkTarget(s, dialogs, *path) == 1 ? FileLookOf(ENOENT) : readFile(*path, bytes, kSettingsFileLimit);
+    if (!look.whole()) {
+        dialogs.message(look.missing() ? std::string("File appears to be missing.")
+                                       : FileProblemText(*path, look, "The Report Format Settings are not changed."));
         return false;
     }
     ReadReportFormat(bytes, s.config);

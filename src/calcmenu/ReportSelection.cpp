@@ -151,19 +151,24 @@ bool CheckReportRequest(ProgramState& s, Dialogs& dialogs, const ReportInputs& i
 void NameReportType(ProgramState& s, Dialogs& dialogs, const ReportInputs& in)
 {
     s.report.ReportTypeName = Trim(in.choiceText[1]);
-    if (!LookupReportSpec(s, kReportSpecListName, s.report.ReportTypeName, s.report.ReportSpecRecordName)) {
-        dialogs.message(std::string("The list of report types can not be read:") + '\r' + '\r' + "    " +
-                        s.path(std::string("\\TEXT\\") + kReportSpecListName) + '\r' + '\r' +
-                        "The report is made as a plain data report.");
+    FileLook look;
+    if (!LookupReportSpec(s, kReportSpecListName, s.report.ReportTypeName, s.report.ReportSpecRecordName, &look)) {
+        const std::string path = s.path(std::string("\\TEXT\\") + kReportSpecListName);
+        dialogs.message(look.missing() ? std::string("The list of report types can not be read:") + '\r' + '\r' +
+                                             "    " + path + '\r' + '\r' + "The report is made as a plain data report."
+                                       : FileProblemText(path, look, "The report is made as a plain data report."));
         s.report.ReportSpecRecordName.clear();
     }
     s.report.ExchangeCalcActive = 0;
 }
 
 bool LookupReportSpec(const ProgramState& s, const std::string& fileName, const std::string& key,
-                      std::string& foundName)
+                      std::string& foundName, FileLook* found)
 {
-    auto reader = TextReader::open(s.path("\\TEXT\\" + fileName));
+    FileLook look;
+    // Five short fields a report type.
+    auto reader = TextReader::open(s.path("\\TEXT\\" + fileName), look, kListFileLimit);
+    if (found) *found = look;
     if (!reader) return false;
     LookupReportSpecIn(reader->bytes(), key, foundName);
     return true;

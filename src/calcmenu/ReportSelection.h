@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calcmenu/SelectionLists.h"
+#include "core/InputFile.h"
 
 namespace zl {
 
@@ -89,9 +90,9 @@ void NameReportType(ProgramState& s, Dialogs& dialogs, const ReportInputs& in);
 // to 30 records of a name and four values; a name holding "End" ends the
 // list. The last name that holds `key` (exact case) goes into `foundName`;
 // with none `foundName` is left as it was. False when the file cannot be
-// read (nothing changes).
+// read (nothing changes); `found` (when given) tells what was found.
 bool LookupReportSpec(const ProgramState& s, const std::string& fileName, const std::string& key,
-                      std::string& foundName);
+                      std::string& foundName, FileLook* found = nullptr);
 // The same on the list's bytes.
 void LookupReportSpecIn(std::string bytes, const std::string& key, std::string& foundName);
 

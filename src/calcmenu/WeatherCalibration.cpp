@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -41,11 +42,9 @@ bool SaveWeatherCal(ProgramState& s, Dialogs& dialogs, const std::string& date,
                     const std::array<std::string, 3>& factors)
 {
     const std::string path = s.path(kWeatherCalFile);
-    if (s.weather.WeatherCalRead.unusable()) {
-        dialogs.message(FileProblemText(path, s.weather.WeatherCalRead, kWeatherCalNotSavedOverIt), MsgButtons::OK,
-                        MsgIcon::Exclamation, "Weather Station Calibration Not Saved");
+    if (!MayReplaceFile(dialogs, path, "the Weather Station Calibration Factors", kSettingsFileLimit,
+                        s.weather.WeatherCalRead))
         return false;
-    }
     std::string error;
     if (!writeFileAtomic(path, WeatherCalFileText(date, factors), &error)) {
         dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + path + "\r\r" + error +

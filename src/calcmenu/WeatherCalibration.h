@@ -29,9 +29,9 @@ std::string WeatherCalDateText(int year, int month, int day);
 
 // Saves the master factors as typed, dated `date`, in the program folder's
 // calibration file, and says so. A file that was there but not read whole
-// by the last read (LoadWeatherCal) holds the user's calibration, not the
-// factors shown: it is named and nothing is saved over it. False when
-// nothing was saved (the message said why).
+// by the last read (LoadWeatherCal), or is not now, holds the user's
+// calibration, not the factors shown: it is named, and replaced only when
+// the user agrees (FileReplace.h). False when nothing was saved.
 bool SaveWeatherCal(ProgramState& s, Dialogs& dialogs, const std::string& date,
                     const std::array<std::string, 3>& factors);
 
@@ -39,8 +39,5 @@ inline constexpr const char* kHumidityFactorTitle = "Use Humidity Factor?";
 inline constexpr const char* kHumidityFactorQuestion =
     "It is unusual to have a Humidity Calibration Factor.  Are you sure you want use this Humidity Factor?";
 inline constexpr const char* kWeatherCalSaved = "Weather Station Calibration Factors saved.";
-inline constexpr const char* kWeatherCalNotSavedOverIt =
-    "The calibration factors shown were not read from it, so they are not saved over it.  Make the file readable "
-    "again (or remove it to calibrate from the start), then open the Weather Station Calibration again.";
 
 } // namespace zl

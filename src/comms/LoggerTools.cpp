@@ -12,6 +12,7 @@
 #include "comms/PortTools.h"
 #include "comms/UsbFrame.h"
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/InputFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -421,6 +422,7 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort)
         TextWriter w;
         w.line(folder);
         std::string error;
+        if (!MayReplaceFile(d, s.path(kFirmwareFolderFile), "the updater's folder", kTextFileLimit)) return;
         if (!w.commit(s.path(kFirmwareFolderFile), &error))
             d.message("The updater's folder could not be remembered: " + error);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -309,6 +310,15 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
             return true;
         }
         s.config.ConfigWritePending = 0;
+        // A file that is there but was not read holds the user's settings:
+        // replaced only when the user agrees, and asked about once.
+        if (s.config.ConfigReplaceDeclined == 1) return false;
+        if (!MayReplaceFile(dialogs, s.path(kConfigFile), "the configuration", kTextFileLimit,
+                            s.config.ConfigFileRead)) {
+            s.config.ConfigReplaceDeclined = 1;
+            return false;
+        }
+        s.config.ConfigFileRead = FileLook{};
         ItemWriter w;
         configItems(w, s);
         // The marker claims a clean shutdown, so it follows only a good write
@@ -323,8 +333,9 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
         return ok;
     }
 
-    std::optional<TextReader> in = TextReader::open(s.path(kConfigFile), &error);
+    std::optional<TextReader> in = TextReader::open(s.path(kConfigFile), s.config.ConfigFileRead);
     if (!in) {
+        error = s.config.ConfigFileRead.why;
         s.config.MaxSeriesPerTest = 8;
         normaliseInfoTips(s.config);
         // A folder made at this start has no configuration yet: the
@@ -346,6 +357,8 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
     const std::string copy = s.path(kDamagedConfigFile);
     std::string copyError;
     const bool kept = copyFileAtomic(path, copy, &copyError);
+    // Not kept aside: a write asks before it replaces it.
+    if (!kept) s.config.ConfigFileRead = DamagedFile("it could not be read whole");
     dialogs.message("The configuration file\r\r    " + path +
                     "\r\rcould not be read whole.  The settings it held are used, the others are set as for a new "
                     "installation." +

@@ -30,8 +30,13 @@ namespace zl {
 // each; the limit leaves room for any file an older installation made.
 constexpr int64_t kTextFileLimit = int64_t{64} << 20;
 // Files of a few settings lines (the preferences, the weather calibration,
-// the RPM limit, the dyno certificate and its key): a few kilobytes at most.
+// the RPM limit, the dyno certificate and its key, the graph and report
+// formats): a few kilobytes at most.
 constexpr int64_t kSettingsFileLimit = int64_t{64} << 10;
+// Lists of names, one a line (the customers, the operators) and the help
+// texts of a screen (a caption, a line of help and two limits an item): a
+// megabyte holds tens of thousands of lines.
+constexpr int64_t kListFileLimit = int64_t{1} << 20;
 // A test's data file: the largest a logger makes. A version-2 file holds
 // at most 70 channels of 2-byte values (10 RPM, 50 analog, 10 switch), each
 // of at most 400,000 samples (a memory card segment's), each value written

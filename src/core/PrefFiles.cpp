@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
+#include "core/FileReplace.h"
 #include "core/GraphColors.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
@@ -313,7 +314,8 @@ bool LoadSavePrefs(ProgramState& s, int Mode)
             ok = false;
         p.PrefFilesRead[1] = look;
         DerivePrefValues(p);
-    } else if (p.PrefFilesRead[0].unusable() || p.PrefFilesRead[1].unusable()) {
+    } else if (FileToReplace(s.path(kPrefFile), kSettingsFileLimit, p.PrefFilesRead[0]).unusable() ||
+               FileToReplace(s.path(kPref2File), kSettingsFileLimit, p.PrefFilesRead[1]).unusable()) {
         // A preference file that could not be read holds the user's settings:
         // neither file is written over while one of them is held.
         ok = false;

@@ -34,22 +34,19 @@ constexpr const char* kPref2File = "\\pref2";
 // A file that is there but cannot be read whole (a folder, a pipe, no
 // permission, too large) keeps every value as it was and holds both files:
 // no write replaces them until a read finds them whole or missing
-// (PrefFilesRead). Only a missing file is taken for none yet.
+// (PrefFilesRead), and none while one is found so now (FileToReplace).
+// Only a missing file is taken for none yet.
 bool LoadSavePrefs(ProgramState& s, int Mode);
 
 // The message naming a preference file the last read could not read whole
 // (FileProblemText with `consequence`); empty when both were read whole or
 // are missing.
 std::string PrefFilesHeldText(const ProgramState& s, const std::string& consequence);
-// What the program does about such a file: at the start and when the
-// Preferences open, and when OK is refused.
+// What the program does about such a file, said at the start and when the
+// Preferences open (OK asks before it replaces one: FileReplace.h).
 inline constexpr const char* kPrefsNotReadFromIt =
     "The preferences it holds are not in use, and no preference is saved over it.  Make the file readable again "
     "(or remove it to start from the default preferences), then start the program again.";
-inline constexpr const char* kPrefsNotSavedOverIt =
-    "The preferences shown were not read from it, so they are not saved over it.  Make the file readable again "
-    "(or remove it to start from the default preferences), then open the Preferences again.  Click on 'Cancel' "
-    "to leave the Preferences.";
 
 // Readers and writers of the two files, for text in memory. Every item is
 // guarded against the end of the text. A "pref" that ends before the

@@ -50,7 +50,7 @@ std::vector<std::string> ListWithEntry(const std::string& entry, const std::vect
 }
 
 void RememberEntries(const ProgramState& s, std::string& current, const std::string& ListName,
-                     RememberedCombo& combo, int SaveFlag)
+                     RememberedCombo& combo, int SaveFlag, std::string* problem)
 {
     const std::string path = listPath(s, ListName);
     std::string bytes;
@@ -60,6 +60,8 @@ void RememberEntries(const ProgramState& s, std::string& current, const std::str
     // there but cannot be read (a damaged disk, a pipe, a folder) is left as
     // it is, never written over with the one entry.
     const bool missing = !file.ok() && file.error() == ENOENT;
+    if (problem && !read && !missing)
+        *problem = FileProblemText(path, file.look(), "Its entries are not offered, and nothing is added to it.");
     file.close();
     if (SaveFlag == 0) {
         // No list (or none that reads): the entry alone. Filling a box

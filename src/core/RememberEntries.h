@@ -38,9 +38,10 @@ std::vector<std::string> ListWithEntry(const std::string& entry, const std::vect
 // list is an empty one). Any other SaveFlag takes the
 // combo's text as the current entry and stores it at the top of the list
 // (the file is replaced atomically). `current` is the caller's value of the
-// entry. File errors are passed over: a list that is there but cannot be
-// read is an empty list and is left as it is (never written over).
+// entry. A list that is there but cannot be read is an empty list and is
+// left as it is (never written over); `problem` (when given) gets the
+// message naming it (empty for a list that reads or is missing).
 void RememberEntries(const ProgramState& s, std::string& current, const std::string& ListName,
-                     RememberedCombo& combo, int SaveFlag);
+                     RememberedCombo& combo, int SaveFlag, std::string* problem = nullptr);
 
 } // namespace zl

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -59,6 +60,7 @@ void save(ProgramState& s, Dialogs& dialogs, const std::string& name)
             return;
         }
     }
+    if (!MayReplaceFile(dialogs, path, "the Graph Format Settings", kSettingsFileLimit)) return;
     if (!writeFileAtomic(path, GraphFormatFileText(s))) {
         dialogs.message(kGraphSettingsBadName);
         return;
@@ -76,8 +78,12 @@ bool readFormat(ProgramState& s, Dialogs& dialogs, const std::string& name, std:
     const std::string path = checkedFormatPath(s, dialogs, name, check);
     if (path.empty())
         return false;
-    if (check != kCheckExists || !readWholeFile(path, text)) {
-        dialogs.message("File appears to be missing.");
+    // Only a format that is not there is missing; one that is there but
+    // does not read is named.
+    const FileLook look = readFile(path, text, kSettingsFileLimit);
+    if (!look.whole()) {
+        dialogs.message(look.missing() ? std::string("File appears to be missing.")
+                                       : FileProblemText(path, look, "The Graph Format Settings are not changed."));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/AtomicFile.h"
+#include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -78,6 +79,7 @@ bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, co
             dialogs.message("Try entering a different name.");
             continue;
         }
+        if (!MayReplaceFile(dialogs, path, "the " + what, kTextFileLimit)) return false;
         if (!writeFileAtomic(path, text)) {
             dialogs.message(kGraphSettingsBadName);
             continue;

@@ -128,8 +128,9 @@ bool PickScaleSettings(ProgramState& s, Dialogs& dialogs, const std::string& nam
         return false;
     }
     std::string text;
-    if (!readWholeFile(path, text)) {
-        dialogs.message("Scales saved to '" + name + "' seem to be corrupted and can not be Opened.");
+    if (const FileLook look = readFile(path, text); !look.whole()) {
+        const std::string said = "Scales saved to '" + name + "' seem to be corrupted and can not be Opened.";
+        dialogs.message(look.missing() ? said : FileProblemText(path, look, said));
         return false;
     }
     ReadScaleFileText(text, texts);

@@ -93,8 +93,10 @@ bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& nam
         std::filesystem::remove(path, ec);
     } else {
         std::string bytes;
-        if (!readWholeFile(path, bytes)) {
-            dialogs.message(corrupted);
+        if (const FileLook look = readFile(path, bytes); !look.whole()) {
+            // One that is there but does not read is named with what is wrong.
+            dialogs.message(look.unusable() ? FileProblemText(path, look, "The Segment settings are unchanged.")
+                                            : corrupted);
             return false;
         }
         const SegmentLayout layout = ReadSegmentLayoutText(bytes);

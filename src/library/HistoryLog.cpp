@@ -106,9 +106,13 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     const std::string path = NativeTestFile(s, testPath, ".LAP");
     FileLook look;
     auto in = openLapFile(s, path, look);
+    if (look.missing()) {
+        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
+        return;
+    }
     if (!in) {
-        dialogs.message(look.missing() ? std::string("Lap File not found for:") + '\r' + '\r' + "    " + path
-                                       : LapFileUnreadText(path, look));
+        // Said once, as every reader of the test's files says it.
+        ReportDataFileFault(s, dialogs, LapFileUnreadText(path, look));
         return;
     }
     in->readInt(count);

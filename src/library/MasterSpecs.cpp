@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/FileReplace.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -15,6 +16,9 @@ constexpr int kLoggerSlots = 30;      // logger spec slots 0 to 29
 constexpr int kDynoLines = 76;        // spec slots 200 to 275
 constexpr int kDynoFirstSlot = 200;
 constexpr long long kLoggerFileLimit = 100001;
+// Either master file: a few kilobytes; one of the size that makes the
+// logger file corrupt is none of the program's.
+constexpr int64_t kMasterFileLimit = kLoggerFileLimit - 1;
 
 const std::string kNewTestHint = std::string("To start a New Test, click on 'File' at the top left of the Main Screen, "
                                              "then select 'New Test'.");
@@ -82,6 +86,7 @@ void saveFailed(Dialogs& dialogs, const char* what, const std::string& path, con
 
 void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path)
 {
+    if (!MayReplaceFile(dialogs, path, "the Master Zephlog Specs", kMasterFileLimit)) return;
     const bool fromMaster = s.ui.NewTestInProgress == 1;
     const auto& store = fromMaster ? s.specs.OtherSpecStrings : s.specs.SpecStrings;
     const ChannelSetup& ch = s.channels;
@@ -112,7 +117,7 @@ void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path
 std::optional<TextReader> openMaster(Dialogs& dialogs, const std::string& path, bool* unusable = nullptr)
 {
     FileLook look;
-    auto in = TextReader::open(path, look);
+    auto in = TextReader::open(path, look, kMasterFileLimit);
     if (unusable) *unusable = look.unusable();
     if (look.unusable())
         dialogs.message(FileProblemText(path, look, "The master specs it holds are not used."), MsgButtons::OK,
@@ -317,6 +322,7 @@ void MasterDynoSpecs(ProgramState& s, Dialogs& dialogs, int action, const DynoSp
     const std::string path = s.path(kMasterDynoSpecFile);
     auto& store = s.specs;
     if (action == 1) {
+        if (!MayReplaceFile(dialogs, path, "the Master Dyno Specs", kMasterFileLimit)) return;
         const bool fromMaster = s.ui.NewTestInProgress == 1;
         TextWriter w;
         for (int k = 0; k < kDynoLines; ++k)

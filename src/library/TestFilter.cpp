@@ -42,11 +42,18 @@ int kindOfInput(const ProgramState& s, int section, int item)
 }
 
 void addHelpEntries(const ProgramState& s, std::vector<FilterFieldEntry>& list, int section, const char* prefix,
-                    int lastItem)
+                    int lastItem, std::string* problem)
 {
-    auto reader = TextReader::open(s.path(section == 2 ? "\\text\\help2.txt" : "\\text\\help3.txt"));
-    if (!reader)
+    const std::string path = s.path(section == 2 ? "\\text\\help2.txt" : "\\text\\help3.txt");
+    FileLook look;
+    auto reader = TextReader::open(path, look, kListFileLimit);
+    if (!reader) {
+        if (problem && look.unusable()) {
+            if (!problem->empty()) *problem += "\r\r";
+            *problem += FileProblemText(path, look, std::string("The list of fields has no ") + prefix + " entries.");
+        }
         return;
+    }
     for (int item = 0; item <= lastItem; ++item) {
         std::string caption, help, max, min;
         if (!reader->readLine(caption) || !reader->readLine(help) || !reader->readField(max)
@@ -161,7 +168,7 @@ bool evaluate(ProgramState& s, int c)
 
 } // namespace
 
-std::vector<FilterFieldEntry> FilterFieldList(const ProgramState& s)
+std::vector<FilterFieldEntry> FilterFieldList(const ProgramState& s, std::string* problem)
 {
     std::vector<FilterFieldEntry> list = {
         {"File Name", kFieldFile, 1, kFieldText, false},
@@ -179,9 +186,9 @@ std::vector<FilterFieldEntry> FilterFieldList(const ProgramState& s)
         {"Std Corr. Factor (29.92/60)", kFieldStdFactor, 6, kFieldNumber, false},
         {"SAE Corr. Factor (29.60/77)", kFieldSaeFactor, 6, kFieldNumber, false},
     };
-    addHelpEntries(s, list, 2, "Engine-", 40);
+    addHelpEntries(s, list, 2, "Engine-", 40, problem);
     // Test-condition records up to the last record of the file.
-    addHelpEntries(s, list, 3, "Test-", kSpecSlots);
+    addHelpEntries(s, list, 3, "Test-", kSpecSlots, problem);
     return list;
 }
 

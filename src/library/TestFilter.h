@@ -48,8 +48,10 @@ struct FilterFieldEntry {
 };
 
 // The fixed entries, then "Engine-" and "Test-" entries from the engine and
-// test-conditions help files ("\text\help2.txt", "\text\help3.txt").
-std::vector<FilterFieldEntry> FilterFieldList(const ProgramState& s);
+// test-conditions help files ("\text\help2.txt", "\text\help3.txt"). A
+// help file that is there but does not read gives no entries, and
+// `problem` (when given) the message naming it.
+std::vector<FilterFieldEntry> FilterFieldList(const ProgramState& s, std::string* problem = nullptr);
 
 // The relation captions of a kind (the date has its own).
 std::vector<std::string> FilterRelations(int kind, bool isDate);

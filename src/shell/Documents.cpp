@@ -104,9 +104,13 @@ void ShowPdfDocument(ProgramState& s, Services& services, const std::string& bas
 
 void ShowProFeatures(ProgramState& s, Services& services, const LibraryWindows& windows)
 {
-    auto reader = TextReader::open(s.path(kProFeaturesFile));
+    const std::string path = s.path(kProFeaturesFile);
+    FileLook look;
+    auto reader = TextReader::open(path, look);
     if (!reader) {
-        services.dialogs.message("Pro-Feat.txt file not found.");
+        // Not found only when it is not there; one that does not read is named.
+        services.dialogs.message(look.missing() ? std::string("Pro-Feat.txt file not found.")
+                                                : FileProblemText(path, look));
         return;
     }
     std::string text, line;

@@ -106,11 +106,15 @@ HelpText ReadHelpTextBytes(const std::string& bytes)
     return JoinHelpText(splitLines(bytes));
 }
 
-HelpText ReadHelpText(const ProgramState& s, const std::string& fileName)
+HelpText ReadHelpText(const ProgramState& s, const std::string& fileName, std::string* problem)
 {
     std::string bytes;
-    if (!readWholeFile(s.path("\\TEXT\\" + fileName), bytes))
+    const std::string path = s.path("\\TEXT\\" + fileName);
+    // A page is a screenful of text.
+    if (const FileLook look = readFile(path, bytes, kListFileLimit); !look.whole()) {
+        if (problem && look.unusable()) *problem = FileProblemText(path, look);
         return {};
+    }
     return ReadHelpTextBytes(bytes);
 }
 
@@ -130,11 +134,13 @@ HelpPageView LoadHelpPage(ProgramState& s)
     if (ui.HelpPage < 0)
         ui.HelpPage = 0;
     const std::string file = HelpPageFile(entry->base, ui.HelpPage).substr(6);   // after "\TEXT\"
-    HelpText page = ReadHelpText(s, file);
+    std::string problem;
+    HelpText page = ReadHelpText(s, file, &problem);
     v.caption = page.caption;
     if (ui.HelpTopic == kHelpCalcOther)
         v.caption += " (p " + ui.CalcManualPages + " )";
-    v.text = std::move(page.text);
+    // A page that is there but does not read says so in the window.
+    v.text = problem.empty() ? std::move(page.text) : problem;
     v.previousEnabled = ui.HelpPage != 0;
     v.nextEnabled = ui.HelpPage != ui.HelpLastPage;
     return v;

@@ -64,8 +64,9 @@ HelpText JoinHelpText(const std::vector<std::string>& lines);
 HelpText ReadHelpTextBytes(const std::string& bytes);
 
 // Reads the page `fileName` ("helpm0.txt") of the "\TEXT\" folder. A
-// missing or unreadable file gives an empty caption and text.
-HelpText ReadHelpText(const ProgramState& s, const std::string& fileName);
+// missing or unreadable file gives an empty caption and text; `problem`
+// (when given) the message naming one that is there but does not read.
+HelpText ReadHelpText(const ProgramState& s, const std::string& fileName, std::string* problem = nullptr);
 
 // What the help window shows for HelpTopic and HelpPage.
 struct HelpPageView {
@@ -76,7 +77,8 @@ struct HelpPageView {
     bool nextEnabled = true;
     bool previousEnabled = true;
 };
-// Reads the page and decides caption and buttons; topic 580's caption gets
+// Reads the page and decides caption and buttons (a page that is there but
+// does not read shows the message naming it as its text); topic 580's caption gets
 // " (p " + CalcManualPages + " )". Sets HelpLastPage.
 HelpPageView LoadHelpPage(ProgramState& s);
 

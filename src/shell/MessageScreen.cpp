@@ -64,7 +64,7 @@ const MessageEntry* FindMessage(int number)
     return nullptr;
 }
 
-std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string* error)
+std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string* error, FileLook* found)
 {
     const int number = s.ui.MessageNumber;
     const MessageEntry* m = FindMessage(number);
@@ -74,11 +74,15 @@ std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string*
         return std::nullopt;
     }
     const std::string name = std::string("\\TEXT\\") + m->code + ".TXT";
-    std::string why;
-    auto in = TextReader::open(s.path(name), &why);
+    const std::string path = s.path(name);
+    FileLook look;
+    // A message is a few dozen short lines.
+    auto in = TextReader::open(path, look, kListFileLimit);
+    if (found) *found = look;
     if (!in) {
         if (error)
-            *error = "The message file \"" + name + "\" could not be read.";
+            *error = look.missing() ? "The message file \"" + name + "\" could not be read."
+                                    : FileProblemText(path, look, "The message is not shown.");
         return std::nullopt;
     }
 
@@ -101,9 +105,15 @@ std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string*
 
 bool ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed)
 {
-    auto screen = BuildMessageScreen(s);
-    if (!screen)
+    std::string error;
+    FileLook look;
+    auto screen = BuildMessageScreen(s, &error, &look);
+    if (!screen) {
+        // A missing file shows nothing; one that is there but does not read
+        // is named.
+        if (look.unusable()) dialogs.message(error, MsgButtons::OK, MsgIcon::Exclamation, {});
         return false;
+    }
     dialogs.inform(*screen);
     if (s.ui.MessageNumber == 1 && startMessageClosed)
         startMessageClosed();

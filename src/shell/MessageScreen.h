@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/InputFile.h"
 #include "core/Services.h"
 
 namespace zl {
@@ -32,14 +33,16 @@ constexpr const char* kMessageButtonCaption =
 // Builds the screen of s.ui.MessageNumber: caption, body lines, button,
 // placement and height (the line count times 160 twips, plus 1185). Missing
 // file lines are empty lines. nullopt when the number is not a message or
-// its file cannot be read; `error` then says why.
-std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string* error = nullptr);
+// its file cannot be read; `error` then says why (naming a file that is
+// there but does not read), and `found` (when given) what was found.
+std::optional<InfoScreen> BuildMessageScreen(const ProgramState& s, std::string* error = nullptr,
+                                             FileLook* found = nullptr);
 
 // Shows the message screen of s.ui.MessageNumber and waits until it is
 // closed. When the start-up message (number 1) closes, `startMessageClosed`
 // runs (the check of the system's decimal symbol). A message file that
-// cannot be read shows nothing and gives false: the caller decides (the
-// start-up passes over it).
+// is missing shows nothing and gives false: the caller decides (the
+// start-up passes over it); one that is there but does not read is named.
 bool ShowMessageScreen(ProgramState& s, Dialogs& dialogs, const std::function<void()>& startMessageClosed = {});
 
 } // namespace zl

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/FileReplace.h"
 #include "core/MailAddress.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
@@ -170,13 +171,6 @@ void RestoreDefaultInputs(PrefInputs& in, const Preferences& stored)
 
 PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const PrefOkHooks& hooks)
 {
-    // A preference file that is there but was not read whole holds the
-    // user's settings, not the ones shown: nothing is saved over it.
-    if (const std::string held = PrefFilesHeldText(s, kPrefsNotSavedOverIt); !held.empty()) {
-        dialogs.message(held, MsgButtons::OK, MsgIcon::Exclamation, "Preferences Not Saved");
-        return PrefOkResult::WriteFailed;
-    }
-
     // The e-mail boxes matter only while they are in use.
     if (in.list[kPrefEmailProgram] == 0) {
         if (auto wrong = CheckEmailSettings(in)) {
@@ -294,7 +288,15 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
     DerivePrefValues(draft);
     SetUnitLabels(draft);
 
-    // 10. Write both files; only then do the values count.
+    // 10. Write both files; only then do the values count. A preference
+    // file that is there but was not read whole holds the user's settings,
+    // not the ones shown: it is replaced only when the user agrees.
+    for (size_t k = 0; k < s.prefs.PrefFilesRead.size(); ++k) {
+        if (!MayReplaceFile(dialogs, s.path(k == 0 ? kPrefFile : kPref2File), "the Preferences", kSettingsFileLimit,
+                            s.prefs.PrefFilesRead[k]))
+            return PrefOkResult::WriteFailed;
+        s.prefs.PrefFilesRead[k] = draft.PrefFilesRead[k] = FileLook{};
+    }
     Preferences before = std::move(s.prefs);
     s.prefs = draft;
     const bool written = hooks.writeFiles ? hooks.writeFiles(s) : LoadSavePrefs(s, 2);

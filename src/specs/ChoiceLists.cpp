@@ -27,12 +27,16 @@ double StoredNumber(const ProgramState& s, int section, int item)
 
 bool ReadShippedComboList(ProgramState& s, Dialogs& dialogs, ComboList& list, int menu, int item, int& count)
 {
-    auto reader = TextReader::open(s.path(ComboFileName(s, menu, item)));
-    // An empty file has no line to read: it is as unreadable as a missing one.
+    const std::string path = s.path(ComboFileName(s, menu, item));
+    FileLook look;
+    auto reader = TextReader::open(path, look);
+    // An empty file has no line to read: it is as unreadable as a missing
+    // one. One that is there but does not read is named.
     if (!reader || reader->eof()) {
-        dialogs.message("Combo Data for Menu #" + Str(static_cast<long long>(menu)) + ", Spec #" +
-                        Str(static_cast<long long>(item)) +
-                        " is not readable.  You may need to reinstall this program.");
+        const std::string said = "Combo Data for Menu #" + Str(static_cast<long long>(menu)) + ", Spec #" +
+                                 Str(static_cast<long long>(item)) +
+                                 " is not readable.  You may need to reinstall this program.";
+        dialogs.message(look.unusable() ? FileProblemText(path, look, said) : said);
         return false;
     }
     int last = kLastEntry;

@@ -81,12 +81,16 @@ std::string HelpFileProgramPath(const ProgramState& s, int section)
     }
 }
 
-std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section)
+std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::string* problem)
 {
     std::string bytes;
     int n = HelpFileItemCount(section);
-    if (!readWholeFile(s.path(HelpFileProgramPath(s, section)), bytes))
+    const std::string path = s.path(HelpFileProgramPath(s, section));
+    if (const FileLook look = readFile(path, bytes, kListFileLimit); !look.whole()) {
+        if (problem && look.unusable())
+            *problem = FileProblemText(path, look, "The screen's captions and help are not shown from it.");
         return std::vector<HelpRecord>(n);
+    }
     return ReadHelpRecords(bytes, n);
 }
 

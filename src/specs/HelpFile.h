@@ -36,8 +36,9 @@ std::string HelpFileProgramPath(const ProgramState& s, int section);
 // section without a screen.
 int HelpFileItemCount(int section);
 
-// Reads the screen's help file from the program folder; a missing file gives
-// records that are all empty.
-std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section);
+// Reads the screen's help file from the program folder; a file that does not
+// read gives records that are all empty, and `problem` (when given) the
+// message naming it when it is there (empty for a missing one).
+std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::string* problem = nullptr);
 
 } // namespace zl

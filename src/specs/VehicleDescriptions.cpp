@@ -29,16 +29,20 @@ std::vector<VehicleDescription> ParseVehicleDescriptions(std::string_view bytes)
     return out;
 }
 
-std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s, bool* missing)
+std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s, FileLook* look)
 {
-    const std::string path = s.path(kVehicleFile);
-    std::error_code ec;
-    if (missing)
-        *missing = !std::filesystem::exists(path, ec);
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    const FileLook found = readFile(s.path(kVehicleFile), bytes, kVehicleFileLimit);
+    if (look)
+        *look = found;
+    if (!found.whole())
         return std::nullopt;
     return ParseVehicleDescriptions(bytes);
+}
+
+std::string VehicleFileProblemText(const ProgramState& s, const FileLook& look, const std::string& consequence)
+{
+    return FileProblemText(s.path(kVehicleFile), look, consequence);
 }
 
 const VehicleDescription* FindVehicleDescription(const std::vector<VehicleDescription>& list, std::string_view name)
@@ -69,13 +73,13 @@ std::vector<VehicleDescription> CompleteVehicleDescriptions(const std::vector<Ve
 DeleteVehicleResult DeleteVehicleDescription(const ProgramState& s, Dialogs& dialogs, int position)
 {
     const std::string path = s.path(kVehicleFile);
-    bool missing = false;
-    const auto list = ReadVehicleDescriptions(s, &missing);
+    FileLook look;
+    const auto list = ReadVehicleDescriptions(s, &look);
     if (!list) {
-        dialogs.message(missing ? "There are no saved Vehicle Descriptions, so there is nothing to delete."
-                                : "The saved Vehicle Descriptions in " + path + " can not be read.  Nothing was deleted.",
+        dialogs.message(look.missing() ? "There are no saved Vehicle Descriptions, so there is nothing to delete."
+                                       : FileProblemText(path, look, "Nothing was deleted."),
                         MsgButtons::OK, MsgIcon::Exclamation, "Delete Vehicle Description");
-        return missing ? DeleteVehicleResult::NoFile : DeleteVehicleResult::Failed;
+        return look.missing() ? DeleteVehicleResult::NoFile : DeleteVehicleResult::Failed;
     }
     TextWriter w;
     int k = 0;
@@ -105,11 +109,10 @@ SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs
             return SaveVehicleResult::Blank;
         }
     }
-    bool missing = false;
-    auto list = ReadVehicleDescriptions(s, &missing);
-    if (!list && !missing) {
-        dialogs.message("The saved Vehicle Descriptions in " + s.path(kVehicleFile) +
-                        " can not be read.  Nothing was saved.");
+    FileLook look;
+    auto list = ReadVehicleDescriptions(s, &look);
+    if (!list && !look.missing()) {
+        dialogs.message(FileProblemText(s.path(kVehicleFile), look, "Nothing was saved."));
         return SaveVehicleResult::Failed;
     }
     std::vector<VehicleDescription> records = list ? *list : std::vector<VehicleDescription>{};
@@ -150,9 +153,13 @@ std::optional<std::array<std::string, 3>> RecallVehicleDescription(const Program
                                                                    const std::string& name,
                                                                    const std::array<std::string, 3>& captions)
 {
-    auto list = ReadVehicleDescriptions(s);
-    if (!list)
+    FileLook look;
+    auto list = ReadVehicleDescriptions(s, &look);
+    if (!list) {
+        if (look.unusable())
+            dialogs.message(FileProblemText(s.path(kVehicleFile), look, "No saved Vehicle Description is used."));
         return std::nullopt;
+    }
     const VehicleDescription* d = FindVehicleDescription(*list, name);
     if (!d)
         return std::nullopt;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 struct ProgramState;
@@ -26,9 +28,16 @@ struct VehicleDescription {
 // it has and blanks for the rest.
 std::vector<VehicleDescription> ParseVehicleDescriptions(std::string_view bytes);
 
+// The file of descriptions: four short lines a vehicle, so that a megabyte
+// holds thousands of them.
+inline constexpr int64_t kVehicleFileLimit = int64_t{1} << 20;
+
 // The records of "\VehcDesc.TXT"; nullopt when the file cannot be read
-// (`missing` tells a file that is not there from one that cannot be read).
-std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s, bool* missing = nullptr);
+// (`look` tells a file that is not there from one that cannot be read).
+std::optional<std::vector<VehicleDescription>> ReadVehicleDescriptions(const ProgramState& s,
+                                                                       FileLook* look = nullptr);
+// The message for a file of descriptions that is there but does not read.
+std::string VehicleFileProblemText(const ProgramState& s, const FileLook& look, const std::string& consequence);
 
 const VehicleDescription* FindVehicleDescription(const std::vector<VehicleDescription>& list, std::string_view name);
 

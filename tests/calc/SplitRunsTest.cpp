@@ -250,3 +250,35 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
         while (dialogs.pendingAnswers() > 0) dialogs.message("", MsgButtons::OK, MsgIcon::None, "", 0);
     }
 }
+
+// The recording is read once, before the first name is asked for: every
+// new test, the backup and the current test's cut come from that reading,
+// whatever happens to the file meanwhile (a 2 GB recording read at every
+// step took seconds and its size in memory each time).
+TEST_F(Split, TheRecordingIsReadOnce)
+{
+    Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+    Names({"run2", "run3"});
+    dialogs.answer(MsgAnswer::OK);
+    dialogs.onShow = [this](const ShownDialog& d) {
+        if (d.kind == "input") writeFile(path("run1.DAT"), "not the recording");
+    };
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
+    EXPECT_EQ(Samples("run2.DAT"), Counting(700, 500));
+    EXPECT_EQ(Samples("run3.DAT"), Counting(800, 1200));
+    EXPECT_EQ(Read("run1.BAK"), originalDat);
+    EXPECT_EQ(Samples("run1.DAT"), Counting(500));
+}
+
+TEST_F(Split, ARecordingThatDoesNotReadStopsBeforeAnyName)
+{
+    Runs({{100, 500}, {700, 1200}});
+    writeFile(path("run1.DAT"), "not a recording");
+    originalDat = Read("run1.DAT");
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.autoOk = true;
+    EXPECT_FALSE(OfferSplitTest(s, dialogs, 2, windows));
+    ExpectCurrentUnchanged();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_NE(dialogs.shown[1].text.find(path("run1.DAT")), std::string::npos) << dialogs.shown[1].text;
+}

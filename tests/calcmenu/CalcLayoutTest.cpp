@@ -104,6 +104,12 @@ TEST(CalcLayoutReader, ShortAndMissingFilesCountTheirFailedReads)
     EXPECT_FALSE(missing.opened);
     EXPECT_FALSE(missing.complete());
     EXPECT_TRUE(missing.layout.inputs.empty());
+    EXPECT_TRUE(missing.look.missing());
+    // A folder in the file's place is there: named for what it is, not as
+    // a file not found.
+    const CalcLayoutRead folder = ReadCalcLayout("/");
+    EXPECT_FALSE(folder.complete());
+    EXPECT_EQ(folder.look.state, FileState::NotAFile);
 
     // Cut inside group 1: what was read stays, the rest is skipped.
     std::string cut(kTwoGroups);

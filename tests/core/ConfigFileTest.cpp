@@ -387,15 +387,38 @@ TEST(ConfigFile, FailedSaveShowsOneMessageAndWritesNoMarker)
     test::TempFolder folder;
     test::FakeDialogs dialogs;
     dialogs.autoOk = true;   // the messages are expected
-    std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
     ProgramState s;
-    s.programFolder = folder.path();
+    s.programFolder = folder.file("gone");   // a program folder that is no longer there
     EXPECT_FALSE(SaveLoadConfig(s, dialogs, 1));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const std::string prefix = "Error saving Config file.  ";
     EXPECT_EQ(dialogs.shown[0].text.substr(0, prefix.size()), prefix);
     EXPECT_GT(dialogs.shown[0].text.size(), prefix.size());   // the system's description follows
-    EXPECT_FALSE(std::filesystem::exists(folder.file("~~ok~~.kvo")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
+}
+
+// A configuration file that is there but does not read is the user's: the
+// first save asks (naming it), and once the user keeps it no later save of
+// the run asks again or writes over it. On Yes it is kept beside.
+TEST(ConfigFile, AFileThatDoesNotReadIsReplacedOnlyWhenTheUserAgrees)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        test::TempFolder folder;
+        test::FakeDialogs dialogs;
+        dialogs.autoOk = true;   // the read's message
+        std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
+        ProgramState s;
+        s.programFolder = folder.path();
+        EXPECT_FALSE(SaveLoadConfig(s, dialogs, 0));
+        dialogs.answer(answer);
+        EXPECT_EQ(SaveLoadConfig(s, dialogs, 1), answer == MsgAnswer::Yes);
+        EXPECT_EQ(SaveLoadConfig(s, dialogs, 1), answer == MsgAnswer::Yes);
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[1].buttons, MsgButtons::YesNo);
+        EXPECT_NE(dialogs.shown[1].text.find(folder.file("ZGConFig.KVO")), std::string::npos);
+        EXPECT_EQ(std::filesystem::is_directory(folder.file("ZGConFig.KVO")), answer == MsgAnswer::No);
+        EXPECT_EQ(std::filesystem::is_directory(folder.file("ZGConFig.KVO.damaged")), answer == MsgAnswer::Yes);
+    }
 }
 
 TEST(ConfigFile, AFileCutShortIsKeptAsDamagedWithOneMessage)
@@ -433,9 +456,8 @@ TEST(ConfigFile, HeldWritesWaitForOneWrite)
     test::TempFolder folder;
     test::FakeDialogs dialogs;
     dialogs.autoOk = true;   // the messages are expected
-    std::filesystem::create_directory(folder.file("ZGConFig.KVO"));
     ProgramState s;
-    s.programFolder = folder.path();
+    s.programFolder = folder.file("gone");   // a program folder that is no longer there
     ++s.config.ConfigWritesHeld;
     EXPECT_TRUE(SaveLoadConfig(s, dialogs, 1));
     EXPECT_TRUE(SaveLoadConfig(s, dialogs, 1));

@@ -59,8 +59,10 @@ TEST(RememberEntries, MissingList)
     RememberedListFixture l;
     std::string current = "Dave";
     RememberedCombo combo;
-    RememberEntries(l.s, current, "emails", combo, 0);
+    std::string problem;
+    RememberEntries(l.s, current, "emails", combo, 0, &problem);
     EXPECT_EQ(combo.items, (std::vector<std::string>{"Dave"}));
+    EXPECT_EQ(problem, "");   // a missing list is no fault
     // Filling a box writes nothing: no list file is made for it.
     EXPECT_FALSE(std::filesystem::exists(l.file()));
 
@@ -82,8 +84,10 @@ TEST(RememberEntries, AListThatCannotBeReadIsLeftAsItIs)
         const std::string path = l.folder.file(std::string(name) + ".kvo");
         std::string current = "Dave";
         RememberedCombo combo;
-        RememberEntries(l.s, current, name, combo, 0);
+        std::string problem;
+        RememberEntries(l.s, current, name, combo, 0, &problem);
         EXPECT_EQ(combo.items, (std::vector<std::string>{"Dave"})) << name;
+        EXPECT_NE(problem.find(path), std::string::npos) << problem;   // named, not taken for no list
         combo.text = "Erin";
         RememberEntries(l.s, current, name, combo, 1);
         EXPECT_EQ(current, "Erin");

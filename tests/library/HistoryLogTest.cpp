@@ -2,6 +2,8 @@
 // what a row holds, and the peaks of the results summary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "library/HistoryLog.h"
@@ -230,6 +232,24 @@ TEST_F(HistoryFixture, SplitInProgressTakesPeaksAsTheyStand)
     AddTestToHistory(s, d, 1);
     EXPECT_EQ(s.history.HistPeak2[0], "123.00");
     EXPECT_EQ(s.summary.SummaryTable[1][1], "999.00");
+}
+
+// A lap file that is there but does not read is named once, as every other
+// reader of the test's files names it, however often its runs are counted.
+TEST_F(HistoryFixture, ALapFileThatDoesNotReadIsNamedOnce)
+{
+    const std::string lap = dir.file("Bob/run1.LAP");
+    std::filesystem::remove(lap);
+    std::filesystem::create_directory(lap);
+    d.autoOk = true;   // the message is expected
+    int runs = 7;
+    ReadLapRunCount(s, d, testPath, runs);
+    ReadLapRunCount(s, d, testPath, runs);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_NE(d.shown[0].text.find(lap), std::string::npos) << d.shown[0].text;
+    EXPECT_EQ(d.shown[0].text.find("not found"), std::string::npos) << d.shown[0].text;
+    EXPECT_EQ(runs, 7);
+    EXPECT_TRUE(std::filesystem::is_directory(lap));
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
+#include "core/FileReplace.h"
 #include "library/MasterSpecs.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -263,6 +265,47 @@ TEST_F(MasterFixture, DynoMasterSavedLoadedAndCompared)
     MasterDynoSpecs(s, d, 0, sc);
     ASSERT_EQ(d.shown.size(), 1u);
     EXPECT_EQ(d.shown[0].text.rfind(head + "Currently, there are no Master Dyno specs saved", 0), 0u);
+}
+
+// A master file that is there but cannot be read is not written over by a
+// save (during a new test it would take the blanks its failed load left):
+// the save asks, names the file, and on Yes keeps the old one beside it.
+TEST_F(MasterFixture, SaveOverAMasterThatDoesNotReadAsks)
+{
+    const struct {
+        const char* file;
+        void (*save)(ProgramState&, Dialogs&, int);
+    } masters[] = {
+        {"stdZLG.kvo", [](ProgramState& st, Dialogs& dl, int action) { MasterLoggerSpecs(st, dl, action); }},
+        {"stdIDyno.kvo", [](ProgramState& st, Dialogs& dl, int action) { MasterDynoSpecs(st, dl, action); }},
+    };
+    for (const auto& m : masters) {
+        for (const auto kind : {test::FileKind::Folder, test::FileKind::Pipe, test::FileKind::OverLimit}) {
+            SCOPED_TRACE(std::string(m.file) + ", " + test::FileKindName(kind));
+            const std::string path = dir.file(m.file);
+            test::PlantFile(path, kind, "1\r\n", 100001, '\n');
+            const std::string before = test::FileFingerprint(path);
+            s.ui.NewTestInProgress = 1;
+            d.autoOk = true;
+            m.save(s, d, 2);   // the new test's load: named, nothing read
+            d.autoOk = false;
+            d.shown.clear();
+            d.answer(MsgAnswer::No);
+            m.save(s, d, 1);
+            ASSERT_EQ(d.shown.size(), 1u);
+            EXPECT_NE(d.shown[0].text.find(path), std::string::npos);
+            EXPECT_EQ(test::FileFingerprint(path), before);
+
+            d.shown.clear();
+            d.answer(MsgAnswer::Yes);
+            d.autoOk = true;
+            m.save(s, d, 1);
+            EXPECT_EQ(test::FileFingerprint(KeptFilePath(path)), before);
+            EXPECT_NE(d.shown.back().text.find("have been updated and saved."), std::string::npos);
+            EXPECT_EQ(LookAtFile(path).state, FileState::Whole);
+            std::filesystem::remove_all(KeptFilePath(path));
+        }
+    }
 }
 
 } // namespace

@@ -143,6 +143,13 @@ TEST_F(DocumentsTest, ReadmeIsCopiedFirstAndProFeaturesFillTheTextWindow)
     ShowProFeatures(s, fake.services, w);
     EXPECT_EQ(d.texts().back(), "Pro-Feat.txt file not found.");
     EXPECT_EQ(shownKind, 0);
+    // One that is there but is no file is named as there.
+    fs::create_directories(home.file("TEXT/Pro-Feat.txt"));
+    ShowProFeatures(s, fake.services, w);
+    EXPECT_NE(d.texts().back().find(s.path(kProFeaturesFile)), std::string::npos) << d.texts().back();
+    EXPECT_EQ(d.texts().back().find("not found"), std::string::npos) << d.texts().back();
+    EXPECT_EQ(shownKind, 0);
+    fs::remove(home.file("TEXT/Pro-Feat.txt"));
     EXPECT_TRUE(p.calls.empty());
 
     // The shipped files.

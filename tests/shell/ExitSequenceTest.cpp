@@ -59,7 +59,8 @@ TEST(ExitSequence, NoAndCancelKeepTheProgramAndWriteNothing)
 TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
 {
     // The save of the current test adds it to the history, which writes the
-    // configuration too; a failing write is said once.
+    // configuration too; a configuration file that cannot be read (here a
+    // folder) is asked about once, and kept, and no later write tries again.
     TempFolder folder;
     FakeServices fake;
     fake.dialogs.autoOk = true;   // the messages are expected
@@ -73,12 +74,16 @@ TEST(ExitSequence, TheConfigurationIsWrittenOnceAtExit)
     s.test.TestLoaded = 1;
     s.test.TestChanged = 1;   // a changed test is saved at exit
     fake.dialogs.answer(MsgAnswer::Yes);
+    fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.title == "Replace the configuration?") fake.dialogs.answer(MsgAnswer::No);   // keep it
+    };
     EXPECT_TRUE(RunExitSequence(s, fake.dialogs, "note", {}));
     EXPECT_TRUE(std::filesystem::exists(folder.file("zlgdata/My-Tests/run1.cfg")));
-    int failures = 0;
-    for (const std::string& text : fake.dialogs.texts())
-        failures += text.rfind("Error saving Config file.", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(failures, 1);
+    int questions = 0;
+    for (const test::ShownDialog& d : fake.dialogs.shown)
+        questions += d.title == "Replace the configuration?" ? 1 : 0;
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("ZGConFig.KVO")));
     EXPECT_EQ(s.config.ConfigWritesHeld, 0);
 }
 

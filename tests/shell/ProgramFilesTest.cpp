@@ -1,12 +1,14 @@
-// Every file of the program folder that a start or a settings window reads
-// and may write, in every state a user's disk can hold it: missing, a pipe,
-// a link to /dev/zero, a folder, bytes that cannot be read, no read
-// permission (read as a user without privileges), cut short, at its kind's
-// limit and one byte over it. Through the start, the Preferences read and
-// OK, the weather calibration read and saved as its window shows it, and a
-// results request (where a missing lap file is offered to be made), each
-// file that is there but cannot be read is named in a message and keeps
-// every byte; only a missing one is taken for none.
+// Every file of the program folder that a start or a window reads and may
+// write, in every state a user's disk can hold it: missing, a pipe, a link
+// to /dev/zero, a folder, bytes that cannot be read, no read permission
+// (read as a user without privileges), cut short, at its kind's limit and
+// one byte over it. Through the start, the Preferences read and OK, the
+// weather calibration read and saved as its window shows it, a results
+// request (where a missing lap file is offered to be made), Save as Master,
+// a choice list, the user's graph and report formats, a vehicle
+// description and a spec screen's help, each file that is there but cannot
+// be read is named in a message and keeps every byte; only a missing one
+// is taken for none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,18 +21,30 @@
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
+#include "calcmenu/Drivetrain.h"
+#include "calcmenu/ListPickers.h"
 #include "calcmenu/LiveSettings.h"
+#include "calcmenu/ReportFormats.h"
+#include "calcmenu/ReportSelection.h"
 #include "calcmenu/WeatherCalibration.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "graphs/GraphFormatFile.h"
 #include "library/DataFile.h"
+#include "library/MasterSpecs.h"
+#include "library/TestFilter.h"
 #include "library/WeatherCal.h"
+#include "shell/HelpPages.h"
 #include "shell/MainScreen.h"
 #include "shell/PrefsEdit.h"
 #include "shell/Startup.h"
+#include "specs/ChoiceLists.h"
+#include "specs/CustomerList.h"
+#include "specs/HelpFile.h"
+#include "specs/VehicleDescriptions.h"
 #include "support/FakeServices.h"
 #include "support/FileStates.h"
 
@@ -42,6 +56,9 @@ namespace fs = std::filesystem;
 using test::FileKind;
 
 const char* const kFirstExample = "zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+// The user's own graph and report formats.
+const char* const kFormatName = "Mine";
+const std::array<std::string, 4> kVehicleCaptions{"Vehicle", "Weight", "Drag", "Rolling"};
 
 // The certificate of a dyno, coded with the shipped decoding table.
 std::string certificate()
@@ -57,9 +74,10 @@ std::string certificate()
 
 // A program folder seeded once per run: the shipped files, the History Log
 // naming the first example, the user's own preferences (an SMTP server, a
-// sender, a logo), an RPM limit and a weather calibration. (A certificate
-// is put in place only where it is the file looked at: a whole one would
-// hold the example to its limits.)
+// sender, a logo), an RPM limit, a weather calibration, the masters, a graph
+// and a report format and a vehicle description. (A certificate is put in
+// place only where it is the file looked at: a whole one would hold the
+// example to its limits.)
 const std::string& templateFolder()
 {
     static test::TempFolder folder;
@@ -73,7 +91,17 @@ const std::string& templateFolder()
         s.prefs.DragEstimateInputs[0] = "3200";
         test::writeFile(s.path(kRpmLimitFile), "3000\r\n");
         test::writeFile(s.path(kWeatherCalFile), "Calibrated\r\n.5\r\n-1\r\n2\r\n");
+        test::writeFile(s.path(kCustomerFile), "Smith\r\nJones\r\n");
+        test::writeFile(s.path(kOperatorListFile), "Ann\r\nDave\r\n");
         test::FakeServices quiet;
+        quiet.dialogs.autoOk = true;   // the masters' "saved" messages
+        MasterLoggerSpecs(s, quiet.dialogs, 1);
+        MasterDynoSpecs(s, quiet.dialogs, 1);
+        GraphFormatChoices format;
+        format.name = kFormatName;
+        SavingFormats(s, quiet.dialogs, kSaveGraphFormat, format);
+        SaveReportFormat(s, quiet.dialogs, kFormatName);
+        SaveVehicleDescription(s, quiet.dialogs, {kFormatName, {"3200", "1.5", "0.4"}}, kVehicleCaptions);
         return SaveLoadConfig(s, quiet.dialogs, 1) && LoadSavePrefs(s, 2);
     }();
     EXPECT_TRUE(made);
@@ -82,8 +110,8 @@ const std::string& templateFolder()
 
 // One program folder, and what the program does with it: the start, the
 // Preferences opened and left with OK, the weather calibration window
-// opened and left with "Use Calc Value", and a results request on the
-// current test.
+// opened and left with "Use Calc Value", a results request on the
+// current test, and the current test's specs saved as the masters.
 struct Session {
     test::TempFolder home;
     test::FakeServices fake;
@@ -111,6 +139,45 @@ struct Session {
         OutputRequest r;
         r.OutputKind = -1;
         MakeOutput(s, dialogs, r);
+        // "Save as Master" on both spec screens.
+        MasterLoggerSpecs(s, dialogs, 1);
+        MasterDynoSpecs(s, dialogs, 1);
+        // A choice list, the user's graph format and report format opened.
+        ComboList list{};
+        int count = -1;
+        LoadComboList(s, dialogs, list, 1, 1, count);
+        GraphFormatChoices format;
+        format.name = kFormatName;
+        SavingFormats(s, dialogs, kOpenGraphFormat, format);
+        LoadReportFormat(s, dialogs, kFormatName);
+        // A vehicle description recalled, and the logger screen's help read
+        // as the screen reads it.
+        RecallVehicleDescription(s, dialogs, kFormatName, {"Weight", "Drag", "Rolling"});
+        std::string problem;
+        ReadScreenHelp(s, kSpecLogger, &problem);
+        report(problem);
+        // The engine screen's customer choices.
+        CustomerChoices(s, "Brown", &problem);
+        report(problem);
+        // The operator choices, and the test filter's list of fields.
+        ReadOperatorList(s, &problem);
+        report(problem);
+        FilterFieldList(s, &problem);
+        report(problem);
+        // A report type named, a help page and the example transmissions.
+        ReportInputs type;
+        type.choiceText[1] = "Standard";
+        NameReportType(s, dialogs, type);
+        ReadHelpText(s, "helpm0.txt", &problem);
+        report(problem);
+        ReadExampleTransmissions(s.path("\\exmp\\trans"), &problem);
+        report(problem);
+    }
+    // Shows a reader's message as its window does, and clears it.
+    void report(std::string& problem)
+    {
+        if (!problem.empty()) dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, "", 0);
+        problem.clear();
     }
     // True when a message names the file at `path` (its whole path, or its
     // name in quotes) as a file that is there: not as one not found.
@@ -122,6 +189,14 @@ struct Session {
             return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
                    t.find("not found") == std::string::npos;
         });
+    }
+    // How many messages name the file at `path`.
+    size_t timesNamed(const std::string& path) const
+    {
+        const auto texts = dialogs.texts();
+        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(path) != std::string::npos;
+        }));
     }
     // True when the program offered to make a file.
     bool offeredToMake() const
@@ -149,6 +224,9 @@ struct FileRow {
     char pad;
     bool namedCutShort, namedAtLimit;
     bool okRewrites;
+    // A name chosen in a window (a format) that is a link out of its
+    // folder is refused as a name: nothing is read through it.
+    bool linksOutRefused = false;
 };
 
 void PrintTo(const FileRow& r, std::ostream* os) { *os << r.file; }
@@ -188,7 +266,8 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
             // Only a missing file may be offered to be made.
             if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
         }
-        const bool expectNamed = hostile(kind) || (kind == FileKind::CutShort && r.namedCutShort) ||
+        const bool refusedLink = r.linksOutRefused && (kind == FileKind::Zero || kind == FileKind::Unreadable);
+        const bool expectNamed = (hostile(kind) && !refusedLink) || (kind == FileKind::CutShort && r.namedCutShort) ||
                                  (kind == FileKind::AtLimit && r.namedAtLimit);
         // A missing file may be said to be missing, or made.
         if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());
@@ -206,9 +285,40 @@ const FileRow kFiles[] = {
     {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
     {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, true},
     {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
+    {kMasterLoggerSpecFile, 100000, '\n', false, false, true},
+    {kMasterDynoSpecFile, 100000, '\n', false, false, true},
+    {"\\COMBO\\CMB1-1", kTextFileLimit, '\n', false, false, false},
+    {"\\GraphFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
+    {"\\ReportFormats\\Mine", kSettingsFileLimit, '\n', false, false, false, true},
+    {"\\VehcDesc.TXT", kVehicleFileLimit, '\n', false, false, false},
+    {"\\text\\help1.txt", kListFileLimit, '\n', false, false, false},
+    {"\\text\\help2.txt", kListFileLimit, '\n', false, false, false},
+    {"\\text\\help3.txt", kListFileLimit, '\n', false, false, false},
+    {kCustomerFile, kListFileLimit, '\n', false, false, false},
+    {kOperatorListFile, kListFileLimit, '\n', false, false, false},
+    // The start message.
+    {"\\TEXT\\WARNING.TXT", kListFileLimit, '\n', false, false, false},
+    {"\\TEXT\\REPTSPC", kListFileLimit, '\n', false, false, false},
+    {"\\TEXT\\helpm0.txt", kListFileLimit, '\n', false, false, false},
+    {"\\exmp\\trans", kListFileLimit, '\n', false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));
+
+// One lap file that cannot be read is one message, whichever readers of
+// the start and the results request come to it.
+TEST(ProgramFiles, AnUnreadableLapFileIsReportedOnce)
+{
+    for (FileKind kind : {FileKind::Pipe, FileKind::Zero, FileKind::Folder, FileKind::Unreadable,
+                          FileKind::OverLimit}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        Session c;
+        const std::string path = c.s.path(std::string("\\") + kFirstExample + ".lap");
+        test::PlantFile(path, kind, test::readFile(path), kLapFileLimit, '\n');
+        c.run();
+        EXPECT_EQ(c.timesNamed(path), 1u) << ::testing::PrintToString(c.dialogs.texts());
+    }
+}
 
 } // namespace
 } // namespace zl

@@ -292,6 +292,12 @@ TEST_F(Folder, CustomerListKeepsTheNewestFirstAndNoCopies)
     EXPECT_EQ(CustomerChoices(s, "smith"), (std::vector<std::string>{"smith", "Jones"}));
     fs::remove(home.file("customer.kvo"));
     EXPECT_EQ(CustomerChoices(s, "Brown"), (std::vector<std::string>{"Brown"}));
+    // A list that is there but does not read is named and never made anew.
+    fs::create_directory(home.file("customer.kvo"));
+    std::string error;
+    EXPECT_FALSE(StoreCustomer(s, "Brown", &error));
+    EXPECT_NE(error.find(home.file("customer.kvo")), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(home.file("customer.kvo")));
 }
 
 TEST_F(Folder, VehicleDescriptionsSaveRecallAndRefuse)

@@ -157,7 +157,7 @@ private:
 
 class TransmissionGearSteps : public CalcModeSteps {
 public:
-    explicit TransmissionGearSteps(ProgramState& s) : s_(s) {}
+    TransmissionGearSteps(ProgramState& s, Services& services) : s_(s), services_(services) {}
 
     void setup(frmCalcData& w) override
     {
@@ -191,7 +191,11 @@ private:
     // (none chosen afterwards). The file is read whole each time.
     void FillTransmissionLists(frmCalcData& w, int kind)
     {
-        const auto records = ReadExampleTransmissions(s_.path(kTransmissionsFile));
+        std::string problem;
+        const auto records = ReadExampleTransmissions(s_.path(kTransmissionsFile), &problem);
+        // Named once, when the list of transmissions is filled.
+        if (!problem.empty() && kind == 0)
+            services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, "Example Transmissions");
         w.values().LoadingChoices = 1;
         if (kind == 0) {
             w.Combo1(1)->clear();
@@ -211,6 +215,7 @@ private:
     }
 
     ProgramState& s_;
+    Services& services_;
     bool refillGears_ = false;
 };
 
@@ -226,7 +231,7 @@ std::unique_ptr<CalcModeSteps> MakeDrivetrainSteps(int mode, ProgramState& s, Se
     case kCalcTireDiameter:
         return std::make_unique<TireRadiusSteps>(s);
     case kCalcTransGear:
-        return std::make_unique<TransmissionGearSteps>(s);
+        return std::make_unique<TransmissionGearSteps>(s, services);
     default:
         return nullptr;
     }

@@ -121,7 +121,8 @@ void OperatorSteps::setup(frmCalcData& w)
     QComboBox* names = w.Combo1(1);
     w.values().LoadingChoices = 1;
     names->clear();
-    const auto list = ReadOperatorList(s_);
+    std::string problem;
+    const auto list = ReadOperatorList(s_, &problem);
     if (!list) {
         w.setComboIndex(2, 0);
     } else {
@@ -136,6 +137,7 @@ void OperatorSteps::setup(frmCalcData& w)
             }
     }
     w.values().LoadingChoices = 0;
+    if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, "Operator List");
 }
 
 void OperatorSteps::recalc(frmCalcData& w)

@@ -43,25 +43,32 @@ void VehicleOpenSteps::setup(frmCalcData& w)
     NarrowBy(w.CalcOutName(0), 1500);
     WidenToTheLeft(w.Combo1(1), 400);
     NarrowBy(w.CalcSpec(1), 400);
-    loadDescriptions(w);
+    const FileLook look = loadDescriptions(w);
     KeepButtonsOnWindow(w);
-    if (table_.empty())
+    // A file of descriptions that is there but does not read is named, not
+    // taken for none saved.
+    if (look.unusable())
+        services_.dialogs.message(VehicleFileProblemText(s_, look, "No saved Vehicle Description can be opened."),
+                                  MsgButtons::OK, MsgIcon::Exclamation, "Open Vehicle Description");
+    else if (table_.empty())
         services_.dialogs.message("No vehicle Descriptions have been Saved yet.", MsgButtons::OK, MsgIcon::None,
                                   "Open Vehicle Description");
 }
 
-void VehicleOpenSteps::loadDescriptions(frmCalcData& w)
+FileLook VehicleOpenSteps::loadDescriptions(frmCalcData& w)
 {
     QComboBox* list = w.Combo1(1);
     w.values().LoadingChoices = 1;
     list->clear();
     table_.clear();
-    if (const auto read = ReadVehicleDescriptions(s_))
+    FileLook look;
+    if (const auto read = ReadVehicleDescriptions(s_, &look))
         table_ = CompleteVehicleDescriptions(*read);
     for (const VehicleDescription& d : table_)
         list->addItem(frmCalcData::toQt(d.name));
     list->setCurrentIndex(-1);
     w.values().LoadingChoices = 0;
+    return look;
 }
 
 void VehicleOpenSteps::recalc(frmCalcData& w)

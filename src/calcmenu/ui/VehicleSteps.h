@@ -27,8 +27,9 @@ public:
     void unload(frmCalcData&) override { table_.clear(); }
 
 private:
-    // LoadVehicleDescriptions: the list and VehicleTable from the file.
-    void loadDescriptions(frmCalcData& w);
+    // LoadVehicleDescriptions: the list and VehicleTable from the file;
+    // what was found where the file is.
+    FileLook loadDescriptions(frmCalcData& w);
 
     ProgramState& s_;
     Services& services_;

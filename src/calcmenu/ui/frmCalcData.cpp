@@ -339,8 +339,12 @@ bool frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
     if (!programPath.empty())
         layout_ = ReadCalcLayout(s_.path(programPath));
     if (!layout_.complete()) {
+        // One that is there but does not open is named with what is wrong.
         services_.dialogs.message(
-            CalcLayoutMissingMessage(programPath.empty() ? "(none)" : programPath, layout_.firstFailure),
+            layout_.look.unusable()
+                ? FileProblemText(s_.path(programPath), layout_.look,
+                                  "This menu cannot be opened until the file is put right.")
+                : CalcLayoutMissingMessage(programPath.empty() ? "(none)" : programPath, layout_.firstFailure),
             MsgButtons::OK, MsgIcon::Exclamation, "Calculation Menu");
         unloaded_ = true;
         QApplication::restoreOverrideCursor();

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/InputFile.h"
+
 namespace zl {
 
 constexpr int kInfoTips = 40;
@@ -104,6 +106,12 @@ struct ConfigState {
     // of the file only marks ConfigWritePending, and the exit writes once.
     int ConfigWritesHeld = 0;
     int ConfigWritePending = 0;
+    // Not in the file: what the last read found where the file is (a
+    // damaged one counts as read once it is kept aside), and 1 once the
+    // user chose to keep a file that did not read rather than replace it:
+    // no later write of this run asks again or writes over it.
+    FileLook ConfigFileRead;
+    int ConfigReplaceDeclined = 0;
     // Not in the file: 1 when this start made the program folder (a new
     // installation has no configuration file yet, and that is no fault).
     int FolderSeededNow = 0;

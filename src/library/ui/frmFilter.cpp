@@ -150,13 +150,15 @@ frmFilter::frmFilter(ProgramState& s, Services& services, LibraryWindows windows
         auto* item = new QListWidgetItem(uiName(folder), customers_);
         item->setSelected(SameNameNoCase(folder, s_.test.CurrentTestFolder));
     }
-    fields_ = FilterFieldList(s_);
+    std::string problem;
+    fields_ = FilterFieldList(s_, &problem);
     for (Condition& k : cond_) {
         for (const FilterFieldEntry& e : fields_)
             k.field->addItem(uiText(e.caption));
         k.field->setCurrentIndex(-1);
     }
     restore();
+    if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, {});
 }
 
 void frmFilter::setHelpWindow(std::function<void(int)> show)

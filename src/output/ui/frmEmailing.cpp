@@ -96,7 +96,9 @@ void frmEmailing::fillAddresses()
 {
     RememberedCombo combo;
     const std::string typed = mailBytes(address_->currentText());
-    RememberEntries(s_, addressEntry_, kEmailAddressList, combo, 0);
+    std::string problem;
+    RememberEntries(s_, addressEntry_, kEmailAddressList, combo, 0, &problem);
+    if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, "Email");
     bool support = false;
     for (const std::string& item : combo.items)
         support = support || EqualsNoCase(Trim(item), kMakerSupportEmail);

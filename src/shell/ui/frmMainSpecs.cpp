@@ -83,7 +83,9 @@ SpecWindows frmMain::specWindows()
     w.rememberedEntries = [this](const std::string& list) {
         std::string current;
         RememberedCombo combo;
-        RememberEntries(s_, current, list, combo, 0);
+        std::string problem;
+        RememberEntries(s_, current, list, combo, 0, &problem);
+        if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, {});
         std::vector<std::string> entries;
         for (const auto& e : combo.items)
             if (!Trim(e).empty())

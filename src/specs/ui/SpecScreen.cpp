@@ -367,7 +367,9 @@ void SpecScreen::fillInputs()
 
 void SpecScreen::readHelpFile()
 {
-    auto records = ReadScreenHelp(s_, section_);
+    std::string problem;
+    auto records = ReadScreenHelp(s_, section_, &problem);
+    if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, {});
     for (int i = 0; i <= lastItem_ && i < static_cast<int>(records.size()); ++i) {
         const HelpRecord& r = records[static_cast<size_t>(i)];
         if (r.caption && takesHelpCaption(i))

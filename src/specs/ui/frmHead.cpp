@@ -210,9 +210,11 @@ void frmHead::fillCustomers()
     bool was = loading_;
     loading_ = true;
     c->clear();
-    for (const auto& name : CustomerChoices(s_, spec(kCustomerItem)))
+    std::string problem;
+    for (const auto& name : CustomerChoices(s_, spec(kCustomerItem), &problem))
         c->addItem(ShownText(name));
     loading_ = was;
+    if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, {});
 }
 
 void frmHead::keepFlags()

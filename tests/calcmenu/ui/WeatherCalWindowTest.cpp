@@ -78,16 +78,21 @@ TEST_F(WeatherCalWindow, DamagedFileIsNamedAndLeftAsItIs)
     EXPECT_EQ(test::folderHashes(f.home.path()), before);
 }
 
-TEST_F(WeatherCalWindow, UnwritableFileKeepsTheDialogOpen)
+TEST_F(WeatherCalWindow, AFolderInPlaceOfTheFileIsAskedAboutAndKept)
 {
     s.logger.WeatherCalForTest = 0;
     d.autoOk = true;
     frmCalcData& c = open(kCalcWeatherCalib);
-    // Missing when the window read it; then a folder no file can replace.
+    // Missing when the window read it; then a folder in its place: the save
+    // asks before it replaces it, and No keeps the folder and the window.
     std::filesystem::create_directory(file());
+    d.onShow = [this](const test::ShownDialog& shown) {
+        if (shown.buttons == MsgButtons::YesNo) d.answer(MsgAnswer::No);
+    };
     c.Command3()->click();
     EXPECT_FALSE(c.unloaded());
-    EXPECT_NE(d.texts().back().find("could not be saved"), std::string::npos) << d.texts().back();
+    EXPECT_NE(d.texts().back().find(file()), std::string::npos) << d.texts().back();
+    EXPECT_TRUE(std::filesystem::is_directory(file()));
 }
 
 TEST_F(WeatherCalWindow, TestFactorsGoIntoTheWeatherChannels)
