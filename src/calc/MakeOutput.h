@@ -43,8 +43,8 @@ struct OutputRequest {
     std::string RunChoiceText;    // graphs: the run or lap asked for ("All", "1", a lap number)
     int GraphFilter = 0;          // (in/out) the graph's smoothing level
     // Graphs only: when not empty, the series to compute, against time and
-    // without multipliers, in place of the graph choices (which are left
-    // as they are). The track map asks this way.
+    // without multipliers or smoothing, in place of the graph choices
+    // (which are left as they are). The track map asks this way.
     std::vector<OutputSeries> Series;
     int XType = 0;                // (out) 0 time, 1 RPM, 2 vehicle speed
     int SeriesCount = 0;          // (out) 0 when refused, else the series computed (1 for the time-increment report)

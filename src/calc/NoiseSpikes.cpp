@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "library/DataFile.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFile.h"
 
 namespace zl {
 
@@ -386,9 +387,22 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
         if (v2 && !report.empty()) dialogs.message("These noise spikes were found:\r\r" + report);
 
         if (mode == 0 && bytes != original) {
+            // An example's data file is never edited: the current test is
+            // taken into the user's own tests first, and that copy edited.
+            std::string target = path;
+            if (IsExampleTest(s, stored)) {
+                if (!EqualsNoCase(testPath, s.test.CurrentTestPath) || !OwnTestBeforeWriting(s, dialogs, {})) {
+                    if (!EqualsNoCase(testPath, s.test.CurrentTestPath))
+                        dialogs.message("The noise spikes were not edited out: the data file of an example is not "
+                                        "changed.  Save the example under a new name, then edit that copy.",
+                                        MsgButtons::OK, MsgIcon::Exclamation);
+                    return;
+                }
+                target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
+            }
             // Keep the recording as it was before the first edit, then
             // replace the data file as a whole.
-            const std::string backup = NoiseBackupPath(path);
+            const std::string backup = NoiseBackupPath(target);
             const DatFileWriter write = windows.write ? windows.write
                                                       : [](const std::string& p, std::string_view b, std::string* e) {
                                                             return writeFileAtomic(p, b, e);
@@ -401,7 +415,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
                                 MsgButtons::OK, MsgIcon::Exclamation);
                 return;
             }
-            if (!write(path, bytes, &error)) {
+            if (!write(target, bytes, &error)) {
                 dialogs.message("The noise spikes were not edited out: the data file could not be written (" + error +
                                     ").\r\n\r\nThe data file has not been changed.",
                                 MsgButtons::OK, MsgIcon::Exclamation);

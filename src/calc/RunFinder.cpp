@@ -591,6 +591,15 @@ RunFinderResult Search::run()
     }
     if (!found || runs_.empty()) fixedPieces();
 
+    // The runs of an example are written into the user's own copy of it;
+    // without one nothing is written and the laps read are those of the
+    // file.
+    if (!OwnTestBeforeWriting(s_, d_, w_.library)) {
+        int count = 0;
+        ReadLapFile(s_, d_, count);
+        s_.runs.RunCount = std::max(count, 0);
+        return result;
+    }
     writeAndName();
     result.channel = channel_;
     result.runCount = static_cast<int>(runs_.size());

@@ -144,7 +144,10 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     // Smoothing level.
     const bool sectionOrTrouble = out.SectionMode == 1 || out.TroubleshootMode == 1;
     if (w.OutputKind == 1) {
-        if (sectionOrTrouble) w.GraphFilter = 0;
+        // A request that names its own series (the track map's, which the
+        // GPS lap finder and the segments work on) takes the samples as
+        // recorded: a lap's time never follows the graph's smoothing choice.
+        if (sectionOrTrouble || !w.requestedSeries.empty()) w.GraphFilter = 0;
         else if (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) w.GraphFilter = P[kPrefMainFilterLevel];
         else w.GraphFilter = cfg.GraphChoice3;
         w.Filtering = w.GraphFilter;

@@ -203,6 +203,8 @@ private:
                        MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
+        if (!OwnTestBeforeWriting(s_, d_, w_.library))
+            return;
         std::string error;
         if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, s_.runs.LapSegmentsA,
                           s_.runs.LapSegmentsB, static_cast<int32_t>(samples), &error))

@@ -16,13 +16,6 @@ namespace zl {
 namespace {
 
 constexpr int kTrimSeconds = 0;   // the trim's window in seconds, in place
-constexpr int kSaveUnderOwnName = 2;
-
-bool IsExampleTest(const std::string& path)
-{
-    return EqualsNoCase(SplitPath(path).LastFolder, "EXAMPLES");
-}
-
 } // namespace
 
 const char* const kSectionKeepHelp =
@@ -66,17 +59,7 @@ bool KeepTestSection(ProgramState& s, Dialogs& dialogs, const SectionOutline& o,
 {
     // An example is never cut: it is saved into the user's own tests first
     // (with its data and lap files), and that copy is cut.
-    if (IsExampleTest(s.test.CurrentTestPath)) {
-        s.files.SpecFileKind = 0;
-        s.files.SaveMode = kSaveUnderOwnName;
-        s.files.FileOpFailed = 0;
-        SaveFile(s, dialogs, runs.library);
-        if (s.files.FileOpFailed == 1 || IsExampleTest(s.test.CurrentTestPath)) {
-            dialogs.message("The example test has not been cut, because it could not be saved among your own "
-                            "tests.  Save it under a new name, then keep the section again.");
-            return false;
-        }
-    }
+    if (!OwnTestBeforeWriting(s, dialogs, runs.library)) return false;
     if (!TrimDatFile(s, dialogs, std::string(), o.start, o.end, kTrimSeconds, write)) return false;
     FindRunsAndLaps(s, dialogs, WithRunTypeList(s, dialogs, runs));
     return true;

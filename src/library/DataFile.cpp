@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFile.h"
 
 namespace zl {
 
@@ -416,12 +417,20 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
     }
     if (updated.empty()) return;
 
+    // An example's data file is never rescaled: the test is taken into the
+    // user's own tests first, and that copy rescaled.
+    std::string target = path;
+    if (IsExampleTest(s, s.test.CurrentTestPath)) {
+        if (!OwnTestBeforeWriting(s, dialogs, {}))
+            return;
+        target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
+    }
     std::string writeError;
-    if (!write(path, work, &writeError)) {
+    if (!write(target, work, &writeError)) {
         dialogs.message(errorHead + writeError, MsgButtons::OK, MsgIcon::None, {});
         return;
     }
-    ReadDatHeaderFromBytes(s, dialogs, work, path);
+    ReadDatHeaderFromBytes(s, dialogs, work, target);
     std::string text = "Updated these data channels:";
     text += CR;
     text += CR;

@@ -1337,6 +1337,26 @@ bool ExampleSavedAsItShips(ProgramState& s)
     return same;
 }
 
+bool IsExampleTest(const ProgramState& s, const std::string& testPath)
+{
+    return !Trim(testPath).empty() && isExampleSpecFile(NativePath(s, testPath));
+}
+
+bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+{
+    if (!IsExampleTest(s, s.test.CurrentTestPath))
+        return true;
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    s.files.FileOpFailed = 0;
+    SaveFile(s, dialogs, windows);
+    if (s.files.FileOpFailed != 1 && !IsExampleTest(s, s.test.CurrentTestPath))
+        return true;
+    message(dialogs, "The example test has not been changed, because it could not be saved among your own tests.  "
+                     "Save it under a new name, then try again.");
+    return false;
+}
+
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
 {
     TextWriter out;

@@ -115,6 +115,16 @@ const std::string& OwnTestPath(const ProgramState& s);
 // into My-Tests. The example is then marked unchanged.
 bool ExampleSavedAsItShips(ProgramState& s);
 
+// True when `testPath` names a test of the examples folder of a library.
+bool IsExampleTest(const ProgramState& s, const std::string& testPath);
+
+// Before anything writes a file of the current test (spec, data or lap
+// file): an example is first saved into "My-Tests" with its data and lap
+// files, and that copy becomes the current test. False when the current
+// test is still an example afterwards (the save failed or was declined, and
+// the user was told); the caller then writes nothing.
+bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows);
+
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
 // stands.
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode);

@@ -50,10 +50,10 @@ struct ShippedRunTypes : ::testing::Test {
         for (const char* ext : {".cfg", ".dat", ".lap"}) {
             fs::path from = example;
             from.replace_extension(ext);
-            fs::copy_file(from, fs::path(home.file("zlgdata/EXAMPLES")) / from.filename());
+            fs::copy_file(from, fs::path(home.file("zlgdata/My-Tests")) / from.filename());
         }
         s.files.SpecFileKind = 0;
-        s.files.WorkFilePath = "EXAMPLES\\" + example.stem().string() + ".cfg";
+        s.files.WorkFilePath = "My-Tests\\" + example.stem().string() + ".cfg";
         OpenFile(s, d, 3);
         ASSERT_EQ(s.files.FileOpFailed, 0);
         ASSERT_TRUE(d.shown.empty()) << d.shown[0].text;
@@ -65,7 +65,7 @@ struct ShippedRunTypes : ::testing::Test {
 
 TEST_F(ShippedRunTypes, PullsOfTheInertiaDynoExampleAreFoundWithoutANameHook)
 {
-    const std::string shippedLaps = readFile(home.file("zlgdata/EXAMPLES/" + example.stem().string() + ".lap"));
+    const std::string shippedLaps = readFile(home.file("zlgdata/My-Tests/" + example.stem().string() + ".lap"));
     fs::remove(lapFile());
     d.answer(MsgAnswer::No);   // no split into one test per pull
     const RunFinderResult r = FindRunsAndLaps(s, d);

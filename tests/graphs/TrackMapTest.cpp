@@ -503,5 +503,28 @@ TEST_F(RoadCourse, TheRunFinderWithTheTrackMapFindsTheLapsFromGps)
     }
 }
 
+// The laps found from GPS are those of the recording: the graph's smoothing
+// choice (None, Light, Medium, Heavy) changes neither where the laps begin
+// nor how long they take.
+TEST_F(RoadCourse, GpsLapsDoNotFollowTheGraphsSmoothing)
+{
+    auto lapsWith = [&](int smoothing) {
+        ProgramState c = s;
+        c.config.GraphChoice3 = smoothing;
+        c.runs.GpsLapState = 1;
+        c.runs.MapMode = kMapTrack;
+        MakeMap(c, fake.dialogs, 0, 0);
+        FindLapsFromGPS(c, fake.dialogs);
+        std::vector<std::string> laps;
+        for (int k = 1; k <= c.runs.GpsLapCount; ++k)
+            laps.push_back(CStr(c.runs.LapSegmentsA[static_cast<size_t>(k)][0]) + " " +
+                           Format(c.runs.LapEndTime[static_cast<size_t>(k)], "0.00"));
+        return laps;
+    };
+    const std::vector<std::string> recorded = lapsWith(0);
+    ASSERT_GE(recorded.size(), 4u);
+    for (int smoothing : {1, 2, 3}) EXPECT_EQ(lapsWith(smoothing), recorded) << "smoothing " << smoothing;
+}
+
 } // namespace
 } // namespace zl

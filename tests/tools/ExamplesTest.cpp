@@ -28,7 +28,10 @@
 #include "examples/Model.h"
 #include "graphs/GpsLaps.h"
 #include "graphs/TrackMap.h"
+#include "core/AtomicFile.h"
+#include "library/ChannelTexts.h"
 #include "library/DataFile.h"
+#include "library/PathHelpers.h"
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
@@ -195,6 +198,28 @@ protected:
         ASSERT_EQ(s.files.FileOpFailed, 0);
     }
 };
+
+// The recorded RPM rescaled to new pulses per revolution on an example is
+// written into the user's own copy of it; the example keeps every byte.
+TEST_F(ExamplesHome, ARescaleOfAnExampleWritesItsOwnCopy)
+{
+    const ExampleTest example = InertiaDyno().test;
+    open(example);
+    const std::string shippedDat = test::readFile(home.file("zlgdata/EXAMPLES/" + example.name + ".dat"));
+    const std::string shippedLap = test::readFile(home.file("zlgdata/EXAMPLES/" + example.name + ".lap"));
+    RpmChannelSettings now = GetRpmChannelSettings(s);
+    now.PulsesPerRev *= 2;
+    d.autoOk = true;   // "Updated these data channels"
+    CheckANDModifyDAT(s, d, now, [](const std::string& path, std::string_view bytes, std::string* error) {
+        return writeFileAtomic(path, bytes, error);
+    });
+    EXPECT_TRUE(test::readFile(home.file("zlgdata/EXAMPLES/" + example.name + ".dat")) == shippedDat);
+    EXPECT_TRUE(test::readFile(home.file("zlgdata/EXAMPLES/" + example.name + ".lap")) == shippedLap);
+    EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
+    const std::string own = test::readFile(home.file("zlgdata/My-Tests/" + example.name + ".dat"));
+    EXPECT_EQ(own.size(), shippedDat.size());
+    EXPECT_FALSE(own == shippedDat) << "the copy was not rescaled";
+}
 
 TEST_F(ExamplesHome, EveryExampleOpensWithItsDataAndLapFiles)
 {

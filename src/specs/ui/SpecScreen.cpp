@@ -409,6 +409,8 @@ void SpecScreen::activateScreen()
     // is where the screen starts from.
     if (!baseline_.noted)
         noteShown();
+    else
+        settleAfterViewer();
 }
 
 // The captions, rows and frames an activation changed take their sizes at
@@ -534,6 +536,7 @@ void SpecScreen::keepAsBaseline()
 {
     baseline_.held = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s_));
     baseline_.writtenSince = false;
+    baseline_.viewerSince = false;
     baseline_.newTestInProgress = s_.ui.NewTestInProgress;
     noteShown();
 }
@@ -667,6 +670,22 @@ void SpecScreen::withChild(const std::function<void()>& open)
     open();
 }
 
+void SpecScreen::withViewer(const std::function<void()>& open)
+{
+    const bool unedited = !edited();
+    withChild(open);
+    if (unedited)
+        baseline_.viewerSince = true;
+}
+
+void SpecScreen::settleAfterViewer()
+{
+    if (!baseline_.viewerSince || !baseline_.noted)
+        return;
+    baseline_.viewerSince = false;
+    noteShown();
+}
+
 void SpecScreen::saveTestUnderItsName()
 {
     // With no test open (none yet, one that did not read whole, or its spec
@@ -726,6 +745,7 @@ void SpecScreen::unloadScreen()
     if (unloaded_ || unloading_)
         return;
     unloading_ = true;
+    settleAfterViewer();
     if (!edited()) {
         leaveUnedited();
     } else {

@@ -194,6 +194,11 @@ protected:
     virtual void escapePressed() { unloadScreen(); }
     // A child window or a dialog of the screen: ChildFormOpen is 1 around it.
     void withChild(const std::function<void()>& open);
+    // A child window that shows the test and edits nothing of it (Current
+    // Readings): what it changes in memory on its own (a rate its live
+    // readings can not take) counts for no edit of the screen, and leaving
+    // the screen without an edit puts the test back as it was.
+    void withViewer(const std::function<void()>& open);
     // Saves the test under its own name (a command the user gave, or a
     // question the user answered Yes).
     void saveTestUnderItsName();
@@ -266,6 +271,10 @@ private:
     void settleLayout();
 
     void noteShown();
+    // Back from a viewer opened on the unedited screen: the test and the
+    // screen as they are now are what an edit is compared with (the test
+    // put back on leaving stays the one the screen found).
+    void settleAfterViewer();
 
     // The baseline.
     struct Baseline {
@@ -281,6 +290,10 @@ private:
         bool noted = false;
         // A store wrote the test to its file since, without the user's word.
         bool writtenSince = false;
+        // A window that shows the test (Current Readings) was opened from
+        // the unedited screen: what it changed in memory is no edit of the
+        // user's, and the screen starts again from what it finds.
+        bool viewerSince = false;
         int newTestInProgress = 0;
     } baseline_;
     std::set<int> unreadLists_;                // choices whose list file could not be read

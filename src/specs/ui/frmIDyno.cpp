@@ -300,7 +300,7 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     });
     QAction* readings = addMenuItem(nullptr, "mnuCurrentReadings", "Current Readings");
     readings->setEnabled(static_cast<bool>(windows_.showCurrentReadings));
-    connect(readings, &QAction::triggered, this, [this] { withChild([this] { windows_.showCurrentReadings({}); }); });
+    connect(readings, &QAction::triggered, this, [this] { withViewer([this] { windows_.showCurrentReadings({}); }); });
     QAction* losses = addMenuItem(nullptr, "mnuKestrodyneLosses", "Kestrodyne Losses");
     connect(losses, &QAction::triggered, this, [this] { showKestrodyneLosses(); });
     finishMenus();

@@ -350,7 +350,7 @@ void frmZephlog::buildUsbMenus()
         // The screen's own check runs only when a new window opens: an open
         // one is brought to the front, its readings and their specs
         // untouched.
-        withChild([this] {
+        withViewer([this] {
             windows_.showCurrentReadings([self = QPointer<frmZephlog>(this)] {
                 if (!self || !self->exitCheck()) return false;
                 self->s_.flags.AbortRequest = 0;

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <filesystem>
+#include <map>
+
 #include "../MainScreenFixture.h"
 #include "calc/LapFile.h"
 #include "core/ConfigFile.h"
@@ -97,6 +100,86 @@ TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
     EXPECT_EQ(m.w.mainView().tabs.count, s.runs.RunCount);
     EXPECT_EQ(s.ui.RunTypeTexts[1], "Road Coarse Laps");
 }
+
+// Every file of a folder, by name, with its bytes.
+std::map<std::string, std::string> folderBytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().filename().string()] = test::readFile(e.path().string());
+    return files;
+}
+
+// The names of the files of `folder` that differ from `before` (changed,
+// made or gone).
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before, const std::string& folder)
+{
+    const auto after = folderBytes(folder);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after)
+        if (auto it = before.find(name); it == before.end() || it->second != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) names.push_back(name + " (gone)");
+    return names;
+}
+
+// Finding the runs again on a shipped example writes them into the user's
+// own copy of it: the example is saved into My-Tests (with its data and lap
+// files) before its lap file is written, and the examples folder keeps every
+// byte, the road course's GPS laps found by the track map included.
+class RedetermineOnAnExample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
+{
+    test::TempFolder folder;
+    test::NoChangeDialogs dialogs;   // no split, no question answered Yes
+    test::FakeServices fake;
+    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+    ProgramState s;
+    s.programFolder = folder.path();
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+    const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
+    const auto shipped = folderBytes(examples);
+    s.history.HistFile[0] = examples + "/" + GetParam() + ".cfg";
+    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+    frmMain w(s, services);
+    w.setEndProgram([] {});
+    w.enableAfterSplash();
+    w.runActivateMain();
+    w.show();
+    QApplication::processEvents();
+    s.prefs.Pref[kPrefRunSummary] = 1;
+    ASSERT_NE(s.test.CurrentTestPath.find(GetParam()), std::string::npos);
+
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* map = qobject_cast<frmTrackMap*>(top);
+                map && map->isVisible() && s.runs.GpsLapState == 2 && map->menuItem("mnuBack")->isVisible())
+                map->menuItem("mnuBack")->trigger();
+    });
+    poll.start();
+    w.menuItem("mnuEditRedetermineLaps")->trigger();
+    QApplication::processEvents();
+    poll.stop();
+
+    EXPECT_EQ(changedFiles(shipped, examples), std::vector<std::string>{});
+    EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
+    const std::string ownLap = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
+    ASSERT_TRUE(std::filesystem::exists(ownLap));
+    int count = 0;
+    ReadLapFile(s, dialogs, count);
+    EXPECT_EQ(count, s.runs.RunCount);
+    EXPECT_GE(count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RedetermineOnAnExample,
+                         ::testing::Values("1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch",
+                                           "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
+                                           "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"));
 
 } // namespace
 } // namespace zl

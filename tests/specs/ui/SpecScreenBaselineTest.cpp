@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -293,6 +294,64 @@ TEST(SpecScreenBaseline, LoggerGridEditsSetBackAskNothing)
         ASSERT_TRUE(w.unloaded());
         EXPECT_EQ(f.keepAsked.size(), c.changes ? 1u : 0u) << c.what;
         checkLeft(f, c.changes ? Way::Kept : Way::SetBack, !f.keepAsked.empty(), fileBefore, before, c.what);
+    }
+}
+
+// Current Readings opened from a screen and closed again is no edit, even
+// when its live readings change the test in memory on their own (a rate the
+// box can not stream is set to 50 with a message): leaving asks nothing,
+// writes nothing and puts the test back as it was. An edit made after it
+// still counts.
+TEST(SpecScreenBaseline, CurrentReadingsOpenedAndClosedIsNoEdit)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<SpecScreen>(ProgramState&, Services&, const SpecWindows&)> make;
+        bool editAfter;
+    };
+    const Case cases[] = {
+        {"logger screen",
+         [](ProgramState& s, Services& sv, const SpecWindows& w) { return std::make_unique<frmZephlog>(s, sv, w); },
+         false},
+        {"dyno screen",
+         [](ProgramState& s, Services& sv, const SpecWindows& w) { return std::make_unique<frmIDyno>(s, sv, w); },
+         false},
+        {"logger screen, edited after",
+         [](ProgramState& s, Services& sv, const SpecWindows& w) { return std::make_unique<frmZephlog>(s, sv, w); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        f.way = Way::Declined;
+        const std::string fileBefore = test::readFile(f.cfg);
+        const CurrentTestCopy before = CopyCurrentTest(f.s);
+        const int rateSlot = f.s.layout.slot(kSpecLogger, 5);
+        SpecWindows windows;
+        int opened = 0;
+        windows.showCurrentReadings = [&](std::function<bool()> beforeOpening) {
+            if (beforeOpening && !beforeOpening()) return;
+            ++opened;
+            f.s.specs.SpecStrings[static_cast<size_t>(rateSlot)] = "99";   // the readings' own correction
+        };
+        std::unique_ptr<SpecScreen> w = c.make(f.s, f.fake.services, windows);
+        w->activateScreen();
+        QAction* readings = w->findChild<QAction*>("mnuCurrentReadings");
+        ASSERT_NE(readings, nullptr);
+        readings->trigger();
+        ASSERT_EQ(opened, 1);
+        w->activateScreen();   // back from the readings
+        std::string changedFrom;
+        if (c.editAfter)
+            ASSERT_TRUE(changeInput(*w, f.s, 1, changedFrom));
+        f.leaving = true;
+        w->unloadScreen();
+        ASSERT_TRUE(w->unloaded());
+        EXPECT_EQ(f.keepAsked.size(), c.editAfter ? 1u : 0u);
+        EXPECT_EQ(f.s.test.TestChanged, 0);
+        EXPECT_TRUE(test::readFile(f.cfg) == fileBefore) << "the spec file was written";
+        if (!c.editAfter)
+            EXPECT_TRUE(SameTestContent(before, f.s, false)) << "the test in memory was not put back";
     }
 }
 
