@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "core/StepGate.h"
+#include "platform/WindowPlace.h"
 
 namespace zl {
 
@@ -89,6 +90,8 @@ void CommandApplication::watchDestruction(QWidget* window, const std::string& na
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
+    if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
+        PlaceOnFirstShow(*static_cast<QWidget*>(receiver));
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
