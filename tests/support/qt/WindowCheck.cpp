@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -1004,6 +1006,18 @@ void checkStrayEdges(Faults& f, QWidget& window)
     const auto px = [&](int x, int y) {
         return x < 0 || y < 0 || x >= w || y >= h ? background : img.pixel(x, y) | 0xFF000000u;
     };
+    // A framed control's own sides (a panel's sunken edge) belong to it.
+    std::vector<std::pair<QRect, int>> framed;
+    for (const QFrame* fr : window.findChildren<QFrame*>())
+        if (fr->isVisibleTo(&window) && fr->frameShape() != QFrame::NoFrame && fr->frameWidth() > 0)
+            framed.emplace_back(QRect(fr->mapTo(&window, QPoint(0, 0)), fr->size()), fr->frameWidth());
+    const auto ownSide = [&](int x, int top, int bottom) {
+        for (const auto& [r, fw] : framed)
+            if (((x >= r.left() && x < r.left() + fw) || (x <= r.right() && x > r.right() - fw)) &&
+                top >= r.top() - 1 && bottom <= r.bottom() + 1)
+                return true;
+        return false;
+    };
     auto scan = [&](bool vertical) {
         const int lines = vertical ? w : h, along = vertical ? h : w;
         const int shortest = std::max(150, along / 3);
@@ -1034,7 +1048,7 @@ void checkStrayEdges(Faults& f, QWidget& window)
                     // The frame's corner lies on the run's last pixel or
                     // just past it.
                     const int joined = std::max(across(line, i - 1, colour), i < along ? across(line, i, colour) : 0);
-                    if (joined < run / 4) {
+                    if (joined < run / 4 && !(vertical && ownSide(line, i - run, i - 1))) {
                         f.line(QString("a stray frame edge: a %1 line %2 px long at %3 %4 stands alone, its "
                                        "frame going on across its end for %5 px")
                                    .arg(vertical ? "vertical" : "horizontal")
