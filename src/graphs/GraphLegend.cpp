@@ -39,12 +39,6 @@ LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, doub
     return m;
 }
 
-int FitCaptionSize(int size, const std::function<double(int size)>& width)
-{
-    while (size >= 61 && width(size) >= 251) size = CInt(0.9 * size);
-    return size;
-}
-
 std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width)
 {
     if (width(caption) <= kCaptionRoom) return caption;
@@ -128,7 +122,7 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
                 caption = " " + g.EditedLineCaption[li] + " ";
             else
                 caption = " " + LCase(li < g.GraphLineCaption.size() ? g.GraphLineCaption[li] : std::string()) + " ";
-            const int size = FitCaptionSize(m.fontSize, [&](int sz) { return measure(caption, sz); });
+            const int size = m.fontSize;
             caption = ElideCaption(caption, [&](const std::string& c) { return measure(c, size); });
             const double width = std::min(measure(caption, size), kCaptionRoom);
             lineAt(7, y0, 7 + width, y0, background, true);

@@ -26,13 +26,10 @@ struct LegendMetrics {
 LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, double windowTwipsWide,
                                double windowTwipsHigh, bool printingBlackWhite);
 
-// The caption's font size: cut to 9/10 (rounded) while the caption is 251
-// units wide or more and the size is at least 61.
-int FitCaptionSize(int size, const std::function<double(int size)>& width);
-// The caption as it fits its box's top edge at its size: whole, or cut
-// at the end with "..." where even the smallest size leaves it too wide
-// (a pane's text is never drawn below the smallest readable size, so a
-// long test name no longer shrinks out of reading).
+// The caption as it fits its box's top edge at the legend's size: whole,
+// or cut at the end with "...". A long test name keeps the size of the
+// rows under it, on the screen as on paper: shrunk to fit, it went out of
+// reading.
 std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width);
 
 struct LegendItem {

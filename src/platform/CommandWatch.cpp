@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "core/StepGate.h"
+#include "platform/WindowPlace.h"
 
 namespace zl {
 
@@ -118,6 +119,8 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
+    if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
+        PlaceOnFirstShow(*static_cast<QWidget*>(receiver));
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {

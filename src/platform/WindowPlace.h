@@ -15,4 +15,13 @@ inline constexpr const char* kToolBarProperty = "toolBar";
 // never over the owner's menu bar and tool bars, which stay in reach.
 void PlaceOverArea(QWidget& window, const QWidget& area);
 
+// Where every window opened by another one first shows (the application
+// calls it as a window's first showing starts): a window no code placed
+// goes over its owner's working area as PlaceOverArea puts it; one placed
+// (a dialog centred on its owner, a window moved before its showing) that
+// would cover its owner's menu bar or a tool bar moves down below them. A
+// window as large as its owner, or nearly, takes the owner's place and
+// stays where it is; pop-ups and tool tips are left alone.
+void PlaceOnFirstShow(QWidget& window);
+
 } // namespace zl

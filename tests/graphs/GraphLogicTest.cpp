@@ -363,14 +363,6 @@ TEST(GraphLook, LegendTablesAndCaptionFit)
     }
     EXPECT_EQ(LegendFontAndRow(2, 8, 0, 19000, 7230, false).rowHeight, 19);   // 0.75 x 25 rounded
     EXPECT_EQ(LegendFontAndRow(2, 8, 0, 9615, 7230, true).fontSize, 64);
-
-    std::vector<int> tried;
-    const int size = FitCaptionSize(85, [&](int sz) {
-        tried.push_back(sz);
-        return 400.0;
-    });
-    EXPECT_EQ(tried, (std::vector<int>{85, 76, 68, 61}));
-    EXPECT_EQ(size, 55);
 }
 
 // A line's caption too long for its box even at the smallest size is cut

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include "platform/QtPrinter.h"
 #include "support/FakeServices.h"
@@ -334,6 +336,103 @@ TEST(WindowCheck, TextDrawnBelowTheSmallestReadableSizeFails)
     EXPECT_TRUE(anyHolds(faults, "\"Small\" is drawn 6.7 px high")) << joined(faults);
 }
 
+// Every window opened by another one first shows clear of its owner's menu
+// bar and tool bars, and of those of the window it was opened from: one no
+// code placed goes over the owner's working area, a dialog centred on its
+// owner or a window placed over the bars moves down below them, one as
+// large as its owner stays where it is.
+TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
+{
+    auto makeOwner = [](QMainWindow& owner, int stripHeight, QRect at) {
+        owner.menuBar()->addMenu("File");
+        auto* central = new QWidget;
+        auto* strip = new QWidget(central);
+        strip->setObjectName("Strip");
+        strip->setProperty("toolBar", true);
+        strip->setGeometry(0, 0, 600, stripHeight);
+        owner.setCentralWidget(central);
+        owner.setGeometry(at);
+        owner.show();
+        QApplication::processEvents();
+    };
+    QMainWindow owner, from;
+    makeOwner(owner, 30, QRect(0, 0, 800, 600));
+    makeOwner(from, 60, QRect(0, 0, 900, 650));
+    auto strayOver = [](QWidget& w) {
+        for (const std::string& f : test::WindowLayoutFaults(w)) {
+            if (f.find("opens over") != std::string::npos) return f;
+        }
+        return std::string();
+    };
+    const int ownerBars = owner.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 30)).y();
+    const int fromBars = from.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 60)).y();
+    struct Case {
+        const char* what;
+        bool dialog, moved, large;
+    } cases[] = {{"placed by no code", false, false, false},
+                 {"moved over the bars", false, true, false},
+                 {"a dialog centred on its owner", true, false, false},
+                 {"as large as its owner", false, true, true}};
+    for (const Case& c : cases) {
+        for (QMainWindow* active : {&owner, &from}) {
+            active->activateWindow();
+            QApplication::setActiveWindow(active);
+            QApplication::processEvents();
+            std::unique_ptr<QWidget> w;
+            if (c.dialog) w = std::make_unique<QDialog>(&owner);
+            else w = std::make_unique<QWidget>(&owner, Qt::Window);
+            w->resize(c.large ? QSize(800, 600) : QSize(200, c.dialog ? 580 : 100));
+            if (c.moved) w->move(120, 0);
+            w->show();
+            QApplication::processEvents();
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            if (c.large) {
+                EXPECT_EQ(w->pos(), QPoint(120, 0)) << c.what;
+                continue;
+            }
+            EXPECT_EQ(strayOver(*w), "") << c.what;
+            EXPECT_GE(at.y(), active == &from ? std::max(ownerBars, fromBars) : ownerBars) << c.what;
+            if (c.moved) EXPECT_EQ(w->pos().x(), 120) << c.what;
+        }
+    }
+}
+
+// A pane that frames its area with a shaded right and bottom edge, as the
+// main screen's run page does, with a panel inside it reaching `panelBottom`.
+class FramedArea : public QWidget {
+public:
+    explicit FramedArea(int panelBottom)
+    {
+        resize(600, 400);
+        auto* panel = new QWidget(this);
+        panel->setAutoFillBackground(true);
+        QPalette p = panel->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        panel->setPalette(p);
+        panel->setGeometry(8, 10, 560, panelBottom - 10 + 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(Qt::black);
+        const int right = width() - 8, bottom = height() - 1;
+        p.drawLine(7, bottom, right, bottom);
+        p.drawLine(right, 0, right, bottom);
+    }
+};
+
+// The frame's right edge, apart from the panel, stands alone once the panel
+// covers the frame's bottom edge; the whole frame passes.
+TEST(WindowCheck, AFrameEdgeWithoutItsBottomFails)
+{
+    FramedArea covered(399), closed(397);
+    const auto faults = test::WindowLayoutFaults(covered);
+    EXPECT_TRUE(anyHolds(faults, "a stray frame edge: a vertical line 399 px long at x 592")) << joined(faults);
+    EXPECT_FALSE(anyHolds(test::WindowLayoutFaults(closed), "stray")) << joined(test::WindowLayoutFaults(closed));
+}
+
 TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
 {
     QMainWindow owner;
@@ -349,9 +448,9 @@ TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
     QApplication::processEvents();
     QWidget child(&owner, Qt::Window);
     child.resize(200, 100);
+    child.show();   // its first showing is placed clear of the bars: moved over them after it
     for (int y : {0, 40, 200}) {
         child.move(100, y);
-        child.show();
         QApplication::processEvents();
         const int stripBottom = strip->mapToGlobal(QPoint(0, strip->height())).y();
         const int menuBottom = owner.menuBar()->mapToGlobal(QPoint(0, owner.menuBar()->height())).y();

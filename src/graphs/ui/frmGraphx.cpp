@@ -704,6 +704,7 @@ void frmGraphx::drawLegend()
     const double tpp = twipsPerPixel();
     legend_ = DrawLegend(s_, w_, graph2_->width() * tpp, width() * tpp, height() * tpp,
                          [this](const std::string& t, int size) { return graph2_->measure(t, size); });
+    legendShowsCursor_ = s_.graph.CursorOn == 1;
     graph2_->setDrawing(legend_);
     const QWidget* c = centralWidget();
     QPushButton* up = more_[0];
@@ -949,6 +950,10 @@ void frmGraphx::cursorsOff()
     s_.graph.CursorOn = 0;
     s_.graph.DualCursorOn = 0;
     drawCursorLines();
+    // The readings go with the line: a legend still showing them would
+    // speak for a cursor that is not there.
+    if (legendShowsCursor_) drawLegend();
+    updateCursorMenu();
 }
 
 double frmGraphx::cursorClearance() const
@@ -1032,6 +1037,9 @@ void frmGraphx::cursorMove(int direction, bool shift)
         drawLegend();
     } else {
         if (shift) w_.CursorX[c] = remembered;
+        // A cursor that could not be put back is not on: no line and no
+        // readings stand for it.
+        if (putBack) cursorsOff();
         beep();
     }
 }

@@ -162,6 +162,7 @@ private:
     GraphWindowOpeners openers_;
     GraphWork w_;
     LegendDrawing legend_;
+    bool legendShowsCursor_ = false;   // the legend was drawn with the cursor's readings
     ChartWidget* graph1_ = nullptr;
     GraphLegendPane* graph2_ = nullptr;
     QWidget* picture1_ = nullptr;

@@ -463,9 +463,11 @@ void frmMain::applyLayout(const MainScreenView& v)
 {
     const MainLayout& L = v.layout;
     frame3D2_->setGeometry(screenPx(L.summaryPanel));
-    // Twips rounded to pixels may reach a pixel or two past the area.
+    // Twips rounded to pixels may reach a pixel or two past the area. The
+    // area's last row is the bottom edge of the frame round the panels: a
+    // panel over it left the frame's right edge standing alone.
     QRect data = screenPx(L.dataPanel);
-    data.setBottom(std::min(data.bottom(), picture2_->height() - 1));
+    data.setBottom(std::min(data.bottom(), picture2_->height() - 2));
     frame3D3_->setGeometry(data);
     for (int i = 0; i < 8; ++i)
         label2_[i]->setGeometry(screenPx(L.summaryLabels[static_cast<size_t>(i)]));

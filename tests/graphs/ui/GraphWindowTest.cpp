@@ -2,6 +2,8 @@
 // runs of the test overlaid against RPM with the data types of the shipped
 // list, cursors and their readings, zoom and scrolling, the check marks,
 // closing, and printing into a PDF.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -176,6 +178,18 @@ TEST_F(GraphWindow, ALongRunCaptionStaysReadable)
     window->resize(1024, 738);
     window->drawLegend();
     ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, example 4");
+    // The test's caption keeps the size of the rows under it and is cut
+    // with "..." where it does not fit.
+    int captions = 0;
+    for (const LegendItem& it : window->lastLegend().items)
+        if (it.kind == LegendItem::Text && it.x == 10) {
+            ++captions;
+            EXPECT_EQ(it.fontSize, w().LegendFontSize) << it.text;
+        }
+    EXPECT_EQ(captions, 2);
+    EXPECT_NE(window->lastLegend().items.end(),
+              std::find_if(window->lastLegend().items.begin(), window->lastLegend().items.end(),
+                           [](const LegendItem& it) { return it.kind == LegendItem::Text && it.text.ends_with("... "); }));
     window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-long-caption.png")));
 }
 
@@ -201,6 +215,43 @@ TEST_F(GraphWindow, TheCursorTurnedOnStandsClearOfTheAxis)
     EXPECT_GT(drawn, 0.9 * (g.plot.height() - 4));
     EXPECT_NE(axis, shown.pixelColor(static_cast<int>(std::lround(px)), static_cast<int>(g.plot.top() + g.plot.height() / 2)));
     window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-cursor-on.png")));
+}
+
+// The cursor's readings go with its line: whatever turns the cursor off (a
+// return from a window that asked for no rebuild, a scroll that could not
+// put the cursor back on its point) takes both away, and while the cursor
+// is on both show.
+TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
+{
+    OpenRuns("1,2,3");
+    const auto texts = [&] {
+        std::vector<std::string> out;
+        for (const LegendItem& it : window->lastLegend().items)
+            if (it.kind == LegendItem::Text) out.push_back(it.text);
+        return out;
+    };
+    const std::vector<std::string> off = texts();
+    const auto agree = [&](const char* when) {
+        const bool on = s.graph.CursorOn == 1;
+        EXPECT_EQ(!window->chart()->overlay().cursors.empty(), on) << when;
+        EXPECT_EQ(texts() != off, on) << when;
+        EXPECT_EQ(window->menuItem("mnuCursor")->text(), on ? "Turn Cursor Off" : "Turn Cursor On") << when;
+    };
+    window->clickPoint(1, 40);
+    ASSERT_EQ(s.graph.CursorOn, 1);
+    agree("clicked on a point");
+    s.ui.GraphCancelled = 1;
+    window->activate();
+    EXPECT_EQ(s.graph.CursorOn, 0);
+    agree("back from a window that asked for no rebuild");
+
+    // On the first point, then scrolled: put back where it can be, or off.
+    window->clickPoint(1, 1);
+    window->pressButton(6);
+    agree("scrolled from the cursor's point");
+    window->cursorCommand();
+    EXPECT_EQ(s.graph.CursorOn, 1);
+    agree("turned on again");
 }
 
 TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -985,6 +987,86 @@ void checkTextSizes(Faults& f, QWidget& window)
     }
 }
 
+// ---- stray frame edges -------------------------------------------------------------
+
+// A frame's shaded edges meet: an upright one-pixel line inside the window,
+// a third of its height long or more, on nothing but the window's
+// background either side, is a frame's side edge, and at its bottom the
+// frame goes on across in the same colour for a quarter of its length at
+// least. Where it does not, the edge stands alone: the rest of its frame
+// hidden under a panel or never drawn. (Lines across, the menu bar's
+// lower edge among them, are left to the other checks.)
+void checkStrayEdges(Faults& f, QWidget& window)
+{
+    const QImage img = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull())
+        return;
+    const QRgb background = window.palette().color(QPalette::Window).rgb() | 0xFF000000u;
+    const int w = img.width(), h = img.height();
+    const auto px = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? background : img.pixel(x, y) | 0xFF000000u;
+    };
+    // A framed control's own sides (a panel's sunken edge) belong to it.
+    std::vector<std::pair<QRect, int>> framed;
+    for (const QFrame* fr : window.findChildren<QFrame*>())
+        if (fr->isVisibleTo(&window) && fr->frameShape() != QFrame::NoFrame && fr->frameWidth() > 0)
+            framed.emplace_back(QRect(fr->mapTo(&window, QPoint(0, 0)), fr->size()), fr->frameWidth());
+    const auto ownSide = [&](int x, int top, int bottom) {
+        for (const auto& [r, fw] : framed)
+            if (((x >= r.left() && x < r.left() + fw) || (x <= r.right() && x > r.right() - fw)) &&
+                top >= r.top() - 1 && bottom <= r.bottom() + 1)
+                return true;
+        return false;
+    };
+    auto scan = [&](bool vertical) {
+        const int lines = vertical ? w : h, along = vertical ? h : w;
+        const int shortest = std::max(150, along / 3);
+        auto at = [&](int line, int i) { return vertical ? px(line, i) : px(i, line); };
+        // How far the line goes on across from (line, i), both ways, in `c`.
+        auto across = [&](int line, int i, QRgb c) {
+            int longest = 0;
+            for (int step : {-1, 1}) {
+                int n = 0;
+                while (n < lines && at(line + step * (n + 1), i) == c)
+                    ++n;
+                longest = std::max(longest, n);
+            }
+            return longest;
+        };
+        for (int line = 1; line + 1 < lines; ++line) {
+            int run = 0;
+            QRgb colour = 0;
+            for (int i = 0; i <= along; ++i) {
+                const QRgb c = at(line, i);
+                const bool alone = i < along && c != background && at(line - 1, i) == background &&
+                                   at(line + 1, i) == background;
+                if (alone && run > 0 && c == colour) {
+                    ++run;
+                    continue;
+                }
+                if (run >= shortest) {
+                    // The frame's corner lies on the run's last pixel or
+                    // just past it.
+                    const int joined = std::max(across(line, i - 1, colour), i < along ? across(line, i, colour) : 0);
+                    if (joined < run / 4 && !(vertical && ownSide(line, i - run, i - 1))) {
+                        f.line(QString("a stray frame edge: a %1 line %2 px long at %3 %4 stands alone, its "
+                                       "frame going on across its end for %5 px")
+                                   .arg(vertical ? "vertical" : "horizontal")
+                                   .arg(run)
+                                   .arg(vertical ? "x" : "y")
+                                   .arg(line)
+                                   .arg(joined));
+                        return;
+                    }
+                }
+                run = alone ? 1 : 0;
+                colour = c;
+            }
+        }
+    };
+    scan(true);
+}
+
 } // namespace
 
 std::vector<std::string> WindowLayoutFaults(QWidget& window)
@@ -1004,6 +1086,7 @@ std::vector<std::string> WindowLayoutFaults(QWidget& window)
     }
     walk(f, &window);
     checkTextSizes(f, window);
+    checkStrayEdges(f, window);
     if (window.isWindow())
         tryOnTheSmallScreen(f, window);
     return f.out;
