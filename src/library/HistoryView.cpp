@@ -215,11 +215,11 @@ bool EditHistoryTitle(ProgramState& s, Dialogs& dialogs, int row, int caller)
                                       .value_or(std::string());
         if (title.empty())
             return false;
-        if (title.size() <= static_cast<size_t>(kHistoryTitleLength)) {
+        if (CharacterCount(title) <= kHistoryTitleLength) {
             h.HistTitle[row] = title;
             return true;
         }
-        const std::string cut = Left(title, kHistoryTitleLength);
+        const std::string cut = LeftChars(title, kHistoryTitleLength);
         if (dialogs.message("The " + w + " Title had to be shortened to:\r\r   " + cut + "\r\rIs this name OK?",
                             MsgButtons::YesNo, MsgIcon::None, "16 Characters Max")
             == MsgAnswer::Yes) {
