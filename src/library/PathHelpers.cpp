@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Cp1252.h"
 #include "core/VbText.h"
 
 #include <cerrno>
@@ -103,6 +104,7 @@ void SplitCurrentTestPath(ProgramState& s)
 {
     std::string folder, base;
     SplitPath(folder, s.test.CurrentTestPath, s.test.CurrentTestName, s.test.CurrentTestFolder, base);
+    s.test.CurrentTestName = TextOfName(s.test.CurrentTestName);
 }
 
 std::string NativePath(const ProgramState& s, std::string_view path)

@@ -302,7 +302,7 @@ std::string finishTestRead(ProgramState& s, Dialogs& d, TextReader& in, const Ve
     s.test.VehicleFileName = SplitPath(s.test.VehicleFilePath).FileName;
     s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
     const PathParts tp = SplitPath(testPath);
-    s.test.CurrentTestName = tp.FileName;
+    s.test.CurrentTestName = TextOfName(tp.FileName);
     s.test.CurrentTestFolder = tp.LastFolder;
     unitStepForTest(s, d, v.metric, testPath);
     if (mode == kOpenWorkFile)

@@ -1,0 +1,277 @@
+// Tests named as Save As and a download name them (".CFG", ".DAT", ".LAP"),
+// in lower and in mixed case, in folders and under names that hold
+// Windows-1252 letters and characters beyond it, with notes that hold both
+// and bytes that only look like UTF-8 ("C3 B1"), through every output: each
+// of their files is found whatever the case of its name, and every text is
+// shown, printed and saved as it stands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "core/Cp1252.h"
+#include "core/Drives.h"
+#include "core/PrefIndex.h"
+#include "core/ProgramState.h"
+#include "core/SpecLayout.h"
+#include "core/VbText.h"
+#include "calc/TrimDat.h"
+#include "graphs/GraphLegend.h"
+#include "graphs/GraphWork.h"
+#include "library/HistoryLog.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
+#include "output/AsciiExport.h"
+#include "output/Emailing.h"
+#include "output/ReportPrint.h"
+#include "shell/ExternalDrive.h"
+#include "support/FakeServices.h"
+#include "support/qt/PdfPrinter.h"
+
+namespace zl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+
+const std::string kExample = "data/zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+constexpr int kReadIntoCurrentTest = 3;
+
+// A test of the corpus: its folder and name as this system spells them
+// (UTF-8), and the spelling of its three extensions.
+struct Named {
+    const char* folder;
+    const char* stem;
+    std::array<const char*, 3> ext;
+};
+
+const Named kCorpus[] = {
+    {"M\u00FCller \u2713", "GR\u00DCSSE \u20AC \u2713 \u65E5\u672C #1", {".CFG", ".DAT", ".LAP"}},
+    {"kunde caf\u00E9", "caf\u00E9 \u00C3\u00B1 run", {".cfg", ".dat", ".lap"}},
+    {"Se\u00F1or", "Pr\u00FCfstand \u00D1", {".Cfg", ".dAt", ".LaP"}},
+};
+
+// Notes in the program's text: Windows-1252 letters, bytes that also form
+// UTF-8 for a character Windows-1252 has ("C3 B1", "C3 A9", "C2 B0") and
+// characters beyond it, kept as UTF-8.
+const std::string kNotes = "Gr\xFC\xDF" "e \xC3\xB1 Caf\xC3\xA9 25\xC2\xB0 \x80 \u2713 \u65E5\u672C";
+// The same as a window shows and a printer prints it.
+const std::string kNotesShown = "Gr\u00FC\u00DF" "e \u00C3\u00B1 Caf\u00C3\u00A9 25\u00C2\u00B0 \u20AC \u2713 \u65E5\u672C";
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct NamesAndLetters : ::testing::Test {
+    test::TempFolder home, stick;
+    test::PdfPrinter pdf;
+    test::FakeServices& fake = pdf.fake;
+    test::FakeDialogs& d = pdf.fake.dialogs;
+    Services& services = pdf.services;
+    ProgramState s;
+
+    void SetUp() override
+    {
+        s.programFolder = home.path();
+        s.layout = dynoEditionSpecLayout();
+        s.prefs.HistoryLogSize = 25;
+        fs::create_directories(home.file("zlgdata/EXAMPLES"));
+        fs::copy(test::sourcePath("data/TEXT"), home.file("TEXT"), fs::copy_options::recursive);
+        fake.drives.drives = AssignDriveLetters(home.path(), {}, ParseDriveMap("E = " + stick.path()));
+        s.files.ExternalDriveRoot = "E:\\";
+        s.prefs.Pref[kPrefFloppyDrive] = 4;
+    }
+
+    std::string file(const Named& t, int k) const
+    {
+        return home.file(std::string("zlgdata/") + t.folder + "/" + t.stem + t.ext[static_cast<size_t>(k)]);
+    }
+
+    bool open(const std::string& path)
+    {
+        s.files.SpecFileKind = 0;
+        s.files.WorkFilePath = path;
+        s.files.FileOpFailed = 0;
+        OpenFile(s, d, kReadIntoCurrentTest);
+        return s.files.FileOpFailed == 0;
+    }
+
+    bool saveUnderItsName()
+    {
+        s.files.SpecFileKind = 0;
+        s.files.SaveMode = 2;
+        s.files.FileOpFailed = 0;
+        d.autoOk = true;   // the first save says which characters an older installation cannot show
+        SaveFile(s, d);
+        d.autoOk = false;
+        return s.files.FileOpFailed == 0;
+    }
+
+    // The test copied from a shipped example under its spelling, its notes
+    // typed and saved: the current test.
+    void make(const Named& t)
+    {
+        fs::create_directories(home.file(std::string("zlgdata/") + t.folder));
+        const char* shipped[] = {".cfg", ".dat", ".lap"};
+        for (int k = 0; k < 3; ++k)
+            fs::copy_file(test::sourcePath(kExample + shipped[k]), file(t, k), fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(open(file(t, 0)));
+        s.specs.notes.TestNotes = kNotes + "\r\n";   // as the comment box holds it
+        s.test.TestChanged = 1;
+        ASSERT_TRUE(saveUnderItsName());
+    }
+
+    // The names in the test's folder.
+    std::vector<std::string> folderNames(const Named& t) const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(home.file(std::string("zlgdata/") + t.folder)))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
+{
+    for (const Named& t : kCorpus) {
+        SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
+        make(t);
+        std::vector<std::string> three;
+        for (int k = 0; k < 3; ++k)
+            three.push_back(fs::path(file(t, k)).filename().string());
+        std::sort(three.begin(), three.end());
+        const std::string name = TextOfName(t.stem);   // the test's name as the program's text
+        {
+            SCOPED_TRACE("save");
+            EXPECT_EQ(folderNames(t), three) << "the save wrote its own file, and no other";
+            const std::string saved = readFile(file(t, 0));
+            EXPECT_TRUE(Holds(saved, "\r\n" + kNotes + "\r\n\r\n-9999\r\n"));
+            ASSERT_TRUE(open(file(t, 0)));
+            EXPECT_EQ(s.specs.notes.TestNotes.substr(0, kNotes.size()), kNotes);
+            s.test.TestChanged = 1;
+            ASSERT_TRUE(saveUnderItsName());
+            EXPECT_EQ(readFile(file(t, 0)), saved) << "saved back byte for byte";
+            // As the comment box shows it and hands it back.
+            EXPECT_EQ(cp1252ToUtf8(kNotes), kNotesShown);
+            EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(kNotes)), kNotes);
+        }
+        {
+            SCOPED_TRACE("e-mail of the test's files");
+            const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
+            ASSERT_EQ(a.files.size(), 3u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(a.files[static_cast<size_t>(k)], file(t, k));
+            s.prefs.Pref[kPrefEmailProgram] = 2;
+            fake.processes.calls.clear();
+            std::string entry;
+            EmailSendRequest request;
+            request.addressText = "a@one.example";
+            request.messageText = "Run 1";
+            request.attachments = a.files;
+            d.autoOk = true;
+            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::HandedOver);
+            d.autoOk = false;
+            ASSERT_EQ(fake.processes.calls.size(), 1u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(std::count(fake.processes.calls[0].args.begin(), fake.processes.calls[0].args.end(),
+                                     file(t, k)),
+                          1);
+        }
+        {
+            SCOPED_TRACE("ASCII export");
+            AsciiExportOptions o;
+            o.includeComments = true;
+            ResultsGrid grid;
+            grid.resize(2, 2);
+            grid.at(0, 0) = "RPM";
+            grid.at(0, 1) = name;
+            grid.at(1, 0) = "4000";
+            grid.at(1, 1) = "300";
+            const std::string typed = home.file(std::string("zlgdata/") + t.folder) + "/" + t.stem + ".txt";
+            d.autoOk = true;
+            EXPECT_EQ(WriteAsciiFile(s, services, typed, grid, o, true), AsciiWriteResult::Written);
+            d.autoOk = false;
+            const std::string written = readFile(typed);
+            EXPECT_TRUE(Holds(written, kNotes)) << written;
+            s.mail.EmailAsciiFile = 1;
+            s.mail.EmailAsciiPath = s.files.WorkFilePath;
+            const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
+            ASSERT_EQ(a.files.size(), 1u);
+            EXPECT_EQ(readFile(a.files[0]), written);
+            ClearEmailFlags(s);
+            fs::remove(typed);
+        }
+        {
+            SCOPED_TRACE("printed report");
+            s.config.PrintOptions[kOptionTestComments] = 1;
+            ReportPrintout r;
+            r.grid.resize(2, 2);
+            r.grid.at(0, 0) = "RPM";
+            r.grid.at(0, 1) = "Torque";
+            r.grid.at(1, 0) = "4000";
+            r.grid.at(1, 1) = "300";
+            r.testComments = kNotes;
+            const size_t before = pdf.files().size();
+            ASSERT_EQ(PrintReport(s, services, r), ReportPrintResult::Printed);
+            ASSERT_EQ(pdf.files().size(), before + 1);
+            const std::string text = test::PdfPrinter::text(pdf.files().back());
+            // The shipped fonts draw all but the Japanese characters.
+            EXPECT_TRUE(Holds(text, "Gr\u00FC\u00DF" "e \u00C3\u00B1 Caf\u00C3\u00A9 25\u00C2\u00B0 \u20AC \u2713")) << text;
+            EXPECT_TRUE(Holds(text, "Test: " + cp1252ToUtf8(LeftChars(name, 8)))) << text;
+            EXPECT_TRUE(Holds(text, "Customer: " + cp1252ToUtf8(UCase(TextOfName(t.folder))))) << text;
+        }
+        {
+            SCOPED_TRACE("History Log and the graph legend");
+            AddTestToHistory(s, d, 1);
+            EXPECT_EQ(s.history.HistTitle[0], name);
+            EXPECT_EQ(s.history.HistRunNo[0], "3") << "its lap file found";
+            GraphWork w;
+            s.graph.GraphSetCount = 1;
+            s.graph.GraphLineCount = 1;
+            s.graph.GraphLineCaption = {s.history.HistTitle[0]};
+            const LegendDrawing legend =
+                DrawLegend(s, w, 3000, 9615, 7230, [](const std::string& x, int) { return 4.0 * CharacterCount(x); });
+            const auto caption = std::find_if(legend.items.begin(), legend.items.end(), [&](const LegendItem& it) {
+                return it.kind == LegendItem::Text && Trim(it.text) == LCase(name);
+            });
+            EXPECT_NE(caption, legend.items.end()) << cp1252ToUtf8(LCase(name));
+        }
+        {
+            SCOPED_TRACE("trim");
+            const std::string dat = readFile(file(t, 1));
+            ASSERT_TRUE(TrimDatFile(s, d, "", 1, 20, 0));
+            EXPECT_EQ(folderNames(t), three) << "the data file trimmed in place";
+            EXPECT_NE(readFile(file(t, 1)), dat);
+        }
+        {
+            SCOPED_TRACE("open from the external drive");
+            const std::string away = stick.file(t.stem);
+            for (int k = 0; k < 3; ++k)
+                fs::copy_file(file(t, k), away + t.ext[static_cast<size_t>(k)], fs::copy_options::overwrite_existing);
+            LibraryWindows w;
+            const std::string into = home.file(std::string("zlgdata/Stick ") + t.folder + "/" + t.stem + t.ext[0]);
+            fs::create_directories(fs::path(into).parent_path());
+            w.showSaveDialog = [&](bool) {
+                s.files.WorkFilePath = into;
+                s.files.SaveMode = 3;
+                SaveFile(s, d, w);
+                s.test.CurrentTestPath = s.files.WorkFilePath;
+                SplitCurrentTestPath(s);
+            };
+            d.answerText(away + t.ext[0]);
+            d.autoOk = true;
+            ASSERT_TRUE(OpenFromExternalDrive(s, services, w));
+            d.autoOk = false;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(readFile(NativeTestFile(s, into, t.ext[static_cast<size_t>(k)])),
+                          readFile(away + t.ext[static_cast<size_t>(k)]))
+                    << t.ext[static_cast<size_t>(k)];
+            EXPECT_EQ(s.specs.notes.TestNotes.substr(0, kNotes.size()), kNotes);
+            d.shown.clear();
+        }
+    }
+}
+
+} // namespace
+} // namespace zl
