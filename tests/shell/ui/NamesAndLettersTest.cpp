@@ -40,17 +40,22 @@ const std::string kExample = "data/zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls";
 constexpr int kReadIntoCurrentTest = 3;
 
 // A test of the corpus: its folder and name as this system spells them
-// (UTF-8), and the spelling of its three extensions.
+// (UTF-8), the spelling of its three extensions, and the customer line and
+// legend caption that show them upper- and lower-cased.
 struct Named {
     const char* folder;
     const char* stem;
     std::array<const char*, 3> ext;
+    const char* customer;
+    const char* caption;
 };
 
 const Named kCorpus[] = {
-    {"M\u00FCller \u2713", "GR\u00DCSSE \u20AC \u2713 \u65E5\u672C #1", {".CFG", ".DAT", ".LAP"}},
-    {"kunde caf\u00E9", "caf\u00E9 \u00C3\u00B1 run", {".cfg", ".dat", ".lap"}},
-    {"Se\u00F1or", "Pr\u00FCfstand \u00D1", {".Cfg", ".dAt", ".LaP"}},
+    {"M\u00FCller \u2713", "GR\u00DCSSE \u20AC \u2713 \u65E5\u672C \u03A9 #1", {".CFG", ".DAT", ".LAP"},
+     "M\u00DCLLER \u2713", "gr\u00FCsse \u20AC \u2713 \u65E5\u672C \u03C9 #1"},
+    {"kunde caf\u00E9", "caf\u00E9 \u00C3\u00B1 run", {".cfg", ".dat", ".lap"}, "KUNDE CAF\u00C9",
+     "caf\u00E9 \u00E3\u00B1 run"},
+    {"Se\u00F1or", "Pr\u00FCfstand \u00D1", {".Cfg", ".dAt", ".LaP"}, "SE\u00D1OR", "pr\u00FCfstand \u00F1"},
 };
 
 // Notes in the program's text: Windows-1252 letters, bytes that also form
@@ -219,7 +224,7 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             // The shipped fonts draw all but the Japanese characters.
             EXPECT_TRUE(Holds(text, "Gr\u00FC\u00DF" "e \u00C3\u00B1 Caf\u00C3\u00A9 25\u00C2\u00B0 \u20AC \u2713")) << text;
             EXPECT_TRUE(Holds(text, "Test: " + cp1252ToUtf8(LeftChars(name, 8)))) << text;
-            EXPECT_TRUE(Holds(text, "Customer: " + cp1252ToUtf8(UCase(TextOfName(t.folder))))) << text;
+            EXPECT_TRUE(Holds(text, std::string("Customer: ") + t.customer)) << text;
         }
         {
             SCOPED_TRACE("History Log and the graph legend");
@@ -233,9 +238,9 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             const LegendDrawing legend =
                 DrawLegend(s, w, 3000, 9615, 7230, [](const std::string& x, int) { return 4.0 * CharacterCount(x); });
             const auto caption = std::find_if(legend.items.begin(), legend.items.end(), [&](const LegendItem& it) {
-                return it.kind == LegendItem::Text && Trim(it.text) == LCase(name);
+                return it.kind == LegendItem::Text && cp1252ToUtf8(Trim(it.text)) == t.caption;
             });
-            EXPECT_NE(caption, legend.items.end()) << cp1252ToUtf8(LCase(name));
+            EXPECT_NE(caption, legend.items.end()) << t.caption;
         }
         {
             SCOPED_TRACE("trim");
