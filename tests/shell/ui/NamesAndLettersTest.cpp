@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "core/Cp1252.h"
 #include "core/Drives.h"
@@ -17,11 +18,16 @@
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "core/VbText.h"
+#include "calc/LapFile.h"
+#include "calc/SplitTest.h"
 #include "calc/TrimDat.h"
 #include "graphs/GraphLegend.h"
 #include "graphs/GraphWork.h"
+#include "library/Backup.h"
 #include "library/HistoryLog.h"
+#include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
+#include "library/Restore.h"
 #include "library/SpecFile.h"
 #include "output/AsciiExport.h"
 #include "output/Emailing.h"
@@ -275,6 +281,87 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             EXPECT_EQ(s.specs.notes.TestNotes.substr(0, kNotes.size()), kNotes);
             d.shown.clear();
         }
+    }
+}
+
+// A test split into one test per run: the new tests are written under
+// their typed names as the disk spells them, and the current test's files
+// are cut where they are, whatever the case of their names.
+TEST_F(NamesAndLetters, SplitWritesEveryNewTestAndCutsTheFilesWhereTheyAre)
+{
+    for (const Named& t : kCorpus) {
+        SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
+        make(t);
+        int runs = 0;
+        ReadLapFile(s, d, runs);
+        ASSERT_EQ(runs, 3);
+        SplitWindows windows;
+        windows.buildResultsSummary = [] {};
+        // The new tests' names as typed: a Windows-1252 letter and a
+        // character beyond it.
+        const std::string typed = "L\xE4uf \u2713";
+        d.answer(MsgAnswer::Yes);
+        for (const char* n : {" 2", " 3"}) {
+            d.answerText(typed + n);
+            d.answer(MsgAnswer::OK);
+        }
+        d.answer(MsgAnswer::OK);
+        d.autoOk = true;
+        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
+        d.autoOk = false;
+        std::map<std::string, int> files;   // by the name before its extension
+        for (const std::string& n : folderNames(t))
+            ++files[n.substr(0, n.rfind('.'))];
+        EXPECT_EQ(files[t.stem], 4) << "its three files cut in place and the whole recording kept beside them";
+        for (const char* n : {" 2", " 3"})
+            EXPECT_EQ(files["L\u00E4uf \u2713" + std::string(n)], 3) << n;
+        EXPECT_EQ(s.test.CurrentTestName, typed + " 3.CFG");
+        EXPECT_EQ(readFile(s.test.CurrentTestPath).find(kNotes + "\r\n\r\n-9999\r\n") != std::string::npos, true);
+        fs::remove_all(home.file(std::string("zlgdata/") + t.folder));
+        d.shown.clear();
+    }
+}
+
+// Backed up, lost and restored one test at a time: each comes back with its
+// three files under their names, byte for byte.
+TEST_F(NamesAndLetters, BackupAndRestoreBringBackEveryFileAsItWas)
+{
+    std::map<std::string, std::string> before;
+    for (const Named& t : kCorpus) {
+        make(t);
+        for (int k = 0; k < 3; ++k)
+            before[file(t, k)] = readFile(file(t, k));
+    }
+    // The stick as a mounted volume in drive E.
+    Volume c, e;
+    c.letter = 'C';
+    c.mountFolder = home.path();
+    e.letter = 'E';
+    e.mountFolder = stick.path();
+    fake.drives.drives = {c, e};
+    FileCopier copier;
+    BackupFrame frame;
+    frame.show = [](bool) {};
+    frame.setText = [](const std::string&) {};
+    frame.redrawMainScreen = [] {};
+    for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::OK, MsgAnswer::Yes, MsgAnswer::OK})
+        d.answer(a);
+    Backup(s, fake.services, frame, copier);
+    EXPECT_EQ(d.pendingAnswers(), 0u) << ::testing::PrintToString(d.texts());
+    for (const auto& [path, bytes] : before)
+        fs::remove(path);
+    for (const Named& t : kCorpus) {
+        SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
+        for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::OK})
+            d.answer(a);
+        d.answerText(stick.file(std::string("ZLG37-Backup/") + t.folder + "/" + t.stem + t.ext[0]));
+        d.answer(MsgAnswer::No);
+        d.answer(MsgAnswer::OK);
+        Restore(s, fake.services, frame, copier, 1);
+        EXPECT_EQ(d.pendingAnswers(), 0u) << ::testing::PrintToString(d.texts());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(readFile(file(t, k)), before[file(t, k)]) << t.ext[static_cast<size_t>(k)];
+        d.shown.clear();
     }
 }
 
