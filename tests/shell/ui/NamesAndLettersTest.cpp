@@ -34,6 +34,8 @@
 #include "output/ReportPrint.h"
 #include "shell/ExternalDrive.h"
 #include "support/FakeServices.h"
+#include "platform/QtNetwork.h"
+#include "support/qt/MailServer.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
@@ -145,6 +147,13 @@ struct NamesAndLetters : ::testing::Test {
 
 TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
 {
+    test::TempFolder mailFolder;
+    test::MailServer server(mailFolder.path());
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start (scripts/deps.sh installs python3-aiosmtpd)";
+    s.prefs.EmailSettings[1] = "127.0.0.1";
+    s.prefs.EmailSettings[2] = "dyno@shop.example";
+    s.prefs.EmailSettings[4] = std::to_string(server.port());
+    QtNetwork network;
     for (const Named& t : kCorpus) {
         SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
         make(t);
@@ -188,6 +197,23 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
                 EXPECT_EQ(std::count(fake.processes.calls[0].args.begin(), fake.processes.calls[0].args.end(),
                                      file(t, k)),
                           1);
+
+            // Over SMTP: each file arrives under its name, byte for byte.
+            s.prefs.Pref[kPrefEmailProgram] = 0;
+            request.network = &network;
+            d.autoOk = true;
+            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::Sent);
+            d.autoOk = false;
+            const auto received = server.messages();
+            ASSERT_EQ(received.size(), 1u);
+            const std::string out = home.file("decoded");
+            const std::string parsed = test::parseWithPython(received[0], out);
+            for (int k = 0; k < 3; ++k) {
+                const std::string sent = fs::path(file(t, k)).filename().string();
+                EXPECT_EQ(readFile(out + "/" + sent), readFile(file(t, k))) << sent << "\n" << parsed;
+            }
+            fs::remove(received[0]);
+            fs::remove_all(out);
         }
         {
             SCOPED_TRACE("ASCII export");
