@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -107,16 +108,18 @@ std::vector<std::string> HistoryHeadings(const ProgramState& s, int caller)
 
 std::string HistoryPathText(const ProgramState& s, const std::string& path)
 {
-    const std::string lower = LCase(path);
+    // The path as the disk spells it, shown as the program's text.
+    const std::string lower = LCase(TextOfName(path));
     std::string root = s.programFolder;
     if (!root.empty() && root.back() == '/')
         root.pop_back();
-    root = LCase(root + "/zlgdata");
+    root = LCase(TextOfName(root + "/zlgdata"));
     if (!root.empty() && lower.size() > root.size() && lower.compare(0, root.size(), root) == 0
         && lower[root.size()] == '/')
         return lower.substr(root.size());
-    if (lower.size() > kShortPathLength)
-        return "..." + lower.substr(lower.size() - kShortPathLength);
+    const long length = CharacterCount(lower);
+    if (length > kShortPathLength)
+        return "..." + MidChars(lower, length - kShortPathLength + 1);
     return lower;
 }
 

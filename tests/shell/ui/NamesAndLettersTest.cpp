@@ -12,6 +12,9 @@
 #include <functional>
 #include <map>
 
+#include <QLabel>
+#include <QPainter>
+
 #include "core/Cp1252.h"
 #include "core/Drives.h"
 #include "core/PrefIndex.h"
@@ -22,19 +25,28 @@
 #include "calc/SplitTest.h"
 #include "calc/TrimDat.h"
 #include "graphs/GraphLegend.h"
+#include "graphs/GraphPrint.h"
+#include "graphs/GraphTitles.h"
+#include "graphs/TextReportPrint.h"
+#include "graphs/ui/GraphPictures.h"
 #include "graphs/GraphWork.h"
 #include "library/Backup.h"
 #include "library/HistoryLog.h"
+#include "library/HistoryPrint.h"
+#include "library/HistoryView.h"
 #include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
 #include "library/Restore.h"
 #include "library/SpecFile.h"
 #include "output/AsciiExport.h"
 #include "output/Emailing.h"
+#include "output/PrintOptions.h"
 #include "output/ReportPrint.h"
 #include "shell/ExternalDrive.h"
+#include "specs/SpecPrintout.h"
 #include "support/FakeServices.h"
 #include "platform/QtNetwork.h"
+#include "platform/QtPrinter.h"
 #include "support/qt/MailServer.h"
 #include "support/qt/PdfPrinter.h"
 
@@ -74,6 +86,27 @@ const std::string kNotes = "Gr\xFC\xDF" "e \xC3\xB1 Caf\xC3\xA9 25\xC2\xB0 \x80 
 const std::string kNotesShown = "Gr\u00FC\u00DF" "e \u00C3\u00B1 Caf\u00C3\u00A9 25\u00C2\u00B0 \u20AC \u2713 \u65E5\u672C";
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A text as the printouts draw it: the shipped fonts draw all but the
+// Japanese characters.
+std::string Printable(std::string text)
+{
+    for (size_t at; (at = text.find("\u65E5\u672C")) != std::string::npos;)
+        text.erase(at, 6);
+    return text;
+}
+
+ReportPrintout report()
+{
+    ReportPrintout r;
+    r.grid.resize(2, 2);
+    r.grid.at(0, 0) = "RPM";
+    r.grid.at(0, 1) = "Torque";
+    r.grid.at(1, 0) = "4000";
+    r.grid.at(1, 1) = "300";
+    r.testComments = kNotes;
+    return r;
+}
 
 struct NamesAndLetters : ::testing::Test {
     test::TempFolder home, stick;
@@ -215,6 +248,60 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             fs::remove(received[0]);
             fs::remove_all(out);
         }
+        // Sends `files` over SMTP: each arrives under its name, byte for byte.
+        const auto mailsWhole = [&](const std::vector<std::string>& files) {
+            std::string entry;
+            EmailSendRequest request;
+            request.addressText = "a@one.example";
+            request.messageText = "Run 1";
+            request.attachments = files;
+            request.network = &network;
+            s.prefs.Pref[kPrefEmailProgram] = 0;
+            d.autoOk = true;
+            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::Sent);
+            d.autoOk = false;
+            const auto received = server.messages();
+            ASSERT_EQ(received.size(), 1u);
+            const std::string out = home.file("decoded");
+            const std::string parsed = test::parseWithPython(received[0], out);
+            for (const std::string& f : files) {
+                const std::string sent = fs::path(f).filename().string();
+                EXPECT_EQ(readFile(out + "/" + sent), readFile(f)) << sent << "\n" << parsed;
+            }
+            fs::remove(received[0]);
+            fs::remove_all(out);
+        };
+        {
+            SCOPED_TRACE("e-mail of the printed report as a PDF file");
+            s.config.PrintOptions[kOptionTestComments] = 1;
+            fs::create_directories(home.file("Desktop"));
+            PrintOptionsWindows windows;
+            windows.desktopFolder = [&] { return home.file("Desktop"); };
+            windows.showEmailWindow = [] {};
+            d.autoOk = true;
+            EXPECT_EQ(PrintReportCommand(s, services, report(), true, windows), PrintCommandResult::HandedOver);
+            d.autoOk = false;
+            const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
+            ASSERT_EQ(a.files.size(), 1u);
+            const std::string text = test::PdfPrinter::text(a.files[0]);
+            EXPECT_TRUE(Holds(text, Printable(kNotesShown))) << text;
+            EXPECT_TRUE(Holds(text, std::string("Customer: ") + t.customer)) << text;
+            mailsWhole(a.files);
+            ClearEmailFlags(s);
+        }
+        {
+            SCOPED_TRACE("e-mail of the graph picture");
+            QLabel graph(QString::fromStdString(cp1252ToUtf8(name)));
+            graph.resize(320, 200);
+            for (int lowRes : {0, 1}) {
+                ASSERT_TRUE(EmailGraphicsFile(s, services, graph, lowRes));
+                const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
+                ASSERT_EQ(a.files.size(), 1u);
+                EXPECT_EQ(fs::path(a.files[0]).filename().string(), lowRes ? "LGraph.bmp" : "HGraph.bmp");
+                mailsWhole(a.files);
+                ClearEmailFlags(s);
+            }
+        }
         {
             SCOPED_TRACE("ASCII export");
             AsciiExportOptions o;
@@ -242,13 +329,7 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
         {
             SCOPED_TRACE("printed report");
             s.config.PrintOptions[kOptionTestComments] = 1;
-            ReportPrintout r;
-            r.grid.resize(2, 2);
-            r.grid.at(0, 0) = "RPM";
-            r.grid.at(0, 1) = "Torque";
-            r.grid.at(1, 0) = "4000";
-            r.grid.at(1, 1) = "300";
-            r.testComments = kNotes;
+            const ReportPrintout r = report();
             const size_t before = pdf.files().size();
             ASSERT_EQ(PrintReport(s, services, r), ReportPrintResult::Printed);
             ASSERT_EQ(pdf.files().size(), before + 1);
@@ -273,6 +354,54 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
                 return it.kind == LegendItem::Text && cp1252ToUtf8(Trim(it.text)) == t.caption;
             });
             EXPECT_NE(caption, legend.items.end()) << t.caption;
+        }
+        {
+            SCOPED_TRACE("graph, History Log and text report printouts");
+            const std::string heading = std::string(t.stem) + t.ext[0];
+            const auto printed = [&](const std::function<bool()>& print) {
+                const size_t before = pdf.files().size();
+                d.autoOk = true;
+                EXPECT_TRUE(print());
+                d.autoOk = false;
+                return pdf.files().size() == before + 1 ? test::PdfPrinter::text(pdf.files().back()) : std::string();
+            };
+            GraphPrintPictures pictures;
+            // The window's pictures: a frame filling each place.
+            pictures.graph = pictures.legend = [](PagePaint& page) {
+                auto& qt = static_cast<QtPagePaint&>(page);
+                qt.painter.drawRect(qt.rect);
+                qt.painter.drawText(qt.rect, Qt::AlignCenter, "RPM");
+            };
+            d.answerText("Dyno day");
+            std::string text = printed([&] { return PrintGraph(s, services, pictures); });
+            EXPECT_TRUE(Holds(text, "Test: " + heading)) << text;
+            EXPECT_TRUE(Holds(text, std::string("Customer: ") + t.folder)) << text;
+
+            HistoryGridTexts grid{HistoryHeadings(s, 1), HistoryRowCells(s, 0)};
+            d.answerText("Dyno day");
+            text = printed([&] { return PrintHistoryLog(s, services, grid) == HistoryPrintResult::Printed; });
+            // The heading's third of the page holds the name's first characters.
+            EXPECT_TRUE(Holds(text, "Eng: " + QString::fromStdString(heading).left(10).toStdString())) << text;
+            // The log's row: the test's path in lower case, as far as its column holds it.
+            const QString path = "/" + QString::fromUtf8(t.folder) + "/" + QString::fromUtf8(t.stem);
+            EXPECT_TRUE(Holds(text, path.toLower().left(20).toStdString())) << text;
+
+            text = printed([&] { return PrintTextReport(s, services, kNotes, kTextWindowComments); });
+            EXPECT_TRUE(Holds(text, "Test: " + heading)) << text;
+            EXPECT_TRUE(Holds(text, Printable(kNotesShown))) << text;
+        }
+        {
+            SCOPED_TRACE("the spec screens' printed notes, the History Log row and the graph titles list");
+            EXPECT_TRUE(Holds(cp1252ToUtf8(EnginePrintNotes({"A", "B"}, "C", s.test.CurrentTestName, "now")),
+                              "Test: " + std::string(t.caption)));
+            EXPECT_TRUE(Holds(cp1252ToUtf8(DynoPrintNotes(s.test.CurrentTestName, "now")),
+                              "Vehicle: " + std::string(t.caption)));
+            EXPECT_EQ(cp1252ToUtf8(HistoryRowCells(s, 0)[2]), t.stem);
+            const TitleEntry line{TitleKind::Line, 0, "Grp 1:"};
+            const QString whole = QString::fromUtf8(t.stem);
+            const QString shown = whole.size() > 18 ? whole.left(16) + "..." : whole;
+            EXPECT_TRUE(cp1252ToUtf8(TitleListRow(line.label, StdTitleName(s.graph, "", line), ""))
+                            .starts_with("Grp 1:   " + shown.toStdString()));
         }
         {
             SCOPED_TRACE("trim");
