@@ -209,45 +209,6 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             EXPECT_EQ(cp1252ToUtf8(kNotes), kNotesShown);
             EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(kNotes)), kNotes);
         }
-        {
-            SCOPED_TRACE("e-mail of the test's files");
-            const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
-            ASSERT_EQ(a.files.size(), 3u);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(a.files[static_cast<size_t>(k)], file(t, k));
-            s.prefs.Pref[kPrefEmailProgram] = 2;
-            fake.processes.calls.clear();
-            std::string entry;
-            EmailSendRequest request;
-            request.addressText = "a@one.example";
-            request.messageText = "Run 1";
-            request.attachments = a.files;
-            d.autoOk = true;
-            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::HandedOver);
-            d.autoOk = false;
-            ASSERT_EQ(fake.processes.calls.size(), 1u);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(std::count(fake.processes.calls[0].args.begin(), fake.processes.calls[0].args.end(),
-                                     file(t, k)),
-                          1);
-
-            // Over SMTP: each file arrives under its name, byte for byte.
-            s.prefs.Pref[kPrefEmailProgram] = 0;
-            request.network = &network;
-            d.autoOk = true;
-            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::Sent);
-            d.autoOk = false;
-            const auto received = server.messages();
-            ASSERT_EQ(received.size(), 1u);
-            const std::string out = home.file("decoded");
-            const std::string parsed = test::parseWithPython(received[0], out);
-            for (int k = 0; k < 3; ++k) {
-                const std::string sent = fs::path(file(t, k)).filename().string();
-                EXPECT_EQ(readFile(out + "/" + sent), readFile(file(t, k))) << sent << "\n" << parsed;
-            }
-            fs::remove(received[0]);
-            fs::remove_all(out);
-        }
         // Sends `files` over SMTP: each arrives under its name, byte for byte.
         const auto mailsWhole = [&](const std::vector<std::string>& files) {
             std::string entry;
@@ -271,6 +232,30 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             fs::remove(received[0]);
             fs::remove_all(out);
         };
+        {
+            SCOPED_TRACE("e-mail of the test's files");
+            const EmailAttachments a = ChooseAttachments(s, home.file("Desktop"), "");
+            ASSERT_EQ(a.files.size(), 3u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(a.files[static_cast<size_t>(k)], file(t, k));
+            s.prefs.Pref[kPrefEmailProgram] = 2;
+            fake.processes.calls.clear();
+            std::string entry;
+            EmailSendRequest request;
+            request.addressText = "a@one.example";
+            request.messageText = "Run 1";
+            request.attachments = a.files;
+            d.autoOk = true;
+            EXPECT_EQ(SendEmail(s, services, request, entry), EmailSendResult::HandedOver);
+            d.autoOk = false;
+            ASSERT_EQ(fake.processes.calls.size(), 1u);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(std::count(fake.processes.calls[0].args.begin(), fake.processes.calls[0].args.end(),
+                                     file(t, k)),
+                          1);
+
+            mailsWhole(a.files);
+        }
         {
             SCOPED_TRACE("e-mail of the printed report as a PDF file");
             s.config.PrintOptions[kOptionTestComments] = 1;
