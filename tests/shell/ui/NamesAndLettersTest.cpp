@@ -382,11 +382,14 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
             EXPECT_TRUE(Holds(cp1252ToUtf8(DynoPrintNotes(s.test.CurrentTestName, "now")),
                               "Vehicle: " + std::string(t.caption)));
             EXPECT_EQ(cp1252ToUtf8(HistoryRowCells(s, 0)[2]), t.stem);
+            // The titles list: a caption longer than its column shows its
+            // first 16 characters.
+            s.graph.GraphLineCaption = {name + " Run 3"};
             const TitleEntry line{TitleKind::Line, 0, "Grp 1:"};
-            const QString whole = QString::fromUtf8(t.stem);
+            const QString whole = QString::fromUtf8(t.stem) + " Run 3";
             const QString shown = whole.size() > 18 ? whole.left(16) + "..." : whole;
-            EXPECT_TRUE(cp1252ToUtf8(TitleListRow(line.label, StdTitleName(s.graph, "", line), ""))
-                            .starts_with("Grp 1:   " + shown.toStdString()));
+            const std::string row = cp1252ToUtf8(TitleListRow(line.label, StdTitleName(s.graph, "", line), ""));
+            EXPECT_TRUE(row.starts_with("Grp 1:   " + shown.toStdString())) << row;
         }
         {
             SCOPED_TRACE("trim");
