@@ -19,6 +19,7 @@
 #include "core/VbText.h"
 #include "platform/QtNetwork.h"
 #include "platform/QtSystem.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -133,7 +134,7 @@ void frmEmailing::sendCommand()
     send_->setEnabled(false);
     EmailSendRequest request;
     request.addressText = mailBytes(address_->currentText());
-    request.messageText = text1_->toPlainText().toStdString();
+    request.messageText = EditorText(*text1_).toStdString();
     request.attachments = attachments_.files;
     request.trust = trust_;
     request.timeouts = timeouts_;
