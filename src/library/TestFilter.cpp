@@ -106,9 +106,11 @@ bool evaluate(ProgramState& s, int c)
     case kFieldText: {
         std::string value;
         if (section == kFieldFile) {
+            // The name as the disk spells it, compared as the program's text
+            // the filter was typed in.
             const std::string& w = s.files.WorkFilePath;
             const size_t at = w.find('\\');
-            value = at == std::string::npos ? w : w.substr(at + 1);
+            value = TextOfName(at == std::string::npos ? w : w.substr(at + 1));
         } else if (section < 0) {
             value = notesOf(s, section);
         } else {
