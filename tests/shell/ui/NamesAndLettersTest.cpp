@@ -28,6 +28,7 @@
 #include "graphs/GraphPrint.h"
 #include "graphs/GraphTitles.h"
 #include "graphs/TextReportPrint.h"
+#include "graphs/ui/GraphLegendPane.h"
 #include "graphs/ui/GraphPictures.h"
 #include "graphs/GraphWork.h"
 #include "library/Backup.h"
@@ -351,15 +352,27 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
                 return pdf.files().size() == before + 1 ? test::PdfPrinter::text(pdf.files().back()) : std::string();
             };
             GraphPrintPictures pictures;
-            // The window's pictures: a frame filling each place.
-            pictures.graph = pictures.legend = [](PagePaint& page) {
+            // The window's graph: a frame filling its place.
+            pictures.graph = [](PagePaint& page) {
                 auto& qt = static_cast<QtPagePaint&>(page);
                 qt.painter.drawRect(qt.rect);
                 qt.painter.drawText(qt.rect, Qt::AlignCenter, "RPM");
             };
+            // The legend as the graph window prints it, its line named by
+            // the History Log's title of the test.
+            GraphWork w;
+            pictures.legend = [&](PagePaint& page) {
+                auto& qt = static_cast<QtPagePaint&>(page);
+                const PrintedLegend legend(qt.rect, *qt.painter.device(), qt.painter.font());
+                legend.paint(qt.painter, DrawLegend(s, w, legend.twipsWide(), 9615, 7230, [&](const std::string& x, int size) {
+                                 return legend.measure(x, size);
+                             }));
+            };
+            s.graph.GraphLineCaption = {s.history.HistTitle[0]};
             d.answerText("Dyno day");
             std::string text = printed([&] { return PrintGraph(s, services, pictures); });
             EXPECT_TRUE(Holds(text, "Test: " + heading)) << text;
+            EXPECT_TRUE(Holds(text, t.caption)) << text;
             EXPECT_TRUE(Holds(text, std::string("Customer: ") + t.folder)) << text;
 
             HistoryGridTexts grid{HistoryHeadings(s, 1), HistoryRowCells(s, 0)};
