@@ -298,11 +298,11 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     if (ask) {
         if (row == 0) {
-            dialogs.message("The file:\r\r     " + LCase(path) + "\r\rIs already opened as your current Test File.",
+            dialogs.message("The file:\r\r     " + LCase(TextOfName(path)) + "\r\rIs already opened as your current Test File.",
                             MsgButtons::OK, MsgIcon::None, "");
             return HistoryOpenResult::NotOpened;
         }
-        if (dialogs.message("Open this file ?\r\r     " + LCase(path), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+        if (dialogs.message("Open this file ?\r\r     " + LCase(TextOfName(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
                             1)
             != MsgAnswer::Yes)
             return HistoryOpenResult::NotOpened;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,10 @@
 #include <QPainter>
 
 #include "core/Cp1252.h"
+#include "core/DiskSpace.h"
 #include "core/Drives.h"
+#include "core/InputFile.h"
+#include "core/PrintJobs.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
@@ -32,6 +36,7 @@
 #include "graphs/ui/GraphPictures.h"
 #include "graphs/GraphWork.h"
 #include "library/Backup.h"
+#include "library/DataFile.h"
 #include "library/HistoryLog.h"
 #include "library/HistoryPrint.h"
 #include "library/HistoryView.h"
@@ -518,6 +523,68 @@ TEST_F(NamesAndLetters, BackupAndRestoreBringBackEveryFileAsItWas)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(readFile(file(t, k)), before[file(t, k)]) << t.ext[static_cast<size_t>(k)];
         d.shown.clear();
+    }
+}
+
+} // namespace
+} // namespace zl
+
+namespace zl {
+namespace {
+
+// A message that quotes a path or a typed name shows it as the disk spells
+// it, every character whole, as the window that shows the program's text
+// draws it.
+TEST_F(NamesAndLetters, MessagesShowPathsAndTypedNamesAsTheyStand)
+{
+    const std::string name = "Gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C";
+    const std::string path = "/data/M\u00FCller \u2713/" + name + ".CFG";
+    const std::pair<const char*, std::string> helpers[] = {
+        {"unreadable file", FileProblemText(path, FileLookOf(EACCES))},
+        {"damaged file", DamagedFileText(path, "short")},
+        {"PDF file", PdfFailedText("The graph", path, "full")},
+        {"lap file", LapFileFaultText(path, path)},
+        {"disk space", DiskSpaceText(path, DiskSpace{})},
+    };
+    for (const auto& [what, text] : helpers)
+        EXPECT_TRUE(Holds(cp1252ToUtf8(text), path)) << what << ": " << cp1252ToUtf8(text);
+
+    LibraryWindows w;
+    std::vector<std::string> notes;
+    w.showInfoTip = [&](int) {
+        notes.push_back(s.ui.InfoNoteText);
+        return 0;
+    };
+    {
+        SCOPED_TRACE("a typed name given its extension, and one that can not be used");
+        s.files.EnteredName = name;
+        ValidateFileName(s, d, "Test", 1, w);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_TRUE(Holds(cp1252ToUtf8(notes.back()), name + ".CFG")) << cp1252ToUtf8(notes.back());
+        s.files.EnteredName = name + "?";
+        d.autoOk = true;
+        ValidateFileName(s, d, "Test", 1, w);
+        d.autoOk = false;
+        ASSERT_FALSE(d.shown.empty());
+        EXPECT_TRUE(Holds(cp1252ToUtf8(d.shown.back().text), name + "?")) << cp1252ToUtf8(d.shown.back().text);
+    }
+    {
+        SCOPED_TRACE("the data and lap files copied along with a test saved under a new name");
+        const Named& t = kCorpus[0];
+        make(t);
+        const std::string into = home.file("zlgdata/" + name + "/" + name + ".CFG");
+        fs::create_directories(fs::path(into).parent_path());
+        notes.clear();
+        s.files.SpecFileKind = 0;
+        s.files.WorkFilePath = into;
+        s.files.SaveMode = 3;
+        d.autoOk = true;
+        SaveFile(s, d, w);
+        d.autoOk = false;
+        ASSERT_FALSE(notes.empty());
+        const std::string shown = cp1252ToUtf8(notes.back());
+        EXPECT_TRUE(Holds(shown, std::string(t.folder) + "\\" + t.stem)) << shown;
+        EXPECT_TRUE(Holds(shown, name + "\\" + name)) << shown;
     }
 }
 
