@@ -7,6 +7,7 @@
 
 #include "calc/SpeedChannels.h"
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -332,7 +333,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
         }
         events();
         PathParts parts = SplitPath(testPath);
-        s.test.CurrentTestName = parts.FileName;
+        s.test.CurrentTestName = TextOfName(parts.FileName);   // shown as the program's text
         s.test.CurrentTestFolder = parts.LastFolder;
         const std::string stored = TestFileOf(testPath, ".DAT");
         const std::string path = NativePath(s, stored);

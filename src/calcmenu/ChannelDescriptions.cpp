@@ -18,7 +18,7 @@ bool containsText(std::string_view s, std::string_view what) { return InStr(s, w
 
 std::string CutChannelName(std::string_view name)
 {
-    return std::string(name.substr(0, std::min<size_t>(name.size(), kChannelNameMax)));
+    return LeftChars(name, static_cast<long>(kChannelNameMax));
 }
 
 // ---- engine RPM ----------------------------------------------------------------

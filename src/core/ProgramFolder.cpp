@@ -176,15 +176,34 @@ std::optional<std::string> intoProgramFolder(const std::string& programFolder, c
     return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
 }
 
-bool matchesWildcards(std::string_view name, std::string_view pattern)
+// The characters of a name or pattern as the program's text, each in upper
+// case as UCase changes it.
+std::vector<std::string> upperCharacters(std::string_view nameOrPattern)
 {
-    // Iterative '*' / '?' matching, letters compared without regard to case.
+    const std::string text = TextOfName(nameOrPattern);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharacterBytes(text, i);
+        out.push_back(UCase(std::string_view(text).substr(i, n)));
+        i += n;
+    }
+    return out;
+}
+
+bool matchesWildcards(std::string_view diskName, std::string_view typedPattern)
+{
+    // Iterative '*' / '?' matching over characters (a name of the disk in
+    // UTF-8 and a typed pattern in the program's text alike): '?' is one
+    // character however many bytes it has, and letters are compared without
+    // regard to case as UCase changes them.
+    const std::vector<std::string> name = upperCharacters(diskName);
+    const std::vector<std::string> pattern = upperCharacters(typedPattern);
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || asciiUpper(pattern[p]) == asciiUpper(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == "?" || pattern[p] == name[n])) {
             ++n;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        } else if (p < pattern.size() && pattern[p] == "*") {
             starP = p++;
             starN = n;
         } else if (starP != std::string_view::npos) {
@@ -194,7 +213,7 @@ bool matchesWildcards(std::string_view name, std::string_view pattern)
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
+    while (p < pattern.size() && pattern[p] == "*")
         ++p;
     return p == pattern.size();
 }

@@ -83,7 +83,8 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
                        bool* fresh = nullptr);
 
 // The first file of a folder whose name matches `pattern` ('*' and '?',
-// "*.cfg", matched without regard to case), in sorted order (without regard
+// "*.cfg", matched character by character without regard to case as UCase
+// changes it), in sorted order (without regard
 // to case); its full path (folder + "/" + name), empty when none.
 std::string firstMatchingFile(const std::string& folder, std::string_view pattern);
 

@@ -601,6 +601,50 @@ std::string Right(std::string_view s, long length)
     return n >= s.size() ? std::string(s) : std::string(s.substr(s.size() - n));
 }
 
+size_t CharacterBytes(std::string_view s, size_t at) { return std::max<size_t>(1, KeptCharacterLength(s, at)); }
+
+namespace {
+
+// The byte offset `count` characters on from byte `from` (the end at most).
+size_t charactersOn(std::string_view s, size_t from, long count)
+{
+    for (; count > 0 && from < s.size(); --count)
+        from += CharacterBytes(s, from);
+    return std::min(from, s.size());
+}
+
+} // namespace
+
+long CharacterCount(std::string_view s)
+{
+    long n = 0;
+    for (size_t i = 0; i < s.size(); i += CharacterBytes(s, i))
+        ++n;
+    return n;
+}
+
+std::string LeftChars(std::string_view s, long length)
+{
+    return length <= 0 ? std::string() : std::string(s.substr(0, charactersOn(s, 0, length)));
+}
+
+std::string MidChars(std::string_view s, long start, long length)
+{
+    const size_t from = charactersOn(s, 0, std::max(start, 1L) - 1);
+    if (length < 0)
+        return std::string(s.substr(from));
+    return std::string(s.substr(from, charactersOn(s, from, length) - from));
+}
+
+std::string PadChars(std::string_view s, long width)
+{
+    std::string out(s);
+    const long n = CharacterCount(s);
+    if (n < width)
+        out.append(static_cast<size_t>(width - n), ' ');
+    return out;
+}
+
 std::string LTrim(std::string_view s)
 {
     const size_t b = s.find_first_not_of(' ');

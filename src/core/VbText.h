@@ -93,6 +93,17 @@ double Fix(double value);
 std::string Mid(std::string_view s, long start, long length = -1);  // 1-based
 std::string Left(std::string_view s, long length);
 std::string Right(std::string_view s, long length);
+// Widths and cuts of user text (names, titles, notes) counted in
+// characters of the program's text: a character kept as UTF-8 counts once
+// and is never cut in half. Left/Mid/Right count bytes and are for the
+// program's own texts and for positions InStr found.
+long CharacterCount(std::string_view s);
+std::string LeftChars(std::string_view s, long length);
+std::string MidChars(std::string_view s, long start, long length = -1);   // 1-based
+// The text with blanks appended up to `width` characters.
+std::string PadChars(std::string_view s, long width);
+// The number of bytes of the character that starts at byte `at` (at least 1).
+size_t CharacterBytes(std::string_view s, size_t at);
 std::string Trim(std::string_view s);      // blanks (spaces) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);

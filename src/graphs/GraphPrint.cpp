@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
@@ -141,7 +142,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
         head.testName = s.test.CurrentTestName;
         head.width = W;
         head.height = H;
-        head.folderName = s.test.CurrentTestFolder;
+        head.folderName = TextOfName(s.test.CurrentTestFolder);
         head.timeText = clock;
         head.graph = true;
         int number = page;

@@ -9,14 +9,8 @@ namespace zl {
 
 namespace {
 
-constexpr size_t kLabelWidth = 9, kStdColumnEnd = 30, kShortRow = 50, kPaddedRow = 51;
-constexpr size_t kStdNameShown = 18, kStdNameCut = 16;
-
-std::string padTo(std::string s, size_t width)
-{
-    if (s.size() < width) s.append(width - s.size(), ' ');
-    return s;
-}
+constexpr long kLabelWidth = 9, kStdColumnEnd = 30, kShortRow = 50, kPaddedRow = 51;
+constexpr long kStdNameShown = 18, kStdNameCut = 16;
 
 std::vector<std::string>& namesOf(GraphState& g, TitleKind kind)
 {
@@ -78,9 +72,9 @@ void SetNewTitleName(GraphState& g, const TitleEntry& e, const std::string& name
 
 std::string TitleListRow(const std::string& label, const std::string& stdName, const std::string& newName)
 {
-    const std::string shown = stdName.size() > kStdNameShown ? stdName.substr(0, kStdNameCut) + "..." : stdName;
-    std::string row = padTo(padTo(label, kLabelWidth) + shown, kStdColumnEnd) + newName;
-    if (row.size() < kShortRow) row = padTo(row, kPaddedRow);
+    const std::string shown = CharacterCount(stdName) > kStdNameShown ? LeftChars(stdName, kStdNameCut) + "..." : stdName;
+    std::string row = PadChars(PadChars(label, kLabelWidth) + shown, kStdColumnEnd) + newName;
+    if (CharacterCount(row) < kShortRow) row = PadChars(row, kPaddedRow);
     return row;
 }
 

@@ -52,7 +52,7 @@ void PrintPageHeader(const ProgramState& s, Services& services, PrintJob& printe
     for (;;) {
         w2 = std::max(printer.textWidth(s.prefs.PrintoutHeading[0]), printer.textWidth(s.prefs.PrintoutHeading[1]));
         w1 = std::max({printer.textWidth("Test File: " + r.testName),
-                       printer.textWidth(folderLine + s.test.CurrentTestFolder), printer.textWidth(product)});
+                       printer.textWidth(folderLine + r.folderName), printer.textWidth(product)});
         w3 = printer.textWidth(kind);
         if ((w1 + w2 + w3) / W <= b || size - 0.5 < kSmallestPoints)
             break;

@@ -24,7 +24,7 @@ struct PageHeaderRequest {
     std::string testName;
     double width = 0;              // W: the text width, twips
     double height = 0;             // H: the page height, twips
-    std::string folderName;
+    std::string folderName;        // the program's text (TextOfName of the disk's spelling)
     std::string timeText;          // printed after the date
     bool graph = true;             // a graph printout; else a report
 };

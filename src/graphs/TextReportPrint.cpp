@@ -20,12 +20,6 @@ constexpr double kMarginTwips = 720;         // half an inch around the text
 constexpr int kNameWidth = 23;               // the test's name on the heading
 constexpr int kHeadingColumn = 62;           // "Time: " starts here
 
-std::string padRight(std::string s, size_t width)
-{
-    if (s.size() < width) s.append(width - s.size(), ' ');
-    return s;
-}
-
 } // namespace
 
 std::vector<TextReportHeadingLine> TextReportHeading(const ProgramState& s, const std::string& date,
@@ -33,9 +27,9 @@ std::vector<TextReportHeadingLine> TextReportHeading(const ProgramState& s, cons
 {
     std::vector<TextReportHeadingLine> lines(3);
     lines[0] = {"Zephlog Data Analyzer v3.7", "Date: " + date};
-    lines[1].left = padRight("Test: " + padRight(Left(s.test.CurrentTestName, kNameWidth), kNameWidth + 1) +
-                              s.prefs.PrintoutHeading[0],
-                          kHeadingColumn) +
+    lines[1].left = PadChars("Test: " + PadChars(LeftChars(s.test.CurrentTestName, kNameWidth), kNameWidth + 1) +
+                                 s.prefs.PrintoutHeading[0],
+                             kHeadingColumn) +
                     "Time: " + time;
     lines[2] = {kind == kTextWindowFeatures ? "Pro-Feat.txt File" : "Analysis Report",
                 "Page" + Str(static_cast<long long>(page)) + " of" + Str(static_cast<long long>(pages))};
@@ -49,8 +43,10 @@ std::vector<std::string> TextReportLines(const std::string& text, double width,
     for (std::string line : splitLines(text)) {
         // A line wider than the page goes on in the next printed line.
         while (!line.empty() && measure(line) > width) {
-            size_t fit = 1;
-            while (fit < line.size() && measure(line.substr(0, fit + 1)) <= width) ++fit;
+            // Whole characters only: a kept character is never cut in half.
+            size_t fit = CharacterBytes(line, 0);
+            while (fit < line.size() && measure(line.substr(0, fit + CharacterBytes(line, fit))) <= width)
+                fit += CharacterBytes(line, fit);
             out.push_back(line.substr(0, fit));
             line.erase(0, fit);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Cp1252.h"
 #include "core/AtomicFile.h"
 #include "core/BinaryIO.h"
 #include "core/ProgramState.h"
@@ -18,7 +19,7 @@ namespace zl {
 
 std::string DamagedFileText(const std::string& path, const std::string& why)
 {
-    return "The file:\r\r" + path + "\r\rHas been damaged and is not usable (" + why + ").";
+    return "The file:\r\r" + TextOfName(path) + "\r\rHas been damaged and is not usable (" + why + ").";
 }
 
 namespace {

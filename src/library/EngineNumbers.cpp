@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -57,7 +58,9 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
     const std::string key = UCase(number);
     TextWriter w;
     w.line(number);
-    w.line(LCase(testPath));
+    // The test's path as the program's text (the file's other lines are
+    // too), in lower case character by character.
+    w.line(LCase(TextOfName(testPath)));
     w.line(s.test.TestTime);
     w.line(s.test.TestDate);
     for (const EngineNumberRecord& r : *old) {

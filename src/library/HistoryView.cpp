@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -107,16 +108,18 @@ std::vector<std::string> HistoryHeadings(const ProgramState& s, int caller)
 
 std::string HistoryPathText(const ProgramState& s, const std::string& path)
 {
-    const std::string lower = LCase(path);
+    // The path as the disk spells it, shown as the program's text.
+    const std::string lower = LCase(TextOfName(path));
     std::string root = s.programFolder;
     if (!root.empty() && root.back() == '/')
         root.pop_back();
-    root = LCase(root + "/zlgdata");
+    root = LCase(TextOfName(root + "/zlgdata"));
     if (!root.empty() && lower.size() > root.size() && lower.compare(0, root.size(), root) == 0
         && lower[root.size()] == '/')
         return lower.substr(root.size());
-    if (lower.size() > kShortPathLength)
-        return "..." + lower.substr(lower.size() - kShortPathLength);
+    const long length = CharacterCount(lower);
+    if (length > kShortPathLength)
+        return "..." + MidChars(lower, length - kShortPathLength + 1);
     return lower;
 }
 
@@ -215,11 +218,11 @@ bool EditHistoryTitle(ProgramState& s, Dialogs& dialogs, int row, int caller)
                                       .value_or(std::string());
         if (title.empty())
             return false;
-        if (title.size() <= static_cast<size_t>(kHistoryTitleLength)) {
+        if (CharacterCount(title) <= kHistoryTitleLength) {
             h.HistTitle[row] = title;
             return true;
         }
-        const std::string cut = Left(title, kHistoryTitleLength);
+        const std::string cut = LeftChars(title, kHistoryTitleLength);
         if (dialogs.message("The " + w + " Title had to be shortened to:\r\r   " + cut + "\r\rIs this name OK?",
                             MsgButtons::YesNo, MsgIcon::None, "16 Characters Max")
             == MsgAnswer::Yes) {
@@ -295,11 +298,11 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     if (ask) {
         if (row == 0) {
-            dialogs.message("The file:\r\r     " + LCase(path) + "\r\rIs already opened as your current Test File.",
+            dialogs.message("The file:\r\r     " + LCase(TextOfName(path)) + "\r\rIs already opened as your current Test File.",
                             MsgButtons::OK, MsgIcon::None, "");
             return HistoryOpenResult::NotOpened;
         }
-        if (dialogs.message("Open this file ?\r\r     " + LCase(path), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+        if (dialogs.message("Open this file ?\r\r     " + LCase(TextOfName(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
                             1)
             != MsgAnswer::Yes)
             return HistoryOpenResult::NotOpened;

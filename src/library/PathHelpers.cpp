@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/Cp1252.h"
 #include "core/VbText.h"
 
 #include <cerrno>
@@ -103,6 +104,7 @@ void SplitCurrentTestPath(ProgramState& s)
 {
     std::string folder, base;
     SplitPath(folder, s.test.CurrentTestPath, s.test.CurrentTestName, s.test.CurrentTestFolder, base);
+    s.test.CurrentTestName = TextOfName(s.test.CurrentTestName);
 }
 
 std::string NativePath(const ProgramState& s, std::string_view path)
@@ -277,7 +279,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
     for (char c : kForbidden) {
         if (name.find(c) != std::string::npos) {
             if (!quiet)
-                dialogs.message("The name you entered:\r\r      " + name
+                dialogs.message("The name you entered:\r\r      " + TextOfName(name)
                                     + "\r\rCan not be used because it contains this character:\r\r      "
                                     + std::string(1, c) + "\r\rEnter a different name.",
                                 MsgButtons::OK, MsgIcon::None, "");
@@ -307,7 +309,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
             s.ui.InfoNoteText = "To possibly be a valid " + Kind
                                 + " Name, your entry had to have a '.CFG' extension added, which changed it to:\r\r"
                                   "        "
-                                + candidate + "\r\rDo you want to use this name?";
+                                + TextOfName(candidate) + "\r\rDo you want to use this name?";
             s.ui.InfoNoteId = 9;
             s.ui.InfoNoteId = windows.showInfoTip(9);
             if (s.ui.InfoNoteId == 4) {

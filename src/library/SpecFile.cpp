@@ -302,7 +302,7 @@ std::string finishTestRead(ProgramState& s, Dialogs& d, TextReader& in, const Ve
     s.test.VehicleFileName = SplitPath(s.test.VehicleFilePath).FileName;
     s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
     const PathParts tp = SplitPath(testPath);
-    s.test.CurrentTestName = tp.FileName;
+    s.test.CurrentTestName = TextOfName(tp.FileName);
     s.test.CurrentTestFolder = tp.LastFolder;
     unitStepForTest(s, d, v.metric, testPath);
     if (mode == kOpenWorkFile)
@@ -725,8 +725,8 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
     if (!ok) {
         message(d, kCompanionProblem);
     } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
-        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + from.Folder + "\\" + from.BaseName
-                            + "\r\rTo:\r\r    " + to.Folder + "\\" + to.BaseName
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + TextOfName(from.Folder + "\\" + from.BaseName)
+                            + "\r\rTo:\r\r    " + TextOfName(to.Folder + "\\" + to.BaseName)
                             + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
         s.ui.InfoNoteId = 8;
         s.ui.InfoNoteId = w.showInfoTip(8);

@@ -464,7 +464,7 @@ bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
     auto& t = s.test;
     SplitCurrentTestPath(s);
     if (SameNameNoCase(t.CurrentTestFolder, from) && sameFolder(SplitPath(t.CurrentTestPath).Folder, fs::path(zlgdata(s)) / from)) {
-        t.CurrentTestPath = (fs::path(zlgdata(s)) / name / t.CurrentTestName).string();
+        t.CurrentTestPath = (fs::path(zlgdata(s)) / name / SplitPath(t.CurrentTestPath).FileName).string();
         SplitCurrentTestPath(s);
     }
     dialogs.message(from + " Renamed as " + name + " and added to end of list.", MsgButtons::OK, MsgIcon::None, "");

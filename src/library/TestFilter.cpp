@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
+#include "core/Cp1252.h"
 #include "core/VbText.h"
 #include "core/ProgramFolder.h"
 #include "library/PathHelpers.h"
@@ -112,9 +113,11 @@ bool evaluate(ProgramState& s, int c)
     case kFieldText: {
         std::string value;
         if (section == kFieldFile) {
+            // The name as the disk spells it, compared as the program's text
+            // the filter was typed in.
             const std::string& w = s.files.WorkFilePath;
             const size_t at = w.find('\\');
-            value = at == std::string::npos ? w : w.substr(at + 1);
+            value = TextOfName(at == std::string::npos ? w : w.substr(at + 1));
         } else if (section < 0) {
             value = notesOf(s, section);
         } else {
@@ -206,13 +209,8 @@ std::vector<std::string> FilterRelations(int kind, bool isDate)
 std::string FilteredFileList(ProgramState& s, Dialogs& dialogs, const std::vector<std::string>& folders,
                              std::vector<std::string>& paths)
 {
-    auto pad = [](std::string text, size_t width) {
-        if (text.size() < width)
-            text.append(width - text.size(), ' ');
-        return text;
-    };
     auto& f = s.files;
-    std::string out = pad(pad("Test", 30) + s.prefs.TestFolderWord, 55) + "Engn #\r\n\r\n";
+    std::string out = PadChars(PadChars("Test", 30) + s.prefs.TestFolderWord, 55) + "Engn #\r\n\r\n";
     paths.assign(3, std::string());
     const int changed = s.test.TestChanged;
     const int savedKind = f.SpecFileKind, savedAdvanced = f.UseAdvancedDialog, savedExternal = f.ExternalDriveMode;
@@ -231,7 +229,9 @@ std::string FilteredFileList(ProgramState& s, Dialogs& dialogs, const std::vecto
             FilterTests(s);
             if (s.browse.FitsFilter != 1)
                 continue;
-            out += "\r\n" + pad(pad(Left(file, 28), 30) + Left(folder, 23), 55)
+            // The names on the disk as the list's text, cut to their columns
+            // by characters.
+            out += "\r\n" + PadChars(PadChars(LeftChars(TextOfName(file), 28), 30) + LeftChars(TextOfName(folder), 23), 55)
                    + s.specs.OtherSpecStrings[s.layout.slot(2, 41)];
             paths.push_back(folder + "\\" + file);
         }

@@ -342,7 +342,7 @@ ReportPrintResult PrintReport(ProgramState& s, Services& services, const ReportP
     setup.indent = conditions ? 0 : 0.02;
     setup.baseSize = options[kOptionLargerFonts] == 1 ? 11 : 10;
     setup.folderText = TextOfName(SplitPath(s.test.CurrentTestPath).LastFolder);
-    if (setup.folderText.size() < 20)
+    if (CharacterCount(setup.folderText) < 20)
         setup.folderText = UCase(setup.folderText);
     const auto setBusy = [&busy](bool on) {
         if (busy)

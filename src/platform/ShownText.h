@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class QPlainTextEdit;
+
 namespace zl {
 
 // More characters than any control shows in one line (a few screens wide
@@ -24,5 +26,11 @@ constexpr qsizetype kMaxMessageCharacters = 20000;
 // `cp1252` (the program's text, CR LF or CR line breaks) as a control shows
 // it: at most `maxCharacters` characters, line breaks as "\n".
 QString ShownText(std::string_view cp1252, qsizetype maxCharacters = kMaxShownCharacters);
+
+// What an editor holds, every character as typed or given: a no-break
+// space stays one (QPlainTextEdit::toPlainText turns it into a space, so
+// a text read back that way would change at the next save). Line breaks
+// are "\n".
+QString EditorText(const QPlainTextEdit& box);
 
 } // namespace zl

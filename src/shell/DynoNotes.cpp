@@ -237,26 +237,30 @@ DragEstimate DragRacePerfEstimate(const ProgramState& s, const MainGrid& grid)
 
 std::vector<std::string> WrapTestWarningNotes(const std::string& notes)
 {
+    // Lines of at most 60 characters (a kept character counts once and is
+    // never cut in half): at a line break from the 11th character on, else
+    // after the last blank from the 39th to the 60th, else after the 39th.
     std::vector<std::string> lines;
     std::string rest = notes;
-    while (rest.size() > 60) {
-        const long cr = InStr(rest, "\r");
+    while (CharacterCount(rest) > 60) {
+        const long crByte = InStr(rest, "\r");
+        const long cr = crByte > 0 ? CharacterCount(Left(rest, crByte - 1)) + 1 : 0;
         if (cr >= 11 && cr <= 59) {
-            lines.push_back(Left(rest, cr - 1));
-            rest = Mid(rest, cr);
+            lines.push_back(LeftChars(rest, cr - 1));
+            rest = MidChars(rest, cr);
             continue;
         }
         long cut = 0;
         for (long pos = 60; pos >= 39; --pos) {
-            if (rest[static_cast<size_t>(pos - 1)] == ' ') {
+            if (MidChars(rest, pos, 1) == " ") {
                 cut = pos;
                 break;
             }
         }
         if (cut == 0)
             cut = 39;
-        lines.push_back(Left(rest, cut));
-        rest = Mid(rest, cut + 1);
+        lines.push_back(LeftChars(rest, cut));
+        rest = MidChars(rest, cut + 1);
     }
     lines.push_back(rest);
     return lines;

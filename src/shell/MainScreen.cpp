@@ -89,7 +89,7 @@ std::string MainCaption(const ProgramState& s)
         return e.DynoModelName + " sn " + e.CertifiedDynoSpecs[24] + "  Zephlog by Vantorell" + "   [ " + name + " ]";
     if (name.empty())
         return e.ProgramTitle;
-    const std::string title = name.size() >= 31 ? Left(e.ProgramTitle, 20) : e.ProgramTitle;
+    const std::string title = CharacterCount(name) >= 31 ? Left(e.ProgramTitle, 20) : e.ProgramTitle;
     return title + "   [ " + name + " ]";
 }
 

@@ -383,8 +383,8 @@ GridClickResult ClickChannelGrid(ProgramState& s, Dialogs& dialogs, const Channe
                     "reserved by the program for special analysis.  Please change your Data Name.");
                 continue;
             }
-            if (name.size() > 16) {
-                name = name.substr(0, 16);
+            if (CharacterCount(name) > 16) {
+                name = LeftChars(name, 16);
                 if (dialogs.message("The Data Title had to be shortened to:" + CR + CR + "   " + name + CR + CR +
                                         "Is this name OK?",
                                     MsgButtons::YesNo, MsgIcon::Question, "16 Characters Max") != MsgAnswer::Yes)

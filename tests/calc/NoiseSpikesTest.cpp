@@ -119,6 +119,17 @@ TEST_F(Spikes, CountOnlyOnACleanFileSaysSo)
     EXPECT_EQ(mode, 1);
 }
 
+TEST_F(Spikes, TheTestsNameIsTakenAsTheProgramsText)
+{
+    dialogs.autoOk = true;   // the messages are expected
+    WriteDat(V2({Ramp(500, 3000, 4000)}));
+    std::filesystem::rename(path("run1.DAT"), path("Gr\u00FC\u00DFe \u2713.DAT"));
+    s.test.CurrentTestPath = path("Gr\u00FC\u00DFe \u2713.cfg");
+    s.prefs.Pref[kPrefAutoEditNoise] = 0;
+    EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
+    EXPECT_EQ(s.test.CurrentTestName, "Gr\xFC\xDF" "e \u2713.cfg");
+}
+
 TEST_F(Spikes, NoToTheRepairLeavesTheFileByteIdentical)
 {
     std::vector<int16_t> x = SpikeLevel(300, 3000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AtomicFile.h"
+#include "core/Cp1252.h"
 #include "core/ProgramFolder.h"
 #include "support/FakeServices.h"
 
@@ -212,6 +213,28 @@ TEST_F(ProgramPaths, StarDotStarListsFilesWithoutAnExtensionToo)
     EXPECT_EQ(matchingFiles(engines, "*.*"), (std::vector<std::string>{"Big Block", "small.eng"}));
     EXPECT_EQ(matchingFiles(engines, "big*.*"), (std::vector<std::string>{"Big Block"}));
     EXPECT_EQ(matchingFiles(engines, "*.eng"), (std::vector<std::string>{"small.eng"}));
+}
+
+// '*' and '?' go over characters and letters match as UCase changes them:
+// a name on the disk in UTF-8 (or the Windows-1252 bytes of an older
+// installation) and a typed pattern in the program's text.
+TEST_F(ProgramPaths, WildcardsMatchCharacterByCharacter)
+{
+    const std::string ex = at("zlgdata/EXAMPLES");
+    for (const char* name : {"Gr\u00FC\u00DFe.CFG", "\u65E5\u672C.cfg", "\u03A9mega.cfg", "M\xFCller.cfg", "Ab.cfg"})
+        writeFile(ex + "/" + name, "x");
+    const struct { std::string pattern; std::vector<std::string> found; } cases[] = {
+        {utf8ToCp1252("GR\u00DC*"), {"Gr\u00FC\u00DFe.CFG"}},
+        {utf8ToCp1252("gr\u00FC?e.cfg"), {"Gr\u00FC\u00DFe.CFG"}},
+        {"gr??e.cfg", {"Gr\u00FC\u00DFe.CFG"}},
+        {"gr????e.cfg", {}},
+        {"??.cfg", {"Ab.cfg", "\u65E5\u672C.cfg"}},
+        {"\u03C9*", {"\u03A9mega.cfg"}},
+        {utf8ToCp1252("M\u00DCLLER.*"), {"M\xFCller.cfg"}},
+        {"m?ller.cfg", {"M\xFCller.cfg"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matchingFiles(ex, c.pattern), c.found) << c.pattern;
 }
 
 // A name from outside (a backup set, an older installation, a card, a name

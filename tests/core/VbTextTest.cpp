@@ -2,6 +2,7 @@
 
 #include "core/VbText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +145,32 @@ TEST(VbText, TextHelpers)
     EXPECT_EQ(Replace("a.b.c", ".", "::"), "a::b::c");
     EXPECT_EQ(Replace("aaa", "aa", "b"), "ba");
     EXPECT_EQ(Replace("abc", "", "x"), "abc");
+}
+
+// Cuts and widths of user text count characters: a character kept as
+// UTF-8 counts once and is never cut in half; bytes that only look like
+// UTF-8 ("\xC3\xB1") are two Windows-1252 characters.
+TEST(VbText, CutsOfUserTextCountCharacters)
+{
+    const std::string kept = "\xFC\u2713\u65E5\U0001F600x";   // ü ✓ 日 😀 x
+    EXPECT_EQ(CharacterCount(kept), 5);
+    EXPECT_EQ(CharacterCount("\xC3\xB1"), 2);
+    EXPECT_EQ(CharacterCount(""), 0);
+    const struct { long start, length; const char* mid; } cases[] = {
+        {1, 2, "\xFC\u2713"}, {2, 1, "\u2713"}, {3, 2, "\u65E5\U0001F600"}, {4, -1, "\U0001F600x"},
+        {5, 9, "x"}, {6, 1, ""}, {0, 1, "\xFC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MidChars(kept, c.start, c.length), c.mid) << c.start << "," << c.length;
+    for (long n = 0; n <= 6; ++n) {
+        EXPECT_EQ(LeftChars(kept, n), MidChars(kept, 1, n)) << n;
+        EXPECT_EQ(CharacterCount(LeftChars(kept, n)), std::min(n, 5L)) << n;
+    }
+    EXPECT_EQ(LeftChars("\xC3\xB1z", 1), "\xC3");
+    EXPECT_EQ(PadChars("\u2713", 3), "\u2713  ");
+    EXPECT_EQ(PadChars("abcd", 3), "abcd");
+    EXPECT_EQ(CharacterBytes(kept, 1), 3u);
+    EXPECT_EQ(CharacterBytes(kept, 0), 1u);
 }
 
 TEST(VbText, Dates)

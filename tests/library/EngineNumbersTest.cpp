@@ -57,6 +57,16 @@ TEST_F(RegistryFixture, FirstNumberCreatesTheFileWithTheLowerCasedPath)
     EXPECT_EQ((*recs)[1].time, "2:05 pm");
 }
 
+// A path as the disk spells it (UTF-8) is kept as the program's text,
+// lower-cased as characters: a Windows-1252 letter as its byte, any other
+// character whole.
+TEST_F(RegistryFixture, ThePathIsKeptAsTheProgramsTextInLowerCase)
+{
+    add("HD-8", "/Z/zlgdata/M\u00FCller \u2713/GR\u00DCSSE \u20AC \u65E5\u672C \u03A9 #1.CFG");
+    EXPECT_EQ(test::readFile(file),
+              "HD-8\r\n/z/zlgdata/m\xFCller \u2713/gr\xFCsse \x80 \u65E5\u672C \u03C9 #1.cfg\r\n2:05 pm\r\n06/14/2024\r\n");
+}
+
 TEST_F(RegistryFixture, NumberAlreadyRegisteredInAnyCaseLeavesTheFile)
 {
     const std::string before = records(1, 5);

@@ -90,6 +90,27 @@ TEST_F(FilterTestsTest, TextsIgnoreCaseAndTheSpecsOuterBlanks)
     }
 }
 
+// A name as the disk spells it (UTF-8) and a filter typed as the program's
+// text (Windows-1252 letters as their bytes, other characters kept) meet as
+// characters, in capitals character by character.
+TEST_F(FilterTestsTest, FileNamesOfTheDiskMeetTypedFiltersAsCharacters)
+{
+    s.files.WorkFilePath = "M\u00FCller\\Gr\u00FC\u00DFe \u20AC \u2713 \u65E5\u672C #1.CFG";
+    struct Case { int relation; const char* text; bool fits; };
+    const Case cases[] = {
+        {kRelStartsWith, "gr\xFC", true},
+        {kRelStartsWith, "GR\xDC\xDF" "E \x80", true},
+        {kRelContains, "\u2713 \u65E5", true},
+        {kRelContains, "\x80 \u2713", true},
+        {kRelStartsWith, "gru", false},
+        {kRelContains, "m\xFCller", false},   // the folder is not part of the name
+    };
+    for (const Case& c : cases) {
+        condition(0, kFieldFile, 1, kFieldText, c.relation, 0, 0, c.text);
+        EXPECT_EQ(fits(), c.fits) << c.relation << " '" << c.text << "'";
+    }
+}
+
 TEST_F(FilterTestsTest, ChoicesCompareThePickedIndexAndTrailingDigitsCount)
 {
     other(3, 7) = "2";

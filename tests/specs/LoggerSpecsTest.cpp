@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "core/Cp1252.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -257,6 +258,17 @@ TEST(LoggerGridClick, NamesAndTheirRules)
     EXPECT_EQ(r.edit, GridEdit::Cell);
     EXPECT_EQ(t.s.channels.ChannelName[6], "Oil Pres Rear");
     EXPECT_EQ(changed, 1);
+
+    // Characters, not bytes: sixteen with kept ones are taken as typed, a
+    // longer name is cut between two characters.
+    const std::string sixteen = utf8ToCp1252("\u00D6l \u2713 \u65E5\u672C Druck #1");
+    t.dialogs.answerText(sixteen);
+    ClickChannelGrid(t.s, t.dialogs, v, kLoggerZephlog2, 0, 6, kColName, changed);
+    EXPECT_EQ(t.s.channels.ChannelName[6], sixteen);
+    t.dialogs.answerText(utf8ToCp1252("\u00D6lwanne \u2713 \u65E5\u672C rechts"));
+    t.dialogs.answer(MsgAnswer::Yes);
+    ClickChannelGrid(t.s, t.dialogs, v, kLoggerZephlog2, 0, 6, kColName, changed);
+    EXPECT_EQ(t.s.channels.ChannelName[6], utf8ToCp1252("\u00D6lwanne \u2713 \u65E5\u672C rec"));
 
     // Cancel changes nothing; a thermocouple's name is the program's.
     changed = 0;

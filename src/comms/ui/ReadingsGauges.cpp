@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "platform/PaletteColor.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -18,7 +19,7 @@ constexpr double kTwipsPerPixel = 15;
 constexpr double kSmallestSide = 100 / kTwipsPerPixel;   // 100 twips
 constexpr int kNeedleColor = 4;
 
-QString gaugeText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString gaugeText(const std::string& s) { return ShownText(s); }
 
 } // namespace
 

@@ -35,6 +35,7 @@
 #include "core/VbText.h"
 #include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -54,7 +55,7 @@ constexpr int kCommandStop = 1, kCommandErase = 99, kCommandSetup = 98, kCommand
 constexpr int kTraceColor1 = 12, kTraceColor2 = 9;
 constexpr double kDemoFrame = 3000;            // the bar frame's width in twips for the demonstration bars
 
-QString rtText(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString rtText(const std::string& s) { return ShownText(s); }
 
 void setColors(QLabel* l, int fore, int back)
 {

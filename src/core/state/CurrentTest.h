@@ -12,10 +12,11 @@ namespace zl {
 
 // Paths: CurrentTestPath, EngineFilePath and VehicleFilePath are native
 // absolute paths (as resolveProgramPath / resolveStoredPath give them).
-// CurrentTestName is the spec file's name with its extension ("run1.cfg"),
-// CurrentTestFolder the name of the folder that holds it ("My-Tests"), both
-// kept in step with CurrentTestPath by SplitPath (library/PathHelpers.h),
-// which splits at '\' and '/'. A path joined from these parts with '\'
+// CurrentTestName is the spec file's name with its extension ("run1.cfg")
+// as the program's text (TextOfName: it is shown and printed), and
+// CurrentTestFolder the name of the folder that holds it ("My-Tests") as
+// the disk spells it, both kept in step with CurrentTestPath by
+// SplitCurrentTestPath (library/PathHelpers.h), which splits at '\' and '/'. A path joined from these parts with '\'
 // goes through NativePath (library/PathHelpers.h) before it is used.
 struct CurrentTest {
     std::string CurrentTestPath, CurrentTestName, CurrentTestFolder;

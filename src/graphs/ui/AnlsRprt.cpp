@@ -127,8 +127,8 @@ void AnlsRprt::openHighlighted()
         const size_t start = line >= 0 && static_cast<size_t>(line) < starts.size() ? starts[static_cast<size_t>(line)] : 0;
         if (start > kListHeadingChars) {
             const std::string row = programText_.substr(start, programText_.find_first_of("\r\n", start) - start);
-            const std::string name = Trim(Mid(row, 1, kListNameChars));
-            const std::string folder = Trim(Mid(row, kListNameChars + 1, kListFolderChars));
+            const std::string name = Trim(MidChars(row, 1, kListNameChars));
+            const std::string folder = Trim(MidChars(row, kListNameChars + 1, kListFolderChars));
             if (!name.empty())
                 work = folder + "\\" + name;
         }

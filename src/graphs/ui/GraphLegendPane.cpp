@@ -10,6 +10,7 @@
 #include "core/PrintJobs.h"
 #include "platform/PaletteColor.h"
 #include "platform/ProgramFonts.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -62,7 +63,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
             // The text stands on y (its descenders too): the row runs
             // upward from it, clear of a line drawn along y.
             const double descent = QFontMetricsF(f, painter.device()).descent();
-            painter.drawText(QPointF(px(it.x), py(it.y) - descent), QString::fromLatin1(it.text.c_str()));
+            painter.drawText(QPointF(px(it.x), py(it.y) - descent), ShownText(it.text));
             break;
         }
         case LegendItem::Box: {
@@ -85,7 +86,7 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
                 if (k + 2 < d.items.size() && d.items[k + 2].kind == LegendItem::Text) {
                     const LegendItem& caption = d.items[k + 2];
                     const QFontMetricsF m(fontFor(base, caption.fontSize, sf, minPixels), painter.device());
-                    gapEnd = std::max(gapEnd, px(caption.x) + m.horizontalAdvance(QString::fromLatin1(caption.text.c_str())));
+                    gapEnd = std::max(gapEnd, px(caption.x) + m.horizontalAdvance(ShownText(caption.text)));
                 }
                 painter.drawLine(QPointF(left, top), QPointF(std::max(left, px(gap->x)), top));
                 if (gapEnd < right)
@@ -120,7 +121,7 @@ double PrintedLegend::measure(const std::string& text, int size) const
 {
     const double sx = std::max(area_.width(), 1.0) / kLegendViewWidth;
     const QFontMetricsF m(fontFor(font_, size, sx * fontPerX_, minPixels_), &device_);
-    return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
+    return m.horizontalAdvance(ShownText(text)) / sx;
 }
 
 void PrintedLegend::paint(QPainter& painter, const LegendDrawing& drawing) const
@@ -154,7 +155,7 @@ double GraphLegendPane::measure(const std::string& text, int size) const
     const double sy = std::max(1, height()) / kLegendViewHeight;
     const double sx = std::max(1, width()) / kLegendViewWidth;
     const QFontMetricsF m(fontFor(font(), size, std::min(sx, sy), kSmallestWindowPixels));
-    return m.horizontalAdvance(QString::fromLatin1(text.c_str())) / sx;
+    return m.horizontalAdvance(ShownText(text)) / sx;
 }
 
 void GraphLegendPane::paintEvent(QPaintEvent*)

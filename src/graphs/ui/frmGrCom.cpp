@@ -21,6 +21,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "platform/PaletteColor.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -36,7 +37,7 @@ constexpr int kTextOn = 0, kTextOff = 7, kCaptionOff = 8;   // palette colours
 QString notesText(const std::string& notes) { return QString::fromStdString(cp1252ToUtf8(Replace(notes, "\r\n", "\n"))); }
 std::string notesOf(const QPlainTextEdit& box)
 {
-    return Replace(utf8ToCp1252(box.toPlainText().toStdString()), "\n", "\r\n");
+    return Replace(utf8ToCp1252(EditorText(box).toStdString()), "\n", "\r\n");
 }
 
 void setTextColor(QWidget* w, int color)

@@ -27,6 +27,7 @@
 #include "library/ui/UiText.h"
 #include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
+#include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
 
 namespace zl {
@@ -236,7 +237,7 @@ void frmNewTest::buildWindow()
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setMaximumHeight(90);
     connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!filling_ && check1_[4]->isChecked()) keptComments_ = programTextOf(text1_->toPlainText());
+        if (!filling_ && check1_[4]->isChecked()) keptComments_ = programTextOf(EditorText(*text1_));
     });
     grid->addWidget(text1_, 6, 0, 1, 3);
 
@@ -430,7 +431,7 @@ bool frmNewTest::startNewTest()
     c.keepEngine = check1_[2]->isChecked();
     c.keepConditions = check1_[3]->isChecked();
     c.keepComments = check1_[4]->isChecked();
-    c.comments = c.keepComments ? programTextOf(text1_->toPlainText()) : std::string();
+    c.comments = c.keepComments ? programTextOf(EditorText(*text1_)) : std::string();
     const bool started = StartNewTest(s_, services_.dialogs, services_.clock, c, windows_.library, [this] {
         // Start closes the window without the reload of Cancel.
         unloaded_ = true;

@@ -20,6 +20,7 @@
 #include "core/VbText.h"
 #include "platform/QtNetwork.h"
 #include "platform/QtSystem.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -146,7 +147,7 @@ void frmEmailing::send()
         const StepGate::Step step(s_.steps, "Email send", this);
         EmailSendRequest request;
         request.addressText = mailBytes(address_->currentText());
-        request.messageText = text1_->toPlainText().toStdString();
+        request.messageText = EditorText(*text1_).toStdString();
         request.attachments = attachments_.files;
         request.trust = trust_;
         request.timeouts = timeouts_;

@@ -24,6 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/ShownText.h"
 #include "shell/ExitSequence.h"
 #include "shell/MainCommands.h"
 #include "shell/ui/frmComma.h"
@@ -325,7 +326,7 @@ std::string frmMain::commentText() const
 {
     // Notes longer than the box are shown in part; until the box is edited
     // they stay whole.
-    const QString shown = text2_->toPlainText();
+    const QString shown = EditorText(*text2_);
     if (shown == commentBoxText(s_.specs.notes.TestNotes)) return s_.specs.notes.TestNotes;
     return toProgram(shown);
 }
@@ -337,11 +338,11 @@ void frmMain::commitComment()
 
 void frmMain::commentChanged()
 {
-    if (text2_->toPlainText().size() > kCommentMaxLength) {
+    if (EditorText(*text2_).size() > kCommentMaxLength) {
         const QSignalBlocker block(text2_);
         QTextCursor cursor = text2_->textCursor();
         const int at = cursor.position();
-        text2_->setPlainText(text2_->toPlainText().left(kCommentMaxLength));
+        text2_->setPlainText(EditorText(*text2_).left(kCommentMaxLength));
         cursor = text2_->textCursor();
         cursor.setPosition(std::min(at, kCommentMaxLength));
         text2_->setTextCursor(cursor);

@@ -5,6 +5,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
+#include "platform/ShownText.h"
 #include "graphs/ui/frmDispGrid.h"
 #include "output/ui/FileOptns.h"
 #include "output/ui/PrntOptns.h"
@@ -66,7 +67,7 @@ QWidget* frmMain::showPrintOptions()
             if (!reportScreen_)
                 return r;
             r.grid = reportScreen_->grid();
-            r.specialCalcsText = utf8ToCp1252(reportScreen_->textPane()->toPlainText().toStdString());
+            r.specialCalcsText = utf8ToCp1252(EditorText(*reportScreen_->textPane()).toStdString());
             for (size_t i = 0; i < r.summary.size(); ++i)
                 r.summary[i] = s_.report.TestSummary[i];
             r.averageCaption = s_.report.TestSummary[8];

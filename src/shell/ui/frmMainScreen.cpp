@@ -34,6 +34,7 @@
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
 #include "platform/ProgramFonts.h"
+#include "platform/ShownText.h"
 
 namespace zl {
 
@@ -557,7 +558,7 @@ void frmMain::present(const MainScreenView& v)
     for (int i = 0; i < 8; ++i)
         label2_[i]->setText(screenText(v.labels.text[static_cast<size_t>(i)]));
     setTextColor(label2_[4], v.labels.factorRed ? 12 : 0);
-    if (const QString shown = commentBoxText(v.comments); text2_->toPlainText() != shown) {
+    if (const QString shown = commentBoxText(v.comments); EditorText(*text2_) != shown) {
         const QSignalBlocker block(text2_);
         text2_->setPlainText(shown);
     }

@@ -9,6 +9,7 @@
 
 #include "core/ProgramState.h"
 #include "platform/EscapeKey.h"
+#include "platform/ShownText.h"
 #include "specs/ui/SpecScreen.h"
 
 namespace zl {
@@ -45,7 +46,7 @@ void frmDispCmnts::unloadWindow()
         return;
     unloaded_ = true;
     if (s_.report.ReportMultiTests == 0)
-        s_.report.EditedComments = toProgramText(text1_->toPlainText());
+        s_.report.EditedComments = toProgramText(EditorText(*text1_));
     emit closed();
     if (isVisible())
         close();

@@ -147,7 +147,7 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
     text1_->setObjectName("Text1");
     connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
         // Notes set no TestChanged: they are copied into EngineNotes at once.
-        s_.specs.notes.EngineNotes = toProgramText(text1_->toPlainText());
+        s_.specs.notes.EngineNotes = toProgramText(EditorText(*text1_));
     });
     fg->addWidget(text1_, 3, 0, 1, 3);
     top->addWidget(frame3D4, 1, 1);
@@ -415,7 +415,7 @@ void frmHead::store()
         }
     }
     spec(kEngineUnitsItem) = metricUnits() ? "METRIC" : "ENGLISH";
-    s_.specs.notes.EngineNotes = toProgramText(text1_->toPlainText());
+    s_.specs.notes.EngineNotes = toProgramText(EditorText(*text1_));
     if (s_.ui.NewTestInProgress != 1 && !fileCommand_)
         saveEditedTest();
     fileCommand_ = false;

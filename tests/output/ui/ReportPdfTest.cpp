@@ -190,16 +190,23 @@ TEST_F(ReportPdf, TheCommentPrintsAsTyped)
 }
 
 // The customer (the test's folder, named as this system spells it) prints
-// upper-cased character by character, a kept character whole; a comment
-// whose Windows-1252 bytes happen to form UTF-8 prints as it stands.
+// upper-cased character by character, a kept character whole, when it is
+// shorter than 20 characters however many bytes they take; a comment whose
+// Windows-1252 bytes happen to form UTF-8 prints as it stands.
 TEST_F(ReportPdf, TheCustomerAndTheCommentPrintAsTheyStand)
 {
-    s.test.CurrentTestPath = home.path() + "/zlgdata/M\u00FCller \u2713/run1.CFG";
     s.config.PrintOptions[3] = 1;
-    pdf.fake.dialogs.answerText("Jet \xC3\xB1 at 25\xC2\xB0");
-    const std::string text = PageText(Print(Table({"RPM", "Alpha"}, 2)), 1);
-    EXPECT_TRUE(Holds(text, "M\u00DCLLER \u2713")) << text;
-    EXPECT_TRUE(Holds(text, "Jet \u00C3\u00B1 at 25\u00C2\u00B0")) << text;
+    const struct { const char* folder; const char* printed; } cases[] = {
+        {"M\u00FCller \u2713", "M\u00DCLLER \u2713"},
+        {"M\u00FCller \u2713\u2713 Pr\u00FCfung \u2713", "M\u00DCLLER \u2713\u2713 PR\u00DCFUNG \u2713"},   // 19 in 25 bytes
+    };
+    for (const auto& c : cases) {
+        s.test.CurrentTestPath = home.path() + "/zlgdata/" + c.folder + "/run1.CFG";
+        pdf.fake.dialogs.answerText("Jet \xC3\xB1 at 25\xC2\xB0");
+        const std::string text = PageText(Print(Table({"RPM", "Alpha"}, 2)), 1);
+        EXPECT_TRUE(Holds(text, c.printed)) << text;
+        EXPECT_TRUE(Holds(text, "Jet \u00C3\u00B1 at 25\u00C2\u00B0")) << text;
+    }
 }
 
 TEST_F(ReportPdf, LandscapePaperIsQuestioned)

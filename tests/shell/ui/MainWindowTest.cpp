@@ -172,6 +172,10 @@ TEST(frmMain, CommentBoxKeepsTestNotesAndHoldsAtMost3000Characters)
 
     m.window->commentBox()->setPlainText(QString::fromUtf8("Temp 85\u00b0F\nhumid"));
     EXPECT_EQ(m.s.specs.notes.TestNotes, "Temp 85\xb0" "F\r\nhumid");
+
+    // A no-break space stays one.
+    m.window->commentBox()->setPlainText(QString::fromUtf8("100\u00A0km\nx"));
+    EXPECT_EQ(m.s.specs.notes.TestNotes, "100\xA0km\r\nx");
 }
 
 TEST(frmMain, MenuShortcutsWinOverTheCommentBox)
