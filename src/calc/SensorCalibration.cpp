@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
+#include "core/ShownNames.h"
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
 
@@ -385,6 +386,10 @@ SensorCalibration GetSensorCalibration(const std::string& text, const std::strin
     if (dash > 0) c.suffix = Mid(text, dash + 1, 4);
 
     if (!BuiltInWeather(c, text, channel, ctx)) ByText(c, text, flag, channel, ctx);
+    // The unit word goes after the name once: a name that already ends with
+    // it ("Roller RPM") keeps it as it is.
+    if (!caption.empty() && c.caption.size() > caption.size() && c.caption.compare(0, caption.size(), caption) == 0)
+        c.caption = NameWithUnit(caption, c.caption.substr(caption.size()));
 
     if (ctx.metric && c.fahrenheit) {
         c.offset = 5.0 * (c.offset - 32.0) / 9.0;

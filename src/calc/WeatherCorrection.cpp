@@ -89,23 +89,12 @@ double HumidityFromDewPoint(double temperature, double dewPoint, bool metric)
 
 WeatherStandard CorrectionStandard(int standard)
 {
-    if (standard == 0) return {29.92, 60, 0, false};
-    if (standard == 2) return {29.92, 68, 0, true};
+    switch (CorrectionStandardOf(standard)) {
+    case CorrectionStandardKind::Dry60: return {29.92, 60, 0, false};
+    case CorrectionStandardKind::Dry68: return {29.92, 68, 0, true};
+    case CorrectionStandardKind::Wet77: break;
+    }
     return {29.60, 77, 49, false};
-}
-
-std::string CorrectionStandardCaption(int standard, bool metric, bool shortCaption)
-{
-    if (standard == 0) {
-        if (shortCaption) return metric ? "1013/16 dry" : "29.92/60 dry";
-        return metric ? "1013 Mbar/16 deg C dry" : "29.92 / 60 deg F dry air";
-    }
-    if (standard == 2) {
-        if (shortCaption) return metric ? "1013/20 dry" : "29.92/68 dry";
-        return metric ? "1013 Mbar/20 deg C" : "29.92 / 68 deg F air";
-    }
-    if (shortCaption) return metric ? "1002/25 wet" : "29.60/77 wet";
-    return metric ? "1002 MBar/25 deg C moist" : "29.60 / 77 deg F moist air";
 }
 
 WeatherResult CalcWeatherCorrection(const WeatherInput& in)

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "core/CorrectionStandard.h"
 #include "library/SpecUnits.h"
 
 namespace zl {
@@ -50,8 +51,6 @@ struct WeatherStandard {
     bool ratioForm;        // f = density ratio; else f = 1.176 x ratio - 0.176
 };
 WeatherStandard CorrectionStandard(int standard);
-// The captions the main screen and the reports show for a standard.
-std::string CorrectionStandardCaption(int standard, bool metric, bool shortCaption);
 
 // One set of readings in user units.
 struct WeatherInput {

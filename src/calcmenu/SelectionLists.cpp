@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/LapFile.h"
+#include "core/ShownNames.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
@@ -81,9 +82,8 @@ std::vector<std::string> RunChoiceEntries(int runCount)
     std::vector<std::string> entries;
     if (runCount < 2) return entries;
     entries.push_back("All Data");
-    entries.push_back(std::string("Just ") + "Power " + "Run" + " # 1");
-    for (int n = 2; n <= runCount; ++n)
-        entries.push_back(std::string("Just ") + "Power " + "Run" + " #" + std::to_string(n));
+    for (int n = 1; n <= runCount; ++n)
+        entries.push_back("Just Power " + RunName(n));
     return entries;
 }
 

@@ -15,6 +15,7 @@
 #include "comms/LiveDisplay.h"
 #include "comms/SerialLink.h"
 #include "comms/WeatherBoxLive.h"
+#include "core/ShownNames.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -410,7 +411,7 @@ void EngineRun::layout()
             setupChannelCalibration(ch);
             const LiveCalibration& cal = e_.cal[static_cast<size_t>(ch)];
             lc.unitText = cal.unitText;
-            lc.caption = names[static_cast<size_t>(ch)] + " " + cal.unitText;
+            lc.caption = NameWithUnit(names[static_cast<size_t>(ch)], cal.unitText);
             lc.switchChannel = ch == 3 && cal.unitText == "Swtch";
             s_.live.ChannelMask += "Y";
             ++s_.live.LiveChannelCount;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/CorrectionStandard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -22,12 +23,6 @@ constexpr int kPeakTorqueRpmItem = 46;
 constexpr int kPeakPowerItem = 47;
 constexpr int kPeakPowerRpmItem = 48;
 
-// Correction standards (test conditions item 12) and how the stored peaks,
-// kept at 29.92/60 dry air, read at the other standards.
-constexpr int kStandardDry60 = 0;
-constexpr int kStandardWet77 = 1;
-constexpr double kWet77Divisor = 1.045;
-constexpr double kDry68Divisor = 1.009;
 
 
 } // namespace
@@ -45,16 +40,11 @@ void MakeTestSummary(ProgramState& s, int lineIndex)
     summary[0] = "Operator: " + spec(kSpecConditions, kOperatorItem) + "\r" + "Eng #: " + spec(kSpecEngine, kEngineNumberItem) +
                  "\r" + "Customer: " + spec(kSpecEngine, kCustomerItem);
 
-    std::string standard;
-    double divisor = 1;
-    switch (static_cast<int>(Val(spec(kSpecConditions, kCorrectionStandardItem)))) {
-    case kStandardDry60: standard = metricUnits ? "1013/16 dry" : "29.92/60 dry"; break;
-    case kStandardWet77: standard = metricUnits ? "1002/25 wet" : "29.60/77 wet"; divisor = kWet77Divisor; break;
-    default: standard = metricUnits ? "1013/20 dry" : "29.92/68 dry"; divisor = kDry68Divisor; break;
-    }
+    const int standardIndex = CorrectionStandardIndex(spec(kSpecConditions, kCorrectionStandardItem));
+    const std::string standard = CorrectionStandardCaption(standardIndex, metricUnits, true);
     const std::string& fmt = s.prefs.TqHpFormat;
-    const std::string peakTorque = Format(Val(spec(kSpecConditions, kPeakTorqueItem)) / divisor, fmt);
-    const std::string peakPower = Format(Val(spec(kSpecConditions, kPeakPowerItem)) / divisor, fmt);
+    const std::string peakTorque = Format(ShownPeak(Val(spec(kSpecConditions, kPeakTorqueItem)), standardIndex), fmt);
+    const std::string peakPower = Format(ShownPeak(Val(spec(kSpecConditions, kPeakPowerItem)), standardIndex), fmt);
 
     // A request that computed no correction leaves f at 0: the factor is
     // then not known.

@@ -5,6 +5,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ConfigFile.h"
+#include "core/CorrectionStandard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -61,12 +62,11 @@ void FindPeaks(ProgramState& s)
     }
 
     if (s.runs.CurrentRun == 0 || s.history.OpenConvertFlag == 1) {
-        const double standard = Val(item(s, kSpecConditions, kCorrectionStandardItem));
-        const double factor = standard == 1 ? 1.045 : standard == 2 ? 1.009 : 1.0;
+        const int standard = CorrectionStandardIndex(item(s, kSpecConditions, kCorrectionStandardItem));
         const std::string& format = s.prefs.TqHpFormat;
-        item(s, kSpecConditions, kPeak1) = Format(peak1 * factor, format);
+        item(s, kSpecConditions, kPeak1) = Format(StoredPeak(peak1, standard), format);
         item(s, kSpecConditions, kPeak1Rpm) = rpm1.empty() ? std::string() : Str(Val(rpm1));
-        item(s, kSpecConditions, kPeak2) = Format(peak2 * factor, format);
+        item(s, kSpecConditions, kPeak2) = Format(StoredPeak(peak2, standard), format);
         item(s, kSpecConditions, kPeak2Rpm) = rpm2.empty() ? std::string() : Str(Val(rpm2));
     }
 

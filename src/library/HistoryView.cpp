@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Cp1252.h"
+#include "core/CorrectionStandard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -32,15 +33,10 @@ std::string peakCell(const ProgramState& s, const std::string& peak, const std::
                      bool torque)
 {
     const size_t comma = extra.find(',');
-    const double standard = Val(extra.empty() ? currentStandard(s) : extra.substr(0, comma));
+    const int standard = CorrectionStandardIndex(extra.empty() ? currentStandard(s) : extra.substr(0, comma));
     const int units = s.prefs.Pref[kPrefTqHpUnits];
     const int rowUnits = comma == std::string::npos ? units : static_cast<int>(Val(extra.substr(comma + 1)));
-    double v = Val(peak);
-    if (standard == 1)
-        v /= 1.045;
-    else if (standard == 2)
-        v /= 1.009;
-    v = PeakInUnits(v, torque, rowUnits, units);
+    const double v = PeakInUnits(ShownPeak(Val(peak), standard), torque, rowUnits, units);
     return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
 }
 
@@ -151,7 +147,10 @@ std::string HistoryHelpLine(const ProgramState& s, int caller)
                              "more History info."
                            : "Click in '" + w + "?' column to select or de-select tests for " + w
                                  + "ing.  Slide button right for more History info.";
-    line += std::string(" (Tq/HP corr to ") + (Val(currentStandard(s)) == 1 ? "29.6/77 wet)" : "29.92/60 dry)");
+    // The standard the current test's peaks are shown at, in the program's units.
+    line += " (Tq/HP corr to "
+            + CorrectionStandardCaption(CorrectionStandardIndex(currentStandard(s)), s.prefs.Pref[kPrefMetric] == 1, true)
+            + ")";
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Cp1252.h"
+#include "core/CorrectionStandard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -235,11 +236,12 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
     const std::string& T = s.prefs.TorqueUnit;
     const std::string& P = s.prefs.PowerUnit;
     const int peakUnits = FilePeakUnits(s, s.files.FileMetric == 1);
+    // A peak at the file's own correction standard, as the main screen shows it.
+    const int standard = CorrectionStandardIndex(c(kCorrectionStandardItem));
     auto peak = [&](int item, bool torque) {
         const int units = s.prefs.Pref[kPrefTqHpUnits];
-        return peakUnits == units || Trim(c(item)).empty()
-                   ? c(item)
-                   : Format(PeakInUnits(Val(c(item)), torque, peakUnits, units), s.prefs.TqHpFormat);
+        if (Trim(c(item)).empty()) return c(item);
+        return Format(PeakInUnits(ShownPeak(Val(c(item)), standard), torque, peakUnits, units), s.prefs.TqHpFormat);
     };
     if (kind == kKindTest) {
         const int format = s.files.FileFormatCheck;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "calc/LapFile.h"
+#include "core/CorrectionStandard.h"
 #include "core/EngineSize.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
@@ -93,19 +94,10 @@ std::string MainCaption(const ProgramState& s)
     return title + "   [ " + name + " ]";
 }
 
-std::string CorrectionStandardText(int standard, bool metric)
-{
-    if (standard == 0)
-        return metric ? "1013 Mbar/16 deg C dry" : "29.92 / 60 deg F dry air";
-    if (standard == 2)
-        return metric ? "1013 Mbar/20 deg C" : "29.92 / 68 deg F air";
-    return metric ? "1002 MBar/25 deg C moist" : "29.60 / 77 deg F moist air";
-}
-
 std::string DataPanelCaption(const ProgramState& s)
 {
-    const int standard = static_cast<int>(RoundHalfEven(Val(specItem(s, kSpecConditions, kCorrectionStandardItem))));
-    return "Test Data, corr to " + CorrectionStandardText(standard, s.prefs.Pref[kPrefMetric] == 1);
+    const int standard = CorrectionStandardIndex(specItem(s, kSpecConditions, kCorrectionStandardItem));
+    return "Test Data, corr to " + CorrectionStandardCaption(standard, s.prefs.Pref[kPrefMetric] == 1, false);
 }
 
 std::string CorrectionFactorText(double corrFactor)
@@ -139,12 +131,11 @@ SummaryLabels BuildSummaryLabels(const ProgramState& s)
 {
     SummaryLabels l;
     const Preferences& p = s.prefs;
-    const double standard = Val(specItem(s, kSpecConditions, kCorrectionStandardItem));
-    const double divisor = standard == 0 ? 1 : (standard == 2 ? 1.009 : 1.045);
+    const int standard = CorrectionStandardIndex(specItem(s, kSpecConditions, kCorrectionStandardItem));
     // The peak's RPM as the peak finder stores it, a number with its leading
     // blank: "@  4800".
     auto peak = [&](int valueItem, int rpmItem, const std::string& unit) {
-        return "Pk" + unit + ": " + Format(Val(specItem(s, kSpecConditions, valueItem)) / divisor, p.TqHpFormat) + " @ " +
+        return "Pk" + unit + ": " + Format(ShownPeak(Val(specItem(s, kSpecConditions, valueItem)), standard), p.TqHpFormat) + " @ " +
                specItem(s, kSpecConditions, rpmItem);
     };
     l.text[0] = Trim(specItem(s, kSpecEngine, 1)) + p.LengthUnit + " Bore";

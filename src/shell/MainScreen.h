@@ -33,7 +33,6 @@ std::string MainCaption(const ProgramState& s);
 
 // "Test Data, corr to " and the correction standard (test-conditions item
 // 12) in the units of the preferences.
-std::string CorrectionStandardText(int standard, bool metric);
 std::string DataPanelCaption(const ProgramState& s);
 
 // The correction-factor label: the reciprocal of CorrFactor formatted

@@ -230,4 +230,34 @@ TEST(GetAnalogSpecs, FillsTheSeriesFromTheAnalogColumn)
     EXPECT_EQ(dialogs.shown[0].text, "Error in GetAnalogSpecs Sub. Err = 11");
 }
 
+// A series is named by its channel and its unit word once: a channel whose
+// name already ends with its unit ("Roller RPM" of a wheel-speed sensor)
+// does not read "Roller RPM RPM" on the graph's legend and axis.
+TEST(GetAnalogSpecs, NamesTheChannelWithItsUnitOnce)
+{
+    const struct {
+        const char* name;
+        const char* sensor;
+        const char* caption;
+    } cases[] = {
+        {"Roller RPM", "Dyno Wheel RPM, 24 Magnets", "Roller RPM"},
+        {"Roller", "Dyno Wheel RPM, 24 Magnets", "Roller RPM"},
+        {"Battery volts", "Volts 0-5", "Battery volts"},
+        {"Battery", "Volts 0-5", "Battery volts"},
+        {"Involts", "Volts 0-5", "Involts volts"},
+    };
+    for (const auto& c : cases) {
+        ProgramState s;
+        test::FakeDialogs dialogs;
+        s.calc.RawData.resize(4, 8);
+        s.results.PointsPerSeries = {2};
+        s.channels.ChannelType[7] = c.sensor;
+        s.channels.ChannelName[7] = c.name;
+        std::string caption = c.name;
+        int pick = 0;
+        GetAnalogSpecs(s, dialogs, 1 - 7, 0, caption, 10, 4, 0, pick, false);
+        EXPECT_EQ(caption, c.caption) << c.name << " / " << c.sensor;
+    }
+}
+
 } // namespace

@@ -115,10 +115,24 @@ TEST(HistoryView, CellsShowPathsLowerAndPeaksByTheRowsOwnStandard)
     EXPECT_EQ(HistoryRowCells(s, 0)[8], Format(418 / 1.009, s.prefs.TqHpFormat) + " @ ");   // older row: current
     EXPECT_TRUE(HistoryRowCells(s, 2)[1].empty());
 
-    EXPECT_EQ(Right(HistoryHelpLine(s, kHistoryLogMode), 13), "29.92/60 dry)");
-    s.specs.SpecStrings[s.layout.slot(3, 12)] = "1";
-    const std::string line = HistoryHelpLine(s, kHistoryLogMode);
-    EXPECT_EQ(line.substr(line.size() - 12), "29.6/77 wet)");
+    // The help line names the standard the current test's peaks are shown
+    // at, in the program's units (a test kept in metric reads millibar and
+    // deg C).
+    const struct {
+        const char* standard;
+        int metric;
+        const char* ending;
+    } helps[] = {{"2", 0, " (Tq/HP corr to 29.92/68 dry)"}, {"1", 0, " (Tq/HP corr to 29.60/77 wet)"},
+                 {"0", 0, " (Tq/HP corr to 29.92/60 dry)"}, {"0", 1, " (Tq/HP corr to 1013/16 dry)"},
+                 {"2", 1, " (Tq/HP corr to 1013/20 dry)"},  {"1", 1, " (Tq/HP corr to 1002/25 wet)"}};
+    for (const auto& c : helps) {
+        s.specs.SpecStrings[s.layout.slot(3, 12)] = c.standard;
+        s.prefs.Pref[kPrefMetric] = c.metric;
+        const std::string line = HistoryHelpLine(s, kHistoryLogMode);
+        const std::string ending = c.ending;
+        ASSERT_GE(line.size(), ending.size());
+        EXPECT_EQ(line.substr(line.size() - ending.size()), ending) << c.standard << " " << c.metric;
+    }
 }
 
 // Bore, stroke and "CID" are inches and cubic inches on every row, whether

@@ -5,6 +5,9 @@
 
 #include "MainScreenFixture.h"
 #include "core/VbText.h"
+#include "graphs/TestSummary.h"
+#include "library/LibraryFixture.h"
+#include "library/TestBrowser.h"
 #include "library/HistoryLog.h"
 #include "shell/MainScreen.h"
 #include "support/FileOpens.h"
@@ -86,22 +89,45 @@ TEST(SummaryLabels, CorrectionFactorShownAsItsReciprocal)
 
 TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
 {
-    struct Case {
-        int standard;
-        bool metric;
-        const char* text;
-    };
-    for (const Case& c : {Case{0, false, "29.92 / 60 deg F dry air"}, Case{2, false, "29.92 / 68 deg F air"},
-                          Case{1, false, "29.60 / 77 deg F moist air"}, Case{0, true, "1013 Mbar/16 deg C dry"},
-                          Case{2, true, "1013 Mbar/20 deg C"}, Case{1, true, "1002 MBar/25 deg C moist"},
-                          Case{5, true, "1002 MBar/25 deg C moist"}})
-        EXPECT_EQ(CorrectionStandardText(c.standard, c.metric), c.text);
-
     ProgramState s;
     s.layout = dynoEditionSpecLayout();
     s.prefs.Pref[kPrefMetric] = 1;
     ScreenItem(s, 3, 12) = "1";
     EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
+}
+
+// Every place that shows a test's peaks reads the number the test keeps at
+// its own correction standard the same way: the Open window's preview, the
+// main screen's summary and the graph's test summary agree for every shipped
+// example (example 4 keeps 374.12 at the 68 deg F standard and shows 370.78
+// everywhere).
+TEST(StoredPeaks, EveryExampleShowsTheSamePeaksInThePreviewAndOnTheMainScreen)
+{
+    test::LibraryFixture f;
+    f.d.autoOk = true;
+    auto number = [](const std::string& text, const std::string& after) {
+        return Val(text.substr(text.find(after) + after.size()));
+    };
+    int atOtherStandards = 0;
+    for (const char* name : {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch", "3 Absorber Dyno - Steps and Sweep",
+                             "4 Chassis Dyno - Through the Gears", "5 Drag Race - Trans-Brake",
+                             "6 Road Course - GPS and Beacon"}) {
+        SCOPED_TRACE(name);
+        const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
+        f.openCurrent(work);
+        if (Val(ScreenItem(f.s, 3, 12)) != 0) ++atOtherStandards;
+        const SummaryLabels main = BuildSummaryLabels(f.s);
+        MakeTestSummary(f.s, -1);
+        const std::string graph = f.s.report.TestSummary[2];
+        const FilePreview preview = PreviewFile(f.s, f.d, kKindTest, work);
+        ASSERT_TRUE(preview.ok);
+        const double torque = number(main.text[2], ": "), power = number(main.text[6], ": ");
+        EXPECT_DOUBLE_EQ(number(preview.right[0], ": "), torque) << preview.right[0] << " | " << main.text[2];
+        EXPECT_DOUBLE_EQ(number(preview.right[2], ": "), power) << preview.right[2] << " | " << main.text[6];
+        EXPECT_DOUBLE_EQ(number(graph, ": "), torque) << graph;
+        EXPECT_DOUBLE_EQ(number(graph.substr(graph.find('\r')), ": "), power) << graph;
+    }
+    EXPECT_GT(atOtherStandards, 0);   // the examples try a standard whose peaks are kept scaled
 }
 
 TEST(MainCaption, TitleCutForLongNamesAndTheCertifiedDyno)
