@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "calc/LapFile.h"
-#include "core/ShownNames.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
@@ -82,8 +81,9 @@ std::vector<std::string> RunChoiceEntries(int runCount)
     std::vector<std::string> entries;
     if (runCount < 2) return entries;
     entries.push_back("All Data");
-    for (int n = 1; n <= runCount; ++n)
-        entries.push_back("Just Power " + RunName(n));
+    entries.push_back(std::string("Just ") + "Power " + "Run" + " # 1");
+    for (int n = 2; n <= runCount; ++n)
+        entries.push_back(std::string("Just ") + "Power " + "Run" + " #" + std::to_string(n));
     return entries;
 }
 

@@ -51,7 +51,7 @@ std::string PickedTypesSummary(std::string_view heading, const std::vector<DataT
                                const std::vector<bool>& picked, int most);
 
 // The run choices of a test with `runCount` runs: "All Data", then
-// "Just Power " and the run's name ("Just Power Run # 2") for each run.
+// "Just Power Run # 1" and "Just Power Run #<n>" for the further runs.
 // Empty for fewer than 2 runs (the layout's own choices then stay).
 std::vector<std::string> RunChoiceEntries(int runCount);
 

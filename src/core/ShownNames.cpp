@@ -7,11 +7,6 @@
 
 namespace zl {
 
-std::string RunName(long run)
-{
-    return "Run # " + Format(static_cast<double>(run), "##0");
-}
-
 std::string NameWithUnit(const std::string& name, const std::string& unit)
 {
     std::string base = name;

@@ -1,14 +1,10 @@
-// How the program names a run and a quantity with its unit, wherever it
-// shows one (run tabs, selection lists, report titles; graph legends, axis
-// labels, live readouts).
+// How the program names a quantity with its unit, wherever it shows one
+// (graph legends, axis labels, live readouts).
 #pragma once
 
 #include <string>
 
 namespace zl {
-
-// "Run # 3": the name of run `run` (counted from 1).
-std::string RunName(long run);
 
 // A channel's or series' name followed by a blank and its unit word, unless
 // the name already ends with that unit ("Roller RPM" with "RPM" stays

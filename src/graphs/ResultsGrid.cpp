@@ -7,7 +7,6 @@
 #include <type_traits>
 
 #include "calc/MakeOutput.h"
-#include "core/ShownNames.h"
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -491,7 +490,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             read.push_back(written);
             rep.GraphLineNotes[i] = s.specs.notes.TestNotes;
             SplitCurrentTestPath(s);
-            rep.ReportTestTitles[i] = s.test.CurrentTestName + " " + (Val(rs[kReportRun]) >= 1 ? RunName(CLng(Val(rs[kReportRun]))) : std::string());
+            rep.ReportTestTitles[i] = s.test.CurrentTestName + " " + (Val(rs[kReportRun]) >= 1 ? "Run " + rs[kReportRun] : std::string());
             tests.push_back(std::move(t));
             files.push_back(path);
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ShownNames.h"
 #include "core/VbText.h"
 
 namespace zl {
@@ -37,13 +36,9 @@ RunTabs LayOutRunTabs(int runCount, int& currentRun, int& firstRunTab, int strip
         t.selected = 0;
     t.firstRunTab = firstRunTab;
 
-    // Eight tabs or fewer name their runs in full; more tabs shorten the
-    // name to fit ("Run 9", then the number alone past 12).
-    for (int i = 1; i <= n; ++i) {
-        const long run = firstRunTab + i;
-        t.labels[static_cast<size_t>(i - 1)] =
-            n <= 8 ? RunName(run) : (n <= 12 ? "Run " : "") + Format(static_cast<double>(run), "##0");
-    }
+    const std::string prefix = n > 12 ? "" : (n >= 9 ? "Run " : "Run # ");
+    for (int i = 1; i <= n; ++i)
+        t.labels[static_cast<size_t>(i - 1)] = prefix + Format(firstRunTab + i, "##0");
 
     t.tabWidth = std::max((stripWidth - 200 - 100 * (n + 1) - 1800) / n, 0);
     // The button stands from 100 to 1900; the tabs from 2000 on, 100 apart,

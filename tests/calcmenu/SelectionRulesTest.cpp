@@ -70,7 +70,7 @@ TEST(SelectionLists, SummaryNamesEightOfTenPicks)
 TEST(SelectionLists, RunEntries)
 {
     EXPECT_EQ(RunChoiceEntries(3),
-              (std::vector<std::string>{"All Data", "Just Power Run # 1", "Just Power Run # 2", "Just Power Run # 3"}));
+              (std::vector<std::string>{"All Data", "Just Power Run # 1", "Just Power Run #2", "Just Power Run #3"}));
     EXPECT_TRUE(RunChoiceEntries(1).empty());
     EXPECT_EQ(GraphRunChoiceShown(3, 4), 3);
     EXPECT_EQ(GraphRunChoiceShown(4, 4), 0);

@@ -1,4 +1,4 @@
-// The texts that name a run, a quantity with its unit and a correction
+// The texts that name a quantity with its unit and a correction
 // standard, and the peaks kept at a standard.
 #include <gtest/gtest.h>
 
@@ -7,13 +7,6 @@
 
 namespace zl {
 namespace {
-
-TEST(ShownNames, RunNameIsTheSameForEveryRun)
-{
-    EXPECT_EQ(RunName(1), "Run # 1");
-    EXPECT_EQ(RunName(2), "Run # 2");
-    EXPECT_EQ(RunName(12), "Run # 12");
-}
 
 TEST(ShownNames, UnitFollowsTheNameOnce)
 {

@@ -250,14 +250,14 @@ TEST(ResultsGridComparison, RowOffsetsAndDifferences)
         for (int r = 1; r < rows; ++r) t.lines.push_back(Format(base + r, "####0.00"));
         return t;
     };
-    const std::vector<ComparedTest> tests{test(2000, 11, "a.cfg Run # 1", 100), test(2500, 11, "b.cfg Run # 1", 200),
+    const std::vector<ComparedTest> tests{test(2000, 11, "a.cfg Run 1", 100), test(2500, 11, "b.cfg Run 1", 200),
                                           test(1800, 11, "c.cfg", 300)};
     ResultsGrid g;
     CombineComparison(g, tests, 1, true, 100);
     ASSERT_EQ(g.cols, 7);
     ASSERT_EQ(g.rows, 12 + 1);
-    EXPECT_EQ(g.at(0, 1), "a.cfg Run # 1");
-    EXPECT_EQ(g.at(0, 3), "b.cfg Run # 1");
+    EXPECT_EQ(g.at(0, 1), "a.cfg Run 1");
+    EXPECT_EQ(g.at(0, 3), "b.cfg Run 1");
     EXPECT_EQ(g.at(0, 2), "");
     EXPECT_EQ(g.at(1, 0), "RPM");
     EXPECT_EQ(g.at(1, 3), "Corr Tq");
@@ -371,8 +371,8 @@ TEST_F(ComparisonFixture, LaterStartingTestMovesDownAndDifferencesFollow)
     const std::string file1 = test::readFile(CompReportPath(s, 1));
     EXPECT_EQ(file1.substr(0, 16), "RPM\r\n 2500\r\n 260");
     EXPECT_EQ(s.report.ReportTestIndex, 1);
-    EXPECT_EQ(s.report.ReportTestTitles[0], "a.cfg Run # 1");
-    EXPECT_EQ(s.report.ReportTestTitles[1], "b.cfg Run # 1");
+    EXPECT_EQ(s.report.ReportTestTitles[0], "a.cfg Run 1");
+    EXPECT_EQ(s.report.ReportTestTitles[1], "b.cfg Run 1");
     // Restored afterwards: the current test and the run of the report.
     EXPECT_EQ(s.test.CurrentTestPath, a);
     EXPECT_EQ(s.test.CurrentTestName, "a.cfg");
@@ -382,8 +382,8 @@ TEST_F(ComparisonFixture, LaterStartingTestMovesDownAndDifferencesFollow)
     ASSERT_EQ(grid.cols, 5);
     ASSERT_EQ(grid.rows, (r0 + 1) * 2 + 1);
     EXPECT_EQ(s.report.PlotCount, 4);
-    EXPECT_EQ(grid.at(0, 1), "a.cfg Run # 1");
-    EXPECT_EQ(grid.at(0, 3), "b.cfg Run # 1");
+    EXPECT_EQ(grid.at(0, 1), "a.cfg Run 1");
+    EXPECT_EQ(grid.at(0, 3), "b.cfg Run 1");
     for (int b0 : {1, r0 + 2}) {
         EXPECT_EQ(grid.at(b0, 4), "Dif.");
         EXPECT_EQ(grid.at(b0 + 6, 0), "2500");   // the lines are read back trimmed
@@ -414,16 +414,16 @@ TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
     ASSERT_TRUE(Report());
     EXPECT_EQ(s.report.ReportTestIndex, 6);
     EXPECT_EQ(grid.cols, 8);
-    EXPECT_EQ(grid.at(0, 7), "t6.cfg Run # 1");
+    EXPECT_EQ(grid.at(0, 7), "t6.cfg Run 1");
     EXPECT_TRUE(fake.dialogs.shown.empty());
     // Copies of one test: every block row of every test holds the same text.
     for (int r = 2; r < 10; ++r) EXPECT_EQ(grid.at(r, 7), grid.at(r, 1)) << r;
 
     fs::remove(paths[2]);
     ASSERT_TRUE(Report());
-    EXPECT_EQ(grid.at(0, 2), "t1.cfg Run # 1");
-    EXPECT_EQ(grid.at(0, 3), "t3.cfg Run # 1");
-    EXPECT_EQ(grid.at(0, 7), "t7.cfg Run # 1");
+    EXPECT_EQ(grid.at(0, 2), "t1.cfg Run 1");
+    EXPECT_EQ(grid.at(0, 3), "t3.cfg Run 1");
+    EXPECT_EQ(grid.at(0, 7), "t7.cfg Run 1");
     bool told = false;
     for (const auto& d : fake.dialogs.shown) told |= d.text == "This test was not found for reporting:\r\r    " + paths[2];
     EXPECT_TRUE(told);
@@ -441,7 +441,7 @@ TEST_F(ComparisonFixture, ATestWithoutOutputKeepsItsTitleAndAnEmptyColumn)
     s.report.ReportMultiTests = 1;
     ASSERT_TRUE(Report());
     ASSERT_EQ(grid.cols, 3);
-    EXPECT_EQ(grid.at(0, 2), "b.cfg Run # 1");
+    EXPECT_EQ(grid.at(0, 2), "b.cfg Run 1");
     for (int r = 1; r < grid.rows; ++r) EXPECT_EQ(grid.at(r, 2), "") << r;
     EXPECT_NE(grid.at(2, 1), "");
 }

@@ -60,7 +60,7 @@ TEST_F(SelectionDialog, GraphSelectionOfAThreeRunTest)
     EXPECT_TRUE(d.layoutRead().complete());
     EXPECT_EQ(d.layoutRead().layout.input(4)->choices, (std::vector<std::string>{"Keep Saved Format", "Clear Saved Format"}));
     EXPECT_EQ(choices(2),
-              (std::vector<std::string>{"All Data", "Just Power Run # 1", "Just Power Run # 2", "Just Power Run # 3"}));
+              (std::vector<std::string>{"All Data", "Just Power Run # 1", "Just Power Run #2", "Just Power Run #3"}));
     EXPECT_EQ(d.comboIndex(2), 3);
     EXPECT_EQ(d.Command3()->text(), "Make Graph");
     EXPECT_EQ(s.ui.KeepCalcOpen, kKeepCalcOpenOnce);

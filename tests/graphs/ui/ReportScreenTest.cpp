@@ -196,7 +196,7 @@ TEST_F(ReportScreen, MultipleTestsMenusAndTheCloseButtonReloadTheCurrentTest)
     EXPECT_FALSE(screen->menuItem("Show Data Only")->isChecked());
     EXPECT_TRUE(screen->menuItem("Single Test")->isEnabled());
     EXPECT_EQ(grid().cols, 5);
-    EXPECT_EQ(grid().at(0, 3), "2 Inertia Dyno with Clutch.cfg Run # 1");
+    EXPECT_EQ(grid().at(0, 3), "2 Inertia Dyno with Clutch.cfg Run 1");
     EXPECT_EQ(grid().at(1, 4), "Dif.");
     EXPECT_EQ(s.specs.notes.TestNotes, firstNotes);   // the compared tests leave the spec store as it was
     EXPECT_TRUE(screen->grab().save(QString::fromStdString(buildFolderFile("report-screen-comparison.png"))));
@@ -241,7 +241,7 @@ TEST_F(ReportScreen, SingleTestAfterAComparisonIsTheCurrentTestWithItsOwnSpecs)
     screen->menuItem("Show Data Only")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(grid().cols, 3);
-    EXPECT_EQ(grid().at(0, 2), "2 Inertia Dyno with Clutch.cfg Run # 1");
+    EXPECT_EQ(grid().at(0, 2), "2 Inertia Dyno with Clutch.cfg Run 1");
     EXPECT_EQ(s.specs.SpecStrings, current.specs.SpecStrings);
     EXPECT_EQ(s.channels.ChannelType, current.channels.ChannelType);
     EXPECT_EQ(s.channels.ChannelInUse, current.channels.ChannelInUse);
