@@ -31,6 +31,7 @@ struct Factors {
     double inertia;
     double tempDiff;
     const char* lengthPattern;
+    const char* massPattern;
     const char* volumePattern;
 };
 
@@ -46,6 +47,7 @@ Factors factorsFor(int direction)
         f.torque = 1.0 / kFootPoundPerNewtonMetre;
         f.tempDiff = 5.0 / 9.0;
         f.lengthPattern = "####.0#";
+        f.massPattern = "####.0###";
         f.volumePattern = "######0.#";
     } else {
         f.length = 1.0 / 25.4;
@@ -56,6 +58,7 @@ Factors factorsFor(int direction)
         f.torque = kFootPoundPerNewtonMetre;
         f.tempDiff = 1.8;
         f.lengthPattern = "####.000";
+        f.massPattern = "####.0###";
         f.volumePattern = "######.0#";
     }
     f.area = f.foot * f.foot;
@@ -126,22 +129,6 @@ void scaleItem(std::string& item, double factor, const NumberFormat& format)
     item = format(Val(item) * factor);
 }
 
-// A weight, in pounds or kilograms, with as few decimals as keep it (one to
-// four): 50 lbs. reads 22.68 Kg, not 22.6799, and 1850 lbs. reads 839.154 Kg,
-// which still gives 1850.0 lbs. on the way back.
-void weightItem(std::string& item, double factor)
-{
-    if (isBlankItem(item))
-        return;
-    static constexpr const char* kPatterns[] = {"#######0.0", "#######0.0#", "#######0.0##", "#######0.0###"};
-    const double value = Val(item);
-    for (const char* pattern : kPatterns) {
-        item = Format(value * factor, pattern);
-        if (std::abs(Val(item) / factor - value) < 0.005)
-            return;
-    }
-}
-
 void temperatureItem(std::string& item, int direction, const NumberFormat& tenths)
 {
     if (isBlankItem(item))
@@ -190,7 +177,7 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
     auto& spec = s.specs.SpecStrings;
     auto item = [&](int section, int i) -> std::string& { return spec[s.layout.slot(section, i)]; };
     // Each pattern is parsed once for all the items it formats.
-    const NumberFormat length(f.lengthPattern), volume(f.volumePattern);
+    const NumberFormat length(f.lengthPattern), mass(f.massPattern), volume(f.volumePattern);
     const NumberFormat tenths("###0.#"), wideTenths("#######0.#"), area("#####0.###");
 
     if (Kind == 0) {
@@ -198,7 +185,7 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
         for (int i = 0; i <= 29; ++i)
             scaleItem(item(6, i), f.length, length);
         for (int i = 30; i <= 39; ++i)
-            weightItem(item(6, i), f.mass);
+            scaleItem(item(6, i), f.mass, mass);
         item(6, 51) = FormatByMagnitude(Val(item(6, 51)) * f.inertia);
     }
 
@@ -209,7 +196,7 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
             for (int i : {1, 3, 4, 11, 16, 23, 26, 27, 30})
                 scaleItem(item(2, i), f.length, length);
             for (int i : {8, 10})
-                weightItem(item(2, i), f.mass);
+                scaleItem(item(2, i), f.mass, mass);
             mark = Direction == 1 ? "METRIC" : "ENGLISH";
         }
     }
