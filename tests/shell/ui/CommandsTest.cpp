@@ -228,8 +228,9 @@ TEST(Commands, AWindowsReactionToLeavingItWaitsForTheCommandThatRuns)
             }
             for (int turn = 0; turn < 4; ++turn)
                 Commands::settle();
-            if (!windowGoes)
+            if (!windowGoes) {
                 EXPECT_TRUE(k.reacted(c, w)) << "no reaction once the command had returned";
+            }
             c.t.fake.dialogs.dropUnusedAnswers();
             EXPECT_EQ(c.faults, std::vector<std::string>{});
         }
