@@ -79,7 +79,7 @@ void StepGate::leave()
     settle();
     // Work asked for by a command that came while the step waited (its
     // command has returned meanwhile) runs now that no step runs either.
-    if (commands_.empty()) runWaiting();
+    runWaiting();
 }
 
 void StepGate::hold(const void* owner)
@@ -222,13 +222,19 @@ void StepGate::enterCommand(std::string name, const void* owner, bool inner)
 void StepGate::leaveCommand()
 {
     commands_.pop_back();
-    if (commands_.empty()) runWaiting();
+    runWaiting();
 }
 
 void StepGate::whenNoCommand(std::string name, const void* owner, std::function<void()> work)
 {
-    if (commands_.empty() && steps_.empty() && !runningWaiting_) {
-        Command command(*this, std::move(name), owner);
+    whenNoCommandBut(0, std::move(name), owner, std::move(work));
+}
+
+void StepGate::whenNoCommandBut(size_t level, std::string name, const void* owner, std::function<void()> work)
+{
+    const size_t depth = commands_.size();
+    if (depth <= level && steps_.empty() && !runningWaitingAt(depth)) {
+        Command command(*this, std::move(name), owner, depth > 0);
         work();
         return;
     }
@@ -236,24 +242,36 @@ void StepGate::whenNoCommand(std::string name, const void* owner, std::function<
         if (w.owner == owner && w.name == name) return;
     // It waits with the rest, so that a window destroyed meanwhile takes
     // its work with it (a window keeps no owner token).
-    waiting_.push_back({std::move(name), owner, std::move(work)});
-    if (commands_.empty() && !steps_.empty()) {
+    waiting_.push_back({std::move(name), owner, std::move(work), level});
+    if (depth <= level && !steps_.empty()) {
         // A step runs with no command around it: after it, between steps.
         release("work that waits for no command", nullptr, [this] { runWaiting(); });
     }
 }
 
+bool StepGate::runningWaitingAt(size_t depth) const
+{
+    return std::find(runningWaitingAt_.begin(), runningWaitingAt_.end(), depth) != runningWaitingAt_.end();
+}
+
 void StepGate::runWaiting()
 {
-    if (runningWaiting_) return;
-    runningWaiting_ = true;
-    while (!waiting_.empty() && commands_.empty() && steps_.empty()) {
-        Waiting w = std::move(waiting_.front());
-        waiting_.pop_front();
-        Command command(*this, w.name, w.owner);
+    // One loop per depth of commands: work waiting for the commands below
+    // a modal window runs inside it while the work that waits for no
+    // command at all keeps waiting.
+    const size_t depth = commands_.size();
+    if (runningWaitingAt(depth)) return;
+    runningWaitingAt_.push_back(depth);
+    for (;;) {
+        if (commands_.size() != depth || !steps_.empty()) break;
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(), [depth](const Waiting& w) { return w.level >= depth; });
+        if (it == waiting_.end()) break;
+        Waiting w = std::move(*it);
+        waiting_.erase(it);
+        Command command(*this, w.name, w.owner, depth > 0);
         w.work();
     }
-    runningWaiting_ = false;
+    runningWaitingAt_.pop_back();
 }
 
 bool StepGate::commandRuns(const void* owner) const

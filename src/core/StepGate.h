@@ -156,6 +156,11 @@ public:
     // step: when it has returned). Work of the same owner and name that
     // waits already is not queued twice.
     void whenNoCommand(std::string name, const void* owner, std::function<void()> work);
+    // As whenNoCommand, for work of a window a modal window holds (the
+    // modal window itself or a window it opened): the `level` commands
+    // running when that modal window was shown do not count, since they
+    // wait for it; the work runs inside them as a command of that window.
+    void whenNoCommandBut(size_t level, std::string name, const void* owner, std::function<void()> work);
     // The window `owner` is being destroyed: a fault when one of its
     // commands runs; its waiting work is dropped.
     void windowDestroyed(const void* owner, const std::string& name);
@@ -205,6 +210,7 @@ private:
         std::string name;
         const void* owner;
         std::function<void()> work;
+        size_t level;   // the commands it runs inside (0: none)
     };
     void enterCommand(std::string name, const void* owner, bool inner);
     void leaveCommand();
@@ -212,7 +218,8 @@ private:
 
     std::vector<RunningCommand> commands_;
     std::deque<Waiting> waiting_;
-    bool runningWaiting_ = false;
+    bool runningWaitingAt(size_t depth) const;
+    std::vector<size_t> runningWaitingAt_;   // the depths whose waiting work runs
     std::vector<Running> steps_;
     std::vector<const void*> holds_;
     std::deque<Entry> queue_;

@@ -1311,13 +1311,18 @@ const std::string& OwnTestPath(const ProgramState& s)
     return !t.PathLentFrom.empty() && t.CurrentTestPath == t.PathLentTo ? t.PathLentFrom : t.CurrentTestPath;
 }
 
-void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save)
+void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save,
+                       const CommandQueue& queue, SaveOf of)
 {
     std::string own = OwnTestPath(s);
-    s.steps.whenNoCommand(std::move(name), owner, [&s, own = std::move(own), save = std::move(save)] {
-        if (s.test.CurrentTestPath == own)
+    auto work = [&s, of, own = std::move(own), save = std::move(save)] {
+        if (of == SaveOf::CurrentTest || s.test.CurrentTestPath == own)
             save();
-    });
+    };
+    if (queue)
+        queue(std::move(name), std::move(work));
+    else
+        s.steps.whenNoCommand(std::move(name), owner, std::move(work));
 }
 
 bool ExampleSavedAsItShips(ProgramState& s)

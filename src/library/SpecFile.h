@@ -104,7 +104,18 @@ void SaveFile(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows =
 // when it ends). Where the current test's path is another one when its
 // turn comes (another test was opened meanwhile), `save` does not run and
 // nothing is written: the test stays marked as changed.
-void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save);
+//
+// `queue` carries the work to where no other command runs (empty: the
+// gate's whenNoCommand, for `owner`); a window's reaction to the window
+// system passes its CommandLater, which first leaves the window system's
+// event. With SaveOf::CurrentTest the work runs whatever test is current
+// then: the exit, which names the test in its question before it saves.
+// Every save of the current test that may come while a command runs goes
+// through here.
+using CommandQueue = std::function<void(std::string name, std::function<void()> work)>;
+enum class SaveOf { OwnTest, CurrentTest };
+void SaveWhenNoCommand(ProgramState& s, std::string name, const void* owner, std::function<void()> save,
+                       const CommandQueue& queue = {}, SaveOf of = SaveOf::OwnTest);
 // The current test's own path: the one a save to the external drive lent
 // the current test path from while it runs, else the current test path.
 const std::string& OwnTestPath(const ProgramState& s);

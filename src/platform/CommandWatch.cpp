@@ -151,13 +151,33 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     return QApplication::notify(receiver, e);
 }
 
+size_t CommandApplication::commandsBelow(const QObject* window)
+{
+    if (!window->isWidgetType())
+        return 0;
+    std::erase_if(modal_, [](const ModalWindow& m) { return !m.window || !m.window->isVisible(); });
+    for (const QWidget* w = static_cast<const QWidget*>(window)->window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        for (const ModalWindow& m : modal_)
+            if (m.window == w)
+                return m.commands;
+    return 0;
+}
+
+void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
+{
+    auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
+    const size_t below = app && app->gate() == &gate ? app->commandsBelow(window) : 0;
+    gate.whenNoCommandBut(below, std::move(name), window, [alive = QPointer<QObject>(window), work = std::move(work)] {
+        if (alive)
+            work();
+    });
+}
+
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
 {
     QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
-        gate.whenNoCommand(name, window, [alive = QPointer<QObject>(window), work] {
-            if (alive)
-                work();
-        });
+        CommandWhenFree(gate, window, name, work);
     });
 }
 

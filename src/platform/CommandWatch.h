@@ -31,6 +31,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* e) override;
 
+    // The commands that were running when the modal window holding
+    // `window` (itself, or a window it opened) was shown: they wait for
+    // it, and its commands run inside them. 0 when no modal window holds it.
+    size_t commandsBelow(const QObject* window);
+
     // The gate the commands are marked on (none: they are not marked).
     StepGate* gate() const { return gate_; }
     void setGate(StepGate* gate) { gate_ = gate; }
@@ -72,7 +77,18 @@ private:
 // command nor inside the window system's own event, and the window's
 // deletion waits until it has returned. Nothing runs for a window that has
 // gone meanwhile. Work of the same window and name that waits already is
-// not queued twice.
+// not queued twice. The commands a modal window holding `window` was shown
+// inside do not count: they wait for it.
+//
+// Every reaction of a window that comes from a timer or the window system
+// rather than from the user (a close on losing the focus, a print asked
+// for by another window, a first activation that may ask) goes through
+// here.
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
+// As CommandLater, from where the event loop has turned already (a
+// clock's continuation, a look at the windows a turn after the window
+// system's change of the active one): now when no command runs but the
+// ones a modal window holding `window` was shown inside.
+void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
 
 } // namespace zl

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
@@ -1118,7 +1119,8 @@ TEST_F(SpecFileTest, QuittingWhileANewTestIsBeingMadeSavesNothing)
 // A save asked for inside a command runs once no command runs, for the
 // test that was current when it was asked: under its own path while the
 // save to the external drive had lent the path, and not at all when the
-// command put another test in its place.
+// command put another test in its place; the same through a window's own
+// queue. The exit asks about whatever test is current when its turn comes.
 TEST(SaveWhenNoCommand, WaitsForTheCommandAndSavesOnlyTheTestItWasAskedFor)
 {
     struct Case {
@@ -1126,11 +1128,19 @@ TEST(SaveWhenNoCommand, WaitsForTheCommandAndSavesOnlyTheTestItWasAskedFor)
         std::string during;   // CurrentTestPath when the save is asked for
         std::string after;    // and when the command returns
         bool lent;
-        bool saved;
+        bool ownQueue;        // the window's queue carries it
+        SaveOf of;
+        std::string savedAt;  // where it saved (empty: not at all)
     };
     const Case cases[] = {
-        {"asked while the path is lent to the drive", "A:\\run1.cfg", "/lib/run1.cfg", true, true},
-        {"another test opened by the command", "/lib/run1.cfg", "/lib/run2.cfg", false, false},
+        {"asked while the path is lent to the drive", "A:\\run1.cfg", "/lib/run1.cfg", true, false, SaveOf::OwnTest,
+         "/lib/run1.cfg"},
+        {"another test opened by the command", "/lib/run1.cfg", "/lib/run2.cfg", false, false, SaveOf::OwnTest, ""},
+        {"the window's queue, while the path is lent", "A:\\run1.cfg", "/lib/run1.cfg", true, true, SaveOf::OwnTest,
+         "/lib/run1.cfg"},
+        {"the window's queue, another test opened", "/lib/run1.cfg", "/lib/run2.cfg", false, true, SaveOf::OwnTest, ""},
+        {"the exit, another test opened", "/lib/run1.cfg", "/lib/run2.cfg", false, false, SaveOf::CurrentTest,
+         "/lib/run2.cfg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1138,6 +1148,10 @@ TEST(SaveWhenNoCommand, WaitsForTheCommandAndSavesOnlyTheTestItWasAskedFor)
         s.steps.setFaultReport([](const std::string& f) { ADD_FAILURE() << f; });
         const int window = 0;
         std::vector<std::string> savedAt;
+        std::vector<std::function<void()>> windowQueue;
+        const CommandQueue queue = [&](std::string, std::function<void()> work) {
+            windowQueue.push_back(std::move(work));
+        };
         s.test.CurrentTestPath = "/lib/run1.cfg";
         {
             StepGate::Command command(s.steps, "zl::frmMain: mnuSaveFloppy", &window);
@@ -1146,13 +1160,16 @@ TEST(SaveWhenNoCommand, WaitsForTheCommandAndSavesOnlyTheTestItWasAskedFor)
                 s.test.PathLentTo = c.during;
             }
             s.test.CurrentTestPath = c.during;
-            SaveWhenNoCommand(s, "save", &window, [&] { savedAt.push_back(s.test.CurrentTestPath); });
+            SaveWhenNoCommand(s, "save", &window, [&] { savedAt.push_back(s.test.CurrentTestPath); },
+                              c.ownQueue ? queue : CommandQueue{}, c.of);
             EXPECT_TRUE(savedAt.empty());
             s.test.PathLentFrom.clear();
             s.test.PathLentTo.clear();
             s.test.CurrentTestPath = c.after;
         }
-        EXPECT_EQ(savedAt, c.saved ? std::vector<std::string>{"/lib/run1.cfg"} : std::vector<std::string>{});
+        EXPECT_EQ(windowQueue.size(), c.ownQueue ? 1u : 0u);
+        for (auto& work : windowQueue) work();
+        EXPECT_EQ(savedAt, c.savedAt.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.savedAt});
     }
     // With no command running it saves at once.
     ProgramState s;

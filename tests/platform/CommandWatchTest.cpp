@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/StepGate.h"
 #include "platform/CommandWatch.h"
@@ -83,6 +84,61 @@ TEST(CommandWatch, AWindowClosedWhileACommandInsideItAsksIsDeletedOnceTheCommand
         EXPECT_EQ(faults, std::vector<std::string>{});
         delete owner.data();
     }
+}
+
+// A reaction of a window to the window system or a timer (CommandLater):
+// it waits for the command of another window that runs, runs then as a
+// command of its own window, and goes with its window; a reaction of a
+// modal window runs while that window is up, inside the command that
+// showed it (which waits for the modal window, not for the reaction).
+TEST(CommandWatch, AWindowsReactionWaitsForTheRunningCommandAndGoesWithItsWindow)
+{
+    StepGate gate;
+    std::vector<std::string> faults;
+    gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
+    CommandWatch watch(gate);
+    OwnerWindow other;
+    for (const bool windowGoes : {false, true}) {
+        SCOPED_TRACE(windowGoes ? "window gone meanwhile" : "window stays");
+        QPointer<OwnerWindow> window = new OwnerWindow;
+        window->show();
+        int ran = 0;
+        bool asItsCommand = false;
+        {
+            StepGate::Command command(gate, "zl::OwnerWindow: a click", &other);
+            CommandLater(gate, window, "reaction", [&] {
+                ++ran;
+                asItsCommand = gate.commandRuns(window.data());
+            });
+            // A question of that command turns the event loop.
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(ran, 0) << "the reaction ran inside another window's command";
+            if (windowGoes) delete window.data();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ran, windowGoes ? 0 : 1);
+        EXPECT_EQ(asItsCommand, !windowGoes);
+        delete window.data();
+    }
+
+    // The modal window shown by a command: its reaction runs while it is up.
+    bool ranWhileUp = false;
+    {
+        StepGate::Command command(gate, "zl::OwnerWindow: a click", &other);
+        QDialog modal;
+        modal.setModal(true);
+        QTimer::singleShot(0, &modal, [&] {
+            CommandLater(gate, &modal, "reaction", [&] {
+                ranWhileUp = modal.isVisible() && gate.commandRuns(&modal);
+                modal.accept();
+            });
+        });
+        QTimer::singleShot(500, &modal, [&] { modal.reject(); });   // never reached when it works
+        modal.exec();
+    }
+    EXPECT_TRUE(ranWhileUp);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 } // namespace

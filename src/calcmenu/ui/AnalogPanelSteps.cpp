@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 
 #include "calc/AnalogCalibration.h"
 #include "calcmenu/ChannelDescriptions.h"
@@ -21,6 +20,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
+#include "platform/CommandWatch.h"
 #include "platform/PictureFile.h"
 #include "specs/LoggerSpecs.h"
 
@@ -237,7 +237,8 @@ void AnalogPanelSteps::recalc(frmCalcData& w)
     // 11. The re-zero's read, once the window is up.
     if (rezero == 1) {
         rezero = 2;
-        QTimer::singleShot(0, &w, [this, &w] {
+        // The read may ask: a command of the window, never inside another.
+        CommandLater(s_.steps, &w, "zl::frmCalcData: re-zero read", [this, &w] {
             if (!w.unloaded())
                 command6(w, 3);
         });

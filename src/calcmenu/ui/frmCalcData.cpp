@@ -29,6 +29,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
 #include "platform/WindowPicture.h"
@@ -547,8 +548,15 @@ void frmCalcData::changeEvent(QEvent* e)
         bool ours = QApplication::activeModalWidget() != nullptr;
         for (QWidget* w = QApplication::activeWindow(); w && !ours; w = w->parentWidget())
             ours = w == this;
-        if (!ours)
-            windowLeft();
+        if (ours)
+            return;
+        // Leaving closes the window, which may save and ask: a command of
+        // the window, never inside another one, and nothing once the user
+        // has come back meanwhile.
+        CommandWhenFree(s_.steps, this, "zl::frmCalcData: left for another window", [this] {
+            if (!unloaded_ && isVisible() && !isActiveWindow() && !validating_)
+                windowLeft();
+        });
     });
 }
 
@@ -830,10 +838,8 @@ void frmCalcData::print()
     services_.clock.after(kPrintWaitSeconds, [self, picture] {
         if (!self)
             return;
-        self->s_.steps.whenNoCommand("zl::frmCalcData: print after its wait", self.data(), [self, picture] {
-            if (self)
-                self->finishPrint(picture);
-        });
+        CommandWhenFree(self->s_.steps, self.data(), "zl::frmCalcData: print after its wait",
+                        [self, picture] { self->finishPrint(picture); });
     });
 }
 

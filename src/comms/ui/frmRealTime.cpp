@@ -33,6 +33,7 @@
 #include "core/AtomicFile.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
@@ -1235,7 +1236,12 @@ void frmRealTime::changeEvent(QEvent* e)
         const bool childOpen = s_.ui.ChildFormOpen != 0 || childDepth_ != 0 || QApplication::activeModalWidget();
         if (!childOpen)
             own_.whenLeft([this](OwnWindows::Left left) {
-                if (left == OwnWindows::Left::ForGood && !closing()) requestClose();
+                // The close is a command of the window, never inside
+                // another one; nothing once the user has come back.
+                if (left == OwnWindows::Left::ForGood && !closing())
+                    CommandWhenFree(s_.steps, this, "zl::frmRealTime: left for another window", [this] {
+                        if (!closing() && !isActiveWindow()) requestClose();
+                    });
             });
     }
     if (e->type() == QEvent::WindowStateChange && loadDone_ == 1) {

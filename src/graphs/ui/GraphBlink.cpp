@@ -10,6 +10,7 @@
 #include "graphs/GraphAlign.h"
 #include "graphs/GraphData.h"
 #include "graphs/ui/ChartWidget.h"
+#include "platform/CommandWatch.h"
 
 namespace zl {
 
@@ -63,7 +64,7 @@ void Next(const std::shared_ptr<Blink>& b)
     const HalfCycle h = b->halves[b->next++];
     if (!ShowOrHide(*b->chart, b->data, h.set, h.points, h.hide)) return;
     b->clock.after(kBlinkHalfCycle, [b] {
-        if (b->chart) b->gate.whenNoCommand("chart blink", b->chart->window(), [b] { Next(b); });
+        if (b->chart) CommandWhenFree(b->gate, b->chart->window(), "chart blink", [b] { Next(b); });
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 
 namespace zl {
@@ -109,11 +110,9 @@ void frmEdtGraph::showEvent(QShowEvent* e)
         // screen: asked while the window is being shown, it would turn the
         // event loop before the window system had the window, which then
         // kept the size the window was made at.
-        QPointer<frmEdtGraph> self = this;
-        QTimer::singleShot(0, this, [self] {
-            if (!self) return;
+        CommandLater(s_.steps, this, "zl::frmEdtGraph: note about the list", [this] {
             const std::string gap = std::string(1, CR) + CR;
-            self->services_.dialogs.message(
+            services_.dialogs.message(
                 "In this menu, the mouse does not work reliably at picking items from the list (except for the "
                 "first pick)." + gap + "We recommend you use the up and down arrow keys for picking items from the "
                 "list." + gap + "(This message only shown once.)");
@@ -255,18 +254,24 @@ void frmEdtGraph::click(int index)
 bool frmEdtGraph::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
-    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(*this, [this] { return s_.ui.ChildFormOpen != 0; });
+    if (e->type() == QEvent::WindowDeactivate)
+        CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen != 0; });
     return QDialog::event(e);
 }
 
-void CloseWhenFocusLeaves(QWidget& window, std::function<bool()> keepOpen)
+void CloseWhenFocusLeaves(StepGate& gate, QWidget& window, std::function<bool()> keepOpen)
 {
     if (!window.isVisible()) return;
     QPointer<QWidget> w = &window;
-    QTimer::singleShot(0, &window, [w, keepOpen = std::move(keepOpen)] {
+    QTimer::singleShot(0, &window, [&gate, w, keepOpen = std::move(keepOpen)] {
         if (!w || !w->isVisible() || keepOpen() || QApplication::activeModalWidget()) return;
         QWidget* active = QApplication::activeWindow();
-        if (active && active != w && !w->isAncestorOf(active)) w->close();
+        if (!active || active == w || w->isAncestorOf(active)) return;
+        // The close (its own closing runs) is a command of the window, never
+        // inside another one; nothing once the user has come back.
+        CommandWhenFree(gate, w, "close on leaving the window", [w] {
+            if (w->isVisible() && !w->isActiveWindow()) w->close();
+        });
     });
 }
 

@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace zl {
 
+class StepGate;
+
 struct ProgramState;
 struct Services;
 
@@ -42,7 +44,8 @@ struct GraphToolWindows {
 // The graph tool windows close soon after they lose the focus to another
 // window of the program, unless `keepOpen` says a window of their own is
 // open, or a message box is up. Called on the window's WindowDeactivate.
-void CloseWhenFocusLeaves(QWidget& window, std::function<bool()> keepOpen);
+// The close is a command of the window (CommandLater).
+void CloseWhenFocusLeaves(StepGate& gate, QWidget& window, std::function<bool()> keepOpen);
 
 class frmEdtGraph : public QDialog {
     Q_OBJECT

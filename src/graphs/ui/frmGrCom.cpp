@@ -274,7 +274,7 @@ bool frmGrCom::event(QEvent* e)
         refresh();
         loading_ = false;
     }
-    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(*this, [this] { return s_.ui.ChildFormOpen == 1; });
+    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     return QDialog::event(e);
 }
 

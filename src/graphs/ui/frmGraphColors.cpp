@@ -218,7 +218,7 @@ bool frmGraphColors::eventFilter(QObject* watched, QEvent* e)
 bool frmGraphColors::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
-    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(*this, [this] { return s_.ui.ChildFormOpen == 1; });
+    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     return QDialog::event(e);
 }
 

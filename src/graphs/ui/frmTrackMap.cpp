@@ -31,6 +31,7 @@
 #include "graphs/SegmentLayouts.h"
 #include "graphs/TrackMap.h"
 #include "graphs/ui/MapPaneWidget.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPicture.h"
 
@@ -215,7 +216,9 @@ void frmTrackMap::showEvent(QShowEvent* e)
     placePanels();
     if (activated_) return;
     activated_ = true;
-    QTimer::singleShot(0, this, [this] {
+    // The first activation may ask: a command of the window once it is on
+    // the screen, never inside another command.
+    CommandLater(s_.steps, this, "zl::frmTrackMap: activation", [this] {
         ActivateEvent();
         menuItem("mnuBack")->setVisible(true);
     });

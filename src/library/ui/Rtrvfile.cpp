@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ProgramState.h"
@@ -22,6 +21,7 @@
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/UiText.h"
+#include "platform/CommandWatch.h"
 #include "library/ui/frmFilter.h"
 #include "specs/ChoiceLists.h"
 
@@ -625,7 +625,9 @@ void Rtrvfile::changeEvent(QEvent* e)
         return;
     // Losing the focus to the main window closes the dialog; the message
     // boxes and child windows of the dialog itself do not.
-    QTimer::singleShot(0, this, [this] {
+    // The close (its own closing runs) is a command of the dialog, never
+    // inside the window system's activation nor another command.
+    CommandLater(s_.steps, this, "zl::Rtrvfile: left for the main window", [this] {
         QWidget* active = QApplication::activeWindow();
         if (!closing_ && !isActiveWindow() && s_.ui.ChildFormOpen == 0 && active != nullptr
             && active == parentWidget())

@@ -17,6 +17,7 @@
 #include "library/HistoryPrint.h"
 #include "library/HistoryView.h"
 #include "library/ui/UiText.h"
+#include "platform/CommandWatch.h"
 
 namespace zl {
 
@@ -180,8 +181,13 @@ void frmHistory::fillGrid()
     }
     setColumnWidths();
     label1_->setText(uiText(HistoryHelpLine(s_, caller_)));
+    // The print asked for by the print options: a command of the window,
+    // never inside the window system's activation nor another command.
     if (s_.browse.PrintHistoryRequested == 1 && isVisible())
-        printHistory();
+        CommandLater(s_.steps, this, "zl::frmHistory: print asked for", [this] {
+            if (s_.browse.PrintHistoryRequested == 1 && isVisible())
+                printHistory();
+        });
 }
 
 void frmHistory::printHistory()

@@ -25,6 +25,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/ui/UiText.h"
+#include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
@@ -482,7 +483,12 @@ void frmNewTest::changeEvent(QEvent* e)
     own_.whenLeft([this](OwnWindows::Left left) {
         if (unloaded_) return;
         if (left == OwnWindows::Left::ToDialog) skipNextActivation_ = true;
-        if (left == OwnWindows::Left::ForGood) cancel();
+        // Cancel closes the window: a command of it, never inside another
+        // one, and nothing once the user has come back meanwhile.
+        if (left == OwnWindows::Left::ForGood)
+            CommandWhenFree(s_.steps, this, "zl::frmNewTest: left for another window", [this] {
+                if (!unloaded_ && !isActiveWindow()) cancel();
+            });
     });
 }
 

@@ -20,6 +20,7 @@
 #include "core/Services.h"
 #include "library/FileSeek.h"
 #include "library/ui/UiText.h"
+#include "platform/CommandWatch.h"
 #include "platform/DialogScript.h"
 
 namespace zl {
@@ -192,8 +193,8 @@ void frmSeek::searchOn()
     if (!failed && !halted_ && more) {
         services_.clock.after(0, [self = QPointer<frmSeek>(this)] {
             if (self)
-                self->s_.steps.whenNoCommand("zl::frmSeek: the search goes on", self.data(), [self] {
-                    if (self && self->searching_)
+                CommandWhenFree(self->s_.steps, self.data(), "zl::frmSeek: the search goes on", [self] {
+                    if (self->searching_)
                         self->searchOn();
                 });
         });

@@ -24,6 +24,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/SpecFile.h"
 #include "platform/ShownText.h"
 #include "shell/ExitSequence.h"
 #include "shell/MainCommands.h"
@@ -269,7 +270,7 @@ void frmMain::runActivateMain()
     if (exitAfterStart_ && !ending_) {
         // The first screen painted (what the activation left to paint),
         // then the end (measuring the start).
-        QTimer::singleShot(0, this, [this] {
+        CommandLater(s_.steps, this, "zl::frmMain: end after the start", [this] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             endProgram();
         });
@@ -443,10 +444,13 @@ bool frmMain::runExit()
     // exchange waits, or while a step runs): the exit, and the save of the
     // test it makes, wait until that has returned.
     if (s_.steps.commands() > 1 || s_.steps.busy()) {
-        s_.steps.whenNoCommand("exit", this, [self = QPointer<frmMain>(this)] {
-            if (self)
-                self->runExit();
-        });
+        SaveWhenNoCommand(
+            s_, "exit", this,
+            [self = QPointer<frmMain>(this)] {
+                if (self)
+                    self->runExit();
+            },
+            {}, SaveOf::CurrentTest);
         return false;
     }
     if (!RunExitSequence(s_, services_.dialogs, commentText(), libraryWindows(), &services_))

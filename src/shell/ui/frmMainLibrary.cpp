@@ -192,11 +192,14 @@ void frmMain::libraryWindowEvent(QEvent* e)
         // for its own work, the external drive's above all. The save waits
         // until the command has returned, and writes only the test that
         // was current before it, under its own path.
-        CommandLater(s_.steps, this, "save of the changed test", [this, own = OwnTestPath(s_)] {
-            deactivationSaveQueued_ = false;
-            if (s_.test.CurrentTestPath == own)
-                saveChangedTest();
-        });
+        SaveWhenNoCommand(
+            s_, "save of the changed test", this, [this] { saveChangedTest(); },
+            [this](std::string name, std::function<void()> work) {
+                CommandLater(s_.steps, this, std::move(name), [this, work = std::move(work)] {
+                    deactivationSaveQueued_ = false;
+                    work();
+                });
+            });
     }
 }
 

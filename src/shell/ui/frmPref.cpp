@@ -21,6 +21,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/CommandWatch.h"
 
 namespace zl {
 
@@ -449,8 +450,13 @@ bool frmPref::event(QEvent* e)
             for (QWidget* w = active; w; w = w->parentWidget())
                 if (w == this)
                     return;
+            // The close (its own closing runs) is a command of the window,
+            // never inside another one; nothing once the user came back.
             if (active)
-                reject();
+                CommandWhenFree(s_.steps, this, "zl::frmPref: left for another window", [this] {
+                    if (isVisible() && !isActiveWindow())
+                        reject();
+                });
         });
     return QDialog::event(e);
 }

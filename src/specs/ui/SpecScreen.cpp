@@ -25,6 +25,7 @@
 #include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
 #include "library/SpecFile.h"
+#include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
@@ -790,21 +791,26 @@ void SpecScreen::changeEvent(QEvent* e)
     QTimer::singleShot(0, this, [this] {
         if (unloaded_ || isActiveWindow())
             return;
-        if (s_.ui.ChildFormOpen != 0) {
-            handleDeactivate();
-            return;
+        if (s_.ui.ChildFormOpen == 0) {
+            QWidget* active = QApplication::activeWindow();
+            bool ours = QApplication::activeModalWidget() != nullptr;
+            for (QWidget* w = active; w && !ours; w = w->parentWidget())
+                ours = w == this;
+            if (ours) {
+                // Back from a message box the screen carries on as it was.
+                skipNextActivation_ = true;
+                return;
+            }
+            if (!active)
+                return;
         }
-        QWidget* active = QApplication::activeWindow();
-        bool ours = QApplication::activeModalWidget() != nullptr;
-        for (QWidget* w = active; w && !ours; w = w->parentWidget())
-            ours = w == this;
-        if (ours) {
-            // Back from a message box the screen carries on as it was.
-            skipNextActivation_ = true;
-            return;
-        }
-        if (active)
-            handleDeactivate();
+        // Leaving may ask to save the changes: a command of the screen,
+        // never inside another one (the window that took the focus may be
+        // running one), and nothing once the user has come back meanwhile.
+        CommandWhenFree(s_.steps, this, "zl::SpecScreen: left for another window", [this] {
+            if (!unloaded_ && !isActiveWindow())
+                handleDeactivate();
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
 #include <QTableWidget>
 
 #include "core/Printer.h"
@@ -86,6 +87,9 @@ TEST_F(HistoryWindowPrint, AskedForByThePrintOptionsTheFillPrintsAndTheWindowClo
     l.s.ui.HistoryView = 0;
     l.d.answerText(" ");
     w.fillGrid();
+    // The print is a command of the window, from the event loop.
+    EXPECT_TRUE(pdf.files().empty());
+    QApplication::processEvents();
     ASSERT_EQ(pdf.files().size(), 1u);
     EXPECT_FALSE(holds(PdfPrinter::text(pdf.files()[0]), "Report Comment:")) << "a blank comment prints no line";
     EXPECT_EQ(l.s.browse.PrintHistoryRequested, 0);

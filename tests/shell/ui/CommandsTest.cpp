@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,15 @@
 #include "MainWindowOn.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "core/PrefIndex.h"
+#include "core/Printer.h"
 #include "core/StepGate.h"
 #include "graphs/ui/frmGraphx.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmHistory.h"
 #include "shell/ui/frmMain.h"
+#include "shell/ui/frmPref.h"
+#include "specs/ui/SpecScreen.h"
 
 namespace zl {
 namespace {
@@ -61,6 +65,8 @@ struct Commands {
         t.s.steps.setFaultReport([this](const std::string& f) { faults.push_back(f); });
         // The shipped files beside the test: the calculation menu's layouts.
         fs::copy(test::sourcePath("data/CALC"), t.s.programFolder + "/CALC", fs::copy_options::recursive);
+        // The spec screens' choice lists.
+        fs::copy(test::sourcePath("data/COMBO"), t.s.programFolder + "/COMBO", fs::copy_options::recursive);
         t.s.prefs.Pref[kPrefAutoSave] = 1;
         t.s.history.HistFile[0] = t.cfg;
         EXPECT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
@@ -156,6 +162,79 @@ TEST(Commands, GraphWindowClosedWhileItsActivationAsksIsDeletedAfterIt)
     EXPECT_GT(asked, 0);
     EXPECT_FALSE(graph);
     EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
+// A window's reaction to the window system (the close of a window the user
+// left, the History Log's print asked for by the print options) may save,
+// ask or close: it runs as a command of its window once the command that
+// runs has returned, never inside it, and not at all when the window has
+// gone meanwhile.
+TEST(Commands, AWindowsReactionToLeavingItWaitsForTheCommandThatRuns)
+{
+    struct Case {
+        const char* name;
+        const char* item;   // the main window's menu item that opens it
+        std::function<QWidget*(Commands&)> window;
+        // What brings the reaction (the main window made active, by default).
+        std::function<void(Commands&, QWidget*)> provoke;
+        // The reaction has come (by default: the window has closed).
+        std::function<bool(Commands&, QWidget*)> reacted;
+    };
+    const auto leaving = [](Commands& c, QWidget*) { c.main->activateWindow(); };
+    const auto closed = [](Commands&, QWidget* w) { return !w || !w->isVisible(); };
+    const Case cases[] = {
+        {"an engine screen", "mnuEngine", [](Commands& c) -> QWidget* { return c.main->specScreen(); }, leaving,
+         closed},
+        {"the Graph Selection", "mnuGraph", [](Commands& c) -> QWidget* { return c.window<frmCalcData>(); },
+         [](Commands& c, QWidget*) {
+             c.t.s.ui.KeepCalcOpen = 0;   // the window is not kept open once
+             c.main->activateWindow();
+         },
+         closed},
+        {"the Preferences", "mnuPreferences", [](Commands& c) -> QWidget* { return c.window<frmPref>(); }, leaving,
+         closed},
+        {"the History Log's print", "mnuOpenHistory", [](Commands& c) -> QWidget* { return c.window<frmHistory>(); },
+         [](Commands& c, QWidget* w) {
+             c.t.s.browse.PrintHistoryRequested = 1;
+             c.t.s.browse.StopPrinting = 1;   // asked by the print options already
+             c.t.s.config.PrinterOrientation = kLandscape;
+             c.t.s.ui.HistoryView = 0;
+             c.t.fake.dialogs.answerText(" ");
+             static_cast<frmHistory*>(w)->fillGrid();
+         },
+         [](Commands& c, QWidget*) { return !c.t.fake.printer.jobs.empty(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const bool windowGoes : {false, true}) {
+            SCOPED_TRACE(windowGoes ? "the window goes meanwhile" : "the window stays");
+            Commands c;
+            c.main->menuItem(k.item)->trigger();
+            Commands::settle();
+            QPointer<QWidget> w = k.window(c);
+            ASSERT_TRUE(w);
+            w->activateWindow();
+            Commands::settle();
+            ASSERT_TRUE(w && w->isVisible());
+            {
+                // A command of the main window runs and turns the event loop
+                // (a question it asks).
+                StepGate::Command other(c.t.s.steps, "zl::frmMain: a command that asks", c.main.get());
+                k.provoke(c, w);
+                for (int turn = 0; turn < 4; ++turn)
+                    QApplication::processEvents();
+                EXPECT_FALSE(k.reacted(c, w)) << "it reacted inside another window's command";
+                if (windowGoes) delete w.data();
+            }
+            for (int turn = 0; turn < 4; ++turn)
+                Commands::settle();
+            if (!windowGoes) {
+                EXPECT_TRUE(k.reacted(c, w)) << "no reaction once the command had returned";
+            }
+            c.t.fake.dialogs.dropUnusedAnswers();
+            EXPECT_EQ(c.faults, std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(Commands, AChangedTestIsSavedUnderItsOwnPathAfterASaveToADriveThatIsNotReady)
