@@ -25,10 +25,20 @@
 namespace zl {
 namespace {
 
+// The configuration of a start on the test `cfg` (the history's first
+// row), with the start message and the tips seen.
+void StartOn(ProgramState& s, Dialogs& dialogs, const std::string& cfg)
+{
+    s.history.HistFile[0] = cfg;
+    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+}
+
 // The main window on the current test of the history's first row.
 struct Started {
     frmMain w;
-    Started(ProgramState& s, test::FakeServices& fake) : w(s, fake.services)
+    Started(ProgramState& s, Services& services) : w(s, services)
     {
         w.setEndProgram([] {});
         w.enableAfterSplash();
@@ -49,7 +59,7 @@ TEST(MainRedetermine, RunsAreFoundAgainAndShown)
     s.startup.StartMessageShown = 1;
     s.config.InfoTipFlags.fill(1);
     s.prefs.Pref[kPrefRunSummary] = 1;
-    Started m(s, t.fake);
+    Started m(s, t.fake.services);
     const std::string lap = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
     test::writeFile(lap, " 1 \r\n 0 , 20 , 1 , 2000 \r\n");   // one run over both pulls
 
@@ -76,7 +86,7 @@ TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
     ASSERT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
     s.startup.StartMessageShown = 1;
     s.config.InfoTipFlags.fill(1);
-    Started m(s, fake);
+    Started m(s, fake.services);
     s.prefs.Pref[kPrefRunSummary] = 1;
     ASSERT_NE(s.test.CurrentTestPath.find("6 Road Course"), std::string::npos);
 
@@ -142,16 +152,9 @@ TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
     ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
     const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
     const auto shipped = folderBytes(examples);
-    s.history.HistFile[0] = examples + "/" + GetParam() + ".cfg";
-    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
-    s.startup.StartMessageShown = 1;
-    s.config.InfoTipFlags.fill(1);
-    frmMain w(s, services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
-    w.show();
-    QApplication::processEvents();
+    StartOn(s, dialogs, examples + "/" + GetParam() + ".cfg");
+    Started m(s, services);
+    frmMain& w = m.w;
     s.prefs.Pref[kPrefRunSummary] = 1;
     ASSERT_NE(s.test.CurrentTestPath.find(GetParam()), std::string::npos);
 
@@ -222,20 +225,14 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
     const std::string lap = base + ".lap";
     test::PlantFile(lap, GetParam().kind, test::readFile(lap), kLapFileLimit, '\n');
     const std::string planted = test::FileFingerprint(lap);
-    s.history.HistFile[0] = base + ".cfg";
-    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
-    s.startup.StartMessageShown = 1;
-    s.config.InfoTipFlags.fill(1);
-    frmMain w(s, services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
+    StartOn(s, dialogs, base + ".cfg");
+    Started m(s, services);
     s.prefs.Pref[kPrefRunSummary] = 1;
     const std::string testPath = s.test.CurrentTestPath;
     const auto files = test::FilesBelow(library);
     const size_t shown = dialogs.shown.size();
 
-    w.menuItem("mnuEditRedetermineLaps")->trigger();
+    m.w.menuItem("mnuEditRedetermineLaps")->trigger();
     QApplication::processEvents();
 
     std::vector<std::string> texts;
