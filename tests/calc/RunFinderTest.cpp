@@ -315,5 +315,5 @@ TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
     EXPECT_EQ(dialogs.shown[0].text,
-              DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (400000)"));
+              DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (2000000)"));
 }
