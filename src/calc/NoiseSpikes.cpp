@@ -392,7 +392,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             // taken into the user's own tests first, and that copy edited.
             std::string target = path;
             if (IsExampleTest(s, stored)) {
-                if (!EqualsNoCase(testPath, s.test.CurrentTestPath) || !OwnTestBeforeWriting(s, dialogs, {})) {
+                if (!EqualsNoCase(testPath, s.test.CurrentTestPath) || !OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile)) {
                     if (!EqualsNoCase(testPath, s.test.CurrentTestPath))
                         dialogs.message("The noise spikes were not edited out: the data file of an example is not "
                                         "changed.  Save the example under a new name, then edit that copy.",

@@ -72,7 +72,7 @@ private:
     bool dragBranch();
     bool lapBranch();
     void fixedPieces();
-    void writeAndName();
+    bool writeAndName();
 
     ProgramState& s_;
     Dialogs& d_;
@@ -481,9 +481,11 @@ void Search::fixedPieces()
     kind_ = kFixedPieces;
 }
 
-void Search::writeAndName()
+bool Search::writeAndName()
 {
     auto& t = s_.runs;
+    // A lap file that can not be written leaves the test as it was.
+    const RunsAndLaps before = t;
     const int count = static_cast<int>(runs_.size());
     t.LapStartTime.assign(static_cast<size_t>(count) + 1, 0);
     t.LapEndTime.assign(static_cast<size_t>(count) + 1, 0);
@@ -498,10 +500,14 @@ void Search::writeAndName()
     }
     t.RunCount = count;
     std::string error;
-    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error))
+    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
+        t = before;
         d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                       TestFileOf(s_.test.CurrentTestPath, ".LAP") + "\r\n\r\n" + error,
+                       TestFileOf(s_.test.CurrentTestPath, ".LAP") + "\r\n\r\n" + error +
+                       "\r\n\r\nThe runs found have not been kept, and the test has not been changed.",
                    MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
 
     std::vector<double> lengths;
     for (int i = 1; i <= count; ++i)
@@ -557,6 +563,7 @@ void Search::writeAndName()
         spec(3, 2) = "TBD";
         spec(3, 3) = "TBD";
     }
+    return true;
 }
 
 RunFinderResult Search::run()
@@ -566,6 +573,13 @@ RunFinderResult Search::run()
     s_.runs.NewCoastdown = 0;
     s_.runs.ReactionTimeRun = 0;
     name_ = w_.runTypeName ? w_.runTypeName(CLng(specValue(kSpecConditions, kRunTypeItem))) : std::string();
+    RunFinderResult result;
+    // The runs found are written into the lap file: one that is there but
+    // can not be written over stops the search before anything is asked or
+    // changed (a coastdown writes none).
+    if (!hasText(name_, "Coastdown") && !TestFilesMayBeWritten(s_, d_, kTestLapFile)) {
+        return result;
+    }
     const std::string datPath = NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT");
     ReadDatHeader(s_, d_, datPath);
     {
@@ -584,7 +598,6 @@ RunFinderResult Search::run()
     else if (hasText(name_, "Drag Rac")) found = dragBranch();
     else if (hasText(name_, "Circle") || hasText(name_, "Road")) found = lapBranch();
 
-    RunFinderResult result;
     if (coastdownDone_) {
         result.channel = channel_;
         return result;   // the coastdown offers readings and writes no lap file
@@ -594,13 +607,13 @@ RunFinderResult Search::run()
     // The runs of an example are written into the user's own copy of it;
     // without one nothing is written and the laps read are those of the
     // file.
-    if (!OwnTestBeforeWriting(s_, d_, w_.library)) {
+    if (!OwnTestBeforeWriting(s_, d_, w_.library, kTestLapFile)) {
         int count = 0;
         ReadLapFile(s_, d_, count);
         s_.runs.RunCount = std::max(count, 0);
         return result;
     }
-    writeAndName();
+    if (!writeAndName()) return result;
     result.channel = channel_;
     result.runCount = static_cast<int>(runs_.size());
     result.kind = kind_;

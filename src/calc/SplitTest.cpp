@@ -64,6 +64,8 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     if (d.message(offer, MsgButtons::YesNo, MsgIcon::Question, "Break Up Test File into" + n + " Test Files ?") !=
         MsgAnswer::Yes)
         return false;
+    // The current test's data and lap files are cut: they must be writable.
+    if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile)) return false;
 
     // The runs as they were found; the summaries made on the way may load
     // the lap tables again.

@@ -191,6 +191,9 @@ private:
     {
         const double d = method_ == 2 ? Val(cond(11)) - Val(book(kLogBookTotalTimeBase + 1))
                                       : Val(cond(10)) - Val(book(kLogBookTotalTimeBase + finish_));
+        // A lap file that is there but does not read is named once, and kept.
+        if (!TestFilesMayBeWritten(s_, d_, kTestLapFile))
+            return;
         int count = 0;
         ReadLapFile(s_, d_, count);   // (also the samples per second of RPM channel 1)
         const double samples = -Int(0.5 + d * s_.calc.OutputChannelIndex[1]);
@@ -203,7 +206,7 @@ private:
                        MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        if (!OwnTestBeforeWriting(s_, d_, w_.library))
+        if (!OwnTestBeforeWriting(s_, d_, w_.library, kTestLapFile))
             return;
         std::string error;
         if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, s_.runs.LapSegmentsA,

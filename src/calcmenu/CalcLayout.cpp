@@ -156,7 +156,7 @@ CalcLayoutRead ReadCalcLayoutBytes(std::string bytes)
 CalcLayoutRead ReadCalcLayout(const std::string& path)
 {
     FileLook look;
-    auto in = TextReader::open(path, look);
+    auto in = TextReader::open(path, look, kCalcLayoutFileLimit);
     if (!in) {
         CalcLayoutRead r;
         r.firstFailure = "the file";

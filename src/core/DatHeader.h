@@ -36,6 +36,12 @@ constexpr size_t kDatHeader2Size = 1634;
 constexpr int32_t kDatV1DataStart = 103;     // position of version 1's first sample
 constexpr int32_t kDatV2DataStart = 1635;    // first position after the version-2 header
 constexpr int16_t kDatMissing = -99;         // a sample that holds no value
+// The most values a logger records in one channel of a recording: a box's
+// whole memory, 2,000,000 samples (a card segment holds at most 400,000 of
+// them, but the USB box streams a recording of any length, and 2,000,000
+// at its top rate is over five hours). A header counting more is no
+// logger's; the data file limit bounds what a file really holds.
+constexpr int32_t kMostSamplesPerChannel = 2000000;
 
 // Character 26 opens the copyright field of both versions.
 inline constexpr char kDatCopyrightMark = 26;

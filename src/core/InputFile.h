@@ -37,6 +37,17 @@ constexpr int64_t kSettingsFileLimit = int64_t{64} << 10;
 // texts of a screen (a caption, a line of help and two limits an item): a
 // megabyte holds tens of thousands of lines.
 constexpr int64_t kListFileLimit = int64_t{1} << 20;
+// A spec file (a test's, an engine's or a vehicle's): its items, channel
+// table and notes; one of more bytes is taken as damaged.
+constexpr int64_t kSpecFileLimit = 300000;
+// Saved Segment settings: the map's point count on one line, then the
+// test's segment list, an item of its spec file, on the other.
+constexpr int64_t kSegmentSettingsLimit = kSpecFileLimit + 64;
+// A calculation layout (shipped with the program, 1.3 kB the largest): at
+// most 6 outputs and 11 inputs, 10 of them drop-downs, with their captions;
+// a megabyte holds every drop-down filled with the most choices a layout
+// may list.
+constexpr int64_t kCalcLayoutFileLimit = kListFileLimit;
 // A test's data file: the largest a logger makes. A version-2 file holds
 // at most 70 channels of 2-byte values (10 RPM, 50 analog, 10 switch), each
 // of at most 400,000 samples (a memory card segment's), each value written

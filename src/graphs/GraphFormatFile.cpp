@@ -39,8 +39,15 @@ std::string checkedFormatPath(ProgramState& s, Dialogs& dialogs, const std::stri
     return checkResult == kCheckRefused ? std::string() : path;
 }
 
-void save(ProgramState& s, Dialogs& dialogs, const std::string& name)
+// What is told of a format file in the state `look` found it in.
+std::string faultKey(const std::string& path, const FileLook& look)
 {
+    return look.missing() ? "missing " + path : FileProblemText(path, look);
+}
+
+void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
+{
+    const std::string& name = c.name;
     if (name.empty()) {
         dialogs.message("You must enter some type of name before a Graph Format can be saved.");
         return;
@@ -60,7 +67,12 @@ void save(ProgramState& s, Dialogs& dialogs, const std::string& name)
             return;
         }
     }
-    if (!MayReplaceFile(dialogs, path, "the Graph Format Settings", kSettingsFileLimit)) return;
+    const FileLook there = FileToReplace(path, kSettingsFileLimit);
+    if (!MayReplaceFile(dialogs, path, "the Graph Format Settings", kSettingsFileLimit)) {
+        // The question named the file and what is wrong with it.
+        if (there.unusable()) c.told.insert(faultKey(path, there));
+        return;
+    }
     if (!writeFileAtomic(path, GraphFormatFileText(s))) {
         dialogs.message(kGraphSettingsBadName);
         return;
@@ -70,8 +82,9 @@ void save(ProgramState& s, Dialogs& dialogs, const std::string& name)
 }
 
 // Open and peek: the file's text, or nullopt after the messages.
-bool readFormat(ProgramState& s, Dialogs& dialogs, const std::string& name, std::string& text)
+bool readFormat(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c, std::string& text)
 {
+    const std::string& name = c.name;
     if (Trim(name).empty())
         return false;
     int check = 0;
@@ -82,8 +95,9 @@ bool readFormat(ProgramState& s, Dialogs& dialogs, const std::string& name, std:
     // does not read is named.
     const FileLook look = readFile(path, text, kSettingsFileLimit);
     if (!look.whole()) {
-        dialogs.message(look.missing() ? std::string("File appears to be missing.")
-                                       : FileProblemText(path, look, "The Graph Format Settings are not changed."));
+        if (c.told.insert(faultKey(path, look)).second)
+            dialogs.message(look.missing() ? std::string("File appears to be missing.")
+                                           : FileProblemText(path, look, "The Graph Format Settings are not changed."));
         return false;
     }
     return true;
@@ -147,13 +161,13 @@ void PeekGraphFormatText(std::string_view text, int& line1, int& line2)
 void SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c)
 {
     if (Action == kSaveGraphFormat) {
-        save(s, dialogs, c.name);
+        save(s, dialogs, c);
         return;
     }
     if (Action != kOpenGraphFormat && Action != kPeekGraphFormat)
         return;
     std::string text;
-    if (!readFormat(s, dialogs, c.name, text))
+    if (!readFormat(s, dialogs, c, text))
         return;
     if (Action == kPeekGraphFormat)
         PeekGraphFormatText(text, c.pickedAutoScale, c.pickedXType);

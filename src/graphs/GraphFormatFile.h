@@ -12,6 +12,7 @@
 // its value as it was.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,10 @@ struct GraphFormatChoices {
     std::string hint;
     // Lines 1 and 2 of the format last peeked at.
     int pickedAutoScale = 0, pickedXType = 0;
+    // The format files whose fault (with its state) was told while the
+    // window shows: each is told once, however often the hint, an open
+    // or a save comes back to it. Cleared when the window shows again.
+    std::set<std::string> told;
 };
 
 // The file's text for the current graph choices.

@@ -53,7 +53,7 @@ std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* f
 }
 
 bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, const std::string& what,
-                       const std::string& text)
+                       const std::string& text, int64_t limit)
 {
     GraphSettingsFolder(s, folder);
     for (;;) {
@@ -79,7 +79,7 @@ bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, co
             dialogs.message("Try entering a different name.");
             continue;
         }
-        if (!MayReplaceFile(dialogs, path, "the " + what, kTextFileLimit)) return false;
+        if (!MayReplaceFile(dialogs, path, "the " + what, limit)) return false;
         if (!writeFileAtomic(path, text)) {
             dialogs.message(kGraphSettingsBadName);
             continue;

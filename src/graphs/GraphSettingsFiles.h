@@ -4,6 +4,7 @@
 // directly inside its folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,11 @@ std::vector<std::string> GraphSettingsNames(const ProgramState& s, const char* f
 // saved?" until the file `text` is written under a name, or the question is
 // left empty or cancelled (false). A name that can not be used gets the
 // bad-name message and the question again; an existing name is overwritten
-// only after "Name Already Exists" is answered Yes.
+// only after "Name Already Exists" is answered Yes. `limit` is the size
+// limit of the kind's files (a file there that does not read within it is
+// replaced only as MayReplaceFile allows).
 bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, const std::string& what,
-                       const std::string& text);
+                       const std::string& text, int64_t limit);
 
 // The question of a click on a saved name: "<verb> the <saved> saved under
 // the name:" with the name, and for Use `useNote`; Yes/No, No the default.

@@ -109,7 +109,7 @@ int ReadScaleFileText(std::string_view text, ScaleTexts& texts)
 
 bool SaveScaleSettings(ProgramState& s, Dialogs& dialogs, const ScaleTexts& texts)
 {
-    return SaveNamedSettings(s, dialogs, kScaleSettingsFolder, "Scale Settings", ScaleFileText(texts));
+    return SaveNamedSettings(s, dialogs, kScaleSettingsFolder, "Scale Settings", ScaleFileText(texts), kTextFileLimit);
 }
 
 bool PickScaleSettings(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting, ScaleTexts& texts)

@@ -73,7 +73,7 @@ std::string RescaledSegmentText(const std::vector<double>& bounds)
 bool SaveSegmentLayout(ProgramState& s, Dialogs& dialogs)
 {
     return SaveNamedSettings(s, dialogs, kSegmentLayoutsFolder, "Segment Settings",
-                             SegmentLayoutText(s.map.MapPointCount, segmentItem(s)));
+                             SegmentLayoutText(s.map.MapPointCount, segmentItem(s)), kSegmentSettingsLimit);
 }
 
 bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting)
@@ -93,7 +93,7 @@ bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& nam
         std::filesystem::remove(path, ec);
     } else {
         std::string bytes;
-        if (const FileLook look = readFile(path, bytes); !look.whole()) {
+        if (const FileLook look = readFile(path, bytes, kSegmentSettingsLimit); !look.whole()) {
             // One that is there but does not read is named with what is wrong.
             dialogs.message(look.unusable() ? FileProblemText(path, look, "The Segment settings are unchanged.")
                                             : corrupted);

@@ -35,6 +35,12 @@ void showDamaged(ProgramState& s, Dialogs& dialogs, const std::string& path, con
 // more (or less than one sample a second) are not a recording's.
 constexpr double kMaxSamplesPerSecond = 100000;
 
+std::string tooManyValues(const std::string& which, int32_t count)
+{
+    return which + " has " + std::to_string(count) + " values, more than a logger records (" +
+           std::to_string(kMostSamplesPerChannel) + ")";
+}
+
 template <int N>
 std::string columnProblem(const DatChannelColumns<N>& t, int used, const char* table, bool rates)
 {
@@ -43,6 +49,8 @@ std::string columnProblem(const DatChannelColumns<N>& t, int used, const char* t
         const std::string which = std::string(table) + " channel " + std::to_string(k);
         if (t.Pts[i] < 0)
             return which + " has " + std::to_string(t.Pts[i]) + " values";
+        if (t.Pts[i] > kMostSamplesPerChannel)
+            return tooManyValues(which, t.Pts[i]);
         if (t.Strt[i] < 0)
             return which + " starts at " + std::to_string(t.Strt[i]);
         if (t.Freq[i] < 0 || t.Clock[i] < 0)
@@ -75,12 +83,15 @@ std::string headerProblem(const DatHeader1& h1, const DatHeader2* h2)
         if (why.empty()) why = columnProblem(h.Analog, h.NumAnalogChannels, "analog", false);
         if (why.empty()) why = columnProblem(h.Switch, h.NumSwitchChannels, "switch", false);
         for (size_t k = 1; why.empty() && k < h.Timer.Pts.size(); ++k)
-            if (h.Timer.Pts[k] < 0 || h.Timer.Strt[k] < 0)
+            if (h.Timer.Pts[k] < 0 || h.Timer.Pts[k] > kMostSamplesPerChannel || h.Timer.Strt[k] < 0)
                 why = "timer channel " + std::to_string(k) + " out of range";
         return why;
     }
     if (h1.EngPts < 0 || h1.AxlePts < 0 || h1.WheelPts < 0)
         return "negative sample counts";
+    for (const auto& [which, count] : {std::pair{"channel 1", h1.EngPts}, std::pair{"channel 2", h1.AxlePts},
+                                       std::pair{"channel 3", h1.WheelPts}})
+        if (count > kMostSamplesPerChannel) return tooManyValues(which, count);
     if (h1.FreqHz1 < 1)
         return "sample rate of " + std::to_string(h1.FreqHz1);
     if (h1.Clock1 < 0 || h1.Clock2 < 0 || h1.Clock3 < 0 || h1.FreqHz1 > kMaxSamplesPerSecond)
@@ -422,7 +433,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
     // user's own tests first, and that copy rescaled.
     std::string target = path;
     if (IsExampleTest(s, s.test.CurrentTestPath)) {
-        if (!OwnTestBeforeWriting(s, dialogs, {}))
+        if (!OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile))
             return;
         target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     }

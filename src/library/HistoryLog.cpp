@@ -106,12 +106,9 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     const std::string path = NativeTestFile(s, testPath, ".LAP");
     FileLook look;
     auto in = openLapFile(s, path, look);
-    if (look.missing()) {
-        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
-        return;
-    }
     if (!in) {
-        // Said once, as every reader of the test's files says it.
+        // Said once, missing or not, in the words every reader of the
+        // test's lap file uses.
         ReportDataFileFault(s, dialogs, LapFileUnreadText(path, look));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
+#include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -1347,9 +1348,37 @@ bool IsExampleTest(const ProgramState& s, const std::string& testPath)
     return !Trim(testPath).empty() && isExampleSpecFile(NativePath(s, testPath));
 }
 
-bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows)
+bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files)
 {
-    if (!IsExampleTest(s, s.test.CurrentTestPath))
+    if (Trim(s.test.CurrentTestPath).empty())
+        return true;
+    for (const int file : {kTestDataFile, kTestLapFile}) {
+        if ((files & file) == 0)
+            continue;
+        const bool lap = file == kTestLapFile;
+        const std::string path = NativeTestFile(s, s.test.CurrentTestPath, lap ? ".LAP" : ".DAT");
+        // The lap file is read (some files open and give no bytes); the data
+        // file, as large as a recording, is only opened as its reader opens
+        // it: the command reads it itself.
+        const FileLook look = lap ? FileToReplace(path, kLapFileLimit) : LookAtFile(path, kDataFileLimit);
+        if (!look.unusable())
+            continue;
+        dialogs.message(FileProblemText(path, look,
+                                        "The test's data and lap files are written together, so nothing of the "
+                                        "test has been changed."),
+                        MsgButtons::OK, MsgIcon::Exclamation, "");
+        return false;
+    }
+    return true;
+}
+
+bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files)
+{
+    const bool example = IsExampleTest(s, s.test.CurrentTestPath);
+    // An example's data and lap files are both copied into the own copy.
+    if (!TestFilesMayBeWritten(s, dialogs, example ? kTestDataFile | kTestLapFile : files))
+        return false;
+    if (!example)
         return true;
     s.files.SpecFileKind = 0;
     s.files.SaveMode = 2;

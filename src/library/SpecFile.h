@@ -27,6 +27,8 @@
 // 37-line format (LegacySpecFile.h).
 #pragma once
 
+#include "core/InputFile.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -40,7 +42,7 @@ class Dialogs;
 
 constexpr const char* kWorkingCopy = "\\ZGCURDAT.KVO";
 // A spec file of more bytes than this is taken as damaged.
-constexpr size_t kMaxSpecFileBytes = 300000;
+constexpr size_t kMaxSpecFileBytes = static_cast<size_t>(kSpecFileLimit);
 
 // Reads a spec file of the kind SpecFileKind (0 test, 1 engine, 3 vehicle).
 // The caller clears FileOpFailed first; it is 1 afterwards when the file
@@ -129,12 +131,26 @@ bool ExampleSavedAsItShips(ProgramState& s);
 // True when `testPath` names a test of the examples folder of a library.
 bool IsExampleTest(const ProgramState& s, const std::string& testPath);
 
+// The data and lap files of a test, as a command that writes them names
+// them (flags).
+enum TestFileSet : int { kTestDataFile = 1, kTestLapFile = 2 };
+
+// True when the current test's files in `files` may be written: each is
+// missing or reads whole. One that is there but does not read (a folder, a
+// pipe, a device, no permission, larger than any file of its kind) holds
+// what the user has: it is named in one message, and false; the command
+// then changes nothing of the test.
+bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files);
+
 // Before anything writes a file of the current test (spec, data or lap
-// file): an example is first saved into "My-Tests" with its data and lap
-// files, and that copy becomes the current test. False when the current
-// test is still an example afterwards (the save failed or was declined, and
-// the user was told); the caller then writes nothing.
-bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows);
+// file; `files` the data and lap files the command writes): the files it
+// writes, and for an example both the data and the lap file (they are
+// copied), must be writable (TestFilesMayBeWritten); then an example is
+// first saved into "My-Tests" with its data and lap files, and that copy
+// becomes the current test. False when a file can not be written, or the
+// current test is still an example afterwards (the save failed or was
+// declined); the user was told, and the caller then writes nothing.
+bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files);
 
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
 // stands.

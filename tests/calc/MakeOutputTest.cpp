@@ -271,6 +271,12 @@ TEST_F(MakeOutputFixture, ADamagedHeaderIsSaidOnceAndGivesNoResults)
         {"fast clock", [](DatHeader2& h) { h.Rpm.Freq[1] = 1; h.Rpm.Clock[1] = 2000000000; },
          "RPM channel 1 has a clock out of range"},
         {"count", [](DatHeader2& h) { h.Rpm.Pts[1] = -500; }, "RPM channel 1 has -500 values"},
+        // More than a logger records (the file need not hold them:
+        // the header alone is refused).
+        {"counts no logger records", [](DatHeader2& h) { h.Rpm.Pts[1] = 25000000; },
+         "RPM channel 1 has 25000000 values, more than a logger records (2000000)"},
+        {"an analog channel's", [](DatHeader2& h) { h.Analog.Pts[1] = 2000001; },
+         "analog channel 1 has 2000001 values, more than a logger records (2000000)"},
         {"channels", [](DatHeader2& h) { h.NumAnalogChannels = -2; }, "channel counts out of range"},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "RunsFixture.h"
 #include "calc/LapFile.h"
 #include "calc/RunFinder.h"
+#include "library/DataFile.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -299,20 +300,20 @@ TEST_F(Finder, DamagedOrMissingDataStillGivesALapFile)
 // fuzz input: 2,308 samples at one a second, counted as 181,570,500) is cut
 // into the pieces of the samples there are, at once, not into 605,235
 // pieces of a recording that is not there.
-TEST_F(Finder, FixedPiecesAreCutFromTheSamplesTheFileHolds)
+// A header counting more values than a logger records (181,570,500 in
+// RPM channel 1, in a file that holds a few thousand) is a damaged data
+// file: said once, naming the file, at once, and no split is offered.
+TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
 {
     RunType(4);
     // The fuzz input: its first byte picks the run search, the rest is the data file.
     const std::string input = readFile(sourcePath("tests/fixtures/fuzz/runfinder/whole_v2_count_beyond_the_file"));
     writeFile(path("run1.DAT"), input.substr(1));
-    dialogs.answer(MsgAnswer::No);   // no split
+    dialogs.autoOk = true;   // the message is expected
     const auto started = std::chrono::steady_clock::now();
-    const RunFinderResult r = Find();
+    Find();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(r.kind, kFixedPieces);
-    // 2,308 s: pieces of 300 s.
-    EXPECT_EQ(r.runCount, 8);
-    EXPECT_NE(Read("run1.LAP").find("\r\n 2100 , 2308 , 2101 , 2308 "), std::string::npos) << Read("run1.LAP");
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, "Break Up Test File into 8 Test Files ?") << dialogs.shown[0].text;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[0].text,
+              DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (2000000)"));
 }

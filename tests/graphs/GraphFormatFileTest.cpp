@@ -3,6 +3,7 @@
 // (auto-scaling, the keep-scale boxes, a short file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/AtomicFile.h"
@@ -101,6 +102,40 @@ TEST_F(GraphFormats, ExistingNameIsOverwrittenOnlyAfterYes)
     dialogs.answer(MsgAnswer::OK);
     SavingFormats(s, dialogs, kSaveGraphFormat, c);
     EXPECT_EQ(dialogs.texts().back(), "You must enter some type of name before a Graph Format can be saved.");
+}
+
+// A format that is there but does not read (larger than any format) is
+// told once while the window shows: its hint, the save answered No at the
+// question to replace it, the hint after that save and the open (OK) all
+// come back to it. Shown again, the window tells it again.
+TEST_F(GraphFormats, AFormatThatDoesNotReadIsToldOnceAWindowShowing)
+{
+    WriteTimeFormat("Mine");
+    std::string big = read(formatFile("Mine"));
+    big.resize(static_cast<size_t>(kSettingsFileLimit) + 1, '\n');
+    ASSERT_TRUE(writeFileAtomic(formatFile("Mine"), big));
+    c.name = "Mine";
+    dialogs.autoOk = true;   // the messages are expected
+    auto told = [&] {
+        const auto texts = dialogs.texts();
+        return std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.find("The Graph Format Settings are not changed.") != std::string::npos;
+        });
+    };
+    UpdateCurrentGraphFormatName(s, dialogs, c);
+    EXPECT_EQ(told(), 1);
+    dialogs.answer(MsgAnswer::Yes);   // use the name anyway
+    dialogs.answer(MsgAnswer::No);    // do not replace the file
+    SavingFormats(s, dialogs, kSaveGraphFormat, c);
+    UpdateCurrentGraphFormatName(s, dialogs, c);
+    SavingFormats(s, dialogs, kOpenGraphFormat, c);
+    EXPECT_EQ(told(), 1) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(read(formatFile("Mine")), big);
+
+    c.told.clear();   // the window shown again
+    UpdateCurrentGraphFormatName(s, dialogs, c);
+    EXPECT_EQ(told(), 2);
 }
 
 TEST_F(GraphFormats, NamesThatLeaveTheFolderAreRefused)

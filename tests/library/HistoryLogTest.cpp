@@ -2,10 +2,12 @@
 // what a row holds, and the peaks of the results summary.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "library/DataFile.h"
 #include "library/HistoryLog.h"
 #include "support/FakeServices.h"
 
@@ -153,13 +155,16 @@ TEST_F(HistoryFixture, RowTakesEngineDataDisplacementAndEngineNumberTitle)
     EXPECT_EQ(h.HistDisplacement[0], "");
 }
 
-TEST_F(HistoryFixture, MissingLapFileIsSaidAndCountsNoRuns)
+// Said once, in the words of the test's other readers of its lap file,
+// however often the runs are counted and the lap file read.
+TEST_F(HistoryFixture, MissingLapFileIsSaidOnceAndCountsNoRuns)
 {
     d.autoOk = true;   // the messages are expected
     s.test.CurrentTestPath = dir.file("Bob/nolap.cfg");
     AddTestToHistory(s, d, 1);
+    AddTestToHistory(s, d, 1);
     ASSERT_EQ(d.shown.size(), 1u);
-    EXPECT_EQ(d.shown[0].text, "Lap File not found for:\r\r    " + dir.file("Bob/nolap.LAP"));
+    EXPECT_EQ(d.shown[0].text, LapFileUnreadText(dir.file("Bob/nolap.LAP"), FileLookOf(ENOENT)));
     EXPECT_EQ(s.history.HistRunNo[0], "0");
 }
 

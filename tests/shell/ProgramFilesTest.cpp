@@ -21,6 +21,7 @@
 #include "MainScreenFixture.h"
 #include "QuietMainWindow.h"
 #include "calc/MakeOutput.h"
+#include "calcmenu/CalcLayout.h"
 #include "calcmenu/Drivetrain.h"
 #include "calcmenu/ListPickers.h"
 #include "calcmenu/LiveSettings.h"
@@ -33,6 +34,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "graphs/GraphFormatFile.h"
+#include "graphs/SegmentLayouts.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
 #include "library/TestFilter.h"
@@ -93,6 +95,10 @@ const std::string& templateFolder()
         test::writeFile(s.path(kWeatherCalFile), "Calibrated\r\n.5\r\n-1\r\n2\r\n");
         test::writeFile(s.path(kCustomerFile), "Smith\r\nJones\r\n");
         test::writeFile(s.path(kOperatorListFile), "Ann\r\nDave\r\n");
+        // Segment settings saved on a map of no points: using them changes
+        // no test, so only their reading is looked at.
+        std::filesystem::create_directories(s.path("\\Segments"));
+        test::writeFile(s.path("\\Segments\\Mine"), SegmentLayoutText(0, "  10  ~  20"));
         test::FakeServices quiet;
         quiet.dialogs.autoOk = true;   // the masters' "saved" messages
         MasterLoggerSpecs(s, quiet.dialogs, 1);
@@ -172,6 +178,16 @@ struct Session {
         report(problem);
         ReadExampleTransmissions(s.path("\\exmp\\trans"), &problem);
         report(problem);
+        // The Graph command's calculation layout, as its window reports it.
+        const std::string layout = s.path("\\CALC\\IDgraph.CLC");
+        if (const CalcLayoutRead r = ReadCalcLayout(layout); r.look.unusable())
+            dialogs.message(FileProblemText(layout, r.look), MsgButtons::OK, MsgIcon::Exclamation, "", 0);
+        // Saved Segment settings picked for use (the question answered Yes).
+        test::FakeDialogs yes;
+        yes.autoOk = true;
+        yes.answer(MsgAnswer::Yes);
+        PickSegmentLayout(s, yes, "Mine", false);
+        for (const std::string& text : yes.texts()) dialogs.message(text, MsgButtons::OK, MsgIcon::None, "", 0);
     }
     // Shows a reader's message as its window does, and clears it.
     void report(std::string& problem)
@@ -301,6 +317,8 @@ const FileRow kFiles[] = {
     {"\\TEXT\\REPTSPC", kListFileLimit, '\n', false, false, false},
     {"\\TEXT\\helpm0.txt", kListFileLimit, '\n', false, false, false},
     {"\\exmp\\trans", kListFileLimit, '\n', false, false, false},
+    {"\\CALC\\IDgraph.CLC", kCalcLayoutFileLimit, '\n', false, false, false},
+    {"\\Segments\\Mine", kSegmentSettingsLimit, '\n', false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));

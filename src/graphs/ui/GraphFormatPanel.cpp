@@ -76,6 +76,7 @@ void GraphFormatPanel::showFormats()
 {
     show();
     raise();
+    choices_.told.clear();
     refreshList();
     text1_->clear();
     selectName(s_.config.GraphFormatName);

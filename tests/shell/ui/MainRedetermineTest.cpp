@@ -17,16 +17,28 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "graphs/ui/frmTrackMap.h"
+#include "library/DataFile.h"
 #include "library/PathHelpers.h"
 #include "shell/ui/frmMain.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
 
+// The configuration of a start on the test `cfg` (the history's first
+// row), with the start message and the tips seen.
+void StartOn(ProgramState& s, Dialogs& dialogs, const std::string& cfg)
+{
+    s.history.HistFile[0] = cfg;
+    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    s.startup.StartMessageShown = 1;
+    s.config.InfoTipFlags.fill(1);
+}
+
 // The main window on the current test of the history's first row.
 struct Started {
     frmMain w;
-    Started(ProgramState& s, test::FakeServices& fake) : w(s, fake.services)
+    Started(ProgramState& s, Services& services) : w(s, services)
     {
         w.setEndProgram([] {});
         w.enableAfterSplash();
@@ -47,7 +59,7 @@ TEST(MainRedetermine, RunsAreFoundAgainAndShown)
     s.startup.StartMessageShown = 1;
     s.config.InfoTipFlags.fill(1);
     s.prefs.Pref[kPrefRunSummary] = 1;
-    Started m(s, t.fake);
+    Started m(s, t.fake.services);
     const std::string lap = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
     test::writeFile(lap, " 1 \r\n 0 , 20 , 1 , 2000 \r\n");   // one run over both pulls
 
@@ -74,7 +86,7 @@ TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
     ASSERT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));
     s.startup.StartMessageShown = 1;
     s.config.InfoTipFlags.fill(1);
-    Started m(s, fake);
+    Started m(s, fake.services);
     s.prefs.Pref[kPrefRunSummary] = 1;
     ASSERT_NE(s.test.CurrentTestPath.find("6 Road Course"), std::string::npos);
 
@@ -140,16 +152,9 @@ TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
     ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
     const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
     const auto shipped = folderBytes(examples);
-    s.history.HistFile[0] = examples + "/" + GetParam() + ".cfg";
-    ASSERT_TRUE(SaveLoadConfig(s, dialogs, 1));
-    s.startup.StartMessageShown = 1;
-    s.config.InfoTipFlags.fill(1);
-    frmMain w(s, services);
-    w.setEndProgram([] {});
-    w.enableAfterSplash();
-    w.runActivateMain();
-    w.show();
-    QApplication::processEvents();
+    StartOn(s, dialogs, examples + "/" + GetParam() + ".cfg");
+    Started m(s, services);
+    frmMain& w = m.w;
     s.prefs.Pref[kPrefRunSummary] = 1;
     ASSERT_NE(s.test.CurrentTestPath.find(GetParam()), std::string::npos);
 
@@ -180,6 +185,71 @@ INSTANTIATE_TEST_SUITE_P(Examples, RedetermineOnAnExample,
                          ::testing::Values("1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch",
                                            "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
                                            "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"));
+
+// A lap file that is there but can not be written over (a pipe, a link to
+// a device, a folder, bytes that can not be read, larger than any lap
+// file): finding the runs again names it in one message and stops there.
+// Nothing is copied into My-Tests, no split is offered, and no file of the
+// library changes; an example and an own test alike.
+struct LapInTheWay {
+    test::FileKind kind;
+    bool example;
+};
+
+void PrintTo(const LapInTheWay& c, std::ostream* os)
+{
+    *os << test::FileKindName(c.kind) << (c.example ? ", example" : ", own test");
+}
+
+class RedetermineOverALapFile : public ::testing::TestWithParam<LapInTheWay> {};
+
+TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
+{
+    test::TempFolder folder;
+    test::NoChangeDialogs dialogs;
+    test::FakeServices fake;
+    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+    ProgramState s;
+    s.programFolder = folder.path();
+    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+    const std::string library = resolveProgramPath(s.programFolder, "\\zlgdata");
+    const std::string examples = library + "/EXAMPLES";
+    std::string base = examples + "/1 Inertia Dyno - 3 Pulls";
+    if (!GetParam().example) {
+        const std::string own = library + "/My-Tests/Pulls";
+        std::filesystem::create_directories(library + "/My-Tests");
+        for (const char* ext : {".cfg", ".dat", ".lap"})
+            std::filesystem::copy_file(base + ext, own + ext);
+        base = own;
+    }
+    const std::string lap = base + ".lap";
+    test::PlantFile(lap, GetParam().kind, test::readFile(lap), kLapFileLimit, '\n');
+    const std::string planted = test::FileFingerprint(lap);
+    StartOn(s, dialogs, base + ".cfg");
+    Started m(s, services);
+    s.prefs.Pref[kPrefRunSummary] = 1;
+    const std::string testPath = s.test.CurrentTestPath;
+    const auto files = test::FilesBelow(library);
+    const size_t shown = dialogs.shown.size();
+
+    m.w.menuItem("mnuEditRedetermineLaps")->trigger();
+    QApplication::processEvents();
+
+    std::vector<std::string> texts;
+    for (size_t k = shown; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
+    EXPECT_EQ(test::FileFingerprint(lap), planted);
+    EXPECT_EQ(test::FilesBelow(library), files);
+    EXPECT_EQ(s.test.CurrentTestPath, testPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RedetermineOverALapFile,
+    ::testing::Values(LapInTheWay{test::FileKind::Pipe, true}, LapInTheWay{test::FileKind::Zero, true},
+                      LapInTheWay{test::FileKind::Folder, true}, LapInTheWay{test::FileKind::Unreadable, true},
+                      LapInTheWay{test::FileKind::OverLimit, true}, LapInTheWay{test::FileKind::Folder, false},
+                      LapInTheWay{test::FileKind::Pipe, false}, LapInTheWay{test::FileKind::OverLimit, false}));
 
 } // namespace
 } // namespace zl

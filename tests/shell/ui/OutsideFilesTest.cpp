@@ -347,11 +347,11 @@ protected:
         s.startup.StartMessageShown = 1;
     }
     // Replaces line `line` (from 1) of the file at `relative` with 10 MB.
-    void longLine(const std::string& relative, size_t line)
+    void longLine(const std::string& relative, size_t line, size_t length)
     {
         std::vector<std::string> lines = splitLines(readFile(home.file(relative)));
         ASSERT_LT(line - 1, lines.size());
-        lines[line - 1] = std::string(10 << 20, 'W');
+        lines[line - 1] = std::string(length, 'W');
         std::string bytes;
         for (const std::string& l : lines) bytes += l + "\r\n";
         writeFile(home.file(relative), bytes);
@@ -426,17 +426,21 @@ TEST_F(OutsideValues, NotesLongerThanTheCommentBoxAreShownInPartAndKeptWhole)
     EXPECT_EQ(s.specs.notes.TestNotes, notes);
 }
 
-// A line of megabytes in a layout file or a choice list: the window opens
-// within seconds (its controls are given the text only as far as they show
-// it).
+// A line of megabytes in a choice list, or as long as a layout file may
+// hold: the window opens within seconds (its controls are given the text
+// only as far as they show it).
 struct LongLine {
     const char* file;
     size_t line;
     const char* menu;
     const char* what;
+    size_t length = 10 << 20;
 };
 
 void PrintTo(const LongLine& l, std::ostream* os) { *os << l.what; }
+
+// A layout's line as long as its file's limit leaves room for.
+constexpr size_t kLayoutLine = static_cast<size_t>(kCalcLayoutFileLimit) - 8192;
 
 class OutsideLines : public OutsideValues, public ::testing::WithParamInterface<LongLine> {};
 
@@ -457,7 +461,7 @@ qsizetype longestText(QWidget* window)
 TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
 {
     const LongLine& l = GetParam();
-    longLine(l.file, l.line);
+    longLine(l.file, l.line, l.length);
     std::unique_ptr<frmMain> main;
     start(main);
     main->show();
@@ -481,8 +485,9 @@ TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutsideLines,
-    ::testing::Values(LongLine{"CALC/IDgraph.CLC", 5, "mnuGraph", "the Graph command's comment caption"},
-                      LongLine{"CALC/IDgraph.CLC", 11, "mnuGraph", "the Graph command's group caption"},
+    ::testing::Values(LongLine{"CALC/IDgraph.CLC", 5, "mnuGraph", "the Graph command's comment caption",
+                               kLayoutLine},
+                      LongLine{"CALC/IDgraph.CLC", 11, "mnuGraph", "the Graph command's group caption", kLayoutLine},
                       LongLine{"COMBO/CMB2-0", 1, "mnuEngine", "a choice of the engine specs"},
                       LongLine{"COMBO/CMB1-0", 1, "mnuZephlog", "a choice of the logger specs"}));
 
