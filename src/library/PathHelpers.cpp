@@ -157,6 +157,15 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
     return NativePath(s, joined);
 }
 
+std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                                     std::string_view offered)
+{
+    const std::optional<std::string> typed = dialogs.input(prompt, title, TextOfName(offered));
+    if (!typed)
+        return std::nullopt;
+    return NameOnDisk(*typed);
+}
+
 bool OnDriveNotReady(const ProgramState& s, std::string_view path)
 {
     return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();
