@@ -186,6 +186,37 @@ struct NamesAndLetters : ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // How many files of the test's folder have each name before their
+    // extension.
+    std::map<std::string, int> filesByStem(const Named& t) const
+    {
+        std::map<std::string, int> files;
+        for (const std::string& n : folderNames(t))
+            ++files[n.substr(0, n.rfind('.'))];
+        return files;
+    }
+
+    // The current test made from `t` and split into its three runs, the
+    // second and third named `typed` + " 2" and " 3" in the input boxes.
+    void makeAndSplit(const Named& t, const std::string& typed)
+    {
+        make(t);
+        int runs = 0;
+        ReadLapFile(s, d, runs);
+        ASSERT_EQ(runs, 3);
+        SplitWindows windows;
+        windows.buildResultsSummary = [] {};
+        d.answer(MsgAnswer::Yes);
+        for (const char* n : {" 2", " 3"}) {
+            d.answerText(typed + n);
+            d.answer(MsgAnswer::OK);
+        }
+        d.answer(MsgAnswer::OK);
+        d.autoOk = true;
+        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
+        d.autoOk = false;
+    }
 };
 
 TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
@@ -456,27 +487,13 @@ TEST_F(NamesAndLetters, SplitWritesEveryNewTestAndCutsTheFilesWhereTheyAre)
 {
     for (const Named& t : kCorpus) {
         SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
-        make(t);
-        int runs = 0;
-        ReadLapFile(s, d, runs);
-        ASSERT_EQ(runs, 3);
-        SplitWindows windows;
-        windows.buildResultsSummary = [] {};
         // The new tests' names as typed: a Windows-1252 letter and a
         // character beyond it.
         const std::string typed = "L\xE4uf \u2713";
-        d.answer(MsgAnswer::Yes);
-        for (const char* n : {" 2", " 3"}) {
-            d.answerText(typed + n);
-            d.answer(MsgAnswer::OK);
-        }
-        d.answer(MsgAnswer::OK);
-        d.autoOk = true;
-        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
-        d.autoOk = false;
-        std::map<std::string, int> files;   // by the name before its extension
-        for (const std::string& n : folderNames(t))
-            ++files[n.substr(0, n.rfind('.'))];
+        makeAndSplit(t, typed);
+        if (HasFatalFailure())
+            return;
+        std::map<std::string, int> files = filesByStem(t);
         EXPECT_EQ(files[t.stem], 4) << "its three files cut in place and the whole recording kept beside them";
         for (const char* n : {" 2", " 3"})
             EXPECT_EQ(files["L\u00E4uf \u2713" + std::string(n)], 3) << n;
@@ -496,24 +513,10 @@ TEST_F(NamesAndLetters, TypedNamesAreTheNamesOnTheDisk)
     const Named& t = kCorpus[1];   // its name holds "\u00C3\u00B1" too
     for (const test::TypedName& n : test::kTypedNames) {
         SCOPED_TRACE(n.disk);
-        make(t);
-        int runs = 0;
-        ReadLapFile(s, d, runs);
-        ASSERT_EQ(runs, 3);
-        SplitWindows windows;
-        windows.buildResultsSummary = [] {};
-        d.answer(MsgAnswer::Yes);
-        for (const char* k : {" 2", " 3"}) {
-            d.answerText(n.text + std::string(k));
-            d.answer(MsgAnswer::OK);
-        }
-        d.answer(MsgAnswer::OK);
-        d.autoOk = true;
-        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
-        d.autoOk = false;
-        std::map<std::string, int> files;   // by the name before its extension
-        for (const std::string& name : folderNames(t))
-            ++files[name.substr(0, name.rfind('.'))];
+        makeAndSplit(t, n.text);
+        if (HasFatalFailure())
+            return;
+        std::map<std::string, int> files = filesByStem(t);
         for (const char* k : {" 2", " 3"})
             EXPECT_EQ(files[n.disk + std::string(k)], 3) << k;
         const std::string folder = home.file(std::string("zlgdata/") + t.folder + "/");
