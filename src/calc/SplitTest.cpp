@@ -125,7 +125,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         for (;;) {
             ReadDatHeaderFromBytes(s, d, recordingHeader, datNative);
             const std::optional<std::string> answer =
-                d.input("Enter a new File Name for " + RunOrdinal(k) + " Run.", "Enter File Name", proposal);
+                InputName(d, "Enter a new File Name for " + RunOrdinal(k) + " Run.", "Enter File Name", proposal);
             std::string text = answer.value_or("");
             if (!text.empty() && !EqualsNoCase(Right(text, 4), ".CFG")) text += ".cfg";
             s.files.EnteredName = Trim(text);

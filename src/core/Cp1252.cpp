@@ -147,6 +147,8 @@ std::string asUtf8(std::string_view bytes) { return toUtf8(bytes, decodeUtf8); }
 
 std::string TextOfName(std::string_view name) { return utf8ToCp1252(asUtf8(name)); }
 
+std::string NameOnDisk(std::string_view programText) { return cp1252ToUtf8(programText); }
+
 size_t KeptCharacterLength(std::string_view text, size_t at)
 {
     char32_t cp = 0;

@@ -37,6 +37,12 @@ std::string asUtf8(std::string_view bytes);
 // A name of the file system as the program's text: the characters
 // Windows-1252 has become its bytes, every other is kept as UTF-8.
 std::string TextOfName(std::string_view name);
+// The program's text (a name typed into an input box or a form, a test's
+// name as the windows show it) as the file system spells the name: the one
+// way such a text becomes a name on the disk, and TextOfName the one way
+// back ("\xC3\xB1", typed as "\u00C3\u00B1", is the name "\u00C3\u00B1",
+// never "\u00F1"). Paths inside the program are always spelled so.
+std::string NameOnDisk(std::string_view programText);
 // The characters of the program's text that Windows-1252 has no byte for
 // (kept as UTF-8), each once, in order: "" when there are none. A file
 // kept in Windows-1252 cannot hold them as an older installation reads it.

@@ -117,11 +117,11 @@ std::string resolveComponents(std::string base, const std::vector<std::string>& 
 {
     bool onDisk = true;
     for (const auto& c : comps) {
-        // A name in the program's text (a typed name, a path an older
-        // installation stored) is a file name of this system in its UTF-8
-        // form: found so, and given so to what is not on the disk yet. A
-        // name on the disk in the bytes given (Windows-1252 names copied
-        // from an older installation) is found as it is.
+        // Every name is spelled as the file system spells it (a typed name
+        // came through NameOnDisk), and found so. Only a name that is no
+        // UTF-8 at all, stored by an older installation in Windows-1252,
+        // is read as those characters when its bytes are not on the disk
+        // as they stand; a well-formed UTF-8 name is never read twice.
         const std::string utf8 = asUtf8(c);
         std::string name = utf8;
         if (onDisk) {

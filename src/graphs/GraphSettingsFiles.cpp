@@ -58,7 +58,7 @@ bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, co
     GraphSettingsFolder(s, folder);
     for (;;) {
         const std::optional<std::string> answer =
-            dialogs.input("Under what name should these current " + what + " be saved?", "Name for " + what, " ");
+            InputName(dialogs, "Under what name should these current " + what + " be saved?", "Name for " + what, " ");
         if (!answer || Trim(*answer).empty()) return false;
         const std::string& name = *answer;
         const std::string path = GraphSettingsFilePath(s, dialogs, folder, name);

@@ -229,7 +229,7 @@ bool AddCustomerFolder(ProgramState& s, Dialogs& dialogs, const LibraryWindows& 
     const std::string word = folderWord(s);
     std::string previous;
     for (;;) {
-        const auto answer = dialogs.input("Enter a new " + word + " name", {}, previous);
+        const auto answer = InputName(dialogs, "Enter a new " + word + " name", {}, previous);
         if (!answer || answer->empty()) return false;
         previous = *answer;
         s.files.EnteredName = Trim(*answer);

@@ -77,6 +77,8 @@ void CancelNewTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wind
 
 // The user's choices in the new-test window.
 struct NewTestChoices {
+    // The new test's name and its customer folder, as the file system
+    // spells them (folders as listed; a typed name through NameOnDisk).
     std::string fileName;                 // SpecData(0)
     std::string folder;                   // the selected customer folder, empty for none
     int folderCount = 0;                  // entries of the customer list

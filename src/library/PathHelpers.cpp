@@ -157,6 +157,15 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
     return NativePath(s, joined);
 }
 
+std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                                     std::string_view offered)
+{
+    const std::optional<std::string> typed = dialogs.input(prompt, title, TextOfName(offered));
+    if (!typed)
+        return std::nullopt;
+    return NameOnDisk(*typed);
+}
+
 bool OnDriveNotReady(const ProgramState& s, std::string_view path)
 {
     return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();
@@ -290,10 +299,12 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
 
     // Names the file system can not hold as a file or folder of their own:
     // none at all, "." and "..", and names longer than the 40 characters
-    // the message promises (counted with the ".CFG" that would be added).
+    // the message promises (counted with the ".CFG" that would be added),
+    // characters and not the bytes the file system spells them with.
     const bool addsCfg = AddCfg == 1 && Right(UCase(name), 4) != ".CFG";
     const std::string candidate = addsCfg ? name + ".CFG" : name;
-    if (Trim(name).empty() || name == "." || name == ".." || candidate.size() > kMaxNameLength) {
+    if (Trim(name).empty() || name == "." || name == ".."
+        || CharacterCount(TextOfName(candidate)) > kMaxNameLength) {
         if (!quiet)
             showInvalidName(dialogs);
         s.files.EnteredName = "-~~~999";

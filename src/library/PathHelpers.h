@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,17 @@ std::string NativePath(const ProgramState& s, std::string_view path);
 std::string TestFileOf(std::string_view testPath, std::string_view ext);
 // The same as a native path.
 std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext);
-// A name (typed or stored) inside a folder (stored or native) as a native
-// path.
+// A name as the file system spells it (listed on the disk, chosen in a
+// file dialog, typed and taken through NameOnDisk or InputName) inside a
+// folder (stored or native) as a native path.
 std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name);
+
+// An input box that asks for the name of a file or folder: `offered` (a
+// name as the file system spells it) is shown as its characters, and the
+// name typed comes back as the file system spells it (NameOnDisk); nullopt
+// when the user cancels.
+std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt, const std::string& title,
+                                     std::string_view offered);
 
 // `path` names a drive by its letter and that drive is not ready.
 bool OnDriveNotReady(const ProgramState& s, std::string_view path);

@@ -747,7 +747,7 @@ bool chooseSaveTarget(ProgramState& s, Dialogs& d, const LibraryWindows& w, std:
         start = currentFileOfKind(s, 3);
     else
         start = (f.LastDialogFolder.empty() ? s.path("\\zlgdata\\EXAMPLES") : f.LastDialogFolder) + "\\"
-                + s.test.CurrentTestName;
+                + NameOnDisk(s.test.CurrentTestName);
     const PathParts startParts = SplitPath(start);
 
     FileDialogRequest request;

@@ -146,7 +146,7 @@ FolderListing ListFolder(ProgramState& s, Dialogs& dialogs, int kind, const std:
     const std::string savedWork = s.files.WorkFilePath;
     for (const std::string& file : files) {
         if (!tests || (order == kOrderByName && !filterOn)) {
-            out.entries.push_back(file);
+            out.entries.push_back(TextOfName(file));
             out.files.push_back(file);
             continue;
         }
@@ -161,13 +161,14 @@ FolderListing ListFolder(ProgramState& s, Dialogs& dialogs, int kind, const std:
                 continue;
         }
         out.files.push_back(file);
+        const std::string name = TextOfName(file);
         if (order == kOrderByName) {
-            out.entries.push_back(file);
+            out.entries.push_back(name);
             continue;
         }
         const std::string engine = current ? other(s, 2, kEngineNumberItem) : std::string("v1.x");
-        out.entries.push_back(order == kOrderByNameWithEngine ? file + "  (" + engine + ")"
-                                                              : engine + "  (" + file + ")");
+        out.entries.push_back(order == kOrderByNameWithEngine ? name + "  (" + engine + ")"
+                                                              : engine + "  (" + name + ")");
     }
     s.files.WorkFilePath = savedWork;
     s.test.TestChanged = changed;
@@ -225,7 +226,7 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
     }
     s.files.WorkFilePath = workPath;
     p.ok = true;
-    p.bar = "Chosen File: " + SplitPath(workPath).FileName;
+    p.bar = "Chosen File: " + TextOfName(SplitPath(workPath).FileName);
     auto e = [&](int item) { return other(s, 2, item); };
     auto c = [&](int item) { return other(s, 3, item); };
     auto v = [&](int item) { return other(s, 4, item); };
@@ -384,9 +385,7 @@ bool CheckNewCustomerName(ProgramState& s, Dialogs& dialogs, std::string& name)
     ValidateFileName(s, dialogs, W, 0);
     if (s.files.EnteredName.empty() || s.files.EnteredName == "-~~~999")
         return false;
-    // The folder is named as the file system spells the typed name (UTF-8),
-    // whatever form it was typed in.
-    name = asUtf8(s.files.EnteredName);
+    name = s.files.EnteredName;
     const fs::path root = zlgdata(s);
     const fs::path target = root / name;
     std::error_code ec;

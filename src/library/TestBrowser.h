@@ -41,8 +41,11 @@ std::string CustomerFolderNative(const ProgramState& s, const std::string& folde
 
 struct FolderListing {
     bool folderBad = false;               // the folder can not be opened
-    std::vector<std::string> entries;     // sorted without regard to case
-    std::vector<std::string> files;       // the file name of each entry
+    // The rows as shown, the program's text (a file's name as its
+    // characters, TextOfName), sorted without regard to case character by
+    // character.
+    std::vector<std::string> entries;
+    std::vector<std::string> files;       // the file name of each entry, as on the disk
     int specFiles = 0;                    // spec files in the folder
 };
 

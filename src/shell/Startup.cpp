@@ -17,6 +17,7 @@
 #include "core/VbText.h"
 #include "library/HistoryLog.h"
 #include "library/MediaCopy.h"
+#include "core/Cp1252.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "shell/InfoTips.h"
@@ -315,7 +316,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         // The same test in the program's own data folder.
         SplitCurrentTestPath(s);
         if (!t.CurrentTestName.empty()) {
-            const std::string moved = s.programFolder + "\\zlgdata\\" + t.CurrentTestFolder + "\\" + t.CurrentTestName;
+            const std::string moved = s.programFolder + "\\zlgdata\\" + t.CurrentTestFolder + "\\" + NameOnDisk(t.CurrentTestName);
             if (passes(moved)) {
                 t.CurrentTestPath = moved;
                 found = true;

@@ -156,6 +156,14 @@ TEST_F(CheckTargetPathTest, ALetterThatNamesNoDriveIsADriveThatIsNotReadyForEver
     EXPECT_TRUE(d.shown.empty());
 }
 
+std::string repeated(const std::string& character, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += character;
+    return out;
+}
+
 class ValidateFileNameTest : public ::testing::Test {
 protected:
     ProgramState s;
@@ -200,6 +208,11 @@ TEST_F(ValidateFileNameTest, NamesNoFileCanHaveAreRefused)
         {forty + "y", 0, "-~~~999"},
         {std::string(36, 'x'), 1, std::string(36, 'x') + ".CFG"},
         {std::string(37, 'x'), 1, "-~~~999"},
+        // Characters are counted, not the bytes the disk spells them with.
+        {repeated("\u00FC", 40), 0, repeated("\u00FC", 40)},
+        {repeated("\u00FC", 41), 0, "-~~~999"},
+        {repeated("\u65E5", 36), 1, repeated("\u65E5", 36) + ".CFG"},
+        {repeated("\u65E5", 37), 1, "-~~~999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.name + "'");

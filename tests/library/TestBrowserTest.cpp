@@ -235,15 +235,15 @@ TEST(TestBrowser, TypedFolderNamesKeepEveryCharacter)
     LibraryFixture f;
     f.d.autoOk = true;   // the messages are expected
     f.addShop();
-    std::string made = utf8ToCp1252("K\u00FCnde \u2713");
+    std::string made = "K\u00FCnde \u2713";   // as the file system spells it (InputName)
     ASSERT_TRUE(AddCustomerFolder(f.s, f.d, made));
     EXPECT_TRUE(f.exists("zlgdata/K\u00FCnde \u2713"));
     EXPECT_EQ(made, "K\u00FCnde \u2713");
     EXPECT_EQ(asUtf8(f.d.texts().back()), "K\u00FCnde \u2713 Added to end of list.");   // as a message shows it
-    std::string copied = utf8ToCp1252("Kopie \u65E5\u672C");
+    std::string copied = "Kopie \u65E5\u672C";
     ASSERT_TRUE(CopyCustomerFolder(f.s, f.d, "Shop", copied));
     EXPECT_TRUE(f.exists("zlgdata/Kopie \u65E5\u672C/bravo.dat"));
-    std::string renamed = utf8ToCp1252("Gar\u00E4ge");
+    std::string renamed = "Gar\u00E4ge";
     ASSERT_TRUE(RenameCustomerFolder(f.s, f.d, "Shop", renamed));
     EXPECT_TRUE(f.exists("zlgdata/Gar\u00E4ge/bravo.dat"));
 }

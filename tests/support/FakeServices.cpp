@@ -86,9 +86,11 @@ MsgAnswer FakeDialogs::message(const std::string& text, MsgButtons buttons, MsgI
 }
 
 std::optional<std::string> FakeDialogs::input(const std::string& prompt, const std::string& title,
-                                              const std::string&)
+                                              const std::string& defaultText)
 {
-    Scripted s = next({"input", title, prompt});
+    ShownDialog shown{"input", title, prompt};
+    shown.name = defaultText;
+    Scripted s = next(shown);
     if (s.cancel) return std::nullopt;
     return s.text;
 }

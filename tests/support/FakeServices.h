@@ -30,7 +30,7 @@ struct ShownDialog {
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
     int defaultButton = 0;   // message boxes: the default button, from 0
-    std::string name{};      // file dialogs: the name offered beforehand
+    std::string name{};      // file dialogs: the name offered beforehand; input boxes: the text offered
 };
 
 class FakeDialogs : public Dialogs {

@@ -271,7 +271,7 @@ void Rtrvfile::clickFolder(int row)
     if (row < 0 || row >= folders_->count())
         return;
     folders_->setCurrentRow(row);
-    s_.browse.SelectedTestFolder = programTextOf(folders_->item(row)->text());
+    s_.browse.SelectedTestFolder = fileNameOf(folders_->item(row)->text());
     listedFolder_ = s_.browse.SelectedTestFolder;
     listFiles();
 }
@@ -318,7 +318,7 @@ void Rtrvfile::listFiles()
         filterLine_->setStyleSheet("color: black;");
     }
     for (size_t i = 0; i < listing.entries.size(); ++i) {
-        auto* item = new QListWidgetItem(uiName(listing.entries[i]), files_);
+        auto* item = new QListWidgetItem(uiText(listing.entries[i]), files_);
         item->setData(Qt::UserRole, uiName(listing.files[i]));
     }
     countBar_->setText(uiText(CountBarText(listing, kindWord_, filterOn)));
@@ -339,8 +339,8 @@ std::string Rtrvfile::chosenEntryFile() const
         return {};
     const QVariant file = files_->item(row)->data(Qt::UserRole);
     if (file.isValid())
-        return programTextOf(file.toString());
-    return ChosenFileFromEntry(programTextOf(files_->item(row)->text()), chosenOrder(), kind_);
+        return fileNameOf(file.toString());
+    return NameOnDisk(ChosenFileFromEntry(programTextOf(files_->item(row)->text()), chosenOrder(), kind_));
 }
 
 void Rtrvfile::clickFile(int row)
@@ -505,7 +505,7 @@ void Rtrvfile::addFolder()
 {
     const std::string& W = s_.prefs.TestFolderWord;
     std::string name = Trim(
-        services_.dialogs.input("Enter a New " + W + " Name, to be added to this list.", "Add New " + W, "")
+        InputName(services_.dialogs, "Enter a New " + W + " Name, to be added to this list.", "Add New " + W, "")
             .value_or(std::string()));
     if (!name.empty() && AddCustomerFolder(s_, services_.dialogs, name))
         folderAdded(name);
@@ -517,9 +517,8 @@ void Rtrvfile::copyFolder()
     const std::string folder = s_.browse.SelectedTestFolder;
     if (folder.empty())
         return;
-    std::string name = Trim(services_.dialogs
-                                .input("Enter a New " + W + " Name to call this copy of " + folder, "Add New " + W,
-                                       "Copy of " + folder)
+    std::string name = Trim(InputName(services_.dialogs, "Enter a New " + W + " Name to call this copy of " + folder,
+                                      "Add New " + W, "Copy of " + folder)
                                 .value_or(std::string()));
     if (!name.empty() && CopyCustomerFolder(s_, services_.dialogs, folder, name))
         folderAdded(name);
@@ -537,7 +536,7 @@ void Rtrvfile::renameFolder()
     const std::string folder = s_.browse.SelectedTestFolder;
     if (folder.empty())
         return;
-    auto answer = services_.dialogs.input("Enter a New " + W + " Name to call this " + folder, "Rename " + W, folder);
+    auto answer = InputName(services_.dialogs, "Enter a New " + W + " Name to call this " + folder, "Rename " + W, folder);
     std::string name = Trim(answer.value_or(std::string()));
     if (name.empty() || name == folder)
         return;
@@ -640,7 +639,7 @@ void Rtrvfile::closeEvent(QCloseEvent* e)
     closing_ = true;
     s_.browse.TestListOrder = chosenOrder();
     if (folders_->currentRow() >= 0)
-        s_.browse.SelectedTestFolder = programTextOf(folders_->currentItem()->text());
+        s_.browse.SelectedTestFolder = fileNameOf(folders_->currentItem()->text());
     QDialog::closeEvent(e);
 }
 

@@ -411,7 +411,7 @@ void frmFilter::printList()
     for (const std::string& folder : LibraryFolders(s_)) {
         bool chosen = searchAll_->isChecked();
         for (int i = 0; i < customers_->count() && !chosen; ++i)
-            chosen = customers_->item(i)->isSelected() && SameNameNoCase(programTextOf(customers_->item(i)->text()), folder);
+            chosen = customers_->item(i)->isSelected() && SameNameNoCase(fileNameOf(customers_->item(i)->text()), folder);
         if (chosen)
             folders.push_back(folder);
     }

@@ -182,7 +182,7 @@ void frmNewTest::buildWindow()
     auto* add = new QPushButton("Add");
     connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
     connect(folders_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (!filling_ && i >= 0) s_.comms.SelectedTestFolder = programTextOf(folders_->itemText(i));
+        if (!filling_ && i >= 0) s_.comms.SelectedTestFolder = fileNameOf(folders_->itemText(i));
     });
     grid->addWidget(folderCaption_, 1, 0);
     grid->addWidget(folders_, 1, 1);
@@ -422,8 +422,8 @@ void frmNewTest::addCustomer()
 bool frmNewTest::startNewTest()
 {
     NewTestChoices c;
-    c.fileName = programTextOf(specData0_->text());
-    c.folder = folders_->currentIndex() >= 0 ? programTextOf(folders_->currentText()) : std::string();
+    c.fileName = fileNameOf(specData0_->text());
+    c.folder = folders_->currentIndex() >= 0 ? fileNameOf(folders_->currentText()) : std::string();
     c.folderCount = folders_->count();
     c.operatorName = programTextOf(label4_->text());
     c.engineNumber = programTextOf(label5_->text());

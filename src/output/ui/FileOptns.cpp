@@ -21,8 +21,9 @@ namespace zl {
 
 namespace {
 
+// The export's path as the box shows it and as the file system spells it.
 QString exportText(const std::string& path) { return QString::fromStdString(asUtf8(path)); }
-std::string exportBytes(const QString& text) { return utf8ToCp1252(text.toStdString()); }
+std::string exportBytes(const QString& text) { return text.toStdString(); }
 
 } // namespace
 

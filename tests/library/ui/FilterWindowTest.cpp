@@ -15,6 +15,7 @@
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/ui/frmFilter.h"
+#include "support/TypedNames.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -150,6 +151,29 @@ TEST(frmFilter, PrintListNamesEveryFittingTestWithItsPath)
     EXPECT_EQ(l.reportPaths, (std::vector<std::string>{"", "", "", "Other\\gamma.cfg", "Shop\\alpha.cfg",
                                                        "Shop\\" + longName + ".cfg"}));
     EXPECT_TRUE(l.d.shown.empty());
+}
+
+// A customer chosen in the list is the folder of that name on the disk,
+// whatever its letters.
+TEST(frmFilter, PrintListSearchesTheCustomersChosen)
+{
+    FilterLibrary l;
+    for (const test::TypedName& n : test::kTypedNames)
+        l.addTest(n.disk, "alpha", "300", {}, false);
+    frmFilter w(l.s, l.fake.services, l.windows);
+    w.choose(0, "Engine Number #", kRelAfter);
+    w.condition(0).value1->setText("100");
+    for (const test::TypedName& n : test::kTypedNames) {
+        SCOPED_TRACE(n.disk);
+        w.customerList()->clearSelection();
+        const QList<QListWidgetItem*> found = w.customerList()->findItems(QString::fromUtf8(n.disk), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.front()->setSelected(true);
+        w.button("Print list of all files fitting these limits")->click();
+        ASSERT_FALSE(l.reportPaths.empty());
+        EXPECT_EQ(l.reportPaths.back(), std::string(n.disk) + "\\alpha.cfg");
+        l.reportPaths.clear();
+    }
 }
 
 } // namespace

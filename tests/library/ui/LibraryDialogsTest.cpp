@@ -27,6 +27,7 @@
 #include "library/HistoryView.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/TypedNames.h"
 #include <QTableWidget>
 
 namespace zl {
@@ -250,6 +251,49 @@ TEST(Rtrvfile, FolderCommandsRefuseUnsafeNamesAndKeepTheCurrentTestUsable)
     EXPECT_EQ(l.d.texts().back(),
               "You can not delete the Customer called Garage, as this is the Customer where the current test alpha "
               "is stored.");
+}
+
+// A name typed into the folder commands is the folder's name on the disk,
+// the Open dialog lists every test by its name as its characters, sorted as
+// its characters without regard to case, and opens the test it lists.
+TEST(Rtrvfile, TypedNamesAreTheNamesOnTheDiskAndListAsTyped)
+{
+    Library l;
+    l.d.autoOk = true;   // the messages are expected
+    l.addTest("Shop", "alpha", "300");
+    for (const test::TypedName& n : test::kTypedNames)
+        l.addTest("Shop", n.disk, "1", {}, false);
+    for (const char* name : {"\u00E9a", "\u00C9bc", "\u00D1"})
+        l.addTest("Shop", name, "1", {}, false);
+    l.openCurrent("Shop\\alpha.cfg");
+    auto w = l.openDialog();
+    l.chooseFolder(*w, "Shop");
+    EXPECT_EQ(texts(*w->fileList()),
+              (QStringList{"25\u00C2\u00B0 Run.cfg", "alpha.cfg", "Caf\u00C3\u00A9.cfg",
+                           "Gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C.cfg", "\u00C3\u00B1.cfg", "\u00E9a.cfg",
+                           "\u00C9bc.cfg", "\u00D1.cfg"}));
+    for (const test::TypedName& n : test::kTypedNames) {
+        SCOPED_TRACE(n.disk);
+        l.chooseFile(*w, (std::string(n.disk) + ".cfg").c_str());
+        EXPECT_EQ(w->chosenBar()->text(), QString::fromUtf8("Chosen File: " + std::string(n.disk) + ".cfg"));
+        EXPECT_EQ(l.s.files.WorkFilePath, std::string("Shop\\") + n.disk + ".cfg");
+
+        l.d.answerText(n.text);
+        w->addFolder();
+        EXPECT_TRUE(fs::is_directory(l.path(std::string("zlgdata/") + n.disk)));
+        EXPECT_GE(row(*w->folderList(), QString::fromUtf8(n.disk)), 0);
+    }
+    // Renaming offers the folder's name as its characters; the new name is
+    // the name typed.
+    const test::TypedName& n = test::kTypedNames[0];
+    l.chooseFolder(*w, n.disk);
+    l.d.answerText(std::string(n.text) + " 2");
+    w->renameFolder();
+    const auto asked = std::find_if(l.d.shown.rbegin(), l.d.shown.rend(), [](const test::ShownDialog& d) { return d.kind == "input"; });
+    ASSERT_NE(asked, l.d.shown.rend());
+    EXPECT_EQ(asked->name, n.text);
+    EXPECT_TRUE(fs::is_directory(l.path(std::string("zlgdata/") + n.disk + " 2")));
+    EXPECT_FALSE(fs::exists(l.path(std::string("zlgdata/") + n.disk)));
 }
 
 TEST(Rtrvfile, SaveQuestionNoOpensWithoutAHistoryRow)

@@ -18,6 +18,7 @@
 #include "library/ui/frmNewTest.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/TypedNames.h"
 
 namespace zl {
 namespace {
@@ -183,6 +184,29 @@ TEST(frmNewTest, StartHandsOverToTheDownload)
     EXPECT_EQ(f.s.specs.notes.TestNotes, "Cam swap\r\nJets one size up");
     EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
     delete w.data();
+}
+
+// The new test's name as typed, in a customer folder of such a name: the
+// test is made under exactly those names on the disk.
+TEST(frmNewTest, TypedNamesAreTheNamesOnTheDisk)
+{
+    for (const test::TypedName& n : test::kTypedNames) {
+        SCOPED_TRACE(n.disk);
+        NewTestWindowFixture f;
+        std::filesystem::create_directories(f.path(std::string("zlgdata/") + n.disk));
+        QPointer<frmNewTest> w = f.open();
+        const int folder = w->folderList()->findText(QString::fromUtf8(n.disk));
+        ASSERT_GE(folder, 0);
+        w->folderList()->setCurrentIndex(folder);
+        EXPECT_EQ(f.s.comms.SelectedTestFolder, n.disk);
+        w->fileName()->setText(QString::fromUtf8(std::string(n.disk) + ".Cfg"));
+        w->runTypeList()->setCurrentIndex(3);
+        w->show();
+        w->menuItem("mnuStartNewTest")->trigger();
+        EXPECT_EQ(f.downloads, 1);
+        EXPECT_EQ(f.s.comms.NewTestDataPath, f.path(std::string("zlgdata/") + n.disk + "/" + n.disk + ".Cfg"));
+        delete w.data();
+    }
 }
 
 // Back from Current Readings after a take the PC recorded: "Save Data?" is

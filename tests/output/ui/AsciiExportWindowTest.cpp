@@ -15,6 +15,7 @@
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/TypedNames.h"
 
 namespace zl {
 namespace {
@@ -82,6 +83,23 @@ TEST_F(AsciiWindow, APickedPathKeepsEveryCharacter)
     ASSERT_FALSE(fake.dialogs.shown.empty());
     EXPECT_EQ(asUtf8(fake.dialogs.shown.back().text), "ASCII Data File:\r\r    " + folder.file(name) + "\r\rWritten");
     w.button(1)->click();
+}
+
+// A name typed into the file name box is the exported file's name on the
+// disk, exactly ("Ã±" stays "Ã±").
+TEST_F(AsciiWindow, ATypedNameIsTheNameOnTheDisk)
+{
+    fake.dialogs.autoOk = true;
+    for (const test::TypedName& n : test::kTypedNames) {
+        SCOPED_TRACE(n.disk);
+        FileOptns w(s, fake.services, grid, fileName);
+        w.show();
+        w.fileName()->setText(QString::fromUtf8(std::string(n.disk) + ".txt"));
+        w.button(0)->click();
+        EXPECT_EQ(test::readFile(folder.file(std::string(n.disk) + ".txt")),
+                  "RPM           Corr_Tq\r\n3000          412.3\r\n");
+        w.button(1)->click();
+    }
 }
 
 TEST_F(AsciiWindow, SaveThenEmailHandsTheFileToTheEmailWindow)

@@ -29,6 +29,7 @@
 #include "calc/SplitTest.h"
 #include "calc/TrimDat.h"
 #include "graphs/GraphLegend.h"
+#include "graphs/GraphSettingsFiles.h"
 #include "graphs/GraphPrint.h"
 #include "graphs/GraphTitles.h"
 #include "graphs/TextReportPrint.h"
@@ -41,6 +42,7 @@
 #include "library/HistoryPrint.h"
 #include "library/HistoryView.h"
 #include "library/MediaCopy.h"
+#include "library/NewTest.h"
 #include "library/PathHelpers.h"
 #include "library/Restore.h"
 #include "library/SpecFile.h"
@@ -49,8 +51,10 @@
 #include "output/PrintOptions.h"
 #include "output/ReportPrint.h"
 #include "shell/ExternalDrive.h"
+#include "shell/Startup.h"
 #include "specs/SpecPrintout.h"
 #include "support/FakeServices.h"
+#include "support/TypedNames.h"
 #include "platform/QtNetwork.h"
 #include "platform/QtPrinter.h"
 #include "support/qt/MailServer.h"
@@ -181,6 +185,37 @@ struct NamesAndLetters : ::testing::Test {
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // How many files of the test's folder have each name before their
+    // extension.
+    std::map<std::string, int> filesByStem(const Named& t) const
+    {
+        std::map<std::string, int> files;
+        for (const std::string& n : folderNames(t))
+            ++files[n.substr(0, n.rfind('.'))];
+        return files;
+    }
+
+    // The current test made from `t` and split into its three runs, the
+    // second and third named `typed` + " 2" and " 3" in the input boxes.
+    void makeAndSplit(const Named& t, const std::string& typed)
+    {
+        make(t);
+        int runs = 0;
+        ReadLapFile(s, d, runs);
+        ASSERT_EQ(runs, 3);
+        SplitWindows windows;
+        windows.buildResultsSummary = [] {};
+        d.answer(MsgAnswer::Yes);
+        for (const char* n : {" 2", " 3"}) {
+            d.answerText(typed + n);
+            d.answer(MsgAnswer::OK);
+        }
+        d.answer(MsgAnswer::OK);
+        d.autoOk = true;
+        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
+        d.autoOk = false;
     }
 };
 
@@ -452,27 +487,13 @@ TEST_F(NamesAndLetters, SplitWritesEveryNewTestAndCutsTheFilesWhereTheyAre)
 {
     for (const Named& t : kCorpus) {
         SCOPED_TRACE(std::string(t.folder) + "/" + t.stem + t.ext[0]);
-        make(t);
-        int runs = 0;
-        ReadLapFile(s, d, runs);
-        ASSERT_EQ(runs, 3);
-        SplitWindows windows;
-        windows.buildResultsSummary = [] {};
         // The new tests' names as typed: a Windows-1252 letter and a
         // character beyond it.
         const std::string typed = "L\xE4uf \u2713";
-        d.answer(MsgAnswer::Yes);
-        for (const char* n : {" 2", " 3"}) {
-            d.answerText(typed + n);
-            d.answer(MsgAnswer::OK);
-        }
-        d.answer(MsgAnswer::OK);
-        d.autoOk = true;
-        ASSERT_TRUE(OfferSplitTest(s, d, runs, windows));
-        d.autoOk = false;
-        std::map<std::string, int> files;   // by the name before its extension
-        for (const std::string& n : folderNames(t))
-            ++files[n.substr(0, n.rfind('.'))];
+        makeAndSplit(t, typed);
+        if (HasFatalFailure())
+            return;
+        std::map<std::string, int> files = filesByStem(t);
         EXPECT_EQ(files[t.stem], 4) << "its three files cut in place and the whole recording kept beside them";
         for (const char* n : {" 2", " 3"})
             EXPECT_EQ(files["L\u00E4uf \u2713" + std::string(n)], 3) << n;
@@ -481,6 +502,55 @@ TEST_F(NamesAndLetters, SplitWritesEveryNewTestAndCutsTheFilesWhereTheyAre)
         fs::remove_all(home.file(std::string("zlgdata/") + t.folder));
         d.shown.clear();
     }
+}
+
+// A name typed into an input box is the name on the disk, exactly: the
+// tests a split makes, a new customer folder, a graph format's file. A
+// test's name goes back to the disk as it was: the name the Save dialog
+// offers, the test found again in the program's own folder at start-up.
+TEST_F(NamesAndLetters, TypedNamesAreTheNamesOnTheDisk)
+{
+    const Named& t = kCorpus[1];   // its name holds "\u00C3\u00B1" too
+    for (const test::TypedName& n : test::kTypedNames) {
+        SCOPED_TRACE(n.disk);
+        makeAndSplit(t, n.text);
+        if (HasFatalFailure())
+            return;
+        std::map<std::string, int> files = filesByStem(t);
+        for (const char* k : {" 2", " 3"})
+            EXPECT_EQ(files[n.disk + std::string(k)], 3) << k;
+        const std::string folder = home.file(std::string("zlgdata/") + t.folder + "/");
+        EXPECT_EQ(s.test.CurrentTestName, n.text + std::string(" 3.CFG"));
+        EXPECT_EQ(s.test.CurrentTestPath, folder + n.disk + " 3.CFG");
+
+        d.answerText(n.text);
+        ASSERT_TRUE(AddCustomerFolder(s, d));
+        EXPECT_TRUE(fs::is_directory(home.file(std::string("zlgdata/") + n.disk)));
+        EXPECT_EQ(s.comms.SelectedTestFolder, n.disk);
+
+        d.answerText(n.text);
+        ASSERT_TRUE(SaveNamedSettings(s, d, kGraphFormatsFolder, "Graph Format", "format\r\n"));
+        EXPECT_EQ(readFile(home.file(std::string(kGraphFormatsFolder) + "/" + n.disk)), "format\r\n");
+
+        fs::remove_all(home.file(std::string("zlgdata/") + t.folder));
+        fs::remove_all(home.file(std::string("zlgdata/") + n.disk));
+        d.shown.clear();
+    }
+
+    make(t);
+    s.files.SpecFileKind = 0;
+    s.files.UseAdvancedDialog = 1;
+    s.files.SaveMode = 3;
+    d.answerCancel();
+    SaveFile(s, d);
+    ASSERT_FALSE(d.shown.empty());
+    EXPECT_EQ(d.shown.back().kind, "save");
+    EXPECT_EQ(d.shown.back().name, std::string(t.stem) + t.ext[0]);
+
+    s.history.HistFile[0] = std::string("/gone/old/") + t.folder + "/" + t.stem + t.ext[0];
+    s.test.CurrentTestPath.clear();
+    ChooseCurrentTest(s, d);
+    EXPECT_EQ(s.test.CurrentTestPath, file(t, 0));
 }
 
 // Backed up, lost and restored one test at a time: each comes back with its
