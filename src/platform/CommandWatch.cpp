@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "core/StepGate.h"
+#include "platform/EscapeKey.h"
 #include "platform/WindowPlace.h"
 
 namespace zl {
@@ -118,6 +119,14 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 }
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
+{
+    EscapePastMenuBar escape(receiver, e);
+    const bool done = deliver(receiver, e);
+    escape.delivered([this](QObject* to, QEvent* again) { return deliver(to, again); });
+    return done;
+}
+
+bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 {
     if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
         PlaceOnFirstShow(*static_cast<QWidget*>(receiver));

@@ -40,6 +40,8 @@ private:
         QPointer<QWidget> window;
         size_t commands;   // the commands running when it was shown
     };
+    // Delivers `e`, as a command of its window where it is one.
+    bool deliver(QObject* receiver, QEvent* e);
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
