@@ -129,7 +129,7 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
 bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 {
     if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
-        PlaceOnFirstShow(*static_cast<QWidget*>(receiver));
+        PlaceOnFirstShow(*static_cast<QWidget*>(receiver), commanding_.empty() ? nullptr : commanding_.back().data());
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
@@ -157,7 +157,10 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
-    return QApplication::notify(receiver, e);
+    commanding_.emplace_back(window);
+    const bool done = QApplication::notify(receiver, e);
+    commanding_.pop_back();
+    return done;
 }
 
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)

@@ -51,6 +51,9 @@ private:
     StepGate* gate_ = nullptr;
     std::vector<ModalWindow> modal_;
     std::vector<const QObject*> watched_;
+    // The windows whose commands run, the innermost last: a window shown
+    // meanwhile is opened from the innermost.
+    std::vector<QPointer<QWidget>> commanding_;
 };
 
 // While it lives, the commands of the program's windows are marked on

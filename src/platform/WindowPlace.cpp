@@ -72,7 +72,7 @@ void PlaceOverArea(QWidget& window, const QWidget& area)
     window.move(onScreen(at, size, area));
 }
 
-void PlaceOnFirstShow(QWidget& window)
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom)
 {
     if (!window.isWindow() || window.property(kPlacedProperty).toBool())
         return;
@@ -83,7 +83,7 @@ void PlaceOnFirstShow(QWidget& window)
     window.setProperty(kPlacedProperty, true);
     const QWidget* parent = window.parentWidget();
     QWidget* owner = parent ? parent->window() : nullptr;
-    QWidget* from = activeOther(window);
+    QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
     window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(from ? from : owner)));
     // A window of its own (no parent, or one not on the screen) is placed
     // by the window it was opened from.

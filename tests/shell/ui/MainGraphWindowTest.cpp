@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QPointer>
@@ -75,13 +77,23 @@ TEST(MainGraphWindow, CurrentReadingsOpensClearOfTheGraphWindowsMenus)
     frmGraphx* g = w.graphWindow();
     ASSERT_NE(g, nullptr);
     // The graph window a little smaller than the main window, as a user
-    // may leave it: the readings do not take its place.
+    // may leave it: the readings do not take its place. The window system
+    // has not told the graph window active (back from a message, a window
+    // system without a window manager): the item's command says where the
+    // readings were opened from.
     g->setGeometry(40, 60, 900, 640);
-    g->activateWindow();
-    QApplication::setActiveWindow(g);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(g));
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
 
-    g->menuItem("mnuCurrentReadings")->trigger();
+    QAction* item = g->menuItem("mnuCurrentReadings");
+    QMenu* view = nullptr;
+    for (QObject* o : item->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) view = m;
+    ASSERT_NE(view, nullptr);
+    QMenuBar* bar = g->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(view->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
     QApplication::processEvents();
     QWidget* readings = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -51,18 +51,25 @@ void showActive(QWidget& w)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
+// A logger test whose screens' questions are answered No (no check of the
+// box) and messages OK.
+void answerQuietly(test::SpecScreenFolder& f)
+{
+    f.spec(kSpecLogger, 0) = " 2";
+    f.s.dat.DatIsV2 = 1;
+    f.fake.dialogs.autoOk = true;
+    f.fake.dialogs.onShow = [&f](const test::ShownDialog& d) {
+        if (d.buttons != MsgButtons::OK)
+            f.fake.dialogs.answer(MsgAnswer::No);
+    };
+}
+
 TEST(EscapeKey, AnOpenListClosesFirstThenTheSpecScreenLeaves)
 {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.window);
         test::SpecScreenFolder f;
-        f.spec(kSpecLogger, 0) = " 2";
-        f.s.dat.DatIsV2 = 1;
-        f.fake.dialogs.autoOk = true;
-        f.fake.dialogs.onShow = [&f](const test::ShownDialog& d) {
-            if (d.buttons != MsgButtons::OK)
-                f.fake.dialogs.answer(MsgAnswer::No);   // no check of the box
-        };
+        answerQuietly(f);
         const std::string fileBefore = test::readFile(f.cfg);
         std::unique_ptr<SpecScreen> w = row.make(f.s, f.fake.services);
         showActive(*w);
@@ -103,13 +110,7 @@ TEST(EscapeKey, AfterAClosedMenuOneEscapeLeavesTheSpecScreen)
     for (const bool focused : {true, false}) {
         SCOPED_TRACE(std::string(row.window) + (focused ? ", a control focused" : ", no control focused"));
         test::SpecScreenFolder f;
-        f.spec(kSpecLogger, 0) = " 2";
-        f.s.dat.DatIsV2 = 1;
-        f.fake.dialogs.autoOk = true;
-        f.fake.dialogs.onShow = [&f](const test::ShownDialog& d) {
-            if (d.buttons != MsgButtons::OK)
-                f.fake.dialogs.answer(MsgAnswer::No);
-        };
+        answerQuietly(f);
         std::unique_ptr<SpecScreen> w = row.make(f.s, f.fake.services);
         showActive(*w);
         if (!focused && QApplication::focusWidget())
@@ -135,11 +136,6 @@ TEST(EscapeKey, AfterAClosedMenuOneEscapeLeavesTheSpecScreen)
         QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_TRUE(w->unloaded()) << "one Escape after the menu closed did not leave the screen";
-        if (!w->unloaded()) {
-            // Where did the key go instead?
-            QWidget* to = QApplication::focusWidget();
-            ADD_FAILURE() << "the key went to " << (to ? to->metaObject()->className() : "no control");
-        }
     }
 }
 
