@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "core/StepGate.h"
+#include "platform/EscapeKey.h"
 #include "platform/WindowPlace.h"
 
 namespace zl {
@@ -119,8 +120,16 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
+    EscapePastMenuBar escape(receiver, e);
+    const bool done = deliver(receiver, e);
+    escape.delivered([this](QObject* to, QEvent* again) { return deliver(to, again); });
+    return done;
+}
+
+bool CommandApplication::deliver(QObject* receiver, QEvent* e)
+{
     if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
-        PlaceOnFirstShow(*static_cast<QWidget*>(receiver));
+        PlaceOnFirstShow(*static_cast<QWidget*>(receiver), commanding_.empty() ? nullptr : commanding_.back().data());
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
@@ -148,7 +157,10 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
-    return QApplication::notify(receiver, e);
+    commanding_.emplace_back(window);
+    const bool done = QApplication::notify(receiver, e);
+    commanding_.pop_back();
+    return done;
 }
 
 size_t CommandApplication::commandsBelow(const QObject* window)

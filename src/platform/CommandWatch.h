@@ -45,6 +45,8 @@ private:
         QPointer<QWidget> window;
         size_t commands;   // the commands running when it was shown
     };
+    // Delivers `e`, as a command of its window where it is one.
+    bool deliver(QObject* receiver, QEvent* e);
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
@@ -54,6 +56,9 @@ private:
     StepGate* gate_ = nullptr;
     std::vector<ModalWindow> modal_;
     std::vector<const QObject*> watched_;
+    // The windows whose commands run, the innermost last: a window shown
+    // meanwhile is opened from the innermost.
+    std::vector<QPointer<QWidget>> commanding_;
 };
 
 // While it lives, the commands of the program's windows are marked on

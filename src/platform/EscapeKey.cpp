@@ -1,7 +1,12 @@
 #include "platform/EscapeKey.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVariant>
 
 namespace zl {
 
@@ -12,6 +17,85 @@ bool LeaveOnEscape(const QKeyEvent* e, const std::function<void()>& leave)
     if (!QApplication::activePopupWidget() && leave)
         leave();
     return true;
+}
+
+namespace {
+
+// Set on a menu bar that holds the keyboard because its menu was closed on
+// Escape.
+constexpr const char* kHeldAfterMenuProperty = "zlHeldAfterMenuEscape";
+
+bool plainEscape(const QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+// The menu bar a menu drops down from, if any.
+QMenuBar* barOf(const QMenu* menu)
+{
+    for (QObject* o : menu->menuAction()->associatedObjects())
+        if (auto* bar = qobject_cast<QMenuBar*>(o))
+            return bar;
+    return nullptr;
+}
+
+EscapePastMenuBar::EscapePastMenuBar(QObject* receiver, QEvent* e)
+{
+    if (!receiver || !receiver->isWidgetType())
+        return;
+    auto* w = static_cast<QWidget*>(receiver);
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+        if (plainEscape(e) && !QApplication::activePopupWidget()) {
+            kind_ = bar->property(kHeldAfterMenuProperty).toBool() ? Kind::BarLettingGo : Kind::BarEscape;
+            bar_ = bar;
+            window_ = bar->window();
+        }
+        const bool left = e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress ||
+                          (e->type() == QEvent::FocusOut &&
+                           (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason ||
+                            static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason));
+        if (left)
+            bar->setProperty(kHeldAfterMenuProperty, false);
+        return;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && plainEscape(e)) {
+        if (QMenuBar* bar = barOf(menu)) {
+            kind_ = Kind::MenuClosing;
+            menu_ = menu;
+            bar_ = bar;
+        }
+    }
+}
+
+void EscapePastMenuBar::delivered(const std::function<bool(QObject*, QEvent*)>& deliver)
+{
+    if (!bar_)
+        return;
+    if (kind_ == Kind::MenuClosing) {
+        // The bar holds the keyboard now, whether or not its window is
+        // active yet (the window system may tell it later).
+        if (!menu_ || !menu_->isVisible())
+            bar_->setProperty(kHeldAfterMenuProperty, true);
+        return;
+    }
+    // The bar has let go of the keyboard; where no control had it before,
+    // the bar would keep the focus and take every later Escape: the window
+    // takes it back.
+    if (bar_->hasFocus() && window_)
+        window_->setFocus(Qt::OtherFocusReason);
+    if (kind_ != Kind::BarLettingGo || !window_ || !window_->isVisible())
+        return;
+    // The key goes where it would have gone had the bar not held the
+    // keyboard.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QWidget* focus = window_->focusWidget();
+    QWidget* to = focus && focus != bar_ && focus->isVisible() ? focus : window_.data();
+    deliver(to, &again);
 }
 
 } // namespace zl

@@ -5,7 +5,12 @@
 
 #include <functional>
 
+#include <QPointer>
+
+class QEvent;
 class QKeyEvent;
+class QObject;
+class QWidget;
 
 namespace zl {
 
@@ -13,5 +18,26 @@ namespace zl {
 // (an open list or menu) is up, which the key is for. True when the key was
 // that Escape (the handler then passes it on no further).
 bool LeaveOnEscape(const QKeyEvent* e, const std::function<void()>& leave);
+
+// A menu of the menu bar closed on Escape leaves the bar holding the
+// keyboard (its menus chosen with the arrow keys); the next Escape lets go
+// of the bar and goes on to the window as well, so that one Escape after the
+// menu has closed leaves a window as it does when no menu was opened. An
+// Escape after the Alt key alone only lets go of the bar. A bar that lets
+// go of the keyboard where no control had it before gives the focus to its
+// window, so that it takes no later Escape.
+//
+// For the application's event delivery: made before an event is delivered,
+// `delivered` after it has been, with the application's delivery (the
+// Escape passed on is a command of its window once the bar's has ended).
+class EscapePastMenuBar {
+public:
+    EscapePastMenuBar(QObject* receiver, QEvent* e);
+    void delivered(const std::function<bool(QObject*, QEvent*)>& deliver);
+
+private:
+    enum class Kind { None, MenuClosing, BarEscape, BarLettingGo } kind_ = Kind::None;
+    QPointer<QWidget> menu_, bar_, window_;
+};
 
 } // namespace zl

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QToolBar>
 #include <QVariant>
@@ -18,6 +19,15 @@ namespace zl {
 namespace {
 
 constexpr const char* kPlacedProperty = "zlFirstPlaced";
+constexpr const char* kOpenerProperty = "zlOpener";
+
+// The window the user works in as `window` first shows, when that is
+// another window of the program on the screen.
+QWidget* activeOther(const QWidget& window)
+{
+    QWidget* from = QApplication::activeWindow();
+    return from && from != &window && from->isVisible() ? from : nullptr;
+}
 
 // The owner's menu bar and tool bars, on the screen.
 std::vector<QRect> ownerBars(const QWidget& owner)
@@ -62,7 +72,7 @@ void PlaceOverArea(QWidget& window, const QWidget& area)
     window.move(onScreen(at, size, area));
 }
 
-void PlaceOnFirstShow(QWidget& window)
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom)
 {
     if (!window.isWindow() || window.property(kPlacedProperty).toBool())
         return;
@@ -72,24 +82,27 @@ void PlaceOnFirstShow(QWidget& window)
     }
     window.setProperty(kPlacedProperty, true);
     const QWidget* parent = window.parentWidget();
-    const QWidget* owner = parent ? parent->window() : nullptr;
+    QWidget* owner = parent ? parent->window() : nullptr;
+    QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
+    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(from ? from : owner)));
+    // A window of its own (no parent, or one not on the screen) is placed
+    // by the window it was opened from.
+    if (!owner || !owner->isVisible())
+        owner = from;
     if (!owner || owner == &window || !owner->isVisible())
         return;
     const QSize size = window.frameGeometry().size().expandedTo(window.size());
     if (size.width() >= 0.9 * owner->width() && size.height() >= 0.9 * owner->height())
         return;
-    // The window the user opened it from, when that is not its parent (a
-    // window kept by the main window, opened from the graph window's menu),
-    // keeps its menus in reach as well.
-    const QWidget* from = QApplication::activeWindow();
-    if (from == &window || (from && !from->isVisible()))
-        from = nullptr;
     if (!window.testAttribute(Qt::WA_Moved) && !qobject_cast<const QDialog*>(&window)) {
         const auto* main = qobject_cast<const QMainWindow*>(owner);
         PlaceOverArea(window, main && main->centralWidget() ? *main->centralWidget() : *owner);
     }
     const QRect mine(window.pos(), size);
     std::vector<QRect> bars = ownerBars(*owner);
+    // The window the user opened it from, when that is not its parent (a
+    // window kept by the main window, opened from the graph window's menu),
+    // keeps its menus in reach as well.
     if (from && from != owner)
         for (const QRect& bar : ownerBars(*from))
             bars.push_back(bar);
@@ -99,6 +112,15 @@ void PlaceOnFirstShow(QWidget& window)
             below = std::max(below, bar.bottom() + 1);
     if (below != mine.top())
         window.move(onScreen(QPoint(mine.left(), below), size, *owner));
+}
+
+QWidget* OpenerOf(const QWidget& window)
+{
+    const QVariant v = window.property(kOpenerProperty);
+    if (v.isValid())
+        return v.value<QPointer<QWidget>>().data();
+    const QWidget* parent = window.parentWidget();
+    return parent && parent->window() != &window ? parent->window() : nullptr;
 }
 
 } // namespace zl

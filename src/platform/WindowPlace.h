@@ -17,11 +17,22 @@ void PlaceOverArea(QWidget& window, const QWidget& area);
 
 // Where every window opened by another one first shows (the application
 // calls it as a window's first showing starts): a window no code placed
-// goes over its owner's working area as PlaceOverArea puts it; one placed
+// goes over its owner's working area as PlaceOverArea puts it (a window
+// without a parent on the screen counts the window it was opened from, the
+// active one, as its owner); one placed
 // (a dialog centred on its owner, a window moved before its showing) that
 // would cover its owner's menu bar or a tool bar moves down below them. A
 // window as large as its owner, or nearly, takes the owner's place and
 // stays where it is; pop-ups and tool tips are left alone.
-void PlaceOnFirstShow(QWidget& window);
+// `openedFrom`: the window whose command shows it, where the application
+// knows one; else the active window counts.
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom = nullptr);
+
+// The window `window` was opened from, as its first showing started: the
+// window whose command showed it, or the window the user worked in then
+// (Current Readings kept by the main window and opened from the graph
+// window's menu: the graph window), else the window of its parent; nullptr for a window opened from none, or when that
+// window has gone.
+QWidget* OpenerOf(const QWidget& window);
 
 } // namespace zl

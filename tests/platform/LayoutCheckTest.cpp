@@ -313,16 +313,33 @@ private:
     int pixels_;
 };
 
+// A caption drawn below the smallest readable size fails, and so does one
+// shrunk below its control's own font to fit, down to the smallest size
+// exactly; drawn in its control's font it passes.
 TEST(WindowCheck, TextDrawnBelowTheSmallestReadableSizeFails)
 {
-    for (int pixels : {7, 8}) {
+    const QString caption = "\"4 chassis dyno - through the gears #1\" is drawn";
+    struct Case {
+        int pixels;
+        const char* fault;
+    } cases[] = {{7, "7.0 px high, below the smallest readable 8 px"},
+                 {8, "8.0 px high in Pane, shrunk below the 13.0 px of its font"},
+                 {12, "12.0 px high in Pane, shrunk below the 13.0 px of its font"},
+                 {13, nullptr}};
+    for (const Case& c : cases) {
         QWidget window;
-        window.resize(300, 60);
+        window.resize(400, 60);
         auto* l = new QVBoxLayout(&window);
-        l->addWidget(new CaptionPane(pixels));
+        auto* pane = new CaptionPane(c.pixels);
+        QFont font = pane->font();
+        font.setPixelSize(13);
+        pane->setFont(font);
+        l->addWidget(pane);
         const auto faults = test::WindowLayoutFaults(window);
-        EXPECT_EQ(anyHolds(faults, "\"4 chassis dyno - through the gears #1\" is drawn 7.0 px high"), pixels == 7)
-            << pixels << joined(faults);
+        if (c.fault)
+            EXPECT_TRUE(anyHolds(faults, (caption + " " + c.fault).toStdString())) << c.pixels << joined(faults);
+        else
+            EXPECT_FALSE(anyHolds(faults, "is drawn")) << c.pixels << joined(faults);
     }
     // A caption set in points: 5 points are under 7 px.
     QWidget window;
@@ -461,6 +478,50 @@ TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
     // One that takes the owner's place is where the user works next.
     child.setGeometry(0, 0, 800, 600);
     EXPECT_FALSE(anyHolds(test::WindowLayoutFaults(child), "opens over")) << joined(test::WindowLayoutFaults(child));
+}
+
+// A window kept by one window and opened from another (Current Readings
+// kept by the main window, opened from the graph window's menu) keeps clear
+// of the menus of the window it was opened from as well as its owner's.
+TEST(WindowCheck, AWindowOverTheMenusOfTheWindowItWasOpenedFromFails)
+{
+    QMainWindow owner, from;
+    for (QMainWindow* w : {&owner, &from}) {
+        w->menuBar()->addMenu("File");
+        auto* central = new QWidget;
+        auto* strip = new QWidget(central);
+        strip->setObjectName(w == &from ? "FromStrip" : "OwnerStrip");
+        strip->setProperty("toolBar", true);
+        strip->setGeometry(0, 0, 600, 30);
+        w->setCentralWidget(central);
+        w->show();
+    }
+    owner.setGeometry(0, 0, 800, 600);
+    from.setGeometry(100, 200, 800, 500);
+    from.activateWindow();
+    QApplication::setActiveWindow(&from);
+    QApplication::processEvents();
+    QWidget child(&owner, Qt::Window);
+    child.resize(200, 100);
+    child.show();
+    QApplication::processEvents();
+    QWidget* strip = from.findChild<QWidget*>("FromStrip");
+    const int menuTop = from.menuBar()->mapToGlobal(QPoint(0, 0)).y();
+    const int stripBottom = strip->mapToGlobal(QPoint(0, strip->height())).y();
+    EXPECT_EQ(test::OverOpenerFaults(child), std::vector<std::string>{}) << "placed over the opener's bars";
+    for (int y : {menuTop, stripBottom - 10, stripBottom + 40}) {
+        child.move(300, y);
+        QApplication::processEvents();
+        const auto faults = test::WindowLayoutFaults(child);
+        const bool over = child.mapToGlobal(QPoint(0, 0)).y() < stripBottom;
+        EXPECT_EQ(anyHolds(faults, "opens over the tool bar FromStrip of QMainWindow, the window it was opened from"),
+                  over)
+            << y << joined(faults);
+        EXPECT_EQ(anyHolds(faults, "opens over the menu bar of QMainWindow"),
+                  child.mapToGlobal(QPoint(0, 0)).y() < from.menuBar()->mapToGlobal(QPoint(0, from.menuBar()->height())).y())
+            << y << joined(faults);
+        EXPECT_FALSE(anyHolds(faults, "its owner's")) << y << joined(faults);
+    }
 }
 
 TEST(WindowCheck, AControlOverWhereTheUserIsToldToClickFails)

@@ -249,6 +249,9 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     // Not shown: the torque method (chosen by its menu) and the channel list.
     addText(kTorqueMethodItem, o, 8, 0)->hide();
     addChoice(kDynoChannelListItem, o, 8, 1)->hide();
+    // The rows at their own height, one under the other: the room the frame
+    // has over (beside the taller inertia table) stays below them.
+    o->setRowStretch(9, 1);
     top->addWidget(frame3D2_, 0, 1);
 
     frame3D8_ = new QGroupBox("Torque Arm Dyno Specs");

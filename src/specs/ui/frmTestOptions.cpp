@@ -97,6 +97,9 @@ frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows 
         else
             addText(item, tg, row, 1, item == kTestNoteItem ? 20 : 30);
     }
+    // The rows at their own height, one under the other, as in the Weather
+    // frame beside it: the room the frame has over stays below them.
+    tg->setRowStretch(row, 1);
     top->addWidget(test, 0, 1);
 
     vehicleFrame_ = new QGroupBox("Test Vehicle Summary");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include "graphs/ui/frmGraphColors.h"
 #include "shell/ui/frmPref.h"
 #include "shell/ui/frmMain.h"
+#include "platform/WindowPlace.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace zl {
@@ -58,6 +61,56 @@ TEST(MainGraphWindow, TroubleshootGraphsTheCurrentTestAgainstTime)
     EXPECT_EQ(s.test.CurrentTestPath, t.cfg);
 }
 
+
+// Current Readings, kept by the main window, opened from the graph window's
+// menu: it opens clear of the graph window's menu bar and tool bar, the
+// window it was opened from, as well as of the main window's.
+TEST(MainGraphWindow, CurrentReadingsOpensClearOfTheGraphWindowsMenus)
+{
+    test::GeneratedDynoTest t(2);
+    t.fake.dialogs.autoOk = true;
+    t.fake.dialogs.allowUnusedAnswers("the readings' messages on a test with no logger at hand");
+    const auto main = MainWindowOn(t);
+    frmMain& w = *main;
+    w.findChild<QPushButton*>("Command8")->click();
+    QApplication::processEvents();
+    frmGraphx* g = w.graphWindow();
+    ASSERT_NE(g, nullptr);
+    // The graph window a little smaller than the main window, as a user
+    // may leave it: the readings do not take its place. The window system
+    // has not told the graph window active (back from a message, a window
+    // system without a window manager): the item's command says where the
+    // readings were opened from.
+    g->setGeometry(40, 60, 900, 640);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+
+    QAction* item = g->menuItem("mnuCurrentReadings");
+    QMenu* view = nullptr;
+    for (QObject* o : item->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) view = m;
+    ASSERT_NE(view, nullptr);
+    QMenuBar* bar = g->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+    ASSERT_TRUE(view->isVisible());
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
+    QApplication::processEvents();
+    QWidget* readings = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "Current Readings") readings = top;
+    ASSERT_NE(readings, nullptr);
+    EXPECT_EQ(OpenerOf(*readings), g);
+    EXPECT_EQ(test::OverOpenerFaults(*readings), std::vector<std::string>{});
+    // Put over the graph window's menus, the window check sees it.
+    readings->move(readings->x(), g->geometry().top());
+    QApplication::processEvents();
+    const auto faults = test::OverOpenerFaults(*readings);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults.front().find("menu bar of frmGraphx, the window it was opened from"), std::string::npos)
+        << faults.front();
+    readings->close();
+    QApplication::processEvents();
+}
 
 TEST(MainGraphWindow, TheCurrentTestsCommentEditedOnTheGraphIsKept)
 {

@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -48,18 +51,25 @@ void showActive(QWidget& w)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
+// A logger test whose screens' questions are answered No (no check of the
+// box) and messages OK.
+void answerQuietly(test::SpecScreenFolder& f)
+{
+    f.spec(kSpecLogger, 0) = " 2";
+    f.s.dat.DatIsV2 = 1;
+    f.fake.dialogs.autoOk = true;
+    f.fake.dialogs.onShow = [&f](const test::ShownDialog& d) {
+        if (d.buttons != MsgButtons::OK)
+            f.fake.dialogs.answer(MsgAnswer::No);
+    };
+}
+
 TEST(EscapeKey, AnOpenListClosesFirstThenTheSpecScreenLeaves)
 {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.window);
         test::SpecScreenFolder f;
-        f.spec(kSpecLogger, 0) = " 2";
-        f.s.dat.DatIsV2 = 1;
-        f.fake.dialogs.autoOk = true;
-        f.fake.dialogs.onShow = [&f](const test::ShownDialog& d) {
-            if (d.buttons != MsgButtons::OK)
-                f.fake.dialogs.answer(MsgAnswer::No);   // no check of the box
-        };
+        answerQuietly(f);
         const std::string fileBefore = test::readFile(f.cfg);
         std::unique_ptr<SpecScreen> w = row.make(f.s, f.fake.services);
         showActive(*w);
@@ -87,6 +97,45 @@ TEST(EscapeKey, AnOpenListClosesFirstThenTheSpecScreenLeaves)
         QApplication::processEvents();
         EXPECT_TRUE(w->unloaded()) << "Escape with the list closed did not leave the screen";
         EXPECT_TRUE(test::readFile(f.cfg) == fileBefore);
+    }
+}
+
+// A menu of the menu bar opened with the mouse takes the first Escape and
+// closes; the next one leaves the screen (the menu bar keeps no hold of the
+// keyboard once its menu has closed), whether a control had the keyboard
+// before or none had (back from a message shown as the screen opened).
+TEST(EscapeKey, AfterAClosedMenuOneEscapeLeavesTheSpecScreen)
+{
+    for (const Row& row : kRows)
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(std::string(row.window) + (focused ? ", a control focused" : ", no control focused"));
+        test::SpecScreenFolder f;
+        answerQuietly(f);
+        std::unique_ptr<SpecScreen> w = row.make(f.s, f.fake.services);
+        showActive(*w);
+        if (!focused && QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        QMenuBar* bar = w->menuBar();
+        QAction* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->isVisible() && a->isEnabled()) {
+                menu = a;
+                break;
+            }
+        if (!menu)
+            continue;   // a bar of commands only: nothing drops down
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "the menu did not open";
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is still open";
+        EXPECT_FALSE(w->unloaded()) << "Escape on the open menu left the screen";
+
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->unloaded()) << "one Escape after the menu closed did not leave the screen";
     }
 }
 

@@ -17,7 +17,12 @@
 // than the least contrast of a text (3:1, core/ColourContrast.h) on its background,
 // disabled or not; and each value box of a form (a text box, a choice or a
 // value drawn in a sunken panel, in a grid layout's column of three or
-// more) taller or shorter than the others of its column. A window is also tried as a 1024 x 768 screen shows it:
+// more) taller or shorter than the others of its column, or set further
+// from the row above it than the others of its column are; each text drawn
+// below the smallest readable size, or below the font of the control that
+// draws it (a caption shrunk to fit); and a window lying over the menu bar
+// or a tool bar of its owner or of the window it was opened from, whatever
+// its parent (every window's first showing is checked for that as well). A window is also tried as a 1024 x 768 screen shows it:
 // it fails when it opened larger than the room below a title bar there
 // (1024 x 738), when it cannot be made that small, or when a control it
 // showed whole lies off the window or is cut or covered at that size; and
@@ -57,6 +62,9 @@ struct PrintRecord;
 
 // What is wrong in `window` as it stands, one line each ("" when nothing).
 std::vector<std::string> WindowLayoutFaults(QWidget& window);
+// Where `window` lies over the menu bar or a tool bar of its owner or of
+// the window it was opened from, one line each (none when it does not).
+std::vector<std::string> OverOpenerFaults(const QWidget& window);
 // What is wrong on the recorded pages.
 std::vector<std::string> PrintoutFaults(const PrintRecord& record);
 

@@ -3,6 +3,7 @@
 // contents of scroll areas under a scroll bar, grids short of their edge.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -45,6 +46,7 @@
 
 #include "core/ColourContrast.h"
 #include "platform/ProgramFonts.h"
+#include "platform/WindowPlace.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/WindowOpenings.h"
 
@@ -407,32 +409,66 @@ bool valueBox(const QWidget* w)
            l->frameShape() != QFrame::HLine && l->frameShape() != QFrame::VLine;
 }
 
-// The rows of a form (a grid of captions and value boxes) are one height:
-// a value box squashed or stretched against the others of its column.
+// The rows of a form (a grid of captions and value boxes) are one height
+// and evenly spaced: a value box squashed or stretched against the others
+// of its column, or a row set further from (or nearer to) the next one than
+// the other rows of its column are from theirs.
 void checkRowHeights(Faults& f, const QWidget* w)
 {
     auto* grid = qobject_cast<const QGridLayout*>(w->layout());
     if (!grid)
         return;
-    std::map<int, std::vector<const QWidget*>> columns;
+    // Per column, its value boxes by row.
+    std::map<int, std::map<int, const QWidget*>> columns;
     for (int i = 0; i < grid->count(); ++i) {
         QWidget* box = grid->itemAt(i)->widget();
         int row = 0, column = 0, rows = 0, spanned = 0;
         grid->getItemPosition(i, &row, &column, &rows, &spanned);
         if (box && rows == 1 && box->isVisibleTo(w) && valueBox(box))
-            columns[column].push_back(box);
+            columns[column][row] = box;
     }
-    for (const auto& [column, boxes] : columns) {
-        if (boxes.size() < 3)
+    auto usualOf = [](std::vector<int> values) {
+        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    for (const auto& [column, byRow] : columns) {
+        if (byRow.size() < 3)
             continue;
         std::vector<int> heights;
-        for (const QWidget* b : boxes)
+        for (const auto& [row, b] : byRow)
             heights.push_back(b->height());
-        std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
-        const int usual = heights[heights.size() / 2];
-        for (const QWidget* b : boxes)
+        const int usual = usualOf(heights);
+        for (const auto& [row, b] : byRow)
             if (std::abs(b->height() - usual) > std::max(4, usual / 5))
                 f.line(QString("%1 is %2 px tall in a column of %3 px rows").arg(describe(b)).arg(b->height()).arg(usual));
+        // The spacing from each row's box to the next one's, where both
+        // rows are next to each other.
+        std::vector<std::pair<const QWidget*, int>> pitches;
+        for (auto it = byRow.begin(); std::next(it) != byRow.end(); ++it)
+            if (std::next(it)->first == it->first + 1)
+                pitches.emplace_back(std::next(it)->second,
+                                     std::next(it)->second->geometry().center().y() - it->second->geometry().center().y());
+        if (pitches.size() < 2)
+            continue;
+        std::vector<int> spans;
+        for (const auto& [b, pitch] : pitches)
+            spans.push_back(pitch);
+        const int pitch = usualOf(spans);
+        // Rows pulled apart by the room of their frame: more room between
+        // the boxes than a box is tall.
+        if (pitch > 2 * usual) {
+            f.line(QString("%1: its rows lie %2 px apart, more than twice their %3 px")
+                       .arg(describe(pitches.front().first))
+                       .arg(pitch)
+                       .arg(usual));
+            continue;
+        }
+        for (const auto& [b, span] : pitches)
+            if (std::abs(span - pitch) > std::max(3, pitch / 10))
+                f.line(QString("%1 lies %2 px below the row above it in a column of rows %3 px apart")
+                           .arg(describe(b))
+                           .arg(span)
+                           .arg(pitch));
     }
 }
 
@@ -862,38 +898,62 @@ void tryOnTheSmallScreen(Faults& f, QWidget& window)
 
 // ---- over its owner ----------------------------------------------------------------
 
-// A window opened by another one leaves its owner's menu bar and tool bars
-// (a QToolBar, or a strip of buttons whose "toolBar" property is true) in
-// sight and in reach, unless it takes the owner's place.
+// A window opened by another one leaves the menu bar and tool bars (a
+// QToolBar, or a strip of buttons whose "toolBar" property is true) of its
+// owner and of the window it was opened from, whatever its parent (Current
+// Readings kept by the main window and opened from the graph window), in
+// sight and in reach, unless it takes that window's place.
 void checkOverOwner(Faults& f, const QWidget& window)
 {
+    if (!window.isVisible() || !window.isWindow())
+        return;
+    switch (window.windowType()) {
+    case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
+    default: break;
+    }
     const QWidget* parent = window.parentWidget();
-    if (!parent || !window.isVisible())
-        return;
-    const QWidget* owner = parent->window();
-    if (!owner || owner == &window || !owner->isVisible())
-        return;
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    const QWidget* opener = OpenerOf(window);
     const QRect mine(window.mapToGlobal(QPoint(0, 0)), window.size());
     // A window that takes its owner's place (the graph screen over the main
     // window), as large as it or nearly, is where the user works next.
-    if (mine.width() >= 0.9 * owner->width() && mine.height() >= 0.9 * owner->height())
-        return;
-    auto check = [&](const QWidget* bar, const QString& what) {
-        if (!bar || !bar->isVisible() || bar->width() <= 0 || bar->height() <= 0)
-            return;
-        const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        const QRect over = mine.intersected(r);
-        if (!over.isEmpty())
-            f.line(QString("opens over its owner's %1 (%2 x %3 px of it)").arg(what).arg(over.width()).arg(over.height()));
+    auto takesPlaceOf = [&](const QWidget* of) {
+        return of && mine.width() >= 0.9 * of->width() && mine.height() >= 0.9 * of->height();
     };
-    if (auto* main = qobject_cast<const QMainWindow*>(owner); main && main->menuWidget())
-        check(main->menuWidget(), "menu bar");
-    for (const QWidget* w : owner->findChildren<QWidget*>())
-        if (w->window() == owner && (qobject_cast<const QToolBar*>(w) || w->property("toolBar").toBool()))
-            check(w, "tool bar " + controlName(w));
+    if (takesPlaceOf(owner))
+        return;
+    // `named` names a bar of the window.
+    auto checkBars = [&](const QWidget* of, const std::function<QString(const QString&)>& named) {
+        if (!of || of == &window || !of->isVisible() || takesPlaceOf(of))
+            return;
+        auto check = [&](const QWidget* bar, const QString& what) {
+            if (!bar || !bar->isVisible() || bar->width() <= 0 || bar->height() <= 0)
+                return;
+            const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            const QRect over = mine.intersected(r);
+            if (!over.isEmpty())
+                f.line(QString("opens over %1 (%2 x %3 px of it)")
+                           .arg(named(what))
+                           .arg(over.width())
+                           .arg(over.height()));
+        };
+        if (auto* main = qobject_cast<const QMainWindow*>(of); main && main->menuWidget())
+            check(main->menuWidget(), "menu bar");
+        for (const QWidget* w : of->findChildren<QWidget*>())
+            if (w->window() == of && (qobject_cast<const QToolBar*>(w) || w->property(kToolBarProperty).toBool()))
+                check(w, "tool bar " + controlName(w));
+    };
+    checkBars(owner, [](const QString& bar) { return "its owner's " + bar; });
+    if (opener && opener != owner)
+        checkBars(opener, [opener](const QString& bar) {
+            return QString("the %1 of %2, the window it was opened from").arg(bar, controlName(opener));
+        });
 }
 
 // ---- the smallest text -------------------------------------------------------------
+
+// The size of a font's em, in pixels of a 96 dpi screen.
+double emPixels(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72; }
 
 // Records the size of every text a window draws, in pixels of a 96 dpi
 // screen: what the window's panes paint themselves as well as the
@@ -931,9 +991,7 @@ public:
         const QString text = item.text().trimmed();
         if (text.isEmpty())
             return;
-        const QFont font = item.font();
-        const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
-        drawn.push_back({text, em * std::sqrt(std::abs(transform_.determinant()))});
+        drawn.push_back({text, emPixels(item.font()) * std::sqrt(std::abs(transform_.determinant()))});
     }
     std::vector<Drawn> drawn;
 
@@ -969,21 +1027,39 @@ private:
 };
 
 // No text of the window, a pane's own drawing included, below the smallest
-// readable size: a caption shrunk to fit its place is cut or wrapped
-// instead.
+// readable size, nor below the size of the font of the control that draws
+// it: a caption shrunk to fit its place, to whatever size, is cut or
+// wrapped instead. Each control is drawn on its own, so that what it draws
+// is measured against its own font.
 void checkTextSizes(Faults& f, QWidget& window)
 {
-    TextSizeDevice device(window.size().expandedTo(QSize(1, 1)));
-    window.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<QWidget*> controls{&window};
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (!w->isWindow() && w->isVisibleTo(&window) && !w->size().isEmpty())
+            controls.push_back(w);
     QStringList seen;
-    for (const TextSizeEngine::Drawn& d : device.engine_.drawn) {
-        if (d.pixels + 0.05 >= kSmallestWindowPixels || seen.contains(d.text))
-            continue;
-        seen.push_back(d.text);
-        f.line(QString("\"%1\" is drawn %2 px high, below the smallest readable %3 px")
-                   .arg(shortText(d.text))
-                   .arg(d.pixels, 0, 'f', 1)
-                   .arg(kSmallestWindowPixels));
+    for (QWidget* w : controls) {
+        TextSizeDevice device(w->size().expandedTo(QSize(1, 1)));
+        w->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        const double normal = emPixels(w->font());
+        for (const TextSizeEngine::Drawn& d : device.engine_.drawn) {
+            const bool belowSmallest = d.pixels + 0.05 < kSmallestWindowPixels;
+            const bool shrunk = d.pixels + 0.05 < normal;
+            if ((!belowSmallest && !shrunk) || seen.contains(d.text))
+                continue;
+            seen.push_back(d.text);
+            if (belowSmallest)
+                f.line(QString("\"%1\" is drawn %2 px high, below the smallest readable %3 px")
+                           .arg(shortText(d.text))
+                           .arg(d.pixels, 0, 'f', 1)
+                           .arg(kSmallestWindowPixels));
+            else
+                f.line(QString("\"%1\" is drawn %2 px high in %3, shrunk below the %4 px of its font")
+                           .arg(shortText(d.text))
+                           .arg(d.pixels, 0, 'f', 1)
+                           .arg(controlName(w))
+                           .arg(normal, 0, 'f', 1));
+        }
     }
 }
 
@@ -1068,6 +1144,13 @@ void checkStrayEdges(Faults& f, QWidget& window)
 }
 
 } // namespace
+
+std::vector<std::string> OverOpenerFaults(const QWidget& window)
+{
+    Faults f;
+    checkOverOwner(f, window);
+    return f.out;
+}
 
 std::vector<std::string> WindowLayoutFaults(QWidget& window)
 {

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "support/FakeServices.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl::test {
 
@@ -61,6 +62,10 @@ protected:
         if (e->type() == QEvent::Show && !e->spontaneous() && !entry.shown) {
             entry.shown = true;
             entry.opening.shown = w->size();
+            // Where it first shows, as the application placed it: clear of
+            // the menus of its owner and of the window it was opened from.
+            for (const std::string& fault : OverOpenerFaults(*w))
+                ADD_FAILURE() << nameOf(w).toStdString() << ": " << fault;
         }
         return false;
     }

@@ -8,7 +8,8 @@
 // real screen at the size it was made at: the window system's first report
 // of its size arrives while the question's event loop turns and is taken
 // as the window's size. Such an opening fails the test at once, and the
-// window check names it too.
+// window check names it too. So does a window that first shows over the
+// menu bar or a tool bar of its owner or of the window it was opened from.
 #pragma once
 
 #include <string>
