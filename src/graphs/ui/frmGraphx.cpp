@@ -978,6 +978,7 @@ frmGraphx::CursorsKept frmGraphx::keepCursors() const
     k.dual = k.on && s_.graph.DualCursorOn == 1;
     k.x = w_.CursorX;
     k.active = w_.ActiveCursor;
+    k.stat = s_.graph.DualCursorStat != 0 ? s_.graph.DualCursorStat : w_.StatShown;
     return k;
 }
 
@@ -1005,7 +1006,10 @@ void frmGraphx::putCursorsBack(const CursorsKept& k)
         w_.CursorX[static_cast<size_t>(k.active)] = k.x[static_cast<size_t>(k.active)];
         int p = 1;
         ShowCursorReadings(s_, w_, p);
-        if (g.DualCursorStat != 0) DualCursorStats(s_, w_);
+        if (k.stat != 0) {
+            g.DualCursorStat = k.stat;
+            DualCursorStats(s_, w_);
+        }
     }
     drawLegend();
 }

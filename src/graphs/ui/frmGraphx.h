@@ -136,6 +136,7 @@ private:
         bool on = false, dual = false;
         std::array<double, 2> x{};
         int active = 0;
+        int stat = 0;   // the statistic shown between two cursors
     };
     CursorsKept keepCursors() const;
     // The kept cursors on the rebuilt graph at the same X, when it still

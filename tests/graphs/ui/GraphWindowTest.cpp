@@ -319,6 +319,15 @@ TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)
     EXPECT_LE(values[2], values[0]);
     EXPECT_LE(values[0], values[1]);
     EXPECT_LT(values[2], values[1]);
+    // Back from another window: both cursors where they were, with their
+    // statistic.
+    const std::array<double, 2> xs = w().CursorX;
+    const std::string stat = w().CursorStatText[1];
+    window->activate();
+    EXPECT_EQ(s.graph.DualCursorOn, 1);
+    EXPECT_EQ(w().CursorX, xs);
+    EXPECT_EQ(w().CursorStatText[1], stat);
+    EXPECT_EQ(window->chart()->overlay().cursors.size(), 2u);
     dialogs.autoOk = true;   // the messages are expected
     window->pressButton(20);   // already two
     EXPECT_EQ(dialogs.texts().back(), "2 Cursors for Analyzing Data (average, max, min) are already being displayed");
