@@ -523,18 +523,10 @@ void frmGraphx::activate()
         caption = s_.edition.DynoModelName + " sn" + s_.edition.CertifiedDynoSpecs[24] + "  " + caption;
     setWindowTitle(qtdialogs::programText(caption));
     w_.PrintBlackWhite = 0;
-    // A window opened over the graph and closed again leaves the cursors as
-    // they were: the rebuilt graph gets them back at the same X, with
-    // readings of the data as it is now.
-    const CursorsKept kept = keepCursors();
-    if (s_.ui.GraphCancelled == 0) {
-        if (g.CursorOn == 1) {
-            g.CursorOn = 0;
-            g.DualCursorOn = 0;
-        }
-        buildGraph();
-        putCursorsBack(kept);
-    }
+    // Back at the front the graph starts without cursors; the line, the
+    // readings and the Cursor menu all say so.
+    if (g.CursorOn == 1) cursorsOff();
+    if (s_.ui.GraphCancelled == 0) buildGraph();
     s_.ui.GraphCancelled = 0;
     showCursorState();
     updateChecked();
@@ -969,49 +961,6 @@ void frmGraphx::showCursorState()
     drawCursorLines();
     if (legendShowsCursor_ != (s_.graph.CursorOn == 1)) drawLegend();
     updateCursorMenu();
-}
-
-frmGraphx::CursorsKept frmGraphx::keepCursors() const
-{
-    CursorsKept k;
-    k.on = s_.graph.CursorOn == 1;
-    k.dual = k.on && s_.graph.DualCursorOn == 1;
-    k.x = w_.CursorX;
-    k.active = w_.ActiveCursor;
-    k.stat = s_.graph.DualCursorStat != 0 ? s_.graph.DualCursorStat : w_.StatShown;
-    return k;
-}
-
-void frmGraphx::putCursorsBack(const CursorsKept& k)
-{
-    GraphState& g = s_.graph;
-    if (!k.on || w_.data.setCount() < 1 || w_.data.pointCount() < 1) return;
-    const AxisView vx = ViewOfAxis(w_.x, w_.DataXMin, w_.DataXMax);
-    const int count = k.dual ? 2 : 1;
-    for (int c = 0; c < count; ++c) {
-        const double x = k.x[static_cast<size_t>(c)];
-        if (x < vx.min || x > vx.max) return;   // off the graph now: the cursor stays off
-    }
-    g.CursorOn = 1;
-    g.DualCursorOn = k.dual ? 1 : 0;
-    for (int c = count - 1; c >= 0; --c) {
-        if (c == k.active && count == 2) continue;
-        w_.ActiveCursor = c;
-        w_.CursorX[static_cast<size_t>(c)] = k.x[static_cast<size_t>(c)];
-        int p = 1;
-        ShowCursorReadings(s_, w_, p);
-    }
-    if (count == 2) {
-        w_.ActiveCursor = k.active;
-        w_.CursorX[static_cast<size_t>(k.active)] = k.x[static_cast<size_t>(k.active)];
-        int p = 1;
-        ShowCursorReadings(s_, w_, p);
-        if (k.stat != 0) {
-            g.DualCursorStat = k.stat;
-            DualCursorStats(s_, w_);
-        }
-    }
-    drawLegend();
 }
 
 double frmGraphx::cursorClearance() const

@@ -132,16 +132,6 @@ private:
     // The cursor line(s), the legend's readings and the Cursor menu's
     // caption drawn from the cursor state.
     void showCursorState();
-    struct CursorsKept {
-        bool on = false, dual = false;
-        std::array<double, 2> x{};
-        int active = 0;
-        int stat = 0;   // the statistic shown between two cursors
-    };
-    CursorsKept keepCursors() const;
-    // The kept cursors on the rebuilt graph at the same X, when it still
-    // shows that X; else they stay off.
-    void putCursorsBack(const CursorsKept& kept);
     void cursorMove(int direction, bool shift);
     void cursorsOffIfOn();
     void legendMove(int direction);

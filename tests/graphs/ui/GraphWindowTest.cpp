@@ -222,9 +222,9 @@ TEST_F(GraphWindow, TheCursorTurnedOnStandsClearOfTheAxis)
 // The cursor's line, its readings and the Cursor menu's caption all come
 // from the cursor's state: whatever turns the cursor off (a scroll that
 // could not put it back on its point) takes all of them away, and while the
-// cursor is on all show. A window opened over the graph and closed again
-// (with or without a rebuild) leaves the cursor where it was, and "|" then
-// keeps it.
+// cursor is on all show. Back at the front after a window opened over it
+// (with or without a rebuild) the graph has no cursor, and says so
+// everywhere; "|" with the cursor on keeps it.
 TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
 {
     OpenRuns("1,2,3");
@@ -271,10 +271,12 @@ TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
     };
     for (const Away& a : aways) {
         a.go();
-        EXPECT_EQ(s.graph.CursorOn, 1) << a.name;
+        EXPECT_EQ(s.graph.CursorOn, 0) << a.name;
+        agree(a.name);
+        window->clickPoint(1, 40);
+        ASSERT_EQ(s.graph.CursorOn, 1) << a.name;
         EXPECT_EQ(w().CursorX[0], x) << a.name;
         EXPECT_EQ(texts(), readings) << a.name;
-        agree(a.name);
     }
     // "|" with the cursor on says so and keeps it.
     dialogs.autoOk = true;   // the message is expected
@@ -319,15 +321,6 @@ TEST_F(GraphWindow, TwoCursorsWithTheirStatistics)
     EXPECT_LE(values[2], values[0]);
     EXPECT_LE(values[0], values[1]);
     EXPECT_LT(values[2], values[1]);
-    // Back from another window: both cursors where they were, with their
-    // statistic.
-    const std::array<double, 2> xs = w().CursorX;
-    const std::string stat = w().CursorStatText[1];
-    window->activate();
-    EXPECT_EQ(s.graph.DualCursorOn, 1);
-    EXPECT_EQ(w().CursorX, xs);
-    EXPECT_EQ(w().CursorStatText[1], stat);
-    EXPECT_EQ(window->chart()->overlay().cursors.size(), 2u);
     dialogs.autoOk = true;   // the messages are expected
     window->pressButton(20);   // already two
     EXPECT_EQ(dialogs.texts().back(), "2 Cursors for Analyzing Data (average, max, min) are already being displayed");
