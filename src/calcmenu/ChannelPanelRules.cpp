@@ -104,6 +104,7 @@ FreqPanelLoad LoadFreqPanel(const std::string& d, const std::vector<std::string>
     } else if (panelHolds(d, "Analog")) {
         out.category = 2;
         out.sensorKey = SplitThermocoupleType(Trim(Mid(d, 8)), 0, allowCorrection).name;
+        out.storedSensor = Trim(out.sensorKey);
         out.correction = split.corrText;
     } else if (panelHolds(d, "Cstm")) {
         out.category = 2;
@@ -229,6 +230,7 @@ AnalogPanelLoad LoadAnalogPanel(const std::string& d, bool allowCorrection)
         out.typeKey = panelHolds(part, "Table") ? "supplies table" : "supplies specs";
     } else {
         out.typeKey = b;
+        out.keyIsStoredText = true;
         keyed = false;
     }
     out.keyIsCorrected = panelHolds(out.typeKey, "(corr:");
@@ -270,7 +272,19 @@ std::string AddedTypeEntry(const AnalogPanelLoad& load)
         return key + "Travel";
     if (key == "Steering" || key == "Throttle" || key == "Brake")
         return key;
+    if (load.keyIsStoredText)
+        return Trim(key);
     return {};
+}
+
+int RowShowingStored(std::vector<std::string>& entries, int found, const std::string& stored)
+{
+    if (found >= 0 && found < static_cast<int>(entries.size()))
+        return found;
+    if (Trim(stored).empty())
+        return -1;
+    entries.push_back(stored);
+    return static_cast<int>(entries.size()) - 1;
 }
 
 AnalogPanelResult ComposeAnalogPanel(const AnalogPanelInputs& in)

@@ -27,6 +27,7 @@ inline constexpr const char* kNotUsedCategory = "Not Being Used";
 struct FreqPanelLoad {
     int category = -1;           // entry of the category list
     std::string sensorKey;       // select the first sensor entry holding it ("" none)
+    std::string storedSensor;    // the sensor as stored, shown when the list lacks it
     int magnetEntry = -1;
     std::string ratio;
     std::string value1, freq1, value2, freq2;   // inputs 5 to 8
@@ -67,6 +68,7 @@ struct AnalogPanelLoad {
     int range = -1;              // the range entry (-1: the panel takes entry 1)
     std::string typeKey;         // select the first type entry holding it
     bool keyIsCorrected = false; // ... or else the first entry the key holds
+    bool keyIsStoredText = false;// the key is the stored sensor text itself
     std::string powerTag;        // "{HP} ", "{KW} " or ""
     std::string value1, reading1, value2, reading2;   // inputs 3 to 6
     std::string correction;
@@ -76,10 +78,17 @@ struct AnalogPanelLoad {
 AnalogPanelLoad LoadAnalogPanel(const std::string& desc, bool allowCorrection);
 // The type entry the load's key selects, -1 none.
 int AnalogTypeEntry(const AnalogPanelLoad& load, const std::vector<std::string>& types);
-// A shock, steering, throttle or brake calibration names a type the list
-// does not hold: the entry the panel adds so that it opens and keeps as it
-// was ("" for any other description).
+// The entry the panel adds when its type list does not hold the stored
+// type, so that it opens and keeps as it was: a shock, steering, throttle or
+// brake calibration's type name, or a sensor text as stored ("" for a
+// custom calibration, which the list always holds).
 std::string AddedTypeEntry(const AnalogPanelLoad& load);
+
+// The row of a choice that shows a stored value: `found` when the list holds
+// it; otherwise `stored` (when not blank) is added at the end of `entries`
+// and its row returned, so that a value the list does not offer shows as
+// the test holds it. -1 when nothing is stored.
+int RowShowingStored(std::vector<std::string>& entries, int found, const std::string& stored);
 
 struct AnalogPanelInputs {
     int channel = 6;

@@ -137,6 +137,28 @@ void loadLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path
     auto& maxExpected = intoTest ? ch.ChannelMaxExpected : ch.MasterChannelMaxExpected;
     auto& spare = intoTest ? ch.ChannelSpare : ch.MasterChannelSpare;
 
+    // Without a master file (none saved yet, or one that cannot be read)
+    // the user's logger is the one of the current test: a new test keeps
+    // its logger type, rates and channels rather than blank specs that read
+    // as another logger.
+    auto in = openMaster(dialogs, path);
+    if (!in) {
+        if (!intoTest) {
+            for (int k = 0; k < kLoggerSlots; ++k) store[k] = s.specs.SpecStrings[k];
+            for (int c = 1; c <= kEditionChannels; ++c) {
+                kind[c] = ch.ChannelKind[c];
+                inUse[c] = ch.ChannelInUse[c];
+                name[c] = ch.ChannelName[c];
+                sensor[c] = ch.ChannelType[c];
+                filter[c] = ch.ChannelFilter[c];
+                maxExpected[c] = ch.ChannelMaxExpected[c];
+                spare[c] = ch.ChannelSpare[c];
+            }
+        }
+        s.ui.MasterSpecsState = 1;
+        return;
+    }
+
     // Kinds, in-use values, names and sensor texts keep their values when
     // the file does not hold them; the rest start empty.
     LoggerMaster m;
@@ -146,7 +168,7 @@ void loadLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path
         m.channels[c].name = name[c];
         m.channels[c].sensor = sensor[c];
     }
-    if (auto in = openMaster(dialogs, path)) readLoggerMaster(*in, m);
+    readLoggerMaster(*in, m);
 
     for (int k = 0; k < kLoggerSlots; ++k) store[k] = m.slots[k];
     for (int c = 1; c <= kEditionChannels; ++c) {

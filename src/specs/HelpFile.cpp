@@ -94,4 +94,37 @@ std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::
     return ReadHelpRecords(bytes, n);
 }
 
+void UseRunTypeRecords(std::vector<HelpRecord>& records, int runType)
+{
+    constexpr int kDragRace = 0;
+    if (runType != kDragRace)
+        return;
+    struct Item {
+        int item;
+        const char *caption, *help;
+        float max, min;
+    };
+    static const Item kDrag[] = {
+        {8, "Track Length, Feet",
+         "Length of the drag race in feet: 1320 for a quarter mile, 660 for an eighth mile.  The E.T. is matched for "
+         "these two lengths.",
+         5280, 0},
+        {10, "Time Slip E.T., sec",
+         "Elapsed time from the track's time slip, in seconds.  The recorded run is matched to it when the "
+         "Preferences ask for it.  No entry is required.",
+         99, 0},
+        {11, "Time Slip 60 ft, sec",
+         "60 ft time from the track's time slip, in seconds.  No entry is required.", 99999, -99999},
+    };
+    for (const Item& d : kDrag) {
+        if (d.item >= static_cast<int>(records.size()))
+            continue;
+        HelpRecord& r = records[static_cast<size_t>(d.item)];
+        r.caption = d.caption;
+        r.help = d.help;
+        r.max = d.max;
+        r.min = d.min;
+    }
+}
+
 } // namespace zl

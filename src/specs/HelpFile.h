@@ -41,4 +41,12 @@ int HelpFileItemCount(int section);
 // message naming it when it is there (empty for a missing one).
 std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::string* problem = nullptr);
 
+// A drag race keeps its track's figures in three of the test conditions'
+// general items: 8 the track length in feet (1320 or 660), 10 the time
+// slip's E.T. and 11 its 60 ft time, in seconds. For such a test these
+// records stand in place of the help file's (which name the items as any
+// other test uses them); other items and other kinds of test keep the file's.
+// `runType` is the test conditions' type of run (0 a drag race).
+void UseRunTypeRecords(std::vector<HelpRecord>& conditionRecords, int runType);
+
 } // namespace zl

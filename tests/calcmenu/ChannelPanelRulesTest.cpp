@@ -248,7 +248,7 @@ AnalogPanelInputs openAnalog(const std::string& desc, const std::string& name, i
     AnalogPanelInputs in;
     in.channel = channel;
     in.types = AnalogDataTypeList(channel, family, false);
-    in.type = AnalogTypeEntry(load, in.types);
+    in.type = RowShowingStored(in.types, AnalogTypeEntry(load, in.types), AddedTypeEntry(load));
     in.name = name;
     in.value1 = load.value1;
     in.reading1 = load.reading1;
@@ -274,11 +274,29 @@ TEST(AnalogPanel, RoundTrips)
         {"25 PSI MSI600 Sensor", "Fuel Pres", "25 PSI MSI600 Sensor"},
         {"Std RTD Air Temp (corr: 2)", "Air", "Std RTD Air Temp (corr: 2)"},
         {"Std Thermocouple [A], Exh #1", "Exh #1", "Std Thermocouple [A], Exh #1"},
+        // Sensor texts the list does not offer show and keep as stored.
+        {"Std Temp Sender Deg F", "Water Temp", "Std Temp Sender Deg F"},
+        {"Old Sender (corr: 3)", "Oil", "Old Sender (corr: 3)"},
     };
     for (const Case& c : cases) {
-        const AnalogPanelResult r = ComposeAnalogPanel(openAnalog(c.desc, c.name));
+        const AnalogPanelInputs in = openAnalog(c.desc, c.name);
+        ASSERT_GE(in.type, 0) << c.desc;
+        const AnalogPanelResult r = ComposeAnalogPanel(in);
         EXPECT_EQ(r.description, c.back) << c.desc;
     }
+}
+
+// A stored value a list does not hold is added to it and shown; one it
+// holds is shown where it is; nothing stored shows nothing.
+TEST(ChoiceShowingStored, AddsOnlyWhatTheListLacks)
+{
+    std::vector<std::string> list{"A", "B"};
+    EXPECT_EQ(RowShowingStored(list, 1, "B"), 1);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(RowShowingStored(list, -1, "  "), -1);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(RowShowingStored(list, -1, "Old Sender"), 2);
+    EXPECT_EQ(list, (std::vector<std::string>{"A", "B", "Old Sender"}));
 }
 
 TEST(AnalogPanel, PowerTaggedDynoTorqueKeepsItsTag)

@@ -113,12 +113,30 @@ TEST_F(MasterFixture, OlderLayoutAndMissingFileLoad)
     EXPECT_EQ(s.channels.MasterChannelFilter[4], 0);
     EXPECT_EQ(s.channels.MasterChannelMaxExpected[4], "");
 
-    // Without a file: slots empty, names and sensor texts kept.
-    std::filesystem::remove(dir.file("stdZLG.kvo"));
-    MasterLoggerSpecs(s, d, 2);
-    EXPECT_EQ(s.specs.OtherSpecStrings[29], "");
-    EXPECT_EQ(s.channels.MasterChannelName[49], "Old49");
-    EXPECT_TRUE(d.shown.empty());
+}
+
+// With no master saved yet, the user's logger is the current test's: a new
+// test takes its logger type and channels from it, in both loading modes,
+// instead of blank slots that read as logger type 0.
+TEST_F(MasterFixture, WithoutAMasterFileTheCurrentTestsLoggerStands)
+{
+    for (int action : {2, 3}) {
+        SCOPED_TRACE(action);
+        fillTestLogger();
+        s.specs.SpecStrings[0] = "4";   // a USB box
+        s.specs.OtherSpecStrings[0] = "stale";
+        s.channels.MasterChannelName[7] = "stale";
+        MasterLoggerSpecs(s, d, action);
+        auto& slots = action == 2 ? s.specs.OtherSpecStrings : s.specs.SpecStrings;
+        EXPECT_EQ(slots[0], "4");
+        EXPECT_EQ(slots[29], "slot29");
+        const auto& names = action == 2 ? s.channels.MasterChannelName : s.channels.ChannelName;
+        const auto& filters = action == 2 ? s.channels.MasterChannelFilter : s.channels.ChannelFilter;
+        EXPECT_EQ(names[7], "Name 7");
+        EXPECT_EQ(filters[7], 3);
+        EXPECT_EQ(s.specs.SpecStrings[0], "4");
+        EXPECT_TRUE(d.shown.empty());
+    }
 }
 
 TEST_F(MasterFixture, OversizeLoggerFileIsCorruptAndNotRead)

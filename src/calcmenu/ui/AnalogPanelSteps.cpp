@@ -74,10 +74,9 @@ void AnalogPanelSteps::setup(frmCalcData& w)
     const AnalogPanelLoad load = LoadAnalogPanel(desc, allowCorrection());
     w.setInputText(2, nameOf(ch));
     auto types = AnalogDataTypeList(ch, family, metric());
-    if (AnalogTypeEntry(load, types) < 0 && !AddedTypeEntry(load).empty())
-        types.push_back(AddedTypeEntry(load));
+    const int typeRow = RowShowingStored(types, AnalogTypeEntry(load, types), AddedTypeEntry(load));
     setChoices(w, 1, types);
-    w.setComboIndex(1, AnalogTypeEntry(load, types));
+    w.setComboIndex(1, typeRow);
     powerTag_ = load.powerTag;
     w.setInputText(3, load.value1);
     w.setInputText(4, load.reading1);

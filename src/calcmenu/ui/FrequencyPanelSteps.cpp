@@ -68,13 +68,17 @@ void FrequencyPanelSteps::setup(frmCalcData& w)
     w.setComboIndex(1, load.category);
     fillSensorTypeList(w);
     if (FreqCategoryOf(choicesOf(w, 1), load.category) == FreqCategory::Analog) {
-        const auto sensors = choicesOf(w, 2);
+        auto sensors = choicesOf(w, 2);
         int entry = -1;
         for (size_t k = 0; k < sensors.size() && !load.sensorKey.empty(); ++k)
             if (InStr(sensors[k], load.sensorKey) > 0) {
                 entry = static_cast<int>(k);
                 break;
             }
+        const size_t listed = sensors.size();
+        entry = RowShowingStored(sensors, entry, load.storedSensor);
+        if (sensors.size() != listed)
+            setChoices(w, 2, sensors);
         w.setComboIndex(2, entry);
     } else if (w.Combo1(2)->count() > 1) {
         w.setComboIndex(2, load.magnetEntry >= 0 && load.magnetEntry < w.Combo1(2)->count() ? load.magnetEntry : -1);

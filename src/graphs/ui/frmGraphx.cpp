@@ -523,12 +523,12 @@ void frmGraphx::activate()
         caption = s_.edition.DynoModelName + " sn" + s_.edition.CertifiedDynoSpecs[24] + "  " + caption;
     setWindowTitle(qtdialogs::programText(caption));
     w_.PrintBlackWhite = 0;
+    // Back at the front the graph starts without cursors; the line, the
+    // readings and the Cursor menu all say so.
     if (g.CursorOn == 1) cursorsOff();
-    if (s_.ui.GraphCancelled == 0) {
-        buildGraph();
-        updateCursorMenu();
-    }
+    if (s_.ui.GraphCancelled == 0) buildGraph();
     s_.ui.GraphCancelled = 0;
+    showCursorState();
     updateChecked();
 }
 
@@ -825,7 +825,8 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
     case 0:
     case 1: alignLine(index == 0 ? 1 : -1); break;
     case 2:
-        cursorsOff();
+        // Two cursors give way to one; a single cursor stays where it is.
+        if (s_.graph.DualCursorOn == 1) cursorsOff();
         if (s_.graph.CursorOn == 1) {
             services_.dialogs.message("The cursor is already turned On");
         } else {
@@ -949,10 +950,16 @@ void frmGraphx::cursorsOff()
 {
     s_.graph.CursorOn = 0;
     s_.graph.DualCursorOn = 0;
+    showCursorState();
+}
+
+void frmGraphx::showCursorState()
+{
+    // The line, the readings and the menu caption are all drawn from the
+    // cursor state, so none of them can speak for a cursor that is not
+    // there, or miss one that is.
     drawCursorLines();
-    // The readings go with the line: a legend still showing them would
-    // speak for a cursor that is not there.
-    if (legendShowsCursor_) drawLegend();
+    if (legendShowsCursor_ != (s_.graph.CursorOn == 1)) drawLegend();
     updateCursorMenu();
 }
 

@@ -129,6 +129,9 @@ private:
     void placeButtons();
     void pushChart();
     void drawCursorLines();
+    // The cursor line(s), the legend's readings and the Cursor menu's
+    // caption drawn from the cursor state.
+    void showCursorState();
     void cursorMove(int direction, bool shift);
     void cursorsOffIfOn();
     void legendMove(int direction);

@@ -371,6 +371,7 @@ void SpecScreen::readHelpFile()
     std::string problem;
     auto records = ReadScreenHelp(s_, section_, &problem);
     if (!problem.empty()) services_.dialogs.message(problem, MsgButtons::OK, MsgIcon::Exclamation, {});
+    helpRecordsRead(records);
     for (int i = 0; i <= lastItem_ && i < static_cast<int>(records.size()); ++i) {
         const HelpRecord& r = records[static_cast<size_t>(i)];
         if (r.caption && takesHelpCaption(i))

@@ -25,6 +25,7 @@
 
 #include <QMainWindow>
 
+#include "specs/HelpFile.h"
 #include "specs/SpecWindows.h"
 
 class QComboBox;
@@ -127,6 +128,9 @@ protected:
     // inputs are filled (refreshes, labels); the tips come after the flags
     // are put back.
     virtual void beforeHelp() {}
+    // The help file's records, as read, for a screen that names some items
+    // by what the test keeps in them.
+    virtual void helpRecordsRead(std::vector<HelpRecord>& records) {}
     virtual void afterHelp() {}
     virtual void fillInputs();
     virtual void afterFill() {}

@@ -345,6 +345,12 @@ void frmTestOptions::openCalculator(int mode)
     windows_.showCalculator(mode);
 }
 
+void frmTestOptions::helpRecordsRead(std::vector<HelpRecord>& records)
+{
+    // The type the test was recorded as names what its general items hold.
+    UseRunTypeRecords(records, CInt(Val(spec(kRunTypeItem))));
+}
+
 void frmTestOptions::store()
 {
     // A type of run the list shows as "Type Not Used" becomes Custom when it

@@ -31,6 +31,7 @@ public:
 
 protected:
     void afterFill() override;
+    void helpRecordsRead(std::vector<HelpRecord>& records) override;
     void offerTips() override;
     void store() override;
     void unloadStoreAndSave() override;

@@ -223,6 +223,29 @@ TEST_F(ChannelPanels, AnalogPanelWithTableAndPreview)
     EXPECT_EQ(keep(6), "Cstm Table (5v) 0.5/10 2.5/50 4.5/90 ");   // sorted on Keep
 }
 
+// A sensor text the panel's list does not offer (kept from an older
+// program or another logger) shows as stored in the type list and the
+// result, and Keep leaves it as it was.
+TEST_F(ChannelPanels, AStoredSensorTheListLacksShowsAsStored)
+{
+    s.dat.LoggerFamily = 3;
+    struct Case {
+        int mode, channel, combo;
+        const char *stored, *shown;
+    } cases[] = {
+        {kCalcAnalogPanel, 7, 1, "Std Temp Sender Deg F", "Std Temp Sender Deg F"},
+        {kCalcAnalogPanel, 8, 1, "Std Temp Sender Deg F (corr: 2)", "Std Temp Sender Deg F"},
+        {kCalcFrequencyPanel, 2, 2, "Analog Old Pressure Sender", "Old Pressure Sender"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        frmCalcData& d = open(c.mode, c.channel, c.stored, "Water Temp");
+        EXPECT_EQ(frmCalcData::fromQt(d.Combo1(c.combo)->currentText()), c.shown);
+        EXPECT_EQ(result(), c.stored);
+        EXPECT_EQ(keep(c.channel), c.stored);
+    }
+}
+
 TEST_F(ChannelPanels, AnalogThermocoupleTypesAndNames)
 {
     frmCalcData& d = open(kCalcAnalogPanel, 7, "Std Thermocouple, Exh #1", "");

@@ -3,6 +3,7 @@
 // list, cursors and their readings, zoom and scrolling, the check marks,
 // closing, and printing into a PDF.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphLegendPane.h"
 #include "graphs/ui/frmGraphx.h"
+#include "graphs/ui/grphscal.h"
 #include "platform/PaletteColor.h"
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
@@ -217,10 +219,12 @@ TEST_F(GraphWindow, TheCursorTurnedOnStandsClearOfTheAxis)
     window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-cursor-on.png")));
 }
 
-// The cursor's readings go with its line: whatever turns the cursor off (a
-// return from a window that asked for no rebuild, a scroll that could not
-// put the cursor back on its point) takes both away, and while the cursor
-// is on both show.
+// The cursor's line, its readings and the Cursor menu's caption all come
+// from the cursor's state: whatever turns the cursor off (a scroll that
+// could not put it back on its point) takes all of them away, and while the
+// cursor is on all show. Back at the front after a window opened over it
+// (with or without a rebuild) the graph has no cursor, and says so
+// everywhere; "|" with the cursor on keeps it.
 TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
 {
     OpenRuns("1,2,3");
@@ -231,7 +235,7 @@ TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
         return out;
     };
     const std::vector<std::string> off = texts();
-    const auto agree = [&](const char* when) {
+    const auto agree = [&](const std::string& when) {
         const bool on = s.graph.CursorOn == 1;
         EXPECT_EQ(!window->chart()->overlay().cursors.empty(), on) << when;
         EXPECT_EQ(texts() != off, on) << when;
@@ -240,10 +244,47 @@ TEST_F(GraphWindow, TheCursorsReadingsGoWithItsLine)
     window->clickPoint(1, 40);
     ASSERT_EQ(s.graph.CursorOn, 1);
     agree("clicked on a point");
-    s.ui.GraphCancelled = 1;
-    window->activate();
-    EXPECT_EQ(s.graph.CursorOn, 0);
-    agree("back from a window that asked for no rebuild");
+    const double x = w().CursorX[0];
+    const std::vector<std::string> readings = texts();
+
+    struct Away {
+        const char* name;
+        std::function<void()> go;
+    } aways[] = {
+        {"the Scales window closed with Escape",
+         [&] {
+             const int builds = w().BuildCount;
+             window->menuItem("mnuSpecifyAxes")->trigger();
+             QPointer<grphscal> scales = window->findChild<grphscal*>();
+             ASSERT_TRUE(scales);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == scales; }, 10000));
+             QTest::keyClick(scales, Qt::Key_Escape);
+             window->activateWindow();   // the window manager hands the focus back
+             ASSERT_TRUE(QTest::qWaitFor([&] { return w().BuildCount > builds; }, 10000));
+         }},
+        {"back from a window (rebuilt)", [&] { window->activate(); }},
+        {"back from a window that asked for no rebuild",
+         [&] {
+             s.ui.GraphCancelled = 1;
+             window->activate();
+         }},
+    };
+    for (const Away& a : aways) {
+        a.go();
+        EXPECT_EQ(s.graph.CursorOn, 0) << a.name;
+        agree(a.name);
+        window->clickPoint(1, 40);
+        ASSERT_EQ(s.graph.CursorOn, 1) << a.name;
+        EXPECT_EQ(w().CursorX[0], x) << a.name;
+        EXPECT_EQ(texts(), readings) << a.name;
+    }
+    // "|" with the cursor on says so and keeps it.
+    dialogs.autoOk = true;   // the message is expected
+    window->pressButton(2);
+    EXPECT_EQ(dialogs.texts().back(), "The cursor is already turned On");
+    EXPECT_EQ(s.graph.CursorOn, 1);
+    EXPECT_EQ(w().CursorX[0], x);
+    agree("| pressed with the cursor on");
 
     // On the first point, then scrolled: put back where it can be, or off.
     window->clickPoint(1, 1);

@@ -81,6 +81,20 @@ TEST(frmNewTest, OpensWithTheNextNameAndTheMastersSummary)
     delete w.data();
 }
 
+// No master logger saved yet: the summary names the current test's logger,
+// which the new test keeps.
+TEST(frmNewTest, WithoutAMasterTheCurrentTestsLoggerIsNamed)
+{
+    NewTestWindowFixture f;
+    f.addTest("Shop", "Run7", "300", [](ProgramState&) {});
+    f.openCurrent("Shop\\Run7.cfg");
+    f.item(kSpecLogger, kLoggerTypeItem) = "4";
+    QPointer<frmNewTest> w = f.open();
+    EXPECT_EQ(w->summary(0)->text(), QString("Type: Zephlog III USB"));
+    EXPECT_EQ(f.item(kSpecLogger, kLoggerTypeItem), "4");
+    delete w.data();
+}
+
 TEST(frmNewTest, KeepBoxes)
 {
     NewTestWindowFixture f;

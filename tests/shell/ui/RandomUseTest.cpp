@@ -202,10 +202,19 @@ public:
 
     ~RandomUser()
     {
-        dialogs_.onShow = nullptr;
+        // Windows still open are closed as a user leaving them would: a
+        // question they ask (an edited spec screen asks whether to keep the
+        // change) is declined.
+        dialogs_.onShow = [this](const test::ShownDialog& d) {
+            if (d.kind != "message") dialogs_.answerCancel();
+            else if (d.buttons == MsgButtons::YesNo) dialogs_.answer(MsgAnswer::No);
+            else if (d.buttons == MsgButtons::AbortRetryIgnore) dialogs_.answer(MsgAnswer::Abort);
+            else if (d.buttons != MsgButtons::OK) dialogs_.answer(MsgAnswer::Cancel);
+        };
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top != main_.get()) top->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs_.onShow = nullptr;
         main_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "core/TextFile.h"
 #include "specs/ui/SpecScreenFixture.h"
@@ -57,6 +58,25 @@ QStringList blankChoices(const SpecScreen& w)
     return blank;
 }
 
+// The typed inputs whose shown value lies outside the limits of the item
+// their caption names: a value the test keeps for another purpose than the
+// caption says (a drag race's track length under a temperature), by caption.
+QStringList valuesOutsideTheirCaption(const SpecScreen& w, const ProgramState& s)
+{
+    QStringList out;
+    for (int item = 0; item < 100; ++item) {
+        QLineEdit* e = w.specData(item);
+        if (!e || !e->isVisibleTo(&w) || !e->isEnabled() || e->text().trimmed().isEmpty())
+            continue;
+        bool number = false;
+        const double v = e->text().trimmed().toDouble(&number);
+        const size_t slot = static_cast<size_t>(s.layout.slot(w.section(), item));
+        if (number && (v > s.specs.SpecMax[slot] || v < s.specs.SpecMin[slot]))
+            out << (w.specName(item) ? w.specName(item)->text() : QString::number(item)) + " = " + e->text();
+    }
+    return out;
+}
+
 // Each example is opened once (opening is what takes the time) and tried
 // on every screen; last, its logger is changed to the Zephlog II, which
 // shows its recording segments (the examples leave them unset, and the
@@ -85,8 +105,14 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
             EXPECT_EQ(blankChoices(*w).join(", ").toStdString(), "");
             // The conditions screen's rows differ by example (the frames
             // beside them); the other screens are checked in their own tests.
-            if (std::string(screenName) == "frmTestOptions")
+            if (std::string(screenName) == "frmTestOptions") {
                 ZL_EXPECT_WINDOW_FITS(*w, std::string(screenName) + ", example " + name);
+                EXPECT_EQ(valuesOutsideTheirCaption(*w, ex.s).join(", ").toStdString(), "");
+                if (name[0] == '5') {   // the drag race names its track's figures
+                    EXPECT_EQ(w->specName(8)->text(), QString("Track Length, Feet"));
+                    EXPECT_EQ(w->specData(8)->text(), QString("1320"));
+                }
+            }
             w->unloadScreen();
             EXPECT_TRUE(w->unloaded());
             EXPECT_EQ(test::readFile(cfg), before) << "opening and leaving wrote the test";
