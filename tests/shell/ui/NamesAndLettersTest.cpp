@@ -529,7 +529,7 @@ TEST_F(NamesAndLetters, TypedNamesAreTheNamesOnTheDisk)
         EXPECT_EQ(s.comms.SelectedTestFolder, n.disk);
 
         d.answerText(n.text);
-        ASSERT_TRUE(SaveNamedSettings(s, d, kGraphFormatsFolder, "Graph Format", "format\r\n"));
+        ASSERT_TRUE(SaveNamedSettings(s, d, kGraphFormatsFolder, "Graph Format", "format\r\n", kTextFileLimit));
         EXPECT_EQ(readFile(home.file(std::string(kGraphFormatsFolder) + "/" + n.disk)), "format\r\n");
 
         fs::remove_all(home.file(std::string("zlgdata/") + t.folder));
