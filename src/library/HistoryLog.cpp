@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -107,7 +108,7 @@ void ReadLapRunCount(ProgramState& s, Dialogs& dialogs, const std::string& testP
     FileLook look;
     auto in = openLapFile(s, path, look);
     if (look.missing()) {
-        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + path);
+        dialogs.message(std::string("Lap File not found for:") + '\r' + '\r' + "    " + ShownPath(path));
         return;
     }
     if (!in) {

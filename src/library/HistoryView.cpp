@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -298,11 +299,11 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     if (ask) {
         if (row == 0) {
-            dialogs.message("The file:\r\r     " + LCase(TextOfName(path)) + "\r\rIs already opened as your current Test File.",
+            dialogs.message("The file:\r\r     " + LCase(ShownPath(path)) + "\r\rIs already opened as your current Test File.",
                             MsgButtons::OK, MsgIcon::None, "");
             return HistoryOpenResult::NotOpened;
         }
-        if (dialogs.message("Open this file ?\r\r     " + LCase(TextOfName(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+        if (dialogs.message("Open this file ?\r\r     " + LCase(ShownPath(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
                             1)
             != MsgAnswer::Yes)
             return HistoryOpenResult::NotOpened;

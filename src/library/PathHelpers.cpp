@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 
 #include <cerrno>
@@ -279,7 +280,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
     for (char c : kForbidden) {
         if (name.find(c) != std::string::npos) {
             if (!quiet)
-                dialogs.message("The name you entered:\r\r      " + TextOfName(name)
+                dialogs.message("The name you entered:\r\r      " + ShownPath(name)
                                     + "\r\rCan not be used because it contains this character:\r\r      "
                                     + std::string(1, c) + "\r\rEnter a different name.",
                                 MsgButtons::OK, MsgIcon::None, "");
@@ -309,7 +310,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
             s.ui.InfoNoteText = "To possibly be a valid " + Kind
                                 + " Name, your entry had to have a '.CFG' extension added, which changed it to:\r\r"
                                   "        "
-                                + TextOfName(candidate) + "\r\rDo you want to use this name?";
+                                + ShownPath(candidate) + "\r\rDo you want to use this name?";
             s.ui.InfoNoteId = 9;
             s.ui.InfoNoteId = windows.showInfoTip(9);
             if (s.ui.InfoNoteId == 4) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
@@ -555,7 +556,7 @@ bool RestoreRun::vetCurrentTest()
     }
     s_.history.HistFile[0] = s_.test.CurrentTestPath;
     DescribeCurrentTestInRowZero(s_, d_);
-    d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
+    d_.message(text + "The example test " + ShownPath(fs::path(example).filename().string()) + " is opened in its place.",
                MsgButtons::OK, MsgIcon::Exclamation);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -456,7 +457,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file was not found:\r\r    " + req.path);
+        message(d, "This file was not found:\r\r    " + ShownPath(req.path));
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -473,7 +474,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file could not be read:\r\r    " + req.path + "\r\r" + error);
+        message(d, "This file could not be read:\r\r    " + ShownPath(req.path) + "\r\r" + error);
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -517,12 +518,12 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
 {
     std::uintmax_t size = 0;
     if (!isRegularFile(path, &size))
-        return "This file was not found:\r\r    " + path;
+        return "This file was not found:\r\r    " + ShownPath(path);
     if (size > kMaxSpecFileBytes)
         return std::string(kCorrupted);
     std::string bytes, error;
     if (!readWholeFile(path, bytes, &error))
-        return "This file could not be read:\r\r    " + path + "\r\r" + error;
+        return "This file could not be read:\r\r    " + ShownPath(path) + "\r\r" + error;
     TextReader in = TextReader::fromBytes(std::move(bytes));
     std::string first;
     in.readLine(first);
@@ -725,8 +726,8 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
     if (!ok) {
         message(d, kCompanionProblem);
     } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
-        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + TextOfName(from.Folder + "\\" + from.BaseName)
-                            + "\r\rTo:\r\r    " + TextOfName(to.Folder + "\\" + to.BaseName)
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder + "\\" + from.BaseName)
+                            + "\r\rTo:\r\r    " + ShownPath(to.Folder + "\\" + to.BaseName)
                             + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
         s.ui.InfoNoteId = 8;
         s.ui.InfoNoteId = w.showInfoTip(8);
@@ -868,7 +869,7 @@ bool saveTarget(SaveRun& r, std::string& target)
         } else if (kind == 3) {
             target = s.path("\\VEHICLE\\" + safeName(SplitPath(t.VehicleFilePath).FileName, "Untitled"));
         } else if (OnDriveNotReady(s, t.CurrentTestPath)) {
-            message(r.d, "Drive " + t.CurrentTestPath.substr(0, 2) + " is not ready.\r\r    " + t.CurrentTestPath
+            message(r.d, "Drive " + t.CurrentTestPath.substr(0, 2) + " is not ready.\r\r    " + ShownPath(t.CurrentTestPath)
                              + "\r\rNothing has been written.");
             return r.finish(false);
         } else if (const std::string own = NativePath(s, t.CurrentTestPath); savedOutsideTheLibrary(s, own)) {
@@ -1173,13 +1174,13 @@ void openWholeTestInPlace(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
     const bool opened = !OpenFirstWholeTest(s, d, w, refused).empty();
     s.files.FileOpFailed = 1;   // the test asked for was not read
     if (opened) {
-        message(d, "The test:\r\r    " + refused + "\r\rcan not be used, so this test is opened in its place:\r\r    "
-                       + t.CurrentTestPath + "\r\rNothing has been written over.");
+        message(d, "The test:\r\r    " + ShownPath(refused) + "\r\rcan not be used, so this test is opened in its place:\r\r    "
+                       + ShownPath(t.CurrentTestPath) + "\r\rNothing has been written over.");
         return;
     }
     t.CurrentTestPath = s.path("\\zlgdata\\my-tests") + "/";
     SplitCurrentTestPath(s);
-    message(d, "The test:\r\r    " + refused + "\r\rcan not be used, and no other test that can be was found, so no "
+    message(d, "The test:\r\r    " + ShownPath(refused) + "\r\rcan not be used, and no other test that can be was found, so no "
                "test is open.  Nothing has been written over.");
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "calc/CertifiedDyno.h"
+#include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
@@ -335,7 +336,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     } else {
         const std::string last = Trim(h.HistFile[0]);
         if (!last.empty())
-            dialogs.message("The test last used can no longer be found:\r\r    " + NativePath(s, last) +
+            dialogs.message("The test last used can no longer be found:\r\r    " + ShownPath(NativePath(s, last)) +
                                 "\r\rNor can any other test of the History Log.  An example test is opened in its "
                                 "place; nothing has been written over.",
                             MsgButtons::OK, MsgIcon::Exclamation);
