@@ -31,6 +31,7 @@
 #include "graphs/ui/GraphPictures.h"
 #include "library/EngineNumbers.h"
 #include "library/HistoryLog.h"
+#include "library/NewTest.h"
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "library/WeatherCal.h"
@@ -231,6 +232,7 @@ TEST_F(MessagePaths, EveryMessageThatNamesAFileShowsItsFolderAsTheListsDo)
         SCOPED_TRACE(door);
         d.shown.clear();
         act();
+        if (HasFailure()) return;
         ASSERT_FALSE(d.shown.empty()) << "no message";
         bool named = false;
         std::string all;
@@ -242,6 +244,29 @@ TEST_F(MessagePaths, EveryMessageThatNamesAFileShowsItsFolderAsTheListsDo)
         }
         EXPECT_TRUE(named) << all;
     }
+}
+
+// New Test names an existing file by its folder in upper case: the folder
+// as the list shows it, each letter upper-cased as a character.
+TEST_F(MessagePaths, NewTestNamesAnExistingFileByItsFolderInUpperCase)
+{
+    const std::string listed = TextOfName(kMessageFolderOnDisk);   // as the customer list shows it
+    fs::create_directories(fs::path(folder) / "zlgdata" / kMessageFolderOnDisk);
+    test::writeFile((fs::path(folder) / "zlgdata" / kMessageFolderOnDisk / "RUN1.CFG").string(), "x");
+    NewTestChoices c;
+    c.fileName = "RUN1";
+    c.folder = listed;
+    c.folderCount = 2;
+    c.operatorName = "Ann";
+    c.engineNumber = "E1";
+    c.runType = kNewTestDynoRunType;
+    d.answer(MsgAnswer::No);
+    EXPECT_FALSE(StartNewTest(s, d, fake.clock, c, LibraryWindows{}));
+    ASSERT_GE(d.shown.size(), 1u);
+    const std::string shown = cp1252ToUtf8(d.shown[0].text);
+    EXPECT_TRUE(MessageHolds(shown, "GR\u00DCSSE \u20AC \u2713 \u65E5\u672C \u00D1\\RUN1.CFG")
+                || MessageHolds(shown, "GR\u00DC\u00DFE \u20AC \u2713 \u65E5\u672C \u00D1\\RUN1.CFG"))
+        << shown;
 }
 
 } // namespace
