@@ -884,7 +884,7 @@ bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, cons
 
 std::string OutsideNameText(const std::string& name, const std::string& verb, const std::string& place)
 {
-    return name + " was not " + verb + ": its name points outside " + place;
+    return ShownPath(name) + " was not " + verb + ": its name points outside " + place;
 }
 
 std::string OutsideNamesNote(int count, const std::string& verb, const std::string& place)
@@ -915,13 +915,13 @@ std::string SetEntryPath(const std::string& folder, const std::string& name, Set
 std::string RefusedNames::text(SetName why, const std::string& shown, const std::string& verb)
 {
     if (why == SetName::NotInLayout)
-        return shown + " was not " + verb + ": its name holds a '\\' or '/', which no file name of the program can hold";
+        return ShownPath(shown) + " was not " + verb + ": its name holds a '\\' or '/', which no file name of the program can hold";
     return OutsideNameText(shown, verb);
 }
 
 std::string RefusedNames::sameFileText(const std::string& shown, const std::string& written, const std::string& verb)
 {
-    return shown + " was not " + verb + ": " + written + " was already " + verb
+    return ShownPath(shown) + " was not " + verb + ": " + ShownPath(written) + " was already " + verb
            + " from another file of the same name (names are matched without regard to case)";
 }
 

@@ -68,6 +68,14 @@ struct MessagePaths : ::testing::Test {
         d.autoOk = true;   // the messages are what is looked at
     }
 
+    void openTest(const std::string& programPath)
+    {
+        s.files.SpecFileKind = 0;
+        s.files.WorkFilePath = s.path(programPath);
+        s.files.FileOpFailed = 0;
+        OpenFile(s, d, 3);
+    }
+
     // A folder where a file is looked for: nothing can be read or written
     // as that file.
     void blockWithFolder(const std::string& programPath)
@@ -101,20 +109,11 @@ TEST_F(MessagePaths, EveryMessageThatNamesAFileShowsItsFolderAsTheListsDo)
     ASSERT_NE(pastedAsBytes, shownElsewhere);
 
     const std::vector<std::pair<const char*, std::function<void()>>> doors = {
-        {"open a test that is not there",
-         [&] {
-             s.files.SpecFileKind = 0;
-             s.files.WorkFilePath = s.path("\\zlgdata\\My-Tests\\gone.cfg");
-             s.files.FileOpFailed = 0;
-             OpenFile(s, d, 3);
-         }},
+        {"open a test that is not there", [&] { openTest("\\zlgdata\\My-Tests\\gone.cfg"); }},
         {"open a test that can not be read",
          [&] {
              blockWithFolder("\\zlgdata\\My-Tests\\folder.cfg");
-             s.files.SpecFileKind = 0;
-             s.files.WorkFilePath = s.path("\\zlgdata\\My-Tests\\folder.cfg");
-             s.files.FileOpFailed = 0;
-             OpenFile(s, d, 3);
+             openTest("\\zlgdata\\My-Tests\\folder.cfg");
          }},
         {"weather calibration saved",
          [&] {
