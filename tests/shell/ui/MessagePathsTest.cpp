@@ -28,6 +28,7 @@
 #include "graphs/GraphBuild.h"
 #include "graphs/GraphWork.h"
 #include "graphs/PageHeader.h"
+#include "graphs/ResultsGrid.h"
 #include "graphs/ui/GraphPictures.h"
 #include "library/EngineNumbers.h"
 #include "library/HistoryLog.h"
@@ -224,6 +225,29 @@ TEST_F(MessagePaths, EveryMessageThatNamesAFileShowsItsFolderAsTheListsDo)
              s.history.HistFile[2] = s.path("\\zlgdata\\MyTests\\gone.cfg");
              GraphWork w;
              BuildGraph(s, d, w, {});
+         }},
+        {"a picked test gone from the report",
+         [&] {
+             fixture::InertiaDynoSpecs(s, 100);
+             s.config.ReportSpecs = {"0", "0", "1", "0", "0", "8000", "100", "0", "1", "", ""};
+             s.output.ReportDataTypeCode[3] = 16;
+             s.output.ReportDataTypeName[3] = "Corr Tq";
+             s.config.ReportChannelFlags[3] = 1;
+             s.prefs.HistoryLogSize = 25;
+             const std::string path = fixture::WriteTest(s, "ramp", fixture::RampData(5, 100, 2000, 1000), {{0, 5, 1, 501}});
+             s.test.CurrentTestFolder = path;
+             s.files.FileOpFailed = 0;
+             OpenFile(s, d, kOpenOverlay);
+             s.test.CurrentTestPath = s.report.GraphTestPath = path;
+             s.test.CurrentTestName = s.report.GraphTestName = "ramp.cfg";
+             for (int row : {0, 1}) {
+                 s.history.HistFile[static_cast<size_t>(row)] = row == 0 ? path : s.path("\\zlgdata\\MyTests\\gone.cfg");
+                 s.history.HistPicked[static_cast<size_t>(row)] = 1;
+                 s.history.HistLaps[static_cast<size_t>(row)] = "1";
+             }
+             s.report.ReportMultiTests = 1;
+             ResultsGrid grid;
+             if (RunReport(s, d)) FillResultsGrid(s, d, grid);
          }},
     };
 
