@@ -935,8 +935,11 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // (UTF-8); older installations read the file as Windows-1252 and show
     // other characters there. The user hears so before the first save of
     // such a file in a run (not for the working copy).
+    // The path lines hold the disk's spelling of the test's folder and
+    // files, kept byte for byte whatever they hold; only the file's own text
+    // is looked at.
     if (s.files.SaveMode != 1) {
-        const std::string beyond = CharactersBeyondCp1252(bytes);
+        const std::string beyond = CharactersBeyondCp1252(SpecFileOwnText(s, r.kind, s.files.SaveMode));
         if (!beyond.empty() && s.files.BeyondCp1252Told.insert(target).second) {
             message(r.d, "This file keeps characters that Windows-1252, the code page of the program's files, has no "
                          "place for:\r\r    " + beyond + "\r\rThis program reads them back as typed; an older "
@@ -1358,7 +1361,11 @@ bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindow
     return false;
 }
 
-std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
+namespace {
+
+// The spec file of `Kind` as SaveFile writes it; without its path lines when
+// `pathLines` is false (the rest of the file as it is).
+std::string specFileText(const ProgramState& s, int Kind, int SaveMode, bool pathLines)
 {
     TextWriter out;
     const std::string metric = s.prefs.Pref[kPrefMetric] == 1 ? "-METRIC" : "";
@@ -1369,7 +1376,9 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
     const bool withPaths = SaveMode >= 1 && SaveMode <= 3;
     // Paths inside the program folder are written relative to it, as the
     // examples have them: a folder copied or moved keeps its tests.
-    auto pathLines = [&]() {
+    auto writePathLines = [&]() {
+        if (!pathLines)
+            return;
         writePathLine(out, StoredPathOf(s.programFolder, s.test.CurrentTestPath));
         writePathLine(out, StoredPathOf(s.programFolder, s.test.VehicleFilePath));
         writePathLine(out, StoredPathOf(s.programFolder, s.test.EngineFilePath));
@@ -1381,7 +1390,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
             out.line(spec[slot]);
         writeNotes(out, notes.EngineNotes);
         if (withPaths)
-            pathLines();
+            writePathLines();
         return out.take();
     }
     if (Kind == 3) {
@@ -1390,7 +1399,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
             out.line(spec[slot]);
         writeNotes(out, notes.VehicleNotes);
         if (withPaths)
-            pathLines();
+            writePathLines();
         return out.take();
     }
 
@@ -1411,11 +1420,23 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
     writeNotes(out, notes.EngineNotes);
     writeNotes(out, notes.VehicleNotes);
     if (withPaths) {
-        pathLines();
+        writePathLines();
         writeNotes(out, notes.RecordsNotes);
         writeNotes(out, notes.TestNotes5);
     }
     return out.take();
+}
+
+} // namespace
+
+std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
+{
+    return specFileText(s, Kind, SaveMode, true);
+}
+
+std::string SpecFileOwnText(const ProgramState& s, int Kind, int SaveMode)
+{
+    return specFileText(s, Kind, SaveMode, false);
 }
 
 } // namespace zl
