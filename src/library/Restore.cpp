@@ -554,7 +554,7 @@ bool RestoreRun::vetCurrentTest()
         d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    s_.history.HistFile[0] = s_.test.CurrentTestPath;
+    s_.history.HistFile[0] = HistoryRowPath(s_, s_.test.CurrentTestPath);
     DescribeCurrentTestInRowZero(s_, d_);
     d_.message(text + "The example test " + ShownPath(fs::path(example).filename().string()) + " is opened in its place.",
                MsgButtons::OK, MsgIcon::Exclamation);

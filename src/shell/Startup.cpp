@@ -350,7 +350,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         }
         t.CurrentTestPath = first;
     }
-    h.HistFile[0] = t.CurrentTestPath;
+    h.HistFile[0] = HistoryRowPath(s, t.CurrentTestPath);
     // The name and folder follow the test that was chosen.
     SplitCurrentTestPath(s);
 }
@@ -475,7 +475,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             const bool opened = OpenCurrentTest(s, dialogs, window.libraryWindows());
             if (opened)
                 s.test.TestLoaded = 1;
-            s.history.HistFile[0] = s.test.CurrentTestPath;
+            s.history.HistFile[0] = HistoryRowPath(s, s.test.CurrentTestPath);
             // The row of the test opened describes it whole, as a logged
             // test's row does.
             if (s.test.TestLoaded == 1)
