@@ -500,7 +500,7 @@ void Search::writeAndName()
     std::string error;
     if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error))
         d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                       TestFileOf(s_.test.CurrentTestPath, ".LAP") + "\r\n\r\n" + error,
+                       ShownFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error,
                    MsgButtons::OK, MsgIcon::Exclamation);
 
     std::vector<double> lengths;
@@ -510,7 +510,7 @@ void Search::writeAndName()
 
     auto& texts = s_.ui.RunTypeTexts;
     texts = {};
-    texts[0] = SplitPath(s_.test.CurrentTestPath).BaseName + ".DAT";
+    texts[0] = ShownFileName(s_, TestFileOf(s_.test.CurrentTestPath, ".DAT"));
     switch (kind_) {
     case kDragRuns: texts[1] = "Drag Race Runs"; break;
     case kCircleLaps: texts[1] = "Circle Track Laps"; break;

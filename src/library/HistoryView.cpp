@@ -299,11 +299,11 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     if (ask) {
         if (row == 0) {
-            dialogs.message("The file:\r\r     " + LCase(ShownPath(path)) + "\r\rIs already opened as your current Test File.",
+            dialogs.message("The file:\r\r     " + ShownFile(s, path) + "\r\rIs already opened as your current Test File.",
                             MsgButtons::OK, MsgIcon::None, "");
             return HistoryOpenResult::NotOpened;
         }
-        if (dialogs.message("Open this file ?\r\r     " + LCase(ShownPath(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+        if (dialogs.message("Open this file ?\r\r     " + ShownFile(s, path), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
                             1)
             != MsgAnswer::Yes)
             return HistoryOpenResult::NotOpened;

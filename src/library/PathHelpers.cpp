@@ -158,6 +158,22 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
     return NativePath(s, joined);
 }
 
+std::string ShownFile(const ProgramState& s, std::string_view path)
+{
+    const std::string native = NativePath(s, path);
+    if (native.empty() || native[0] != '/')
+        return ShownPath(path);
+    return ShownPath(std::filesystem::path(native).lexically_normal().string());
+}
+
+std::string ShownFileName(const ProgramState& s, std::string_view path)
+{
+    const std::string native = NativePath(s, path);
+    if (native.empty() || native[0] != '/')
+        return ShownPath(SplitPath(std::string(path)).FileName);
+    return ShownPath(std::filesystem::path(native).filename().string());
+}
+
 bool OnDriveNotReady(const ProgramState& s, std::string_view path)
 {
     return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();

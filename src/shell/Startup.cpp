@@ -336,7 +336,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     } else {
         const std::string last = Trim(h.HistFile[0]);
         if (!last.empty())
-            dialogs.message("The test last used can no longer be found:\r\r    " + ShownPath(NativePath(s, last)) +
+            dialogs.message("The test last used can no longer be found:\r\r    " + ShownFile(s, last) +
                                 "\r\rNor can any other test of the History Log.  An example test is opened in its "
                                 "place; nothing has been written over.",
                             MsgButtons::OK, MsgIcon::Exclamation);

@@ -8,6 +8,7 @@
 #include "RunsFixture.h"
 #include "calc/LapFile.h"
 #include "calc/RunFinder.h"
+#include "core/ShownPath.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -315,4 +316,20 @@ TEST_F(Finder, FixedPiecesAreCutFromTheSamplesTheFileHolds)
     EXPECT_NE(Read("run1.LAP").find("\r\n 2100 , 2308 , 2101 , 2308 "), std::string::npos) << Read("run1.LAP");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Break Up Test File into 8 Test Files ?") << dialogs.shown[0].text;
+}
+
+// The summary names the test's data file as the disk spells it, whatever
+// the case of its extension or of the test's name, and shows a name of
+// kept characters as the program's text.
+TEST_F(Finder, TheSummaryNamesTheDataFileAsTheDiskSpellsIt)
+{
+    RunType(4);
+    s.prefs.Pref[kPrefRunSummary] = 0;
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));
+    const std::string name = "Ext \u00C3\u00B1z \u2713";
+    std::filesystem::rename(path("run1.DAT"), path(name + ".dAT"));
+    s.test.CurrentTestPath = folder + "\\" + "EXT \u00C3\u00B1Z \u2713.cfg";
+    SplitCurrentTestPath(s);
+    Find();
+    EXPECT_EQ(s.ui.RunTypeTexts[0], ShownPath(name + ".dAT"));
 }
