@@ -7,6 +7,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "platform/CommandWatch.h"
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     std::string error;
     bool freshFolder = false;
     if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error, &freshFolder)) {
-        platform.services().dialogs.message("The program folder " + state.programFolder +
+        platform.services().dialogs.message("The program folder " + zl::ShownPath(state.programFolder) +
                                                 " cannot be made: " + error,
                                             zl::MsgButtons::OK, zl::MsgIcon::Critical);
         return 1;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
@@ -258,8 +258,8 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
 
 std::string LapFileFaultText(const std::string& lapPath, const std::string& datPath)
 {
-    return "The lap file:\r\n\r\n    " + TextOfName(lapPath) + "\r\n\r\ndoes not fit the recording in the data file:\r\n\r\n    " +
-           TextOfName(datPath) +
+    return "The lap file:\r\n\r\n    " + ShownPath(lapPath) + "\r\n\r\ndoes not fit the recording in the data file:\r\n\r\n    " +
+           ShownPath(datPath) +
            "\r\n\r\nOne of the two is damaged.  Neither has been changed.  To find the runs again from the data "
            "file, use 'Redetermine Beg./End of Runs' in the Edit menu.";
 }

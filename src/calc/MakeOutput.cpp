@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calc/AnalogCalibration.h"
+#include "core/ShownPath.h"
 #include "calc/CertifiedDyno.h"
 #include "calc/DatChannel.h"
 #include "calc/LapFile.h"
@@ -121,7 +122,7 @@ public:
     {
         std::string bytes;
         if (const FileLook look = ReadHeldFile(s_, nativePath, bytes, static_cast<int64_t>(kMaxSpecFileBytes)); !look.whole()) {
-            d.message(look.missing() ? "This file was not found:\r\n\r\n    " + nativePath
+            d.message(look.missing() ? "This file was not found:\r\n\r\n    " + ShownPath(nativePath)
                                      : FileProblemText(nativePath, look, "Results not available."),
                       MsgButtons::OK, MsgIcon::None, "");
             return false;

@@ -503,7 +503,7 @@ bool Search::writeAndName()
     if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
         t = before;
         d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                       TestFileOf(s_.test.CurrentTestPath, ".LAP") + "\r\n\r\n" + error +
+                       ShownFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error +
                        "\r\n\r\nThe runs found have not been kept, and the test has not been changed.",
                    MsgButtons::OK, MsgIcon::Exclamation);
         return false;
@@ -516,7 +516,7 @@ bool Search::writeAndName()
 
     auto& texts = s_.ui.RunTypeTexts;
     texts = {};
-    texts[0] = SplitPath(s_.test.CurrentTestPath).BaseName + ".DAT";
+    texts[0] = ShownFileName(s_, TestFileOf(s_.test.CurrentTestPath, ".DAT"));
     switch (kind_) {
     case kDragRuns: texts[1] = "Drag Race Runs"; break;
     case kCircleLaps: texts[1] = "Circle Track Laps"; break;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/LapFile.h"
+#include "core/ShownPath.h"
 #include "calc/OutputWork.h"
 #include "calc/SeriesExtras.h"
 #include "core/ProgramState.h"
@@ -96,7 +97,7 @@ RecordingCheck CheckRecording(ProgramState& s, Dialogs& d, const std::string& da
     const bool empty = s.dat.DatIsV2 == 1 ? LargestPointCount(s.dat.DatHeader2) < kFewestPoints
                                           : s.dat.DatHeader1.EngPts < kFewestPoints;
     if (empty) {
-        r.fault = "File:\r\n\r\n    " + datPath + "\r\n\r\nAppears to be empty.  Results not available.";
+        r.fault = "File:\r\n\r\n    " + ShownPath(datPath) + "\r\n\r\nAppears to be empty.  Results not available.";
         return r;
     }
     std::string text;
@@ -123,7 +124,7 @@ void RescaleRecordedRpm(ProgramState& s, Dialogs& d)
     // clears the header it would have read).
     if (std::filesystem::exists(datPath, ec) &&
         !CheckRecording(s, d, datPath, lapPath, std::filesystem::exists(lapPath, ec)).usable) {
-        d.message("The data file:\r\r" + datPath +
+        d.message("The data file:\r\r" + ShownPath(datPath) +
                       "\r\rcan not be read whole, so the RPM values recorded in it have not been changed to the new "
                       "Zephlog specs.  The data file is left as it was.",
                   MsgButtons::OK, MsgIcon::None, {});
@@ -262,7 +263,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             if (std::filesystem::is_directory(path, ec))
                 ReadDatHeader(s, d, path);   // says it is not a file
             else
-                ReportDataFileFault(s, d, "File:\r\n\r\n    " + path + "\r\n\r\nNot Found.  Results not available.");
+                ReportDataFileFault(s, d, "File:\r\n\r\n    " + ShownPath(path) + "\r\n\r\nNot Found.  Results not available.");
             return refuse(w);
         }
         if (std::string(ext) == "LAP") {
@@ -278,12 +279,12 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             ReportDataFileFault(s, d, LapFileUnreadText(path, look));
             return refuse(w);
         }
-        if (d.message(parts.BaseName + "'s " + ext + " File not found.  Should one be created for it",
+        if (d.message(ShownPath(parts.BaseName) + "'s " + ext + " File not found.  Should one be created for it",
                       MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
             return refuse(w);
         // A spec file holds every spec of the test; it can not be made up
         // here, and computing without it would use another test's specs.
-        d.message("A spec file can not be created for " + parts.BaseName +
+        d.message("A spec file can not be created for " + ShownPath(parts.BaseName) +
                       " here.  Open the test and save it to write its spec file, then try again.  "
                       "Results not available.",
                   MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
@@ -301,11 +302,11 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         return refuse(w);
     }
     if (lapMissing) {
-        if (d.message(parts.BaseName + "'s LAP File not found.  Should one be created for it", MsgButtons::YesNo,
+        if (d.message(ShownPath(parts.BaseName) + "'s LAP File not found.  Should one be created for it", MsgButtons::YesNo,
                       MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
             return refuse(w);
         if (!CreateLapFile(s, d)) {
-            d.message("The runs of " + parts.BaseName + " could not be determined, so no lap file was written.  "
+            d.message("The runs of " + ShownPath(parts.BaseName) + " could not be determined, so no lap file was written.  "
                           "Results not available.",
                       MsgButtons::OK, MsgIcon::Exclamation, "Can't Find All Required Files");
             return refuse(w);

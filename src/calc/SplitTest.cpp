@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "calc/LapFile.h"
+#include "core/ShownPath.h"
 #include "calc/NoiseSpikes.h"
 #include "calc/TrimDat.h"
 #include "core/AtomicFile.h"
@@ -98,7 +99,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         return stop();
     };
     auto notWritten = [](const std::string& what, const std::string& path, const std::string& error) {
-        return "The " + what + " could not be written:\r\n\r\n    " + path + "\r\n\r\n" + error + ".";
+        return "The " + what + " could not be written:\r\n\r\n    " + ShownPath(path) + "\r\n\r\n" + error + ".";
     };
 
     // The recording is read once: every new test's data file, the backup

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -128,7 +129,7 @@ bool AddOperatorToList(const ProgramState& s, Dialogs& dialogs, const std::strin
     auto in = TextReader::open(path, look, kListFileLimit);
     if (!look.missing()) {
         if (!in) {
-            dialogs.message("The operator list could not be read, so the new name was not added to it:\r\r    " + path +
+            dialogs.message("The operator list could not be read, so the new name was not added to it:\r\r    " + ShownPath(path) +
                                 "\r\r" + look.why,
                             MsgButtons::OK, MsgIcon::Exclamation, "Operator List");
             return false;
@@ -137,7 +138,7 @@ bool AddOperatorToList(const ProgramState& s, Dialogs& dialogs, const std::strin
         while (in->readLine(line)) w.line(line);
     }
     if (!w.commit(path, &error)) {
-        dialogs.message("The operator list could not be saved; it is as it was:\r\r    " + path + "\r\r" + error,
+        dialogs.message("The operator list could not be saved; it is as it was:\r\r    " + ShownPath(path) + "\r\r" + error,
                         MsgButtons::OK, MsgIcon::Exclamation, "Operator List");
         return false;
     }

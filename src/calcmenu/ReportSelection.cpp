@@ -1,6 +1,7 @@
 #include "calcmenu/ReportSelection.h"
 
 #include "core/PrefIndex.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -155,7 +156,7 @@ void NameReportType(ProgramState& s, Dialogs& dialogs, const ReportInputs& in)
     if (!LookupReportSpec(s, kReportSpecListName, s.report.ReportTypeName, s.report.ReportSpecRecordName, &look)) {
         const std::string path = s.path(std::string("\\TEXT\\") + kReportSpecListName);
         dialogs.message(look.missing() ? std::string("The list of report types can not be read:") + '\r' + '\r' +
-                                             "    " + path + '\r' + '\r' + "The report is made as a plain data report."
+                                             "    " + ShownPath(path) + '\r' + '\r' + "The report is made as a plain data report."
                                        : FileProblemText(path, look, "The report is made as a plain data report."));
         s.report.ReportSpecRecordName.clear();
     }

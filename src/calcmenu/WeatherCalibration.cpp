@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/FileReplace.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -47,7 +48,7 @@ bool SaveWeatherCal(ProgramState& s, Dialogs& dialogs, const std::string& date,
         return false;
     std::string error;
     if (!writeFileAtomic(path, WeatherCalFileText(date, factors), &error)) {
-        dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + path + "\r\r" + error +
+        dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + ShownPath(path) + "\r\r" + error +
                             "\r\rThe calibration file is as it was.",
                         MsgButtons::OK, MsgIcon::Exclamation, "Weather Station Calibration");
         return false;

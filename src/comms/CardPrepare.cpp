@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "comms/CardReader.h"
+#include "core/ShownPath.h"
 #include "comms/MemoryCard.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -55,7 +56,7 @@ bool IsCardVolume(const ProgramState& s, const Volume& v)
 
 std::string CardVolumeText(const Volume& v)
 {
-    return std::string(1, v.letter) + ":  " + v.mountFolder + "  " + (v.label.empty() ? "(no label)" : v.label) + "  "
+    return std::string(1, v.letter) + ":  " + ShownPath(v.mountFolder) + "  " + (v.label.empty() ? "(no label)" : v.label) + "  "
            + sizeText(v.sizeBytes);
 }
 
@@ -164,7 +165,7 @@ bool PrepareMemoryCard(ProgramState& s, Services& services, int loggerType, cons
     }
     const std::string drive = std::string(1, card->letter) + ":";
     if (d.message("Be sure the Flash Card to be Erased and Reformatted is now in \r\r   Drive " + drive + "  ("
-                      + card->mountFolder + ", " + (card->label.empty() ? "no label" : card->label) + ", "
+                      + ShownPath(card->mountFolder) + ", " + (card->label.empty() ? "no label" : card->label) + ", "
                       + sizeText(card->sizeBytes) + ")\r\rThen click on 'Yes' to continue.",
                   MsgButtons::YesNo, MsgIcon::None, "Click Yes to Reformat Card in " + drive)
         != MsgAnswer::Yes)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "comms/PortTools.h"
+#include "core/ShownPath.h"
 #include "comms/UsbFrame.h"
 #include "core/AtomicFile.h"
 #include "core/FileReplace.h"
@@ -472,7 +473,7 @@ bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolder
         if (!in.ok() || !in.readStart(bytes, kCardDirBytes)) bytes.clear();
     }
     if (path.empty()) {
-        d.message("The memory card in " + folder + " has no DIR.TXT.  It has not been prepared for the Zephlog III USB.");
+        d.message("The memory card in " + ShownPath(folder) + " has no DIR.TXT.  It has not been prepared for the Zephlog III USB.");
         return false;
     }
     if (bytes.size() < kCardDirBytes) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/VbText.h"
+#include "core/ShownPath.h"
 
 namespace zl {
 
@@ -50,7 +51,7 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& e
     std::FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) error = path + ": " + std::error_code(errno, std::generic_category()).message();
+    if (!ok) error = ShownPath(path) + ": " + std::error_code(errno, std::generic_category()).message();
     return ok;
 }
 
@@ -70,7 +71,7 @@ bool writeSegment(const std::string& path, uint64_t lines, std::string& error, c
         if (ok && progress && n == kCardProgressLines) progress();
     }
     if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) error = path + ": " + std::error_code(errno, std::generic_category()).message();
+    if (!ok) error = ShownPath(path) + ": " + std::error_code(errno, std::generic_category()).message();
     return ok;
 }
 

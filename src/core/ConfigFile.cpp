@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -359,7 +360,7 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
     const bool kept = copyFileAtomic(path, copy, &copyError);
     // Not kept aside: a write asks before it replaces it.
     if (!kept) s.config.ConfigFileRead = DamagedFile("it could not be read whole");
-    dialogs.message("The configuration file\r\r    " + path +
+    dialogs.message("The configuration file\r\r    " + ShownPath(path) +
                     "\r\rcould not be read whole.  The settings it held are used, the others are set as for a new "
                     "installation." +
                     (kept ? "\r\rThe damaged file has been kept as\r\r    " + copy

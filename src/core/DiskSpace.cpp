@@ -1,6 +1,6 @@
 #include "core/DiskSpace.h"
 
-#include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 
 namespace zl {
@@ -10,7 +10,7 @@ namespace {
 std::string spaceLine(const std::string& what, const std::string& path, const char* gap, std::uint64_t bytes)
 {
     const double giga = static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0);
-    return what + TextOfName(path) + ":" + gap + std::to_string(bytes) + " bytes (" + Format(giga, "0.00") + " G) ";
+    return what + ShownPath(path) + ":" + gap + std::to_string(bytes) + " bytes (" + Format(giga, "0.00") + " G) ";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Services.h"
+#include "core/ShownPath.h"
 
 namespace zl {
 
@@ -29,13 +30,13 @@ bool MayReplaceFile(Dialogs& dialogs, const std::string& path, const std::string
     const MsgAnswer answer = dialogs.message(
         FileProblemText(path, look,
                         "Saving " + what + " replaces it.  Click on 'Yes' to replace it; the file as it is now is "
-                        "kept as:\r\r    " + kept + "\r\rClick on 'No' to leave it as it is; nothing is saved."),
+                        "kept as:\r\r    " + ShownPath(kept) + "\r\rClick on 'No' to leave it as it is; nothing is saved."),
         MsgButtons::YesNo, MsgIcon::Exclamation, title, 1);
     if (answer != MsgAnswer::Yes) return false;
     if (std::rename(path.c_str(), kept.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         dialogs.message(FileProblemText(path, look,
-                                        "It could not be kept as:\r\r    " + kept + "\r\r(" + why +
+                                        "It could not be kept as:\r\r    " + ShownPath(kept) + "\r\r(" + why +
                                             "), so nothing is saved."),
                         MsgButtons::OK, MsgIcon::Exclamation, title);
         return false;

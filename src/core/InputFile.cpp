@@ -1,6 +1,6 @@
 #include "core/InputFile.h"
 
-#include "core/Cp1252.h"
+#include "core/ShownPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,7 @@ std::string FileProblemText(const std::string& path, const FileLook& look, const
     case FileState::Whole: what = "was read"; break;
     }
     if (!look.why.empty()) what += " (" + look.why + ")";
-    std::string text = "The file:\r\r    " + TextOfName(path) + "\r\r" + what + ".  It has been left as it is.";
+    std::string text = "The file:\r\r    " + ShownPath(path) + "\r\r" + what + ".  It has been left as it is.";
     if (!consequence.empty()) text += "\r\r" + consequence;
     return text;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -37,7 +37,7 @@ std::string PrintFailedText(const std::string& what, const std::string& printerN
 
 std::string PdfFailedText(const std::string& what, const std::string& path, const std::string& reason)
 {
-    return what + " could not be written to the PDF file \"" + TextOfName(path) + "\": " + reason + ".";
+    return what + " could not be written to the PDF file \"" + ShownPath(path) + "\": " + reason + ".";
 }
 
 std::unique_ptr<PrintJob> StartPdfPrintJob(Services& services, const std::string& path, int orientation,

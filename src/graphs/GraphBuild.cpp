@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/MakeOutput.h"
+#include "core/ShownPath.h"
 #include "core/GraphColors.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -329,7 +330,7 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
             OpenFile(s, dialogs, kOpenOverlay, hooks.library);
         }
         if (s.files.FileOpFailed == 1) {
-            dialogs.message(std::string("This test was not found for graphing:") + CR + CR + "    " + loadPath);
+            dialogs.message(std::string("This test was not found for graphing:") + CR + CR + "    " + ShownPath(loadPath));
             h.HistPicked[r] = 0;
             continue;
         }

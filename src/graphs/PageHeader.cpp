@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/PrefIndex.h"
+#include "core/ShownPath.h"
 #include "core/Printer.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -76,7 +77,7 @@ void PrintPageHeader(const ProgramState& s, Services& services, PrintJob& printe
             }
             printer.drawImage(s.prefs.LogoFilePath, (r.leftEdge - 0.005) * W, r.top + extraTop - 0.002 * H, lw, lh);
         } else if (printer.pageNumber() == 1) {
-            services.dialogs.message("The logo picture \"" + s.prefs.LogoFilePath + "\" could not be read (" +
+            services.dialogs.message("The logo picture \"" + ShownPath(s.prefs.LogoFilePath) + "\" could not be read (" +
                                          (info.error.empty() ? std::string("no picture") : info.error) +
                                          ").\r\rThe page is printed without it.",
                                      MsgButtons::OK, MsgIcon::Exclamation, "Logo");

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "calc/MakeOutput.h"
+#include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -506,7 +507,7 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             OpenFile(s, dialogs, kOpenOverlay, hooks.library);
             rep.ReportHistoryRow = k;
             if (s.files.FileOpFailed == 1) {
-                dialogs.message(std::string("This test was not found for reporting:") + "\r" + "\r" + "    " + file);
+                dialogs.message(std::string("This test was not found for reporting:") + "\r" + "\r" + "    " + ShownPath(file));
                 continue;
             }
             loaded = true;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/Drives.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -71,7 +72,7 @@ CopyResult failureOf(int error, const std::string& what)
     CopyResult r;
     r.status = CopyStatus::Failed;
     r.error = error;
-    r.description = std::string(std::strerror(error)) + ": " + what;
+    r.description = std::string(std::strerror(error)) + ": " + ShownPath(what);
     return r;
 }
 
@@ -293,7 +294,7 @@ BackupRun::Media BackupRun::checkOldBackup()
                                                        : roots.front();
     const std::string shownMarker = markers.empty() ? std::string() : markers.front();
     const MsgAnswer a = d_.message(
-        "Media in Drive " + target_ + " already contains a backup copy '" + shownFolder + "' or '" + shownMarker
+        "Media in Drive " + target_ + " already contains a backup copy '" + ShownPath(shownFolder) + "' or '" + ShownPath(shownMarker)
             + "'.  Do you want to replace the media with a blank media (click 'Yes') ?" + kParagraphBreak
             + "Replacing the media (floppy disk, CD or memory stick) and clicking 'Yes' ensures you do not "
               "overwrite previously backed up data and is the safe thing to do."
@@ -621,7 +622,7 @@ bool BackupRun::commit(CopyResult& error)
         // Everything back where it was: the old set in its place.
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             if (const int err = copier_.rename(it->to, it->from))
-                tidyNote_ += kParagraphBreak + "This file could not be put back: " + it->to + " (" + std::strerror(err)
+                tidyNote_ += kParagraphBreak + "This file could not be put back: " + ShownPath(it->to) + " (" + std::strerror(err)
                              + ")";
         return false;
     };
@@ -723,7 +724,7 @@ bool BackupRun::commit(CopyResult& error)
 void BackupRun::removeFromMedia(const std::string& folder)
 {
     if (const int err = copier_.removeAll(folder))
-        tidyNote_ += kParagraphBreak + "This folder could not be removed from the media: " + folder + " ("
+        tidyNote_ += kParagraphBreak + "This folder could not be removed from the media: " + ShownPath(folder) + " ("
                      + std::strerror(err) + ")";
 }
 
@@ -868,7 +869,7 @@ std::string MediaRoot(ProgramState& s, Services& services, char letter)
 
 std::string ProgressLine(int count, int total, const std::string& folder, const std::string& name)
 {
-    return "File: " + std::to_string(count) + " of " + std::to_string(total) + "  " + folder + "\\" + name;
+    return "File: " + std::to_string(count) + " of " + std::to_string(total) + "  " + ShownPath(folder + "\\" + name);
 }
 
 bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& title)
@@ -883,7 +884,7 @@ bool StopWanted(ProgramState& s, Dialogs& dialogs, const std::string& text, cons
 
 std::string OutsideNameText(const std::string& name, const std::string& verb, const std::string& place)
 {
-    return name + " was not " + verb + ": its name points outside " + place;
+    return ShownPath(name) + " was not " + verb + ": its name points outside " + place;
 }
 
 std::string OutsideNamesNote(int count, const std::string& verb, const std::string& place)
@@ -914,13 +915,13 @@ std::string SetEntryPath(const std::string& folder, const std::string& name, Set
 std::string RefusedNames::text(SetName why, const std::string& shown, const std::string& verb)
 {
     if (why == SetName::NotInLayout)
-        return shown + " was not " + verb + ": its name holds a '\\' or '/', which no file name of the program can hold";
+        return ShownPath(shown) + " was not " + verb + ": its name holds a '\\' or '/', which no file name of the program can hold";
     return OutsideNameText(shown, verb);
 }
 
 std::string RefusedNames::sameFileText(const std::string& shown, const std::string& written, const std::string& verb)
 {
-    return shown + " was not " + verb + ": " + written + " was already " + verb
+    return ShownPath(shown) + " was not " + verb + ": " + ShownPath(written) + " was already " + verb
            + " from another file of the same name (names are matched without regard to case)";
 }
 

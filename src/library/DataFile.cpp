@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/BinaryIO.h"
 #include "core/ProgramState.h"
@@ -19,7 +19,7 @@ namespace zl {
 
 std::string DamagedFileText(const std::string& path, const std::string& why)
 {
-    return "The file:\r\r" + TextOfName(path) + "\r\rHas been damaged and is not usable (" + why + ").";
+    return "The file:\r\r" + ShownPath(path) + "\r\rHas been damaged and is not usable (" + why + ").";
 }
 
 namespace {
@@ -254,7 +254,7 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
                                                            : nullptr;
         if (what) {
             s.dat.DatDamaged = 1;
-            ReportDataFileFault(s, dialogs, "The data file:\r\r" + path + "\r\r" + what + " and can not be used.");
+            ReportDataFileFault(s, dialogs, "The data file:\r\r" + ShownPath(path) + "\r\r" + what + " and can not be used.");
         }
         return;
     }
@@ -263,7 +263,7 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
 
 std::string LapFileUnreadText(const std::string& path, const FileLook& look)
 {
-    if (look.missing()) return "Lap File not found for:\r\n\r\n    " + path;
+    if (look.missing()) return "Lap File not found for:\r\n\r\n    " + ShownPath(path);
     return FileProblemText(path, look, "The test's runs can not be read from it.");
 }
 

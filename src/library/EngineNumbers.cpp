@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -50,7 +51,7 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
     auto old = readRegistry(path, kEngineNumberRecords - 1, &error);
     if (!old) {
         dialogs.message(std::string("The engine-number registry could not be read and has not been changed:") + '\r' +
-                        '\r' + "    " + path + '\r' + '\r' + error);
+                        '\r' + "    " + ShownPath(path) + '\r' + '\r' + error);
         return;
     }
 
@@ -72,7 +73,7 @@ void RunNumberFile(ProgramState& s, Dialogs& dialogs, int action, const std::str
         w.line(r.date);
     }
     if (!w.commit(path, &error))
-        dialogs.message(std::string("The engine-number registry could not be saved:") + '\r' + '\r' + "    " + path + '\r' +
+        dialogs.message(std::string("The engine-number registry could not be saved:") + '\r' + '\r' + "    " + ShownPath(path) + '\r' +
                         '\r' + error);
 }
 

@@ -1,9 +1,11 @@
 #include "library/HistoryLog.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/ConfigFile.h"
 #include "core/CorrectionStandard.h"
 #include "core/PrefIndex.h"
@@ -161,6 +163,15 @@ std::string HistoryPeakBasis(const ProgramState& s)
            (EngineInMillimetres(s) ? "1" : "0");
 }
 
+std::string HistoryRowPath(const ProgramState& s, const std::string& testPath)
+{
+    const std::string given = Trim(testPath);
+    const std::string native = NativePath(s, given);
+    if (native.empty() || native[0] != '/')
+        return given;
+    return std::filesystem::path(native).lexically_normal().string();
+}
+
 namespace {
 
 // Fills row t for the current test (step 5 of the logging).
@@ -191,7 +202,7 @@ void describeRow(ProgramState& s, Dialogs& dialogs, int t, bool keepLaps, bool q
         h.HistRunNo[t] = Trim(Str(static_cast<long long>(runs)));
     }
     if (!keepLaps) h.HistLaps[t] = std::string(1, '1');
-    h.HistFile[t] = path;
+    h.HistFile[t] = HistoryRowPath(s, path);
     h.HistEngineNo[t] = engineNo;
     h.HistBore[t] = item(s, kSpecEngine, kBore);
     h.HistStroke[t] = item(s, kSpecEngine, kStroke);
@@ -215,7 +226,8 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
 {
     HistoryLog& h = s.history;
     // The picked runs stay when row 0 already named this test.
-    const bool same = SameNameNoCase(h.HistFile[0], s.test.CurrentTestPath) && !h.HistLaps[0].empty();
+    const bool same = SameNameNoCase(HistoryRowPath(s, h.HistFile[0]), HistoryRowPath(s, s.test.CurrentTestPath)) &&
+                      !h.HistLaps[0].empty();
     describeRow(s, dialogs, 0, same, true);
 }
 
@@ -225,14 +237,14 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
     const HistoryLog before = onlyWhenLogChanged ? h : HistoryLog{};
     const int size = std::clamp(s.prefs.HistoryLogSize, 25, kHistoryRows);
     const int t = mode == 0 ? 1 : 0;
-    const std::string& path = s.test.CurrentTestPath;
+    const std::string path = HistoryRowPath(s, s.test.CurrentTestPath);
 
     const bool row0Empty = mode == 1 && h.HistFile[0].empty();
     bool refreshOnly = row0Empty;
     if (!row0Empty) {
         int f = -1;
         for (int r = size - 1; r >= t; --r)
-            if (SameNameNoCase(h.HistFile[r], path)) {
+            if (SameNameNoCase(HistoryRowPath(s, h.HistFile[r]), path)) {
                 f = r;
                 break;
             }

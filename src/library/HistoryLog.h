@@ -22,6 +22,14 @@ class Dialogs;
 // for another test is not used: the items then keep the test's own values.
 void FindPeaks(ProgramState& s);
 
+// The one spelling of a test's path in a History Log row: the native path
+// as the disk spells it ("/" between its parts, each part's case as on the
+// disk); a path that names no place the program can reach (a drive not
+// ready) is kept as given. Every writer of a row takes the path through
+// here, and a test is looked for among the rows in this spelling, so the
+// same test is always one row.
+std::string HistoryRowPath(const ProgramState& s, const std::string& testPath);
+
 // Logs the current test: mode 1 into row 0 (the current test), mode 0 into
 // row 1 (a test added to a graph). The row keeps in HistExtra what its peaks
 // were written in (HistoryPeakBasis). Writes the configuration file

@@ -4,6 +4,7 @@
 
 #include "core/Cp1252.h"
 #include "core/CorrectionStandard.h"
+#include "core/ShownPath.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -297,11 +298,11 @@ HistoryOpenResult OpenFromHistory(ProgramState& s, Dialogs& dialogs, const Libra
     }
     if (ask) {
         if (row == 0) {
-            dialogs.message("The file:\r\r     " + LCase(TextOfName(path)) + "\r\rIs already opened as your current Test File.",
+            dialogs.message("The file:\r\r     " + ShownFile(s, path) + "\r\rIs already opened as your current Test File.",
                             MsgButtons::OK, MsgIcon::None, "");
             return HistoryOpenResult::NotOpened;
         }
-        if (dialogs.message("Open this file ?\r\r     " + LCase(TextOfName(path)), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
+        if (dialogs.message("Open this file ?\r\r     " + ShownFile(s, path), MsgButtons::YesNo, MsgIcon::None, "Open Test ?",
                             1)
             != MsgAnswer::Yes)
             return HistoryOpenResult::NotOpened;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/FileReplace.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -81,7 +82,7 @@ bool loggerFileTooLarge(Dialogs& dialogs, const std::string& path)
 
 void saveFailed(Dialogs& dialogs, const char* what, const std::string& path, const std::string& error)
 {
-    dialogs.message(std::string("The ") + what + " could not be saved in:" + '\r' + '\r' + "    " + path + '\r' + '\r' + error);
+    dialogs.message(std::string("The ") + what + " could not be saved in:" + '\r' + '\r' + "    " + ShownPath(path) + '\r' + '\r' + error);
 }
 
 void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path)

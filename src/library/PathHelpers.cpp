@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 
 #include <cerrno>
@@ -166,6 +167,22 @@ std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt
     return NameOnDisk(*typed);
 }
 
+std::string ShownFile(const ProgramState& s, std::string_view path)
+{
+    const std::string native = NativePath(s, path);
+    if (native.empty() || native[0] != '/')
+        return ShownPath(path);
+    return ShownPath(std::filesystem::path(native).lexically_normal().string());
+}
+
+std::string ShownFileName(const ProgramState& s, std::string_view path)
+{
+    const std::string native = NativePath(s, path);
+    if (native.empty() || native[0] != '/')
+        return ShownPath(SplitPath(std::string(path)).FileName);
+    return ShownPath(std::filesystem::path(native).filename().string());
+}
+
 bool OnDriveNotReady(const ProgramState& s, std::string_view path)
 {
     return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();
@@ -288,7 +305,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
     for (char c : kForbidden) {
         if (name.find(c) != std::string::npos) {
             if (!quiet)
-                dialogs.message("The name you entered:\r\r      " + TextOfName(name)
+                dialogs.message("The name you entered:\r\r      " + ShownPath(name)
                                     + "\r\rCan not be used because it contains this character:\r\r      "
                                     + std::string(1, c) + "\r\rEnter a different name.",
                                 MsgButtons::OK, MsgIcon::None, "");
@@ -320,7 +337,7 @@ void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind
             s.ui.InfoNoteText = "To possibly be a valid " + Kind
                                 + " Name, your entry had to have a '.CFG' extension added, which changed it to:\r\r"
                                   "        "
-                                + TextOfName(candidate) + "\r\rDo you want to use this name?";
+                                + ShownPath(candidate) + "\r\rDo you want to use this name?";
             s.ui.InfoNoteId = 9;
             s.ui.InfoNoteId = windows.showInfoTip(9);
             if (s.ui.InfoNoteId == 4) {

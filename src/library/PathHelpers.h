@@ -65,6 +65,15 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
 std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                                      std::string_view offered);
 
+// A file a message names, as the disk spells it: found through NativePath
+// (whatever the case of its name and of its folders, the separators the
+// disk's) and shown as the program's text (ShownPath), as the file lists
+// show it. A path that names no place (a drive not ready) is shown as
+// given.
+std::string ShownFile(const ProgramState& s, std::string_view path);
+// The same for the file's name alone, without its folder.
+std::string ShownFileName(const ProgramState& s, std::string_view path);
+
 // `path` names a drive by its letter and that drive is not ready.
 bool OnDriveNotReady(const ProgramState& s, std::string_view path);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
@@ -553,9 +554,9 @@ bool RestoreRun::vetCurrentTest()
         d_.message(text + "There is no example test to open in its place.", MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    s_.history.HistFile[0] = s_.test.CurrentTestPath;
+    s_.history.HistFile[0] = HistoryRowPath(s_, s_.test.CurrentTestPath);
     DescribeCurrentTestInRowZero(s_, d_);
-    d_.message(text + "The example test " + fs::path(example).filename().string() + " is opened in its place.",
+    d_.message(text + "The example test " + ShownPath(fs::path(example).filename().string()) + " is opened in its place.",
                MsgButtons::OK, MsgIcon::Exclamation);
     return true;
 }

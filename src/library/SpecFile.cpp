@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -457,7 +458,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file was not found:\r\r    " + req.path);
+        message(d, "This file was not found:\r\r    " + ShownPath(req.path));
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -474,7 +475,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file could not be read:\r\r    " + req.path + "\r\r" + error);
+        message(d, "This file could not be read:\r\r    " + ShownPath(req.path) + "\r\r" + error);
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -518,12 +519,12 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
 {
     std::uintmax_t size = 0;
     if (!isRegularFile(path, &size))
-        return "This file was not found:\r\r    " + path;
+        return "This file was not found:\r\r    " + ShownPath(path);
     if (size > kMaxSpecFileBytes)
         return std::string(kCorrupted);
     std::string bytes, error;
     if (!readWholeFile(path, bytes, &error))
-        return "This file could not be read:\r\r    " + path + "\r\r" + error;
+        return "This file could not be read:\r\r    " + ShownPath(path) + "\r\r" + error;
     TextReader in = TextReader::fromBytes(std::move(bytes));
     std::string first;
     in.readLine(first);
@@ -726,8 +727,8 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
     if (!ok) {
         message(d, kCompanionProblem);
     } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
-        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + TextOfName(from.Folder + "\\" + from.BaseName)
-                            + "\r\rTo:\r\r    " + TextOfName(to.Folder + "\\" + to.BaseName)
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder + "\\" + from.BaseName)
+                            + "\r\rTo:\r\r    " + ShownPath(to.Folder + "\\" + to.BaseName)
                             + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
         s.ui.InfoNoteId = 8;
         s.ui.InfoNoteId = w.showInfoTip(8);
@@ -869,7 +870,7 @@ bool saveTarget(SaveRun& r, std::string& target)
         } else if (kind == 3) {
             target = s.path("\\VEHICLE\\" + safeName(SplitPath(t.VehicleFilePath).FileName, "Untitled"));
         } else if (OnDriveNotReady(s, t.CurrentTestPath)) {
-            message(r.d, "Drive " + t.CurrentTestPath.substr(0, 2) + " is not ready.\r\r    " + t.CurrentTestPath
+            message(r.d, "Drive " + t.CurrentTestPath.substr(0, 2) + " is not ready.\r\r    " + ShownPath(t.CurrentTestPath)
                              + "\r\rNothing has been written.");
             return r.finish(false);
         } else if (const std::string own = NativePath(s, t.CurrentTestPath); savedOutsideTheLibrary(s, own)) {
@@ -935,8 +936,11 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // (UTF-8); older installations read the file as Windows-1252 and show
     // other characters there. The user hears so before the first save of
     // such a file in a run (not for the working copy).
+    // The path lines hold the disk's spelling of the test's folder and
+    // files, kept byte for byte whatever they hold; only the file's own text
+    // is looked at.
     if (s.files.SaveMode != 1) {
-        const std::string beyond = CharactersBeyondCp1252(bytes);
+        const std::string beyond = CharactersBeyondCp1252(SpecFileOwnText(s, r.kind, s.files.SaveMode));
         if (!beyond.empty() && s.files.BeyondCp1252Told.insert(target).second) {
             message(r.d, "This file keeps characters that Windows-1252, the code page of the program's files, has no "
                          "place for:\r\r    " + beyond + "\r\rThis program reads them back as typed; an older "
@@ -1174,13 +1178,13 @@ void openWholeTestInPlace(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
     const bool opened = !OpenFirstWholeTest(s, d, w, refused).empty();
     s.files.FileOpFailed = 1;   // the test asked for was not read
     if (opened) {
-        message(d, "The test:\r\r    " + refused + "\r\rcan not be used, so this test is opened in its place:\r\r    "
-                       + t.CurrentTestPath + "\r\rNothing has been written over.");
+        message(d, "The test:\r\r    " + ShownPath(refused) + "\r\rcan not be used, so this test is opened in its place:\r\r    "
+                       + ShownPath(t.CurrentTestPath) + "\r\rNothing has been written over.");
         return;
     }
     t.CurrentTestPath = s.path("\\zlgdata\\my-tests") + "/";
     SplitCurrentTestPath(s);
-    message(d, "The test:\r\r    " + refused + "\r\rcan not be used, and no other test that can be was found, so no "
+    message(d, "The test:\r\r    " + ShownPath(refused) + "\r\rcan not be used, and no other test that can be was found, so no "
                "test is open.  Nothing has been written over.");
 }
 
@@ -1391,7 +1395,11 @@ bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindow
     return false;
 }
 
-std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
+namespace {
+
+// The spec file of `Kind` as SaveFile writes it; without its path lines when
+// `pathLines` is false (the rest of the file as it is).
+std::string specFileText(const ProgramState& s, int Kind, int SaveMode, bool pathLines)
 {
     TextWriter out;
     const std::string metric = s.prefs.Pref[kPrefMetric] == 1 ? "-METRIC" : "";
@@ -1402,7 +1410,9 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
     const bool withPaths = SaveMode >= 1 && SaveMode <= 3;
     // Paths inside the program folder are written relative to it, as the
     // examples have them: a folder copied or moved keeps its tests.
-    auto pathLines = [&]() {
+    auto writePathLines = [&]() {
+        if (!pathLines)
+            return;
         writePathLine(out, StoredPathOf(s.programFolder, s.test.CurrentTestPath));
         writePathLine(out, StoredPathOf(s.programFolder, s.test.VehicleFilePath));
         writePathLine(out, StoredPathOf(s.programFolder, s.test.EngineFilePath));
@@ -1414,7 +1424,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
             out.line(spec[slot]);
         writeNotes(out, notes.EngineNotes);
         if (withPaths)
-            pathLines();
+            writePathLines();
         return out.take();
     }
     if (Kind == 3) {
@@ -1423,7 +1433,7 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
             out.line(spec[slot]);
         writeNotes(out, notes.VehicleNotes);
         if (withPaths)
-            pathLines();
+            writePathLines();
         return out.take();
     }
 
@@ -1444,11 +1454,23 @@ std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
     writeNotes(out, notes.EngineNotes);
     writeNotes(out, notes.VehicleNotes);
     if (withPaths) {
-        pathLines();
+        writePathLines();
         writeNotes(out, notes.RecordsNotes);
         writeNotes(out, notes.TestNotes5);
     }
     return out.take();
+}
+
+} // namespace
+
+std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode)
+{
+    return specFileText(s, Kind, SaveMode, true);
+}
+
+std::string SpecFileOwnText(const ProgramState& s, int Kind, int SaveMode)
+{
+    return specFileText(s, Kind, SaveMode, false);
 }
 
 } // namespace zl

@@ -156,6 +156,10 @@ bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindow
 // stands.
 std::string SpecFileBytes(const ProgramState& s, int Kind, int SaveMode);
 
+// The same without the path lines: the text the file holds of its own (the
+// specs, channels and notes), which a character check looks at.
+std::string SpecFileOwnText(const ProgramState& s, int Kind, int SaveMode);
+
 // Test-conditions items 0, 7, 12 and 13 that are blank or below zero
 // become "0".
 void ZeroBlankTestConditions(ProgramState& s);

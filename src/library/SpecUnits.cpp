@@ -1,6 +1,7 @@
 #include "library/SpecUnits.h"
 
 #include "core/PrefIndex.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -166,7 +167,7 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
         // The file being converted: the name the caller gives (an open
         // passes the file it is reading), else the current test.
         const std::string path = !FileName.empty() ? FileName : s.test.CurrentTestPath;
-        dialogs.message("This File:\r\r    " + path + "\r\rWas saved with " + fromWord
+        dialogs.message("This File:\r\r    " + ShownPath(path) + "\r\rWas saved with " + fromWord
                             + " units but the program is set to " + toWord
                             + " units in the Preferences menu.  All the numbers in this file will be converted to "
                             + toWord + " units.",

@@ -6,6 +6,7 @@
 
 #include "core/Cp1252.h"
 #include "core/CorrectionStandard.h"
+#include "core/ShownPath.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -390,7 +391,7 @@ bool CheckNewCustomerName(ProgramState& s, Dialogs& dialogs, std::string& name)
     const fs::path target = root / name;
     std::error_code ec;
     if (!sameFolder(target.parent_path(), root) || target.filename() != fs::path(name)) {
-        dialogs.message("The name you entered:\r\r      " + name + "\r\rCan not be used as a " + W
+        dialogs.message("The name you entered:\r\r      " + ShownPath(name) + "\r\rCan not be used as a " + W
                             + " Name.\r\rEnter a different name.",
                         MsgButtons::OK, MsgIcon::None, "");
         return false;
@@ -420,7 +421,7 @@ bool AddCustomerFolder(ProgramState& s, Dialogs& dialogs, std::string& name)
 {
     if (!MakeCustomerFolder(s, dialogs, name))
         return false;
-    dialogs.message(name + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    dialogs.message(ShownPath(name) + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
     return true;
 }
 
@@ -439,7 +440,7 @@ bool CopyCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& fr
         showFolderError(dialogs, "Error encountered making Copy of " + s.prefs.TestFolderWord, ec.message());
         return false;
     }
-    dialogs.message(name + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    dialogs.message(ShownPath(name) + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
     return true;
 }
 
@@ -468,7 +469,7 @@ bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
         t.CurrentTestPath = (fs::path(zlgdata(s)) / name / SplitPath(t.CurrentTestPath).FileName).string();
         SplitCurrentTestPath(s);
     }
-    dialogs.message(from + " Renamed as " + name + " and added to end of list.", MsgButtons::OK, MsgIcon::None, "");
+    dialogs.message(from + " Renamed as " + ShownPath(name) + " and added to end of list.", MsgButtons::OK, MsgIcon::None, "");
     return true;
 }
 
@@ -485,7 +486,7 @@ bool DeleteCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
     SplitCurrentTestPath(s);
     if (SameNameNoCase(s.test.CurrentTestFolder, folder)) {
         dialogs.message("You can not delete the " + W + " called " + folder + ", as this is the " + W
-                            + " where the current test " + SplitPath(s.test.CurrentTestPath).BaseName
+                            + " where the current test " + ShownPath(SplitPath(s.test.CurrentTestPath).BaseName)
                             + " is stored.",
                         MsgButtons::OK, MsgIcon::None, "");
         return false;

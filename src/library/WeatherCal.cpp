@@ -1,6 +1,7 @@
 #include "library/WeatherCal.h"
 
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -46,7 +47,7 @@ WeatherCalibration readWeatherCal(const std::string& path, FileLook& look)
 
 std::string damagedWeatherCalMessage(const std::string& path)
 {
-    return "The weather station calibration file:\r\r    " + path +
+    return "The weather station calibration file:\r\r    " + ShownPath(path) +
            "\r\rIs damaged: it does not hold its date and the three calibration factors (barometer, air "
            "temperature, humidity).  No calibration factor is used, and the file has been left as it is.  To "
            "calibrate again, click on Weather Station Cal. in the Zephlog specs, then on Master Calibration for All "

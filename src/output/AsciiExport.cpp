@@ -1,6 +1,7 @@
 #include "output/AsciiExport.h"
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -137,7 +138,7 @@ AsciiWriteResult WriteAsciiFile(ProgramState& s, Services& services, const std::
     const std::string text = AsciiExportText(grid, o, s.specs.notes.TestNotes, s.report.TestSummary);
     std::string error;
     if (!writeFileAtomic(s.files.WorkFilePath, text, &error)) {
-        services.dialogs.message("The ASCII file \"" + s.files.WorkFilePath + "\" could not be written: " + error +
+        services.dialogs.message("The ASCII file \"" + ShownPath(s.files.WorkFilePath) + "\" could not be written: " + error +
                                      ".  Nothing was written.",
                                  MsgButtons::OK, MsgIcon::Exclamation, "Save as ASCII File");
         return AsciiWriteResult::Failed;

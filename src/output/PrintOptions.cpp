@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "library/PathHelpers.h"
@@ -68,7 +69,7 @@ PrintCommandResult emailPdf(ProgramState& s, Services& services, const ReportPri
     }
     if (!EmailPdfReady(path)) {
         s.mail.EmailPdfReport = 0;
-        services.dialogs.message("The PDF file \"" + path + "\" was not written, so there is nothing to e-mail.",
+        services.dialogs.message("The PDF file \"" + ShownPath(path) + "\" was not written, so there is nothing to e-mail.",
                                  MsgButtons::OK, MsgIcon::Exclamation, "Email as PDF File");
         return PrintCommandResult::NotPrinted;
     }

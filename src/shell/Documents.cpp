@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -49,7 +50,7 @@ void ShowTextDocument(Services& services, const std::string& path, const std::st
                              + " document, click on the [X] box in the upper right corner to return to the "
                                "Zephlog Analyzer.");
     if (!services.processes.openDocument(path))
-        services.dialogs.message(std::string(kNoViewer) + "\r\r    " + path);
+        services.dialogs.message(std::string(kNoViewer) + "\r\r    " + ShownPath(path));
 }
 
 void ShowWebPage(Services& services, const std::string& address, const std::string& title)
@@ -127,7 +128,7 @@ void ShowReadme(const ProgramState& s, Services& services, const LibraryWindows&
     const std::string copy = s.path(kReadmeCopy);
     std::string error;
     if (!copyFileAtomic(s.path(kReadmeFile), copy, &error)) {
-        services.dialogs.message("Readme.doc file not found.\r\r    " + s.path(kReadmeFile));
+        services.dialogs.message("Readme.doc file not found.\r\r    " + ShownPath(s.path(kReadmeFile)));
         return;
     }
     ShowTextDocument(services, copy, "README.DOC");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/PrefFiles.h"
+#include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -237,8 +238,8 @@ void ImportRun::copyOn(size_t f, size_t k)
             std::error_code exists;
             if (fs::exists(fs::symlink_status(target, exists))) {
                 const MsgAnswer a = d_.message(
-                    "The file:" + kParagraphBreak + "   " + name + kParagraphBreak + "already exists in the v3.7 '"
-                        + folderName + "' folder." + kParagraphBreak + "Click on Cancel to stop this copying process."
+                    "The file:" + kParagraphBreak + "   " + ShownPath(name) + kParagraphBreak + "already exists in the v3.7 '"
+                        + ShownPath(folderName) + "' folder." + kParagraphBreak + "Click on Cancel to stop this copying process."
                         + kParagraphBreak + "Do you want to overwrite it with the one from the older Zephlog Analyzer?",
                     MsgButtons::YesNoCancel, MsgIcon::Question, "Are You Sure You Want to Overwrite this File?", 1);
                 if (a == MsgAnswer::Cancel)

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "calc/CertifiedDyno.h"
+#include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/InputFile.h"
@@ -336,7 +337,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
     } else {
         const std::string last = Trim(h.HistFile[0]);
         if (!last.empty())
-            dialogs.message("The test last used can no longer be found:\r\r    " + NativePath(s, last) +
+            dialogs.message("The test last used can no longer be found:\r\r    " + ShownFile(s, last) +
                                 "\r\rNor can any other test of the History Log.  An example test is opened in its "
                                 "place; nothing has been written over.",
                             MsgButtons::OK, MsgIcon::Exclamation);
@@ -350,7 +351,7 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         }
         t.CurrentTestPath = first;
     }
-    h.HistFile[0] = t.CurrentTestPath;
+    h.HistFile[0] = HistoryRowPath(s, t.CurrentTestPath);
     // The name and folder follow the test that was chosen.
     SplitCurrentTestPath(s);
 }
@@ -475,7 +476,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             const bool opened = OpenCurrentTest(s, dialogs, window.libraryWindows());
             if (opened)
                 s.test.TestLoaded = 1;
-            s.history.HistFile[0] = s.test.CurrentTestPath;
+            s.history.HistFile[0] = HistoryRowPath(s, s.test.CurrentTestPath);
             // The row of the test opened describes it whole, as a logged
             // test's row does.
             if (s.test.TestLoaded == 1)

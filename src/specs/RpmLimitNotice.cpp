@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -50,7 +51,7 @@ std::string WriteRpmNotice(const ProgramState& s, Dialogs& dialogs, const RpmNot
         s.path(f.metric ? "\\text\\FlywheelWarningtext-m.txt" : "\\text\\FlywheelWarningtext.txt");
     std::string bytes, error;
     if (!readWholeFile(templatePath, bytes, &error)) {
-        dialogs.message("The RPM limit notice can not be written: its text " + templatePath + " can not be read." +
+        dialogs.message("The RPM limit notice can not be written: its text " + ShownPath(templatePath) + " can not be read." +
                         (error.empty() ? "" : "\r" + error));
         return {};
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -92,7 +93,7 @@ DeleteVehicleResult DeleteVehicleDescription(const ProgramState& s, Dialogs& dia
     }
     std::string error;
     if (!w.commit(path, &error)) {
-        dialogs.message("The Vehicle Description could not be deleted from " + path + ":" + CR + error,
+        dialogs.message("The Vehicle Description could not be deleted from " + ShownPath(path) + ":" + CR + error,
                         MsgButtons::OK, MsgIcon::Exclamation, "Delete Vehicle Description");
         return DeleteVehicleResult::Failed;
     }
@@ -143,7 +144,7 @@ SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs
     }
     std::string error;
     if (!w.commit(s.path(kVehicleFile), &error)) {
-        dialogs.message("The Vehicle Description could not be saved in " + s.path(kVehicleFile) + ":" + CR + error);
+        dialogs.message("The Vehicle Description could not be saved in " + ShownPath(s.path(kVehicleFile)) + ":" + CR + error);
         return SaveVehicleResult::Failed;
     }
     return SaveVehicleResult::Saved;

@@ -9,6 +9,7 @@
 #include "calc/LapFile.h"
 #include "calc/RunFinder.h"
 #include "library/DataFile.h"
+#include "core/ShownPath.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -316,4 +317,20 @@ TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
     ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
     EXPECT_EQ(dialogs.shown[0].text,
               DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (2000000)"));
+}
+
+// The summary names the test's data file as the disk spells it, whatever
+// the case of its extension or of the test's name, and shows a name of
+// kept characters as the program's text.
+TEST_F(Finder, TheSummaryNamesTheDataFileAsTheDiskSpellsIt)
+{
+    RunType(4);
+    s.prefs.Pref[kPrefRunSummary] = 0;
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));
+    const std::string name = "Ext \u00C3\u00B1z \u2713";
+    std::filesystem::rename(path("run1.DAT"), path(name + ".dAT"));
+    s.test.CurrentTestPath = folder + "\\" + "EXT \u00C3\u00B1Z \u2713.cfg";
+    SplitCurrentTestPath(s);
+    Find();
+    EXPECT_EQ(s.ui.RunTypeTexts[0], ShownPath(name + ".dAT"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/ProgramFolder.h"
@@ -108,6 +109,38 @@ TEST_F(HistoryFixture, TestAlreadyInItsTargetRowIsRefreshedInPlace)
     EXPECT_EQ(s.history.HistFile[1], testPath);
     EXPECT_EQ(s.history.HistPicked[1], 1);
     EXPECT_EQ(s.history.HistFile[2], "/old/t2.cfg");
+}
+
+// However the current test's path is spelled (a folder and name joined with
+// "\\", a program path, another case than the disk's), its row keeps the
+// one native spelling of the disk, and logging it again under any other
+// spelling finds that row: the test is one row.
+TEST_F(HistoryFixture, EverySpellingOfATestsPathIsOneRowInTheDisksSpelling)
+{
+    const std::string folder = "zlgdata/M\u00FCller \u2713";
+    const std::string disk = dir.file(folder + "/Drei \u00F1\u00FC .CFG");
+    test::writeFile(disk, "");
+    test::writeFile(dir.file(folder + "/Drei \u00F1\u00FC .LAP"), "1\r\n");
+    const std::vector<std::string> spellings = {
+        dir.file(folder) + "\\Drei \u00F1\u00FC .CFG",
+        dir.file(folder) + "\\drei \u00F1\u00FC .cfg",
+        "\\ZLGDATA\\M\u00FCller \u2713\\drei \u00F1\u00FC .Cfg",
+        dir.path() + "/zlgdata/./M\u00FCller \u2713//Drei \u00F1\u00FC .CFG",
+        disk,
+    };
+    for (const std::string& spelling : spellings) {
+        s.test.CurrentTestPath = spelling;
+        AddTestToHistory(s, d, 1);
+        EXPECT_EQ(s.history.HistFile[0], disk) << spelling;
+        s.test.CurrentTestPath = testPath;   // another test between
+        AddTestToHistory(s, d, 1);
+        EXPECT_EQ(s.history.HistFile[1], disk) << spelling;
+        const long rows = std::count(s.history.HistFile.begin(), s.history.HistFile.end(), disk);
+        EXPECT_EQ(rows, 1) << spelling;
+    }
+    s.test.CurrentTestPath = spellings[0];
+    DescribeCurrentTestInRowZero(s, d);
+    EXPECT_EQ(s.history.HistFile[0], disk);
 }
 
 TEST_F(HistoryFixture, ModeZeroLogsUnderTheCurrentTestWithThePickMark)

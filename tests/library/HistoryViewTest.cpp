@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/PrefIndex.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "library/HistoryLog.h"
 #include "library/HistoryView.h"
@@ -192,6 +194,30 @@ TEST(HistoryView, LoggingKeepsTheTestsStandardAndOpeningReturnsToIt)
     l.d.shown.clear();
     EXPECT_EQ(OpenFromHistory(l.s, l.d, {}, 1, kHistoryLogMode, false, {}), HistoryOpenResult::NotOpened);
     EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+}
+
+// The questions of the History Log name a test as the disk spells it,
+// whatever spelling its row keeps (an older log's lower case, "\\").
+TEST(HistoryView, OpeningNamesTheTestAsTheDiskSpellsIt)
+{
+    LibraryFixture l;
+    l.d.autoOk = true;   // the note of row 0
+    const std::string folder = "M\u00FCller \u2713";
+    l.addTest(folder, "x", "300", {}, false);
+    const std::string disk = l.path("zlgdata/" + folder + "/\u00C3\u00B1X.CFG");
+    std::filesystem::rename(l.path("zlgdata/" + folder + "/x.cfg"), disk);
+    const std::string lower = l.path("zlgdata/m\u00FCller \u2713") + "\\\u00E3\u00B1x.cfg";
+    for (int row : {0, 1}) {
+        l.s.history.HistFile[row] = lower;
+        l.d.shown.clear();
+        if (row == 1)
+            l.d.answer(MsgAnswer::No);
+        EXPECT_EQ(OpenFromHistory(l.s, l.d, {}, row, kHistoryLogMode, true, {}), HistoryOpenResult::NotOpened);
+        ASSERT_EQ(l.d.shown.size(), 1u);
+        const std::string named = "\r\r     " + ShownPath(disk);
+        EXPECT_EQ(l.d.shown[0].text, row == 0 ? "The file:" + named + "\r\rIs already opened as your current Test File."
+                                              : "Open this file ?" + named);
+    }
 }
 
 } // namespace

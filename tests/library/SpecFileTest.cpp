@@ -187,6 +187,35 @@ TEST_F(SpecFileTest, NotesWithCharactersBeyondWindows1252AreKeptAndToldOnce)
     EXPECT_EQ(cp1252ToUtf8(s.specs.notes.TestNotes), "Gr\u00FC\u00DF" "e \u2713 \u65E5\u672C\r\n");
 }
 
+// A customer folder, an engine or a vehicle file named with characters
+// beyond Windows-1252 sits in the path lines as the disk spells it, kept
+// byte for byte: the saves of such a test say nothing of those characters,
+// and a note's own such characters are the only ones named.
+TEST_F(SpecFileTest, CharactersOfThePathLinesAreKeptAndNeverToldOfAsTheFilesOwn)
+{
+    const std::string folder = "M\u00FCller \u2713";
+    fs::create_directories(file("zlgdata/" + folder));
+    fillTest(folder, "Surro.cfg");
+    s.test.EngineFilePath = file("Engine/V8 \u2713.eng");
+    s.test.VehicleFilePath = file("VEHICLE/\u65E5\u672C.veh");
+    d.autoOk = true;   // a note, if any, is seen below
+    save(2);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_TRUE(d.shown.empty()) << d.shown[0].text;
+    const std::string bytes = readFile(file("zlgdata/" + folder + "/Surro.cfg"));
+    EXPECT_NE(bytes.find("\\zlgdata\\" + folder + "\\Surro.cfg\r\n"), std::string::npos);
+    openInAFreshRun((folder + "\\Surro.cfg").c_str());
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/" + folder + "/Surro.cfg"));
+    EXPECT_EQ(s.test.EngineFilePath, file("Engine/V8 \u2713.eng"));
+
+    s.specs.notes.EngineNotes = utf8ToCp1252("\u00C5 \u20AC \u00A9 \u2122 \u0160 \u03A9\r\n");
+    s.files.BeyondCp1252Told.clear();
+    save(2);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_NE(d.shown[0].text.find("\r    \u03A9\r"), std::string::npos) << d.shown[0].text;
+}
+
 TEST_F(SpecFileTest, WorkingCopyCarriesTheTestAndItsPath)
 {
     fillTest();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "calcmenu/CalcModes.h"
+#include "core/ShownPath.h"
 #include "calcmenu/ListPickers.h"
 #include "calcmenu/ui/ModeControls.h"
 #include "calcmenu/ui/frmCalcData.h"
@@ -213,7 +214,7 @@ void EngineNumberSteps::setup(frmCalcData& w)
     const auto records = ReadEngineNumbers(s_, &error);
     if (!records)
         services_.dialogs.message("The list of old Engine Numbers could not be read:\r\r    " +
-                                      s_.path(kEngineNumberFile) + "\r\r" + error,
+                                      ShownPath(s_.path(kEngineNumberFile)) + "\r\r" + error,
                                   MsgButtons::OK, MsgIcon::Exclamation, "Engine Number");
     old_.clear();
     oldNumbers_.clear();

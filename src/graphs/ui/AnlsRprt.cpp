@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/PrinterFonts.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -118,9 +119,11 @@ void AnlsRprt::openHighlighted()
 {
     const int line = text_->textCursor().blockNumber();
     std::string work;
+    std::string shown;   // the file as the messages name it
     if (!paths_.empty()) {
         if (line >= 0 && line < static_cast<int>(paths_.size()))
             work = paths_[static_cast<size_t>(line)];
+        shown = ShownPath(work);
     } else {
         // The list's columns: the file name, then its folder.
         const std::vector<size_t> starts = lineStarts(programText_);
@@ -131,6 +134,7 @@ void AnlsRprt::openHighlighted()
             const std::string folder = Trim(MidChars(row, kListNameChars + 1, kListFolderChars));
             if (!name.empty())
                 work = folder + "\\" + name;
+            shown = work;   // the list's own text
         }
     }
     if (work.empty()) {
@@ -139,7 +143,7 @@ void AnlsRprt::openHighlighted()
                                   MsgButtons::OK, MsgIcon::None, "");
         return;
     }
-    if (services_.dialogs.message("Open this file ?\r\r     " + work, MsgButtons::YesNo, MsgIcon::None, "Open Test ?", 1)
+    if (services_.dialogs.message("Open this file ?\r\r     " + shown, MsgButtons::YesNo, MsgIcon::None, "Open Test ?", 1)
         != MsgAnswer::Yes)
         return;
     auto& f = s_.files;
@@ -151,7 +155,7 @@ void AnlsRprt::openHighlighted()
     if (f.FileOpFailed == 1)
         return;
     AfterTestOpened(s_, services_.dialogs);
-    services_.dialogs.message("This file (" + SplitPath(work).FileName + ") will be at Main Screen when you return to it.",
+    services_.dialogs.message("This file (" + SplitPath(shown).FileName + ") will be at Main Screen when you return to it.",
                               MsgButtons::OK, MsgIcon::None, "");
 }
 

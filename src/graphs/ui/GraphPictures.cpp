@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "graphs/Bitmap16.h"
@@ -22,7 +23,7 @@ bool writePicture(Services& services, const std::string& path, const std::string
     std::string error = "the picture could not be made";
     if (!bytes.empty() && writeFileAtomic(path, bytes, &error))
         return true;
-    services.dialogs.message("The picture \"" + path + "\" could not be written: " + error + ".", MsgButtons::OK,
+    services.dialogs.message("The picture \"" + ShownPath(path) + "\" could not be written: " + error + ".", MsgButtons::OK,
                              MsgIcon::Exclamation, "Email Graph");
     return false;
 }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
@@ -495,7 +496,7 @@ void Rtrvfile::deleteChosen()
         return;
     const LibraryFileDeletion deleted = DeleteLibraryFile(s_, kind_, listedFolder_, file);
     if (!deleted.removed)
-        message("The file could not be deleted:\r\r    " + deleted.path + "\r\r" + deleted.error);
+        message("The file could not be deleted:\r\r    " + ShownPath(deleted.path) + "\r\r" + deleted.error);
     listFiles();
     if (row > 0 && row - 1 < files_->count())
         clickFile(row - 1);

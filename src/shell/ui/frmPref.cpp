@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/ShownPath.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -66,7 +67,7 @@ frmPref::frmPref(ProgramState& s, Services& services, QWidget* parent)
     openTextDocument_ = [this](const std::string& path, const std::string&) {
         if (!services_.processes.openDocument(path))
             services_.dialogs.message("An appropriate viewer was not found on your system." + std::string(2, CR) +
-                                      "    " + path);
+                                      "    " + ShownPath(path));
     };
     openWebPage_ = [this](const std::string& url) {
         if (!services_.processes.openUrl(url))

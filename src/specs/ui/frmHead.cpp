@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include "core/PrefIndex.h"
+#include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -410,7 +411,7 @@ void frmHead::store()
         if (item == kCustomerItem) {
             std::string error;
             if (!StoreCustomer(s_, spec(item), &error))
-                services_.dialogs.message("The customer list " + s_.path("\\customer.kvo") +
+                services_.dialogs.message("The customer list " + ShownPath(s_.path("\\customer.kvo")) +
                                           " could not be updated:\r" + error);
         }
     }

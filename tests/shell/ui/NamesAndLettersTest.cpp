@@ -615,6 +615,8 @@ TEST_F(NamesAndLetters, MessagesShowPathsAndTypedNamesAsTheyStand)
         {"PDF file", PdfFailedText("The graph", path, "full")},
         {"lap file", LapFileFaultText(path, path)},
         {"disk space", DiskSpaceText(path, DiskSpace{})},
+        {"a name pointing outside", OutsideNameText(path, "copied")},
+        {"a missing lap file", LapFileUnreadText(path, FileLookOf(ENOENT))},
     };
     for (const auto& [what, text] : helpers)
         EXPECT_TRUE(Holds(cp1252ToUtf8(text), path)) << what << ": " << cp1252ToUtf8(text);
