@@ -34,13 +34,13 @@ const char* const answerProperty = "zlAnswer";
 constexpr int screenLeftTwips = 1395;
 constexpr int screenWidthTwips = 7155;
 
-// A message, title or prompt: the program's words with names and paths of
-// the file system in them, shown and never read back, so every well-formed
-// UTF-8 sequence in it shows as its character (a path as this system spells
-// it, a name turned into text as the character it keeps).
+// A message, title or prompt: the program's words, with every name or path
+// of the file system in them already turned into the program's text
+// (ShownPath, TextOfName). So it is read by the program's one rule: "Ã±"
+// in a name shows as "Ã±", never as "ñ".
 std::string utf8Text(const std::string& cp1252)
 {
-    return normalizeLineBreaks(asUtf8(cp1252));
+    return normalizeLineBreaks(cp1252ToUtf8(cp1252));
 }
 
 QMessageBox::StandardButton standardButton(MsgAnswer a)

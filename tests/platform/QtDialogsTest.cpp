@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 
+#include "core/ShownPath.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtServices.h"
@@ -120,6 +121,23 @@ TEST_F(UnattendedDialogs, LineBreaksReachTheLogAsNewlines)
     const std::vector<std::string> log = logLines(logPath);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("\"text\":\"Problem running:\\n\\n  C:\\\\x.pdf\\nWith:\""), std::string::npos);
+}
+
+// A message names a file through ShownPath, as the program's text: a name
+// whose disk bytes spell "Ã±" shows as those two characters, in
+// the message, the log and a window's title, never as "ñ"; a kept
+// "✓" shows as itself.
+TEST_F(UnattendedDialogs, ANameInAMessageShowsAsTheDiskSpellsIt)
+{
+    test::writeFile(answersPath, "");
+    const std::string disk = "/t/M\xC3\xBCller \xE2\x9C\x93/\xC3\x83\xC2\xB1x.CFG";
+    dialogs.message("Open this file ? " + ShownPath(disk), B::OK);
+    const std::vector<std::string> log = logLines(logPath);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"text\":\"Open this file ? /t/M\xC3\xBCller \xE2\x9C\x93/\xC3\x83\xC2\xB1x.CFG\""), std::string::npos)
+        << log[0];
+    EXPECT_EQ(programText(ShownPath(disk)), QString::fromUtf8(disk.c_str()));
+    EXPECT_EQ(programText("Caf\xC3\xA9"), QString::fromUtf8("Caf\xC3\x83\xC2\xA9"));
 }
 
 TEST_F(UnattendedDialogs, InputBoxesGiveTextInTheProgramsCodePage)
