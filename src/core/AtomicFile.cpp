@@ -139,6 +139,14 @@ int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds
     return removed;
 }
 
+bool isReadOnlyFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 namespace {
 
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error, bool flush)
@@ -152,6 +160,12 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     const bool haveOld = ::stat(path.c_str(), &old) == 0;
     if (haveOld && S_ISDIR(old.st_mode)) {
         setError(error, EISDIR);
+        return false;
+    }
+    // A read-only file is never replaced (the rename would go round its
+    // permission).
+    if (haveOld && isReadOnlyFile(path)) {
+        setError(error, EACCES);
         return false;
     }
 

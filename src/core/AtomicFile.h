@@ -10,6 +10,11 @@
 
 namespace zl {
 
+// A file there that its owner has marked read-only (no write permission
+// for anyone, or none for this user): the program never replaces it, as a
+// user who protects a file expects, even where the folder would allow it.
+bool isReadOnlyFile(const std::string& path);
+
 // False on failure with the system's description in `error`; the old file
 // (if any) is then unchanged and no temporary file is left behind.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);

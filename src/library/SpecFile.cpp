@@ -1365,13 +1365,18 @@ bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files)
         // file, as large as a recording, is only opened as its reader opens
         // it: the command reads it itself.
         const FileLook look = lap ? FileToReplace(path, kLapFileLimit) : LookAtFile(path, kDataFileLimit);
-        if (!look.unusable())
-            continue;
-        dialogs.message(FileProblemText(path, look,
-                                        "The test's data and lap files are written together, so nothing of the "
-                                        "test has been changed."),
-                        MsgButtons::OK, MsgIcon::Exclamation, "");
-        return false;
+        const std::string consequence =
+            "The test's data and lap files are written together, so nothing of the test has been changed.";
+        if (look.unusable()) {
+            dialogs.message(FileProblemText(path, look, consequence), MsgButtons::OK, MsgIcon::Exclamation, "");
+            return false;
+        }
+        if (isReadOnlyFile(path)) {
+            dialogs.message("The file:\r\r    " + ShownPath(path) + "\r\ris read-only.  It has been left as it is.\r\r" +
+                                consequence,
+                            MsgButtons::OK, MsgIcon::Exclamation, "");
+            return false;
+        }
     }
     return true;
 }

@@ -338,6 +338,20 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
 
     EXPECT_FALSE(copyFileAtomic(dir.file("absent"), path, &error));
     EXPECT_EQ(readFile(path), "old contents");
+
+    // A file its user marked read-only is never replaced, though the folder
+    // would let a rename go round it (as root too: no write bit at all).
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    EXPECT_TRUE(isReadOnlyFile(path));
+    EXPECT_FALSE(writeFileAtomic(path, "new", &error));
+    EXPECT_EQ(error, std::strerror(EACCES));
+    writeFile(dir.file("other.cfg"), "other");
+    EXPECT_FALSE(copyFileAtomic(dir.file("other.cfg"), path, &error));
+    EXPECT_EQ(readFile(path), "old contents");
+    std::filesystem::remove(dir.file("other.cfg"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_FALSE(isReadOnlyFile(path));
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"target", "test.cfg"}));
 }
 

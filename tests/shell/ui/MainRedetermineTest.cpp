@@ -244,6 +244,50 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
     EXPECT_EQ(s.test.CurrentTestPath, testPath);
 }
 
+// A lap file its user marked read-only is not written over either, though
+// the folder allows it: one message names it, before anything is copied.
+TEST(RedetermineOverAReadOnlyLapFile, NamesItOnceAndChangesNothing)
+{
+    for (const bool example : {true, false}) {
+        test::TempFolder folder;
+        test::NoChangeDialogs dialogs;
+        test::FakeServices fake;
+        Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+        ProgramState s;
+        s.programFolder = folder.path();
+        ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+        const std::string library = resolveProgramPath(s.programFolder, "\\zlgdata");
+        std::string base = library + "/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+        if (!example) {
+            const std::string own = library + "/My-Tests/Pulls";
+            std::filesystem::create_directories(library + "/My-Tests");
+            for (const char* ext : {".cfg", ".dat", ".lap"})
+                std::filesystem::copy_file(base + ext, own + ext);
+            base = own;
+        }
+        const std::string lap = base + ".lap";
+        std::filesystem::permissions(lap, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+        const std::string before = test::readFile(lap);
+        StartOn(s, dialogs, base + ".cfg");
+        Started m(s, services);
+        s.prefs.Pref[kPrefRunSummary] = 1;
+        const auto files = test::FilesBelow(library);
+        const size_t shown = dialogs.shown.size();
+
+        m.w.menuItem("mnuEditRedetermineLaps")->trigger();
+        QApplication::processEvents();
+
+        std::vector<std::string> texts;
+        for (size_t k = shown; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
+        ASSERT_EQ(texts.size(), 1u) << example << ::testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("read-only"), std::string::npos) << texts[0];
+        EXPECT_EQ(test::readFile(lap), before);
+        EXPECT_EQ(test::FilesBelow(library), files);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     States, RedetermineOverALapFile,
     ::testing::Values(LapInTheWay{test::FileKind::Pipe, true}, LapInTheWay{test::FileKind::Zero, true},
