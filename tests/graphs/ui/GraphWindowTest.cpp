@@ -680,6 +680,26 @@ TEST_F(GraphWindow, PrintedLegendKeepsLabelsClearOfTheirReadings)
         window->clickPoint(1, 60);
         ASSERT_EQ(s.graph.CursorOn, 1);
 
+        // Laid out for a legend on paper (a printer's 1200 dpi, portrait and
+        // landscape) and measured there: a label ends a blank short of the
+        // reading on its row, where the page check reads a label that just
+        // touches its reading as one text.
+        for (const double inches : {1.17, 1.7}) {
+            QImage paper(1, 1, QImage::Format_RGB32);
+            paper.setDotsPerMeterX(47244);
+            paper.setDotsPerMeterY(47244);
+            const PrintedLegend printed(QRectF(0, 0, inches * 1200, 5.65 * 1200), paper, window->font());
+            const auto measure = [&printed](const std::string& t, int size) { return printed.measure(t, size); };
+            const LegendDrawing d = DrawLegend(s, w(), printed.twipsWide(), 9615, 7230, measure);
+            for (size_t a = 0; a < d.items.size(); ++a)
+                for (size_t b = a + 1; b < d.items.size(); ++b) {
+                    const LegendItem &l = d.items[a], &r = d.items[b];
+                    if (l.kind != LegendItem::Text || r.kind != LegendItem::Text || l.y != r.y || l.x >= r.x) continue;
+                    EXPECT_LE(l.x + measure(l.text, l.fontSize) + measure(" ", l.fontSize), r.x)
+                        << inches << " in: \"" << l.text << "\" runs into \"" << r.text << "\"";
+                }
+        }
+
         s.config.PrinterOrientation = c.orientation;
         s.config.IncludeTestSummaries = 0;
         window->printGraph(c.blackWhite);
