@@ -19,6 +19,24 @@ constexpr int kTitleFont = 100;
 // The room of a line's caption on its box's top edge, from its left (x 10)
 // to short of the box's right edge.
 constexpr double kCaptionRoom = 310;
+constexpr double kLabelLeft = 5;
+// The readings' column lies no further right than this, leaving room for
+// a reading inside the box.
+constexpr double kReadingsLatest = 215;
+
+// `text` cut at the end with "..." to `room` wide (at least its first
+// letter kept).
+std::string ElideToWidth(const std::string& text, double room, const std::function<double(const std::string&)>& width)
+{
+    if (width(text) <= room) return text;
+    std::string cut = text;
+    while (cut.size() > 1) {
+        cut.pop_back();
+        while (cut.size() > 1 && cut.back() == ' ') cut.pop_back();
+        if (width(cut + "...") <= room) break;
+    }
+    return cut + "...";
+}
 } // namespace
 
 LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, double windowTwipsWide,
@@ -72,8 +90,40 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
     const double row = m.rowHeight;
     w.LegendRowHeight = m.rowHeight;
     w.LegendFontSize = m.fontSize;
-    const double u = std::min(200.0, paneTwipsWide * (135 - 30 * s.config.LegendSize) / 2000);
     const bool cursor = g.CursorOn == 1;
+
+    // The labels as the rows show them.
+    std::vector<std::string> labels(static_cast<size_t>(std::max(g.GraphSetCount, 0)));
+    for (int t = 1; t <= g.GraphSetCount; ++t) {
+        const size_t ti = static_cast<size_t>(t);
+        const std::string name = ti <= g.GraphSetName.size() ? g.GraphSetName[ti - 1] : std::string();
+        std::string label = name;
+        if (g.UseEditedTitles == 1 && ti <= g.EditedSetName.size() && !g.EditedSetName[ti - 1].empty())
+            label = g.EditedSetName[ti - 1];
+        if (cursor) {
+            const long at = InStr(name, " x ");
+            if (at > 0) label = Left(name, at);
+        }
+        labels[ti - 1] = std::move(label);
+    }
+    // The readings' column: where the pane's width puts it, but never on
+    // the labels as they measure where the legend is drawn (the screen's
+    // font or the printer's, which may be wider): past the widest label by
+    // a blank's width.
+    double u = std::min(200.0, paneTwipsWide * (135 - 30 * s.config.LegendSize) / 2000);
+    const bool readings = cursor || g.ShowAdjustedTiming == 1;
+    if (readings) {
+        const double blank = measure("  ", m.fontSize);
+        double widest = 0;
+        for (const std::string& label : labels) widest = std::max(widest, measure(label, m.fontSize));
+        u = std::min(std::max(u, kLabelLeft + widest + blank), kReadingsLatest);
+        // A label still too wide for the room before the column is cut
+        // short with "...", clear of its reading.
+        for (std::string& label : labels)
+            if (kLabelLeft + measure(label, m.fontSize) + blank > u)
+                label = ElideToWidth(label, u - kLabelLeft - blank,
+                                     [&](const std::string& c) { return measure(c, m.fontSize); });
+    }
 
     auto textAt = [&](double x, double y, int color, int size, std::string str) {
         LegendItem it;
@@ -136,15 +186,7 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
         const size_t ti = static_cast<size_t>(t);
         const GraphDataSet* set = ti <= w.data.sets.size() ? &w.data.sets[ti - 1] : nullptr;
         const int color = set && set->color >= 0 ? set->color : DefaultLineColorIndex(background, t);
-        const std::string name = ti <= g.GraphSetName.size() ? g.GraphSetName[ti - 1] : std::string();
-        std::string label = name;
-        if (g.UseEditedTitles == 1 && ti <= g.EditedSetName.size() && !g.EditedSetName[ti - 1].empty())
-            label = g.EditedSetName[ti - 1];
-        if (cursor) {
-            const long at = InStr(name, " x ");
-            if (at > 0) label = Left(name, at);
-        }
-        textAt(5, y, color, m.fontSize, label);
+        textAt(kLabelLeft, y, color, m.fontSize, labels[ti - 1]);
         w.LegendRowY[ti] = CInt(y + 0.5 * row);
         if (w.PrintBlackWhite == 1) lineAt(5, y, 268, y, color, false, SetPattern(t));
         if (cursor) {
@@ -174,7 +216,8 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
     textAt(20, 45, text, kTitleFont, xTitle);
     if (cursor) {
         const std::string fmt = InStr(g.GraphXTitle, "Time") > 0 ? "#####.000" : w.XLabelFormat;
-        const double cx = 1.1 * u;
+        // Clear of the X title as it measures, like the readings above.
+        const double cx = std::max(1.1 * u, 20 + measure(xTitle, kTitleFont) + measure("  ", kTitleFont));
         if (g.DualCursorStat >= 1) {
             if (s.prefs.Pref[kPrefDualCursors] != 1) {
                 textAt(cx, 45, text, kTitleFont, Format(std::abs(w.CursorX[1] - w.CursorX[0]), fmt) + "   ");

@@ -631,6 +631,86 @@ TEST_F(GraphWindow, LegendClickBlinksASetWhileAdjustedTimingIsOff)
     EXPECT_EQ(s.graph.AlignLine, -1);
 }
 
+// The printed legend with the cursor on: each set's label and its
+// reading stay apart on paper, whatever the example, the number of sets
+// and the printing, as they do on the screen (the printer's type measures
+// wider than the screen's).
+TEST_F(GraphWindow, PrintedLegendKeepsLabelsClearOfTheirReadings)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        int sets;
+        bool blackWhite;
+        int orientation;
+    };
+    const Case cases[] = {
+        {kFirstExample, "1 Inertia Dyno - 3 Pulls", 8, false, kPortrait},
+        {kFirstExample, "1 Inertia Dyno - 3 Pulls", 3, true, kPortrait},
+        {kFirstExample, "1 Inertia Dyno - 3 Pulls", 8, false, kLandscape},
+        {"EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears", 8, false, kPortrait},
+        {"EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears", 5, true, kPortrait},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.title) + ", " + std::to_string(c.sets) + " sets" +
+                                 (c.blackWhite ? ", black and white" : "") +
+                                 (c.orientation == kPortrait ? ", portrait" : ", landscape");
+        SCOPED_TRACE(what);
+        if (window) window->close();
+        QApplication::processEvents();
+        UseExample(c.path, c.title);
+        s.history.HistRunNo[0] = "1";
+        s.history.HistPicked[0] = 1;
+        // The first sets of the list and corrected torque.
+        const auto list = PLOTTYPES(s, dialogs, kPlotTypesGraph);
+        ASSERT_TRUE(dialogs.shown.empty());
+        int picked = 0;
+        for (size_t i = 1; i < list.size(); ++i) {
+            const bool take = s.output.GraphDataTypeCode[i] == 16 || picked < c.sets - 1;
+            s.config.GraphChannelFlags[i] = take ? 1 : 0;
+            if (take && s.output.GraphDataTypeCode[i] != 16) ++picked;
+        }
+        s.config.MultipleTests = 0;
+        s.config.GraphRunChoice = 1;
+        s.config.GraphXType = 0;
+        s.history.HistLaps[0] = "1";
+        Open();
+        ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+        ASSERT_EQ(w().data.setCount(), c.sets);
+        window->clickPoint(1, 60);
+        ASSERT_EQ(s.graph.CursorOn, 1);
+
+        // Laid out for a legend on paper (a printer's 1200 dpi, portrait and
+        // landscape) and measured there: a label ends a blank short of the
+        // reading on its row, where the page check reads a label that just
+        // touches its reading as one text.
+        for (const double inches : {1.17, 1.7}) {
+            QImage paper(1, 1, QImage::Format_RGB32);
+            paper.setDotsPerMeterX(47244);
+            paper.setDotsPerMeterY(47244);
+            const PrintedLegend printed(QRectF(0, 0, inches * 1200, 5.65 * 1200), paper, window->font());
+            const auto measure = [&printed](const std::string& t, int size) { return printed.measure(t, size); };
+            const LegendDrawing d = DrawLegend(s, w(), printed.twipsWide(), 9615, 7230, measure);
+            for (size_t a = 0; a < d.items.size(); ++a)
+                for (size_t b = a + 1; b < d.items.size(); ++b) {
+                    const LegendItem &l = d.items[a], &r = d.items[b];
+                    if (l.kind != LegendItem::Text || r.kind != LegendItem::Text || l.y != r.y || l.x >= r.x) continue;
+                    EXPECT_LE(l.x + measure(l.text, l.fontSize) + measure(" ", l.fontSize), r.x)
+                        << inches << " in: \"" << l.text << "\" runs into \"" << r.text << "\"";
+                }
+        }
+
+        s.config.PrinterOrientation = c.orientation;
+        s.config.IncludeTestSummaries = 0;
+        window->printGraph(c.blackWhite);
+        const auto files = pdf.files();
+        ASSERT_FALSE(files.empty());
+        EXPECT_TRUE(PdfPrinter::toPng(files.back(), 1, 150,
+                                      test::buildFolderFile("graph-printout-legend-" + std::to_string(&c - cases) + ".png")));
+        ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout with the cursor on, " + what);
+    }
+}
+
 TEST_F(GraphWindow, TestCommentsAndABlackAndWhitePrintout)
 {
     OpenRuns("1,2");
