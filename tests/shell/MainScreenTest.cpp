@@ -98,6 +98,10 @@ TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
     EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
 }
 
+constexpr const char* kExamples[] = {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch",
+                                     "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
+                                     "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"};
+
 // Every place that shows a test's peaks reads the number the test keeps at
 // its own correction standard the same way: the Open window's preview, the
 // main screen's summary and the graph's test summary agree for every shipped
@@ -111,9 +115,7 @@ TEST(StoredPeaks, EveryExampleShowsTheSamePeaksInThePreviewAndOnTheMainScreen)
         return Val(text.substr(text.find(after) + after.size()));
     };
     int atOtherStandards = 0;
-    for (const char* name : {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch", "3 Absorber Dyno - Steps and Sweep",
-                             "4 Chassis Dyno - Through the Gears", "5 Drag Race - Trans-Brake",
-                             "6 Road Course - GPS and Beacon"}) {
+    for (const char* name : kExamples) {
         SCOPED_TRACE(name);
         const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
         f.openCurrent(work);
@@ -143,9 +145,7 @@ TEST(StoredPeaks, EveryExampleIsSizedAlikeInThePreviewAndOnTheMainScreenInMetric
     f.s.prefs.Pref[kPrefTqHpUnits] = 1;
     DerivePrefValues(f.s.prefs);
     SetUnitLabels(f.s.prefs);
-    for (const char* name : {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch", "3 Absorber Dyno - Steps and Sweep",
-                             "4 Chassis Dyno - Through the Gears", "5 Drag Race - Trans-Brake",
-                             "6 Road Course - GPS and Beacon"}) {
+    for (const char* name : kExamples) {
         SCOPED_TRACE(name);
         const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
         f.openCurrent(work);
