@@ -16,6 +16,7 @@
 #include "library/DataFile.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
+#include "library/SpecUnits.h"
 
 namespace zl {
 
@@ -129,6 +130,20 @@ EngineSizes EngineSizesInInches(const std::string& bore, const std::string& stro
         return millimetres && !Trim(length).empty() ? Format(LengthInInches(Val(length), true), "0.000") : length;
     };
     return {inches(bore), inches(stroke), CubicInches(Val(bore), Val(stroke), Val(cylinders), millimetres)};
+}
+
+ShownEngineSizes EngineSizesShown(const ProgramState& s, const std::string& bore, const std::string& stroke,
+                                  const std::string& cylinders, bool millimetres)
+{
+    if (s.prefs.Pref[kPrefMetric] != 1) {
+        const EngineSizes inches = EngineSizesInInches(bore, stroke, cylinders, millimetres);
+        return {inches.bore, inches.stroke, inches.cubicInches};
+    }
+    // Inch lengths become the very millimetres the test gets when it is
+    // opened in metric units, and the size is taken from those.
+    const std::string b = millimetres ? bore : ConvertedLength(bore, 1);
+    const std::string st = millimetres ? stroke : ConvertedLength(stroke, 1);
+    return {b, st, CubicInches(Val(b), Val(st), Val(cylinders), true) * kCubicCentimetresPerCubicInch};
 }
 
 namespace {

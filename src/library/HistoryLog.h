@@ -62,6 +62,18 @@ struct EngineSizes {
 };
 EngineSizes EngineSizesInInches(const std::string& bore, const std::string& stroke, const std::string& cylinders,
                                 bool millimetres);
+// An engine's sizes as the program shows them beside its `LengthUnit` and
+// `VolumeUnit`: for a metric program bore and stroke in millimetres (inch
+// lengths converted as opening the test in metric units converts them) and
+// the displacement in cubic centimetres from those, else as
+// `EngineSizesInInches`. The main screen and the
+// Library's previews size an engine through here.
+struct ShownEngineSizes {
+    std::string bore, stroke;
+    double displacement = 0;
+};
+ShownEngineSizes EngineSizesShown(const ProgramState& s, const std::string& bore, const std::string& stroke,
+                                  const std::string& cylinders, bool millimetres);
 // A peak torque (`torque`) or power computed in the torque and power units
 // choice `fromUnits` (preference 15: lb-ft and HP, Nm and kW, Nm and HP,
 // oz-in and HP) brought into the choice `toUnits`.

@@ -146,6 +146,14 @@ double ConvertTemperature(double value, int Direction)
     return value * 9.0 / 5.0 + 32.0;
 }
 
+std::string ConvertedLength(const std::string& text, int direction)
+{
+    const Factors f = factorsFor(direction);
+    std::string item = text;
+    scaleItem(item, f.length, NumberFormat(f.lengthPattern));
+    return item;
+}
+
 std::string FormatByMagnitude(double value)
 {
     if (value > 0 && value < 0.01)

@@ -26,6 +26,11 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
 // had before, so that a round trip changes nothing.
 void SwitchCurrentTestUnits(ProgramState& s, Dialogs& dialogs, bool toMetric, bool metricEngine);
 
+// A length item as the conversion writes it: inches to millimetres
+// (direction 1) or back (direction 0), in the conversion's length pattern; a
+// blank item stays as it is.
+std::string ConvertedLength(const std::string& text, int direction);
+
 // Value formatted by its size: "####.00000" above 0 and below 0.01,
 // "####.0000" below 0.1, "####.000" below 1, "####.00" otherwise.
 std::string FormatByMagnitude(double value);

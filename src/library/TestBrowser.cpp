@@ -231,10 +231,10 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
     auto e = [&](int item) { return other(s, 2, item); };
     auto c = [&](int item) { return other(s, 3, item); };
     auto v = [&](int item) { return other(s, 4, item); };
-    // Engine sizes in inches and cubic inches, peaks in the program's torque
-    // and power units, whatever units the file was kept in.
-    const EngineSizes sizes = EngineSizesInInches(e(1), e(3), e(2), previewInMillimetres(s));
-    const double displacement = sizes.cubicInches;
+    // Engine sizes in the program's length and volume units, peaks in its
+    // torque and power units, whatever units the file was kept in.
+    const ShownEngineSizes sizes = EngineSizesShown(s, e(1), e(3), e(2), previewInMillimetres(s));
+    const double displacement = sizes.displacement;
     const std::string& T = s.prefs.TorqueUnit;
     const std::string& P = s.prefs.PowerUnit;
     const int peakUnits = FilePeakUnits(s, s.files.FileMetric == 1);
@@ -258,7 +258,7 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
             const std::string run = runTypeName ? runTypeName(static_cast<int>(Val(c(7)))) : std::string();
             p.top = {"Preview: ", "Engine #: " + e(kEngineNumberItem), "Type of Run: " + run};
             p.left = {"Bore: " + sizes.bore, "Stroke: " + sizes.stroke, "# Cyl: " + e(2),
-                      Format(displacement, "#####.00") + " cid " + Str(static_cast<long long>(4 - 2 * Val(e(0))))
+                      Format(displacement, "#####.00") + " " + s.prefs.VolumeUnit + " " + Str(static_cast<long long>(4 - 2 * Val(e(0))))
                           + " Cycle",
                       "Time: " + c(24)};
             p.right = {"Pk " + T + ": " + peak(45, true), "Pk " + T + " RPM: " + c(46), "Pk " + P + ": " + peak(47, false),
@@ -266,8 +266,10 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
         }
     } else if (kind == kKindEngine) {
         p.top = {"Preview: ", "Eng #: " + e(kEngineNumberItem)};
-        p.left = {"Bore: " + sizes.bore, "Stroke: " + sizes.stroke, "# Cyl: " + e(2), "C.R.: " + e(5),
-                  "CID: " + Format(displacement, "####0.0")};
+        // An engine file's preview is headed "CID": its sizes in inches.
+        const EngineSizes inches = EngineSizesInInches(e(1), e(3), e(2), previewInMillimetres(s));
+        p.left = {"Bore: " + inches.bore, "Stroke: " + inches.stroke, "# Cyl: " + e(2), "C.R.: " + e(5),
+                  "CID: " + Format(inches.cubicInches, "####0.0")};
         p.right = {"Cust: " + e(40), std::string("Type: ") + (Val(e(0)) != 0 ? "2" : "4") + " Stroke",
                    "Head: " + e(21), "Cam: " + e(22)};
     } else {

@@ -117,14 +117,11 @@ bool CorrectionFactorIsRed(double corrFactor)
 
 double EngineDisplacement(const ProgramState& s)
 {
-    const double bore = Val(specItem(s, kSpecEngine, 1));
-    const double stroke = Val(specItem(s, kSpecEngine, 3));
-    const double cylinders = Val(specItem(s, kSpecEngine, 2));
-    // Cubic inches from the engine's lengths in whatever units it keeps
-    // them (metric engine inputs keep millimetres in English units), then
-    // cubic centimetres for a metric program.
-    const double cid = CubicInches(bore, stroke, cylinders, EngineInMillimetres(s));
-    return s.prefs.Pref[kPrefMetric] == 1 ? cid * kCubicCentimetresPerCubicInch : cid;
+    // Metric engine inputs keep millimetres in English units: the size is
+    // in the program's volume unit whatever units the lengths are kept in.
+    return EngineSizesShown(s, specItem(s, kSpecEngine, 1), specItem(s, kSpecEngine, 3), specItem(s, kSpecEngine, 2),
+                            EngineInMillimetres(s))
+        .displacement;
 }
 
 SummaryLabels BuildSummaryLabels(const ProgramState& s)

@@ -88,7 +88,7 @@ TEST(TestBrowser, PreviewOfATestAndOfALegacyFile)
 // torque and power units: a test kept in metric units and one kept in
 // English units, of the same engine and peaks, read alike with the program
 // in either unit system.
-TEST(TestBrowser, PreviewShowsEngineSizeAndPeaksInTheUnitsOfItsCaptions)
+TEST(TestBrowser, PreviewShowsEngineSizeAndPeaksInTheProgramsUnits)
 {
     LibraryFixture f;
     f.d.autoOk = true;
@@ -121,9 +121,15 @@ TEST(TestBrowser, PreviewShowsEngineSizeAndPeaksInTheUnitsOfItsCaptions)
             SCOPED_TRACE(std::string(name) + (metricProgram ? " test, metric program" : " test, English program"));
             const FilePreview p = PreviewFile(f.s, f.d, kKindTest, std::string("Units\\") + name + ".cfg");
             ASSERT_TRUE(p.ok);
-            EXPECT_NEAR(number(p.left[0]), 4.0, 1e-3) << p.left[0];
-            EXPECT_NEAR(number(p.left[1]), 3.48, 1e-3) << p.left[1];
-            EXPECT_EQ(p.left[3].rfind("349.85 cid ", 0), 0u) << p.left[3];
+            // Sizes in the program's length and volume units, as on the main screen.
+            const double length = metricProgram ? 25.4 : 1.0;
+            EXPECT_NEAR(number(p.left[0]), 4.0 * length, 0.005) << p.left[0];
+            EXPECT_NEAR(number(p.left[1]), 3.48 * length, 0.005) << p.left[1];
+            if (metricProgram)
+                EXPECT_NEAR(Val(p.left[3]), 349.85 * 16.387064, 0.5) << p.left[3];
+            EXPECT_NE(p.left[3].find(metricProgram ? " cc " : " cid "), std::string::npos) << p.left[3];
+            if (!metricProgram)
+                EXPECT_EQ(p.left[3].rfind("349.85 cid ", 0), 0u) << p.left[3];
             const std::string T = metricProgram ? "Nm" : "Tq", P = metricProgram ? "kW" : "HP";
             EXPECT_EQ(p.right[0].rfind("Pk " + T + ": ", 0), 0u) << p.right[0];
             EXPECT_NEAR(number(p.right[0]), metricProgram ? 614.83 : 453.44, 0.05) << p.right[0];

@@ -10,6 +10,8 @@
 #include "library/TestBrowser.h"
 #include "library/HistoryLog.h"
 #include "shell/MainScreen.h"
+#include "core/PrefFiles.h"
+#include "core/PrefIndex.h"
 #include "support/FileOpens.h"
 
 namespace zl {
@@ -96,6 +98,10 @@ TEST(DataPanelCaption, CorrectionStandardInTheUnitsOfThePreferences)
     EXPECT_EQ(DataPanelCaption(s), "Test Data, corr to 1002 MBar/25 deg C moist");
 }
 
+constexpr const char* kExamples[] = {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch",
+                                     "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
+                                     "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"};
+
 // Every place that shows a test's peaks reads the number the test keeps at
 // its own correction standard the same way: the Open window's preview, the
 // main screen's summary and the graph's test summary agree for every shipped
@@ -109,9 +115,7 @@ TEST(StoredPeaks, EveryExampleShowsTheSamePeaksInThePreviewAndOnTheMainScreen)
         return Val(text.substr(text.find(after) + after.size()));
     };
     int atOtherStandards = 0;
-    for (const char* name : {"1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch", "3 Absorber Dyno - Steps and Sweep",
-                             "4 Chassis Dyno - Through the Gears", "5 Drag Race - Trans-Brake",
-                             "6 Road Course - GPS and Beacon"}) {
+    for (const char* name : kExamples) {
         SCOPED_TRACE(name);
         const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
         f.openCurrent(work);
@@ -128,6 +132,32 @@ TEST(StoredPeaks, EveryExampleShowsTheSamePeaksInThePreviewAndOnTheMainScreen)
         EXPECT_DOUBLE_EQ(number(graph.substr(graph.find('\r')), ": "), power) << graph;
     }
     EXPECT_GT(atOtherStandards, 0);   // the examples try a standard whose peaks are kept scaled
+}
+
+// With the program in metric units the examples (kept in inches) are sized
+// alike in the preview and on the main screen: bore and stroke in the very
+// millimetres opening the test gives them, the size in cc from those.
+TEST(StoredPeaks, EveryExampleIsSizedAlikeInThePreviewAndOnTheMainScreenInMetricUnits)
+{
+    test::LibraryFixture f;
+    f.d.autoOk = true;
+    f.s.prefs.Pref[kPrefMetric] = 1;
+    f.s.prefs.Pref[kPrefTqHpUnits] = 1;
+    DerivePrefValues(f.s.prefs);
+    SetUnitLabels(f.s.prefs);
+    for (const char* name : kExamples) {
+        SCOPED_TRACE(name);
+        const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
+        f.openCurrent(work);
+        const SummaryLabels main = BuildSummaryLabels(f.s);
+        const FilePreview preview = PreviewFile(f.s, f.d, kKindTest, work);
+        ASSERT_TRUE(preview.ok);
+        ASSERT_EQ(preview.left.size(), 5u);
+        EXPECT_EQ(preview.left[0], "Bore: " + Trim(ScreenItem(f.s, 2, 1)));
+        EXPECT_EQ(preview.left[1], "Stroke: " + Trim(ScreenItem(f.s, 2, 3)));
+        EXPECT_EQ(preview.left[3], main.text[3]);   // "5848.55 cc  4 Cycle"
+        EXPECT_NE(main.text[3].find(" cc "), std::string::npos) << main.text[3];
+    }
 }
 
 TEST(MainCaption, TitleCutForLongNamesAndTheCertifiedDyno)
