@@ -4,6 +4,8 @@
 // from GPS.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -201,9 +203,11 @@ void PrintTo(const LapInTheWay& c, std::ostream* os)
     *os << test::FileKindName(c.kind) << (c.example ? ", example" : ", own test");
 }
 
-class RedetermineOverALapFile : public ::testing::TestWithParam<LapInTheWay> {};
-
-TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
+// Example 1 (or an own copy of it) with its lap file put in the way by
+// `plant`: Redetermine Beg./End of Runs shows one message, naming the lap
+// file (and holding `said`), and changes no file of the library.
+void RedetermineWithTheLapFileInTheWay(bool example, const std::function<void(const std::string&)>& plant,
+                                       const std::string& said = "")
 {
     test::TempFolder folder;
     test::NoChangeDialogs dialogs;
@@ -213,9 +217,8 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
     s.programFolder = folder.path();
     ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
     const std::string library = resolveProgramPath(s.programFolder, "\\zlgdata");
-    const std::string examples = library + "/EXAMPLES";
-    std::string base = examples + "/1 Inertia Dyno - 3 Pulls";
-    if (!GetParam().example) {
+    std::string base = library + "/EXAMPLES/1 Inertia Dyno - 3 Pulls";
+    if (!example) {
         const std::string own = library + "/My-Tests/Pulls";
         std::filesystem::create_directories(library + "/My-Tests");
         for (const char* ext : {".cfg", ".dat", ".lap"})
@@ -223,7 +226,7 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
         base = own;
     }
     const std::string lap = base + ".lap";
-    test::PlantFile(lap, GetParam().kind, test::readFile(lap), kLapFileLimit, '\n');
+    plant(lap);
     const std::string planted = test::FileFingerprint(lap);
     StartOn(s, dialogs, base + ".cfg");
     Started m(s, services);
@@ -239,53 +242,33 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
     for (size_t k = shown; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
     ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
     EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(said), std::string::npos) << texts[0];
     EXPECT_EQ(test::FileFingerprint(lap), planted);
     EXPECT_EQ(test::FilesBelow(library), files);
     EXPECT_EQ(s.test.CurrentTestPath, testPath);
 }
 
+class RedetermineOverALapFile : public ::testing::TestWithParam<LapInTheWay> {};
+
+TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
+{
+    RedetermineWithTheLapFileInTheWay(GetParam().example, [](const std::string& lap) {
+        test::PlantFile(lap, GetParam().kind, test::readFile(lap), kLapFileLimit, '\n');
+    });
+}
+
 // A lap file its user marked read-only is not written over either, though
-// the folder allows it: one message names it, before anything is copied.
+// the folder allows it.
 TEST(RedetermineOverAReadOnlyLapFile, NamesItOnceAndChangesNothing)
 {
-    for (const bool example : {true, false}) {
-        test::TempFolder folder;
-        test::NoChangeDialogs dialogs;
-        test::FakeServices fake;
-        Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
-        ProgramState s;
-        s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
-        const std::string library = resolveProgramPath(s.programFolder, "\\zlgdata");
-        std::string base = library + "/EXAMPLES/1 Inertia Dyno - 3 Pulls";
-        if (!example) {
-            const std::string own = library + "/My-Tests/Pulls";
-            std::filesystem::create_directories(library + "/My-Tests");
-            for (const char* ext : {".cfg", ".dat", ".lap"})
-                std::filesystem::copy_file(base + ext, own + ext);
-            base = own;
-        }
-        const std::string lap = base + ".lap";
-        std::filesystem::permissions(lap, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                              std::filesystem::perms::others_read);
-        const std::string before = test::readFile(lap);
-        StartOn(s, dialogs, base + ".cfg");
-        Started m(s, services);
-        s.prefs.Pref[kPrefRunSummary] = 1;
-        const auto files = test::FilesBelow(library);
-        const size_t shown = dialogs.shown.size();
-
-        m.w.menuItem("mnuEditRedetermineLaps")->trigger();
-        QApplication::processEvents();
-
-        std::vector<std::string> texts;
-        for (size_t k = shown; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
-        ASSERT_EQ(texts.size(), 1u) << example << ::testing::PrintToString(texts);
-        EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find("read-only"), std::string::npos) << texts[0];
-        EXPECT_EQ(test::readFile(lap), before);
-        EXPECT_EQ(test::FilesBelow(library), files);
-    }
+    for (const bool example : {true, false})
+        RedetermineWithTheLapFileInTheWay(
+            example,
+            [](const std::string& lap) {
+                std::filesystem::permissions(lap, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+            },
+            "read-only");
 }
 
 INSTANTIATE_TEST_SUITE_P(
