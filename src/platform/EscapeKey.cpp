@@ -33,8 +33,6 @@ bool plainEscape(const QEvent* e)
     return k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
 }
 
-} // namespace
-
 // The menu bar a menu drops down from, if any.
 QMenuBar* barOf(const QMenu* menu)
 {
@@ -43,6 +41,8 @@ QMenuBar* barOf(const QMenu* menu)
             return bar;
     return nullptr;
 }
+
+} // namespace
 
 EscapePastMenuBar::EscapePastMenuBar(QObject* receiver, QEvent* e)
 {
