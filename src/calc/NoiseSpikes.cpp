@@ -313,6 +313,20 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
 {
     auto events = [&] { if (windows.doEvents) windows.doEvents(); };
     const int style = s.prefs.Pref[kPrefAutoEditNoise];
+    // The data file (and the backup copy beside it) is written: what is in
+    // the way is said before anything is asked, once. An example is edited
+    // only as the current test (in the user's own copy of it).
+    const bool current = EqualsNoCase(testPath, s.test.CurrentTestPath);
+    auto mayEdit = [&] {
+        if (IsExampleTest(s, testPath) && !current) {
+            dialogs.message("The noise spikes were not edited out: the data file of an example is not "
+                            "changed.  Save the example under a new name, then edit that copy.",
+                            MsgButtons::OK, MsgIcon::Exclamation);
+            return false;
+        }
+        return OwnTestMayBeWritten(s, dialogs, {}, kTestDataFile, testPath);
+    };
+    if (mode == 0 && !mayEdit()) return;
     for (;;) {
         if (mode == 0 && style == 0) {
             const std::string warning =
@@ -392,13 +406,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             // taken into the user's own tests first, and that copy edited.
             std::string target = path;
             if (IsExampleTest(s, stored)) {
-                if (!EqualsNoCase(testPath, s.test.CurrentTestPath) || !OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile)) {
-                    if (!EqualsNoCase(testPath, s.test.CurrentTestPath))
-                        dialogs.message("The noise spikes were not edited out: the data file of an example is not "
-                                        "changed.  Save the example under a new name, then edit that copy.",
-                                        MsgButtons::OK, MsgIcon::Exclamation);
-                    return;
-                }
+                if (!current || !OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile)) return;
                 target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
             }
             // Keep the recording as it was before the first edit, then
@@ -432,6 +440,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
                 "Answering No is good for debugging the source of the 'Noise Spikes'.  Then you can click click on Edit "
                 "at the top of the Main Screen, then Edit Out Noise Spikes to eliminate noise spikes at a later time.\r\r"
                 "Do you want to Edit out 'Noise Spikes' now?";
+            if (!mayEdit()) return;
             if (dialogs.message(question, MsgButtons::YesNo, MsgIcon::Exclamation, "Edit Out 'Noise Spikes' ?", 1) ==
                 MsgAnswer::Yes) {
                 mode = 0;

@@ -18,6 +18,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/DataFile.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -574,14 +575,22 @@ RunFinderResult Search::run()
     s_.runs.ReactionTimeRun = 0;
     name_ = w_.runTypeName ? w_.runTypeName(CLng(specValue(kSpecConditions, kRunTypeItem))) : std::string();
     RunFinderResult result;
-    // The runs found are written into the lap file: one that is there but
-    // can not be written over stops the search before anything is asked or
-    // changed (a coastdown writes none).
-    if (!hasText(name_, "Coastdown") && !TestFilesMayBeWritten(s_, d_, kTestLapFile)) {
+    // The runs found are written into the lap file and the test saved: a
+    // file that can not be written (or an example whose own copy can not be
+    // made) stops the search before anything is asked or changed (a
+    // coastdown writes none).
+    if (!hasText(name_, "Coastdown") && !OwnTestMayBeWritten(s_, d_, w_.library, kTestLapFile | kTestSpecFile)) {
         return result;
     }
     const std::string datPath = NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT");
     ReadDatHeader(s_, d_, datPath);
+    // Runs are never found in (nor a lap file written for) a recording that
+    // did not read whole: its fault is said once.
+    if (s_.dat.DatDamaged == 1) return result;
+    if (const std::string why = DatValuesMissing(s_, datPath); !why.empty()) {
+        ReportDataFileFault(s_, d_, DamagedFileText(datPath, why));
+        return result;
+    }
     {
         std::optional<DatFileSource> own;
         const DatByteSource* source = OpenDataFile(s_, datPath, own);

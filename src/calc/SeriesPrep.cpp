@@ -122,13 +122,23 @@ void RescaleRecordedRpm(ProgramState& s, Dialogs& d)
     std::error_code ec;
     // Without a data file there is nothing to rescale (the rescale only
     // clears the header it would have read).
-    if (std::filesystem::exists(datPath, ec) &&
-        !CheckRecording(s, d, datPath, lapPath, std::filesystem::exists(lapPath, ec)).usable) {
-        d.message("The data file:\r\r" + ShownPath(datPath) +
-                      "\r\rcan not be read whole, so the RPM values recorded in it have not been changed to the new "
-                      "Zephlog specs.  The data file is left as it was.",
-                  MsgButtons::OK, MsgIcon::None, {});
-        return;
+    // A recording that does not read whole is not rescaled, and the file
+    // at fault is the one named: the data file, or the lap file beside a
+    // data file that reads.
+    if (std::filesystem::exists(datPath, ec)) {
+        if (!CheckRecording(s, d, datPath, lapPath, false).usable) {
+            d.message("The data file:\r\r" + ShownPath(datPath) +
+                          "\r\rcan not be read whole, so the RPM values recorded in it have not been changed to the "
+                          "new Zephlog specs.  The data file is left as it was.",
+                      MsgButtons::OK, MsgIcon::None, {});
+            return;
+        }
+        if (const RecordingCheck r = CheckRecording(s, d, datPath, lapPath, std::filesystem::exists(lapPath, ec));
+            !r.usable) {
+            SayDataFileFault(s, d, r.fault,
+                             "The RPM values recorded in the data file have not been changed to the new Zephlog specs.");
+            return;
+        }
     }
     CheckANDModifyDAT(s, d);
 }

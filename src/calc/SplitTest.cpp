@@ -56,6 +56,12 @@ std::string SplitLapFileText(double start, double end, int64_t first, int64_t le
 bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
 {
     if (N <= 1 || s.history.OpenConvertFlag != 0) return false;
+    // The current test's data and lap files are cut and the new tests made
+    // beside them: what is in the way is said before the offer.
+    if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile, {},
+                               "The test can not be broken up into one test per run.  The runs found are kept in "
+                               "the lap file."))
+        return false;
     const std::string n = Str(static_cast<long long>(N));
     const std::string offer =
         "The Zephlog program is easier to run and understand if you download each individual run before making "
@@ -65,7 +71,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     if (d.message(offer, MsgButtons::YesNo, MsgIcon::Question, "Break Up Test File into" + n + " Test Files ?") !=
         MsgAnswer::Yes)
         return false;
-    // The current test's data and lap files are cut: they must be writable.
+    // (Said once, should either have changed while the question was up.)
     if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile)) return false;
 
     // The runs as they were found; the summaries made on the way may load

@@ -99,6 +99,10 @@ public:
                        "with your time slip.");
             return;
         }
+        // The match may end by moving the runs in the lap file: a lap file
+        // that can not be written is said before anything is asked.
+        if (!OwnTestMayBeWritten(s_, d_, w_.library, kTestLapFile))
+            return;
         // The report does not use the factor, so every attempt measures the
         // same ratio: it is applied once, and a match holds at the first
         // attempt or not at all.
@@ -192,7 +196,7 @@ private:
         const double d = method_ == 2 ? Val(cond(11)) - Val(book(kLogBookTotalTimeBase + 1))
                                       : Val(cond(10)) - Val(book(kLogBookTotalTimeBase + finish_));
         // A lap file that is there but does not read is named once, and kept.
-        if (!TestFilesMayBeWritten(s_, d_, kTestLapFile))
+        if (!OwnTestMayBeWritten(s_, d_, w_.library, kTestLapFile))
             return;
         int count = 0;
         ReadLapFile(s_, d_, count);   // (also the samples per second of RPM channel 1)

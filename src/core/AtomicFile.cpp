@@ -139,12 +139,21 @@ int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds
     return removed;
 }
 
+bool isReadOnlyFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
 bool isReadOnlyFile(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0 ||
+           isReadOnlyFolder(folderOf(path));
 }
 
 namespace {
@@ -165,6 +174,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
     // A read-only file is never replaced (the rename would go round its
     // permission).
     if (haveOld && isReadOnlyFile(path)) {
+        setError(error, EACCES);
+        return false;
+    }
+    // Nor is a file made in a folder marked read-only.
+    if (isReadOnlyFolder(folderOf(path))) {
         setError(error, EACCES);
         return false;
     }

@@ -11,9 +11,14 @@
 namespace zl {
 
 // A file there that its owner has marked read-only (no write permission
-// for anyone, or none for this user): the program never replaces it, as a
-// user who protects a file expects, even where the folder would allow it.
+// for anyone, or none for this user), or whose folder is so marked: the
+// program never replaces it, as a user who protects a file expects, even
+// where the folder would allow it (or the superuser could).
 bool isReadOnlyFile(const std::string& path);
+
+// A folder there in which no file may be made or replaced by its mode (no
+// write permission for anyone) or for this user.
+bool isReadOnlyFolder(const std::string& folder);
 
 // False on failure with the system's description in `error`; the old file
 // (if any) is then unchanged and no temporary file is left behind.

@@ -226,6 +226,12 @@ void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& t
     dialogs.message(text, MsgButtons::OK, MsgIcon::None, {});
 }
 
+void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& consequence)
+{
+    s.dat.FaultsReported.insert(text);
+    dialogs.message(consequence.empty() ? text : text + "\r\r" + consequence, MsgButtons::OK, MsgIcon::Exclamation, {});
+}
+
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
 {
     s.dat.DatDamaged = 0;
@@ -429,14 +435,15 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
     }
     if (updated.empty()) return;
 
-    // An example's data file is never rescaled: the test is taken into the
-    // user's own tests first, and that copy rescaled.
+    // A data file that may not be written is named and kept; an example's
+    // is never rescaled: the test is taken into the user's own tests first,
+    // and that copy rescaled.
     std::string target = path;
-    if (IsExampleTest(s, s.test.CurrentTestPath)) {
-        if (!OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile))
-            return;
+    const bool example = IsExampleTest(s, s.test.CurrentTestPath);
+    if (!OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile))
+        return;
+    if (example)
         target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
-    }
     std::string writeError;
     if (!write(target, work, &writeError)) {
         dialogs.message(errorHead + writeError, MsgButtons::OK, MsgIcon::None, {});

@@ -48,6 +48,10 @@ std::string DamagedFileText(const std::string& path, const std::string& why);
 // was last opened: one fault of a file, one message, however often the
 // screen is redrawn.
 void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text);
+// The same fault said now by a command it stops, whether or not it was said
+// before, with what the command did not do (`consequence`); the readers
+// after the command do not say it again.
+void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& consequence);
 
 // ---- the lap file of a test -----------------------------------------------
 

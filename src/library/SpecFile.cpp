@@ -713,6 +713,12 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
         const std::string src = NativePathIn(s, from.Folder, from.BaseName + ext);
         const std::string srcName = SplitPath(src).FileName;
         const std::string dst = NativePathIn(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
+        // A file the test does not have (a lap file its runs were never
+        // found for) is not copied: the copy lacks it as the test does.
+        // One left at the target by an older test of that name is not.
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(src, ec)) && !fs::exists(fs::symlink_status(dst, ec)))
+            continue;
         std::string error;
         if (copyFileAtomic(src, dst, &error))
             continue;
@@ -1352,28 +1358,123 @@ bool IsExampleTest(const ProgramState& s, const std::string& testPath)
     return !Trim(testPath).empty() && isExampleSpecFile(NativePath(s, testPath));
 }
 
-bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files)
+namespace {
+
+constexpr const char* kTestKeptWhole =
+    "The test's data and lap files are written together, so nothing of the test has been changed.";
+
+// The files of `files` of the test `testPath`, each by its native path.
+std::vector<std::pair<int, std::string>> testFilesOf(const ProgramState& s, const std::string& testPath, int files)
 {
-    if (Trim(s.test.CurrentTestPath).empty())
-        return true;
-    for (const int file : {kTestDataFile, kTestLapFile}) {
-        if ((files & file) == 0)
+    std::vector<std::pair<int, std::string>> paths;
+    if (files & kTestSpecFile)
+        paths.emplace_back(kTestSpecFile, NativePath(s, testPath));
+    if (files & kTestDataFile)
+        paths.emplace_back(kTestDataFile, NativeTestFile(s, testPath, ".DAT"));
+    if (files & kTestLapFile)
+        paths.emplace_back(kTestLapFile, NativeTestFile(s, testPath, ".LAP"));
+    return paths;
+}
+
+// False, after one message naming it, when a file of `files` is there but
+// does not read (a folder, a pipe, a device, no permission, too large).
+bool testFilesReadable(ProgramState& s, Dialogs& dialogs, const std::string& testPath, int files,
+                       const std::string& consequence)
+{
+    for (const auto& [file, path] : testFilesOf(s, testPath, files)) {
+        // The lap file is read (some files open and give no bytes); the
+        // data file, as large as a recording, is only opened as its reader
+        // opens it: the command reads it itself. The spec file is the test
+        // read already.
+        if (file == kTestSpecFile)
             continue;
         const bool lap = file == kTestLapFile;
-        const std::string path = NativeTestFile(s, s.test.CurrentTestPath, lap ? ".LAP" : ".DAT");
-        // The lap file is read (some files open and give no bytes); the data
-        // file, as large as a recording, is only opened as its reader opens
-        // it: the command reads it itself.
         const FileLook look = lap ? FileToReplace(path, kLapFileLimit) : LookAtFile(path, kDataFileLimit);
-        const std::string consequence =
-            "The test's data and lap files are written together, so nothing of the test has been changed.";
-        if (look.unusable()) {
+        if (!look.unusable())
+            continue;
+        if (lap) {
+            // In the words of every lap file reader; the screens that read
+            // it after the command do not say it again.
+            SayDataFileFault(s, dialogs, LapFileUnreadText(path, look), {});
+        } else {
             dialogs.message(FileProblemText(path, look, consequence), MsgButtons::OK, MsgIcon::Exclamation, "");
-            return false;
         }
-        if (isReadOnlyFile(path)) {
-            dialogs.message("The file:\r\r    " + ShownPath(path) + "\r\ris read-only.  It has been left as it is.\r\r" +
-                                consequence,
+        return false;
+    }
+    return true;
+}
+
+// The test of the user's own tests an example is saved as ("My-Tests"
+// beside its examples folder).
+std::string ownCopyOfExample(const ProgramState& s, const std::string& testPath)
+{
+    const PathParts p = SplitPath(NativePath(s, testPath));
+    return NativePathIn(s, NativePathIn(s, SplitPath(p.Folder).Folder, "My-Tests"), p.FileName);
+}
+
+// True when the example `testPath` can be saved among the user's own tests
+// as the save will do it; otherwise one message names what is in the way.
+bool ownCopyMayBeMade(const ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows,
+                      const std::string& testPath)
+{
+    const std::string copy = ownCopyOfExample(s, testPath);
+    const std::string folder = fs::path(copy).parent_path().string();
+    const std::string parent = fs::path(folder).parent_path().string();
+    std::error_code ec;
+    const fs::file_status there = fs::status(folder, ec);
+    std::string inTheWay = folder;
+    std::string why;
+    if (fs::exists(there)) {
+        if (!fs::is_directory(there))
+            why = "is there, but is not a folder.";
+        else if (isReadOnlyFolder(folder))
+            why = "is a read-only folder.";
+    } else if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+        why = "is a link to nothing.";
+    } else if (!fs::is_directory(parent, ec)) {
+        inTheWay = parent;
+        why = "is not a folder, so My-Tests can not be made in it.";
+    } else if (isReadOnlyFolder(parent)) {
+        inTheWay = parent;
+        why = "is a read-only folder, so My-Tests can not be made in it.";
+    }
+    if (why.empty() && fs::is_directory(there) && !windows.showSaveDialog && testFilesExist(s, copy)) {
+        // Without the Save dialog to choose another name, a test of that
+        // name in My-Tests is in the way (the example never replaces it).
+        inTheWay = copy;
+        why = "is a test of the same name already in My-Tests.  That test has not been changed.";
+    }
+    if (why.empty())
+        return true;
+    message(dialogs, "The example test has not been changed, because it could not be saved among your own tests:"
+                     "\r\r    " + ShownPath(inTheWay) + "\r\r" + why + "  Save it under a new name, then try again.");
+    return false;
+}
+
+} // namespace
+
+bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const std::string& test,
+                           const std::string& said)
+{
+    const std::string testPath = test.empty() ? s.test.CurrentTestPath : test;
+    if (Trim(testPath).empty())
+        return true;
+    const std::string consequence = said.empty() ? std::string(kTestKeptWhole) : said;
+    if (!testFilesReadable(s, dialogs, testPath, files, consequence))
+        return false;
+    for (const auto& [file, path] : testFilesOf(s, testPath, files)) {
+        // A file its folder does not let be made or replaced is as
+        // read-only as one marked so itself.
+        const std::string folder = fs::path(path).parent_path().string();
+        std::error_code ec;
+        std::string why;
+        if (isReadOnlyFolder(folder))
+            why = fs::exists(fs::symlink_status(path, ec)) ? "is in a read-only folder.  It has been left as it is."
+                                                          : "can not be made: its folder is read-only.";
+        else if (isReadOnlyFile(path))
+            why = "is read-only.  It has been left as it is.";
+        if (!why.empty()) {
+            dialogs.message("The file:\r\r    " + ShownPath(path) + "\r\r" + why + "\r\r" + consequence,
                             MsgButtons::OK, MsgIcon::Exclamation, "");
             return false;
         }
@@ -1381,18 +1482,39 @@ bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files)
     return true;
 }
 
+bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files,
+                         const std::string& test)
+{
+    const std::string testPath = test.empty() ? s.test.CurrentTestPath : test;
+    if (!IsExampleTest(s, testPath))
+        return TestFilesMayBeWritten(s, dialogs, files, testPath);
+    // An example is never written: its data and lap files are copied (they
+    // must read) into its own copy, which must be possible to make.
+    return testFilesReadable(s, dialogs, testPath, kTestDataFile | kTestLapFile,
+                             "The example test has not been changed.") &&
+           ownCopyMayBeMade(s, dialogs, windows, testPath);
+}
+
 bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files)
 {
-    const bool example = IsExampleTest(s, s.test.CurrentTestPath);
-    // An example's data and lap files are both copied into the own copy.
-    if (!TestFilesMayBeWritten(s, dialogs, example ? kTestDataFile | kTestLapFile : files))
+    if (!OwnTestMayBeWritten(s, dialogs, windows, files))
         return false;
-    if (!example)
+    if (!IsExampleTest(s, s.test.CurrentTestPath))
         return true;
+    // An example without a lap file is copied without one, and the command
+    // makes it: the copy's missing lap file is no fault to say while the
+    // copy is saved (and logged).
+    const std::string ownLap = NativeTestFile(s, ownCopyOfExample(s, s.test.CurrentTestPath), ".LAP");
+    std::error_code ec;
+    const std::string lapMissing = LapFileUnreadText(ownLap, FileLook{});
+    const bool quietLap = !fs::exists(fs::symlink_status(NativeTestFile(s, s.test.CurrentTestPath, ".LAP"), ec)) &&
+                          s.dat.FaultsReported.insert(lapMissing).second;
     s.files.SpecFileKind = 0;
     s.files.SaveMode = 2;
     s.files.FileOpFailed = 0;
     SaveFile(s, dialogs, windows);
+    if (quietLap)
+        s.dat.FaultsReported.erase(lapMissing);
     if (s.files.FileOpFailed != 1 && !IsExampleTest(s, s.test.CurrentTestPath))
         return true;
     message(dialogs, "The example test has not been changed, because it could not be saved among your own tests.  "

@@ -131,25 +131,37 @@ bool ExampleSavedAsItShips(ProgramState& s);
 // True when `testPath` names a test of the examples folder of a library.
 bool IsExampleTest(const ProgramState& s, const std::string& testPath);
 
-// The data and lap files of a test, as a command that writes them names
-// them (flags).
-enum TestFileSet : int { kTestDataFile = 1, kTestLapFile = 2 };
+// The files of a test, as a command that writes them names them (flags).
+enum TestFileSet : int { kTestDataFile = 1, kTestLapFile = 2, kTestSpecFile = 4 };
 
-// True when the current test's files in `files` may be written: each is
-// missing or reads whole. One that is there but does not read (a folder, a
-// pipe, a device, no permission, larger than any file of its kind) holds
-// what the user has: it is named in one message, and false; the command
-// then changes nothing of the test.
-bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files);
+// True when the files in `files` of the test `testPath` (empty: the current
+// test) may be written: each is missing or reads whole, and neither it nor
+// its folder is marked read-only. One that is there but does not read (a
+// folder, a pipe, a device, no permission, larger than any file of its
+// kind) or may not be written holds what the user has: it is named in one
+// message, and false; the command then changes nothing of the test.
+// `consequence` (empty: that nothing of the test has been changed) ends the
+// message.
+bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const std::string& testPath = {},
+                           const std::string& consequence = {});
+
+// The whole check a command makes before it asks or changes anything, when
+// it will write the files in `files` of the test `testPath` (empty: the
+// current test) through OwnTestBeforeWriting: for a test of the user's own,
+// TestFilesMayBeWritten; for an example (never written itself), its data
+// and lap files must read and its own copy must be possible to make in
+// "My-Tests" (a folder there, or one that can be made; no test of the same
+// name there unless `windows` can let the user choose another name).
+// False after one message naming what is in the way.
+bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files,
+                         const std::string& testPath = {});
 
 // Before anything writes a file of the current test (spec, data or lap
-// file; `files` the data and lap files the command writes): the files it
-// writes, and for an example both the data and the lap file (they are
-// copied), must be writable (TestFilesMayBeWritten); then an example is
-// first saved into "My-Tests" with its data and lap files, and that copy
-// becomes the current test. False when a file can not be written, or the
-// current test is still an example afterwards (the save failed or was
-// declined); the user was told, and the caller then writes nothing.
+// file; `files` the files the command writes): OwnTestMayBeWritten; then an
+// example is first saved into "My-Tests" with its data and lap files, and
+// that copy becomes the current test. False when a file can not be written,
+// or the current test is still an example afterwards (the save failed or
+// was declined); the user was told, and the caller then writes nothing.
 bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files);
 
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it

@@ -286,15 +286,18 @@ TEST_F(Finder, DragRunsAreMatchedToTheTimeSlip)
     EXPECT_TRUE(Exists("run1.cfg"));   // saved by the matcher
 }
 
-TEST_F(Finder, DamagedOrMissingDataStillGivesALapFile)
+// No runs are made up for a data file that does not read: its fault is
+// said once and no lap file is written from it.
+TEST_F(Finder, DamagedDataGivesNoLapFile)
 {
     RunType(6);
     writeFile(path("run1.DAT"), "not a data file");
     dialogs.answer(MsgAnswer::OK);   // the damaged-file message
     const RunFinderResult r = Find();
-    EXPECT_EQ(r.kind, kFixedPiecesNotCustom);
-    EXPECT_EQ(r.runCount, 1);
-    EXPECT_TRUE(Exists("run1.LAP"));
+    EXPECT_EQ(r.runCount, 0);
+    EXPECT_EQ(dialogs.pendingAnswers(), 0u);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(Exists("run1.LAP"));
 }
 
 // A header that counts far more samples than its file holds (a run-finder
@@ -303,7 +306,8 @@ TEST_F(Finder, DamagedOrMissingDataStillGivesALapFile)
 // pieces of a recording that is not there.
 // A header counting more values than a logger records (181,570,500 in
 // RPM channel 1, in a file that holds a few thousand) is a damaged data
-// file: said once, naming the file, at once, and no split is offered.
+// file: said once, naming the file, at once, and no split is offered; no
+// lap file is written for a recording that did not read.
 TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
 {
     RunType(4);
@@ -317,6 +321,7 @@ TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
     ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
     EXPECT_EQ(dialogs.shown[0].text,
               DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (2000000)"));
+    EXPECT_FALSE(Exists("run1.LAP"));
 }
 
 // The summary names the test's data file as the disk spells it, whatever

@@ -70,6 +70,10 @@ frmGraphx* frmMain::openSectionKeep(int trimChannel)
 {
     // A section being outlined is finished or cancelled first.
     if (graphWindow_ && !graphWindow_->close()) return nullptr;
+    // The cut writes the test's data, lap and spec files (an example's into
+    // its own copy): what is in the way is said before the graph opens.
+    if (!OwnTestMayBeWritten(s_, services_.dialogs, libraryWindows(), kTestDataFile | kTestLapFile | kTestSpecFile))
+        return nullptr;
     s_.output.TrimChannel = trimChannel;
     s_.output.SectionMode = 1;
     s_.output.TroubleshootMode = 0;

@@ -18,7 +18,12 @@
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
+#include "calc/NoiseSpikes.h"
+#include "calc/SeriesPrep.h"
+#include "calc/SplitTest.h"
 #include "graphs/ui/frmTrackMap.h"
+#include <QMainWindow>
+#include <sys/stat.h>
 #include "library/DataFile.h"
 #include "library/PathHelpers.h"
 #include "shell/ui/frmMain.h"
@@ -188,26 +193,54 @@ INSTANTIATE_TEST_SUITE_P(Examples, RedetermineOnAnExample,
                                            "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
                                            "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"));
 
-// A lap file that is there but can not be written over (a pipe, a link to
-// a device, a folder, bytes that can not be read, larger than any lap
-// file): finding the runs again names it in one message and stops there.
-// Nothing is copied into My-Tests, no split is offered, and no file of the
-// library changes; an example and an own test alike.
-struct LapInTheWay {
-    test::FileKind kind;
-    bool example;
-};
+// A command that rewrites the files of the current test, as the user gives
+// it: through its menu item, or as the program calls it once its window
+// has been left.
+enum class Command { Redetermine, Trim, NoiseSpikes, RpmRescale, SplitOffer };
 
-void PrintTo(const LapInTheWay& c, std::ostream* os)
+const char* CommandName(Command c)
 {
-    *os << test::FileKindName(c.kind) << (c.example ? ", example" : ", own test");
+    switch (c) {
+    case Command::Redetermine: return "Redetermine Beg./End of Runs";
+    case Command::Trim: return "Delete Beginning or End of File";
+    case Command::NoiseSpikes: return "Edit Out 'Noise' Spikes";
+    case Command::RpmRescale: return "the RPM rescale of a saved calibration";
+    case Command::SplitOffer: return "the offer to break up the test";
+    }
+    return "";
 }
 
-// Example 1 (or an own copy of it) with its lap file put in the way by
-// `plant`: Redetermine Beg./End of Runs shows one message, naming the lap
-// file (and holding `said`), and changes no file of the library.
-void RedetermineWithTheLapFileInTheWay(bool example, const std::function<void(const std::string&)>& plant,
-                                       const std::string& said = "")
+void Give(Command c, ProgramState& s, Dialogs& dialogs, frmMain& w)
+{
+    switch (c) {
+    case Command::Redetermine: w.menuItem("mnuEditRedetermineLaps")->trigger(); break;
+    case Command::Trim: w.menuItem("mnuEditDeleteChannel1")->trigger(); break;
+    case Command::NoiseSpikes: {
+        int mode = 0;
+        EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
+        break;
+    }
+    case Command::RpmRescale:
+        s.channels.ChannelType[1] = "2 Cylinder, 4 Stroke";   // not what the box recorded with
+        RescaleRecordedRpm(s, dialogs);
+        break;
+    case Command::SplitOffer: OfferSplitTest(s, dialogs, 3, {}); break;
+    }
+    QApplication::processEvents();
+    // A window the command opened (the section's graph) is left.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible() && qobject_cast<QMainWindow*>(top)) top->close();
+    QApplication::processEvents();
+}
+
+// Example 1 (or an own copy of it, "My-Tests/Pulls") with something put in
+// the way by `plant` (given the test's path without its extension and the
+// library folder; it returns what the message must name and what it must
+// say): `command` shows one message, naming that, before anything is
+// asked, and changes no file of the library.
+using Plant = std::function<std::pair<std::string, std::string>(const std::string& base, const std::string& library)>;
+
+void CommandWithSomethingInTheWay(Command command, bool example, const Plant& plant)
 {
     test::TempFolder folder;
     test::NoChangeDialogs dialogs;
@@ -225,27 +258,55 @@ void RedetermineWithTheLapFileInTheWay(bool example, const std::function<void(co
             std::filesystem::copy_file(base + ext, own + ext);
         base = own;
     }
-    const std::string lap = base + ".lap";
-    plant(lap);
-    const std::string planted = test::FileFingerprint(lap);
     StartOn(s, dialogs, base + ".cfg");
     Started m(s, services);
     s.prefs.Pref[kPrefRunSummary] = 1;
+    const auto [named, said] = plant(base, library);
     const std::string testPath = s.test.CurrentTestPath;
     const auto files = test::FilesBelow(library);
+    std::map<std::string, std::string> planted;
+    for (const char* ext : {".cfg", ".dat", ".lap"}) planted[ext] = test::FileFingerprint(base + ext);
     const size_t shown = dialogs.shown.size();
 
-    m.w.menuItem("mnuEditRedetermineLaps")->trigger();
-    QApplication::processEvents();
+    Give(command, s, dialogs, m.w);
 
     std::vector<std::string> texts;
     for (size_t k = shown; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
     ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
-    EXPECT_NE(texts[0].find(lap), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(named), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find(said), std::string::npos) << texts[0];
-    EXPECT_EQ(test::FileFingerprint(lap), planted);
+    for (const char* ext : {".cfg", ".dat", ".lap"}) EXPECT_EQ(test::FileFingerprint(base + ext), planted[ext]) << ext;
     EXPECT_EQ(test::FilesBelow(library), files);
     EXPECT_EQ(s.test.CurrentTestPath, testPath);
+    // The folders are the test folder's again, to be removed.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(library))
+        if (e.is_directory()) ::chmod(e.path().c_str(), 0755);
+    ::chmod(library.c_str(), 0755);
+}
+
+void RedetermineWithTheLapFileInTheWay(bool example, const std::function<void(const std::string&)>& plant,
+                                       const std::string& said = "")
+{
+    CommandWithSomethingInTheWay(Command::Redetermine, example,
+                                 [&](const std::string& base, const std::string&) {
+                                     plant(base + ".lap");
+                                     return std::pair{base + ".lap", said};
+                                 });
+}
+
+// A lap file that is there but can not be written over (a pipe, a link to
+// a device, a folder, bytes that can not be read, larger than any lap
+// file): finding the runs again names it in one message and stops there.
+// Nothing is copied into My-Tests, no split is offered, and no file of the
+// library changes; an example and an own test alike.
+struct LapInTheWay {
+    test::FileKind kind;
+    bool example;
+};
+
+void PrintTo(const LapInTheWay& c, std::ostream* os)
+{
+    *os << test::FileKindName(c.kind) << (c.example ? ", example" : ", own test");
 }
 
 class RedetermineOverALapFile : public ::testing::TestWithParam<LapInTheWay> {};
@@ -261,14 +322,13 @@ TEST_P(RedetermineOverALapFile, NamesItOnceAndChangesNothing)
 // the folder allows it.
 TEST(RedetermineOverAReadOnlyLapFile, NamesItOnceAndChangesNothing)
 {
-    for (const bool example : {true, false})
-        RedetermineWithTheLapFileInTheWay(
-            example,
-            [](const std::string& lap) {
-                std::filesystem::permissions(lap, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                                      std::filesystem::perms::others_read);
-            },
-            "read-only");
+    RedetermineWithTheLapFileInTheWay(
+        false,
+        [](const std::string& lap) {
+            std::filesystem::permissions(lap, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
+        },
+        "read-only");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,6 +337,126 @@ INSTANTIATE_TEST_SUITE_P(
                       LapInTheWay{test::FileKind::Folder, true}, LapInTheWay{test::FileKind::Unreadable, true},
                       LapInTheWay{test::FileKind::OverLimit, true}, LapInTheWay{test::FileKind::Folder, false},
                       LapInTheWay{test::FileKind::Pipe, false}, LapInTheWay{test::FileKind::OverLimit, false}));
+
+// What may stand in the way of a command that rewrites a test: the test's
+// own files and folder, and for an example the place of its own copy.
+enum class InTheWay {
+    ReadOnlyDataFile,   // the data file marked read-only
+    ReadOnlyFolder,     // the test's folder marked read-only
+    UnreadableLapFile,  // a lap file whose bytes can not be read
+    MyTestsIsAFile,     // an example: "My-Tests" is a file
+    LibraryReadOnly,    // an example: no "My-Tests" yet, and the library folder read-only
+};
+
+struct CommandCase {
+    Command command;
+    InTheWay state;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    static const char* const kStates[] = {"a read-only data file", "a read-only folder", "an unreadable lap file",
+                                          "an example, My-Tests a file", "an example, a read-only library"};
+    *os << CommandName(c.command) << ", " << kStates[static_cast<int>(c.state)];
+}
+
+bool OfAnExample(InTheWay state) { return state == InTheWay::MyTestsIsAFile || state == InTheWay::LibraryReadOnly; }
+
+// Puts `state` in place; returns what the message must name and say.
+std::pair<std::string, std::string> Put(InTheWay state, const std::string& base, const std::string& library)
+{
+    namespace fs = std::filesystem;
+    const std::string own = library + "/My-Tests";
+    switch (state) {
+    case InTheWay::ReadOnlyDataFile: ::chmod((base + ".dat").c_str(), 0444); return {base + ".dat", "read-only"};
+    case InTheWay::ReadOnlyFolder: ::chmod(own.c_str(), 0555); return {own, "read-only"};
+    case InTheWay::UnreadableLapFile:
+        test::PlantFile(base + ".lap", test::FileKind::Unreadable, "", kLapFileLimit);
+        return {base + ".lap", "can not be read"};
+    case InTheWay::MyTestsIsAFile:
+        fs::remove_all(own);
+        test::writeFile(own, "not a folder");
+        return {own, "example test has not been changed"};
+    case InTheWay::LibraryReadOnly:
+        fs::remove_all(own);
+        ::chmod(library.c_str(), 0555);
+        return {library, "example test has not been changed"};
+    }
+    return {};
+}
+
+class CommandOverATest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandOverATest, NamesWhatIsInTheWayOnceBeforeAskingAndChangesNothing)
+{
+    const CommandCase c = GetParam();
+    CommandWithSomethingInTheWay(c.command, OfAnExample(c.state), [&](const std::string& base, const std::string& library) {
+        return Put(c.state, base, library);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandsAndStates, CommandOverATest,
+    ::testing::Values(CommandCase{Command::Redetermine, InTheWay::ReadOnlyFolder},
+                      CommandCase{Command::Redetermine, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::Redetermine, InTheWay::LibraryReadOnly},
+                      CommandCase{Command::Trim, InTheWay::ReadOnlyDataFile},
+                      CommandCase{Command::Trim, InTheWay::ReadOnlyFolder},
+                      CommandCase{Command::Trim, InTheWay::UnreadableLapFile},
+                      CommandCase{Command::Trim, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::NoiseSpikes, InTheWay::ReadOnlyDataFile},
+                      CommandCase{Command::NoiseSpikes, InTheWay::ReadOnlyFolder},
+                      CommandCase{Command::NoiseSpikes, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::NoiseSpikes, InTheWay::LibraryReadOnly},
+                      CommandCase{Command::RpmRescale, InTheWay::ReadOnlyDataFile},
+                      CommandCase{Command::RpmRescale, InTheWay::ReadOnlyFolder},
+                      CommandCase{Command::RpmRescale, InTheWay::UnreadableLapFile},
+                      CommandCase{Command::RpmRescale, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::SplitOffer, InTheWay::ReadOnlyDataFile},
+                      CommandCase{Command::SplitOffer, InTheWay::ReadOnlyFolder},
+                      CommandCase{Command::SplitOffer, InTheWay::UnreadableLapFile}));
+
+// An example the user has marked read-only, its lap file or its folder, or
+// one that ships without a lap file: finding its runs again is not held
+// back, as nothing of it is written: the runs go into the user's own copy,
+// the lap file made there, and nothing is said of the file it lacks.
+TEST(RedetermineOnAnExample, MarkedReadOnlyOrWithoutALapFileGoesIntoTheOwnCopy)
+{
+    namespace fs = std::filesystem;
+    const std::function<void(const std::string&)> states[] = {
+        [](const std::string& base) { ::chmod((base + ".lap").c_str(), 0444); },
+        [](const std::string& base) { ::chmod(fs::path(base).parent_path().c_str(), 0555); },
+        [](const std::string& base) { fs::remove(base + ".lap"); },
+    };
+    for (size_t k = 0; k < std::size(states); ++k) {
+        SCOPED_TRACE(k);
+        test::TempFolder folder;
+        test::NoChangeDialogs dialogs;   // no split
+        test::FakeServices fake;
+        Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+        ProgramState s;
+        s.programFolder = folder.path();
+        ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+        const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
+        const std::string base = examples + "/1 Inertia Dyno - 3 Pulls";
+        StartOn(s, dialogs, base + ".cfg");
+        Started m(s, services);
+        s.prefs.Pref[kPrefRunSummary] = 1;
+        states[k](base);
+        const auto shipped = folderBytes(examples);
+        const size_t shown = dialogs.shown.size();
+
+        m.w.menuItem("mnuEditRedetermineLaps")->trigger();
+        QApplication::processEvents();
+
+        for (size_t n = shown; n < dialogs.shown.size(); ++n)
+            EXPECT_EQ(dialogs.shown[n].buttons, MsgButtons::YesNo) << dialogs.shown[n].text;   // the split's offer only
+        EXPECT_EQ(changedFiles(shipped, examples), std::vector<std::string>{});
+        EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
+        EXPECT_TRUE(fs::exists(NativeTestFile(s, s.test.CurrentTestPath, ".LAP")));
+        ::chmod(examples.c_str(), 0755);
+    }
+}
 
 } // namespace
 } // namespace zl
