@@ -713,11 +713,12 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
         const std::string src = NativePathIn(s, from.Folder, from.BaseName + ext);
         const std::string srcName = SplitPath(src).FileName;
         const std::string dst = NativePathIn(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
-        // A file the test does not have (a lap file its runs were never
-        // found for) is not copied: the copy lacks it as the test does.
-        // One left at the target by an older test of that name is not.
+        // A lap file the test does not have (its runs were never found, or
+        // it is to be made) is not copied: the copy lacks it as the test
+        // does, and its runs are found for it as for the test. Only where
+        // no lap file of an older test of that name would stay beside it.
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(src, ec)) && !fs::exists(fs::symlink_status(dst, ec)))
+        if (ext == ".LAP" && !fs::exists(fs::symlink_status(src, ec)) && !fs::exists(fs::symlink_status(dst, ec)))
             continue;
         std::string error;
         if (copyFileAtomic(src, dst, &error))

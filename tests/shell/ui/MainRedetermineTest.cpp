@@ -56,6 +56,23 @@ struct Started {
     }
 };
 
+// A program folder seeded as on a first start, with dialogs that answer
+// no question Yes (no split is made).
+struct Seeded {
+    test::TempFolder folder;
+    test::NoChangeDialogs dialogs;
+    test::FakeServices fake;
+    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
+    ProgramState s;
+    std::string library;
+    Seeded()
+    {
+        s.programFolder = folder.path();
+        EXPECT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+        library = resolveProgramPath(s.programFolder, "\\zlgdata");
+    }
+};
+
 TEST(MainRedetermine, RunsAreFoundAgainAndShown)
 {
     test::GeneratedDynoTest t(2);
@@ -150,17 +167,13 @@ class RedetermineOnAnExample : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
 {
-    test::TempFolder folder;
-    test::NoChangeDialogs dialogs;   // no split, no question answered Yes
-    test::FakeServices fake;
-    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
-    ProgramState s;
-    s.programFolder = folder.path();
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
-    const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
+    Seeded p;
+    ProgramState& s = p.s;
+    Dialogs& dialogs = p.dialogs;
+    const std::string examples = p.library + "/EXAMPLES";
     const auto shipped = folderBytes(examples);
     StartOn(s, dialogs, examples + "/" + GetParam() + ".cfg");
-    Started m(s, services);
+    Started m(s, p.services);
     frmMain& w = m.w;
     s.prefs.Pref[kPrefRunSummary] = 1;
     ASSERT_NE(s.test.CurrentTestPath.find(GetParam()), std::string::npos);
@@ -242,14 +255,10 @@ using Plant = std::function<std::pair<std::string, std::string>(const std::strin
 
 void CommandWithSomethingInTheWay(Command command, bool example, const Plant& plant)
 {
-    test::TempFolder folder;
-    test::NoChangeDialogs dialogs;
-    test::FakeServices fake;
-    Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
-    ProgramState s;
-    s.programFolder = folder.path();
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
-    const std::string library = resolveProgramPath(s.programFolder, "\\zlgdata");
+    Seeded p;
+    ProgramState& s = p.s;
+    test::NoChangeDialogs& dialogs = p.dialogs;
+    const std::string& library = p.library;
     std::string base = library + "/EXAMPLES/1 Inertia Dyno - 3 Pulls";
     if (!example) {
         const std::string own = library + "/My-Tests/Pulls";
@@ -259,7 +268,7 @@ void CommandWithSomethingInTheWay(Command command, bool example, const Plant& pl
         base = own;
     }
     StartOn(s, dialogs, base + ".cfg");
-    Started m(s, services);
+    Started m(s, p.services);
     s.prefs.Pref[kPrefRunSummary] = 1;
     const auto [named, said] = plant(base, library);
     const std::string testPath = s.test.CurrentTestPath;
@@ -430,17 +439,13 @@ TEST(RedetermineOnAnExample, MarkedReadOnlyOrWithoutALapFileGoesIntoTheOwnCopy)
     };
     for (size_t k = 0; k < std::size(states); ++k) {
         SCOPED_TRACE(k);
-        test::TempFolder folder;
-        test::NoChangeDialogs dialogs;   // no split
-        test::FakeServices fake;
-        Services services{dialogs, fake.clock, fake.processes, fake.printer, nullptr, &fake.drives};
-        ProgramState s;
-        s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
-        const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES");
+        Seeded p;
+        ProgramState& s = p.s;
+        test::NoChangeDialogs& dialogs = p.dialogs;
+        const std::string examples = p.library + "/EXAMPLES";
         const std::string base = examples + "/1 Inertia Dyno - 3 Pulls";
         StartOn(s, dialogs, base + ".cfg");
-        Started m(s, services);
+        Started m(s, p.services);
         s.prefs.Pref[kPrefRunSummary] = 1;
         states[k](base);
         const auto shipped = folderBytes(examples);
