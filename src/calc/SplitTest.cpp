@@ -71,7 +71,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     if (d.message(offer, MsgButtons::YesNo, MsgIcon::Question, "Break Up Test File into" + n + " Test Files ?") !=
         MsgAnswer::Yes)
         return false;
-    // (Said once, should either have changed while the question was up.)
+    // Looked at again: the files may have changed while the question was up.
     if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile)) return false;
 
     // The runs as they were found; the summaries made on the way may load
