@@ -79,7 +79,10 @@ Factors factorsFor(int direction)
 // pattern's look (3 inches stay 76.2 mm).
 class ItemFormat {
 public:
-    ItemFormat(std::string pattern, bool calculated) : pattern_(std::move(pattern)), format_(pattern_), calculated_(calculated) {}
+    ItemFormat(std::string pattern, bool calculated)
+        : pattern_(std::move(pattern)), format_(pattern_), calculated_(calculated)
+    {
+    }
     std::string operator()(double value) const
     {
         std::string text = format_(value);
@@ -90,8 +93,8 @@ public:
         const int shown = point == std::string::npos ? 0 : static_cast<int>(pattern_.size() - point - 1);
         if (wanted <= shown)
             return text;
-        std::string wider = pattern_ + (point == std::string::npos ? "." : "") + std::string(static_cast<size_t>(wanted - shown), '#');
-        return Format(value, wider);
+        const std::string point0 = point == std::string::npos ? "." : "";
+        return Format(value, pattern_ + point0 + std::string(static_cast<size_t>(wanted - shown), '#'));
     }
 
 private:
@@ -262,12 +265,14 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
     }
 
     if (Kind == 0) {
-        // Test conditions: the weather the results are corrected for, and
-        // the tire radius of a chassis dyno's ratio.
+        // Test conditions: the weather the results are corrected for, the
+        // tire radius of a chassis dyno's ratio, and item 8, which a drag
+        // race reads as its track length (1320 or 660 feet) and which must
+        // read so again once converted back.
         scaleItem(item(3, 1), f.pressure, calcTenths);
-        temperatureItem(item(3, 2), Direction, calcTenths);
-        for (int i : {8, 9})
-            temperatureItem(item(3, i), Direction, tenths);
+        for (int i : {2, 8})
+            temperatureItem(item(3, i), Direction, calcTenths);
+        temperatureItem(item(3, 9), Direction, tenths);
         const int source = CInt(Val(item(3, 0)));
         if (source == 1 || source == 3 || source == 5 || source == 6)
             temperatureItem(item(3, 3), Direction, calcTenths);

@@ -147,12 +147,21 @@ TEST_F(SpecUnitsTest, NumbersTheCalculationReadsKeepTheirDigits)
     // Shown only: the patterns of the conversion.
     item(4, 0) = "3201";        // vehicle weight
     item(2, 4) = "1.234";       // an engine length the calculation does not read
-    item(3, 8) = "47.3";        // a test temperature
+    item(3, 9) = "47.4";        // test temperature 2
     item(2, 49) = "ENGLISH";
     ConvertSpecUnits(s, d, 1, 0, "x");
     EXPECT_EQ(item(4, 0), "1452.");
     EXPECT_EQ(item(2, 4), "31.34");
-    EXPECT_EQ(item(3, 8), "8.5");
+    EXPECT_EQ(item(3, 9), "8.6");
+
+    // A drag race's track length in item 8 (converted as a temperature)
+    // reads 1320 feet again after a test was kept in metric units and
+    // converted back; in tenths it came back as 1320.1, a length the time
+    // slip is never matched for.
+    item(3, 8) = "1320";
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    ConvertSpecUnits(s, d, 0, 0, "x");
+    EXPECT_EQ(Val(item(3, 8)), 1320) << item(3, 8);
 }
 
 TEST(FormatByMagnitude, Table)
