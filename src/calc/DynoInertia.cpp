@@ -27,7 +27,9 @@ CoastdownReadings ReadingsFromTexts(const std::array<std::string, 6>& t)
 InertiaFactorResult InertiaFactor(double inertia, float ratio, bool metric)
 {
     InertiaFactorResult r;
-    r.metricFactor = metric ? 23.7301 : 1.0;
+    // 1 kg m^2 in lb ft^2: 2.2046 x 3.280839895013124^2 = 23.7301, taken
+    // whole so that it undoes the units conversion of the dyno's inertia.
+    r.metricFactor = metric ? 2.2046 * 3.280839895013124 * 3.280839895013124 : 1.0;
     r.inertia = inertia * r.metricFactor;
     const double ra = ratio;
     r.factor = ra * ra / 32.17 / 60.0 * 2.0 * 3.14159;

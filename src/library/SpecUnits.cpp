@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zl {
@@ -67,6 +69,41 @@ Factors factorsFor(int direction)
     return f;
 }
 
+// How a converted item is written: its pattern, and for an item the torque
+// and power calculation reads (directly, or through the dyno screen's total
+// inertia) at least kCalculationDigits significant digits, so that a test
+// converted to the other units computes the very results it did before. The
+// pattern alone would round such an item (180 lb x ft^2 to 7.59 kg x m^2,
+// 29.92 inHg to 1013.2 mbar): a slightly different dyno, other peaks. The
+// added decimals are shown only when needed, so an exact value keeps the
+// pattern's look (3 inches stay 76.2 mm).
+class ItemFormat {
+public:
+    ItemFormat(std::string pattern, bool calculated)
+        : pattern_(std::move(pattern)), format_(pattern_), calculated_(calculated)
+    {
+    }
+    std::string operator()(double value) const
+    {
+        std::string text = format_(value);
+        if (!calculated_ || value == 0 || !std::isfinite(value))
+            return text;
+        const int wanted = kCalculationDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        const size_t point = pattern_.find('.');
+        const int shown = point == std::string::npos ? 0 : static_cast<int>(pattern_.size() - point - 1);
+        if (wanted <= shown)
+            return text;
+        const std::string point0 = point == std::string::npos ? "." : "";
+        return Format(value, pattern_ + point0 + std::string(static_cast<size_t>(wanted - shown), '#'));
+    }
+
+private:
+    static constexpr int kCalculationDigits = 7;
+    std::string pattern_;
+    NumberFormat format_;
+    bool calculated_;
+};
+
 // The pattern for a rewritten correction value: "#######0.#" and one more
 // "#" for every decimal the old value had.
 std::string correctionPattern(const std::string& corrText)
@@ -101,14 +138,14 @@ void convertChannelTexts(ProgramState& s, const Factors& f)
             const std::string head = Left(text, eq + 1);
             const long blank = InStr(text, " ", eq + 2);
             const std::string tail = blank > 0 ? Mid(text, blank) : std::string();
-            std::string rebuilt = head + Format(d.Value1 * f.torque, "######0.####") + "-"
-                                  + Format(d.Value2 * f.torque, "######0.####") + tail;
+            const ItemFormat value("######0.####", true);
+            std::string rebuilt = head + value(d.Value1 * f.torque) + "-" + value(d.Value2 * f.torque) + tail;
             const SensorTextSplit split = SplitThermocoupleType(s, rebuilt, 0);
             if (!split.corrText.empty()) {
                 const long corr = InStr(rebuilt, "(corr: ");
                 if (corr > 0)
                     rebuilt = withCorrection(rebuilt, corr,
-                                             Format(Val(split.corrText) * f.torque, correctionPattern(split.corrText)));
+                                             ItemFormat(correctionPattern(split.corrText), true)(Val(split.corrText) * f.torque));
             }
             text = rebuilt;
         } else if (InStr(text, "(corr:") > 0 && InStr(text, "Thermocou") > 0) {
@@ -116,25 +153,25 @@ void convertChannelTexts(ProgramState& s, const Factors& f)
             const long corr = InStr(text, "(corr: ");
             if (!split.corrText.empty() && corr > 0)
                 text = withCorrection(text, corr,
-                                      Format(Val(split.corrText) * f.tempDiff, correctionPattern(split.corrText)));
+                                      ItemFormat(correctionPattern(split.corrText), true)(Val(split.corrText) * f.tempDiff));
         }
     }
 }
 
 bool isBlankItem(const std::string& item) { return item.find_first_not_of(' ') == std::string::npos; }
 
-void scaleItem(std::string& item, double factor, const NumberFormat& format)
+void scaleItem(std::string& item, double factor, const ItemFormat& format)
 {
     if (isBlankItem(item))
         return;
     item = format(Val(item) * factor);
 }
 
-void temperatureItem(std::string& item, int direction, const NumberFormat& tenths)
+void temperatureItem(std::string& item, int direction, const ItemFormat& format)
 {
     if (isBlankItem(item))
         return;
-    item = tenths(ConvertTemperature(Val(item), direction));
+    item = format(ConvertTemperature(Val(item), direction));
 }
 
 } // namespace
@@ -150,20 +187,26 @@ std::string ConvertedLength(const std::string& text, int direction)
 {
     const Factors f = factorsFor(direction);
     std::string item = text;
-    scaleItem(item, f.length, NumberFormat(f.lengthPattern));
+    scaleItem(item, f.length, ItemFormat(f.lengthPattern, true));
     return item;
 }
 
-std::string FormatByMagnitude(double value)
+namespace {
+
+const char* magnitudePattern(double value)
 {
     if (value > 0 && value < 0.01)
-        return Format(value, "####.00000");
+        return "####.00000";
     if (value > 0 && value < 0.1)
-        return Format(value, "####.0000");
+        return "####.0000";
     if (value > 0 && value < 1)
-        return Format(value, "####.000");
-    return Format(value, "####.00");
+        return "####.000";
+    return "####.00";
 }
+
+} // namespace
+
+std::string FormatByMagnitude(double value) { return Format(value, magnitudePattern(value)); }
 
 void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName)
 {
@@ -185,42 +228,58 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
 
     auto& spec = s.specs.SpecStrings;
     auto item = [&](int section, int i) -> std::string& { return spec[s.layout.slot(section, i)]; };
-    // Each pattern is parsed once for all the items it formats.
-    const NumberFormat length(f.lengthPattern), mass(f.massPattern), volume(f.volumePattern);
-    const NumberFormat tenths("###0.#"), wideTenths("#######0.#"), area("#####0.###");
+    // Each pattern is parsed once for all the items it formats; the second
+    // of a pair keeps the digits the calculation needs.
+    const ItemFormat length(f.lengthPattern, false), calcLength(f.lengthPattern, true);
+    const ItemFormat mass(f.massPattern, false), calcMass(f.massPattern, true);
+    const ItemFormat volume(f.volumePattern, false);
+    const ItemFormat tenths("###0.#", false), calcTenths("###0.#", true);
+    const ItemFormat wideTenths("#######0.#", false), calcWideTenths("#######0.#", true);
+    const ItemFormat area("#####0.###", false);
 
     if (Kind == 0) {
-        // Dyno section.
+        // Dyno section: the sizes and weights of the rollers and wheels (the
+        // dyno screen's total inertia comes from them), and that inertia.
         for (int i = 0; i <= 29; ++i)
-            scaleItem(item(6, i), f.length, length);
+            scaleItem(item(6, i), f.length, calcLength);
         for (int i = 30; i <= 39; ++i)
-            scaleItem(item(6, i), f.mass, mass);
-        item(6, 51) = FormatByMagnitude(Val(item(6, 51)) * f.inertia);
+            scaleItem(item(6, i), f.mass, calcMass);
+        const double inertia = Val(item(6, 51)) * f.inertia;
+        item(6, 51) = ItemFormat(magnitudePattern(inertia), true)(inertia);
     }
 
     if (Kind == 0 || Kind == 1) {
         std::string& mark = item(kSpecEngine, kEngineUnitMarkItem);
         const bool markMetric = InStr(UCase(mark), "METRIC") > 0;
         if ((Direction == 1 && !markMetric) || (Direction != 1 && markMetric)) {
-            for (int i : {1, 3, 4, 11, 16, 23, 26, 27, 30})
+            // Bore, stroke, crank and flywheel weights and the flywheel's
+            // diameter give the engine's inertia.
+            for (int i : {1, 3, 11})
+                scaleItem(item(2, i), f.length, calcLength);
+            for (int i : {4, 16, 23, 26, 27, 30})
                 scaleItem(item(2, i), f.length, length);
             for (int i : {8, 10})
-                scaleItem(item(2, i), f.mass, mass);
+                scaleItem(item(2, i), f.mass, calcMass);
             mark = Direction == 1 ? "METRIC" : "ENGLISH";
         }
     }
 
     if (Kind == 0) {
-        // Test conditions.
-        scaleItem(item(3, 1), f.pressure, tenths);
-        for (int i : {2, 8, 9})
-            temperatureItem(item(3, i), Direction, tenths);
+        // Test conditions: the weather the results are corrected for, the
+        // tire radius of a chassis dyno's ratio, and item 8, which a drag
+        // race reads as its track length (1320 or 660 feet) and which must
+        // read so again once converted back.
+        scaleItem(item(3, 1), f.pressure, calcTenths);
+        for (int i : {2, 8})
+            temperatureItem(item(3, i), Direction, calcTenths);
+        temperatureItem(item(3, 9), Direction, tenths);
         const int source = CInt(Val(item(3, 0)));
         if (source == 1 || source == 3 || source == 5 || source == 6)
-            temperatureItem(item(3, 3), Direction, tenths);
-        for (int i : {4, 5, 6})
+            temperatureItem(item(3, 3), Direction, calcTenths);
+        scaleItem(item(3, 4), f.foot, calcWideTenths);
+        for (int i : {5, 6})
             scaleItem(item(3, i), f.foot, wideTenths);
-        scaleItem(item(3, 15), f.length, length);
+        scaleItem(item(3, 15), f.length, calcLength);
     }
 
     if (Kind == 0 || Kind == 3) {

@@ -15,7 +15,12 @@ class Dialogs;
 // a notice naming the file), 1 the engine section, 3 the vehicle section
 // (no notice). The notice names FileName, or CurrentTestPath when FileName
 // is empty. The engine section is converted only while its unit mark
-// (engine item 49) says the other system.
+// (engine item 49) says the other system. Each number is written with its
+// pattern; one the calculation reads (the dyno's sizes, weights and
+// inertia, the engine's inertia inputs, the weather, the tire radius, the
+// track length, the torque sensor's range and corrections) keeps at least
+// seven significant digits, so that the converted test gives the results
+// it gave before.
 void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName);
 
 // The current test follows a switch of the program's units (the
@@ -26,8 +31,9 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
 // had before, so that a round trip changes nothing.
 void SwitchCurrentTestUnits(ProgramState& s, Dialogs& dialogs, bool toMetric, bool metricEngine);
 
-// A length item as the conversion writes it: inches to millimetres
-// (direction 1) or back (direction 0), in the conversion's length pattern; a
+// A length item the calculation reads (bore, stroke) as the conversion
+// writes it: inches to millimetres (direction 1) or back (direction 0), in
+// the conversion's length pattern with seven significant digits kept; a
 // blank item stays as it is.
 std::string ConvertedLength(const std::string& text, int direction);
 

@@ -74,11 +74,13 @@ TEST(InertiaFactor, EnglishAndMetric)
     EXPECT_NEAR(e.result, 0.3255196, 1e-6);
     EXPECT_EQ(e.metricFactor, 1);
     EXPECT_EQ(e.inertia, 100);
-    // 1 kg m^2 is 23.7301 lb ft^2.
+    // 1 kg m^2 is 2.2046 x 3.280839895013124^2 = 23.7301 lb ft^2, taken
+    // whole: it undoes the units conversion of a dyno's inertia (pounds by
+    // 2.2046, feet by 0.3048), so a test converted to metric is the same dyno.
     const InertiaFactorResult m = InertiaFactor(1, 1, true);
-    EXPECT_EQ(m.metricFactor, 23.7301);
-    EXPECT_DOUBLE_EQ(m.inertia, 23.7301);
-    EXPECT_DOUBLE_EQ(m.result, InertiaFactor(23.7301, 1, false).result);
+    EXPECT_NEAR(m.metricFactor, 23.7301, 5e-5);
+    EXPECT_DOUBLE_EQ(m.inertia * (1 / 2.2046) * 0.3048 * 0.3048, 1.0);
+    EXPECT_DOUBLE_EQ(m.result, InertiaFactor(m.metricFactor, 1, false).result);
     // The ratio enters squared.
     EXPECT_NEAR(InertiaFactor(100, 2, false).result, 4 * e.result, 1e-12);
 }

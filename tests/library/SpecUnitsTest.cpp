@@ -1,8 +1,11 @@
 // Converting the specs between English and metric units.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
+#include "core/VbText.h"
 #include "library/SpecUnits.h"
 #include "support/FakeServices.h"
 
@@ -39,7 +42,7 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
     EXPECT_EQ(item(6, 30), "45.3597");
     EXPECT_EQ(item(2, 1), "101.6");
     EXPECT_EQ(item(2, 49), "METRIC");
-    EXPECT_EQ(item(3, 1), "1013.2");
+    EXPECT_EQ(item(3, 1), "1013.207");
     EXPECT_EQ(item(3, 2), "15.");
     EXPECT_EQ(item(3, 4), "304.8");
     EXPECT_EQ(item(4, 0), "1451.5");
@@ -73,7 +76,7 @@ TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
 
     item(3, 0) = "5";
     ConvertSpecUnits(s, d, 1, 0, "x");
-    EXPECT_EQ(item(3, 3), "26.7");
+    EXPECT_EQ(item(3, 3), "26.66667");
 
     d.shown.clear();
     ConvertSpecUnits(s, d, 0, 1, "x");   // engine only, no notice
@@ -97,7 +100,68 @@ TEST_F(SpecUnitsTest, DynoTorqueAndThermocoupleCorrections)
 
     s.channels.ChannelType[4] = "DynoTq0-5 = 0-500 ft-lb (corr: 7.375)";
     ConvertSpecUnits(s, d, 0, 0, "x");
-    EXPECT_EQ(s.channels.ChannelType[4], "DynoTq0-5 = 0.-368.75 ft-lb (corr: 5.4391)");
+    EXPECT_EQ(s.channels.ChannelType[4], "DynoTq0-5 = 0.-368.75 ft-lb (corr: 5.439063)");
+}
+
+// The numbers the torque and power calculation reads (the dyno's sizes,
+// weights and inertia, the engine's inertia inputs, the weather, the tire
+// radius, the torque sensor's range) keep seven significant digits through
+// a conversion, so that the converted test is the same dyno: 180 lb x ft^2
+// became 7.59 kg x m^2 (0.06 % more inertia, other peaks). Numbers only
+// shown keep their patterns.
+TEST_F(SpecUnitsTest, NumbersTheCalculationReadsKeepTheirDigits)
+{
+    d.autoOk = true;   // the messages are expected
+    constexpr double kg = 1 / 2.2046, mbar = 33.86388, ft = 0.3048;
+    const double inertia = kg * ft * ft;
+    auto celsius = [](double f) { return (f - 32) * 5 / 9; };
+    struct Case {
+        int section, item;
+        const char* english;
+        double metric;   // the exact metric value
+    };
+    const Case cases[] = {
+        {6, 51, "180", 180 * inertia},    {6, 51, "0.37", 0.37 * inertia}, {6, 10, "10.123", 10.123 * 25.4},
+        {6, 3, "0.357", 0.357 * 25.4},    {6, 30, "123.457", 123.457 * kg}, {6, 35, "7.3", 7.3 * kg},
+        {2, 1, "4.030", 4.03 * 25.4},     {2, 3, "3.4833", 3.4833 * 25.4}, {2, 8, "55.3", 55.3 * kg},
+        {2, 10, "27.1", 27.1 * kg},       {2, 11, "13.87", 13.87 * 25.4},  {3, 1, "29.92", 29.92 * mbar},
+        {3, 2, "60", celsius(60)},        {3, 3, "47.3", celsius(47.3)},   {3, 4, "1234", 1234 * ft},
+        {3, 15, "13.117", 13.117 * 25.4},
+    };
+    for (const Case& c : cases) {
+        item(2, 49) = "ENGLISH";
+        item(3, 0) = "5";   // the dew point in item 3
+        item(c.section, c.item) = c.english;
+        ConvertSpecUnits(s, d, 1, 0, "x");
+        const std::string& text = item(c.section, c.item);
+        EXPECT_NEAR(Val(text), c.metric, std::fabs(c.metric) * 5e-7) << c.section << "," << c.item << " " << text;
+    }
+    item(6, 51) = "180";
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    EXPECT_EQ(item(6, 51), "7.585298");
+
+    s.channels.ChannelType[2] = "DynoTq0-5 = 0-50 ft-lb";
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-67.79661 ft-lb");
+
+    // Shown only: the patterns of the conversion.
+    item(4, 0) = "3201";        // vehicle weight
+    item(2, 4) = "1.234";       // an engine length the calculation does not read
+    item(3, 9) = "47.4";        // test temperature 2
+    item(2, 49) = "ENGLISH";
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    EXPECT_EQ(item(4, 0), "1452.");
+    EXPECT_EQ(item(2, 4), "31.34");
+    EXPECT_EQ(item(3, 9), "8.6");
+
+    // A drag race's track length in item 8 (converted as a temperature)
+    // reads 1320 feet again after a test was kept in metric units and
+    // converted back; in tenths it came back as 1320.1, a length the time
+    // slip is never matched for.
+    item(3, 8) = "1320";
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    ConvertSpecUnits(s, d, 0, 0, "x");
+    EXPECT_EQ(Val(item(3, 8)), 1320) << item(3, 8);
 }
 
 TEST(FormatByMagnitude, Table)

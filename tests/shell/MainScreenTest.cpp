@@ -5,11 +5,13 @@
 
 #include "MainScreenFixture.h"
 #include "core/VbText.h"
+#include "core/CorrectionStandard.h"
 #include "graphs/TestSummary.h"
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/HistoryLog.h"
 #include "shell/MainScreen.h"
+#include "shell/ResultsSummary.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "support/FileOpens.h"
@@ -137,26 +139,65 @@ TEST(StoredPeaks, EveryExampleShowsTheSamePeaksInThePreviewAndOnTheMainScreen)
 // With the program in metric units the examples (kept in inches) are sized
 // alike in the preview and on the main screen: bore and stroke in the very
 // millimetres opening the test gives them, the size in cc from those.
-TEST(StoredPeaks, EveryExampleIsSizedAlikeInThePreviewAndOnTheMainScreenInMetricUnits)
+//
+// The main screen computes its peaks anew, in Nm and kW, from the test as
+// opening converted it (the dyno, its inertia, the weather). That converted
+// test is the same dyno: its peaks are those the English test computes,
+// converted, to the hundredths shown. (The dyno of example 1 converted to
+// 7.59 kg x m^2 for 7.585 showed 615.18 Nm against the preview's 614.83.)
+// The preview converts the peak kept in the file, itself in hundredths of
+// lb-ft or HP at the test's standard; the two differ by one hundredth at
+// most.
+TEST(StoredPeaks, EveryExampleIsSizedAndPeakedAlikeInThePreviewAndOnTheMainScreenInMetricUnits)
 {
     test::LibraryFixture f;
     f.d.autoOk = true;
-    f.s.prefs.Pref[kPrefMetric] = 1;
-    f.s.prefs.Pref[kPrefTqHpUnits] = 1;
-    DerivePrefValues(f.s.prefs);
-    SetUnitLabels(f.s.prefs);
+    auto useUnits = [&](int metric) {
+        f.s.prefs.Pref[kPrefMetric] = metric;
+        f.s.prefs.Pref[kPrefTqHpUnits] = metric;
+        DerivePrefValues(f.s.prefs);
+        SetUnitLabels(f.s.prefs);
+    };
+    // The peaks the test's summary finds (computed to 1e-7), as shown.
+    struct Peaks {
+        double torque, power;
+    };
+    auto computedPeaks = [&](const std::string& work) {
+        f.openCurrent(work);
+        const std::string format = f.s.prefs.TqHpFormat;
+        f.s.prefs.TqHpFormat = "0.0000000";
+        BuildResultsSummary(f.s, f.d);
+        f.s.prefs.TqHpFormat = format;
+        const int standard = CorrectionStandardIndex(ScreenItem(f.s, 3, 12));
+        return Peaks{ShownPeak(Val(ScreenItem(f.s, 3, 45)), standard), ShownPeak(Val(ScreenItem(f.s, 3, 47)), standard)};
+    };
+    auto shown = [](const std::string& text) {   // "PkNm: 614.83 @  4800", "Pk Nm: 614.83"
+        const size_t from = text.find(": ") + 2;
+        return Val(text.substr(from, text.find(" @") == std::string::npos ? std::string::npos : text.find(" @") - from));
+    };
     for (const char* name : kExamples) {
         SCOPED_TRACE(name);
         const std::string work = std::string("EXAMPLES\\") + name + ".cfg";
+        useUnits(0);
+        const Peaks english = computedPeaks(work);
+        useUnits(1);
+        const Peaks metric = computedPeaks(work);
+        EXPECT_NEAR(metric.torque, PeakInUnits(english.torque, true, 0, 1), 0.005);
+        EXPECT_NEAR(metric.power, PeakInUnits(english.power, false, 0, 1), 0.005);
+
+        // As a user sees it: the test opened, its summary computed.
         f.openCurrent(work);
-        const SummaryLabels main = BuildSummaryLabels(f.s);
         const FilePreview preview = PreviewFile(f.s, f.d, kKindTest, work);
         ASSERT_TRUE(preview.ok);
         ASSERT_EQ(preview.left.size(), 5u);
         EXPECT_EQ(preview.left[0], "Bore: " + Trim(ScreenItem(f.s, 2, 1)));
         EXPECT_EQ(preview.left[1], "Stroke: " + Trim(ScreenItem(f.s, 2, 3)));
+        BuildResultsSummary(f.s, f.d);
+        const SummaryLabels main = BuildSummaryLabels(f.s);
         EXPECT_EQ(preview.left[3], main.text[3]);   // "5848.55 cc  4 Cycle"
         EXPECT_NE(main.text[3].find(" cc "), std::string::npos) << main.text[3];
+        EXPECT_NEAR(shown(main.text[2]), shown(preview.right[0]), 0.0100001) << main.text[2] << " | " << preview.right[0];
+        EXPECT_NEAR(shown(main.text[6]), shown(preview.right[2]), 0.0100001) << main.text[6] << " | " << preview.right[2];
     }
 }
 

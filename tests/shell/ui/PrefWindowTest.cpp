@@ -300,7 +300,7 @@ TEST(frmPref, EngineUnitsToMetricAndBack)
     EXPECT_EQ(p.fake.dialogs.shown.at(0).title, "Switch from English to Metric Units?");
     EXPECT_EQ(p.fake.dialogs.shown.at(0).text.rfind("Are you sure you want to switch the Engine Specs", 0), 0u);
     EXPECT_EQ(item(49), "METRIC");
-    EXPECT_EQ(item(1), "102.36");
+    EXPECT_EQ(item(1), "102.362");   // the bore enters the engine's inertia: its digits are kept
     EXPECT_EQ(p.s.prefs.Pref[kPrefMetricEngine], 1);
 
     p.w = std::make_unique<frmPref>(p.s, p.fake.services);
