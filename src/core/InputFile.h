@@ -43,6 +43,9 @@ constexpr int64_t kSpecFileLimit = 300000;
 // Saved Segment settings: the map's point count on one line, then the
 // test's segment list, an item of its spec file, on the other.
 constexpr int64_t kSegmentSettingsLimit = kSpecFileLimit + 64;
+// Saved Scale settings: twelve lines, each the text of one of the graph
+// scales' inputs as typed (a line input holds at most 32,767 characters).
+constexpr int64_t kScaleSettingsLimit = 12 * (32767 + 2);
 // A calculation layout (shipped with the program, 1.3 kB the largest): at
 // most 6 outputs and 11 inputs, 10 of them drop-downs, with their captions;
 // a megabyte holds every drop-down filled with the most choices a layout
