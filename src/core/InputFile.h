@@ -31,7 +31,7 @@ namespace zl {
 constexpr int64_t kTextFileLimit = int64_t{64} << 20;
 // Files of a few settings lines (the preferences, the weather calibration,
 // the RPM limit, the dyno certificate and its key, the graph and report
-// formats): a few kilobytes at most.
+// formats, the updater's folder): a few kilobytes at most.
 constexpr int64_t kSettingsFileLimit = int64_t{64} << 10;
 // Lists of names, one a line (the customers, the operators) and the help
 // texts of a screen (a caption, a line of help and two limits an item): a
