@@ -131,7 +131,7 @@ TEST_F(PdfCommand, NoDesktopFolderNoPdf)
 // The PDF is ready when its head says so, however large the report (as
 // large as a mail attachment may be, far beyond any text file); a file of
 // other bytes, a folder or a pipe in its place is not, and holds nothing.
-TEST(EmailPdf, ReadyByItsHeadAtAnySize)
+TEST(EmailPdfHead, ReadyByItsHeadAtAnySize)
 {
     test::TempFolder folder;
     const std::string pdf = folder.file("report.pdf");

@@ -6,9 +6,10 @@
 // weather calibration read and saved as its window shows it, a results
 // request (where a missing lap file is offered to be made), Save as Master,
 // a choice list, the user's graph and report formats, a vehicle
-// description and a spec screen's help, each file that is there but cannot
-// be read is named in a message and keeps every byte; only a missing one
-// is taken for none.
+// description, a spec screen's help and saved Segment and Scale settings,
+// each file that is there but cannot be read is named in a message, told
+// no more than once, and keeps every byte; only a missing one is taken for
+// none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
