@@ -351,8 +351,9 @@ const FileRow kFiles[] = {
     {kPrefFile, kSettingsFileLimit, '\n', false, false, true},
     {kPref2File, kSettingsFileLimit, '\n', false, false, true},
     {kRpmLimitFile, kSettingsFileLimit, '\n', false, false, false},
-    // Anything after its 26 items is no certificate.
-    {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
+    // Anything after its 26 items is no certificate: at its limit, a line
+    // of plain digits (characters its key does not decode) follows them.
+    {kCertifiedDynoFile, kSettingsFileLimit, '7', true, true, false},
     {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, true},
     {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
     {kMasterLoggerSpecFile, 100000, '\n', false, false, true},
