@@ -340,7 +340,8 @@ bool UsbSetupCommand(Services& services, SerialPort& port, UsbSetupButton button
 
 std::string FirmwareFolder(const ProgramState& s)
 {
-    if (auto in = TextReader::open(s.path(kFirmwareFolderFile))) {
+    FileLook look;
+    if (auto in = TextReader::open(s.path(kFirmwareFolderFile), look, kSettingsFileLimit)) {
         std::string line;
         if (in->readLine(line) && !Trim(line).empty()) return Trim(line);
     }
@@ -423,7 +424,7 @@ void UpdateFirmware(ProgramState& s, Services& services, int comPort)
         TextWriter w;
         w.line(folder);
         std::string error;
-        if (!MayReplaceFile(d, s.path(kFirmwareFolderFile), "the updater's folder", kTextFileLimit)) return;
+        if (!MayReplaceFile(d, s.path(kFirmwareFolderFile), "the updater's folder", kSettingsFileLimit)) return;
         if (!w.commit(s.path(kFirmwareFolderFile), &error))
             d.message("The updater's folder could not be remembered: " + error);
     }

@@ -31,7 +31,7 @@ namespace zl {
 constexpr int64_t kTextFileLimit = int64_t{64} << 20;
 // Files of a few settings lines (the preferences, the weather calibration,
 // the RPM limit, the dyno certificate and its key, the graph and report
-// formats): a few kilobytes at most.
+// formats, the updater's folder): a few kilobytes at most.
 constexpr int64_t kSettingsFileLimit = int64_t{64} << 10;
 // Lists of names, one a line (the customers, the operators) and the help
 // texts of a screen (a caption, a line of help and two limits an item): a
@@ -43,6 +43,9 @@ constexpr int64_t kSpecFileLimit = 300000;
 // Saved Segment settings: the map's point count on one line, then the
 // test's segment list, an item of its spec file, on the other.
 constexpr int64_t kSegmentSettingsLimit = kSpecFileLimit + 64;
+// Saved Scale settings: twelve lines, each the text of one of the graph
+// scales' inputs as typed (a line input holds at most 32,767 characters).
+constexpr int64_t kScaleSettingsLimit = 12 * (32767 + 2);
 // A calculation layout (shipped with the program, 1.3 kB the largest): at
 // most 6 outputs and 11 inputs, 10 of them drop-downs, with their captions;
 // a megabyte holds every drop-down filled with the most choices a layout

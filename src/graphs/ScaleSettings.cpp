@@ -109,7 +109,7 @@ int ReadScaleFileText(std::string_view text, ScaleTexts& texts)
 
 bool SaveScaleSettings(ProgramState& s, Dialogs& dialogs, const ScaleTexts& texts)
 {
-    return SaveNamedSettings(s, dialogs, kScaleSettingsFolder, "Scale Settings", ScaleFileText(texts), kTextFileLimit);
+    return SaveNamedSettings(s, dialogs, kScaleSettingsFolder, "Scale Settings", ScaleFileText(texts), kScaleSettingsLimit);
 }
 
 bool PickScaleSettings(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting, ScaleTexts& texts)
@@ -128,7 +128,7 @@ bool PickScaleSettings(ProgramState& s, Dialogs& dialogs, const std::string& nam
         return false;
     }
     std::string text;
-    if (const FileLook look = readFile(path, text); !look.whole()) {
+    if (const FileLook look = readFile(path, text, kScaleSettingsLimit); !look.whole()) {
         const std::string said = "Scales saved to '" + name + "' seem to be corrupted and can not be Opened.";
         dialogs.message(look.missing() ? said : FileProblemText(path, look, said));
         return false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AtomicFile.h"
+#include "core/InputFile.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -25,10 +26,11 @@ std::string EmailPdfPath(const std::string& desktopFolder)
 
 bool EmailPdfReady(const std::string& path)
 {
-    std::string bytes;
-    if (path.empty() || !readWholeFile(path, bytes))
-        return false;
-    return bytes.compare(0, 5, "%PDF-") == 0;
+    // Only its head tells; the file may be as large as any attachment.
+    if (path.empty()) return false;
+    InputFile file = InputFile::open(path, kRecordingFileLimit);
+    std::string head;
+    return file.ok() && file.readStart(head, 5) && head == "%PDF-";
 }
 
 namespace {

@@ -92,12 +92,11 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
             values[count] = ConvertTo(item, 1, key, &unknown);
         ++count;
     }
-    // One message for the whole file, not one per character.
-    if (unknown > 0)
-        dialogs.message("Should not happen in 'ConvertTo'.");
     // A certificate that does not read whole holds no limits to go by:
     // applied, its blanks would set the test's specs to nothing, and items
-    // beyond its own would shift every value into another's role.
+    // beyond its own would shift every value into another's role. It is
+    // told once, as damaged: the characters the key does not decode are
+    // part of that damage, not a message of their own.
     if (const std::string why = CertificateProblem(values, count); !why.empty()) {
         dialogs.message("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: " + why +
                             "." + std::string(2, '\r') +
@@ -105,6 +104,10 @@ void readCertifiedDyno(ProgramState& s, Dialogs& dialogs)
                         MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
+    // A whole certificate with a character the key does not decode (kept
+    // as it is): one message for the whole file, not one per character.
+    if (unknown > 0)
+        dialogs.message("Should not happen in 'ConvertTo'.");
 
     e.CertifiedDyno = 1;
     e.DynoModelName = "Kestrodyne";

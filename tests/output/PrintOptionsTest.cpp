@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "core/ProgramState.h"
 #include "output/PrintOptions.h"
 #include "support/FakeServices.h"
@@ -124,6 +126,25 @@ TEST_F(PdfCommand, NoDesktopFolderNoPdf)
     EXPECT_TRUE(fake.printer.jobs.empty());
     EXPECT_EQ(s.mail.EmailPdfReport, 0);
     EXPECT_EQ(fake.dialogs.shown.size(), 1u);
+}
+
+// The PDF is ready when its head says so, however large the report (as
+// large as a mail attachment may be, far beyond any text file); a file of
+// other bytes, a folder or a pipe in its place is not, and holds nothing.
+TEST(EmailPdfHead, ReadyByItsHeadAtAnySize)
+{
+    test::TempFolder folder;
+    const std::string pdf = folder.file("report.pdf");
+    test::writeFile(pdf, "%PDF-1.4\n");
+    std::filesystem::resize_file(pdf, (int64_t{64} << 20) + 1);   // a sparse file: no time, no disk
+    EXPECT_TRUE(EmailPdfReady(pdf));
+    test::writeFile(folder.file("text.pdf"), "old report");
+    EXPECT_FALSE(EmailPdfReady(folder.file("text.pdf")));
+    std::filesystem::create_directory(folder.file("folder.pdf"));
+    EXPECT_FALSE(EmailPdfReady(folder.file("folder.pdf")));
+    ASSERT_EQ(::mkfifo(folder.file("pipe.pdf").c_str(), 0600), 0);
+    EXPECT_FALSE(EmailPdfReady(folder.file("pipe.pdf")));
+    EXPECT_FALSE(EmailPdfReady(folder.file("none.pdf")));
 }
 
 } // namespace

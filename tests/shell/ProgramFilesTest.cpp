@@ -6,9 +6,10 @@
 // weather calibration read and saved as its window shows it, a results
 // request (where a missing lap file is offered to be made), Save as Master,
 // a choice list, the user's graph and report formats, a vehicle
-// description and a spec screen's help, each file that is there but cannot
-// be read is named in a message and keeps every byte; only a missing one
-// is taken for none.
+// description, a spec screen's help and saved Segment and Scale settings,
+// each file that is there but cannot be read is named in a message, told
+// no more than once, and keeps every byte; only a missing one is taken for
+// none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "graphs/GraphFormatFile.h"
+#include "graphs/ScaleSettings.h"
 #include "graphs/SegmentLayouts.h"
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
@@ -99,6 +101,9 @@ const std::string& templateFolder()
         // no test, so only their reading is looked at.
         std::filesystem::create_directories(s.path("\\Segments"));
         test::writeFile(s.path("\\Segments\\Mine"), SegmentLayoutText(0, "  10  ~  20"));
+        std::filesystem::create_directories(s.path("\\Scales"));
+        test::writeFile(s.path("\\Scales\\Mine"), ScaleFileText({"8000", "2000", "400", "0", "10", "0", "300", "0",
+                                                                   "1320", "0", "300", "0"}));
         test::FakeServices quiet;
         quiet.dialogs.autoOk = true;   // the masters' "saved" messages
         MasterLoggerSpecs(s, quiet.dialogs, 1);
@@ -187,6 +192,13 @@ struct Session {
         yes.autoOk = true;
         yes.answer(MsgAnswer::Yes);
         PickSegmentLayout(s, yes, "Mine", false);
+        // Saved Scale settings picked for use in the graph's Scales window.
+        // (A name that is a link out of its folder is refused before the
+        // question.)
+        yes.answer(MsgAnswer::Yes);
+        yes.allowUnusedAnswers("a refused name is not asked about");
+        ScaleTexts scales;
+        PickScaleSettings(s, yes, "Mine", false, scales);
         for (const std::string& text : yes.texts()) dialogs.message(text, MsgButtons::OK, MsgIcon::None, "", 0);
     }
     // Shows a reader's message as its window does, and clears it.
@@ -205,6 +217,34 @@ struct Session {
             return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
                    t.find("not found") == std::string::npos;
         });
+    }
+    // The messages that only tell (a question before a write is the
+    // write's), with the program folder's place written as "<home>" (two
+    // sessions are then alike).
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> out;
+        for (const test::ShownDialog& d : dialogs.shown) {
+            if (d.buttons != MsgButtons::OK) continue;
+            std::string t = d.text;
+            for (size_t at = t.find(home.path()); at != std::string::npos; at = t.find(home.path(), at))
+                t.replace(at, home.path().size(), "<home>");
+            out.push_back(std::move(t));
+        }
+        return out;
+    }
+    // The messages not shown with the file whole (`whole`: those texts).
+    std::vector<std::string> newTexts(std::vector<std::string> whole) const
+    {
+        std::vector<std::string> added;
+        for (const std::string& t : shownTexts()) {
+            const auto at = std::find(whole.begin(), whole.end(), t);
+            if (at != whole.end())
+                whole.erase(at);
+            else
+                added.push_back(t);
+        }
+        return added;
     }
     // How many messages name the file at `path`.
     size_t timesNamed(const std::string& path) const
@@ -254,6 +294,17 @@ class ProgramFiles : public ::testing::TestWithParam<FileRow> {};
 TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
 {
     const FileRow& r = GetParam();
+    // What a session tells with the file whole: a file that is there but
+    // cannot be read adds at most one message that only tells (the one
+    // naming it, unless a write's question is the first to name it), and
+    // no low-level message of its reader before or after it.
+    std::vector<std::string> wholeTexts;
+    {
+        Session c;
+        if (r.file == kCertifiedDynoFile) test::writeFile(c.s.path(r.file), certificate());
+        c.run();
+        wholeTexts = c.shownTexts();
+    }
     for (FileKind kind : kKinds) {
         SCOPED_TRACE(test::FileKindName(kind));
         Session c;
@@ -262,6 +313,9 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
         test::PlantFile(path, kind, whole, r.limit, r.pad);
         const std::string before = test::FileFingerprint(path);
         const auto tests = test::FilesBelow(c.home.path() + "/zlgdata");
+        const bool refusedLink = r.linksOutRefused && (kind == FileKind::Zero || kind == FileKind::Unreadable);
+        const bool expectNamed = (hostile(kind) && !refusedLink) || (kind == FileKind::CutShort && r.namedCutShort) ||
+                                 (kind == FileKind::AtLimit && r.namedAtLimit);
 
         bool named = false;
         if (kind == FileKind::NoPermission) {
@@ -271,20 +325,20 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
             ::chmod(c.home.path().c_str(), 0777);
             const int result = test::RunUnprivileged([&] {
                 c.run();
-                return (c.named(path) ? 0 : 1) | (c.offeredToMake() ? 2 : 0);
+                return (c.named(path) ? 0 : 1) | (c.offeredToMake() ? 2 : 0) |
+                       (c.newTexts(wholeTexts).size() <= 1 ? 0 : 4);
             });
             ASSERT_GE(result, 0);
             named = (result & 1) == 0;
             EXPECT_EQ(result & 2, 0) << "a file that is there was offered to be made";
+            EXPECT_EQ(result & 4, 0) << "told more than once";
         } else {
             c.run();
             named = c.named(path);
             // Only a missing file may be offered to be made.
             if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
+            if (expectNamed) EXPECT_LE(c.newTexts(wholeTexts).size(), 1u) << ::testing::PrintToString(c.newTexts(wholeTexts));
         }
-        const bool refusedLink = r.linksOutRefused && (kind == FileKind::Zero || kind == FileKind::Unreadable);
-        const bool expectNamed = (hostile(kind) && !refusedLink) || (kind == FileKind::CutShort && r.namedCutShort) ||
-                                 (kind == FileKind::AtLimit && r.namedAtLimit);
         // A missing file may be said to be missing, or made.
         if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());
         const bool mayChange = kind == FileKind::Missing || (r.okRewrites && !expectNamed);
@@ -297,8 +351,9 @@ const FileRow kFiles[] = {
     {kPrefFile, kSettingsFileLimit, '\n', false, false, true},
     {kPref2File, kSettingsFileLimit, '\n', false, false, true},
     {kRpmLimitFile, kSettingsFileLimit, '\n', false, false, false},
-    // Anything after its 26 items is no certificate.
-    {kCertifiedDynoFile, kSettingsFileLimit, '\n', true, true, false},
+    // Anything after its 26 items is no certificate: at its limit, a line
+    // of plain digits (characters its key does not decode) follows them.
+    {kCertifiedDynoFile, kSettingsFileLimit, '7', true, true, false},
     {kWeatherCalFile, kSettingsFileLimit, '\n', true, false, true},
     {std::string("\\") + kFirstExample + ".lap", kLapFileLimit, '\n', true, false, false},
     {kMasterLoggerSpecFile, 100000, '\n', false, false, true},
@@ -319,6 +374,7 @@ const FileRow kFiles[] = {
     {"\\exmp\\trans", kListFileLimit, '\n', false, false, false},
     {"\\CALC\\IDgraph.CLC", kCalcLayoutFileLimit, '\n', false, false, false},
     {"\\Segments\\Mine", kSegmentSettingsLimit, '\n', false, false, false, true},
+    {"\\Scales\\Mine", kScaleSettingsLimit, '\n', false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramFiles, ::testing::ValuesIn(kFiles));

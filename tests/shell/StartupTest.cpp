@@ -234,6 +234,12 @@ TEST(CertifiedDyno, ACertificateThatDoesNotReadWholeIsNotUsed)
              return certFile(items);
          },
          "it holds 27 items, more than its 26"},
+        {"a short line of plain digits inserted",
+         [] {
+             std::string file = certFile(certItems());
+             return file.insert(file.find("\r\n") + 2, std::string(40, '7') + "\r\n");
+         },
+         "it holds 27 items, more than its 26"},
         {"no serial number",
          [] {
              auto items = certItems();
@@ -254,6 +260,9 @@ TEST(CertifiedDyno, ACertificateThatDoesNotReadWholeIsNotUsed)
         EXPECT_EQ(e.CertifiedDyno, 0);
         EXPECT_EQ(e.DynoModelName, "");
         EXPECT_EQ(e.DynoRpmLimit, 3000);
+        // One message: a character the key does not decode is part of
+        // the damage, not told on its own before it.
+        EXPECT_EQ(p.fake.dialogs.shown.size(), 1u) << ::testing::PrintToString(p.fake.dialogs.texts());
         ASSERT_FALSE(p.fake.dialogs.shown.empty());
         const std::string& said = p.fake.dialogs.shown.back().text;
         EXPECT_EQ(said.rfind("The certified-dyno file \"KestrodyneCert.kvo\" is damaged and can not be used: ", 0), 0u)
