@@ -69,9 +69,10 @@ public:
     QPlainTextEdit* commentBox() const { return text2_; }
     QLabel* summaryLabel(int index) const { return label2_[index]; }
     QLabel* hintLine() const { return label3_; }
-    // The information tip window (modal; returns InfoNoteId as it left
-    // it). Without it no tip is shown.
-    void setInfoTipWindow(std::function<int(int tip)> show) { infoTip_ = std::move(show); }
+    // The information tip window (modal over `owner`, the window the tip
+    // interrupts; returns InfoNoteId as it left it). Without it no tip is
+    // shown.
+    void setInfoTipWindow(std::function<int(int tip, QWidget* owner)> show) { infoTip_ = std::move(show); }
     QWidget* summaryArea() const;
 
     // The main screen as last drawn, and its controls.
@@ -303,7 +304,11 @@ private:
     bool menusBeforeCopy_ = true;
     int busyDepth_ = 0;
     std::function<void()> endProgram_;
-    std::function<int(int)> infoTip_;
+    std::function<int(int tip, QWidget* owner)> infoTip_;
+    // The tips a window shows, owned by that window (`asking` names it when
+    // they are shown); empty without a tip window.
+    std::function<int(int tip)> tipsOf(std::function<QWidget*()> asking);
+    QWidget* tipOwner(QWidget* asking);
     QPointer<QMainWindow> newTest_;   // the new-test window while it is open
     // The controls the hint line describes.
     void watchForHints();

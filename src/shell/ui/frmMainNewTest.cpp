@@ -71,6 +71,7 @@ void frmMain::showNewTestWindow()
     }
     NewTestWindows w;
     w.library = libraryWindows();
+    w.library.showInfoTip = tipsOf([this] { return newTest_.data(); });
     // A spec screen is there when the main window's menu item opens it.
     w.specScreenAvailable = [this](int section) {
         const char* item = section == kSpecLogger       ? "mnuZephlog"

@@ -74,8 +74,7 @@ SpecWindows frmMain::specWindows()
         setMainCaption();
     };
     w.showHelp = [this] { ShowHelpTopic(s_, kHelpSpecScreen, true, specScreen_ ? specScreen_.data() : this); };
-    if (infoTip_)
-        w.showInfoTip = [this](int tip) { return infoTip_(tip); };
+    w.showInfoTip = tipsOf([this] { return specScreen_.data(); });
     w.showCommandIntro = [this] {
         frmCmmdIntro intro(specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this));
         intro.exec();
