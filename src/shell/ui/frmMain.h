@@ -250,6 +250,10 @@ private:
     void connectBackupCommands();
     void printOtherScreensCommand();
     void queueActivation();
+    // As queueActivation, for a window that has just changed the current
+    // test (a spec screen or the new-test window closing): never passed
+    // over as an echo of the last activation, which read the test before.
+    void queueActivationAfterChange();
     void fileMenuOpened();
     // True when `key` is the shortcut of an enabled menu item.
     bool isMenuShortcut(const QKeyEvent* key) const;
@@ -318,6 +322,7 @@ private:
     bool shownOnce_ = false;
     bool activating_ = false;
     bool activationQueued_ = false;
+    bool changedSinceActivation_ = false;
     // While the run finder has the track map window open, an activation
     // of this window would redraw the main screen from a half-found test.
     bool holdActivation_ = false;

@@ -93,7 +93,7 @@ void frmMain::showNewTestWindow()
     };
     auto* window = new frmNewTest(s_, services_, w, this);
     window->setWindowFlag(Qt::Window, true);
-    connect(window, &frmNewTest::windowClosed, this, [this] { queueActivation(); });
+    connect(window, &frmNewTest::windowClosed, this, [this] { queueActivationAfterChange(); });
     newTest_ = window;
     window->show();
     window->raise();

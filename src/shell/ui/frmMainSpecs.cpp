@@ -227,7 +227,7 @@ void frmMain::openSpecScreen(int section)
         return;
     screen->setWindowFlag(Qt::Window, true);
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivation(); });
+    connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivationAfterChange(); });
     specScreen_ = screen;
     screen->show();
     screen->raise();
