@@ -57,8 +57,8 @@ int main(int argc, char** argv)
     main.setExitAfterStart(exitAfterStart);
     // Unattended runs show no information tips: nobody is there to close them.
     if (!zl::DialogOptions::fromEnvironment().unattended())
-        main.setInfoTipWindow([&state, &platform, &main](int tip) {
-            return zl::ShowInfoTip(state, platform.services().dialogs, tip, &main);
+        main.setInfoTipWindow([&state, &platform](int tip, QWidget* owner) {
+            return zl::ShowInfoTip(state, platform.services().dialogs, tip, owner);
         });
     main.showMaximized();
     splash.raise();

@@ -238,7 +238,6 @@ void InfoTipAnswered(ProgramState& s, int tip, bool dontShowAgain, bool answered
 {
     if (tip >= 0 && tip < static_cast<int>(s.config.InfoTipFlags.size()))
         s.config.InfoTipFlags[static_cast<size_t>(tip)] = dontShowAgain ? kTipNeverAgain : kTipShownThisRun;
-    s.ui.GraphCancelled = 1;
     if (answeredNo)
         s.ui.InfoNoteId = kTipAnsweredNo;
 }

@@ -58,7 +58,9 @@ InfoTipLayout BuildInfoTip(const ProgramState& s, int tip);
 std::string InfoTipHelpText(int tip);
 
 // OK ("Yes" in tip 3) or No: the tip's flag becomes 2 with "Don't show
-// this again" ticked, else 1; GraphCancelled is set; No leaves InfoNoteId 4.
+// this again" ticked, else 1; No leaves InfoNoteId 4. The answer cancels
+// nothing: the command that showed the tip goes on (the graph window is not
+// built again on coming back from a tip, as from a message box).
 void InfoTipAnswered(ProgramState& s, int tip, bool dontShowAgain, bool answeredNo);
 
 // The start-up tips of the main window's activation: which of 2, 6 and 17

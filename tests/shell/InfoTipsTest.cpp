@@ -82,7 +82,7 @@ TEST(InfoTips, AnswersAndHelp)
     InfoTipAnswered(s, 3, false, true);
     EXPECT_EQ(s.ui.InfoNoteId, kTipAnsweredNo);
     EXPECT_EQ(s.config.InfoTipFlags[3], kTipShownThisRun);
-    EXPECT_EQ(s.ui.GraphCancelled, 1);
+    EXPECT_EQ(s.ui.GraphCancelled, 0);   // the answer cancels no graph
     InfoTipAnswered(s, 5, true, false);
     EXPECT_EQ(s.config.InfoTipFlags[5], kTipNeverAgain);
     EXPECT_EQ(InfoTipHelpText(2).rfind("This message will not display again", 0), 0u);

@@ -482,13 +482,15 @@ void frmGraphx::focusChanged(QWindow* now)
 {
     if (!now) return;   // another program: it does not count
     if (now != windowHandle()) {
-        // Message boxes, input boxes and file choices do not count as
-        // another window of the program; every other window does.
+        // Message boxes, input boxes, file choices and information tips do
+        // not count as another window of the program; every other window
+        // does. (Back from a tip the graph is not built again: the tip asked
+        // for nothing to change.)
         bool counts = true;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == now)
                 counts = !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) ||
-                           qobject_cast<QFileDialog*>(w));
+                           qobject_cast<QFileDialog*>(w) || w->objectName() == QLatin1String("frmIntroHelp"));
         awayCounts_ = counts;
         away_ = true;
         return;
@@ -817,10 +819,7 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
     ctrlHeld_ = ctrl;
     beeped_ = false;
     w_.ScrollSteps = w_.ZoomSteps = 0;
-    if (index >= 4 && index <= 13 && s_.config.InfoTipFlags[kNoteScroll] == 0 && openers_.library.showInfoTip) {
-        s_.graph.SkipActivateAfterNote = 1;
-        showNote(kNoteScroll);
-    }
+    if (index >= 4 && index <= 13) showNote(kNoteScroll);
     switch (index) {
     case 0:
     case 1: alignLine(index == 0 ? 1 : -1); break;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/Cp1252.h"
@@ -114,14 +115,19 @@ void frmIntroHelp::answer(bool no)
     done(no ? QDialog::Rejected : QDialog::Accepted);
 }
 
-int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* parent)
+int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* owner)
 {
+    const QPointer<QWidget> back = owner ? owner->window() : nullptr;
     s.ui.ChildFormOpen = 1;
     s.ui.InfoNoteId = tip;
     {
-        frmIntroHelp window(s, dialogs, parent);
+        frmIntroHelp window(s, dialogs, back);
         window.exec();
     }
+    // The window the tip interrupted goes on in front, whatever window the
+    // window system would hand the activation to.
+    if (back && back->isVisible() && !back->isActiveWindow())
+        back->activateWindow();
     s.ui.ChildFormOpen = 0;
     return s.ui.InfoNoteId;
 }

@@ -46,8 +46,9 @@ private:
     std::array<QFrame*, 8> lines_{};
 };
 
-// Shows tip `tip` modally with ChildFormOpen set while it is up; returns
-// InfoNoteId as the window left it (4 after "No").
-int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* parent);
+// Shows tip `tip` modally over `owner`, the window it interrupts, with
+// ChildFormOpen set while it is up; once answered the owner has the
+// activation back. Returns InfoNoteId as the window left it (4 after "No").
+int ShowInfoTip(ProgramState& s, Dialogs& dialogs, int tip, QWidget* owner);
 
 } // namespace zl

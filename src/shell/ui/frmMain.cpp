@@ -244,7 +244,8 @@ void frmMain::showEvent(QShowEvent* e)
 // activation event itself, as it shows dialogs.
 void frmMain::queueActivation()
 {
-    if (activating_ || activationQueued_ || ending_ || !shownOnce_ || holdActivation_)
+    if ((activating_ && !changedSinceActivation_) || activationQueued_ || ending_ || !shownOnce_ ||
+        holdActivation_)
         return;
     // Nothing else runs while a backup, restore or import copies (the
     // window comes back active after its end message).
@@ -255,14 +256,25 @@ void frmMain::queueActivation()
     // asks something waits until it has returned.
     CommandLater(s_.steps, this, "activation of the main window", [this] {
         activationQueued_ = false;
-        if (!activating_ && !ending_ && !holdActivation_)
+        if ((!activating_ || changedSinceActivation_) && !ending_ && !holdActivation_)
             runActivateMain();
     });
+}
+
+// The activation that the main window's own activation queued may have run
+// already, before the window the user left saved (its save waits for no
+// command to run): its redraw showed the test as it was, and the redraw
+// asked for after the save would be passed over as one more echo of it.
+void frmMain::queueActivationAfterChange()
+{
+    changedSinceActivation_ = true;
+    queueActivation();
 }
 
 void frmMain::runActivateMain()
 {
     activating_ = true;
+    changedSinceActivation_ = false;
     ActivateMain(s_, services_, *this);
     // Activations caused by the dialogs of this sequence are still in the
     // event queue; they are passed over.

@@ -69,9 +69,10 @@ public:
     QPlainTextEdit* commentBox() const { return text2_; }
     QLabel* summaryLabel(int index) const { return label2_[index]; }
     QLabel* hintLine() const { return label3_; }
-    // The information tip window (modal; returns InfoNoteId as it left
-    // it). Without it no tip is shown.
-    void setInfoTipWindow(std::function<int(int tip)> show) { infoTip_ = std::move(show); }
+    // The information tip window (modal over `owner`, the window the tip
+    // interrupts; returns InfoNoteId as it left it). Without it no tip is
+    // shown.
+    void setInfoTipWindow(std::function<int(int tip, QWidget* owner)> show) { infoTip_ = std::move(show); }
     QWidget* summaryArea() const;
 
     // The main screen as last drawn, and its controls.
@@ -249,6 +250,10 @@ private:
     void connectBackupCommands();
     void printOtherScreensCommand();
     void queueActivation();
+    // As queueActivation, for a window that has just changed the current
+    // test (a spec screen or the new-test window closing): never passed
+    // over as an echo of the last activation, which read the test before.
+    void queueActivationAfterChange();
     void fileMenuOpened();
     // True when `key` is the shortcut of an enabled menu item.
     bool isMenuShortcut(const QKeyEvent* key) const;
@@ -303,7 +308,11 @@ private:
     bool menusBeforeCopy_ = true;
     int busyDepth_ = 0;
     std::function<void()> endProgram_;
-    std::function<int(int)> infoTip_;
+    std::function<int(int tip, QWidget* owner)> infoTip_;
+    // The tips a window shows, owned by that window (`asking` names it when
+    // they are shown); empty without a tip window.
+    std::function<int(int tip)> tipsOf(std::function<QWidget*()> asking);
+    QWidget* tipOwner(QWidget* asking);
     QPointer<QMainWindow> newTest_;   // the new-test window while it is open
     // The controls the hint line describes.
     void watchForHints();
@@ -313,6 +322,7 @@ private:
     bool shownOnce_ = false;
     bool activating_ = false;
     bool activationQueued_ = false;
+    bool changedSinceActivation_ = false;
     // While the run finder has the track map window open, an activation
     // of this window would redraw the main screen from a half-found test.
     bool holdActivation_ = false;

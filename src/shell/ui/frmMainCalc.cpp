@@ -43,8 +43,8 @@ CalcMenuWindows frmMain::calcMenuWindows()
         if (auto* n = qobject_cast<frmNewTest*>(newTest_.data()))
             n->setEngineNumber(number);
     };
-    if (infoTip_)
-        w.showInfoNote = [this] { infoTip_(s_.ui.InfoNoteId); };
+    if (auto tips = tipsOf({}))
+        w.showInfoNote = [this, tips] { tips(s_.ui.InfoNoteId); };
     // The channel panels' Read buttons: one calibration read of the live
     // readings engine into the panel.
     w.readCurrentValues = [this](int mode, int subIndex, CalibrationReadTarget& target) {

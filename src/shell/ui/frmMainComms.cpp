@@ -103,7 +103,7 @@ void frmMain::openCurrentReadings(int usbDetailsMode)
     w.showCalculator = [this](int mode) { showCalcMenu(mode, readings_ ? readings_.data() : this, true); };
     w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };
     w.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, true, readings_ ? readings_.data() : this); };
-    if (infoTip_) w.showInfoTip = [this](int tip) { infoTip_(tip); };
+    if (infoTip_) w.showInfoTip = [tips = tipsOf([this] { return readings_.data(); })](int tip) { tips(tip); };
     w.showWeather = [this] { showWeatherReadings(); };
     w.closeWeather = [this] { closeWeatherReadings(); };
     readings_ = ShowCurrentReadings(s_, services_, std::move(w), usbDetailsMode, this);

@@ -39,6 +39,7 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
     }
     GraphWindowOpeners o;
     o.library = libraryWindows();
+    o.library.showInfoTip = tipsOf([this] { return graphWindow_.data(); });
     o.showGraphType = [this] { showCalcMenu(1, graphWindow()); };
     o.showHistoryLog = [this](QWidget* parent) -> QWidget* {
         auto* history = new frmHistory(s_, services_, libraryWindows(), parent);

@@ -71,6 +71,7 @@ void frmMain::showNewTestWindow()
     }
     NewTestWindows w;
     w.library = libraryWindows();
+    w.library.showInfoTip = tipsOf([this] { return newTest_.data(); });
     // A spec screen is there when the main window's menu item opens it.
     w.specScreenAvailable = [this](int section) {
         const char* item = section == kSpecLogger       ? "mnuZephlog"
@@ -92,7 +93,7 @@ void frmMain::showNewTestWindow()
     };
     auto* window = new frmNewTest(s_, services_, w, this);
     window->setWindowFlag(Qt::Window, true);
-    connect(window, &frmNewTest::windowClosed, this, [this] { queueActivation(); });
+    connect(window, &frmNewTest::windowClosed, this, [this] { queueActivationAfterChange(); });
     newTest_ = window;
     window->show();
     window->raise();

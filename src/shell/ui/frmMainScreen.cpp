@@ -365,8 +365,7 @@ LibraryWindows frmMain::libraryWindows()
         text2_->setPlainText(commentBoxText(notes));
     };
     w.setMainCaption = [this] { setMainCaption(); };
-    if (infoTip_)
-        w.showInfoTip = [this](int tip) { return showInfoTip(tip); };
+    w.showInfoTip = tipsOf({});
     addLibraryDialogs(w);
     addCommsWindows(w);
     return w;
@@ -405,7 +404,32 @@ int frmMain::showInfoTip(int tip)
 {
     if (!infoTip_)
         return s_.ui.InfoNoteId;
-    return infoTip_(tip);
+    return infoTip_(tip, tipOwner(nullptr));
+}
+
+// A tip belongs to the window it interrupts, which has it in front and gets
+// the activation back when it closes. Owned by the main window, a tip's OK
+// brought the main window to the front: the window that showed it counted
+// itself left (a spec screen closed, the graph selection closed) or fell
+// behind (the graph just made), and the command that showed the tip was lost.
+QWidget* frmMain::tipOwner(QWidget* asking)
+{
+    // A modal window is in front of every other (and the only one that
+    // can take the activation).
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (asking && asking->isVisible())
+        return asking->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return this;
+}
+
+std::function<int(int)> frmMain::tipsOf(std::function<QWidget*()> asking)
+{
+    if (!infoTip_)
+        return {};
+    return [this, asking = std::move(asking)](int tip) { return infoTip_(tip, tipOwner(asking ? asking() : nullptr)); };
 }
 
 bool frmMain::summaryAreaVisible() const

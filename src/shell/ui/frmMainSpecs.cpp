@@ -74,8 +74,7 @@ SpecWindows frmMain::specWindows()
         setMainCaption();
     };
     w.showHelp = [this] { ShowHelpTopic(s_, kHelpSpecScreen, true, specScreen_ ? specScreen_.data() : this); };
-    if (infoTip_)
-        w.showInfoTip = [this](int tip) { return infoTip_(tip); };
+    w.showInfoTip = tipsOf([this] { return specScreen_.data(); });
     w.showCommandIntro = [this] {
         frmCmmdIntro intro(specScreen_ ? specScreen_.data() : static_cast<QWidget*>(this));
         intro.exec();
@@ -228,7 +227,7 @@ void frmMain::openSpecScreen(int section)
         return;
     screen->setWindowFlag(Qt::Window, true);
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivation(); });
+    connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivationAfterChange(); });
     specScreen_ = screen;
     screen->show();
     screen->raise();

@@ -34,7 +34,7 @@ struct TipsWindow {
         s.programFolder = folder.path();
         w = std::make_unique<frmMain>(s, fake.services);
         w->setEndProgram([] {});
-        w->setInfoTipWindow([this](int tip) {
+        w->setInfoTipWindow([this](int tip, QWidget*) {
             tips.push_back(tip);
             s.config.InfoTipFlags[static_cast<size_t>(tip)] = 1;
             return s.ui.InfoNoteId;
@@ -80,7 +80,7 @@ TEST(frmMainTips, TheFirstTipShowsOverNoHalfBuiltScreen)
     ASSERT_TRUE(seedProgramFolder(t.folder.path(), test::sourcePath("data")));
     t.s.startup.OtherProgramTipDraw = 4;
     bool offered = false;
-    t.w->setInfoTipWindow([&](int tip) {
+    t.w->setInfoTipWindow([&](int tip, QWidget*) {
         if (tip == kTipTestFileOptions && !offered) {
             offered = true;
             for (const char* panel : {"Frame3D2", "Frame3D3"}) {
