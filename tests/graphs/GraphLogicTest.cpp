@@ -365,10 +365,11 @@ TEST(GraphLook, LegendTablesAndCaptionFit)
     EXPECT_EQ(LegendFontAndRow(2, 8, 0, 9615, 7230, true).fontSize, 64);
 }
 
-// A line's caption too long for its box even at the smallest size is cut
-// with "..." (a pane draws no text below its smallest readable size, so
-// shrinking further does nothing); the rows redraw their box's own right
-// edge, never a second edge just inside it; in every state of the legend.
+// A line's caption too long for its box is cut short in its middle with
+// "...", keeping the run at its end that tells the boxes apart (a pane
+// draws no text below its smallest readable size, so shrinking it does
+// nothing); the rows redraw their box's own right edge, never a second
+// edge just inside it; in every state of the legend.
 TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
 {
     for (int state = 0; state < 4; ++state) {
@@ -377,8 +378,8 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
         s.config.GraphBackColor = 15;
         s.graph.GraphLineCount = 2;
         s.graph.GraphSetCount = 4;
-        s.graph.GraphLineCaption = {"4 Chassis Dyno - Through The Gears #1 with a longer name than any box holds",
-                                    "Short #2"};
+        s.graph.GraphLineCaption = {"4 Chassis Dyno - Through The Gears with a longer name than any box holds   #1",
+                                    "Short   #2"};
         s.graph.GraphSetName = {"Engine RPM", "Fuel", "Engine RPM", "Fuel"};
         s.graph.GraphXTitle = "   Time, sec";
         w.data.resize(4, 3);
@@ -402,8 +403,9 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
             if (it.kind == LegendItem::Text && it.x == 10) {
                 ++captions;
                 EXPECT_LE(it.x + measure(it.text, it.fontSize), boxes[0]->x + boxes[0]->w) << state << it.text;
-                if (it.text.find("gears") != std::string::npos) {
-                    EXPECT_EQ(it.text.substr(it.text.size() - 4), "... ") << state;
+                if (it.text.find("gears") != std::string::npos || it.text.find("...") != std::string::npos) {
+                    EXPECT_EQ(it.text.substr(0, 16), " 4 chassis dyno ") << state;
+                    EXPECT_EQ(it.text.substr(it.text.size() - 7), "... #1 ") << state;
                 }
             }
             if (it.kind != LegendItem::Line || it.eraseBackground || it.x != it.w) continue;

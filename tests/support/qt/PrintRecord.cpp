@@ -7,8 +7,10 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 
 namespace zl::test {
 
@@ -268,6 +270,38 @@ private:
     bool landscape_;
 };
 
+// A surface of twips that records what is painted on it.
+class RecordingSurface : public QPaintDevice {
+public:
+    RecordingSurface(std::shared_ptr<PrintRecord> record, int widthTwips, int heightTwips)
+        : engine_(std::move(record)), width_(widthTwips), height_(heightTwips)
+    {
+        engine_.newPage(width_, height_);
+    }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return width_;
+        case PdmHeight: return height_;
+        case PdmWidthMM: return width_ * 254 / (kTwipsPerInch * 10);
+        case PdmHeightMM: return height_ * 254 / (kTwipsPerInch * 10);
+        case PdmNumColors: return 1 << 24;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return kTwipsPerInch;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable RecordingEngine engine_;
+    int width_, height_;
+};
+
 // Every call goes to the printed job and to the recording one; the text
 // position follows the printed job.
 class TeeJob : public PrintJob {
@@ -343,6 +377,21 @@ private:
 };
 
 } // namespace
+
+PrintRecord RecordPainting(QWidget& widget)
+{
+    constexpr int kTwipsPerPixel = 15;
+    auto record = std::make_shared<PrintRecord>();
+    record->job = widget.objectName().isEmpty() ? std::string(widget.metaObject()->className())
+                                                : widget.objectName().toStdString();
+    {
+        RecordingSurface surface(record, widget.width() * kTwipsPerPixel, widget.height() * kTwipsPerPixel);
+        QPainter painter(&surface);
+        painter.scale(kTwipsPerPixel, kTwipsPerPixel);
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return *record;
+}
 
 std::unique_ptr<PrintJob> RecordingPrinter::startJob(const std::string& name, int orientation,
                                                      const std::string& documentName, std::string& error)
