@@ -227,49 +227,6 @@ private:
     std::optional<QRectF> clip_;
 };
 
-// Pages as large as the printed job's, in twips.
-class RecordingPages : public PageDevice, public QPaintDevice {
-public:
-    RecordingPages(std::shared_ptr<PrintRecord> record, const PrintJob& printed)
-        : engine_(std::move(record)), width_(static_cast<int>(std::lround(printed.pageWidth()))),
-          height_(static_cast<int>(std::lround(printed.pageHeight()))), landscape_(printed.landscape())
-    {
-        engine_.newPage(widthTwips(), heightTwips());
-    }
-    QPaintDevice& device() override { return *this; }
-    bool newPage() override
-    {
-        engine_.newPage(widthTwips(), heightTwips());
-        return true;
-    }
-    bool landscape() const override { return landscape_; }
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return widthTwips();
-        case PdmHeight: return heightTwips();
-        case PdmWidthMM: return widthTwips() * 254 / (kTwipsPerInch * 10);
-        case PdmHeightMM: return heightTwips() * 254 / (kTwipsPerInch * 10);
-        case PdmNumColors: return 1 << 24;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return kTwipsPerInch;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    int widthTwips() const { return width_; }
-    int heightTwips() const { return height_; }
-    mutable RecordingEngine engine_;
-    int width_, height_;
-    bool landscape_;
-};
-
 // A surface of twips that records what is painted on it.
 class RecordingSurface : public QPaintDevice {
 public:
@@ -296,10 +253,32 @@ protected:
         default: return 0;
         }
     }
+    void nextPage() { engine_.newPage(width_, height_); }
 
 private:
     mutable RecordingEngine engine_;
     int width_, height_;
+};
+
+// Pages as large as the printed job's, in twips.
+class RecordingPages : public PageDevice, public RecordingSurface {
+public:
+    RecordingPages(std::shared_ptr<PrintRecord> record, const PrintJob& printed)
+        : RecordingSurface(std::move(record), static_cast<int>(std::lround(printed.pageWidth())),
+                           static_cast<int>(std::lround(printed.pageHeight()))),
+          landscape_(printed.landscape())
+    {
+    }
+    QPaintDevice& device() override { return *this; }
+    bool newPage() override
+    {
+        nextPage();
+        return true;
+    }
+    bool landscape() const override { return landscape_; }
+
+private:
+    bool landscape_;
 };
 
 // Every call goes to the printed job and to the recording one; the text
