@@ -20,9 +20,23 @@ constexpr int kTitleFont = 100;
 // to short of the box's right edge.
 constexpr double kCaptionRoom = 310;
 constexpr double kLabelLeft = 5;
-// The readings' column lies no further right than this, leaving room for
-// a reading inside the box.
-constexpr double kReadingsLatest = 215;
+// The box's right edge, and the pane's (the bottom lines have no box).
+constexpr double kBoxRight = kBoxLeft + kBoxWidth;
+constexpr double kPaneRight = 340;
+// A label cut short keeps at least this many letters before its "...";
+// where that does not fit beside the readings, the rows' type gets smaller.
+constexpr size_t kLabelLettersKept = 5;
+
+std::string TrimRight(std::string t)
+{
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+std::string LeadingBlanks(const std::string& t)
+{
+    return t.substr(0, std::min(t.find_first_not_of(' '), t.size()));
+}
 
 // `text` cut at the end with "..." to `room` wide (at least its first
 // letter kept).
@@ -36,6 +50,92 @@ std::string ElideToWidth(const std::string& text, double room, const std::functi
         if (width(cut + "...") <= room) break;
     }
     return cut + "...";
+}
+
+// The rows' type size, the readings' column and the labels as they fit the
+// box beside the readings.
+struct RowFit {
+    int fontSize = 85;
+    double readingsX = 0;
+    std::vector<std::string> labels;
+};
+
+// Fits the rows into the box: each reading ends two blanks short of the
+// box's right edge, each label a blank and a half short of its reading's
+// first figure (or of the box's edge where a row has no reading). A label
+// with no room is cut short with "..."; where even its first letters do
+// not fit, the type is made smaller, down to `smallest` (and below it only
+// while a reading itself does not fit).
+RowFit FitRows(const std::vector<std::string>& labels, const std::vector<std::string>& readings, int fontSize,
+               int smallest, double preferredX, const LegendMeasure& measure)
+{
+    RowFit fit;
+    for (int size = fontSize;; size = std::min(size - 1, static_cast<int>(CInt(0.9 * size)))) {
+        const auto width = [&](const std::string& t) { return measure(t, size); };
+        const double edge = kBoxRight - width("  ");
+        const double gap = width("   ") / 2;
+        // The column as far right as every reading lets it, past the labels
+        // as far as they ask.
+        double latest = edge, wanted = preferredX;
+        bool any = false;
+        for (size_t t = 0; t < labels.size(); ++t) {
+            if (readings[t].empty()) continue;
+            any = true;
+            latest = std::min(latest, edge - width(TrimRight(readings[t])));
+            wanted = std::max(wanted, kLabelLeft + width(labels[t]) + gap - width(LeadingBlanks(readings[t])));
+        }
+        const double u = any ? std::min(wanted, latest) : edge;
+        fit.fontSize = size;
+        fit.readingsX = u;
+        fit.labels = labels;
+        bool readable = true;
+        for (size_t t = 0; t < labels.size(); ++t) {
+            const double room = readings[t].empty() ? edge - kLabelLeft
+                                                    : u + width(LeadingBlanks(readings[t])) - gap - kLabelLeft;
+            if (width(labels[t]) <= room) continue;
+            fit.labels[t] = ElideToWidth(labels[t], room, width);
+            const std::string kept = labels[t].substr(0, kLabelLettersKept);
+            if (kept.size() < labels[t].size() && width(TrimRight(kept) + "...") > room) readable = false;
+        }
+        const bool readingsFit = !any || latest >= kLabelLeft;
+        if ((readable || size <= smallest) && (readingsFit || size <= 20)) return fit;
+    }
+}
+
+// `caption` (" text ") cut short in its middle with "..." to `room` wide:
+// its end tells the lines of one test apart ("... #1", "... lap 3"), so it
+// keeps it. A caption of a test and a run (the name, three blanks, the
+// run) keeps its run whole where it can and cuts the name; another caption
+// keeps as much of its end as of its start.
+std::string ElideMiddle(const std::string& caption, double room, const std::function<double(const std::string&)>& width)
+{
+    std::string text = caption;
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    text = TrimRight(text);
+    std::string head, tail;
+    const size_t run = text.rfind("   ");
+    if (run != std::string::npos && run > 0) {
+        head = TrimRight(text.substr(0, run));
+        tail = text.substr(run + 3);
+        while (!tail.empty() && tail.front() == ' ') tail.erase(tail.begin());
+    } else {
+        head = text.substr(0, (text.size() + 1) / 2);
+        tail = text.substr(head.size());
+    }
+    const bool runKept = run != std::string::npos && run > 0;
+    const auto shown = [&] { return " " + TrimRight(head) + (runKept ? "... " : "...") + tail + " "; };
+    while (width(shown()) > room) {
+        const bool cutHead =
+            head.size() > 1 && (head.size() >= tail.size() || (runKept && 2 * width(tail) <= room));
+        if (cutHead) {
+            head.pop_back();
+        } else if (tail.size() > 1) {
+            tail.erase(tail.begin());
+        } else {
+            break;
+        }
+    }
+    return shown();
 }
 } // namespace
 
@@ -60,16 +160,7 @@ LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, doub
 std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width)
 {
     if (width(caption) <= kCaptionRoom) return caption;
-    // " text " keeps its blanks round what is left of the text.
-    std::string text = caption;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty()) {
-        text.pop_back();
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        const std::string shown = text + "... ";
-        if (width(shown) <= kCaptionRoom || text.size() <= 1) return shown;
-    }
-    return caption;
+    return ElideMiddle(caption, kCaptionRoom, width);
 }
 
 LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, double windowTwipsWide,
@@ -85,15 +176,16 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
 
     int spt = std::max(w.SeriesPerTest, 1);
     if (g.GraphLineCount > 0) spt = std::max<int>(1, CInt(static_cast<double>(g.GraphSetCount) / g.GraphLineCount));
+    const bool printingBW = w.PrintBlackWhite == 1;
     const LegendMetrics m = LegendFontAndRow(g.GraphLineCount, g.GraphSetCount, s.config.LegendSize, windowTwipsWide,
-                                             windowTwipsHigh, w.PrintBlackWhite == 1);
+                                             windowTwipsHigh, printingBW);
     const double row = m.rowHeight;
     w.LegendRowHeight = m.rowHeight;
-    w.LegendFontSize = m.fontSize;
     const bool cursor = g.CursorOn == 1;
 
-    // The labels as the rows show them.
-    std::vector<std::string> labels(static_cast<size_t>(std::max(g.GraphSetCount, 0)));
+    // The labels and the readings beside them as the rows show them.
+    const size_t sets = static_cast<size_t>(std::max(g.GraphSetCount, 0));
+    std::vector<std::string> labels(sets), readings(sets);
     for (int t = 1; t <= g.GraphSetCount; ++t) {
         const size_t ti = static_cast<size_t>(t);
         const std::string name = ti <= g.GraphSetName.size() ? g.GraphSetName[ti - 1] : std::string();
@@ -105,25 +197,35 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
             if (at > 0) label = Left(name, at);
         }
         labels[ti - 1] = std::move(label);
+        std::string& r = readings[ti - 1];
+        if (cursor) {
+            if (g.DualCursorStat < 1) {
+                const std::string& reading = w.CursorReading[ti][static_cast<size_t>(w.ActiveCursor)];
+                if (reading != "@") r = reading + "   ";
+            } else {
+                r = w.CursorStatText[ti] + "   ";
+            }
+        } else if (g.ShowAdjustedTiming == 1) {
+            const size_t line = static_cast<size_t>((t - 1) / spt);
+            const double shift = line < g.LineTimeShift.size() ? g.LineTimeShift[line] : 0;
+            r = Format(shift, "####.000") + "   ";
+        }
+        if (TrimRight(r).empty()) r.clear();
     }
-    // The readings' column: where the pane's width puts it, but never on
-    // the labels as they measure where the legend is drawn (the screen's
-    // font or the printer's, which may be wider): past the widest label by
-    // a blank's width.
-    double u = std::min(200.0, paneTwipsWide * (135 - 30 * s.config.LegendSize) / 2000);
-    const bool readings = cursor || g.ShowAdjustedTiming == 1;
-    if (readings) {
-        const double blank = measure("  ", m.fontSize);
-        double widest = 0;
-        for (const std::string& label : labels) widest = std::max(widest, measure(label, m.fontSize));
-        u = std::min(std::max(u, kLabelLeft + widest + blank), kReadingsLatest);
-        // A label still too wide for the room before the column is cut
-        // short with "...", clear of its reading.
-        for (std::string& label : labels)
-            if (kLabelLeft + measure(label, m.fontSize) + blank > u)
-                label = ElideToWidth(label, u - kLabelLeft - blank,
-                                     [&](const std::string& c) { return measure(c, m.fontSize); });
-    }
+    // The rows laid out in the type the legend is drawn in (the screen's
+    // font or the printer's, which may be wider): the readings' column
+    // where the pane's width puts it, moved left where a reading would run
+    // past the box's edge and right where a label would run into it; a
+    // label with no room left cut short, and the type made smaller where
+    // not even the first letters of a label would show.
+    const int smallest = LegendFontAndRow(g.GraphLineCount, g.GraphSetCount, 0, windowTwipsWide, windowTwipsHigh,
+                                          printingBW).fontSize;
+    const RowFit fit = FitRows(labels, readings, m.fontSize, std::min(smallest, m.fontSize),
+                               std::min(200.0, paneTwipsWide * (135 - 30 * s.config.LegendSize) / 2000), measure);
+    labels = fit.labels;
+    const int font = fit.fontSize;
+    const double u = fit.readingsX;
+    w.LegendFontSize = font;
 
     auto textAt = [&](double x, double y, int color, int size, std::string str) {
         LegendItem it;
@@ -172,7 +274,7 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
                 caption = " " + g.EditedLineCaption[li] + " ";
             else
                 caption = " " + LCase(li < g.GraphLineCaption.size() ? g.GraphLineCaption[li] : std::string()) + " ";
-            const int size = m.fontSize;
+            const int size = font;
             caption = ElideCaption(caption, [&](const std::string& c) { return measure(c, size); });
             const double width = std::min(measure(caption, size), kCaptionRoom);
             lineAt(7, y0, 7 + width, y0, background, true);
@@ -186,21 +288,10 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
         const size_t ti = static_cast<size_t>(t);
         const GraphDataSet* set = ti <= w.data.sets.size() ? &w.data.sets[ti - 1] : nullptr;
         const int color = set && set->color >= 0 ? set->color : DefaultLineColorIndex(background, t);
-        textAt(kLabelLeft, y, color, m.fontSize, labels[ti - 1]);
+        textAt(kLabelLeft, y, color, font, labels[ti - 1]);
         w.LegendRowY[ti] = CInt(y + 0.5 * row);
         if (w.PrintBlackWhite == 1) lineAt(5, y, 268, y, color, false, SetPattern(t));
-        if (cursor) {
-            if (g.DualCursorStat < 1) {
-                const std::string& r = w.CursorReading[ti][static_cast<size_t>(w.ActiveCursor)];
-                if (r != "@") textAt(u, y, color, m.fontSize, r + "   ");
-            } else {
-                textAt(u, y, color, m.fontSize, w.CursorStatText[ti] + "   ");
-            }
-        } else if (g.ShowAdjustedTiming == 1) {
-            const size_t line = static_cast<size_t>((t - 1) / spt);
-            const double shift = line < g.LineTimeShift.size() ? g.LineTimeShift[line] : 0;
-            textAt(u, y, color, m.fontSize, Format(shift, "####.000") + "   ");
-        }
+        if (!readings[ti - 1].empty()) textAt(u, y, color, font, readings[ti - 1]);
         const int edge = (g.ShowAdjustedTiming == 1 && (t - 1) / spt == g.AlignLine) ? kAlignColor : text;
         // On the box's own right edge, the one the box drew: a line beside
         // it would show as a second, stray edge.
@@ -213,32 +304,50 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
         const long comma = InStr(xTitle, ",");
         if (comma > 0) xTitle = Left(xTitle, comma - 1);
     }
-    textAt(20, 45, text, kTitleFont, xTitle);
+    // The cursor's position (and the statistic's name) beside the X title:
+    // at 1.1 x the readings' column, clear of the title as it measures, and
+    // short of the pane's edge, the title cut short where both do not fit.
+    struct Bottom {
+        double y;
+        std::string text;
+    };
+    std::vector<Bottom> bottom;
     if (cursor) {
         const std::string fmt = InStr(g.GraphXTitle, "Time") > 0 ? "#####.000" : w.XLabelFormat;
-        // Clear of the X title as it measures, like the readings above.
-        const double cx = std::max(1.1 * u, 20 + measure(xTitle, kTitleFont) + measure("  ", kTitleFont));
         if (g.DualCursorStat >= 1) {
             if (s.prefs.Pref[kPrefDualCursors] != 1) {
-                textAt(cx, 45, text, kTitleFont, Format(std::abs(w.CursorX[1] - w.CursorX[0]), fmt) + "   ");
+                bottom.push_back({45, Format(std::abs(w.CursorX[1] - w.CursorX[0]), fmt) + "   "});
             } else {
-                textAt(cx, 60, text, kTitleFont, Format(w.CursorX[0], fmt) + "    ");
-                textAt(cx, 30, text, kTitleFont, Format(w.CursorX[1], fmt) + "    ");
+                bottom.push_back({60, Format(w.CursorX[0], fmt) + "    "});
+                bottom.push_back({30, Format(w.CursorX[1], fmt) + "    "});
             }
             static const char* const names[] = {"", "Avg", "Max", "Min"};
             const int stat = std::clamp(g.DualCursorStat, 1, 3);
-            textAt(cx, 925, text, kTitleFont, std::string(names[stat]) + "   ");
+            bottom.push_back({925, std::string(names[stat]) + "   "});
             w.StatShown = g.DualCursorStat;
             g.DualCursorStat = 0;
         } else if (g.DualCursorOn != 1) {
-            textAt(cx, 45, text, kTitleFont, Format(w.CursorX[static_cast<size_t>(w.ActiveCursor)], fmt) + "   ");
+            bottom.push_back({45, Format(w.CursorX[static_cast<size_t>(w.ActiveCursor)], fmt) + "   "});
             w.StatShown = 0;
         } else {
-            textAt(cx, 60, text, kTitleFont, Format(w.CursorX[0], fmt) + (w.ActiveCursor == 0 ? " > " : "    "));
-            textAt(cx, 30, text, kTitleFont, Format(w.CursorX[1], fmt) + (w.ActiveCursor == 1 ? " > " : "    "));
+            bottom.push_back({60, Format(w.CursorX[0], fmt) + (w.ActiveCursor == 0 ? " > " : "    ")});
+            bottom.push_back({30, Format(w.CursorX[1], fmt) + (w.ActiveCursor == 1 ? " > " : "    ")});
             w.StatShown = 0;
         }
     }
+    const auto titleWidth = [&](const std::string& t) { return measure(t, kTitleFont); };
+    double widest = 0;
+    for (const Bottom& b : bottom) widest = std::max(widest, titleWidth(TrimRight(b.text)));
+    const double gap = titleWidth("  ");
+    double cx = std::max(1.1 * u, 20 + titleWidth(xTitle) + gap);
+    if (!bottom.empty() && cx + widest > kPaneRight - gap) {
+        cx = std::max(20.0, kPaneRight - gap - widest);
+        xTitle = ElideToWidth(xTitle, cx - gap - 20, titleWidth);
+    } else if (bottom.empty()) {
+        xTitle = ElideToWidth(xTitle, kPaneRight - gap - 20, titleWidth);
+    }
+    textAt(20, 45, text, kTitleFont, xTitle);
+    for (const Bottom& b : bottom) textAt(cx, b.y, text, kTitleFont, b.text);
     out.moreDown = w.LegendScroll < 0;
     out.moreUp = !(lastY > 79);
     return out;

@@ -27,9 +27,10 @@ LegendMetrics LegendFontAndRow(int lineCount, int setCount, int legendSize, doub
                                double windowTwipsHigh, bool printingBlackWhite);
 
 // The caption as it fits its box's top edge at the legend's size: whole,
-// or cut at the end with "...". A long test name keeps the size of the
-// rows under it, on the screen as on paper: shrunk to fit, it went out of
-// reading.
+// or cut short in its middle with "...", keeping its end (the run or lap
+// that tells the boxes of one test apart). A long test name keeps the size
+// of the rows under it, on the screen as on paper: shrunk to fit, it went
+// out of reading.
 std::string ElideCaption(const std::string& caption, const std::function<double(const std::string&)>& width);
 
 struct LegendItem {

@@ -365,10 +365,11 @@ TEST(GraphLook, LegendTablesAndCaptionFit)
     EXPECT_EQ(LegendFontAndRow(2, 8, 0, 9615, 7230, true).fontSize, 64);
 }
 
-// A line's caption too long for its box even at the smallest size is cut
-// with "..." (a pane draws no text below its smallest readable size, so
-// shrinking further does nothing); the rows redraw their box's own right
-// edge, never a second edge just inside it; in every state of the legend.
+// A line's caption too long for its box is cut short in its middle with
+// "...", keeping the run at its end that tells the boxes apart (a pane
+// draws no text below its smallest readable size, so shrinking it does
+// nothing); the rows redraw their box's own right edge, never a second
+// edge just inside it; in every state of the legend.
 TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
 {
     for (int state = 0; state < 4; ++state) {
@@ -377,8 +378,8 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
         s.config.GraphBackColor = 15;
         s.graph.GraphLineCount = 2;
         s.graph.GraphSetCount = 4;
-        s.graph.GraphLineCaption = {"4 Chassis Dyno - Through The Gears #1 with a longer name than any box holds",
-                                    "Short #2"};
+        s.graph.GraphLineCaption = {"4 Chassis Dyno - Through The Gears with a longer name than any box holds   #1",
+                                    "Short   #2"};
         s.graph.GraphSetName = {"Engine RPM", "Fuel", "Engine RPM", "Fuel"};
         s.graph.GraphXTitle = "   Time, sec";
         w.data.resize(4, 3);
@@ -402,8 +403,9 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
             if (it.kind == LegendItem::Text && it.x == 10) {
                 ++captions;
                 EXPECT_LE(it.x + measure(it.text, it.fontSize), boxes[0]->x + boxes[0]->w) << state << it.text;
-                if (it.text.find("gears") != std::string::npos) {
-                    EXPECT_EQ(it.text.substr(it.text.size() - 4), "... ") << state;
+                if (it.text.find("gears") != std::string::npos || it.text.find("...") != std::string::npos) {
+                    EXPECT_EQ(it.text.substr(0, 16), " 4 chassis dyno ") << state;
+                    EXPECT_EQ(it.text.substr(it.text.size() - 7), "... #1 ") << state;
                 }
             }
             if (it.kind != LegendItem::Line || it.eraseBackground || it.x != it.w) continue;
@@ -415,6 +417,62 @@ TEST(GraphLook, LegendCaptionsFitTheirBoxesAndTheBoxesHaveOneRightEdge)
             }
         }
         EXPECT_EQ(captions, 2) << state;
+    }
+}
+
+// The rows at every label size, with readings (the cursor's or the time
+// shifts) and without, in type that measures wide: every reading ends
+// inside the box, every label ends short of its reading's first figure,
+// and a label cut short keeps its first letters; where they would not show
+// at the size chosen, the rows' type gets smaller, never below the classic
+// size while the readings fit.
+TEST(GraphLook, LegendRowsStayInsideTheirBoxAtEveryLabelSize)
+{
+    const auto measure = [](const std::string& text, int size) { return text.size() * size * 0.12; };
+    for (int size = 0; size < 3; ++size) {
+        for (int state = 0; state < 3; ++state) {
+            SCOPED_TRACE("label size " + std::to_string(size) + ", state " + std::to_string(state));
+            ProgramState s;
+            GraphWork w;
+            s.config.LegendSize = size;
+            s.graph.GraphLineCount = 1;
+            s.graph.GraphSetCount = 3;
+            s.graph.GraphLineCaption = {"Test   #1"};
+            s.graph.GraphSetName = {"Engine RPM x 10", "Fuel", "Intake Air Temperature"};
+            s.graph.GraphXTitle = "   Time, sec";
+            w.data.resize(3, 3);
+            w.sizeSetTables();
+            s.graph.CursorOn = state == 1 ? 1 : 0;
+            s.graph.ShowAdjustedTiming = state == 2 ? 1 : 0;
+            s.graph.LineTimeShift = {1234.5};
+            for (size_t t = 1; t <= 3; ++t) w.CursorReading[t][0] = "   12345.67";
+            const LegendDrawing d = DrawLegend(s, w, 3000, 9615, 7230, measure);
+            const int chosen = LegendFontAndRow(1, 3, size, 9615, 7230, false).fontSize;
+            EXPECT_LE(w.LegendFontSize, chosen);
+            EXPECT_GE(w.LegendFontSize, 85);
+            if (state == 0) EXPECT_EQ(w.LegendFontSize, chosen);   // labels alone fit at every size
+            std::vector<const LegendItem*> labels, readings;
+            for (const LegendItem& it : d.items)
+                if (it.kind == LegendItem::Text && it.y > 100 && it.x != 10) (it.x == 5 ? labels : readings).push_back(&it);
+            ASSERT_EQ(labels.size(), 3u);
+            ASSERT_EQ(readings.size(), state == 0 ? 0u : 3u);
+            for (const LegendItem* l : labels) {
+                const std::string shown = l->text.substr(0, l->text.find_last_not_of(' ') + 1);
+                EXPECT_LE(l->x + measure(shown, l->fontSize), 326) << l->text;
+                if (shown.ends_with("...")) EXPECT_GE(shown.size(), 8u) << shown;   // five letters kept
+            }
+            for (size_t k = 0; k < readings.size(); ++k) {
+                const LegendItem& r = *readings[k];
+                const std::string figures = r.text.substr(0, r.text.find_last_not_of(' ') + 1);
+                const size_t lead = r.text.find_first_not_of(' ');
+                EXPECT_LE(r.x + measure(figures, r.fontSize), 326) << r.text;
+                const std::string& label = labels[k]->text;
+                EXPECT_LE(labels[k]->x + measure(label.substr(0, label.find_last_not_of(' ') + 1), r.fontSize) +
+                              measure(" ", r.fontSize),
+                          r.x + measure(r.text.substr(0, lead), r.fontSize))
+                    << labels[k]->text << " / " << r.text;
+            }
+        }
     }
 }
 

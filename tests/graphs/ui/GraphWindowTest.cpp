@@ -36,6 +36,7 @@
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
+#include "support/qt/PrintRecord.h"
 
 namespace zl {
 namespace {
@@ -169,9 +170,9 @@ TEST_F(GraphWindow, RunsOneAndThreeAgainstRpmAndACursorReading)
     EXPECT_EQ(reading, "   " + Format(s.results.CalcSeries[0][static_cast<size_t>(q)], s.prefs.TqHpFormat));
 }
 
-// Example 4's run captions ("4 chassis dyno - through the gears #1") are
+// Example 4's run captions ("4 chassis dyno - through the gears   #1") are
 // wider than the legend's boxes: the caption stays at a readable size and
-// is cut with "..." where it still does not fit.
+// is cut short in its middle, keeping the run that tells the boxes apart.
 TEST_F(GraphWindow, ALongRunCaptionStaysReadable)
 {
     UseExample("EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears");
@@ -180,18 +181,18 @@ TEST_F(GraphWindow, ALongRunCaptionStaysReadable)
     window->resize(1024, 738);
     window->drawLegend();
     ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, example 4");
-    // The test's caption keeps the size of the rows under it and is cut
-    // with "..." where it does not fit.
-    int captions = 0;
+    std::vector<std::string> captions;
     for (const LegendItem& it : window->lastLegend().items)
         if (it.kind == LegendItem::Text && it.x == 10) {
-            ++captions;
+            captions.push_back(it.text);
             EXPECT_EQ(it.fontSize, w().LegendFontSize) << it.text;
         }
-    EXPECT_EQ(captions, 2);
-    EXPECT_NE(window->lastLegend().items.end(),
-              std::find_if(window->lastLegend().items.begin(), window->lastLegend().items.end(),
-                           [](const LegendItem& it) { return it.kind == LegendItem::Text && it.text.ends_with("... "); }));
+    ASSERT_EQ(captions.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(captions[k].starts_with(" 4 chassis")) << captions[k];
+        EXPECT_NE(captions[k].find("..."), std::string::npos) << captions[k];
+        EXPECT_TRUE(captions[k].ends_with(k == 0 ? "... #1 " : "... #2 ")) << captions[k];
+    }
     window->grabWindow().save(QString::fromStdString(test::buildFolderFile("graph-window-long-caption.png")));
 }
 
@@ -631,11 +632,12 @@ TEST_F(GraphWindow, LegendClickBlinksASetWhileAdjustedTimingIsOff)
     EXPECT_EQ(s.graph.AlignLine, -1);
 }
 
-// The printed legend with the cursor on: each set's label and its
-// reading stay apart on paper, whatever the example, the number of sets
-// and the printing, as they do on the screen (the printer's type measures
-// wider than the screen's).
-TEST_F(GraphWindow, PrintedLegendKeepsLabelsClearOfTheirReadings)
+// The legend at each label size, with the cursor on and off, on a 1024 x
+// 768 screen and on paper: every text stays whole inside the legend, each
+// label a blank clear of its reading, no reading across its box's right
+// edge or the pane's, none cut off by the pane (the printer's type
+// measures wider than the screen's).
+TEST_F(GraphWindow, LegendTextsStayWholeInsideTheLegendAtEveryLabelSize)
 {
     struct Case {
         const char* path;
@@ -651,11 +653,11 @@ TEST_F(GraphWindow, PrintedLegendKeepsLabelsClearOfTheirReadings)
         {"EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears", 8, false, kPortrait},
         {"EXAMPLES\\4 Chassis Dyno - Through the Gears.cfg", "4 Chassis Dyno - Through the Gears", 5, true, kPortrait},
     };
+    const char* const sizes[] = {"mnuLegendSmaller", "mnuLegendLarger", "mnuLegendLargest"};
     for (const Case& c : cases) {
-        const std::string what = std::string(c.title) + ", " + std::to_string(c.sets) + " sets" +
-                                 (c.blackWhite ? ", black and white" : "") +
-                                 (c.orientation == kPortrait ? ", portrait" : ", landscape");
-        SCOPED_TRACE(what);
+        const std::string example = std::string(c.title) + ", " + std::to_string(c.sets) + " sets" +
+                                    (c.blackWhite ? ", black and white" : "") +
+                                    (c.orientation == kPortrait ? ", portrait" : ", landscape");
         if (window) window->close();
         QApplication::processEvents();
         UseExample(c.path, c.title);
@@ -677,37 +679,65 @@ TEST_F(GraphWindow, PrintedLegendKeepsLabelsClearOfTheirReadings)
         Open();
         ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
         ASSERT_EQ(w().data.setCount(), c.sets);
-        window->clickPoint(1, 60);
-        ASSERT_EQ(s.graph.CursorOn, 1);
+        window->resize(1024, 738);
+        QApplication::processEvents();
 
-        // Laid out for a legend on paper (a printer's 1200 dpi, portrait and
-        // landscape) and measured there: a label ends a blank short of the
-        // reading on its row, where the page check reads a label that just
-        // touches its reading as one text.
-        for (const double inches : {1.17, 1.7}) {
-            QImage paper(1, 1, QImage::Format_RGB32);
-            paper.setDotsPerMeterX(47244);
-            paper.setDotsPerMeterY(47244);
-            const PrintedLegend printed(QRectF(0, 0, inches * 1200, 5.65 * 1200), paper, window->font());
-            const auto measure = [&printed](const std::string& t, int size) { return printed.measure(t, size); };
-            const LegendDrawing d = DrawLegend(s, w(), printed.twipsWide(), 9615, 7230, measure);
-            for (size_t a = 0; a < d.items.size(); ++a)
-                for (size_t b = a + 1; b < d.items.size(); ++b) {
-                    const LegendItem &l = d.items[a], &r = d.items[b];
-                    if (l.kind != LegendItem::Text || r.kind != LegendItem::Text || l.y != r.y || l.x >= r.x) continue;
-                    EXPECT_LE(l.x + measure(l.text, l.fontSize) + measure(" ", l.fontSize), r.x)
-                        << inches << " in: \"" << l.text << "\" runs into \"" << r.text << "\"";
+        for (int size = 0; size < 3; ++size) {
+            window->menuItem(sizes[size])->trigger();
+            for (const bool cursor : {false, true}) {
+                if (cursor) {
+                    window->clickPoint(1, 60);
+                    ASSERT_EQ(s.graph.CursorOn, 1);
+                } else {
+                    window->cursorsOff();
+                    ASSERT_EQ(s.graph.CursorOn, 0);
                 }
-        }
+                const std::string what = example + ", " + sizes[size] + (cursor ? ", cursor on" : ", cursor off");
+                SCOPED_TRACE(what);
+                const std::string shot = std::to_string(&c - cases) + "-" + std::to_string(size) + (cursor ? "c" : "");
 
-        s.config.PrinterOrientation = c.orientation;
-        s.config.IncludeTestSummaries = 0;
-        window->printGraph(c.blackWhite);
-        const auto files = pdf.files();
-        ASSERT_FALSE(files.empty());
-        EXPECT_TRUE(PdfPrinter::toPng(files.back(), 1, 150,
-                                      test::buildFolderFile("graph-printout-legend-" + std::to_string(&c - cases) + ".png")));
-        ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout with the cursor on, " + what);
+                // On the screen, the pane as it paints itself.
+                const auto screen = test::PrintoutFaults(test::RecordPainting(*window->legend()));
+                EXPECT_TRUE(screen.empty()) << test::LayoutReport("legend on the screen, " + what, screen);
+                window->legend()->grab().save(
+                    QString::fromStdString(test::buildFolderFile("graph-legend-" + shot + ".png")));
+
+                // Laid out for a legend on paper (a printer's 1200 dpi,
+                // portrait and landscape) and measured there: a label ends a
+                // blank short of the reading on its row, where the page check
+                // reads a label that just touches its reading as one text.
+                for (const double inches : {1.17, 1.7}) {
+                    QImage paper(1, 1, QImage::Format_RGB32);
+                    paper.setDotsPerMeterX(47244);
+                    paper.setDotsPerMeterY(47244);
+                    const PrintedLegend printed(QRectF(0, 0, inches * 1200, 5.65 * 1200), paper, window->font());
+                    const auto measure = [&printed](const std::string& t, int sz) { return printed.measure(t, sz); };
+                    const LegendDrawing d = DrawLegend(s, w(), printed.twipsWide(), 9615, 7230, measure);
+                    for (size_t a = 0; a < d.items.size(); ++a)
+                        for (size_t b = a + 1; b < d.items.size(); ++b) {
+                            const LegendItem &l = d.items[a], &r = d.items[b];
+                            if (l.kind != LegendItem::Text || r.kind != LegendItem::Text || l.y != r.y || l.x >= r.x)
+                                continue;
+                            // Where the letters are: blanks before or after a text show nothing.
+                            const std::string left = l.text.substr(0, l.text.find_last_not_of(' ') + 1);
+                            const std::string lead = r.text.substr(0, r.text.find_first_not_of(' '));
+                            EXPECT_LE(l.x + measure(left, l.fontSize) + measure(" ", l.fontSize),
+                                      r.x + measure(lead, r.fontSize))
+                                << inches << " in: \"" << l.text << "\" runs into \"" << r.text << "\"";
+                        }
+                }
+
+                s.config.PrinterOrientation = c.orientation;
+                s.config.IncludeTestSummaries = 0;
+                window->printGraph(c.blackWhite);
+                const auto files = pdf.files();
+                ASSERT_FALSE(files.empty());
+                if (size == 2 && cursor)
+                    EXPECT_TRUE(PdfPrinter::toPng(files.back(), 1, 150,
+                                                  test::buildFolderFile("graph-printout-legend-" + shot + ".png")));
+                ZL_EXPECT_PRINTOUT_CLEAN(pdf, "graph printout, " + what);
+            }
+        }
     }
 }
 

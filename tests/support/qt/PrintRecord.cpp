@@ -7,8 +7,10 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 
 namespace zl::test {
 
@@ -225,32 +227,24 @@ private:
     std::optional<QRectF> clip_;
 };
 
-// Pages as large as the printed job's, in twips.
-class RecordingPages : public PageDevice, public QPaintDevice {
+// A surface of twips that records what is painted on it.
+class RecordingSurface : public QPaintDevice {
 public:
-    RecordingPages(std::shared_ptr<PrintRecord> record, const PrintJob& printed)
-        : engine_(std::move(record)), width_(static_cast<int>(std::lround(printed.pageWidth()))),
-          height_(static_cast<int>(std::lround(printed.pageHeight()))), landscape_(printed.landscape())
+    RecordingSurface(std::shared_ptr<PrintRecord> record, int widthTwips, int heightTwips)
+        : engine_(std::move(record)), width_(widthTwips), height_(heightTwips)
     {
-        engine_.newPage(widthTwips(), heightTwips());
+        engine_.newPage(width_, height_);
     }
-    QPaintDevice& device() override { return *this; }
-    bool newPage() override
-    {
-        engine_.newPage(widthTwips(), heightTwips());
-        return true;
-    }
-    bool landscape() const override { return landscape_; }
     QPaintEngine* paintEngine() const override { return &engine_; }
 
 protected:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return widthTwips();
-        case PdmHeight: return heightTwips();
-        case PdmWidthMM: return widthTwips() * 254 / (kTwipsPerInch * 10);
-        case PdmHeightMM: return heightTwips() * 254 / (kTwipsPerInch * 10);
+        case PdmWidth: return width_;
+        case PdmHeight: return height_;
+        case PdmWidthMM: return width_ * 254 / (kTwipsPerInch * 10);
+        case PdmHeightMM: return height_ * 254 / (kTwipsPerInch * 10);
         case PdmNumColors: return 1 << 24;
         case PdmDepth: return 32;
         case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return kTwipsPerInch;
@@ -259,12 +253,31 @@ protected:
         default: return 0;
         }
     }
+    void nextPage() { engine_.newPage(width_, height_); }
 
 private:
-    int widthTwips() const { return width_; }
-    int heightTwips() const { return height_; }
     mutable RecordingEngine engine_;
     int width_, height_;
+};
+
+// Pages as large as the printed job's, in twips.
+class RecordingPages : public PageDevice, public RecordingSurface {
+public:
+    RecordingPages(std::shared_ptr<PrintRecord> record, const PrintJob& printed)
+        : RecordingSurface(std::move(record), static_cast<int>(std::lround(printed.pageWidth())),
+                           static_cast<int>(std::lround(printed.pageHeight()))),
+          landscape_(printed.landscape())
+    {
+    }
+    QPaintDevice& device() override { return *this; }
+    bool newPage() override
+    {
+        nextPage();
+        return true;
+    }
+    bool landscape() const override { return landscape_; }
+
+private:
     bool landscape_;
 };
 
@@ -343,6 +356,21 @@ private:
 };
 
 } // namespace
+
+PrintRecord RecordPainting(QWidget& widget)
+{
+    constexpr int kTwipsPerPixel = 15;
+    auto record = std::make_shared<PrintRecord>();
+    record->job = widget.objectName().isEmpty() ? std::string(widget.metaObject()->className())
+                                                : widget.objectName().toStdString();
+    {
+        RecordingSurface surface(record, widget.width() * kTwipsPerPixel, widget.height() * kTwipsPerPixel);
+        QPainter painter(&surface);
+        painter.scale(kTwipsPerPixel, kTwipsPerPixel);
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return *record;
+}
 
 std::unique_ptr<PrintJob> RecordingPrinter::startJob(const std::string& name, int orientation,
                                                      const std::string& documentName, std::string& error)

@@ -17,6 +17,8 @@
 
 #include "platform/QtPrinter.h"
 
+class QWidget;
+
 namespace zl::test {
 
 // Units are twips of the page.
@@ -45,6 +47,12 @@ struct PrintRecord {
     std::string job;   // the document name
     std::vector<PrintPage> pages;
 };
+
+// What `widget` paints, as one page the size of the widget in twips of a
+// screen of 15 twips a pixel (96 dots an inch): the printout check reads
+// it as it reads a page, so a text the widget draws across its own edge,
+// under its own lines or cut by its clip fails as it does on paper.
+PrintRecord RecordPainting(QWidget& widget);
 
 class RecordingPrinter : public QtPrinter {
 public:
