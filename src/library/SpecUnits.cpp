@@ -1,5 +1,6 @@
 #include "library/SpecUnits.h"
 
+#include "core/ConditionsQuantity.h"
 #include "core/PrefIndex.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
@@ -211,16 +212,22 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
     }
 
     if (Kind == 0) {
-        // Test conditions.
-        scaleItem(item(3, 1), f.pressure, tenths);
-        for (int i : {2, 8, 9})
-            temperatureItem(item(3, i), Direction, tenths);
-        const int source = CInt(Val(item(3, 0)));
-        if (source == 1 || source == 3 || source == 5 || source == 6)
-            temperatureItem(item(3, 3), Direction, tenths);
-        for (int i : {4, 5, 6})
-            scaleItem(item(3, i), f.foot, wideTenths);
-        scaleItem(item(3, 15), f.length, length);
+        // Test conditions: each item by what it holds in this test. A
+        // barometer in inches of mercury keeps two decimals, so that a
+        // round trip through millibars gives it back.
+        const NumberFormat pressure(Direction == 1 ? "###0.#" : "###0.00");
+        const int weatherKind = CInt(Val(item(kSpecConditions, kWeatherInputItem)));
+        const int runType = CInt(Val(item(kSpecConditions, kRunTypeItem)));
+        for (int i = 0; i <= kConditionsLastScreenItem; ++i) {
+            std::string& value = item(kSpecConditions, i);
+            switch (ConditionsItemQuantity(i, weatherKind, runType)) {
+            case ConditionsQuantity::Pressure: scaleItem(value, f.pressure, pressure); break;
+            case ConditionsQuantity::Temperature: temperatureItem(value, Direction, tenths); break;
+            case ConditionsQuantity::Feet: scaleItem(value, f.foot, wideTenths); break;
+            case ConditionsQuantity::Inches: scaleItem(value, f.length, length); break;
+            case ConditionsQuantity::None: break;
+            }
+        }
     }
 
     if (Kind == 0 || Kind == 3) {

@@ -56,6 +56,7 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
     EXPECT_EQ(item(6, 0), "3.000");
     EXPECT_EQ(item(2, 1), "4.000");
     EXPECT_EQ(item(2, 49), "ENGLISH");
+    EXPECT_EQ(item(3, 1), "29.92");   // a barometer keeps its hundredths
     EXPECT_EQ(item(3, 2), "59.");
     EXPECT_EQ(item(3, 4), "1000.");
 }
@@ -74,6 +75,9 @@ TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
     item(3, 0) = "5";
     ConvertSpecUnits(s, d, 1, 0, "x");
     EXPECT_EQ(item(3, 3), "26.7");
+    item(3, 0) = "7";   // no kind of the list: the screen names a dew point
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    EXPECT_EQ(item(3, 3), "-2.9");
 
     d.shown.clear();
     ConvertSpecUnits(s, d, 0, 1, "x");   // engine only, no notice
