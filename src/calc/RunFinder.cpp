@@ -15,6 +15,7 @@
 #include "calc/LogBookSlots.h"
 #include "calc/SpeedChannels.h"
 #include "calc/SplitTest.h"
+#include "core/ConditionsQuantity.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -347,7 +348,7 @@ bool Search::dragBranch()
     in.mode = mode;
     in.channel = channel_;
     in.minRunSeconds = DragMinRunSeconds(s_.prefs.Pref[kPrefMinimumEt]);
-    DragLengthFactors(specValue(3, 8), in.lengthFactorG, in.lengthFactorH);
+    DragLengthFactors(specValue(kSpecConditions, kTrackLengthItem), in.lengthFactorG, in.lengthFactorH);
     // The vehicle's speed ratio and speed check are not known for the tests
     // of this program: the launch offset takes its default.
     in.mphPerRpm = 0;

@@ -7,6 +7,7 @@
 #include "calc/LogBookSlots.h"
 #include "calc/MakeOutput.h"
 #include "calc/SpeedChannels.h"
+#include "core/ConditionsQuantity.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -242,7 +243,7 @@ void MatchTimeSlip(ProgramState& s, Dialogs& dialogs, int runNumber, const TimeS
                         "Correction Factor based on ET (and possibly 60 ft time) can not be accurately determined.");
         return;
     }
-    const double L = Val(cond(8));
+    const double L = Val(cond(kTrackLengthItem));   // feet, in either units
     if (L != 1320 && L != 660) return;
     if (method == 1 && Val(cond(10)) <= 0) {
         dialogs.message("E.T. in Track Conds is blank, so the program can not try correct the recorded Zephlog data "

@@ -1,5 +1,6 @@
 #include "library/SpecUnits.h"
 
+#include "core/ConditionsQuantity.h"
 #include "core/PrefIndex.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
@@ -93,7 +94,18 @@ public:
         const int shown = point == std::string::npos ? 0 : static_cast<int>(pattern_.size() - point - 1);
         if (wanted <= shown)
             return text;
+        // The fewest decimals that keep the value to a millionth of itself:
+        // 29.92 inHg through millibars and back comes out 29.91999 and is
+        // written 29.92 again, while 7.585298 kg x m^2 keeps its digits.
         const std::string point0 = point == std::string::npos ? "." : "";
+        const double close = std::fabs(value) * 1e-6;
+        if (std::fabs(Val(text) - value) <= close)
+            return text;
+        for (int d = shown + 1; d < wanted; ++d) {
+            std::string shorter = Format(value, pattern_ + point0 + std::string(static_cast<size_t>(d - shown), '#'));
+            if (std::fabs(Val(shorter) - value) <= close)
+                return shorter;
+        }
         return Format(value, pattern_ + point0 + std::string(static_cast<size_t>(wanted - shown), '#'));
     }
 
@@ -265,21 +277,25 @@ void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind
     }
 
     if (Kind == 0) {
-        // Test conditions: the weather the results are corrected for, the
-        // tire radius of a chassis dyno's ratio, and item 8, which a drag
-        // race reads as its track length (1320 or 660 feet) and which must
-        // read so again once converted back.
-        scaleItem(item(3, 1), f.pressure, calcTenths);
-        for (int i : {2, 8})
-            temperatureItem(item(3, i), Direction, calcTenths);
-        temperatureItem(item(3, 9), Direction, tenths);
-        const int source = CInt(Val(item(3, 0)));
-        if (source == 1 || source == 3 || source == 5 || source == 6)
-            temperatureItem(item(3, 3), Direction, calcTenths);
-        scaleItem(item(3, 4), f.foot, calcWideTenths);
-        for (int i : {5, 6})
-            scaleItem(item(3, i), f.foot, wideTenths);
-        scaleItem(item(3, 15), f.length, calcLength);
+        // Test conditions: each item by what it holds in this test. The
+        // weather the results are corrected for, the elevation and the tire
+        // radius of a chassis dyno's ratio keep the digits the calculation
+        // needs, so a round trip gives them back too.
+        const int weatherKind = CInt(Val(item(kSpecConditions, kWeatherInputItem)));
+        const int runType = CInt(Val(item(kSpecConditions, kRunTypeItem)));
+        for (int i = 0; i <= kConditionsLastScreenItem; ++i) {
+            std::string& value = item(kSpecConditions, i);
+            const bool calculated = i == 1 || i == 2 || i == 3 || i == 4 || i == 15;
+            switch (ConditionsItemQuantity(i, weatherKind, runType)) {
+            case ConditionsQuantity::Pressure: scaleItem(value, f.pressure, calculated ? calcTenths : tenths); break;
+            case ConditionsQuantity::Temperature:
+                temperatureItem(value, Direction, calculated ? calcTenths : tenths);
+                break;
+            case ConditionsQuantity::Feet: scaleItem(value, f.foot, calculated ? calcWideTenths : wideTenths); break;
+            case ConditionsQuantity::Inches: scaleItem(value, f.length, calculated ? calcLength : length); break;
+            case ConditionsQuantity::None: break;
+            }
+        }
     }
 
     if (Kind == 0 || Kind == 3) {

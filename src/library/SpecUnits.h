@@ -18,9 +18,9 @@ class Dialogs;
 // (engine item 49) says the other system. Each number is written with its
 // pattern; one the calculation reads (the dyno's sizes, weights and
 // inertia, the engine's inertia inputs, the weather, the tire radius, the
-// track length, the torque sensor's range and corrections) keeps at least
-// seven significant digits, so that the converted test gives the results
-// it gave before.
+// torque sensor's range and corrections) keeps its value to a millionth,
+// so that the converted test gives the results it gave before. A drag
+// race's track length stays in feet.
 void ConvertSpecUnits(ProgramState& s, Dialogs& dialogs, int Direction, int Kind, const std::string& FileName);
 
 // The current test follows a switch of the program's units (the
@@ -33,7 +33,7 @@ void SwitchCurrentTestUnits(ProgramState& s, Dialogs& dialogs, bool toMetric, bo
 
 // A length item the calculation reads (bore, stroke) as the conversion
 // writes it: inches to millimetres (direction 1) or back (direction 0), in
-// the conversion's length pattern with seven significant digits kept; a
+// the conversion's length pattern, kept to a millionth of its value; a
 // blank item stays as it is.
 std::string ConvertedLength(const std::string& text, int direction);
 

@@ -1,6 +1,7 @@
 #include "specs/HelpFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/ConditionsQuantity.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
@@ -96,8 +97,7 @@ std::vector<HelpRecord> ReadScreenHelp(const ProgramState& s, int section, std::
 
 void UseRunTypeRecords(std::vector<HelpRecord>& records, int runType)
 {
-    constexpr int kDragRace = 0;
-    if (runType != kDragRace)
+    if (runType != kRunTypeDragRace)
         return;
     struct Item {
         int item;
@@ -105,7 +105,7 @@ void UseRunTypeRecords(std::vector<HelpRecord>& records, int runType)
         float max, min;
     };
     static const Item kDrag[] = {
-        {8, "Track Length, Feet",
+        {kTrackLengthItem, "Track Length, Feet",
          "Length of the drag race in feet: 1320 for a quarter mile, 660 for an eighth mile.  The E.T. is matched for "
          "these two lengths.",
          5280, 0},

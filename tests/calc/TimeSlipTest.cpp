@@ -6,6 +6,7 @@
 #include "calc/LapFile.h"
 #include "calc/LogBookSlots.h"
 #include "calc/TimeSlip.h"
+#include "library/SpecUnits.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -63,6 +64,19 @@ TEST_F(Slip, OtherTrackLengthsDoNothing)
     MatchTimeSlip(s, dialogs, 1, windows);
     EXPECT_EQ(reports, 0);
     EXPECT_FALSE(Exists("run1.cfg"));
+}
+
+TEST_F(Slip, DragRaceOpenedInMetricIsStillMatched)
+{
+    dialogs.autoOk = true;   // the notice of the conversion
+    spec(3, 7) = "0";        // a drag race
+    ConvertSpecUnits(s, dialogs, 1, 0, "run1.cfg");
+    EXPECT_EQ(spec(3, 8), "1320");
+    dialogs.answer(MsgAnswer::No);
+    MatchTimeSlip(s, dialogs, 1, windows);
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].title, "Keep Correction Determined by Zephlog ?");
 }
 
 TEST_F(Slip, BlankEtIsReportedAndNothingIsSaved)

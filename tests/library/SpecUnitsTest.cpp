@@ -59,6 +59,7 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
     EXPECT_EQ(item(6, 0), "3.000");
     EXPECT_EQ(item(2, 1), "4.000");
     EXPECT_EQ(item(2, 49), "ENGLISH");
+    EXPECT_EQ(item(3, 1), "29.92");   // a barometer keeps its hundredths
     EXPECT_EQ(item(3, 2), "59.");
     EXPECT_EQ(item(3, 4), "1000.");
 }
@@ -77,6 +78,9 @@ TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
     item(3, 0) = "5";
     ConvertSpecUnits(s, d, 1, 0, "x");
     EXPECT_EQ(item(3, 3), "26.66667");
+    item(3, 0) = "7";   // no kind of the list: the screen names a dew point
+    ConvertSpecUnits(s, d, 1, 0, "x");
+    EXPECT_EQ(item(3, 3), "-2.96296");
 
     d.shown.clear();
     ConvertSpecUnits(s, d, 0, 1, "x");   // engine only, no notice
@@ -100,12 +104,12 @@ TEST_F(SpecUnitsTest, DynoTorqueAndThermocoupleCorrections)
 
     s.channels.ChannelType[4] = "DynoTq0-5 = 0-500 ft-lb (corr: 7.375)";
     ConvertSpecUnits(s, d, 0, 0, "x");
-    EXPECT_EQ(s.channels.ChannelType[4], "DynoTq0-5 = 0.-368.75 ft-lb (corr: 5.439063)");
+    EXPECT_EQ(s.channels.ChannelType[4], "DynoTq0-5 = 0.-368.75 ft-lb (corr: 5.43906)");
 }
 
 // The numbers the torque and power calculation reads (the dyno's sizes,
 // weights and inertia, the engine's inertia inputs, the weather, the tire
-// radius, the torque sensor's range) keep seven significant digits through
+// radius, the torque sensor's range) keep their value to a millionth through
 // a conversion, so that the converted test is the same dyno: 180 lb x ft^2
 // became 7.59 kg x m^2 (0.06 % more inertia, other peaks). Numbers only
 // shown keep their patterns.
@@ -134,15 +138,15 @@ TEST_F(SpecUnitsTest, NumbersTheCalculationReadsKeepTheirDigits)
         item(c.section, c.item) = c.english;
         ConvertSpecUnits(s, d, 1, 0, "x");
         const std::string& text = item(c.section, c.item);
-        EXPECT_NEAR(Val(text), c.metric, std::fabs(c.metric) * 5e-7) << c.section << "," << c.item << " " << text;
+        EXPECT_NEAR(Val(text), c.metric, std::fabs(c.metric) * 1e-6) << c.section << "," << c.item << " " << text;
     }
     item(6, 51) = "180";
     ConvertSpecUnits(s, d, 1, 0, "x");
-    EXPECT_EQ(item(6, 51), "7.585298");
+    EXPECT_EQ(item(6, 51), "7.5853");
 
     s.channels.ChannelType[2] = "DynoTq0-5 = 0-50 ft-lb";
     ConvertSpecUnits(s, d, 1, 0, "x");
-    EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-67.79661 ft-lb");
+    EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-67.7966 ft-lb");
 
     // Shown only: the patterns of the conversion.
     item(4, 0) = "3201";        // vehicle weight

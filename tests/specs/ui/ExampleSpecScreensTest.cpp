@@ -24,10 +24,6 @@
 namespace zl {
 namespace {
 
-const char* const kExamples[] = {"1 Inertia Dyno - 3 Pulls",           "2 Inertia Dyno with Clutch",
-                                 "3 Absorber Dyno - Steps and Sweep",  "4 Chassis Dyno - Through the Gears",
-                                 "5 Drag Race - Trans-Brake",          "6 Road Course - GPS and Beacon"};
-
 using MakeScreen = std::function<std::unique_ptr<SpecScreen>(ProgramState&, Services&)>;
 
 template <class Screen> MakeScreen maker()
@@ -89,7 +85,7 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
         {"frmTestOptions", maker<frmTestOptions>()},
         {"frmIDyno", maker<frmIDyno>()},
     };
-    for (const char* name : kExamples) {
+    for (const char* name : test::kShippedExamples) {
         test::ShippedExample ex(name);
         ASSERT_TRUE(ex.opened) << name;
         const std::string cfg = ex.s.test.CurrentTestPath;

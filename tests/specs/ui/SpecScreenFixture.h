@@ -70,6 +70,12 @@ struct OpenedSpecScreen : SpecScreenFolder {
     void type(int item, const QString& text) { typeInto(*w, item, text); }
 };
 
+// The shipped examples, by name.
+inline const char* const kShippedExamples[] = {
+    "1 Inertia Dyno - 3 Pulls",          "2 Inertia Dyno with Clutch",
+    "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
+    "5 Drag Race - Trans-Brake",         "6 Road Course - GPS and Beacon"};
+
 // A shipped example opened as the current test in a fresh program folder
 // (the dyno edition), as a person opens it from the File menu.
 struct ShippedExample {
