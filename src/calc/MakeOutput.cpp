@@ -292,8 +292,12 @@ WeatherFill checkWeather(ProgramState& s, Dialogs& d, const WeatherAverages& a)
     if (stationOff) {
         if (s.dat.LoggerFamily == 3) fill.channelsOff = {15, 16, 13};
         else fill.channelsOff = {12, 13, 14};
-        fill.slots = {{L.slot(3, 0), "0"}, {L.slot(3, 1), "29"}, {L.slot(3, 2), "70"}, {L.slot(3, 3), "45"},
-                      {L.slot(1, 1), "0"}};
+        // Typical weather, 29 inHg, 70 deg F and 45 % humidity, in the
+        // units the test is kept in.
+        const std::string barometer = metric ? Format(29 * 33.86388, "###0.#") : "29";
+        const std::string temperature = metric ? Format((70 - 32) * 5.0 / 9, "###0.#") : "70";
+        fill.slots = {{L.slot(3, 0), "0"}, {L.slot(3, 1), barometer}, {L.slot(3, 2), temperature},
+                      {L.slot(3, 3), "45"}, {L.slot(1, 1), "0"}};
     } else {
         fill.slots = {{L.slot(3, 0), " 6"},
                       {L.slot(3, 1), Format(a.barometer, "##0.##")},

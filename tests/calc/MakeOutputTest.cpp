@@ -619,25 +619,43 @@ TEST_F(WeatherStationFixture, FailedSaveOfTheReadingsKeepsTheTestUnsaved)
     EXPECT_EQ(s.test.TestChanged, 1);
 }
 
+// The typical weather put in for a station turned off is in the units the
+// program keeps the test in: 29 inHg is 982.1 mbar, 70 deg F 21.1 deg C.
 TEST_F(WeatherStationFixture, ImplausibleWeatherCanTurnTheStationOff)
 {
-    dialogs.autoOk = true;   // the messages are expected
-    WriteStationTest(3244, 3200, 438);   // humidity far above 130 %
-    dialogs.answer(MsgAnswer::Yes);
-    Summary();
-    const auto texts = dialogs.texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(dialogs.shown[0].title, "Weather Readings Look Incorrect");
-    EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(texts[1].rfind("The weather readings in the Test Conditions screen have been filled in with typical", 0), 0u);
-    EXPECT_EQ(texts[2].rfind("If this is a recent test from your Nimbulus II", 0), 0u);
-    EXPECT_EQ(Spec(s, 3, 0), "0");
-    EXPECT_EQ(Spec(s, 3, 1), "29");
-    EXPECT_EQ(Spec(s, 3, 2), "70");
-    EXPECT_EQ(Spec(s, 3, 3), "45");
-    EXPECT_EQ(Spec(s, 1, 1), "0");
-    for (int c : {12, 13, 14}) EXPECT_EQ(s.channels.ChannelInUse[static_cast<size_t>(c)], 0) << c;
-    EXPECT_EQ(SavedSpec(3, 1), "29");
+    struct Case {
+        int metric;
+        const char* barometer;
+        const char* temperature;
+    };
+    for (const Case c : {Case{0, "29", "70"}, Case{1, "982.1", "21.1"}}) {
+        SCOPED_TRACE(c.metric);
+        dialogs.shown.clear();
+        dialogs.autoOk = true;   // the messages are expected
+        WriteStationTest(3244, 3200, 438);   // humidity far above 130 %
+        s.prefs.Pref[kPrefMetric] = c.metric;
+        dialogs.answer(MsgAnswer::Yes);
+        Summary();
+        // In metric units the English test's conversion, and its save, are told too.
+        std::erase_if(dialogs.shown, [](const auto& m) {
+            return m.text.rfind("This File:", 0) == 0 || m.text.rfind("This test was saved with its numbers", 0) == 0;
+        });
+        const auto texts = dialogs.texts();
+        ASSERT_EQ(texts.size(), 3u) << texts.back();
+        EXPECT_EQ(dialogs.shown[0].title, "Weather Readings Look Incorrect");
+        EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(texts[1].rfind("The weather readings in the Test Conditions screen have been filled in with typical", 0), 0u);
+        EXPECT_EQ(texts[2].rfind("If this is a recent test from your Nimbulus II", 0), 0u);
+        EXPECT_EQ(Spec(s, 3, 0), "0");
+        EXPECT_EQ(Spec(s, 3, 1), c.barometer);
+        EXPECT_EQ(Spec(s, 3, 2), c.temperature);
+        EXPECT_EQ(Spec(s, 3, 3), "45");
+        EXPECT_EQ(Spec(s, 1, 1), "0");
+        for (int ch : {12, 13, 14}) EXPECT_EQ(s.channels.ChannelInUse[static_cast<size_t>(ch)], 0) << ch;
+        s.prefs.Pref[kPrefMetric] = 0;
+        if (c.metric == 0)
+            EXPECT_EQ(SavedSpec(3, 1), c.barometer);
+    }
 }
 
 } // namespace
