@@ -634,7 +634,7 @@ TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceAndNothingMoreIsSaid)
         const char* said;
         std::function<void(const std::string&)> put;
     } cases[] = {
-        {".LAP", "Is a folder", [](const std::string& f) { fs::remove(f); fs::create_directory(f); }},
+        {".LAP", "Is a directory", [](const std::string& f) { fs::remove(f); fs::create_directory(f); }},
         {".DAT", "Not Found", [](const std::string& f) { fs::remove(f); }},
     };
     dialogs.autoOk = true;
