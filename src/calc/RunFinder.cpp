@@ -584,6 +584,11 @@ RunFinderResult Search::run()
         return result;
     }
     const std::string datPath = NativeTestFile(s_, s_.test.CurrentTestPath, ".DAT");
+    // No lap file is derived from a recording that is not there.
+    if (DataFileMissing(s_, datPath)) {
+        ReportDataFileFault(s_, d_, DataFileMissingText(datPath));
+        return result;
+    }
     ReadDatHeader(s_, d_, datPath);
     // Runs are never found in (nor a lap file written for) a recording that
     // did not read whole: its fault is said once.

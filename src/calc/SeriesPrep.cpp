@@ -273,7 +273,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             if (std::filesystem::is_directory(path, ec))
                 ReadDatHeader(s, d, path);   // says it is not a file
             else
-                ReportDataFileFault(s, d, "File:\r\n\r\n    " + ShownPath(path) + "\r\n\r\nNot Found.  Results not available.");
+                ReportDataFileFault(s, d, DataFileMissingText(path));
             return refuse(w);
         }
         if (std::string(ext) == "LAP") {

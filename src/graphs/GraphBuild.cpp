@@ -314,6 +314,7 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     int o = 0;
     PreviousPoint prev;
     bool errorShown = false;
+    const unsigned refusalsBefore = s.dat.FaultRefusals;
     std::string lastTitle;
 
     for (int i = 0; i < rows && g.GraphLineCount < expected; ++i) {
@@ -401,8 +402,10 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     PadShortLines(s, w);
     if (cfg.NoMultipliers == 0) ApplyDataMultipliers(s, w);
     if (o == 0) {
-        dialogs.message("Because there was a problem with one or more of the tests you requested, no test data could "
-                        "be graphed.  Data currently on the graph screen is meaningless.");
+        // A test refused for a fault of its files was named already.
+        if (s.dat.FaultRefusals == refusalsBefore)
+            dialogs.message("Because there was a problem with one or more of the tests you requested, no test data could "
+                            "be graphed.  Data currently on the graph screen is meaningless.");
         o = 1;
     }
     w.data.resize(o, w.data.pointCount());

@@ -221,6 +221,7 @@ bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view 
 
 void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text)
 {
+    ++s.dat.FaultRefusals;
     if (!s.dat.FaultsReported.insert(text).second)
         return;
     dialogs.message(text, MsgButtons::OK, MsgIcon::None, {});
@@ -228,6 +229,7 @@ void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& t
 
 void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& consequence)
 {
+    ++s.dat.FaultRefusals;
     s.dat.FaultsReported.insert(text);
     dialogs.message(consequence.empty() ? text : text + "\r\r" + consequence, MsgButtons::OK, MsgIcon::Exclamation, {});
 }
@@ -265,6 +267,16 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
         return;
     }
     ReadDatHeaderFromBytes(s, dialogs, bytes, path);
+}
+
+std::string DataFileMissingText(const std::string& path)
+{
+    return "File:\r\n\r\n    " + ShownPath(path) + "\r\n\r\nNot Found.  Results not available.";
+}
+
+bool DataFileMissing(ProgramState& s, const std::string& path)
+{
+    return HeldDataFileAt(s, path) == nullptr && LookAtFile(path, kDataFileLimit).missing();
 }
 
 std::string LapFileUnreadText(const std::string& path, const FileLook& look)

@@ -60,6 +60,12 @@ void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text
 // spare.
 constexpr int64_t kLapFileLimit = int64_t{8} << 20;
 
+// The message for the data file `path` that is not there.
+std::string DataFileMissingText(const std::string& path);
+
+// True when the data file `path` is neither held open nor anything on disk.
+bool DataFileMissing(ProgramState& s, const std::string& path);
+
 // The message for a test's lap file that could not be read: "Lap File not
 // found for:" and the path when it is missing; otherwise FileProblemText
 // (the file is there, and is left as it is).

@@ -699,6 +699,29 @@ bool testFilesExist(const ProgramState& s, const std::string& target)
     return false;
 }
 
+// What keeps the user's own tests folder `folder` (My-Tests) from taking an
+// example's copy: the path in the way and why, or an empty reason.
+std::pair<std::string, std::string> ownTestsFolderFault(const std::string& folder)
+{
+    const std::string parent = fs::path(folder).parent_path().string();
+    std::error_code ec;
+    const fs::file_status there = fs::status(folder, ec);
+    if (fs::exists(there)) {
+        if (!fs::is_directory(there))
+            return {folder, "is there, but is not a folder."};
+        if (isReadOnlyFolder(folder))
+            return {folder, "is a read-only folder."};
+        return {};
+    }
+    if (fs::is_symlink(fs::symlink_status(folder, ec)))
+        return {folder, "is a link to nothing."};
+    if (!fs::is_directory(parent, ec))
+        return {parent, "is not a folder, so My-Tests can not be made in it."};
+    if (isReadOnlyFolder(parent))
+        return {parent, "is a read-only folder, so My-Tests can not be made in it."};
+    return {};
+}
+
 bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, FailureReport& report,
                     const std::string& sourceTest, const std::string& target, bool withRaw)
 {
@@ -914,8 +937,6 @@ bool redirectExample(ProgramState& s, std::string& target, std::string& exampleS
     if (!isExampleSpecFile(target))
         return false;
     const PathParts p = SplitPath(target);
-    std::error_code ec;
-    fs::create_directories(s.path("\\zlgdata\\My-Tests"), ec);
     const std::string parent = SplitPath(p.Folder).Folder;
     exampleSource = target;
     target = NativePathIn(s, NativePathIn(s, parent, "My-Tests"), p.FileName);
@@ -1097,6 +1118,17 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
         return r.finish(false);
     }
 
+    // Where the example's copy can not be made, nothing is tried: one
+    // message names what is in the way.
+    if (redirected) {
+        if (const auto [inTheWay, why] = ownTestsFolderFault(fs::path(target).parent_path().string()); !why.empty()) {
+            message(d, "The example test has not been saved, because it could not be saved among your own tests:"
+                       "\r\r    " + ShownPath(inTheWay) + "\r\r" + why + "  Nothing has been saved.");
+            return r.finish(false);
+        }
+        std::error_code ec;
+        fs::create_directories(fs::path(target).parent_path(), ec);
+    }
     FailureReport report(d, r.externalOp());
     if (!writeSpecFileTo(r, target, redirected, keepBackup, report))
         return r.finish(false);
@@ -1420,26 +1452,9 @@ bool ownCopyMayBeMade(const ProgramState& s, Dialogs& dialogs, const LibraryWind
 {
     const std::string copy = ownCopyOfExample(s, testPath);
     const std::string folder = fs::path(copy).parent_path().string();
-    const std::string parent = fs::path(folder).parent_path().string();
+    auto [inTheWay, why] = ownTestsFolderFault(folder);
     std::error_code ec;
-    const fs::file_status there = fs::status(folder, ec);
-    std::string inTheWay = folder;
-    std::string why;
-    if (fs::exists(there)) {
-        if (!fs::is_directory(there))
-            why = "is there, but is not a folder.";
-        else if (isReadOnlyFolder(folder))
-            why = "is a read-only folder.";
-    } else if (fs::is_symlink(fs::symlink_status(folder, ec))) {
-        why = "is a link to nothing.";
-    } else if (!fs::is_directory(parent, ec)) {
-        inTheWay = parent;
-        why = "is not a folder, so My-Tests can not be made in it.";
-    } else if (isReadOnlyFolder(parent)) {
-        inTheWay = parent;
-        why = "is a read-only folder, so My-Tests can not be made in it.";
-    }
-    if (why.empty() && fs::is_directory(there) && !windows.showSaveDialog && testFilesExist(s, copy)) {
+    if (why.empty() && fs::is_directory(folder, ec) && !windows.showSaveDialog && testFilesExist(s, copy)) {
         // Without the Save dialog to choose another name, a test of that
         // name in My-Tests is in the way (the example never replaces it).
         inTheWay = copy;

@@ -584,6 +584,9 @@ TEST(GraphPlacementRules, ScreensOfTwoSizes)
 #include "core/PrefIndex.h"
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
+#include "core/ShownPath.h"
+#include "library/PathHelpers.h"
+#include <functional>
 
 namespace {
 
@@ -675,6 +678,44 @@ TEST_F(BuildFixture, NothingPickedAndAMissingTest)
     EXPECT_EQ(s.history.HistPicked[2], 0);
     EXPECT_EQ(s.graph.GraphLineCount, 1);
     EXPECT_EQ(s.graph.GraphLineCaption[0].substr(s.graph.GraphLineCaption[0].size() - 3), "All");
+}
+
+// A test whose data or lap file its reader refuses names that file once;
+// the graph adds no generic "no test data could be graphed" after it, nor
+// when the fault was said before.
+TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceAndNothingMoreIsSaid)
+{
+    const std::string test = NativePath(s, s.report.GraphTestPath);
+    const std::string base = test.substr(0, test.size() - 4);
+    const struct {
+        const char* file;
+        const char* said;
+        std::function<void(const std::string&)> put;
+    } cases[] = {
+        {".LAP", "Is a directory", [](const std::string& f) { fs::remove(f); fs::create_directory(f); }},
+        {".DAT", "Not Found", [](const std::string& f) { fs::remove(f); }},
+    };
+    dialogs.autoOk = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = base + c.file;
+        const std::string kept = path + ".kept";
+        fs::rename(path, kept);
+        fs::copy_file(kept, path);
+        c.put(path);
+        for (int time = 0; time < 2; ++time) {
+            dialogs.shown.clear();
+            BuildGraph(s, dialogs, w, {});
+            const auto texts = dialogs.texts();
+            ASSERT_EQ(texts.size(), time == 0 ? 1u : 0u) << ::testing::PrintToString(texts);
+            if (time == 0) {
+                EXPECT_NE(texts[0].find(ShownPath(path)), std::string::npos) << texts[0];
+                EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
+            }
+        }
+        fs::remove_all(path);
+        fs::rename(kept, path);
+    }
 }
 
 } // namespace

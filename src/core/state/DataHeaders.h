@@ -23,6 +23,9 @@ struct DataHeaders {
     // The faults of the current test's files already reported (each message
     // once until a test is opened again).
     std::set<std::string> FaultsReported;
+    // Counts every refusal for such a fault, said now or before: a command
+    // whose steps were refused by name says no generic message after them.
+    unsigned FaultRefusals = 0;
 };
 
 } // namespace zl

@@ -144,12 +144,18 @@ TEST(Commands, GraphWindowClosedWhileItsActivationAsksIsDeletedAfterIt)
     ASSERT_TRUE(graph);
     c.main->activateWindow();
     Commands::settle();
-    // The test's data is gone: the new build says so.
+    // The test's data is gone: the new build names it (the main screen may
+    // have named it first; the graph's build is asked to name it again).
     fs::rename(c.t.cfg.substr(0, c.t.cfg.size() - 4) + ".DAT", c.t.cfg + ".gone");
     c.t.fake.dialogs.autoOk = true;
     int asked = 0;
     c.t.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
-        if (d.text.find("no test data could") == std::string::npos || asked++ || !graph) return;
+        if (d.text.find("Not Found") == std::string::npos || !graph) return;
+        if (!c.t.s.steps.commandRuns(graph.data())) {
+            c.t.s.dat.FaultsReported.clear();
+            return;
+        }
+        if (asked++) return;
         EXPECT_TRUE(c.t.s.steps.commandRuns(graph.data())) << "the activation is no command of the graph window";
         graph->close();
         Commands::settle();

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, RedetermineOnAnExample,
 // A command that rewrites the files of the current test, as the user gives
 // it: through its menu item, or as the program calls it once its window
 // has been left.
-enum class Command { Redetermine, Trim, NoiseSpikes, RpmRescale, SplitOffer };
+enum class Command { Redetermine, Trim, NoiseSpikes, RpmRescale, SplitOffer, Save, SaveAs };
 
 const char* CommandName(Command c)
 {
@@ -219,6 +219,8 @@ const char* CommandName(Command c)
     case Command::NoiseSpikes: return "Edit Out 'Noise' Spikes";
     case Command::RpmRescale: return "the RPM rescale of a saved calibration";
     case Command::SplitOffer: return "the offer to break up the test";
+    case Command::Save: return "a save under its own name";
+    case Command::SaveAs: return "Save As under a new name";
     }
     return "";
 }
@@ -238,6 +240,22 @@ void Give(Command c, ProgramState& s, Dialogs& dialogs, frmMain& w)
         RescaleRecordedRpm(s, dialogs);
         break;
     case Command::SplitOffer: OfferSplitTest(s, dialogs, 3, {}); break;
+    case Command::Save:
+        // Under its own name, as a window left with changes saves it.
+        s.test.TestChanged = 1;
+        s.files.SpecFileKind = 0;
+        s.files.SaveMode = 2;
+        SaveFile(s, dialogs, w.libraryWindows());
+        break;
+    case Command::SaveAs: {
+        // The name the Save window gives, beside the test.
+        const PathParts p = SplitPath(NativePath(s, s.test.CurrentTestPath));
+        s.files.SpecFileKind = 0;
+        s.files.SaveMode = 3;
+        s.files.WorkFilePath = p.Folder + "/Pulls Again.cfg";
+        SaveFile(s, dialogs, w.libraryWindows());
+        break;
+    }
     }
     QApplication::processEvents();
     // A window the command opened (the section's graph) is left.
@@ -355,6 +373,7 @@ enum class InTheWay {
     UnreadableLapFile,  // a lap file whose bytes can not be read
     MyTestsIsAFile,     // an example: "My-Tests" is a file
     LibraryReadOnly,    // an example: no "My-Tests" yet, and the library folder read-only
+    MissingDataFile,    // the data file is not there
 };
 
 struct CommandCase {
@@ -365,7 +384,8 @@ struct CommandCase {
 void PrintTo(const CommandCase& c, std::ostream* os)
 {
     static const char* const kStates[] = {"a read-only data file", "a read-only folder", "an unreadable lap file",
-                                          "an example, My-Tests a file", "an example, a read-only library"};
+                                          "an example, My-Tests a file", "an example, a read-only library",
+                                          "a missing data file"};
     *os << CommandName(c.command) << ", " << kStates[static_cast<int>(c.state)];
 }
 
@@ -385,11 +405,15 @@ std::pair<std::string, std::string> Put(InTheWay state, const std::string& base,
     case InTheWay::MyTestsIsAFile:
         fs::remove_all(own);
         test::writeFile(own, "not a folder");
-        return {own, "example test has not been changed"};
+        return {own, "example test has not been"};
     case InTheWay::LibraryReadOnly:
         fs::remove_all(own);
         ::chmod(library.c_str(), 0555);
-        return {library, "example test has not been changed"};
+        return {library, "example test has not been"};
+    case InTheWay::MissingDataFile:
+        // Named as the test names it: its extension spelled as the program does.
+        fs::remove(base + ".dat");
+        return {base + ".", "Not Found"};
     }
     return {};
 }
@@ -423,7 +447,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{Command::RpmRescale, InTheWay::MyTestsIsAFile},
                       CommandCase{Command::SplitOffer, InTheWay::ReadOnlyDataFile},
                       CommandCase{Command::SplitOffer, InTheWay::ReadOnlyFolder},
-                      CommandCase{Command::SplitOffer, InTheWay::UnreadableLapFile}));
+                      CommandCase{Command::SplitOffer, InTheWay::UnreadableLapFile},
+                      CommandCase{Command::Redetermine, InTheWay::MissingDataFile},
+                      CommandCase{Command::Save, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::Save, InTheWay::LibraryReadOnly},
+                      CommandCase{Command::SaveAs, InTheWay::MyTestsIsAFile},
+                      CommandCase{Command::SaveAs, InTheWay::LibraryReadOnly}));
 
 // An example the user has marked read-only, its lap file or its folder, or
 // one that ships without a lap file: finding its runs again is not held
