@@ -1,13 +1,17 @@
 // Where a window opened by another one first shows.
 #pragma once
 
+#include <vector>
+
 class QWidget;
 
 namespace zl {
 
-// A strip of buttons that serves a window as its tool bar says so with this
-// property set to true: windows it opens keep clear of it as of a QToolBar.
-inline constexpr const char* kToolBarProperty = "toolBar";
+// The tool bars of `window` on the screen: its QToolBars, and each strip of
+// buttons that serves it as one (a row of buttons under the menu bar: a
+// panel across the top of its working area, no taller than a row of
+// buttons, holding buttons). Windows it opens keep clear of them.
+std::vector<const QWidget*> ToolBarsOf(const QWidget& window);
 
 // Puts `window` (a window of its own, not yet shown) over `area`, a part of
 // its owner's window (a graph's plot): its top left a little inside the
@@ -25,8 +29,12 @@ void PlaceOverArea(QWidget& window, const QWidget& area);
 // window as large as its owner, or nearly, takes the owner's place and
 // stays where it is; pop-ups and tool tips are left alone.
 // `openedFrom`: the window whose command shows it, where the application
-// knows one; else the active window counts.
-void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom = nullptr);
+// knows one; else the active window counts. `opening`: windows the running
+// command has shown and that are not yet active (being opened, their own
+// placement done): a window shown meanwhile (a message of a window's first
+// opening, asked while its opener is still the active window) keeps clear
+// of their menus as well, and counts the last of them as its opener.
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom = nullptr, const std::vector<QWidget*>& opening = {});
 
 // The window `window` was opened from, as its first showing started: the
 // window whose command showed it, or the window the user worked in then
