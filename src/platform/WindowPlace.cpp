@@ -120,7 +120,7 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     // A window of its own (no parent, or one not on the screen) is placed
     // by the window it was opened from.
     if (!owner || !owner->isVisible())
-        owner = from;
+        owner = from ? from : opened;
     if (!owner || owner == &window || !owner->isVisible())
         return;
     const QSize size = window.frameGeometry().size().expandedTo(window.size());
