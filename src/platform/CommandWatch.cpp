@@ -174,7 +174,10 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         for (const Opening& o : opening_)
             if (o.command == command && o.window != w)
                 opening.push_back(o.window.data());
-        PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening);
+        // A window the window system shows again (unminimized) keeps its
+        // opener; one the program shows again is opened anew.
+        if (!e->spontaneous())
+            PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening);
         if (w->isWindow()) {
             ++windowsShown_;
             const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });

@@ -101,13 +101,12 @@ void PlaceOverArea(QWidget& window, const QWidget& area)
 
 void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QWidget*>& opening)
 {
-    if (!window.isWindow() || window.property(kPlacedProperty).toBool())
+    if (!window.isWindow())
         return;
     switch (window.windowType()) {
     case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
     default: break;
     }
-    window.setProperty(kPlacedProperty, true);
     const QWidget* parent = window.parentWidget();
     QWidget* owner = parent ? parent->window() : nullptr;
     QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
@@ -116,7 +115,13 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     QWidget* opened = nullptr;
     for (QWidget* other : opening)
         if (other && other != &window && other->isVisible()) opened = other;
+    // Noted at every showing: a window kept and shown again (Current
+    // Readings, the preferences) is opened from wherever the user is then,
+    // and its close goes back there, not to where it was opened first.
     window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opened ? opened : from ? from : owner)));
+    if (window.property(kPlacedProperty).toBool())
+        return;
+    window.setProperty(kPlacedProperty, true);
     // A window of its own (no parent, or one not on the screen) is placed
     // by the window it was opened from.
     if (!owner || !owner->isVisible())

@@ -20,7 +20,8 @@ std::vector<const QWidget*> ToolBarsOf(const QWidget& window);
 void PlaceOverArea(QWidget& window, const QWidget& area);
 
 // Where every window opened by another one first shows (the application
-// calls it as a window's first showing starts): a window no code placed
+// calls it as each showing by the program starts; it places the window at
+// the first and notes its opener at every one): a window no code placed
 // goes over its owner's working area as PlaceOverArea puts it (a window
 // without a parent on the screen counts the window it was opened from, the
 // active one, as its owner); one placed
@@ -36,7 +37,7 @@ void PlaceOverArea(QWidget& window, const QWidget& area);
 // of their menus as well, and counts the last of them as its opener.
 void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom = nullptr, const std::vector<QWidget*>& opening = {});
 
-// The window `window` was opened from, as its first showing started: the
+// The window `window` was opened from, as its last showing started: the
 // window whose command showed it, or the window the user worked in then
 // (Current Readings kept by the main window and opened from the graph
 // window's menu: the graph window), else the window of its parent; nullptr for a window opened from none, or when that

@@ -419,7 +419,9 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
             }
             EXPECT_EQ(strayOver(*w), "") << c.what;
             EXPECT_GE(at.y(), active == &from ? std::max(ownerBars, fromBars) : ownerBars) << c.what;
-            if (c.moved) EXPECT_EQ(w->pos().x(), 120) << c.what;
+            if (c.moved) {
+                EXPECT_EQ(w->pos().x(), 120) << c.what;
+            }
         }
     }
 }

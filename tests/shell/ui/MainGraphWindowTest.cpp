@@ -217,7 +217,7 @@ TEST(MainGraphWindow, AClosedWindowGivesTheActivationBackToItsOpener)
         });
         poll.start();
         open();
-        QTest::qWaitFor([&] { return !poll.isActive(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !poll.isActive(); }, 10000);
         return closed;
     };
     auto escape = [](QWidget* tool) {
