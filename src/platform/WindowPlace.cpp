@@ -115,9 +115,9 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     QWidget* opened = nullptr;
     for (QWidget* other : opening)
         if (other && other != &window && other->isVisible()) opened = other;
-    // Noted at every showing: a window kept and shown again (Current
-    // Readings, the preferences) is opened from wherever the user is then,
-    // and its close goes back there, not to where it was opened first.
+    // Noted at every showing: a window kept (hidden, not deleted) and shown
+    // again is opened from wherever the user is then, and its close goes
+    // back there, not to where it was opened first.
     window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opened ? opened : from ? from : owner)));
     if (window.property(kPlacedProperty).toBool())
         return;
