@@ -126,10 +126,76 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     return done;
 }
 
+void CommandApplication::activateOpenerOf(QWidget* window)
+{
+    switch (window->windowType()) {
+    case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
+    default: break;
+    }
+    // Only the active window's going moves the activation: a window hidden
+    // behind the one the user works in leaves it where it is. (Qt has let
+    // go of the activation of a hidden window by the time it hears of it.)
+    QWidget* active = QApplication::activeWindow();
+    if (lastActivated_ != window || (active && active != window))
+        return;
+    const QPointer<QWidget> opener = OpenerOf(*window);
+    if (!opener || opener == window)
+        return;
+    // A window manager gives the activation back to the window a closed
+    // one was opened from; with none, nothing would be active. Done once
+    // the hiding command has gone on: a window it shows or activates
+    // meanwhile (one window closed for another) keeps the activation, and
+    // one the window manager has already activated is not activated again,
+    // so the opener's reaction to coming back to the front runs once.
+    const size_t shown = windowsShown_;
+    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), shown] {
+        if (!opener || !opener->isVisible() || opener->isMinimized() || opener->isActiveWindow())
+            return;
+        if (windowsShown_ != shown || (gone && gone->isVisible()))
+            return;
+        if (QWidget* active = QApplication::activeWindow(); active && active != gone && active->isVisible())
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != opener->window())
+            return;
+        opener->activateWindow();
+    });
+}
+
 bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 {
-    if (receiver && e->type() == QEvent::Show && receiver->isWidgetType())
-        PlaceOnFirstShow(*static_cast<QWidget*>(receiver), commanding_.empty() ? nullptr : commanding_.back().data());
+    if (receiver && e->type() == QEvent::Show && receiver->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(receiver);
+        // The windows the running command (or the work outside any) has
+        // shown and that are not yet active: a window it shows now belongs
+        // to their opening.
+        const size_t command = commandNumbers_.empty() ? 0 : commandNumbers_.back();
+        std::erase_if(opening_, [](const Opening& o) { return !o.window || !o.window->isVisible(); });
+        std::vector<QWidget*> opening;
+        for (const Opening& o : opening_)
+            if (o.command == command && o.window != w)
+                opening.push_back(o.window.data());
+        // A window the window system shows again (unminimized) keeps its
+        // opener; one the program shows again is opened anew.
+        if (!e->spontaneous())
+            PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening);
+        if (w->isWindow()) {
+            ++windowsShown_;
+            const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
+            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !e->spontaneous() &&
+                !listed)
+                opening_.push_back({w, command});
+        }
+    }
+    if (receiver && e->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow()) {
+        lastActivated_ = static_cast<QWidget*>(receiver);
+        std::erase_if(opening_, [this](const Opening& o) { return o.window == lastActivated_; });
+    }
+    // Hidden by the program (closed, hidden, a dialog done, Escape), not
+    // by the window system (minimized).
+    if (receiver && e->type() == QEvent::Hide && !e->spontaneous() && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+        activateOpenerOf(static_cast<QWidget*>(receiver));
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
@@ -158,7 +224,9 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
     commanding_.emplace_back(window);
+    commandNumbers_.push_back(++commandsStarted_);
     const bool done = QApplication::notify(receiver, e);
+    commandNumbers_.pop_back();
     commanding_.pop_back();
     return done;
 }

@@ -47,6 +47,9 @@ private:
     };
     // Delivers `e`, as a command of its window where it is one.
     bool deliver(QObject* receiver, QEvent* e);
+    // The active window `window` has been hidden (closed, hidden, its
+    // dialog done, Escape): the window it was opened from becomes active.
+    void activateOpenerOf(QWidget* window);
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
@@ -59,6 +62,21 @@ private:
     // The windows whose commands run, the innermost last: a window shown
     // meanwhile is opened from the innermost.
     std::vector<QPointer<QWidget>> commanding_;
+    // Windows shown so far: one shown after an active window went takes
+    // the activation instead of that window's opener.
+    size_t windowsShown_ = 0;
+    // The window that was made active last.
+    QPointer<QWidget> lastActivated_;
+    // Each running command's number, the innermost last, as commanding_.
+    std::vector<size_t> commandNumbers_;
+    size_t commandsStarted_ = 0;
+    // Windows a running command has shown, not made active since: being
+    // opened, with the number of that command.
+    struct Opening {
+        QPointer<QWidget> window;
+        size_t command;
+    };
+    std::vector<Opening> opening_;
 };
 
 // While it lives, the commands of the program's windows are marked on

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -29,20 +30,20 @@ QWidget* activeOther(const QWidget& window)
     return from && from != &window && from->isVisible() ? from : nullptr;
 }
 
+bool shown(const QWidget* w) { return w && w->isVisible() && w->width() > 0 && w->height() > 0; }
+
 // The owner's menu bar and tool bars, on the screen.
 std::vector<QRect> ownerBars(const QWidget& owner)
 {
     std::vector<QRect> bars;
     auto add = [&](const QWidget* bar) {
-        if (bar && bar->isVisible() && bar->width() > 0 && bar->height() > 0)
+        if (shown(bar))
             bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
     };
     if (const auto* main = qobject_cast<const QMainWindow*>(&owner))
         add(main->menuWidget());
-    for (const QWidget* tools : owner.findChildren<QWidget*>())
-        if (tools->window() == &owner &&
-            (qobject_cast<const QToolBar*>(tools) || tools->property(kToolBarProperty).toBool()))
-            add(tools);
+    for (const QWidget* tools : ToolBarsOf(owner))
+        add(tools);
     return bars;
 }
 
@@ -61,6 +62,32 @@ QPoint onScreen(QPoint at, QSize size, const QWidget& near)
 
 } // namespace
 
+std::vector<const QWidget*> ToolBarsOf(const QWidget& window)
+{
+    // No taller than a row of buttons with its margins.
+    constexpr int kTallestStrip = 48;
+    std::vector<const QWidget*> bars;
+    for (const QToolBar* tools : window.findChildren<QToolBar*>())
+        if (tools->window() == &window && shown(tools))
+            bars.push_back(tools);
+    const auto* main = qobject_cast<const QMainWindow*>(&window);
+    const QWidget* area = main && main->centralWidget() ? main->centralWidget() : &window;
+    for (const QObject* o : area->children()) {
+        if (!o->isWidgetType())
+            continue;
+        const auto* strip = static_cast<const QWidget*>(o);
+        if (strip->isWindow() || !shown(strip) || qobject_cast<const QToolBar*>(strip) ||
+            qobject_cast<const QMenuBar*>(strip) || qobject_cast<const QAbstractButton*>(strip))
+            continue;
+        if (strip->y() > 2 || strip->height() > kTallestStrip || strip->width() < area->width() / 2)
+            continue;
+        const auto buttons = strip->findChildren<QAbstractButton*>();
+        if (std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isVisible(); }))
+            bars.push_back(strip);
+    }
+    return bars;
+}
+
 void PlaceOverArea(QWidget& window, const QWidget& area)
 {
     constexpr int kInset = 16;
@@ -72,23 +99,33 @@ void PlaceOverArea(QWidget& window, const QWidget& area)
     window.move(onScreen(at, size, area));
 }
 
-void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom)
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QWidget*>& opening)
 {
-    if (!window.isWindow() || window.property(kPlacedProperty).toBool())
+    if (!window.isWindow())
         return;
     switch (window.windowType()) {
     case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
     default: break;
     }
-    window.setProperty(kPlacedProperty, true);
     const QWidget* parent = window.parentWidget();
     QWidget* owner = parent ? parent->window() : nullptr;
     QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
-    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(from ? from : owner)));
+    // A window shown while another one opens (a message of its first
+    // opening) belongs to that one: the user goes on there after it.
+    QWidget* opened = nullptr;
+    for (QWidget* other : opening)
+        if (other && other != &window && other->isVisible()) opened = other;
+    // Noted at every showing: a window kept (hidden, not deleted) and shown
+    // again is opened from wherever the user is then, and its close goes
+    // back there, not to where it was opened first.
+    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opened ? opened : from ? from : owner)));
+    if (window.property(kPlacedProperty).toBool())
+        return;
+    window.setProperty(kPlacedProperty, true);
     // A window of its own (no parent, or one not on the screen) is placed
     // by the window it was opened from.
     if (!owner || !owner->isVisible())
-        owner = from;
+        owner = from ? from : opened;
     if (!owner || owner == &window || !owner->isVisible())
         return;
     const QSize size = window.frameGeometry().size().expandedTo(window.size());
@@ -106,6 +143,12 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom)
     if (from && from != owner)
         for (const QRect& bar : ownerBars(*from))
             bars.push_back(bar);
+    // A window being opened shows over its opener at once: its menus are
+    // where the user works next, whichever window is active meanwhile.
+    for (const QWidget* other : opening)
+        if (other && other != &window && other != owner && other != from && other->isVisible())
+            for (const QRect& bar : ownerBars(*other))
+                bars.push_back(bar);
     int below = mine.top();
     for (const QRect& bar : bars)
         if (mine.intersects(bar))

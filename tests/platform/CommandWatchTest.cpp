@@ -141,5 +141,37 @@ TEST(CommandWatch, AWindowsReactionWaitsForTheRunningCommandAndGoesWithItsWindow
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// A window kept and shown again from another window gives the activation
+// back, when it goes, to the window it was opened from this time: the one it
+// was opened from before is not brought to the front (where it would take
+// the user's window away from them, as if they had left it).
+TEST(CommandWatch, AWindowShownAgainGivesTheActivationBackToItsNewOpener)
+{
+    QWidget first, second, kept;
+    for (QWidget* w : {&first, &second, &kept}) w->resize(200, 150);
+    first.show();
+    second.show();
+    auto activate = [](QWidget& w) {
+        w.activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }, 5000);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QWidget&)> go;
+    } ways[] = {{"closed", [](QWidget& w) { w.close(); }}, {"hidden", [](QWidget& w) { w.hide(); }}};
+    for (const auto& way : ways)
+        for (QWidget* from : {&first, &second}) {
+            SCOPED_TRACE(std::string(way.name) + (from == &first ? ", opened from the first" : ", opened from the second"));
+            ASSERT_TRUE(activate(*from));
+            kept.show();
+            ASSERT_TRUE(activate(kept));
+            way.go(kept);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == from; }, 2000));
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), from);
+        }
+}
+
 } // namespace
 } // namespace zl

@@ -24,10 +24,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/QtPrinter.h"
+#include "platform/WindowPlace.h"
 #include "support/FakeServices.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
@@ -353,6 +355,17 @@ TEST(WindowCheck, TextDrawnBelowTheSmallestReadableSizeFails)
     EXPECT_TRUE(anyHolds(faults, "\"Small\" is drawn 6.7 px high")) << joined(faults);
 }
 
+// A strip of buttons across the top of `central`, serving its window as a
+// tool bar.
+QWidget* ButtonStrip(QWidget* central, const char* name, int height)
+{
+    auto* strip = new QWidget(central);
+    strip->setObjectName(name);
+    strip->setGeometry(0, 0, 600, height);
+    (new QPushButton("|", strip))->setGeometry(2, 1, 40, height - 2);
+    return strip;
+}
+
 // Every window opened by another one first shows clear of its owner's menu
 // bar and tool bars, and of those of the window it was opened from: one no
 // code placed goes over the owner's working area, a dialog centred on its
@@ -363,10 +376,7 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
     auto makeOwner = [](QMainWindow& owner, int stripHeight, QRect at) {
         owner.menuBar()->addMenu("File");
         auto* central = new QWidget;
-        auto* strip = new QWidget(central);
-        strip->setObjectName("Strip");
-        strip->setProperty("toolBar", true);
-        strip->setGeometry(0, 0, 600, stripHeight);
+        ButtonStrip(central, "Strip", stripHeight);
         owner.setCentralWidget(central);
         owner.setGeometry(at);
         owner.show();
@@ -374,7 +384,7 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
     };
     QMainWindow owner, from;
     makeOwner(owner, 30, QRect(0, 0, 800, 600));
-    makeOwner(from, 60, QRect(0, 0, 900, 650));
+    makeOwner(from, 44, QRect(0, 0, 900, 650));
     auto strayOver = [](QWidget& w) {
         for (const std::string& f : test::WindowLayoutFaults(w)) {
             if (f.find("opens over") != std::string::npos) return f;
@@ -382,7 +392,7 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
         return std::string();
     };
     const int ownerBars = owner.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 30)).y();
-    const int fromBars = from.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 60)).y();
+    const int fromBars = from.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 44)).y();
     struct Case {
         const char* what;
         bool dialog, moved, large;
@@ -409,9 +419,83 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
             }
             EXPECT_EQ(strayOver(*w), "") << c.what;
             EXPECT_GE(at.y(), active == &from ? std::max(ownerBars, fromBars) : ownerBars) << c.what;
-            if (c.moved) EXPECT_EQ(w->pos().x(), 120) << c.what;
+            if (c.moved) {
+                EXPECT_EQ(w->pos().x(), 120) << c.what;
+            }
         }
     }
+}
+
+// A message asked while a window opens (its first activation not yet come,
+// its opener still the active window) keeps clear of that window's menus,
+// which show over the opener at once, as of its owner's.
+TEST(WindowPlace, AMessageDuringAnOpeningShowsClearOfTheOpeningWindowsMenus)
+{
+    QMainWindow owner;
+    owner.menuBar()->addMenu("File");
+    auto* central = new QWidget;
+    ButtonStrip(central, "Strip", 30);
+    owner.setCentralWidget(central);
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
+    owner.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &owner);
+    // The screen being opened, and its message before the event loop turns.
+    QMainWindow screen(&owner, Qt::Window);
+    screen.menuBar()->addMenu("Back");
+    screen.setCentralWidget(new QWidget);
+    screen.resize(600, 400);
+    screen.show();
+    QDialog message(&owner);
+    message.resize(300, 560);
+    message.show();
+    const int screenMenuBottom = screen.menuBar()->mapToGlobal(QPoint(0, screen.menuBar()->height())).y();
+    EXPECT_GE(message.mapToGlobal(QPoint(0, 0)).y(), screenMenuBottom);
+    QApplication::processEvents();
+}
+
+// A window's tool bars are its QToolBars and the strips of buttons across
+// the top of its working area, whatever their names; a panel further down,
+// one taller than a row of buttons, a narrow one, one without buttons or a
+// hidden one is none.
+TEST(WindowPlace, ToolStripsAreFoundByTheirShape)
+{
+    struct Case {
+        const char* what;
+        QRect at;
+        bool buttons, hidden, bar;
+    } cases[] = {
+        {"a row of buttons under the menu bar", QRect(0, 0, 600, 33), true, false, true},
+        {"one further down", QRect(0, 80, 600, 33), true, false, false},
+        {"a panel taller than a row of buttons", QRect(0, 0, 600, 160), true, false, false},
+        {"a narrow one", QRect(0, 0, 200, 33), true, false, false},
+        {"one without buttons", QRect(0, 0, 600, 33), false, false, false},
+        {"a hidden one", QRect(0, 0, 600, 33), true, true, false},
+    };
+    for (const Case& c : cases) {
+        QMainWindow window;
+        window.menuBar()->addMenu("File");
+        auto* central = new QWidget;
+        auto* strip = new QWidget(central);
+        strip->setGeometry(c.at);
+        if (c.buttons) (new QPushButton("Start", strip))->setGeometry(4, 4, 120, 24);
+        strip->setVisible(!c.hidden);
+        window.setCentralWidget(central);
+        window.setGeometry(0, 0, 800, 600);
+        window.show();
+        QApplication::processEvents();
+        const auto bars = ToolBarsOf(window);
+        EXPECT_EQ(std::find(bars.begin(), bars.end(), strip) != bars.end(), c.bar) << c.what;
+        EXPECT_EQ(bars.size(), c.bar ? 1u : 0u) << c.what;
+    }
+    QMainWindow window;
+    QToolBar* tools = window.addToolBar("Tools");
+    tools->addAction("A");
+    window.setCentralWidget(new QWidget);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ToolBarsOf(window), std::vector<const QWidget*>{tools});
 }
 
 // A pane that frames its area with a shaded right and bottom edge, as the
@@ -455,10 +539,7 @@ TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
     QMainWindow owner;
     owner.menuBar()->addMenu("File");
     auto* central = new QWidget;
-    auto* strip = new QWidget(central);
-    strip->setObjectName("Strip");
-    strip->setProperty("toolBar", true);
-    strip->setGeometry(0, 0, 600, 30);
+    QWidget* strip = ButtonStrip(central, "Strip", 30);
     owner.setCentralWidget(central);
     owner.setGeometry(0, 0, 800, 600);
     owner.show();
@@ -489,10 +570,7 @@ TEST(WindowCheck, AWindowOverTheMenusOfTheWindowItWasOpenedFromFails)
     for (QMainWindow* w : {&owner, &from}) {
         w->menuBar()->addMenu("File");
         auto* central = new QWidget;
-        auto* strip = new QWidget(central);
-        strip->setObjectName(w == &from ? "FromStrip" : "OwnerStrip");
-        strip->setProperty("toolBar", true);
-        strip->setGeometry(0, 0, 600, 30);
+        ButtonStrip(central, w == &from ? "FromStrip" : "OwnerStrip", 30);
         w->setCentralWidget(central);
         w->show();
     }

@@ -350,6 +350,46 @@ TEST(QtDialogWindows, AWindowAskingWhileItOpensIsOnTheScreenFirst)
     }
 }
 
+// A message box closed (its button, Escape) gives the activation back to
+// the window it was asked from, once: that window's reaction to coming back
+// to the front runs at the close, with or without a window manager.
+TEST(QtDialogWindows, AClosedMessageGivesTheActivationBackOnce)
+{
+    struct Counted : QWidget {
+        int activations = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowActivate) ++activations;
+            return QWidget::event(e);
+        }
+    };
+    Counted owner;
+    owner.resize(400, 300);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 5000));
+    QtDialogs dialogs(programTitle, DialogOptions{});
+    enum Way { Ok, Escape, OkWithAWindowManager };
+    for (const Way way : {Ok, Escape, OkWithAWindowManager}) {
+        SCOPED_TRACE(way == Ok ? "OK" : way == Escape ? "Escape" : "OK, a window manager activating the owner too");
+        const int before = owner.activations;
+        onModal([way, &owner](QWidget* w) {
+            ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 5000));
+            if (way == Escape)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                buttonFor(qobject_cast<QMessageBox*>(w), A::OK)->click();
+            if (way == OkWithAWindowManager)
+                owner.activateWindow();
+        });
+        dialogs.message("Done.", B::OK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 2000));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(owner.activations, before + 1);
+    }
+}
+
 TEST(QtDialogWindows, InputBoxReturnsTypedTextInTheProgramsCodePage)
 {
     auto built = buildInputBox("Pick", "Letter:\r<R> or <F>", "R");

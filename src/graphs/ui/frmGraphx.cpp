@@ -41,7 +41,6 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
-#include "platform/WindowPlace.h"
 
 namespace zl {
 
@@ -102,7 +101,6 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
     setCentralWidget(central);
     picture1_ = new QWidget(central);
     picture1_->setObjectName("Picture1");
-    picture1_->setProperty(kToolBarProperty, true);
     label2_ = new QLabel(picture1_);
     label2_->setObjectName("Label2");
     label2_->setWordWrap(true);

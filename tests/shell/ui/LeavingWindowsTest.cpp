@@ -474,7 +474,10 @@ std::string usbRecording()
 
 // File > New with the USB box on Com 1: the user's logger chosen, Current
 // Readings opened from the new-test window, a take of a second recorded
-// there, and "Save Data?" answered Yes.
+// there, and "Save Data?" answered Yes. The question comes when the
+// new-test window is active again once Current Readings has closed: the
+// program gives the activation back to it, as a window manager does, so
+// nothing here activates it by hand.
 void newTestFromUsbBox(Program& p)
 {
     const std::string recording = p.folder.file("usb.rec");
@@ -497,11 +500,11 @@ void newTestFromUsbBox(Program& p)
     ASSERT_TRUE(p.clock.waitFor([&] { return p.s.comms.RecordingStarted == 1; }, 5));
     p.clock.waitFor([] { return false; }, 0.3);
     ASSERT_TRUE(readings);
+    p.asked.userAnswers["Save Data?"] = MsgAnswer::Yes;
     readings->Command3(0)->click();
     ASSERT_TRUE(p.clock.waitFor([&] { return readings.isNull(); }, 10));
-    p.asked.userAnswers["Save Data?"] = MsgAnswer::Yes;
-    if (newTest = qobject_cast<frmNewTest*>(p.w->newTestWindow()); newTest)
-        newTest->activateWindowState();
+    EXPECT_TRUE(p.clock.waitFor([&] { return p.w->newTestWindow() == nullptr; }, 5))
+        << "the new-test window, active again, did not offer the take";
     p.asked.userAnswers.clear();
     p.clock.real = false;
     QApplication::processEvents();

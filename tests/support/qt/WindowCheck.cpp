@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -899,7 +900,7 @@ void tryOnTheSmallScreen(Faults& f, QWidget& window)
 // ---- over its owner ----------------------------------------------------------------
 
 // A window opened by another one leaves the menu bar and tool bars (a
-// QToolBar, or a strip of buttons whose "toolBar" property is true) of its
+// QToolBar, or a strip of buttons serving as one, as ToolBarsOf finds them) of its
 // owner and of the window it was opened from, whatever its parent (Current
 // Readings kept by the main window and opened from the graph window), in
 // sight and in reach, unless it takes that window's place.
@@ -939,8 +940,13 @@ void checkOverOwner(Faults& f, const QWidget& window)
         };
         if (auto* main = qobject_cast<const QMainWindow*>(of); main && main->menuWidget())
             check(main->menuWidget(), "menu bar");
-        for (const QWidget* w : of->findChildren<QWidget*>())
-            if (w->window() == of && (qobject_cast<const QToolBar*>(w) || w->property(kToolBarProperty).toBool()))
+        // A window too tall for the room below the tool bars sits as low as
+        // its screen allows, below the menu bar: it covers them no further
+        // than it must.
+        const QScreen* screen = window.screen();
+        const bool lowest = screen && window.frameGeometry().bottom() >= screen->availableGeometry().bottom();
+        for (const QWidget* w : ToolBarsOf(*of))
+            if (!lowest)
                 check(w, "tool bar " + controlName(w));
     };
     checkBars(owner, [](const QString& bar) { return "its owner's " + bar; });
