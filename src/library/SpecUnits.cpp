@@ -8,6 +8,7 @@
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -72,12 +73,12 @@ Factors factorsFor(int direction)
 
 // How a converted item is written: its pattern, and for an item the torque
 // and power calculation reads (directly, or through the dyno screen's total
-// inertia) at least kCalculationDigits significant digits, so that a test
-// converted to the other units computes the very results it did before. The
-// pattern alone would round such an item (180 lb x ft^2 to 7.59 kg x m^2,
-// 29.92 inHg to 1013.2 mbar): a slightly different dyno, other peaks. The
-// added decimals are shown only when needed, so an exact value keeps the
-// pattern's look (3 inches stay 76.2 mm).
+// inertia) its value to a millionth (at most kCalculationDigits significant
+// digits), so that a test converted to the other units computes the very
+// results it did before. The pattern alone would round such an item (180 lb
+// x ft^2 to 7.59 kg x m^2, 29.92 inHg to 1013.2 mbar): a slightly different
+// dyno, other peaks. Decimals are shown only as far as needed, so an exact
+// value keeps the pattern's look (3 inches stay 76.2 mm).
 class ItemFormat {
 public:
     ItemFormat(std::string pattern, bool calculated)
@@ -91,22 +92,29 @@ public:
             return text;
         const int wanted = kCalculationDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(value))));
         const size_t point = pattern_.find('.');
+        const std::string whole = pattern_.substr(0, point);
         const int shown = point == std::string::npos ? 0 : static_cast<int>(pattern_.size() - point - 1);
-        if (wanted <= shown)
-            return text;
-        // The fewest decimals that keep the value to a millionth of itself:
-        // 29.92 inHg through millibars and back comes out 29.91999 and is
-        // written 29.92 again, while 7.585298 kg x m^2 keeps its digits.
-        const std::string point0 = point == std::string::npos ? "." : "";
+        const int zeros = point == std::string::npos ? 0 : static_cast<int>(std::count(pattern_.begin() + static_cast<std::ptrdiff_t>(point), pattern_.end(), '0'));
+        // The fewest decimals, no fewer than the pattern always shows, that
+        // keep the value to a millionth of itself: 7.585298 kg x m^2 keeps
+        // its digits, while 29.92 inHg through millibars and back (29.91999)
+        // and 360 lb through kilograms and back (359.9999) read as the user
+        // typed them again.
         const double close = std::fabs(value) * 1e-6;
-        if (std::fabs(Val(text) - value) <= close)
-            return text;
-        for (int d = shown + 1; d < wanted; ++d) {
-            std::string shorter = Format(value, pattern_ + point0 + std::string(static_cast<size_t>(d - shown), '#'));
+        const int most = std::max(wanted, shown);
+        for (int d = zeros; d <= most; ++d) {
+            if (d == 0 && point == std::string::npos) {
+                if (std::fabs(Val(text) - value) <= close)
+                    return text;
+                continue;
+            }
+            std::string shorter = Format(value, whole + "." + std::string(static_cast<size_t>(zeros), '0') +
+                                                    std::string(static_cast<size_t>(d - zeros), '#'));
             if (std::fabs(Val(shorter) - value) <= close)
                 return shorter;
         }
-        return Format(value, pattern_ + point0 + std::string(static_cast<size_t>(wanted - shown), '#'));
+        return Format(value, whole + "." + std::string(static_cast<size_t>(zeros), '0') +
+                                 std::string(static_cast<size_t>(most - zeros), '#'));
     }
 
 private:

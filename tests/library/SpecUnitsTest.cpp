@@ -27,6 +27,7 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
     d.autoOk = true;   // the messages are expected
     item(6, 0) = "3";          // inches
     item(6, 30) = "100";       // pounds
+    item(6, 31) = "360";
     item(2, 1) = "4";          // bore
     item(2, 49) = "ENGLISH";
     item(3, 1) = "29.92";      // inHg
@@ -62,6 +63,9 @@ TEST_F(SpecUnitsTest, ToMetricAndBackGivesTheNumbersAgain)
     EXPECT_EQ(item(3, 1), "29.92");   // a barometer keeps its hundredths
     EXPECT_EQ(item(3, 2), "59.");
     EXPECT_EQ(item(3, 4), "1000.");
+    // Weights read as typed again, not 99.99999 and 359.9999.
+    EXPECT_EQ(item(6, 30), "100.0");
+    EXPECT_EQ(item(6, 31), "360.0");
 }
 
 TEST_F(SpecUnitsTest, EngineMarkAndWeatherSourceDecideWhatIsConverted)
@@ -99,7 +103,7 @@ TEST_F(SpecUnitsTest, DynoTorqueAndThermocoupleCorrections)
     s.channels.ChannelType[3] = "Thermocouple 0-5 = 0-1000 F (corr: 9.0)";
     s.prefs.Pref[kPrefAllowCalCorrection] = 1;
     ConvertSpecUnits(s, d, 1, 0, "x");
-    EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-677.9661 ft-lb");
+    EXPECT_EQ(s.channels.ChannelType[2], "DynoTq0-5 = 0.-677.966 ft-lb");
     EXPECT_EQ(s.channels.ChannelType[3], "Thermocouple 0-5 = 0-1000 F (corr: 5.)");
 
     s.channels.ChannelType[4] = "DynoTq0-5 = 0-500 ft-lb (corr: 7.375)";
