@@ -35,6 +35,7 @@
 #include "library/DataFile.h"
 #include "library/MasterSpecs.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFile.h"
 #include "platform/PictureFile.h"
 #include "specs/ChoiceLists.h"
 #include "specs/LoggerRates.h"
@@ -1152,6 +1153,24 @@ bool frmZephlog::exitCheck()
         }
     } else if (changed) {
         const std::string& name = s_.test.CurrentTestName;
+        // Saved, the new specs go into the spec file and rescale the RPM
+        // recorded in the data file, read with the lap file: what is in the
+        // way of either is said before the question, and the test is left
+        // as it was, never saved with specs its data file was not changed to.
+        // A test left as it was: a screen that stays open shows it so.
+        const auto leaveAsItWas = [this] {
+            putBackBaseline();
+            if (!unloading_) {
+                fillOnce_ = true;
+                fillItems();
+                updateOrientationList(choiceIndex(kSegmentsItem), true);
+                refreshChannelGrid();
+            }
+            return true;
+        };
+        if (s_.test.TestLoaded == 1 &&
+            !OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile | kTestDataFile | kTestLapFile))
+            return leaveAsItWas();
         if (ask("The change you have made to the Zephlog Specs could significantly change the record data and "
                 "calculated results for " + name + ".  Unless you are sure you are correcting a mistake, it is "
                 "recommended you do NOT save these changes." + CR + CR + "Do you want to save these changes for test " +
@@ -1172,16 +1191,8 @@ bool frmZephlog::exitCheck()
                     "Save Changes as the Master Zephlog Specs ?"))
                 saveMasterAndSend();
         } else {
-            // Declined: the test is left exactly as it was, and a screen
-            // that stays open shows it so.
-            putBackBaseline();
-            if (!unloading_) {
-                fillOnce_ = true;
-                fillItems();
-                updateOrientationList(choiceIndex(kSegmentsItem), true);
-                refreshChannelGrid();
-            }
-            return true;
+            // Declined: the test is left exactly as it was.
+            return leaveAsItWas();
         }
     } else {
         // Nothing changed (the screen goes on to Current Readings or the

@@ -521,6 +521,38 @@ TEST(frmZephlog, TypesTriedAndDeclinedLeaveTheTestAsItWas)
     EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
 }
 
+// Specs changed on a test whose files may not be written (its folder marked
+// read-only) are refused before the save's question: saved, the spec file
+// would hold specs the data file's RPM was never rescaled to. One message
+// names what is in the way, and the test stays as it was on the disk.
+TEST(frmZephlog, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
+{
+    namespace fs = std::filesystem;
+    LoggerScreen t;
+    t.s.channels.ChannelType[1] = "8 Cylinder, 4 Stroke";
+    t.s.files.SpecFileKind = 0;
+    t.s.files.SaveMode = 2;
+    t.s.test.CurrentTestPath = t.cfg;
+    SaveFile(t.s, t.fake.dialogs);
+    const auto filesBefore = test::folderHashes(t.folder.path());
+    t.fake.dialogs.answer(MsgAnswer::OK);   // the comparison (no master)
+    t.fake.dialogs.answer(MsgAnswer::No);   // do not check the box
+    t.open();
+    t.w->cmbSpecData(0)->setCurrentIndex(kLoggerUsbMini);
+    ASSERT_EQ(t.w->changed(), 1);
+    const fs::path folder = fs::path(t.cfg).parent_path();
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, writable, fs::perm_options::remove);
+    t.fake.dialogs.shown.clear();
+    t.fake.dialogs.autoOk = true;   // what is in the way is told
+    t.w->unloadScreen();
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(t.w->unloaded());
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_NE(t.fake.dialogs.shown[0].text.find("read-only"), std::string::npos) << t.fake.dialogs.shown[0].text;
+    EXPECT_EQ(test::folderHashes(t.folder.path()), filesBefore);
+}
+
 // A test whose spec file did not read whole (the start refused it and left
 // it open, TestLoaded 0) is no source of writes: a logger type changed and
 // saved with Yes rewrites neither its data file (whose RPM the blank
