@@ -23,6 +23,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/MasterSpecs.h"
+#include "library/SpecFile.h"
 #include "platform/PaletteColor.h"
 #include "specs/RpmLimitNotice.h"
 #include "specs/SpecPrintout.h"
@@ -816,6 +817,13 @@ void frmIDyno::unloadStoreAndSave()
         }
     } else {
         const std::string& name = s_.test.CurrentTestName;
+        // What is in the way of saving the test is said before the
+        // question, and the test stays as it was.
+        if (s_.test.TestLoaded == 1 && !OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile)) {
+            putBackBaseline();
+            s_.runs.NewCoastdown = 0;
+            return;
+        }
         bool keep = true;
         if (s_.runs.NewCoastdown == 0)
             keep = services_.dialogs.message(
@@ -832,7 +840,7 @@ void frmIDyno::unloadStoreAndSave()
             saveDynoSpecs();
             // A test whose spec file did not read whole is saved nowhere (the
             // store left it so), and no master specs are made from it.
-            if (s_.test.TestLoaded == 1 &&
+            if (s_.test.TestLoaded == 1 && s_.files.FileOpFailed == 0 &&
                 services_.dialogs.message("Do you want these current Dyno Specs to also be saved as the Master Dyno "
                                           "Specs, the ones describing the Dyno you are using ?",
                                           MsgButtons::YesNo, MsgIcon::Exclamation,

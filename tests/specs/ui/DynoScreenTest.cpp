@@ -1,6 +1,7 @@
 // The dyno specs screen: the inertia table, the RPM-limit line and notice,
 // the frames by torque method, storing the include boxes, the leaving
 // questions and the absorber question.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -184,6 +185,30 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
     EXPECT_EQ(u.fake.dialogs.shown.back().title, "Save Changes to Dyno Specs ?");
     EXPECT_EQ(u.spec(6, 10), "20");
     EXPECT_EQ(test::readFile(u.cfg).find("\r\n30\r\n"), std::string::npos);
+}
+
+// Specs changed on a test that may not be written (its folder marked
+// read-only) are refused before "Save Changes to Dyno Specs ?": one message
+// names what is in the way, no master specs are offered, and the file stays
+// as it was.
+TEST(frmIDyno, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
+{
+    namespace fs = std::filesystem;
+    DynoScreen t;
+    t.fake.dialogs.autoOk = true;   // the messages are expected
+    t.open();
+    t.type(10, "30");
+    const std::string file = test::readFile(t.cfg);
+    const fs::path folder = fs::path(t.cfg).parent_path();
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, writable, fs::perm_options::remove);
+    t.fake.dialogs.shown.clear();
+    t.w->unloadScreen();
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
+    EXPECT_NE(t.fake.dialogs.shown[0].text.find("read-only"), std::string::npos) << t.fake.dialogs.shown[0].text;
+    EXPECT_EQ(test::readFile(t.cfg), file);
+    EXPECT_EQ(t.spec(6, 10), "20");
 }
 
 // A test whose stored weight and total inertia differ from what the table
