@@ -11,6 +11,7 @@
 
 #include "calc/RunFinder.h"
 #include "calc/WeatherCorrection.h"
+#include "core/ConditionsQuantity.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -24,7 +25,6 @@ namespace zl {
 
 namespace {
 
-constexpr int kConditionsLastItem = 20;
 constexpr int kVehicleNameItem = 14;
 constexpr int kTireItem = 15;
 constexpr int kGearItem = 16;
@@ -51,7 +51,7 @@ const std::string kOptionsCr = "\r";
 } // namespace
 
 frmTestOptions::frmTestOptions(ProgramState& s, Services& services, SpecWindows windows, QWidget* parent)
-    : SpecScreen(s, services, std::move(windows), kSpecConditions, kConditionsLastItem, parent)
+    : SpecScreen(s, services, std::move(windows), kSpecConditions, kConditionsLastScreenItem, parent)
 {
     setObjectName("frmTestOptions");
     setWindowTitle("Test Conditions/Options");
@@ -361,7 +361,7 @@ void frmTestOptions::store()
         setChoiceIndex(kRunTypeItem, kRunTypeCustom);
         loading_ = false;
     }
-    for (int item = 0; item <= kConditionsLastItem; ++item) {
+    for (int item = 0; item <= kConditionsLastScreenItem; ++item) {
         if (item == kDensityAltitudeItem || item == kDryDensityAltitudeItem) {
             spec(item) = densityAltitudes_[static_cast<size_t>(item - kDensityAltitudeItem)];
             continue;
