@@ -72,6 +72,12 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         NoTakeRecordedMessage(dialogs);
         return false;
     }
+    // A take is made into one test: the same recording downloaded again
+    // would be a second copy of the test already saved.
+    if (LiveTakeAlreadySaved(s)) {
+        TakeAlreadySavedMessage(s, dialogs);
+        return false;
+    }
     if (family == kEzFamily) {
         // The kept sound blocks become a stream of RPM records, 50 a second.
         const EzRecording rec{&s.comms.WaveBlocks, &s.sound.BlockTimes, s.sound.WaveBlockNo, s.sound.WaveSampleRate,
@@ -300,6 +306,9 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     s.ui.NewTestInProgress = 0;
     s.flags.RedrawPending = 1;
     s.comms.NewTestSaved = s.files.FileOpFailed == 0 ? 1 : 0;
+    // The take the live readings recorded is this test's now.
+    if (s.dat.LoggerFamily > 0 && s.comms.NewTestSaved == 1)
+        s.comms.TakeSavedAs = s.test.CurrentTestFolder + "\\" + SplitPath(s.test.CurrentTestPath).BaseName;
     unload(w);
     s.comms.DownloadStarted = 0;
 }

@@ -16,6 +16,7 @@
 #include "comms/SerialLink.h"
 #include "comms/WeatherBoxLive.h"
 #include "core/ShownNames.h"
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -709,11 +710,9 @@ bool EngineRun::handleRequests()
     }
     case RequestRoute::PcStart:
         if (c_.display()) c_.display()->showRecording(PcRecordingView());
-        s_.comms.RecordingStarted = 1;
         s_.flags.StartRecordingRequest = 0;
         // The weather-sensor boxes keep their stream from line 1 on.
-        s_.comms.StreamLines.assign(1, std::string());
-        s_.comms.StreamLineCount = 1;
+        BeginLiveTake(s_);
         break;
     case RequestRoute::StopPass: s_.flags.StopReadings = 1; break;
     case RequestRoute::StopNow: s_.flags.StopReadings = 1; return false;

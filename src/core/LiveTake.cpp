@@ -33,4 +33,23 @@ void NoTakeRecordedMessage(Dialogs& dialogs)
                     MsgButtons::OK, MsgIcon::Exclamation);
 }
 
+void BeginLiveTake(ProgramState& s)
+{
+    s.comms.RecordingStarted = 1;
+    s.comms.StreamLines.assign(1, std::string());
+    s.comms.StreamLineCount = 1;
+    s.comms.TakeSavedAs.clear();
+}
+
+bool LiveTakeAlreadySaved(const ProgramState& s) { return !s.comms.TakeSavedAs.empty(); }
+
+void TakeAlreadySavedMessage(const ProgramState& s, Dialogs& dialogs)
+{
+    dialogs.message("Nothing new was recorded in the Current Readings screen since the last download: this "
+                    "recording is already saved as the test " + s.comms.TakeSavedAs +
+                    ", so no new test was made.  Record the next run there first (Start Recording), then start "
+                    "the new test.",
+                    MsgButtons::OK, MsgIcon::Exclamation, "Nothing New Recorded");
+}
+
 } // namespace zl

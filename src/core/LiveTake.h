@@ -3,6 +3,8 @@
 // anything to hand over to a new test, and the message when it does not.
 #pragma once
 
+#include <string>
+
 namespace zl {
 
 struct ProgramState;
@@ -15,5 +17,14 @@ bool LiveTakeHasRecords(const ProgramState& s);
 
 // "No data was recorded in the Current Readings screen ...".
 void NoTakeRecordedMessage(Dialogs& dialogs);
+
+// A new take begins (Start Recording on the PC): the stream starts again
+// at line 1 and the take is no test's yet.
+void BeginLiveTake(ProgramState& s);
+
+// The take was made into a test already (`TakeSavedAs`): nothing new was
+// recorded since that download. The message names that test.
+bool LiveTakeAlreadySaved(const ProgramState& s);
+void TakeAlreadySavedMessage(const ProgramState& s, Dialogs& dialogs);
 
 } // namespace zl

@@ -45,6 +45,10 @@ struct CommsState {
     // The live-readings screen: 1 after it recorded data; the EZ box's
     // sound blocks as it recorded them (8-bit stereo bytes).
     int RecordingStarted = 0;
+    // The test a download made of the take in memory (its name as the
+    // main screen shows it); empty while the take is new. A take is made
+    // into one test only: the next start of recording begins a new one.
+    std::string TakeSavedAs;
     std::vector<std::string> WaveBlocks;
     // The weather-sensor boxes' text stream as the live readings collected
     // it: lines 1 to StreamLineCount - 1, each one record of

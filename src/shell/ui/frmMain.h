@@ -232,6 +232,12 @@ private:
     // (frmMainComms.cpp).
     void connectCommsMenus();
     void addCommsWindows(LibraryWindows& w);
+    // The download window (modal) as every opener shows it, over `parent`.
+    // A download that made a new test is on this screen (and in the
+    // History Log) once the opener's command has returned, whichever
+    // window the window system then makes active (with no window manager,
+    // none: the window the download was started from has gone).
+    void showDownloadWindow(QWidget* parent);
 public:
     CommsWindows commsWindows();
     // The Current Readings window, one at a time for every opener: an open

@@ -56,7 +56,7 @@ CalcMenuWindows frmMain::calcMenuWindows()
     };
     w.compareBoxConfiguration = [this] {
         s_.comms.NoiseEditMode = 0;
-        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), QApplication::activeWindow());
+        showDownloadWindow(QApplication::activeWindow());
     };
     // The spec screen open behind the window (the one its calculator
     // buttons opened it from).

@@ -1,5 +1,7 @@
 // The main window's commands that open the logger-link windows.
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 
 #include "calc/RunFinder.h"
 #include "comms/ui/Form1.h"
@@ -25,7 +27,7 @@ void frmMain::connectCommsMenus()
         connect(a, &QAction::triggered, this, [this] {
             s_.comms.NoiseEditMode = 1;
             s_.ui.BoxCommand = 0;
-            ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
+            showDownloadWindow(this);
             s_.comms.NoiseEditMode = 0;
             updateMainScreen();
         });
@@ -43,8 +45,23 @@ void frmMain::addCommsWindows(LibraryWindows& w)
     w.showDownloadWindow = [this] {
         s_.comms.NoiseEditMode = 0;
         s_.flags.AbortRequest = 0;
-        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
+        showDownloadWindow(this);
     };
+}
+
+void frmMain::showDownloadWindow(QWidget* parent)
+{
+    const QPointer<frmMain> self(this);
+    ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), parent);
+    if (!self || s_.flags.RedrawPending != 1)
+        return;
+    // The new test is drawn by the activation sequence, as when the user
+    // comes back to this window; it runs once the command that downloaded
+    // has returned. The window the download was started from has gone, so
+    // this one takes the activation when no other window has it.
+    queueActivationAfterChange();
+    if (!QApplication::activeWindow() && isVisible() && !isMinimized())
+        activateWindow();
 }
 
 CommsWindows frmMain::commsWindows()
@@ -54,7 +71,7 @@ CommsWindows frmMain::commsWindows()
         s_.comms.NoiseEditMode = 0;
         s_.ui.ChildFormOpen = 1;
         s_.flags.AbortRequest = 0;
-        ShowDownloadWindow(s_, services_, libraryWindows(), runFinderWindows(), this);
+        showDownloadWindow(this);
     };
     w.showPortTools = [this](int checkRpmSignals) {
         s_.ui.ChildFormOpen = 1;

@@ -12,6 +12,7 @@
 
 #include "comms/ui/frmComPort.h"
 #include "core/DatHeader.h"
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
 #include "devsim/StreamBox.h"
@@ -48,6 +49,7 @@ struct DownloadWindow : test::SimWindowTest {
         s.ui.BoxCommand = 0;
         s.comms.NoiseEditMode = 0;
         s.flags.AbortRequest = 0;
+        s.comms.NewTestSaved = 0;
         LibraryWindows library;
         library.setMainCaption = [this] { ++captions; };
         frmComPort* shown = nullptr;
@@ -67,6 +69,75 @@ struct DownloadWindow : test::SimWindowTest {
         poll.start(5);
         s.comms.DownloadStarted = 0;
         ShowDownloadWindow(s, services, library, {}, nullptr);
+    }
+
+    // What Current Readings recorded from the USB box: columns 1 to 40,
+    // the counter jumping by 3 once.
+    void recordUsbTake()
+    {
+        s.dat.LoggerFamily = 3;
+        s.dat.DatIsV2 = 1;
+        s.live.ChannelMask = "YNNY";
+        s.live.SampleRate = 50;
+        s.channels.ChannelType[1] = "1 Cylinder,  2 Stroke";
+        s.usb.UsbSamples.clear();
+        int counter = 0;
+        for (int k = 0; k <= 40; ++k) {
+            counter += k == 20 ? 3 : 1;
+            s.usb.UsbSamples.set(kUsbCounterRow, k, (counter + 128) % 256 - 128);
+            s.usb.UsbSamples.set(1, k, 1250);
+            s.usb.UsbSamples.set(4, k, 100 + k);
+        }
+        s.usb.UsbSampleCount = 40;
+    }
+
+    // What Current Readings kept of a weather-sensor box's stream (logger
+    // family 1, or 4 for its variant): channels 1, 2 and the weather
+    // channels 12 to 14 at 25 records a second, channel 14's reading in
+    // every 5th record (the weather tail in the others), the first reply
+    // starting inside a record. The box that sent it.
+    devsim::StreamBox recordSensorBoxTake(int family)
+    {
+        s.dat.LoggerFamily = family;
+        s.dat.DatIsV2 = 1;
+        s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+        s.channels.ChannelType[2] = "Driveshaft RPM 1";
+        s.live.ChannelMask = "YYNNNNNNNNNYYY";
+        s.comms.LivePacketLength = 12;
+        s.live.SampleRate = 25;
+        devsim::StreamFaults faults;
+        faults.weatherEvery = 5;
+        devsim::StreamBox box(devsim::StreamBox::Kind::SensorBox, {}, faults);
+        box.receive(std::string("SS\x19\x00\r", 5) + "CDYY\rCANNNNNNNNNYYY\rRCRA\r", 0);
+        s.comms.StreamLines.assign(1, std::string());
+        for (int i = 1; i <= 40; ++i) s.comms.StreamLines.push_back(box.tick(i * 0.1));
+        s.comms.StreamLines[1].erase(0, 5);
+        s.comms.StreamLineCount = static_cast<int>(s.comms.StreamLines.size());
+        return box;
+    }
+
+    // What Current Readings kept of the EZ logger's sound: 12 blocks at
+    // 11025 per second, a pulse every 100 frames, 2 pulses a revolution.
+    void recordEzTake()
+    {
+        s.dat.LoggerFamily = 2;
+        s.dat.DatIsV2 = 1;
+        s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
+        s.sound.WaveSampleRate = 11025;
+        s.sound.WaveBufferBytes = 4096;
+        s.sound.FramesPerBlock = 2048;
+        const int blocks = 12;
+        s.comms.WaveBlocks.clear();
+        s.sound.BlockTimes.clear();
+        for (int b = 0; b < blocks; ++b) {
+            std::string block(4096, '\x80');
+            for (long f = 0; f < 2048; ++f)
+                if ((b * 2048L + f - 30) % 100 == 0 && f >= 6)
+                    for (long k = f; k < f + 3 && k < 2048; ++k) block[static_cast<size_t>(2 * k)] = '\xf0';
+            s.comms.WaveBlocks.push_back(block);
+            s.sound.BlockTimes.push_back(500 + b * 2048 / 11025.0);
+        }
+        s.sound.WaveBlockNo = blocks;
     }
 
     // Hands over what Current Readings recorded: the download ends in
@@ -234,21 +305,8 @@ TEST_F(DownloadWindow, OtherLoggerFamiliesAndBoxCommandsOnAVersionOneBox)
 
 TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
 {
-    // What Current Readings recorded: columns 1 to 40, the counter jumping by 3 once.
-    s.dat.LoggerFamily = 3;
-    s.dat.DatIsV2 = 1;
-    s.live.ChannelMask = "YNNY";
-    s.live.SampleRate = 50;
-    s.channels.ChannelType[1] = "1 Cylinder,  2 Stroke";
+    recordUsbTake();
     s.channels.ChannelType[13] = "BOARD TEMP (corr: 1.5)";
-    int counter = 0;
-    for (int k = 0; k <= 40; ++k) {
-        counter += k == 20 ? 3 : 1;
-        s.usb.UsbSamples.set(kUsbCounterRow, k, (counter + 128) % 256 - 128);
-        s.usb.UsbSamples.set(1, k, 1250);
-        s.usb.UsbSamples.set(4, k, 100 + k);
-    }
-    s.usb.UsbSampleCount = 40;
     s.edition.DebugMode = 1;
     downloadRecorded();
     const std::string dat = test::readFile(folder + "/NEW1.DAT");
@@ -277,25 +335,7 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
 
 TEST_F(DownloadWindow, WeatherSensorBoxRecordingBecomesANewTest)
 {
-    // What Current Readings kept of the box's stream: channels 1, 2 and the
-    // weather channels 12 to 14 at 25 records a second, channel 14's reading
-    // in every 5th record (the weather tail in the others), the first reply
-    // starting inside a record.
-    s.dat.LoggerFamily = 1;
-    s.dat.DatIsV2 = 1;
-    s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
-    s.channels.ChannelType[2] = "Driveshaft RPM 1";
-    s.live.ChannelMask = "YYNNNNNNNNNYYY";
-    s.comms.LivePacketLength = 12;
-    s.live.SampleRate = 25;
-    devsim::StreamFaults faults;
-    faults.weatherEvery = 5;
-    devsim::StreamBox box(devsim::StreamBox::Kind::SensorBox, {}, faults);
-    box.receive(std::string("SS\x19\x00\r", 5) + "CDYY\rCANNNNNNNNNYYY\rRCRA\r", 0);
-    s.comms.StreamLines.assign(1, std::string());
-    for (int i = 1; i <= 40; ++i) s.comms.StreamLines.push_back(box.tick(i * 0.1));
-    s.comms.StreamLines[1].erase(0, 5);
-    s.comms.StreamLineCount = static_cast<int>(s.comms.StreamLines.size());
+    const devsim::StreamBox box = recordSensorBoxTake(1);
     downloadRecorded();
     const std::string dat = test::readFile(folder + "/NEW1.DAT");
     const auto h = readDatHeader2(dat);
@@ -316,24 +356,7 @@ TEST_F(DownloadWindow, WeatherSensorBoxRecordingBecomesANewTest)
 
 TEST_F(DownloadWindow, EzRecordingBecomesANewTestWithTheRpmOfItsPulses)
 {
-    // What Current Readings kept: 12 blocks at 11025 per second, a pulse
-    // every 100 frames, 2 pulses a revolution.
-    s.dat.LoggerFamily = 2;
-    s.dat.DatIsV2 = 1;
-    s.channels.ChannelType[1] = "4 Cylinder,  4 Stroke";
-    s.sound.WaveSampleRate = 11025;
-    s.sound.WaveBufferBytes = 4096;
-    s.sound.FramesPerBlock = 2048;
-    const int blocks = 12;
-    for (int b = 0; b < blocks; ++b) {
-        std::string block(4096, '\x80');
-        for (long f = 0; f < 2048; ++f)
-            if ((b * 2048L + f - 30) % 100 == 0 && f >= 6)
-                for (long k = f; k < f + 3 && k < 2048; ++k) block[static_cast<size_t>(2 * k)] = '\xf0';
-        s.comms.WaveBlocks.push_back(block);
-        s.sound.BlockTimes.push_back(500 + b * 2048 / 11025.0);
-    }
-    s.sound.WaveBlockNo = blocks;
+    recordEzTake();
     downloadRecorded();
     const auto dat = loadDatFile(folder + "/NEW1.DAT");
     ASSERT_TRUE(dat);
@@ -344,6 +367,60 @@ TEST_F(DownloadWindow, EzRecordingBecomesANewTestWithTheRpmOfItsPulses)
     EXPECT_EQ(rpm[rpm.size() / 2], 3307);
     EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempEZ.txt"));
 }
+
+// A take recorded in Current Readings, by the logger that recorded it.
+struct RecordedTake {
+    const char* logger;
+    std::function<void(DownloadWindow&)> record;
+};
+
+void PrintTo(const RecordedTake& t, std::ostream* os) { *os << t.logger; }
+
+struct TakeDownloads : DownloadWindow, ::testing::WithParamInterface<RecordedTake> {};
+
+// A take is made into one test. File > New downloads it once; a second
+// File > New with nothing recorded since says so and makes no test (no
+// files, the current test put back by the new-test command); the next
+// recording is downloaded again.
+TEST_P(TakeDownloads, ATakeBecomesOneTestAndTheNextRecordingAnother)
+{
+    GetParam().record(*this);
+    downloadRecorded();
+    ASSERT_TRUE(std::filesystem::exists(folder + "/NEW1.DAT"));
+    const std::string firstDat = test::readFile(folder + "/NEW1.DAT");
+
+    // Nothing recorded since: told, and nothing made.
+    dialogs.shown.clear();
+    s.flags.RedrawPending = 0;
+    testPath = folder + "/NEW2.cfg";
+    s.comms.NewTestDataPath = testPath;
+    run();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[0].title, "Nothing New Recorded");
+    EXPECT_NE(dialogs.shown[0].text.find("already saved as the test My-Tests\\NEW1,"), std::string::npos)
+        << dialogs.shown[0].text;
+    for (const char* file : {"/NEW2.DAT", "/NEW2.cfg", "/NEW2.LAP"})
+        EXPECT_FALSE(std::filesystem::exists(folder + file)) << file;
+    EXPECT_EQ(s.comms.NewTestSaved, 0);
+    EXPECT_EQ(s.flags.RedrawPending, 0);
+    EXPECT_EQ(test::readFile(folder + "/NEW1.DAT"), firstDat);
+
+    // A new recording is a new test.
+    dialogs.shown.clear();
+    BeginLiveTake(s);
+    GetParam().record(*this);
+    downloadRecorded();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/NEW2.DAT"));
+    EXPECT_EQ(s.comms.NewTestSaved, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loggers, TakeDownloads,
+    ::testing::Values(RecordedTake{"UsbBox", [](DownloadWindow& t) { t.recordUsbTake(); }},
+                      RecordedTake{"WeatherSensorBox", [](DownloadWindow& t) { t.recordSensorBoxTake(1); }},
+                      RecordedTake{"WeatherSensorBoxVariant", [](DownloadWindow& t) { t.recordSensorBoxTake(4); }},
+                      RecordedTake{"EzSoundInput", [](DownloadWindow& t) { t.recordEzTake(); }}),
+    [](const ::testing::TestParamInfo<RecordedTake>& i) { return std::string(i.param.logger); });
 
 } // namespace
 } // namespace zl

@@ -51,6 +51,7 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "graphs/ui/frmDispGrid.h"
+#include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmNewTest.h"
@@ -449,7 +450,11 @@ void newTestFromBox(Program& p, int type, const char* recording)
     prompt.start(5);
     // The program's channels as the box records them.
     p.asked.userAnswers["Match Configurations ?"] = MsgAnswer::Yes;
-    newTest->menuItem("mnuStartNewTest")->trigger();
+    // Ctrl+N, a key the user presses in the window: the download is that
+    // window's command, and the window goes while it runs.
+    newTest->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(newTest));
+    QTest::keyClick(newTest, Qt::Key_N, Qt::ControlModifier);
     p.asked.userAnswers.clear();
     prompt.stop();
     p.clock.real = false;
@@ -1154,6 +1159,50 @@ TEST_P(LeavingWindows, WritesNothing)
     } else {
         for (const char* menu : kSpecScreenMenus)
             walkSpecScreen(walk, p, menu, row.deep);
+    }
+}
+
+// A window system that never gives the main window the activation back
+// (no window manager: the window the download was started from has gone,
+// and nothing is active until the user clicks).
+class NoActivationBack : public QObject {
+public:
+    explicit NoActivationBack(QWidget* main) : main_(main) { main->installEventFilter(this); }
+    ~NoActivationBack() override
+    {
+        if (main_)
+            main_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+
+private:
+    QPointer<QWidget> main_;
+};
+
+// A test File > New has just downloaded is on the main screen as soon as
+// the download window has closed, and in the History Log, for every box a
+// new test is downloaded from: nothing has to click the main window or
+// activate it first.
+TEST(NewTestDownload, TheMainScreenShowsTheNewTestAtOnce)
+{
+    for (const CorpusTest& row : corpus()) {
+        if (!row.make)
+            continue;
+        SCOPED_TRACE(row.name);
+        Program p;
+        p.start(row.place(p.home));
+        const std::string before = p.s.test.CurrentTestPath;
+        {
+            NoActivationBack noWindowManager(p.w.get());
+            row.make(p);
+            ASSERT_FALSE(HasFatalFailure());
+            for (int i = 0; i < 10; ++i)
+                QApplication::processEvents();
+        }
+        ASSERT_NE(p.s.test.CurrentTestPath, before) << ::testing::PrintToString(p.dialogs.texts());
+        EXPECT_EQ(p.s.flags.RedrawPending, 0) << "the new test waits to be drawn";
+        EXPECT_EQ(p.w->mainView().labels.text, BuildSummaryLabels(p.s).text);
+        EXPECT_EQ(p.s.history.HistFile[0], HistoryRowPath(p.s, p.s.test.CurrentTestPath));
     }
 }
 
