@@ -37,12 +37,18 @@ struct StandInMain {
         strip->setGeometry(0, 0, 1024, 33);
         (new QPushButton("Start Dyno Run", strip))->setGeometry(7, 5, 120, 22);
         window.setCentralWidget(central);
+        window.menuBar()->setObjectName("menu bar");
+        strip_ = strip;
         window.setGeometry(0, 0, 1024, 720);
         window.show();
         window.activateWindow();
         QApplication::setActiveWindow(&window);
         QApplication::processEvents();
     }
+    std::vector<const QWidget*> bars() const { return {window.menuBar(), strip_}; }
+
+private:
+    QWidget* strip_ = nullptr;
 };
 
 struct SeenWindow {
@@ -97,8 +103,22 @@ TEST(DownloadPlacement, TheDownloadsWindowsAndMessagesShowClearOfTheMenus)
             if (std::find(taken.begin(), taken.end(), top) == taken.end()) {
                 taken.push_back(top);
                 const char kind = port ? 'd' : qobject_cast<QMessageBox*>(top) ? 'm' : 's';
+                const QRect at(top->mapToGlobal(QPoint(0, 0)), top->size());
+                std::vector<std::string> faults = test::OverOpenerFaults(*top);
+                // The main window is up the line of every one of them, the
+                // download window's opener, whether or not the window knows
+                // where it was opened from.
+                // A message, and the download window itself, centre on
+                // their owner before they keep clear of the menus.
+                const QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+                if ((port || qobject_cast<QMessageBox*>(top)) && owner && owner->isVisible() &&
+                    std::abs(top->frameGeometry().center().x() - owner->frameGeometry().center().x()) > 1)
+                    faults.push_back("is not centred on its owner");
+                for (const QWidget* bar : main.bars())
+                    if (at.intersects(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())))
+                        faults.push_back("lies over the main window's " + bar->objectName().toStdString());
                 seen.push_back({kind, QString("%1 \"%2\"").arg(top->metaObject()->className(), top->windowTitle()).toStdString(),
-                                QRect(top->mapToGlobal(QPoint(0, 0)), top->size()), test::OverOpenerFaults(*top)});
+                                at, faults});
                 top->grab().save(QString::fromStdString(
                     test::buildFolderFile("placement-download-" + std::to_string(seen.size()) + ".png")));
             }
@@ -116,7 +136,12 @@ TEST(DownloadPlacement, TheDownloadsWindowsAndMessagesShowClearOfTheMenus)
     s.ui.BoxCommand = 0;
     s.comms.NoiseEditMode = 0;
     ShowDownloadWindow(s, services, LibraryWindows{}, runs, &main.window);
-    if (!summaryShown) runs.showMessageScreen();
+    // Once the download window has closed, a window system without a
+    // window manager leaves no window active.
+    if (!summaryShown) {
+        QApplication::setActiveWindow(nullptr);
+        runs.showMessageScreen();
+    }
     poll.stop();
 
     std::string report;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
@@ -915,10 +916,21 @@ void checkOverOwner(Faults& f, const QWidget& window)
     case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
     default: break;
     }
-    if (TakesOwnersPlace(window))
-        return;
     const QWidget* parent = window.parentWidget();
     const QWidget* owner = parent ? parent->window() : nullptr;
+    // A window takes its owner's place when maximized, or when its own
+    // code put it on the screen, not a dialog, as large as its owner or
+    // nearly; a size alone (Dyno Specs) does not make one. Seen as the test
+    // program watched it open where it did, else as the application found.
+    if (const WindowOpening* o = OpeningOf(&window)) {
+        const QWidget* under = owner && owner->isVisible() ? owner : OpenerOf(window);
+        if ((window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+            (o->movedByItsCode && !qobject_cast<const QDialog*>(&window) && under &&
+             window.width() >= 0.9 * under->width() && window.height() >= 0.9 * under->height()))
+            return;
+    } else if (TakesOwnersPlace(window)) {
+        return;
+    }
     const QWidget* opener = OpenerOf(window);
     const QRect mine(window.mapToGlobal(QPoint(0, 0)), window.size());
     auto checkBars = [&](const QWidget* of) {

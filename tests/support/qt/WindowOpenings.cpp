@@ -58,8 +58,12 @@ protected:
             entry = Watched{};
             entry.window = w;
         }
-        if (e->type() == QEvent::WinIdChange && !entry.shown && entry.opening.made.isEmpty())
+        if (e->type() == QEvent::WinIdChange && !entry.shown && entry.opening.made.isEmpty()) {
             entry.opening.made = w->size();
+            // Its native window is made as its showing starts, before the
+            // application places it.
+            entry.opening.movedByItsCode = w->testAttribute(Qt::WA_Moved);
+        }
         if (e->type() == QEvent::Show && !e->spontaneous() && !entry.shown) {
             entry.shown = true;
             entry.opening.shown = w->size();
