@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -67,17 +66,10 @@ protected:
         if (e->type() == QEvent::Show && !e->spontaneous() && !entry.shown) {
             entry.shown = true;
             entry.opening.shown = w->size();
-            // Where it first shows, as the application placed it once its
-            // showing was handled (a message box sizes itself in its show
-            // event): clear of the menus of every window up its line of
-            // openers. A window closed before the event loop turned was
-            // never on the screen.
-            QTimer::singleShot(0, w, [shown = QPointer<QWidget>(w)] {
-                if (!shown || !shown->isVisible())
-                    return;
-                for (const std::string& fault : OverOpenerFaults(*shown))
-                    ADD_FAILURE() << nameOf(shown).toStdString() << ": " << fault;
-            });
+            // Where it first shows, as the application placed it: clear of
+            // the menus of every window up its line of openers.
+            for (const std::string& fault : OverOpenerFaults(*w))
+                ADD_FAILURE() << nameOf(w).toStdString() << ": " << fault;
         }
         return false;
     }
