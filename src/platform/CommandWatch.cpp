@@ -121,8 +121,17 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
     EscapePastMenuBar escape(receiver, e);
+    // A window's first showing is placed again once its show event is
+    // handled, where that changed its size or place (a message box sizes
+    // itself there).
+    QPointer<QWidget> shownWindow;
+    if (e->type() == QEvent::Show && !e->spontaneous() && receiver && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+        shownWindow = static_cast<QWidget*>(receiver);
     const bool done = deliver(receiver, e);
     escape.delivered([this](QObject* to, QEvent* again) { return deliver(to, again); });
+    if (shownWindow)
+        PlaceAfterFirstShowing(*shownWindow);
     return done;
 }
 
@@ -177,7 +186,8 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         // A window the window system shows again (unminimized) keeps its
         // opener; one the program shows again is opened anew.
         if (!e->spontaneous())
-            PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening);
+            PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening,
+                             lastActivated_.data());
         if (w->isWindow()) {
             ++windowsShown_;
             const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });

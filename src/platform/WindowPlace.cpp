@@ -88,25 +88,128 @@ std::vector<const QWidget*> ToolBarsOf(const QWidget& window)
     return bars;
 }
 
-void PlaceOverArea(QWidget& window, const QWidget& area)
+namespace {
+
+constexpr const char* kTakesPlaceProperty = "zlTakesPlace";
+constexpr const char* kPlacedAtProperty = "zlPlacedAt";
+constexpr const char* kCentredOnProperty = "zlCentredOn";
+constexpr const char* kLineProperty = "zlLineOfOpeners";
+
+bool leftAlone(const QWidget& window)
 {
-    constexpr int kInset = 16;
-    const QSize size = window.frameGeometry().size().expandedTo(window.sizeHint());
-    QPoint at = area.mapToGlobal(QPoint(kInset, kInset));
-    // Below the owner's menu bar and tool bars, whatever the area.
-    for (const QRect& bar : ownerBars(*area.window()))
-        at.setY(std::max(at.y(), bar.bottom() + 1));
-    window.move(onScreen(at, size, area));
+    switch (window.windowType()) {
+    case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return true;
+    default: return false;
+    }
 }
 
-void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QWidget*>& opening)
+// The size `window` takes on the screen, its frame included where the
+// window system has told it.
+QSize sizeOnScreen(const QWidget& window) { return window.frameGeometry().size().expandedTo(window.size()); }
+
+// The windows up the line of openers of `window`, from `first`: each one,
+// the window it was opened from and the window of its parent, and theirs in
+// turn. A window that has closed is passed through (the line goes on from
+// it) but is not kept; only windows on the screen are.
+std::vector<QWidget*> upTheLine(const QWidget& window, std::vector<QWidget*> first)
 {
-    if (!window.isWindow())
-        return;
-    switch (window.windowType()) {
-    case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
-    default: break;
+    std::vector<QWidget*> seen, line;
+    for (size_t i = 0; i < first.size(); ++i) {
+        QWidget* w = first[i];
+        if (!w || w == &window || std::find(seen.begin(), seen.end(), w) != seen.end())
+            continue;
+        seen.push_back(w);
+        if (shown(w))
+            line.push_back(w);
+        first.push_back(OpenerOf(*w));
+        if (QWidget* parent = w->parentWidget())
+            first.push_back(parent->window());
     }
+    return line;
+}
+
+void noteLine(QWidget& window, const std::vector<QWidget*>& line)
+{
+    QVariantList kept;
+    for (QWidget* w : line)
+        kept.push_back(QVariant::fromValue(QPointer<QWidget>(w)));
+    window.setProperty(kLineProperty, kept);
+}
+
+std::vector<QWidget*> notedLine(const QWidget& window)
+{
+    std::vector<QWidget*> line;
+    for (const QVariant& v : window.property(kLineProperty).toList())
+        if (QWidget* w = v.value<QPointer<QWidget>>().data(); shown(w))
+            line.push_back(w);
+    return line;
+}
+
+// Where a window of `size` lies over `area`: its top left a little inside.
+QPoint overArea(const QWidget& area)
+{
+    constexpr int kInset = 16;
+    return area.mapToGlobal(QPoint(kInset, kInset));
+}
+
+// Where a window of `size` centres on `owner`.
+QPoint centredOn(QSize size, const QWidget& owner)
+{
+    return owner.frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+}
+
+// Puts `window` at `at`, or as near as keeps it clear of the menu bar and
+// tool bars of every window of `line`: moved down below each bar it would
+// cover, and onto the screen; a window too tall for the room left below
+// them is made as short as that room (no shorter than it can be made: one
+// that cannot sits as low as the screen allows, covering them no further
+// than it must). The one place where every window's position is kept
+// clear of the menus the user goes on with.
+void keepClear(QWidget& window, QPoint at, const std::vector<QWidget*>& line, const QWidget& near)
+{
+    QSize size = sizeOnScreen(window);
+    const QSize frame = size - window.size();
+    std::vector<QRect> bars;
+    for (const QWidget* w : line)
+        for (const QRect& bar : ownerBars(*w))
+            bars.push_back(bar);
+    QRect r(onScreen(at, size, near), size);
+    // Each bar it covers moves it below that bar; a bar further down that
+    // it then covers moves it again.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& bar : bars)
+            if (r.intersects(bar) && r.top() <= bar.bottom()) {
+                r.moveTop(bar.bottom() + 1);
+                moved = true;
+            }
+    }
+    const QScreen* screen = near.screen() ? near.screen() : QGuiApplication::primaryScreen();
+    if (screen && r.bottom() > screen->availableGeometry().bottom()) {
+        const QRect room = screen->availableGeometry();
+        const int shortest = std::max(window.minimumHeight(), window.minimumSizeHint().height()) + frame.height();
+        const int height = std::max(room.bottom() + 1 - r.top(), shortest);
+        if (height < r.height()) {
+            r.setHeight(height);
+            window.resize(window.width(), height - frame.height());
+        }
+        if (r.bottom() > room.bottom())
+            r.moveTop(std::max(room.top(), room.bottom() + 1 - r.height()));
+    }
+    window.move(r.topLeft());
+}
+
+} // namespace
+
+void PlaceOverArea(QWidget& window, const QWidget& area)
+{
+    keepClear(window, overArea(area), upTheLine(window, {area.window()}), area);
+}
+
+void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QWidget*>& opening, QWidget* lastActive)
+{
+    if (!window.isWindow() || leftAlone(window))
+        return;
     const QWidget* parent = window.parentWidget();
     QWidget* owner = parent ? parent->window() : nullptr;
     QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
@@ -115,6 +218,17 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     QWidget* opened = nullptr;
     for (QWidget* other : opening)
         if (other && other != &window && other->isVisible()) opened = other;
+    // Shown while no window of the program is active and its parent is not
+    // on the screen (the window it was opened from closed as it ended, as
+    // the download window does): it shows over the first window up that
+    // one's line of openers, or the line of the window active last, still
+    // on the screen.
+    if (!from && !opened && !(owner && owner->isVisible()))
+        for (QWidget* gone : {openedFrom, lastActive, owner})
+            if (!from && gone && gone != &window) {
+                const std::vector<QWidget*> line = upTheLine(window, {gone});
+                if (!line.empty()) from = line.front();
+            }
     // Noted at every showing: a window kept (hidden, not deleted) and shown
     // again is opened from wherever the user is then, and its close goes
     // back there, not to where it was opened first.
@@ -128,33 +242,58 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
         owner = from ? from : opened;
     if (!owner || owner == &window || !owner->isVisible())
         return;
-    const QSize size = window.frameGeometry().size().expandedTo(window.size());
-    if (size.width() >= 0.9 * owner->width() && size.height() >= 0.9 * owner->height())
+    const QSize size = sizeOnScreen(window);
+    const bool dialog = qobject_cast<const QDialog*>(&window) != nullptr;
+    const bool moved = window.testAttribute(Qt::WA_Moved);
+    // A window that takes its owner's place is where the user works next.
+    // A size alone does not make one: a screen sized to fit under the
+    // owner's menus (Dyno Specs) is placed below them as any other.
+    if ((window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        (moved && !dialog && size.width() >= 0.9 * owner->width() && size.height() >= 0.9 * owner->height())) {
+        window.setProperty(kTakesPlaceProperty, true);
         return;
-    if (!window.testAttribute(Qt::WA_Moved) && !qobject_cast<const QDialog*>(&window)) {
-        const auto* main = qobject_cast<const QMainWindow*>(owner);
-        PlaceOverArea(window, main && main->centralWidget() ? *main->centralWidget() : *owner);
     }
-    const QRect mine(window.pos(), size);
-    std::vector<QRect> bars = ownerBars(*owner);
-    // The window the user opened it from, when that is not its parent (a
-    // window kept by the main window, opened from the graph window's menu),
-    // keeps its menus in reach as well.
-    if (from && from != owner)
-        for (const QRect& bar : ownerBars(*from))
-            bars.push_back(bar);
-    // A window being opened shows over its opener at once: its menus are
-    // where the user works next, whichever window is active meanwhile.
-    for (const QWidget* other : opening)
-        if (other && other != &window && other != owner && other != from && other->isVisible())
-            for (const QRect& bar : ownerBars(*other))
-                bars.push_back(bar);
-    int below = mine.top();
-    for (const QRect& bar : bars)
-        if (mine.intersects(bar))
-            below = std::max(below, bar.bottom() + 1);
-    if (below != mine.top())
-        window.move(onScreen(QPoint(mine.left(), below), size, *owner));
+    QPoint at = window.pos();
+    if (dialog && !moved) {
+        // Centred here rather than by the dialog's own showing, which
+        // comes after this and knows no owner without a parent.
+        at = centredOn(size, *owner);
+        window.setProperty(kCentredOnProperty, QVariant::fromValue(QPointer<QWidget>(owner)));
+    } else if (!moved) {
+        const auto* main = qobject_cast<const QMainWindow*>(owner);
+        at = overArea(main && main->centralWidget() ? *main->centralWidget() : *owner);
+    }
+    std::vector<QWidget*> first{owner, from};
+    first.insert(first.end(), opening.begin(), opening.end());
+    const std::vector<QWidget*> line = upTheLine(window, first);
+    noteLine(window, line);
+    keepClear(window, at, line, *owner);
+    window.setProperty(kPlacedAtProperty, QRect(window.pos(), sizeOnScreen(window)));
+}
+
+void PlaceAfterFirstShowing(QWidget& window)
+{
+    const QVariant placed = window.property(kPlacedAtProperty);
+    if (!placed.isValid())
+        return;
+    window.setProperty(kPlacedAtProperty, QVariant());
+    const QRect was = placed.toRect();
+    if (QRect(window.pos(), sizeOnScreen(window)) == was)
+        return;
+    // A message box sizes itself in its show event: centred again at its
+    // size, unless its own code moved it meanwhile.
+    QPoint at = window.pos();
+    const QWidget* centredOnOwner = window.property(kCentredOnProperty).value<QPointer<QWidget>>().data();
+    if (centredOnOwner && centredOnOwner->isVisible() && window.pos() == was.topLeft())
+        at = centredOn(sizeOnScreen(window), *centredOnOwner);
+    const std::vector<QWidget*> line = notedLine(window);
+    keepClear(window, at, line, centredOnOwner ? *centredOnOwner : line.empty() ? window : *line.front());
+}
+
+bool TakesOwnersPlace(const QWidget& window)
+{
+    return window.property(kTakesPlaceProperty).toBool() ||
+           (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 QWidget* OpenerOf(const QWidget& window)

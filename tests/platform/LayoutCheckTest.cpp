@@ -369,8 +369,11 @@ QWidget* ButtonStrip(QWidget* central, const char* name, int height)
 // Every window opened by another one first shows clear of its owner's menu
 // bar and tool bars, and of those of the window it was opened from: one no
 // code placed goes over the owner's working area, a dialog centred on its
-// owner or a window placed over the bars moves down below them, one as
-// large as its owner stays where it is.
+// owner (on the window it was opened from when it has no parent) or a
+// window placed over the bars moves down below them, one too tall for the
+// room below them is made as short as that room, and one as large as its
+// owner stays where its code put it; one only sized as large as its owner
+// (Dyno Specs) is placed as any other.
 TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
 {
     auto makeOwner = [](QMainWindow& owner, int stripHeight, QRect at) {
@@ -393,37 +396,93 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
     };
     const int ownerBars = owner.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 30)).y();
     const int fromBars = from.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 44)).y();
+    const int screenBottom = owner.screen()->availableGeometry().bottom() + 1;
     struct Case {
         const char* what;
-        bool dialog, moved, large;
-    } cases[] = {{"placed by no code", false, false, false},
-                 {"moved over the bars", false, true, false},
-                 {"a dialog centred on its owner", true, false, false},
-                 {"as large as its owner", false, true, true}};
+        bool dialog, moved, parentless;
+        QSize size;
+    } cases[] = {{"placed by no code", false, false, false, QSize(200, 100)},
+                 {"moved over the bars", false, true, false, QSize(200, 100)},
+                 {"a dialog centred on its owner", true, false, false, QSize(200, 580)},
+                 {"a dialog without a parent", true, false, true, QSize(300, 120)},
+                 {"only sized as large as its owner", false, false, false, QSize(790, 600)},
+                 {"too tall for the room below the bars", false, false, false, QSize(600, 740)},
+                 {"moved, as large as its owner", false, true, false, QSize(800, 600)}};
     for (const Case& c : cases) {
         for (QMainWindow* active : {&owner, &from}) {
             active->activateWindow();
             QApplication::setActiveWindow(active);
             QApplication::processEvents();
+            QWidget* parent = c.parentless ? nullptr : &owner;
             std::unique_ptr<QWidget> w;
-            if (c.dialog) w = std::make_unique<QDialog>(&owner);
-            else w = std::make_unique<QWidget>(&owner, Qt::Window);
-            w->resize(c.large ? QSize(800, 600) : QSize(200, c.dialog ? 580 : 100));
+            if (c.dialog) w = std::make_unique<QDialog>(parent);
+            else w = std::make_unique<QWidget>(parent, Qt::Window);
+            w->resize(c.size);
             if (c.moved) w->move(120, 0);
             w->show();
             QApplication::processEvents();
             const QPoint at = w->mapToGlobal(QPoint(0, 0));
-            if (c.large) {
+            if (c.moved && c.size == owner.size()) {
                 EXPECT_EQ(w->pos(), QPoint(120, 0)) << c.what;
                 continue;
             }
+            const int bars = c.parentless || active == &from ? std::max(ownerBars, fromBars) : ownerBars;
             EXPECT_EQ(strayOver(*w), "") << c.what;
-            EXPECT_GE(at.y(), active == &from ? std::max(ownerBars, fromBars) : ownerBars) << c.what;
+            EXPECT_GE(at.y(), c.parentless && active == &owner ? ownerBars : bars) << c.what;
             if (c.moved) {
                 EXPECT_EQ(w->pos().x(), 120) << c.what;
             }
+            if (c.parentless) {
+                EXPECT_NEAR(w->frameGeometry().center().x(), active->frameGeometry().center().x(), 1) << c.what;
+            }
+            if (c.size.height() > screenBottom - bars) {
+                EXPECT_EQ(w->frameGeometry().bottom() + 1, screenBottom) << c.what;
+            } else {
+                EXPECT_EQ(w->size(), c.size) << c.what;
+            }
         }
     }
+}
+
+// A window keeps clear of the menus of every window up its line of
+// openers: a window opened from one opened from the main window keeps clear
+// of the main window's menus too, and one shown once the window it was
+// opened from has closed (a download's summary) shows over the window that
+// one was opened from, clear of its menus.
+TEST(WindowPlace, AWindowKeepsClearOfTheMenusUpItsLineOfOpeners)
+{
+    QMainWindow main;
+    main.menuBar()->addMenu("File");
+    auto* central = new QWidget;
+    ButtonStrip(central, "Strip", 40);
+    main.setCentralWidget(central);
+    main.setGeometry(0, 0, 1000, 700);
+    main.show();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    const int mainBars = central->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 40)).y();
+    // A window opened from the main window, placed by its code further down.
+    QWidget screen(nullptr, Qt::Window);
+    screen.setGeometry(300, 200, 400, 300);
+    PlaceOnFirstShow(screen, &main);
+    screen.show();
+    QApplication::processEvents();
+    ASSERT_EQ(OpenerOf(screen), &main);
+    // Its message, the window it was opened from still up but not active.
+    QDialog message;
+    message.resize(300, 740);
+    PlaceOnFirstShow(message, &screen);
+    EXPECT_GE(message.y(), mainBars);
+    EXPECT_EQ(message.frameGeometry().bottom() + 1, main.screen()->availableGeometry().bottom() + 1);
+    // The screen closes; what it leaves shows over the main window.
+    screen.hide();
+    QDialog summary;
+    summary.move(93, 8);
+    summary.resize(480, 400);
+    PlaceOnFirstShow(summary, nullptr, {}, &screen);
+    EXPECT_EQ(OpenerOf(summary), &main);
+    EXPECT_EQ(summary.pos(), QPoint(93, mainBars));
 }
 
 // A message asked while a window opens (its first activation not yet come,
@@ -547,6 +606,7 @@ TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
     QWidget child(&owner, Qt::Window);
     child.resize(200, 100);
     child.show();   // its first showing is placed clear of the bars: moved over them after it
+    QApplication::processEvents();
     for (int y : {0, 40, 200}) {
         child.move(100, y);
         QApplication::processEvents();
@@ -556,9 +616,17 @@ TEST(WindowCheck, AWindowOverItsOwnersMenusFails)
         EXPECT_EQ(anyHolds(faults, "opens over its owner's menu bar"), y < menuBottom) << y << joined(faults);
         EXPECT_EQ(anyHolds(faults, "opens over its owner's tool bar Strip"), y < stripBottom) << y << joined(faults);
     }
-    // One that takes the owner's place is where the user works next.
+    // One as large as its owner, only sized so, fails as any other; one
+    // its code put there, taking the owner's place, is where the user works
+    // next.
     child.setGeometry(0, 0, 800, 600);
-    EXPECT_FALSE(anyHolds(test::WindowLayoutFaults(child), "opens over")) << joined(test::WindowLayoutFaults(child));
+    EXPECT_TRUE(anyHolds(test::WindowLayoutFaults(child), "opens over its owner's menu bar"))
+        << joined(test::WindowLayoutFaults(child));
+    QWidget screen(&owner, Qt::Window);
+    screen.setGeometry(0, 0, 800, 600);
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(anyHolds(test::WindowLayoutFaults(screen), "opens over")) << joined(test::WindowLayoutFaults(screen));
 }
 
 // A window kept by one window and opened from another (Current Readings

@@ -75,6 +75,9 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
     // Engine specs: two columns of caption and input.
     auto* specsFrame = new QGroupBox("Engine Specs");
     auto* g = new QGridLayout(specsFrame);
+    // Rows a little closer than the style's: the screen fits the room
+    // below the main window's menus on a 1024 x 768 screen.
+    g->setVerticalSpacing(4);
     const int left[] = {0, 1, 2, 3, 4, 5, 8, 10, 11, 16, 39};
     int row = 0;
     for (int item : left) {

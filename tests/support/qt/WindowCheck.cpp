@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
@@ -900,10 +901,13 @@ void tryOnTheSmallScreen(Faults& f, QWidget& window)
 // ---- over its owner ----------------------------------------------------------------
 
 // A window opened by another one leaves the menu bar and tool bars (a
-// QToolBar, or a strip of buttons serving as one, as ToolBarsOf finds them) of its
-// owner and of the window it was opened from, whatever its parent (Current
-// Readings kept by the main window and opened from the graph window), in
-// sight and in reach, unless it takes that window's place.
+// QToolBar, or a strip of buttons serving as one, as ToolBarsOf finds them)
+// of every window up its line of openers in sight and in reach: its owner,
+// the window it was opened from (whatever its parent: Current Readings kept
+// by the main window and opened from the graph window), the window that one
+// was opened from, and so on, however large it or they are; only a window
+// that took its owner's place at its first showing (the graph screen over
+// the main window) may lie over them.
 void checkOverOwner(Faults& f, const QWidget& window)
 {
     if (!window.isVisible() || !window.isWindow())
@@ -914,46 +918,53 @@ void checkOverOwner(Faults& f, const QWidget& window)
     }
     const QWidget* parent = window.parentWidget();
     const QWidget* owner = parent ? parent->window() : nullptr;
+    // A window takes its owner's place when maximized, or when its own
+    // code put it on the screen, not a dialog, as large as its owner or
+    // nearly; a size alone (Dyno Specs) does not make one. Seen as the test
+    // program watched it open where it did, else as the application found.
+    if (const WindowOpening* o = OpeningOf(&window)) {
+        const QWidget* under = owner && owner->isVisible() ? owner : OpenerOf(window);
+        if ((window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+            (o->movedByItsCode && !qobject_cast<const QDialog*>(&window) && under &&
+             window.width() >= 0.9 * under->width() && window.height() >= 0.9 * under->height()))
+            return;
+    } else if (TakesOwnersPlace(window)) {
+        return;
+    }
     const QWidget* opener = OpenerOf(window);
     const QRect mine(window.mapToGlobal(QPoint(0, 0)), window.size());
-    // A window that takes its owner's place (the graph screen over the main
-    // window), as large as it or nearly, is where the user works next.
-    auto takesPlaceOf = [&](const QWidget* of) {
-        return of && mine.width() >= 0.9 * of->width() && mine.height() >= 0.9 * of->height();
-    };
-    if (takesPlaceOf(owner))
-        return;
-    // `named` names a bar of the window.
-    auto checkBars = [&](const QWidget* of, const std::function<QString(const QString&)>& named) {
-        if (!of || of == &window || !of->isVisible() || takesPlaceOf(of))
-            return;
+    auto checkBars = [&](const QWidget* of) {
         auto check = [&](const QWidget* bar, const QString& what) {
             if (!bar || !bar->isVisible() || bar->width() <= 0 || bar->height() <= 0)
                 return;
             const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
             const QRect over = mine.intersected(r);
-            if (!over.isEmpty())
-                f.line(QString("opens over %1 (%2 x %3 px of it)")
-                           .arg(named(what))
-                           .arg(over.width())
-                           .arg(over.height()));
+            if (over.isEmpty())
+                return;
+            QString named;
+            if (of == owner) named = "its owner's " + what;
+            else if (of == opener) named = QString("the %1 of %2, the window it was opened from").arg(what, controlName(of));
+            else named = QString("the %1 of %2, up its line of openers").arg(what, controlName(of));
+            f.line(QString("opens over %1 (%2 x %3 px of it)").arg(named).arg(over.width()).arg(over.height()));
         };
         if (auto* main = qobject_cast<const QMainWindow*>(of); main && main->menuWidget())
             check(main->menuWidget(), "menu bar");
-        // A window too tall for the room below the tool bars sits as low as
-        // its screen allows, below the menu bar: it covers them no further
-        // than it must.
-        const QScreen* screen = window.screen();
-        const bool lowest = screen && window.frameGeometry().bottom() >= screen->availableGeometry().bottom();
         for (const QWidget* w : ToolBarsOf(*of))
-            if (!lowest)
-                check(w, "tool bar " + controlName(w));
+            check(w, "tool bar " + controlName(w));
     };
-    checkBars(owner, [](const QString& bar) { return "its owner's " + bar; });
-    if (opener && opener != owner)
-        checkBars(opener, [opener](const QString& bar) {
-            return QString("the %1 of %2, the window it was opened from").arg(bar, controlName(opener));
-        });
+    // The line, each window once; one that has closed is passed through.
+    std::vector<const QWidget*> line{owner, opener}, seen;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const QWidget* of = line[i];
+        if (!of || of == &window || std::find(seen.begin(), seen.end(), of) != seen.end())
+            continue;
+        seen.push_back(of);
+        if (of->isVisible())
+            checkBars(of);
+        line.push_back(OpenerOf(*of));
+        if (of->parentWidget())
+            line.push_back(of->parentWidget()->window());
+    }
 }
 
 // ---- the smallest text -------------------------------------------------------------

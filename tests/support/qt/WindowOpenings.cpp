@@ -57,13 +57,17 @@ protected:
             entry = Watched{};
             entry.window = w;
         }
-        if (e->type() == QEvent::WinIdChange && !entry.shown && entry.opening.made.isEmpty())
+        if (e->type() == QEvent::WinIdChange && !entry.shown && entry.opening.made.isEmpty()) {
             entry.opening.made = w->size();
+            // Its native window is made as its showing starts, before the
+            // application places it.
+            entry.opening.movedByItsCode = w->testAttribute(Qt::WA_Moved);
+        }
         if (e->type() == QEvent::Show && !e->spontaneous() && !entry.shown) {
             entry.shown = true;
             entry.opening.shown = w->size();
             // Where it first shows, as the application placed it: clear of
-            // the menus of its owner and of the window it was opened from.
+            // the menus of every window up its line of openers.
             for (const std::string& fault : OverOpenerFaults(*w))
                 ADD_FAILURE() << nameOf(w).toStdString() << ": " << fault;
         }

@@ -24,6 +24,7 @@ struct WindowOpening {
     QSize made;                    // when its native window was made
     QSize shown;                   // at its first showing
     std::string turnedWhileOpening;   // "" or what turned the event loop
+    bool movedByItsCode = false;   // put at a place by its own code before its showing
 };
 
 // Starts watching (QtTestMain does it once).
