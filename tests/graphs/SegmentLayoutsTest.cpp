@@ -90,6 +90,35 @@ TEST_F(Layouts, SavedOnOneMapUsedOnAnother)
     EXPECT_TRUE(TestSaved());
 }
 
+// A layout picked for a test whose spec file may not be written (marked
+// read-only) is refused before the question: one message names the file,
+// and the test keeps its segments, on the disk as in memory.
+TEST_F(Layouts, ATestThatMayNotBeWrittenKeepsItsSegments)
+{
+    s.map.MapPointCount = 1000;
+    segmentItem() = "  200  ~  400  ~  600  ~  1000";
+    dialogs.answerText("Oval Track");
+    ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    segmentItem() = "  500  ~  1000";
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, dialogs);
+    const std::string cfg = folder.path() + "/zlgdata/My-Tests/lap.cfg";
+    ASSERT_TRUE(fs::exists(cfg));
+    fs::permissions(cfg, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto before = test::folderHashes(folder.path());
+    dialogs.shown.clear();
+    dialogs.autoOk = true;   // what is in the way is told
+    EXPECT_FALSE(PickSegmentLayout(s, dialogs, "Oval Track", false));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(cfg), std::string::npos) << dialogs.shown[0].text;
+    EXPECT_NE(dialogs.shown[0].text.find("The Segment settings are unchanged."), std::string::npos);
+    EXPECT_EQ(segmentItem(), "  500  ~  1000");
+    EXPECT_EQ(test::folderHashes(folder.path()), before);
+    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(Layouts, ExistingNamesAndRefusedNames)
 {
     s.map.MapPointCount = 10;
