@@ -39,6 +39,14 @@ struct Layouts : ::testing::Test {
     std::string& segmentItem() { return s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSegmentList)]; }
     std::string layoutFile(const std::string& name) const { return folder.path() + "/Segments/" + name; }
     bool TestSaved() const { return fs::exists(folder.path() + "/zlgdata/My-Tests/lap.cfg"); }
+    // The test's segments, on a map of `points`, saved as layout `name`.
+    void saveLayout(const std::string& name, int points, const std::string& segments)
+    {
+        s.map.MapPointCount = points;
+        segmentItem() = segments;
+        dialogs.answerText(name);
+        ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    }
 };
 
 TEST(SegmentLayoutText, TwoLines)
@@ -95,10 +103,7 @@ TEST_F(Layouts, SavedOnOneMapUsedOnAnother)
 // and the test keeps its segments, on the disk as in memory.
 TEST_F(Layouts, ATestThatMayNotBeWrittenKeepsItsSegments)
 {
-    s.map.MapPointCount = 1000;
-    segmentItem() = "  200  ~  400  ~  600  ~  1000";
-    dialogs.answerText("Oval Track");
-    ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    saveLayout("Oval Track", 1000, "  200  ~  400  ~  600  ~  1000");
     segmentItem() = "  500  ~  1000";
     s.files.SpecFileKind = 0;
     s.files.SaveMode = 2;
@@ -179,10 +184,7 @@ TEST_F(Layouts, DamagedFilesChangeNothing)
 
 TEST_F(Layouts, UsedOnTheMapItWasMadeOnGivesItsVeryPoints)
 {
-    s.map.MapPointCount = 1158;
-    segmentItem() = "  269  ~  342  ~  447  ~  851  ~  1158";
-    dialogs.answerText("Same Map");
-    ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    saveLayout("Same Map", 1158, "  269  ~  342  ~  447  ~  851  ~  1158");
     segmentItem() = "";
     dialogs.answer(MsgAnswer::Yes);
     ASSERT_TRUE(PickSegmentLayout(s, dialogs, "Same Map", false));
