@@ -82,7 +82,9 @@ bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& nam
     // The layout becomes the test's segments and the test is saved: a test
     // whose spec file may not be written is said before the question, and
     // keeps its segments.
-    if (!deleting && !OwnTestMayBeWritten(s, dialogs, {}, kTestSpecFile, {}, "The Segment settings are unchanged."))
+    // (An example is saved into My-Tests by the save itself.)
+    if (!deleting && !IsExampleTest(s, s.test.CurrentTestPath) &&
+        !TestFilesMayBeWritten(s, dialogs, kTestSpecFile, {}, "The Segment settings are unchanged."))
         return false;
     const std::string path = GraphSettingsFilePath(s, dialogs, kSegmentLayoutsFolder, name);
     if (!ConfirmNamedSettings(dialogs, deleting, name, "Segments",

@@ -30,12 +30,15 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWind
     const auto& t = s.test;
     auto changed = [&t] { return t.TestChanged != 0 || t.EngineChanged != 0 || t.VehicleChanged != 0; };
     if (s.test.TestLoaded >= 1 && s.ui.NewTestInProgress != 1 && changed()) {
-        // Changes that can not be saved (the test's spec file, or its
-        // folder, may not be written) are said once, and the program
-        // stays; quitting again leaves without them.
-        if (s.files.QuitUnsavedTest == s.test.CurrentTestPath)
+        // Changes to a test of the user's own that can not be saved (its
+        // spec file, or its folder, may not be written) are said once, and
+        // the program stays; quitting again leaves without them. (A changed
+        // example goes into My-Tests, below: the program stays as long as
+        // its changes went nowhere.)
+        const bool example = IsExampleTest(s, s.test.CurrentTestPath);
+        if (!example && s.files.QuitUnsavedTest == s.test.CurrentTestPath)
             return;
-        if (!OwnTestMayBeWritten(s, dialogs, windows, kTestSpecFile, {}, kQuitUnsaved)) {
+        if (!example && !TestFilesMayBeWritten(s, dialogs, kTestSpecFile, {}, kQuitUnsaved)) {
             s.files.QuitUnsavedTest = s.test.CurrentTestPath;
             Cancel = 1;
             return;

@@ -48,7 +48,9 @@ void PickerStepsBase::commonSetup(frmCalcData& w)
 
 bool PickerStepsBase::currentTestMayBeSaved(const std::string& consequence)
 {
-    return OwnTestMayBeWritten(s_, services_.dialogs, {}, kTestSpecFile, {}, consequence);
+    // An example is saved into My-Tests by the save itself.
+    return IsExampleTest(s_, s_.test.CurrentTestPath) ||
+           TestFilesMayBeWritten(s_, services_.dialogs, kTestSpecFile, {}, consequence);
 }
 
 bool PickerStepsBase::saveCurrentTest()
