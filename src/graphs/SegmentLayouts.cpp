@@ -79,6 +79,13 @@ bool SaveSegmentLayout(ProgramState& s, Dialogs& dialogs)
 bool PickSegmentLayout(ProgramState& s, Dialogs& dialogs, const std::string& name, bool deleting)
 {
     const std::string corrupted = "Segments saved to '" + name + "' seem to be corrupted and can not be Opened.";
+    // The layout becomes the test's segments and the test is saved: a test
+    // whose spec file may not be written is said before the question, and
+    // keeps its segments.
+    // (An example is saved into My-Tests by the save itself.)
+    if (!deleting && !IsExampleTest(s, s.test.CurrentTestPath) &&
+        !TestFilesMayBeWritten(s, dialogs, kTestSpecFile, {}, "The Segment settings are unchanged."))
+        return false;
     const std::string path = GraphSettingsFilePath(s, dialogs, kSegmentLayoutsFolder, name);
     if (!ConfirmNamedSettings(dialogs, deleting, name, "Segments",
                               "Answer Yes and the current Segment settings will be overwritten by these saved Segment "

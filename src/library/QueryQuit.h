@@ -15,7 +15,10 @@ class Dialogs;
 // changed. A changed example whose name is taken in My-Tests goes to the
 // Save dialog (through `windows`) for a new name; when it is still not
 // saved after that (the dialog cancelled, or no dialog to offer), Cancel is
-// set to 1 so that its changes are not lost.
+// set to 1 so that its changes are not lost. Changes to a test whose spec
+// file may not be written are not saved: one message names what is in the
+// way, Cancel is set to 1, and quitting again leaves without them (and
+// without a second message).
 void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWindows& windows);
 
 } // namespace zl

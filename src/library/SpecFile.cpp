@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace zl {
@@ -647,27 +648,29 @@ std::pair<int, std::string> classifyFailure(const std::string& target, const std
     return {number, description.empty() ? std::string("Path/File access error") : description};
 }
 
-// Reports the failures of one save: the first with what to check, every one
-// with its error number.
+// Reports the failures of one save, each in one message worded by its
+// cause (FailureText; on the external drive the drive's own text leads);
+// a failure said once in the save (a copy tried twice) is not said again.
 class FailureReport {
 public:
     FailureReport(Dialogs& d, bool external) : d_(d), external_(external) {}
-    void failed(const std::string& target, const std::string& description)
+    void failed(const std::string& target, const std::string& description, const std::string& source = {})
     {
-        const auto [number, text] = classifyFailure(target, description);
-        if (count_++ == 0) {
-            if (external_)
-                message(d_, kFloppyProblem);
-            else
-                message(d_, "Can't find this folder (directory):\r\r" + target + "\r\r" + text);
+        std::string text;
+        if (external_) {
+            const auto [number, what] = classifyFailure(target, description);
+            text = std::string(kFloppyProblem) + "\r\r" + what + "\r\rError number: " + std::to_string(number);
+        } else {
+            text = FailureText(target, description, source);
         }
-        message(d_, "Error number: " + std::to_string(number) + "\r\r" + text);
+        if (said_.insert(text).second)
+            message(d_, text);
     }
 
 private:
     Dialogs& d_;
     bool external_;
-    int count_ = 0;
+    std::set<std::string> said_;
 };
 
 std::string joinNative(const std::string& folder, const std::string& name)
@@ -746,12 +749,12 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
         std::string error;
         if (copyFileAtomic(src, dst, &error))
             continue;
-        report.failed(dst, error);
+        report.failed(dst, error, src);
         // The copy goes through a temporary file, so a failed one leaves
         // the target as it was; it is tried once more.
         if (copyFileAtomic(src, dst, &error))
             continue;
-        report.failed(dst, error);
+        report.failed(dst, error, src);
         ok = false;
     }
     if (!ok) {
@@ -1044,7 +1047,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
         // of the external spec file.
         std::string copyError;
         if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
-            report.failed(target, copyError);
+            report.failed(target, copyError, NativePath(s, f.ExternalFilePath));
     }
 
     // The test in memory goes on under the path it was saved to; a switch
@@ -1061,6 +1064,8 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             t.TestChanged = 0;
             t.EngineChanged = 0;
             t.VehicleChanged = 0;
+            // Saved after all: the quit question asks about it again.
+            f.QuitUnsavedTest.clear();
             if (s.flags.DownloadFlagA == 0) {
                 s.history.AddTestForGraph = 0;
                 moveCurrentTest();
@@ -1469,6 +1474,21 @@ bool ownCopyMayBeMade(const ProgramState& s, Dialogs& dialogs, const LibraryWind
 
 } // namespace
 
+std::string FailureText(const std::string& target, const std::string& description, const std::string& source)
+{
+    const auto [number, text] = classifyFailure(target, description);
+    std::string lead = "Could not write the file:";
+    std::string path = target;
+    if (number == 76) {
+        lead = "Can't find this folder (directory):";
+    } else if (number == 53) {
+        lead = "Can't find the file to copy:";
+        if (!source.empty())
+            path = source;
+    }
+    return lead + "\r\r    " + ShownPath(path) + "\r\r" + text + "\r\rError number: " + std::to_string(number);
+}
+
 bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const std::string& test,
                            const std::string& said)
 {
@@ -1499,11 +1519,11 @@ bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const s
 }
 
 bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files,
-                         const std::string& test)
+                         const std::string& test, const std::string& consequence)
 {
     const std::string testPath = test.empty() ? s.test.CurrentTestPath : test;
     if (!IsExampleTest(s, testPath))
-        return TestFilesMayBeWritten(s, dialogs, files, testPath);
+        return TestFilesMayBeWritten(s, dialogs, files, testPath, consequence);
     // An example is never written: its data and lap files are copied (they
     // must read) into its own copy, which must be possible to make.
     return testFilesReadable(s, dialogs, testPath, kTestDataFile | kTestLapFile,

@@ -152,9 +152,10 @@ bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const s
 // and lap files must read and its own copy must be possible to make in
 // "My-Tests" (a folder there, or one that can be made; no test of the same
 // name there unless `windows` can let the user choose another name).
-// False after one message naming what is in the way.
+// False after one message naming what is in the way; for a test of the
+// user's own, `consequence` ends it (as for TestFilesMayBeWritten).
 bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files,
-                         const std::string& testPath = {});
+                         const std::string& testPath = {}, const std::string& consequence = {});
 
 // Before anything writes a file of the current test (spec, data or lap
 // file; `files` the files the command writes): OwnTestMayBeWritten; then an
@@ -163,6 +164,13 @@ bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows
 // or the current test is still an example afterwards (the save failed or
 // was declined); the user was told, and the caller then writes nothing.
 bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files);
+
+// The one message of a failed write of `target` (or copy of `source` to
+// it), worded by its cause, with the system's `description` and the error
+// number: "Can't find this folder (directory):" when the target's folder is
+// not there (76), "Can't find the file to copy:" when the source is not
+// (53), "Could not write the file:" for every other failure.
+std::string FailureText(const std::string& target, const std::string& description, const std::string& source = {});
 
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
 // stands.

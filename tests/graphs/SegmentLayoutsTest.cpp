@@ -39,6 +39,14 @@ struct Layouts : ::testing::Test {
     std::string& segmentItem() { return s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSegmentList)]; }
     std::string layoutFile(const std::string& name) const { return folder.path() + "/Segments/" + name; }
     bool TestSaved() const { return fs::exists(folder.path() + "/zlgdata/My-Tests/lap.cfg"); }
+    // The test's segments, on a map of `points`, saved as layout `name`.
+    void saveLayout(const std::string& name, int points, const std::string& segments)
+    {
+        s.map.MapPointCount = points;
+        segmentItem() = segments;
+        dialogs.answerText(name);
+        ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    }
 };
 
 TEST(SegmentLayoutText, TwoLines)
@@ -88,6 +96,32 @@ TEST_F(Layouts, SavedOnOneMapUsedOnAnother)
     EXPECT_EQ(segmentItem(), "   100  ~   200  ~   300  ~   500");
     EXPECT_EQ(s.map.SegmentDrawPoint, (std::vector<int>{100, 200, 300, 500}));
     EXPECT_TRUE(TestSaved());
+}
+
+// A layout picked for a test whose spec file may not be written (marked
+// read-only) is refused before the question: one message names the file,
+// and the test keeps its segments, on the disk as in memory.
+TEST_F(Layouts, ATestThatMayNotBeWrittenKeepsItsSegments)
+{
+    saveLayout("Oval Track", 1000, "  200  ~  400  ~  600  ~  1000");
+    segmentItem() = "  500  ~  1000";
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, dialogs);
+    const std::string cfg = folder.path() + "/zlgdata/My-Tests/lap.cfg";
+    ASSERT_TRUE(fs::exists(cfg));
+    fs::permissions(cfg, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const auto before = test::folderHashes(folder.path());
+    dialogs.shown.clear();
+    dialogs.autoOk = true;   // what is in the way is told
+    EXPECT_FALSE(PickSegmentLayout(s, dialogs, "Oval Track", false));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find(cfg), std::string::npos) << dialogs.shown[0].text;
+    EXPECT_NE(dialogs.shown[0].text.find("The Segment settings are unchanged."), std::string::npos);
+    EXPECT_EQ(segmentItem(), "  500  ~  1000");
+    EXPECT_EQ(test::folderHashes(folder.path()), before);
+    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(Layouts, ExistingNamesAndRefusedNames)
@@ -150,10 +184,7 @@ TEST_F(Layouts, DamagedFilesChangeNothing)
 
 TEST_F(Layouts, UsedOnTheMapItWasMadeOnGivesItsVeryPoints)
 {
-    s.map.MapPointCount = 1158;
-    segmentItem() = "  269  ~  342  ~  447  ~  851  ~  1158";
-    dialogs.answerText("Same Map");
-    ASSERT_TRUE(SaveSegmentLayout(s, dialogs));
+    saveLayout("Same Map", 1158, "  269  ~  342  ~  447  ~  851  ~  1158");
     segmentItem() = "";
     dialogs.answer(MsgAnswer::Yes);
     ASSERT_TRUE(PickSegmentLayout(s, dialogs, "Same Map", false));

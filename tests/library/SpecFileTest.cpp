@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -802,12 +804,13 @@ TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
     s.files.WorkFilePath = file("zlgdata/Cust/run3.cfg");
     save(3);
     EXPECT_TRUE(fs::exists(file("zlgdata/Cust/run3.cfg")));
-    const auto texts = d.texts();
-    ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[0].rfind("Can't find this folder (directory):\r\r", 0), 0u);
-    EXPECT_EQ(texts[1].rfind("Error number: ", 0), 0u);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Problem copying either the '.DAT' and '.LAP' file for this file."),
-              texts.end());
+    // One message for the missing file (the copy tried twice), worded by
+    // its cause, then what it means for the test.
+    const std::vector<std::string> expected{
+        "Can't find the file to copy:\r\r    " + file("zlgdata/Cust/run2.DAT") + "\r\r" + std::strerror(ENOENT) +
+            "\r\rError number: 53",
+        "Problem copying either the '.DAT' and '.LAP' file for this file."};
+    EXPECT_EQ(d.texts(), expected);
 }
 
 TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
@@ -842,12 +845,48 @@ TEST_F(SpecFileTest, WriteFailureShowsTheMessagesAndLeavesTheFlagsAlone)
     s.files.WorkFilePath = file("zlgdata/NoSuchFolder/run2.cfg");
     save(3);
     EXPECT_EQ(s.files.FileOpFailed, 1);
-    const auto texts = d.texts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rfind("Can't find this folder (directory):\r\r" + file("zlgdata/NoSuchFolder/run2.cfg"), 0), 0u);
-    EXPECT_EQ(texts[1].rfind("Error number: 76\r\r", 0), 0u);
+    EXPECT_EQ(d.texts(), std::vector<std::string>{"Can't find this folder (directory):\r\r    " +
+                                                  file("zlgdata/NoSuchFolder/run2.cfg") + "\r\r" +
+                                                  std::strerror(ENOENT) + "\r\rError number: 76"});
     EXPECT_EQ(s.test.TestChanged, 1);
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+}
+
+// A failed write or copy is one message worded by its cause, the system's
+// description and the error number inside it.
+TEST_F(SpecFileTest, AFailureIsOneMessageWordedByItsCause)
+{
+    const std::string target = file("zlgdata/Cust/run2.cfg");
+    const std::string source = file("zlgdata/Cust/run1.DAT");
+    const std::string noFolder = file("zlgdata/Gone/run2.cfg");
+    struct Case {
+        std::string target, description, source, lead, named;
+        int number;
+    } cases[] = {
+        {noFolder, std::strerror(ENOENT), {}, "Can't find this folder (directory):", noFolder, 76},
+        {noFolder, std::strerror(EACCES), source, "Can't find this folder (directory):", noFolder, 76},
+        {target, std::strerror(ENOENT), source, "Can't find the file to copy:", source, 53},
+        {target, std::strerror(EACCES), {}, "Could not write the file:", target, 70},
+        {target, std::strerror(EPERM), source, "Could not write the file:", target, 70},
+        {target, std::strerror(ENOSPC), {}, "Could not write the file:", target, 61},
+        {target, std::strerror(EISDIR), {}, "Could not write the file:", target, 75},
+        {target, "", {}, "Could not write the file:", target, 75},
+    };
+    for (const Case& c : cases) {
+        const std::string description = c.description.empty() ? "Path/File access error" : c.description;
+        EXPECT_EQ(FailureText(c.target, c.description, c.source),
+                  c.lead + "\r\r    " + c.named + "\r\r" + description + "\r\rError number: " + std::to_string(c.number))
+            << c.description;
+    }
+
+    // Through a save: a spec file that is a folder can not be written.
+    d.autoOk = true;   // the message is expected
+    fillTest();
+    fs::create_directories(target);
+    s.files.WorkFilePath = target;
+    save(3);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    EXPECT_EQ(d.texts(), std::vector<std::string>{FailureText(target, std::strerror(EISDIR))});
 }
 
 TEST_F(SpecFileTest, SpecsAreClearedAfterASaveOnlyWhenItSucceeded)
@@ -1143,6 +1182,48 @@ TEST_F(SpecFileTest, QuittingWhileANewTestIsBeingMadeSavesNothing)
     QueryQuit(s, d, cancel, {});
     EXPECT_EQ(cancel, 1);
     EXPECT_FALSE(fs::exists(file("zlgdata/Cust/run1.cfg")));
+}
+
+// Changes to a test whose spec file may not be written (the file, or its
+// folder, marked read-only): the quit question names it once and the
+// program stays; quitting again leaves without the changes, and without a
+// second message. No byte of the test changes.
+TEST_F(SpecFileTest, QuittingWithChangesToATestThatMayNotBeWrittenNamesItOnceAndStays)
+{
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const bool folderReadOnly : {false, true}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only spec file");
+        const std::string folder = folderReadOnly ? "Locked" : "Cust";
+        fs::create_directories(file("zlgdata/" + folder));
+        fillTest(folder);
+        save(2);
+        const std::string cfg = file("zlgdata/" + folder + "/run1.cfg");
+        ASSERT_TRUE(fs::exists(cfg));
+        const fs::path locked = folderReadOnly ? fs::path(cfg).parent_path() : fs::path(cfg);
+        fs::permissions(locked, writable, fs::perm_options::remove);
+        const auto before = test::folderHashes(file("zlgdata"));
+        s.specs.notes.TestNotes = "Typed before quitting\r\n";
+        s.test.TestChanged = 1;
+
+        d.shown.clear();
+        d.answer(MsgAnswer::Yes);
+        d.autoOk = true;   // what is in the way is told
+        int cancel = 7;
+        QueryQuit(s, d, cancel, {});
+        d.autoOk = false;
+        EXPECT_EQ(cancel, 1);
+        ASSERT_EQ(d.shown.size(), 2u);
+        EXPECT_NE(d.shown[1].text.find(cfg), std::string::npos) << d.shown[1].text;
+        EXPECT_NE(d.shown[1].text.find("have not been saved"), std::string::npos) << d.shown[1].text;
+
+        d.shown.clear();
+        d.answer(MsgAnswer::Yes);
+        QueryQuit(s, d, cancel, {});
+        EXPECT_EQ(cancel, 0);
+        EXPECT_EQ(d.shown.size(), 1u);   // the question only
+        fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(test::folderHashes(file("zlgdata")), before);
+    }
 }
 
 // A save asked for inside a command runs once no command runs, for the

@@ -46,11 +46,20 @@ void PickerStepsBase::commonSetup(frmCalcData& w)
     }
 }
 
-void PickerStepsBase::saveCurrentTest()
+bool PickerStepsBase::currentTestMayBeSaved(const std::string& consequence)
+{
+    // An example is saved into My-Tests by the save itself.
+    return IsExampleTest(s_, s_.test.CurrentTestPath) ||
+           TestFilesMayBeWritten(s_, services_.dialogs, kTestSpecFile, {}, consequence);
+}
+
+bool PickerStepsBase::saveCurrentTest()
 {
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
+    s_.files.FileOpFailed = 0;
     SaveFile(s_, services_.dialogs);
+    return s_.files.FileOpFailed == 0;
 }
 
 // ---- mode 15: test time and date ------------------------------------------------------
@@ -93,11 +102,16 @@ void TestTimeSteps::command5(frmCalcData& w, int index)
 
 bool TestTimeSteps::apply(frmCalcData& w)
 {
+    // The window stays open, the test unchanged, when it may not be saved.
+    if (!currentTestMayBeSaved("The test's time and date have not been changed."))
+        return false;
     const auto [time, date] = SplitTimeDate(w.outputText(0));
     s_.test.TestTime = time;
     s_.test.TestDate = date;
     s_.test.TestChanged = 1;
-    saveCurrentTest();
+    // A write that failed leaves the test marked as changed.
+    if (!saveCurrentTest())
+        return true;
     s_.test.TestChanged = 0;
     RunNumberFile(s_, services_.dialogs, 9, s_.test.CurrentTestPath);
     return true;
@@ -153,9 +167,11 @@ bool OperatorSteps::apply(frmCalcData& w)
 {
     const std::string name = w.outputText(0);
     if (w.mode() == kCalcOperatorPick) {
+        if (!currentTestMayBeSaved("The test's operator has not been changed."))
+            return false;
         specSlot(s_, kSpecConditions, kOperatorItem) = name;
-        saveCurrentTest();
-        s_.test.TestChanged = 0;
+        if (saveCurrentTest())
+            s_.test.TestChanged = 0;
     } else if (windows_.setNewTestOperator) {
         windows_.setNewTestOperator(name);
     }

@@ -27,8 +27,13 @@ protected:
     // What the three pickers share on opening: group frame 2 lower, the
     // values of outputs 0 and 1 wider to the left, their captions narrower.
     static void commonSetup(frmCalcData& w);
-    // Saves the current test under its own name.
-    void saveCurrentTest();
+    // Whether the current test's spec file may be written
+    // (OwnTestMayBeWritten): when not, one message names it and ends with
+    // `consequence`, and the picker changes nothing.
+    bool currentTestMayBeSaved(const std::string& consequence);
+    // Saves the current test under its own name; false when the write
+    // failed (said).
+    bool saveCurrentTest();
 
     ProgramState& s_;
     Services& services_;

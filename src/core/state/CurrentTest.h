@@ -73,6 +73,10 @@ struct FileRequests {
     // The spec files the user was told, in this run, keep characters beyond
     // Windows-1252.
     std::set<std::string> BeyondCp1252Told;
+    // The test whose changes the quit question could not save (its spec
+    // file may not be written): the user was told, and quitting again
+    // leaves without them.
+    std::string QuitUnsavedTest;
 };
 
 } // namespace zl

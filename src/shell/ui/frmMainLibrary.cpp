@@ -216,6 +216,11 @@ void frmMain::saveChangedTest()
     SplitCurrentTestPath(s_);
     if (EqualsNoCase(s_.test.CurrentTestFolder, "EXAMPLES"))
         return;
+    // Nor a test the quit question just told the user can not be saved
+    // (its spec file may not be written): its changes stay marked, and the
+    // user hears of it once.
+    if (s_.files.QuitUnsavedTest == s_.test.CurrentTestPath)
+        return;
     commitComment();
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;

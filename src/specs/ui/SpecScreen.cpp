@@ -552,8 +552,9 @@ void SpecScreen::putBackBaseline()
         RestoreCurrentTest(s_, was);
         // A store wrote the changes to the file meanwhile (a child window
         // opening): the file goes back as well, and the test stays as
-        // unchanged as it was.
-        if (baseline_.writtenSince) {
+        // unchanged as it was; not a file the user was told may not be
+        // written (it is not tried, nor said, again).
+        if (baseline_.writtenSince && !saveRefused_) {
             const int changed = s_.test.TestChanged;
             saveTestUnderItsName();
             s_.test.TestChanged = changed;
@@ -688,7 +689,17 @@ void SpecScreen::settleAfterViewer()
     noteShown();
 }
 
-void SpecScreen::saveTestUnderItsName()
+bool SpecScreen::testMayBeSaved(int files)
+{
+    if (OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile | files, {},
+                            "The changes made on this screen have not been saved."))
+        return true;
+    saveRefused_ = true;
+    s_.files.FileOpFailed = 1;
+    return false;
+}
+
+bool SpecScreen::saveTestUnderItsName()
 {
     // With no test open (none yet, one that did not read whole, or its spec
     // file deleted) the screen's values belong to no file: nothing is
@@ -697,22 +708,29 @@ void SpecScreen::saveTestUnderItsName()
     // the new test will get, which are no file's either: the test open
     // behind the new-test window is not written with them.
     if (s_.test.TestLoaded != 1 || s_.ui.NewTestInProgress == 1)
-        return;
+        return true;
     // An example the screen leaves exactly as it ships is not put into
     // My-Tests as a copy of itself.
     if (ExampleSavedAsItShips(s_))
-        return;
+        return true;
+    if (!testMayBeSaved())
+        return false;
     s_.files.SpecFileKind = 0;
     s_.files.SaveMode = 2;
+    s_.files.FileOpFailed = 0;
     SaveFile(s_, services_.dialogs, windows_.library);
+    if (s_.files.FileOpFailed != 0)
+        return false;
     baseline_.writtenSince = true;
+    return true;
 }
 
-void SpecScreen::saveEditedTest()
+bool SpecScreen::saveEditedTest()
 {
-    if (edited())
-        saveTestUnderItsName();
+    return !edited() || saveTestUnderItsName();
 }
+
+bool SpecScreen::leavingSavesTest() const { return s_.ui.NewTestInProgress != 1 && s_.test.TestLoaded == 1; }
 
 void SpecScreen::leaveUnedited()
 {
@@ -750,7 +768,17 @@ void SpecScreen::unloadScreen()
     settleAfterViewer();
     if (!edited()) {
         leaveUnedited();
+    } else if (leavingSavesTest() && saveRefused_) {
+        // Told already that the changes can not be saved: the screen is
+        // left without them.
+        leaveUnedited();
     } else {
+        // What is in the way of the save is said before any question, and
+        // the screen stays open with its values.
+        if (leavingSavesTest() && !testMayBeSaved()) {
+            unloading_ = false;
+            return;
+        }
         if (!queryUnload()) {
             unloading_ = false;
             return;

@@ -204,10 +204,25 @@ protected:
     // the screen without an edit puts the test back as it was.
     void withViewer(const std::function<void()>& open);
     // Saves the test under its own name (a command the user gave, or a
-    // question the user answered Yes).
-    void saveTestUnderItsName();
+    // question the user answered Yes), through testMayBeSaved. True when it
+    // was saved or had nothing to save (no test open, a new test being set
+    // up, an example left as it ships); false when it was refused or the
+    // write failed (the user was told once, and FileOpFailed is 1): the
+    // caller then goes on as if nothing had been saved.
+    bool saveTestUnderItsName();
     // The save of a store: only when the user edited the screen.
-    void saveEditedTest();
+    bool saveEditedTest();
+    // Whether the test's spec file may be written (OwnTestMayBeWritten):
+    // when not, one message names the file and ends with what the screen
+    // does ("The changes made on this screen have not been saved."),
+    // nothing is written, and the screen remembers it was told (see
+    // unloadScreen). `files` adds what else the screen's save writes.
+    bool testMayBeSaved(int files = 0);
+    // Whether testMayBeSaved refused since the screen opened.
+    bool saveRefused() const { return saveRefused_; }
+    // Whether leaving this edited screen saves the current test (its own
+    // exit check may decide that itself; see the logger screen).
+    virtual bool leavingSavesTest() const;
     void showHelpMenu(bool commandSummaryFirst);
     // Sets the help area to `text`.
     void showHelp(const std::string& text);
@@ -300,6 +315,9 @@ private:
         bool viewerSince = false;
         int newTestInProgress = 0;
     } baseline_;
+    // The user was told the screen's changes can not be saved: leaving the
+    // screen again leaves without them, and without a second message.
+    bool saveRefused_ = false;
     std::set<int> unreadLists_;                // choices whose list file could not be read
     std::map<int, int> shownForUnset_;         // choice -> the unset code it shows an entry for
 };

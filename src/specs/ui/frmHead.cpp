@@ -407,22 +407,27 @@ void frmHead::choiceEdited(int item)
 
 void frmHead::store()
 {
-    for (int item = 0; item <= kEngineLastItem; ++item) {
-        if (notOnScreen(item))
-            continue;
-        storeItem(item);
-        if (item == kCustomerItem) {
-            std::string error;
-            if (!StoreCustomer(s_, spec(item), &error))
-                services_.dialogs.message("The customer list " + ShownPath(s_.path("\\customer.kvo")) +
-                                          " could not be updated:\r" + error);
-        }
-    }
+    for (int item = 0; item <= kEngineLastItem; ++item)
+        if (!notOnScreen(item))
+            storeItem(item);
     spec(kEngineUnitsItem) = metricUnits() ? "METRIC" : "ENGLISH";
     s_.specs.notes.EngineNotes = toProgramText(EditorText(*text1_));
-    if (s_.ui.NewTestInProgress != 1 && !fileCommand_)
-        saveEditedTest();
+    // The store saves the test (outside a new test and the engine file's
+    // own commands). A test that may not be saved is said once and nothing
+    // is written, the customer list included: the screen's values stay in
+    // memory, and leaving without a save puts the test back.
+    const bool savesTest = s_.ui.NewTestInProgress != 1 && !fileCommand_ && edited();
     fileCommand_ = false;
+    if (savesTest && s_.test.TestLoaded == 1 && !testMayBeSaved())
+        return;
+    if (!notOnScreen(kCustomerItem)) {
+        std::string error;
+        if (!StoreCustomer(s_, spec(kCustomerItem), &error))
+            services_.dialogs.message("The customer list " + ShownPath(s_.path("\\customer.kvo")) +
+                                      " could not be updated:\r" + error);
+    }
+    if (savesTest)
+        saveTestUnderItsName();
 }
 
 void frmHead::unloadStoreAndSave()

@@ -761,7 +761,7 @@ void frmIDyno::storeSection()
         spec(kDynoIncludeItem + k) = check1_[k]->isChecked() ? " 1" : " 0";
 }
 
-void frmIDyno::saveDynoSpecs()
+bool frmIDyno::saveDynoSpecs()
 {
     storeSection();
     // Absorber dynos measuring torque: one question per store when the specs
@@ -783,7 +783,9 @@ void frmIDyno::saveDynoSpecs()
                 MsgButtons::YesNo, MsgIcon::None, "Redetermine Start and Stop of Dyno Run ?", 0);
             if (a == MsgAnswer::Yes) {
                 s_.comms.BeaconCount = 0;
-                saveTestUnderItsName();
+                // The runs are found again in the test as saved.
+                if (!saveTestUnderItsName())
+                    return false;
                 if (windows_.findRunsAndLaps)
                     windows_.findRunsAndLaps();
             }
@@ -792,7 +794,7 @@ void frmIDyno::saveDynoSpecs()
     // A dyno recording its own RPM uses channel 1.
     if (CInt(Val(spec(kDynoTypeItem))) != kDynoDirectDrive)
         s_.channels.ChannelInUse[1] = 1;
-    saveEditedTest();
+    return saveEditedTest();
 }
 
 void frmIDyno::saveMaster()
@@ -816,14 +818,9 @@ void frmIDyno::unloadStoreAndSave()
             putBackBaseline();
         }
     } else {
+        // What is in the way of saving the test was said before the
+        // question (the leaving's own check), and the screen stayed open.
         const std::string& name = s_.test.CurrentTestName;
-        // What is in the way of saving the test is said before the
-        // question, and the test stays as it was.
-        if (s_.test.TestLoaded == 1 && !OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile)) {
-            putBackBaseline();
-            s_.runs.NewCoastdown = 0;
-            return;
-        }
         bool keep = true;
         if (s_.runs.NewCoastdown == 0)
             keep = services_.dialogs.message(
@@ -837,10 +834,11 @@ void frmIDyno::unloadStoreAndSave()
         if (!keep) {
             putBackBaseline();
         } else {
-            saveDynoSpecs();
+            const bool saved = saveDynoSpecs();
             // A test whose spec file did not read whole is saved nowhere (the
-            // store left it so), and no master specs are made from it.
-            if (s_.test.TestLoaded == 1 && s_.files.FileOpFailed == 0 &&
+            // store left it so), nor one whose save failed, and no master
+            // specs are made from it.
+            if (s_.test.TestLoaded == 1 && saved &&
                 services_.dialogs.message("Do you want these current Dyno Specs to also be saved as the Master Dyno "
                                           "Specs, the ones describing the Dyno you are using ?",
                                           MsgButtons::YesNo, MsgIcon::Exclamation,
@@ -886,8 +884,12 @@ void frmIDyno::saveAsMasterDynoSpecs()
         storeSection();
         saveMaster();
     } else {
-        saveDynoSpecs();
+        const bool saved = saveDynoSpecs();
         saveMaster();
+        // The test's changes that were not saved stay changes of the
+        // screen's: leaving puts the test back as it was.
+        if (!saved)
+            return;
     }
     keepAsBaseline();
 }

@@ -39,7 +39,7 @@ public:
     void layoutDynoScreen(int mode);
     void updateChecks();
     void loadDynoControls();
-    void saveDynoSpecs();
+    bool saveDynoSpecs();
     // The torque measurement menu: 0 inertia, -97 torque arm, -98 pump.
     void chooseTorqueMethod(int method);
     void openMasterDynoSpecs();

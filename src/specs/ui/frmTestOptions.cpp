@@ -372,15 +372,19 @@ void frmTestOptions::store()
     }
 }
 
-void frmTestOptions::redetermineRuns()
+bool frmTestOptions::redetermineRuns()
 {
-    saveTestUnderItsName();
+    // The runs are found again in the test as saved: not after a save that
+    // did not happen.
+    if (!saveTestUnderItsName())
+        return false;
     s_.test.TestChanged = 0;
     s_.comms.BeaconCount = 0;
     if (windows_.findRunsAndLaps)
         windows_.findRunsAndLaps();
     else
         FindRunsAndLaps(s_, services_.dialogs);
+    return true;
 }
 
 void frmTestOptions::unloadStoreAndSave()
@@ -396,6 +400,8 @@ void frmTestOptions::unloadStoreAndSave()
     const bool testWasEdited = testEdited();
     store();
     const bool newTest = s_.ui.NewTestInProgress == 1;
+    // A save that failed on the way was said: it is not tried again.
+    bool saveFailed = false;
     if (!newTest && CInt(Val(spec(kRunTypeItem))) != CInt(Val(runTypeWas))) {
         ComboList list{};
         int count = -1;
@@ -405,7 +411,7 @@ void frmTestOptions::unloadStoreAndSave()
             services_.dialogs.message(
                 "The CRITICAL 'Type of Run' spec was not set correctly, and will therefore be set to 'Custom'.");
             spec(kRunTypeItem) = "4";
-            redetermineRuns();
+            saveFailed = !redetermineRuns();
         } else {
             const std::string text =
                 "You have changed the 'Type of Data' from:" + kOptionsCr + kOptionsCr + "    " + list[static_cast<size_t>(oldType)] +
@@ -415,7 +421,7 @@ void frmTestOptions::unloadStoreAndSave()
                 kOptionsCr + kOptionsCr + "Are you sure you want to make this change?";
             if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::None, "Keep This Change ?") ==
                 MsgAnswer::Yes) {
-                redetermineRuns();
+                saveFailed = !redetermineRuns();
             } else {
                 spec(kRunTypeItem) = runTypeWas;
                 loading_ = true;
@@ -436,7 +442,7 @@ void frmTestOptions::unloadStoreAndSave()
             kOptionsCr + kOptionsCr + "Are you sure you want to make this change?";
         if (services_.dialogs.message(text, MsgButtons::YesNo, MsgIcon::None, "Keep This Change ?") ==
             MsgAnswer::Yes) {
-            redetermineRuns();
+            saveFailed = saveFailed || !redetermineRuns();
         } else {
             spec(kPullTypeItem) = absorberWas[0];
             spec(kTopRpmItem) = Trim(Str(Val(absorberWas[1])));
@@ -453,7 +459,7 @@ void frmTestOptions::unloadStoreAndSave()
     } else if (!testWasEdited && !inputsEdited()) {
         // Every change was declined: the test stays as it was.
         putBackBaseline();
-    } else {
+    } else if (!saveFailed) {
         saveTestUnderItsName();
     }
 }

@@ -42,7 +42,9 @@ protected:
 private:
     void refresh();
     void convertWeatherKind(int newKind);
-    void redetermineRuns();
+    // Saves the test and finds its runs again; false when the save was
+    // refused or failed (nothing found again).
+    bool redetermineRuns();
     void openCalculator(int mode);
     std::array<std::string, 4> vehicleCaptions() const;
 

@@ -428,7 +428,10 @@ void frmZephlog::buildTroubleshootMenus()
     connect(enabledIf(addMenuItem(rezero, "mnuRezeroSuspension", "Rezero Suspension Sensors"),
                       static_cast<bool>(tools.rezero)),
             &QAction::triggered, this, [this] {
-                saveZephlog();
+                // The rezero works on the specs as saved: not after a
+                // save that did not happen.
+                if (!saveZephlog())
+                    return;
                 withChild([this] { windows_.loggerTools.rezero(view_.rows); });
                 refreshChannelGrid();
             });
@@ -1053,7 +1056,8 @@ void frmZephlog::saveAsMasterSpecs()
                                   MsgButtons::YesNo, MsgIcon::Exclamation, "Save Changes as the Master Zephlog ?",
                                   1) != MsgAnswer::Yes)
         return;
-    saveZephlog();
+    if (!saveZephlog())
+        return;
     MasterLoggerSpecs(s_, services_.dialogs, kMasterSave);
     keepAsBaseline();
     s_.logger.LoggerSpecsChanged = 0;
@@ -1074,13 +1078,16 @@ void frmZephlog::saveMasterAndSend()
 
 // ---- storing and leaving ------------------------------------------------------------
 
-void frmZephlog::saveZephlog()
+bool frmZephlog::saveZephlog()
 {
-    if (storeZephlog()) {
-        saveTestUnderItsName();
-        if (s_.files.FileOpFailed == 0)
-            keepAsBaseline();
-    }
+    // The store says whether the test is saved (not while a new test is
+    // being set up: nothing to save then).
+    if (!storeZephlog())
+        return true;
+    if (!saveTestUnderItsName())
+        return false;
+    keepAsBaseline();
+    return true;
 }
 
 bool frmZephlog::storeZephlog()
@@ -1168,20 +1175,21 @@ bool frmZephlog::exitCheck()
             }
             return true;
         };
-        if (s_.test.TestLoaded == 1 &&
-            !OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile | kTestDataFile | kTestLapFile))
+        // Leaving after the user was told (a save on the way was refused),
+        // the screen is left as it was without a second message.
+        if (s_.test.TestLoaded == 1 && ((unloading_ && saveRefused()) || !testMayBeSaved(kTestDataFile | kTestLapFile)))
             return leaveAsItWas();
         if (ask("The change you have made to the Zephlog Specs could significantly change the record data and "
                 "calculated results for " + name + ".  Unless you are sure you are correcting a mistake, it is "
                 "recommended you do NOT save these changes." + CR + CR + "Do you want to save these changes for test " +
                     name + " ?",
                 "Save Changes to Zephlog Specs ?")) {
-            saveZephlog();
+            const bool saved = saveZephlog();
             s_.logger.LoggerSpecsChanged = 0;
             // A test whose spec file did not read whole is saved nowhere (the
-            // store left it so): its data file and the master specs are not
-            // written from it either.
-            if (s_.test.TestLoaded != 1) {
+            // store left it so), nor one whose save failed: its data file and
+            // the master specs are not written from it either.
+            if (s_.test.TestLoaded != 1 || !saved) {
                 ApplyLoggerIdentity(s_, type(), true);
                 return true;
             }

@@ -39,8 +39,12 @@ public:
     void saveAsMasterSpecs();
     // The exit check; true when the screen may go on (leave, compare, read).
     bool exitCheck();
-    // Stores the screen (SaveZephlog) and, outside a new test, saves the test.
-    void saveZephlog();
+    // Stores the screen (SaveZephlog) and, outside a new test, saves the
+    // test; false when that save was refused or failed (the user was told).
+    bool saveZephlog();
+    // The exit check makes the leaving's own check of the files (the spec
+    // file, and the data and lap files a changed RPM is rescaled in).
+    bool leavingSavesTest() const override { return false; }
     // Sends the configuration to the Zephlog II (after the exit check).
     void sendConfiguration();
     void showDataHeader();

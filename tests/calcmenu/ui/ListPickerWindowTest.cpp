@@ -2,10 +2,14 @@
 // operator and the engine number, on the shipped layouts.
 #include "CalcModeFixture.h"
 
+#include <filesystem>
+
 #include "calcmenu/CalcModes.h"
 #include "calcmenu/ListPickers.h"
 #include "core/PrefIndex.h"
 #include "library/EngineNumbers.h"
+#include "library/PathHelpers.h"
+#include "library/SpecFile.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace zl {
@@ -60,6 +64,47 @@ TEST_F(PickerWindow, UseNewTimeSavesTheTest)
     reopenTest();
     EXPECT_EQ(s.test.TestTime, "9:35 am");
     EXPECT_EQ(s.test.TestDate, "10/12/2010");
+}
+
+// A new time, or an operator, for a test whose spec file may not be written
+// (marked read-only) is refused: one message names the file, the window
+// stays, and the test keeps what it had, on the disk as in memory.
+TEST_F(PickerWindow, ATestThatMayNotBeWrittenKeepsItsTimeAndOperator)
+{
+    namespace fs = std::filesystem;
+    s.test.TestTime = "2:35 pm";
+    s.test.TestDate = "10/12/2005";
+    s.files.SpecFileKind = 0;
+    s.files.SaveMode = 2;
+    SaveFile(s, f.fake.dialogs);
+    const std::string cfg = NativePath(s, s.test.CurrentTestPath);
+    ASSERT_TRUE(fs::exists(cfg));
+    const std::string bytes = test::readFile(cfg);
+    fs::permissions(cfg, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    f.fake.dialogs.autoOk = true;   // what is in the way is told
+    const std::string operatorWas = spec(kSpecConditions, 23);
+    for (const int mode : {kCalcTestTimePick, kCalcOperatorPick}) {
+        SCOPED_TRACE(mode);
+        f.fake.dialogs.shown.clear();
+        frmCalcData& c = open(mode);
+        if (mode == kCalcTestTimePick) {
+            pick(1, 8);
+        } else {
+            pick(2, 0);
+            type(3, "Someone New");
+        }
+        c.Command3()->click();
+        EXPECT_FALSE(c.unloaded());
+        ASSERT_EQ(f.fake.dialogs.shown.size(), 1u);
+        EXPECT_NE(f.fake.dialogs.shown[0].text.find(cfg), std::string::npos) << f.fake.dialogs.shown[0].text;
+        c.close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(s.test.TestTime, "2:35 pm");
+    EXPECT_EQ(spec(kSpecConditions, 23), operatorWas);
+    EXPECT_EQ(test::readFile(cfg), bytes);
+    fs::permissions(cfg, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(PickerWindow, A24HourTimeKeepsItsHalfOfTheDay)

@@ -342,6 +342,48 @@ TEST(Commands, TheAutomaticSaveInsideASaveToTheDriveWaitsAndWritesTheTestsOwnPat
     EXPECT_EQ(c.faults, std::vector<std::string>{});
 }
 
+// Quitting with changes to a test whose spec file may not be written: the
+// quit question names the file once and the program stays, although the
+// message takes the focus from the main window (whose save of a changed
+// test comes once the exit has returned); quitting again leaves without
+// the changes and without another message. No byte of the test changes.
+TEST(Commands, QuittingWithChangesToATestThatMayNotBeWrittenNamesItOnce)
+{
+    Commands c;
+    ProgramState& s = c.t.s;
+    bool ended = false;
+    c.main->setEndProgram([&] { ended = true; });
+    c.main->commentBox()->setPlainText("Typed on a read-only test");
+    ASSERT_EQ(s.test.TestChanged, 1);
+    fs::permissions(c.t.cfg, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string bytes = test::readFile(c.t.cfg);
+    c.t.fake.dialogs.onShow = [&](const test::ShownDialog&) {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(c.main.get(), &deactivate);
+        QApplication::processEvents();
+    };
+    c.t.fake.dialogs.autoOk = true;   // what is in the way is told
+    for (int quit = 1; quit <= 2; ++quit) {
+        c.t.fake.dialogs.answer(MsgAnswer::Yes);   // "Quit Zephlog Data Analyzer ?"
+        {
+            StepGate::Command click(s.steps, "zl::frmMain: mnuFilExit", c.main.get());
+            c.main->menuItem("mnuFilExit")->trigger();
+        }
+        for (int turn = 0; turn < 4; ++turn)
+            Commands::settle();
+        EXPECT_EQ(ended, quit == 2) << quit;
+    }
+    fs::permissions(c.t.cfg, fs::perms::owner_write, fs::perm_options::add);
+    std::vector<std::string> texts = c.t.fake.dialogs.texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Quit Zephlog Data Analyzer ?");
+    EXPECT_NE(texts[1].find(c.t.cfg), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[2], "Quit Zephlog Data Analyzer ?");
+    EXPECT_EQ(test::readFile(c.t.cfg), bytes);
+    EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
 // A close from the frame that comes while another command's exchange
 // waits is no exit inside it: the exit, its question and its save of the
 // changed test come once that command has returned.

@@ -189,8 +189,9 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
 
 // Specs changed on a test that may not be written (its folder marked
 // read-only) are refused before "Save Changes to Dyno Specs ?": one message
-// names what is in the way, no master specs are offered, and the file stays
-// as it was.
+// names what is in the way, no master specs are offered, the file stays as
+// it was, and the screen stays open; leaving again leaves without the
+// changes and without a second message.
 TEST(frmIDyno, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
 {
     namespace fs = std::filesystem;
@@ -204,6 +205,9 @@ TEST(frmIDyno, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
     fs::permissions(folder, writable, fs::perm_options::remove);
     t.fake.dialogs.shown.clear();
     t.w->unloadScreen();
+    EXPECT_FALSE(t.w->unloaded());
+    t.w->unloadScreen();
+    EXPECT_TRUE(t.w->unloaded());
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
     ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
     EXPECT_NE(t.fake.dialogs.shown[0].text.find("read-only"), std::string::npos) << t.fake.dialogs.shown[0].text;
