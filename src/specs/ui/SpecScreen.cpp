@@ -298,6 +298,7 @@ void SpecScreen::setInputText(int item, const std::string& text)
     if (QLineEdit* e = specData(item)) {
         rangeErrorShown_ = -1;
         e->setText(fromProgramText(text));
+        e->setPlaceholderText(fromProgramText(textUsedWhenBlank(item)));
     } else if (QComboBox* c = cmbSpecData(item); c && c->isEditable()) {
         c->setEditText(fromProgramText(text));
     }
@@ -310,6 +311,9 @@ void SpecScreen::setChoiceIndex(int item, int index)
         const int row = rowOfCode(c, index);
         const int unsetRow = row >= 0 ? -1 : rowOfCode(c, choiceUsedWhenUnset(item));
         c->setCurrentIndex(row >= 0 ? row : unsetRow);
+        // A list that could not be read shows nothing (that was reported);
+        // a choice read as no entry says so.
+        c->setPlaceholderText(unreadLists_.count(item) ? QString() : QString(kChoiceNotSet));
         if (row < 0)
             shownForUnset_[item] = index;
         else

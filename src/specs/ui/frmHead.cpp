@@ -522,6 +522,7 @@ bool frmHead::printEngine(bool worksheet)
             edit->clear();
         for (auto& [item, choice] : cmbSpecData_) {
             choice->setCurrentIndex(-1);
+            choice->setPlaceholderText({});   // a blank form; filling gives it back
             if (choice->isEditable())
                 choice->setEditText({});
         }

@@ -946,8 +946,11 @@ int frmZephlog::choiceUsedWhenUnset(int item) const
                 return codeOfRow(rates, row);
         return -1;
     }
+    case kLoggerPortItem: // a port outside 1 to 20 (unset) is port 1
+    case kWeatherPortItem:
+        return 0;
     default:
-        return -1;        // a COM port left unset is no port
+        return -1;
     }
 }
 
