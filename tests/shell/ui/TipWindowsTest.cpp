@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -265,12 +266,15 @@ TEST(InformationWindows, EscapeClosesThemAndOneOfAKindComesToTheFront)
                 escape(w);
                 QTimer::singleShot(0, [&, w = QPointer<QWidget>(w)] {
                     closed = !w || !w->isVisible();
-                    if (w && w->isVisible()) w->close();
+                    // One that took no Escape is ended, so that the run goes on.
+                    if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible())
+                        dialog->QDialog::done(QDialog::Rejected);
                 });
             });
             tipAnswer = 0;
             row.modal();
             EXPECT_TRUE(seen);
+            EXPECT_TRUE(closed) << "Escape closes it";
             EXPECT_TRUE(shown(row.className) == 0);
             if (std::string(row.name) == "tip 3 (a question)") {
                 EXPECT_EQ(tipAnswer, 4) << "Escape answers the question No";
