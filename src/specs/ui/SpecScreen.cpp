@@ -310,10 +310,11 @@ void SpecScreen::setChoiceIndex(int item, int index)
         rangeErrorShown_ = -1;
         const int row = rowOfCode(c, index);
         const int unsetRow = row >= 0 ? -1 : rowOfCode(c, choiceUsedWhenUnset(item));
-        c->setCurrentIndex(row >= 0 ? row : unsetRow);
         // A list that could not be read shows nothing (that was reported);
-        // a choice read as no entry says so.
+        // a choice read as no entry says so. Set before the entry: a
+        // placeholder cleared while none is shown shows the first entry.
         c->setPlaceholderText(unreadLists_.count(item) ? QString() : QString(kChoiceNotSet));
+        c->setCurrentIndex(row >= 0 ? row : unsetRow);
         if (row < 0)
             shownForUnset_[item] = index;
         else
