@@ -263,9 +263,10 @@ TEST(InformationWindows, EscapeClosesThemAndOneOfAKindComesToTheFront)
                     if (w) w->close();
                     return;
                 }
+                const QPointer<QWidget> kept(w);
                 escape(w);
-                QTimer::singleShot(0, [&, w = QPointer<QWidget>(w)] {
-                    closed = !w || !w->isVisible();
+                closed = !kept || !kept->isVisible();   // a dialog hides as it is done
+                QTimer::singleShot(0, [w = kept] {
                     // One that took no Escape is ended, so that the run goes on.
                     if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible())
                         dialog->QDialog::done(QDialog::Rejected);
