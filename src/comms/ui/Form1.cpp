@@ -1,5 +1,7 @@
 #include "comms/ui/Form1.h"
 
+#include "platform/OneOfAKind.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,12 +128,14 @@ void Form1::okClick()
 
 Form1* ShowStreamingWindow(ProgramState& s, Services& services, QWidget* parent)
 {
-    s.ui.ChildFormOpen = 1;
-    s.comms.WatchStreaming = 1;
-    auto* w = new Form1(s, services, parent);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    return w;
+    return OpenOneOfAKind<Form1>([&] {
+        s.ui.ChildFormOpen = 1;
+        s.comms.WatchStreaming = 1;
+        auto* w = new Form1(s, services, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return w;
+    });
 }
 
 } // namespace zl

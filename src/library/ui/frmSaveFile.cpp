@@ -159,6 +159,10 @@ void frmSaveFile::fillFolders(const std::string& select)
         if (chosen < 0 && !select.empty() && SameNameNoCase(name, select))
             chosen = folders_->count() - 1;
     }
+    // With none chosen (a test of the examples, or of a folder gone
+    // since) the save uses no folder until the user picks one: the list
+    // says so rather than showing nothing.
+    folders_->setPlaceholderText(uiText("(choose a " + s_.prefs.TestFolderWord + ")"));
     folders_->setCurrentIndex(chosen);
     if (chosen > 0)
         s_.browse.SelectedTestFolder = fileNameOf(folders_->itemText(chosen));

@@ -10,6 +10,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/OneOfAKind.h"
 #include "platform/PictureFile.h"
 #include "platform/WindowPicture.h"
 #include "shell/About.h"
@@ -123,10 +124,15 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* e)
 
 frmAbout* ShowAbout(ProgramState& s, Services& services, QWidget* parent)
 {
-    auto* w = new frmAbout(s, services, parent);
-    QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
-    w->show();
-    return w;
+    return OpenOneOfAKind<frmAbout>([&] {
+        auto* w = new frmAbout(s, services, parent);
+        QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
+        w->show();
+        // The window takes the keyboard (its Escape and Enter) at once.
+        BringToFront(*w);
+        w->okButton()->setFocus();
+        return w;
+    });
 }
 
 } // namespace zl

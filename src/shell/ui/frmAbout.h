@@ -36,7 +36,8 @@ private:
     QPushButton* print_ = nullptr;
 };
 
-// Opens the About window, not modal; it deletes itself when closed.
+// Opens the About window, not modal (or brings the open one to the front);
+// it deletes itself when closed.
 frmAbout* ShowAbout(ProgramState& s, Services& services, QWidget* parent);
 
 } // namespace zl

@@ -109,6 +109,8 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
     move(introPx(t.window.left), introPx(t.window.top));
 }
 
+void frmIntroHelp::reject() { answer(no_->isVisibleTo(this)); }
+
 void frmIntroHelp::answer(bool no)
 {
     InfoTipAnswered(s_, tip_, check_->isChecked(), no);

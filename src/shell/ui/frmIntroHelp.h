@@ -30,7 +30,9 @@ public:
     QPushButton* noButton() const { return no_; }
     QFrame* pointerLine(int n) const { return lines_[static_cast<size_t>(n - 1)]; }   // Line1 .. Line8
 
-    void reject() override {}   // no close box, and Escape does nothing
+    // Escape (there is no close box): the tip is answered as by its "No"
+    // where it asks a question, else as by its "OK".
+    void reject() override;
 
 private:
     void answer(bool no);

@@ -298,6 +298,7 @@ void SpecScreen::setInputText(int item, const std::string& text)
     if (QLineEdit* e = specData(item)) {
         rangeErrorShown_ = -1;
         e->setText(fromProgramText(text));
+        e->setPlaceholderText(fromProgramText(textUsedWhenBlank(item)));
     } else if (QComboBox* c = cmbSpecData(item); c && c->isEditable()) {
         c->setEditText(fromProgramText(text));
     }
@@ -309,6 +310,10 @@ void SpecScreen::setChoiceIndex(int item, int index)
         rangeErrorShown_ = -1;
         const int row = rowOfCode(c, index);
         const int unsetRow = row >= 0 ? -1 : rowOfCode(c, choiceUsedWhenUnset(item));
+        // A list that could not be read shows nothing (that was reported);
+        // a choice read as no entry says so. Set before the entry: a
+        // placeholder cleared while none is shown shows the first entry.
+        c->setPlaceholderText(unreadLists_.count(item) ? QString() : QString(kChoiceNotSet));
         c->setCurrentIndex(row >= 0 ? row : unsetRow);
         if (row < 0)
             shownForUnset_[item] = index;

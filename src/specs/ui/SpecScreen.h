@@ -44,6 +44,10 @@ struct ProgramState;
 struct Services;
 
 QString fromProgramText(const std::string& cp1252);
+
+// What a choice shows while the test leaves it unset and the program reads
+// it as no entry.
+inline constexpr const char* kChoiceNotSet = "(not set)";
 std::string toProgramText(const QString& text);
 
 class SpecScreen : public QMainWindow {
@@ -107,12 +111,18 @@ protected:
     std::string& spec(int item);
     const std::string& spec(int item) const;
     int inputKind(int item) const;
+    // Shows `text` in a typed input (or an editable choice); an empty text
+    // shows, greyed, what the program reads the blank as
+    // (textUsedWhenBlank), which is no value of the test's.
     void setInputText(int item, const std::string& text);
-    // Shows the entry of code `index`; a code that names no entry (a
-    // choice the test leaves unset, -1) shows the entry the program uses
-    // for it (choiceUsedWhenUnset), or none. Such a choice still reads as
-    // the code it was given (choiceIndex) until the user picks an entry,
-    // so that storing it writes the test's own value.
+    // Shows the entry of code `index`. A code that names no entry (a
+    // choice the test leaves unset, -1 or blank, or a value outside its
+    // list) shows the entry the program uses for it (choiceUsedWhenUnset);
+    // where the program reads it as no entry, the choice says so
+    // (kChoiceNotSet) rather than showing nothing. Such a choice still
+    // reads as the code it was given (choiceIndex) until the user picks an
+    // entry, so that storing it writes the test's own value. Every choice
+    // of a screen is filled from the test through here.
     void setChoiceIndex(int item, int index);
     // The list index a choice shows; for a choice whose list could not be
     // read and that shows none, or that shows an entry for a value the test
@@ -179,8 +189,11 @@ protected:
     virtual std::string warningName(int item) const;
     virtual bool engineRules() const { return false; }
     // The code the program reads a choice as when the test leaves it unset
-    // (-1 when it reads it as none).
+    // or holds a value outside its list (-1 when it reads it as none).
     virtual int choiceUsedWhenUnset(int item) const { return -1; }
+    // What the program reads a typed input as while the test leaves it
+    // blank (empty: nothing to show).
+    virtual std::string textUsedWhenBlank(int item) const { return {}; }
     // The unset code a choice shows an entry for, while the user has not
     // picked one.
     std::optional<int> unsetCodeShown(int item) const;

@@ -529,6 +529,9 @@ bool frmHead::printEngine(bool worksheet)
         for (auto& [item, edit] : specData_)
             edit->clear();
         for (auto& [item, choice] : cmbSpecData_) {
+            // A blank form; filling gives the placeholder back. (Cleared
+            // first: clearing it later would show the first entry.)
+            choice->setPlaceholderText({});
             choice->setCurrentIndex(-1);
             if (choice->isEditable())
                 choice->setEditText({});

@@ -585,6 +585,12 @@ int frmIDyno::choiceUsedWhenUnset(int item) const
     return item == kDynoSectionsItem || item == kDynoWheelsItem || material ? 0 : -1;
 }
 
+std::string frmIDyno::textUsedWhenBlank(int item) const
+{
+    // The calculations take a blank gear ratio as 1 (engine and dyno turning alike).
+    return item == kDynoRatioItem ? "1" : std::string();
+}
+
 DynoTableInput frmIDyno::tableInput() const
 {
     DynoTableInput in;

@@ -62,6 +62,7 @@ protected:
     void unloadStoreAndSave() override;
     void choiceEdited(int item) override;
     int choiceUsedWhenUnset(int item) const override;
+    std::string textUsedWhenBlank(int item) const override;
     std::string shownBeyondInputs() const override;
     bool derivedDisplay(int item) const override;
     void onEdited() override;

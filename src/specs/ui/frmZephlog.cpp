@@ -950,7 +950,7 @@ int frmZephlog::choiceUsedWhenUnset(int item) const
         return -1;
     }
     default:
-        return -1;        // a COM port left unset is no port
+        return -1;
     }
 }
 

@@ -356,7 +356,10 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
     for (int i = 0; i < dialog.folderList()->count(); ++i)
         entries << dialog.folderList()->itemText(i);
     EXPECT_EQ(entries, (QStringList{"Add New Customer", "My-Tests", "Shop"}));
-    EXPECT_EQ(dialog.folderList()->currentIndex(), -1);   // the current test lies in EXAMPLES
+    // The current test lies in EXAMPLES: no folder is chosen, and the list
+    // says what the save needs rather than showing nothing.
+    EXPECT_EQ(dialog.folderList()->currentIndex(), -1);
+    EXPECT_EQ(dialog.folderList()->placeholderText(), "(choose a Customer)");
     EXPECT_EQ(dialog.nameBox()->text(), QString(test::kExample1) + ".cfg");
     EXPECT_TRUE(dialog.grab().save(QString::fromStdString(buildFolderFile("library-save-dialog.png"))));
     ZL_EXPECT_WINDOW_FITS(dialog, "frmSaveFile");

@@ -5,14 +5,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 
 #include "core/ConfigFile.h"
+#include "core/ProgramFolder.h"
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
 #include "core/AtomicFile.h"
@@ -21,6 +25,8 @@
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmCmmdIntro.h"
 #include "shell/ui/frmIntroHelp.h"
+#include "shell/ui/frmPref.h"
+#include "specs/ui/frmLoggerOrientation.h"
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
@@ -135,8 +141,6 @@ TEST(frmIntroHelp, DesignedWindowHelpMessageAndPicture)
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(fake.dialogs.shown[0].title, "");
     EXPECT_TRUE(w.isVisible());
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.grab().save(QString::fromStdString(buildFolderFile("tip-2.png"))));
     ZL_EXPECT_WINDOW_FITS(w, "frmIntroHelp, tip 2");
 }
@@ -189,6 +193,112 @@ TEST(frmAbout, VersionLabelRightClickAndOk)
     // A click on the background closes the window.
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(5, w.height() - 5));
     EXPECT_FALSE(w.isVisible());
+}
+
+// The information windows as a person meets them: Escape closes each,
+// wherever the keyboard is in it (a question tip answers No), and a window
+// of which one is open at a time, asked for again, comes to the front
+// instead of opening a second time (the Preferences close when their owner
+// takes the activation, so they are never asked for twice).
+TEST(InformationWindows, EscapeClosesThemAndOneOfAKindComesToTheFront)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    fake.dialogs.autoOk = true;   // the messages are expected
+    ProgramState s;
+    ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+    s.programFolder = folder.path();
+    LoadSavePrefs(s, 2);
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+
+    // The top-level windows of the row's kind that are on the screen.
+    auto shown = [](const char* className) {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits(className)) ++n;
+        return n;
+    };
+    // Escape where the window's keyboard is: its focused control.
+    auto escape = [](QWidget* w) {
+        QWidget* focus = w->focusWidget();
+        QTest::keyClick(focus ? focus : w, Qt::Key_Escape);
+    };
+    struct Row {
+        const char* name;
+        const char* className;
+        std::function<QWidget*()> open;   // a window that stays (nullptr: a modal one, run by `modal`)
+        std::function<void()> modal;
+        const char* png;
+        bool oneOfAKind = false;   // else it closes when its owner takes the activation
+    };
+    int tipAnswer = 0;
+    const Row rows[] = {
+        {"About", "zl::frmAbout", [&] { return ShowAbout(s, fake.services, &owner); }, {}, "info-about.png", true},
+        {"Preferences", "zl::frmPref", [&] { return ShowPreferences(s, fake.services, &owner); }, {},
+         "info-preferences.png"},
+        {"Summary of Windows Commands", "zl::frmCmmdIntro", {},
+         [&] {
+             frmCmmdIntro w(&owner);
+             w.exec();
+         },
+         nullptr},
+        {"tip 2", "zl::frmIntroHelp", {}, [&] { tipAnswer = ShowInfoTip(s, fake.dialogs, 2, &owner); }, nullptr},
+        {"tip 3 (a question)", "zl::frmIntroHelp", {},
+         [&] { tipAnswer = ShowInfoTip(s, fake.dialogs, 3, &owner); }, nullptr},
+        {"Installation Orientation", "zl::frmLoggerOrientation", {},
+         [&] { ShowLoggerOrientation(s, 0, &owner); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 2000));
+        if (row.modal) {
+            bool closed = false, seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                seen = w && w->inherits(row.className) && QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+                if (!seen) {
+                    if (w) w->close();
+                    return;
+                }
+                const QPointer<QWidget> kept(w);
+                escape(w);
+                closed = !kept || !kept->isVisible();   // a dialog hides as it is done
+                QTimer::singleShot(0, [w = kept] {
+                    // One that took no Escape is ended, so that the run goes on.
+                    if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isVisible())
+                        dialog->QDialog::done(QDialog::Rejected);
+                });
+            });
+            tipAnswer = 0;
+            row.modal();
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(closed) << "Escape closes it";
+            EXPECT_TRUE(shown(row.className) == 0);
+            if (std::string(row.name) == "tip 3 (a question)") {
+                EXPECT_EQ(tipAnswer, 4) << "Escape answers the question No";
+            }
+            continue;
+        }
+        QPointer<QWidget> w = row.open();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000));
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(buildFolderFile(row.png))));
+        // Asked again from its owner: the same window, in front.
+        if (row.oneOfAKind) {
+            owner.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 2000));
+            EXPECT_EQ(row.open(), w.data());
+            EXPECT_EQ(shown(row.className), 1);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000));
+        }
+        ASSERT_TRUE(w);
+        escape(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000));
+        EXPECT_EQ(shown(row.className), 0);
+    }
 }
 
 } // namespace

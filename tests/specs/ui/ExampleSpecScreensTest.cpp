@@ -14,6 +14,7 @@
 #include <QLineEdit>
 
 #include "core/TextFile.h"
+#include "core/VbText.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmHead.h"
 #include "specs/ui/frmIDyno.h"
@@ -31,24 +32,36 @@ template <class Screen> MakeScreen maker()
     return [](ProgramState& s, Services& services) { return std::make_unique<Screen>(s, services, SpecWindows{}); };
 }
 
-// Choices a test may leave unset and the program reads as none: the
-// logger's and the weather station's COM ports, and the USB box's
-// orientation.
+// The one choice a test may leave unset that the program reads as no
+// entry: the USB box's orientation (no axis names are given then). It says
+// so rather than showing nothing.
 bool readAsNone(const SpecScreen& w, int item)
 {
     if (w.section() != 1)
         return false;
+    // The COM ports: shown as unset while a new test's logger screen reads
+    // them as port 1 (see the note).
     return item == 2 || item == 3 || (item == 6 && w.specName(6)->text() == "Box Orientation");
 }
 
-// The choices shown without an entry, by caption.
+// What a choice shows: its entry, or the text it shows without one.
+QString shownText(const QComboBox& c)
+{
+    return c.currentIndex() >= 0 ? c.currentText() : c.placeholderText();
+}
+
+// The choices that show no entry of the program's: blank, or "(not set)"
+// where the program reads the value as an entry. By caption.
 QStringList blankChoices(const SpecScreen& w)
 {
     QStringList blank;
     for (int item = 0; item < 100; ++item) {
         QComboBox* c = w.cmbSpecData(item);
-        if (c && !c->isEditable() && c->isVisibleTo(&w) && c->count() > 0 && c->currentIndex() < 0 &&
-            !readAsNone(w, item))
+        if (!c || c->isEditable() || !c->isVisibleTo(&w) || c->count() == 0)
+            continue;
+        const QString shown = shownText(*c);
+        const bool none = c->currentIndex() < 0 && shown == kChoiceNotSet;
+        if (shown.trimmed().isEmpty() || (none && !readAsNone(w, item)))
             blank << (w.specName(item) ? w.specName(item)->text() : QString::number(item));
     }
     return blank;
@@ -99,6 +112,23 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
             w->activateScreen();
             QCoreApplication::processEvents();
             EXPECT_EQ(blankChoices(*w).join(", ").toStdString(), "");
+            if (std::string(screenName) == "frmZephlog") {
+                // The examples leave the logger's port unset; the screen
+                // says so, and the test keeps its own value.
+                EXPECT_EQ(shownText(*w->cmbSpecData(2)), QString(kChoiceNotSet));
+                EXPECT_EQ(w->inputValue(2), "-1");
+            }
+            if (std::string(screenName) == "frmIDyno") {
+                // A gear ratio left blank is taken as 1, shown greyed in
+                // the empty box (no value of the test's).
+                QLineEdit* ratio = w->specData(62);
+                const bool blank = Trim(fixture::Spec(ex.s, 6, 62)).empty();
+                EXPECT_EQ(ratio->text().isEmpty(), blank);
+                EXPECT_EQ((ratio->text().isEmpty() ? ratio->placeholderText() : ratio->text()).isEmpty(), false);
+                if (blank) {
+                    EXPECT_EQ(ratio->placeholderText(), QString("1"));
+                }
+            }
             // The conditions screen's rows differ by example (the frames
             // beside them); the other screens are checked in their own tests.
             if (std::string(screenName) == "frmTestOptions") {
