@@ -366,6 +366,19 @@ QWidget* ButtonStrip(QWidget* central, const char* name, int height)
     return strip;
 }
 
+// Shows `owner` at `at` with a menu bar and a strip of buttons
+// `stripHeight` high over its working area.
+void ShowOwner(QMainWindow& owner, int stripHeight, QRect at)
+{
+    owner.menuBar()->addMenu("File");
+    auto* central = new QWidget;
+    ButtonStrip(central, "Strip", stripHeight);
+    owner.setCentralWidget(central);
+    owner.setGeometry(at);
+    owner.show();
+    QApplication::processEvents();
+}
+
 // Every window opened by another one first shows clear of its owner's menu
 // bar and tool bars, and of those of the window it was opened from: one no
 // code placed goes over the owner's working area, a dialog centred on its
@@ -376,18 +389,9 @@ QWidget* ButtonStrip(QWidget* central, const char* name, int height)
 // (Dyno Specs) is placed as any other.
 TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
 {
-    auto makeOwner = [](QMainWindow& owner, int stripHeight, QRect at) {
-        owner.menuBar()->addMenu("File");
-        auto* central = new QWidget;
-        ButtonStrip(central, "Strip", stripHeight);
-        owner.setCentralWidget(central);
-        owner.setGeometry(at);
-        owner.show();
-        QApplication::processEvents();
-    };
     QMainWindow owner, from;
-    makeOwner(owner, 30, QRect(0, 0, 800, 600));
-    makeOwner(from, 44, QRect(0, 0, 900, 650));
+    ShowOwner(owner, 30, QRect(0, 0, 800, 600));
+    ShowOwner(from, 44, QRect(0, 0, 900, 650));
     auto strayOver = [](QWidget& w) {
         for (const std::string& f : test::WindowLayoutFaults(w)) {
             if (f.find("opens over") != std::string::npos) return f;
@@ -452,16 +456,11 @@ TEST(WindowPlace, AWindowFirstShowsClearOfItsOwnersMenus)
 TEST(WindowPlace, AWindowKeepsClearOfTheMenusUpItsLineOfOpeners)
 {
     QMainWindow main;
-    main.menuBar()->addMenu("File");
-    auto* central = new QWidget;
-    ButtonStrip(central, "Strip", 40);
-    main.setCentralWidget(central);
-    main.setGeometry(0, 0, 1000, 700);
-    main.show();
+    ShowOwner(main, 40, QRect(0, 0, 1000, 700));
     main.activateWindow();
     QApplication::setActiveWindow(&main);
     QApplication::processEvents();
-    const int mainBars = central->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 40)).y();
+    const int mainBars = main.centralWidget()->findChild<QWidget*>("Strip")->mapToGlobal(QPoint(0, 40)).y();
     // A window opened from the main window, placed by its code further down.
     QWidget screen(nullptr, Qt::Window);
     screen.setGeometry(300, 200, 400, 300);
@@ -491,12 +490,7 @@ TEST(WindowPlace, AWindowKeepsClearOfTheMenusUpItsLineOfOpeners)
 TEST(WindowPlace, AMessageDuringAnOpeningShowsClearOfTheOpeningWindowsMenus)
 {
     QMainWindow owner;
-    owner.menuBar()->addMenu("File");
-    auto* central = new QWidget;
-    ButtonStrip(central, "Strip", 30);
-    owner.setCentralWidget(central);
-    owner.setGeometry(0, 0, 800, 600);
-    owner.show();
+    ShowOwner(owner, 30, QRect(0, 0, 800, 600));
     owner.activateWindow();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), &owner);
