@@ -103,8 +103,7 @@ frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windo
     label4_->setText(uiText(v.operatorName));
     frame_->setTitle(uiText(v.frameCaption));
     specData0_->setText(uiName(v.fileName));
-    for (const auto& f : v.folders) folders_->addItem(uiName(f));
-    folders_->setCurrentIndex(v.folderIndex);
+    showFolders(v.folders, v.folderIndex);
     for (const auto& t : runTypeTexts_) runTypes_->addItem(uiText(t));
     runTypes_->setCurrentIndex(v.runTypeIndex);
     filling_ = false;
@@ -409,9 +408,18 @@ void frmNewTest::fillFolders()
     filling_ = true;
     folders_->clear();
     int selected = -1;
-    for (const auto& f : NewTestFolders(s_, selected)) folders_->addItem(uiName(f));
-    folders_->setCurrentIndex(selected);
+    const std::vector<std::string> folders = NewTestFolders(s_, selected);
+    showFolders(folders, selected);
     filling_ = false;
+}
+
+void frmNewTest::showFolders(const std::vector<std::string>& folders, int selected)
+{
+    for (const auto& f : folders) folders_->addItem(uiName(f));
+    // With none to choose yet (only the examples, which take no new test)
+    // the list says what it wants rather than showing nothing.
+    folders_->setPlaceholderText(uiText("(choose a " + s_.prefs.TestFolderWord + ")"));
+    folders_->setCurrentIndex(selected);
 }
 
 void frmNewTest::addCustomer()

@@ -110,6 +110,8 @@ protected:
 private:
     void buildWindow();
     void fillFolders();
+    // The customer folders in the list, `selected` shown (-1: none).
+    void showFolders(const std::vector<std::string>& folders, int selected);
     void paintSummaryColours();
     void unload(bool reload);
     void withChild(const std::function<void()>& open);

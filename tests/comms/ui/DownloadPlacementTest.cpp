@@ -99,6 +99,11 @@ TEST(DownloadPlacement, TheDownloadsWindowsAndMessagesShowClearOfTheMenus)
             if (top == &main.window || !top->isVisible() || top->windowType() == Qt::Popup ||
                 top->windowType() == Qt::ToolTip)
                 continue;
+            // Each is seen once it waits for its answer: a message box
+            // sizes itself as it shows, and a busy machine can run this
+            // poll in between.
+            if (QApplication::activeModalWidget() != top)
+                continue;
             auto* port = qobject_cast<frmComPort*>(top);
             if (std::find(taken.begin(), taken.end(), top) == taken.end()) {
                 taken.push_back(top);

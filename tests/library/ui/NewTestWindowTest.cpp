@@ -81,6 +81,21 @@ TEST(frmNewTest, OpensWithTheNextNameAndTheMastersSummary)
     delete w.data();
 }
 
+// A library with no customer folder yet (only the examples): the list says
+// what it wants rather than showing nothing.
+TEST(frmNewTest, WithNoCustomerYetTheListAsksForOne)
+{
+    NewTestWindowFixture f;
+    f.addTest("EXAMPLES", "Ex1", "300", [](ProgramState&) {});
+    f.openCurrent("EXAMPLES\\Ex1.cfg");
+    std::filesystem::remove(f.path("zlgdata/My-Tests"));
+    QPointer<frmNewTest> w = f.open();
+    EXPECT_EQ(w->folderList()->count(), 0);
+    EXPECT_EQ(w->folderList()->currentIndex(), -1);
+    EXPECT_EQ(w->folderList()->placeholderText(), QString("(choose a Customer)"));
+    delete w.data();
+}
+
 // No master logger saved yet: the summary names the current test's logger,
 // which the new test keeps.
 TEST(frmNewTest, WithoutAMasterTheCurrentTestsLoggerIsNamed)
