@@ -949,6 +949,9 @@ int frmZephlog::choiceUsedWhenUnset(int item) const
                 return codeOfRow(rates, row);
         return -1;
     }
+    case kLoggerPortItem: // a port outside 1 to 20 (unset) is port 1
+    case kWeatherPortItem:
+        return 0;
     default:
         return -1;
     }

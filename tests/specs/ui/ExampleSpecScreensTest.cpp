@@ -37,11 +37,7 @@ template <class Screen> MakeScreen maker()
 // so rather than showing nothing.
 bool readAsNone(const SpecScreen& w, int item)
 {
-    if (w.section() != 1)
-        return false;
-    // The COM ports: shown as unset while a new test's logger screen reads
-    // them as port 1 (see the note).
-    return item == 2 || item == 3 || (item == 6 && w.specName(6)->text() == "Box Orientation");
+    return w.section() == 1 && item == 6 && w.specName(6)->text() == "Box Orientation";
 }
 
 // What a choice shows: its entry, or the text it shows without one.
@@ -113,9 +109,9 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
             QCoreApplication::processEvents();
             EXPECT_EQ(blankChoices(*w).join(", ").toStdString(), "");
             if (std::string(screenName) == "frmZephlog") {
-                // The examples leave the logger's port unset; the screen
-                // says so, and the test keeps its own value.
-                EXPECT_EQ(shownText(*w->cmbSpecData(2)), QString(kChoiceNotSet));
+                // The examples leave the logger's port unset: the program
+                // uses port 1, and the test keeps its own value.
+                EXPECT_EQ(shownText(*w->cmbSpecData(2)), w->cmbSpecData(2)->itemText(0));
                 EXPECT_EQ(w->inputValue(2), "-1");
             }
             if (std::string(screenName) == "frmIDyno") {
