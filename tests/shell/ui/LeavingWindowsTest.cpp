@@ -419,6 +419,10 @@ void setUpLogger(Program& p, int type)
     auto* screen = qobject_cast<frmZephlog*>(p.w->specScreen());
     ASSERT_NE(screen, nullptr);
     screen->cmbSpecData(0)->setCurrentIndex(type);
+    // Com 1 picked by the user (it shows already for a port the test
+    // leaves unset): the screen is left changed and its specs are kept as
+    // the master's, which the new test takes.
+    screen->cmbSpecData(2)->setCurrentIndex(1);
     screen->cmbSpecData(2)->setCurrentIndex(0);
     p.asked.userAnswers["Save Changes as the Master Zephlog Specs ?"] = MsgAnswer::Yes;
     screen->menuItem("mnuBack")->trigger();
