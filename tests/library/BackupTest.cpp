@@ -62,7 +62,7 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
     EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
 
     std::map<std::string, std::string> expected{
-        {"ZLGBK1", "ZLG Backup Count\r\n"},
+        {"ZLGBK1", "<part 1>"},
         {"ZLG37-Backup/A/run1.cfg", std::string(100000, 'c')},
         {"ZLG37-Backup/A/run1.dat", std::string(300000, 'd')},
         {"ZLG37-Backup/A/run1.lap", std::string(100000, 'l')},
@@ -71,7 +71,7 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
         {"ZLG37-Backup/Pref", "pref\r\n"},
         {"ZLG37-Backup/ZGConFig.kvo", "config\r\n"},
     };
-    EXPECT_EQ(filesBelow(r.stick1), expected);
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick1)), expected);
     EXPECT_TRUE(fs::is_directory(r.stick1 + "/Vehicle"));
     EXPECT_TRUE(fs::is_directory(r.stick1 + "/GraphFormats"));
 
@@ -102,8 +102,8 @@ TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
               texts.end())
         << ::testing::PrintToString(texts);
     EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.");
-    EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"ZLGBK1", "ZLG Backup Count\r\n"},
-                                                                         {"ZLG37-Backup/A/y.cfg", "y"}}));
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick1)),
+              (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"}, {"ZLG37-Backup/A/y.cfg", "y"}}));
 }
 
 TEST(Backup, AnotherDriveIsPickedByItsLetter)
@@ -150,7 +150,10 @@ TEST(Backup, AnOldBackupIsReplacedOnlyAfterTwoQuestionsAndLeavesNothingBehind)
     EXPECT_EQ(r.countTitled("Use Different Media"), 2);
     EXPECT_EQ(r.countTitled("Overwrite Existing Backup?"), 1);
     const auto texts = r.d.texts();
-    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup' or 'ZLGBK1'.  Do you", 0),
+    // Every one of them by its own name, in one question.
+    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup', 'ZLG37-Backup.new', "
+                             "'ZLG37-Backup.old', 'ZLGBK1' or 'ZLGBK2'.  Do you",
+                             0),
               0u)
         << texts[2];
     EXPECT_EQ(r.lastText(), "7 Files backed up to E:\\");
@@ -172,7 +175,7 @@ TEST(Backup, RootFoldersWithoutAMarkerAreAnOldBackupToo)
         for (MsgAnswer a : c.answers)
             r.d.answer(a);
         r.backup();
-        EXPECT_EQ(r.d.texts()[2].rfind("Media in Drive E:\\ already contains a backup copy 'Vehicle' or ''.  Do you", 0),
+        EXPECT_EQ(r.d.texts()[2].rfind("Media in Drive E:\\ already contains a backup copy 'Vehicle'.  Do you", 0),
                   0u);
         EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"Vehicle/mine.txt", "the user's own"}}));
         EXPECT_EQ(r.d.pendingAnswers(), 0u);
@@ -186,7 +189,7 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         BackupRig r;
         fillLibrary(r);
         r.s.config.RunsSinceBackup = 7;
-        r.copier.spaceLeft = 18;   // the marker only
+        r.copier.spaceLeft = test::kMarkerBytes;   // the marker only
         r.answers({Yes, OK, Yes, OK, OK});
         r.backup();
         const auto texts = r.d.texts();
@@ -197,18 +200,19 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
         EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     }
-    // Full during the second file: the folder goes on from its first file on
-    // a new media, which fills at the same file; the media is too small for
-    // the folder, and what was written stays.
+    // Full during the second file: the copy goes on at that file on a new
+    // media, which can not take it either; the media is too small for the
+    // folder, what was written on the first stays, and the second, which
+    // took nothing, is left as it was.
     {
         BackupRig r;
         fillLibrary(r);
         r.s.config.RunsSinceBackup = 7;
-        r.copier.spaceLeft = 18 + 100000;   // the marker and the first file
+        r.copier.spaceLeft = test::kMarkerBytes + 100000;   // the marker and the first file
         r.d.onShow = [&](const ShownDialog& shown) {
             if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
                 r.useStick(r.stick2);
-                r.copier.spaceLeft = 18 + 100000;
+                r.copier.spaceLeft = test::kMarkerBytes + 100000;
             }
         };
         r.answers({Yes, OK, Yes, Yes, OK, OK, OK});
@@ -218,38 +222,39 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
         EXPECT_EQ(texts[5], "This media is too small for the size of the folders you are trying to backup.  Go to a "
                             "larger type of media, a CD or memory stick.");
-        EXPECT_EQ(texts[6], "2 Files backed up to E:\\\r\rBackup # 1 holds 1 of them, and Backup # 2 holds 1." +
-                                kIncomplete);
+        EXPECT_EQ(texts[6], "1 Files backed up to E:\\" + kIncomplete);
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
-        for (const std::string& stick : {r.stick1, r.stick2})
-            EXPECT_EQ(filesBelow(stick).count("ZLG37-Backup/A/run1.cfg"), 1u) << stick;
+        EXPECT_EQ(filesBelow(r.stick1).count("ZLG37-Backup/A/run1.cfg"), 1u);
+        EXPECT_TRUE(fs::is_empty(r.stick2));
     }
 }
 
-// A full media at a folder's second file: the next media goes on from that
-// folder's first file (not from the folder before it, which may never fit).
-TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
+// A full media at a folder's second file: the next media goes on at the
+// file that did not fit; the file before it is whole on the first media
+// and on no other.
+TEST(Backup, AFillGoesOnAtTheFileThatDidNotFit)
 {
     BackupRig r;
     r.put("zlgdata/A/a1.dat", std::string(60000, 'a'));
     r.put("zlgdata/A/a2.dat", std::string(30000, 'a'));
     r.put("zlgdata/B/b1.cfg", std::string(5000, 'b'));
     r.put("zlgdata/B/b2.dat", std::string(30000, 'b'));
-    r.copier.spaceLeft = 18 + 100000;
+    r.copier.spaceLeft = test::kMarkerBytes + 100000;
     r.d.onShow = [&](const ShownDialog& shown) {
         if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
             r.useStick(r.stick2);
-            r.copier.spaceLeft = 18 + 100000;
+            r.copier.spaceLeft = test::kMarkerBytes + 100000;
         }
     };
     r.answers({Yes, OK, Yes, Yes, OK, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
-    EXPECT_EQ(r.lastText(), "5 Files backed up to E:\\\r\rBackup # 1 holds 3 of them, and Backup # 2 holds 2.");
+    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\\r\rBackup # 1 holds 3 of them, and Backup # 2 holds 1.");
     const auto second = filesBelow(r.stick2);
     EXPECT_EQ(second.count("ZLG37-Backup/A/a1.dat"), 0u);
-    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 1u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 0u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);
+    EXPECT_EQ(filesBelow(r.stick1).count("ZLG37-Backup/B/b1.cfg"), 1u);
 }
 
 const std::string kOldSetKept =
@@ -279,7 +284,7 @@ TEST(Backup, AnOldBackupStaysWholeWhenTheNewOneEndsPartWay)
         r.s.config.RunsSinceBackup = 6;
         const auto old = putOldSet(r.stick1);
         if (c.what == cases[0].what)
-            r.copier.spaceLeft = 18 + 100000 + 50000;   // A's spec file, and half its data file
+            r.copier.spaceLeft = test::kMarkerBytes + 100000 + 50000;   // A's spec file, and half its data file
         if (c.what == cases[1].what)
             r.frame.setText = [&](const std::string& text) {
                 if (text.rfind("File: 2 of", 0) == 0)
@@ -323,7 +328,7 @@ TEST(Backup, ItsOwnPartPutBackIsNeverWrittenOver)
     BackupRig r;
     fillLibrary(r);
     putOldSet(r.stick1);
-    r.copier.spaceLeft = 18 + 100000 + 300000 + 100000;   // the marker and all of folder A
+    r.copier.spaceLeft = test::kMarkerBytes + 100000 + 300000 + 100000;   // the marker and all of folder A
     // The old set overwritten; full at B: a new media, the same one left in,
     // twice; then the backup stops there.
     r.answers({Yes, OK, No, Yes, Yes, Yes, OK, Yes, OK, No, OK});
@@ -344,7 +349,7 @@ TEST(Backup, ItsOwnPartPutBackIsNeverWrittenOver)
     EXPECT_EQ(onStick.count("ZLGBK2"), 0u);
 }
 
-TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
+TEST(Backup, ASecondMediaGoesOnAtTheFileThatDidNotFitAndBothMediaRestoreTheWholeLibrary)
 {
     BackupRig r;
     for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
@@ -354,7 +359,7 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
     const auto library = filesBelow(r.prog + "/zlgdata");
 
     // The first stick takes the marker and five files; b3 does not fit.
-    r.copier.spaceLeft = 18 + 5000;
+    r.copier.spaceLeft = test::kMarkerBytes + 5000;
     r.d.onShow = [&](const ShownDialog& shown) {
         if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
             r.useStick(r.stick2);
@@ -367,17 +372,21 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
     EXPECT_EQ(texts[4], "Click OK when you have inserted a new media.\r\rWrite Backup # 2 on this media.");
-    EXPECT_EQ(texts[5], "9 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 4.");
+    EXPECT_EQ(texts[5], "8 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 3.");
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
 
     const auto first = filesBelow(r.stick1);
     const auto second = filesBelow(r.stick2);
     EXPECT_EQ(first.size(), 6u);
     EXPECT_EQ(first.count("ZLG37-Backup/B/b2.dat"), 1u);
-    EXPECT_EQ(second.at("ZLGBK2"), "ZLG Backup Count\r\n");
+    EXPECT_TRUE(test::isMarkerOfPart(second.at("ZLGBK2"), 2)) << second.at("ZLGBK2");
+    EXPECT_TRUE(test::isMarkerOfPart(first.at("ZLGBK1"), 1)) << first.at("ZLGBK1");
+    // The run is named the same in both.
+    EXPECT_EQ(first.at("ZLGBK1").substr(0, 38), second.at("ZLGBK2").substr(0, 38));
     EXPECT_EQ(second.count("ZLGBK1"), 0u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 0u);
-    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);   // two files back: b2 again, then b3
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 0u);   // whole on the first
+    EXPECT_EQ(second.size(), 4u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b3.lap"), 1u);
     EXPECT_EQ(second.count("ENGINE/e1.eng"), 1u);
     EXPECT_EQ(second.count("ZLG37-Backup/Pref"), 1u);
