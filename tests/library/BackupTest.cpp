@@ -403,6 +403,66 @@ TEST(Backup, ASecondMediaGoesOnAtTheFileThatDidNotFitAndBothMediaRestoreTheWhole
     EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
 }
 
+// What an earlier backup left ("ZLG37-Backup.old"), and a backup that spans
+// two sticks: the question names it by its name; the first stick ends with
+// its part in place, the leftover gone only because the user chose to
+// overwrite; the end message counts what each stick holds.
+TEST(Backup, ALeftoverOnTheFirstOfTwoMediaIsReplacedByAWholePart)
+{
+    BackupRig r;
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
+        r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+    r.put("Pref", "pref");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup.old/ZLG37-Backup/A/keep.cfg", "the only copy");
+    r.copier.spaceLeft = test::kMarkerBytes + 5000;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
+            r.useStick(r.stick2);
+            r.copier.spaceLeft = -1;
+        }
+    };
+    r.answers({Yes, OK, No, Yes, Yes, Yes, OK, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup.old'.  Do you", 0), 0u)
+        << texts[2];
+    EXPECT_EQ(texts[7], "7 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 2.");
+    const auto first = test::withMarkersNamed(filesBelow(r.stick1));
+    EXPECT_EQ(first, (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"},
+                                                         {"ZLG37-Backup/A/a1.cfg", std::string(1000, '1')},
+                                                         {"ZLG37-Backup/A/a2.dat", std::string(1000, '2')},
+                                                         {"ZLG37-Backup/A/a3.lap", std::string(1000, '3')},
+                                                         {"ZLG37-Backup/B/b1.cfg", std::string(1000, '1')},
+                                                         {"ZLG37-Backup/B/b2.dat", std::string(1000, '2')}}));
+    EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup.old"));
+    EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup.new"));
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick2)),
+              (std::map<std::string, std::string>{{"ZLGBK2", "<part 2>"},
+                                                  {"ZLG37-Backup/B/b3.lap", std::string(1000, '3')},
+                                                  {"ZLG37-Backup/Pref", "pref"}}));
+}
+
+// Two tests whose names differ only in case are two tests: both go to the
+// media, each with its own files.
+TEST(Backup, TestsWhoseNamesDifferOnlyInCaseAreBothBackedUp)
+{
+    BackupRig r;
+    r.put("zlgdata/A/Twin Name.cfg", "Twin Name's specs");
+    r.put("zlgdata/A/TWIN NAME.cfg", "TWIN NAME's specs");
+    r.put("zlgdata/A/Twin Name.dat", "Twin Name's data");
+    r.put("zlgdata/A/TWIN NAME.dat", "TWIN NAME's data");
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\");
+    const auto onStick = filesBelow(r.stick1);
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/Twin Name.cfg"), "Twin Name's specs");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/TWIN NAME.cfg"), "TWIN NAME's specs");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/Twin Name.dat"), "Twin Name's data");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/TWIN NAME.dat"), "TWIN NAME's data");
+}
+
 TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)
 {
     BackupRig r;
