@@ -463,6 +463,71 @@ TEST(Backup, TestsWhoseNamesDifferOnlyInCaseAreBothBackedUp)
     EXPECT_EQ(onStick.at("ZLG37-Backup/A/TWIN NAME.dat"), "TWIN NAME's data");
 }
 
+// A media that does not tell names apart by case (FAT) finds the first twin
+// under the second one's name: the second is refused by name, the first
+// stays as it was copied, and the end message says one file was left out.
+TEST(Backup, ASecondTwinOnAMediaThatFoldsCaseIsRefusedByName)
+{
+    BackupRig r;
+    r.put("zlgdata/A/Twin Name.cfg", "Twin Name's specs");
+    r.put("zlgdata/A/TWIN NAME.cfg", "TWIN NAME's specs");
+    r.d.autoOk = true;
+    const std::string staged = r.stick1 + "/ZLG37-Backup.new/ZLG37-Backup/A/";
+    std::string first;
+    r.frame.setText = [&](const std::string& text) {
+        // Once the first twin is on the media, its name in the other case
+        // finds it, as on a media that folds case.
+        for (const char* name : {"Twin Name.cfg", "TWIN NAME.cfg"})
+            if (first.empty() && text.size() > 13 && text.compare(text.size() - 13, 13, name) == 0) {
+                first = name;
+                fs::create_symlink(name, staged + (first == "Twin Name.cfg" ? "TWIN NAME.cfg" : "Twin Name.cfg"));
+            }
+    };
+    r.answers({Yes, OK, Yes});
+    r.backup();
+    ASSERT_FALSE(first.empty());
+    const std::string second = first == "Twin Name.cfg" ? "TWIN NAME.cfg" : "Twin Name.cfg";
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        r.prog + "/zlgdata/A/" + second + " was not backed up: " + r.stick1
+                            + "/ZLG37-Backup.new/ZLG37-Backup/A/" + second + " was already backed up from another file "
+                            "of the same name (names are matched without regard to case)"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: another file of the same name was "
+                            "backed up before it.");
+    EXPECT_EQ(test::readFile(r.stick1 + "/ZLG37-Backup/A/" + first), first.substr(0, 9) + "'s specs");
+}
+
+// The full media taken out before its part was put in place (the next one
+// already in the drive, at the same mount point, when the backup asks to go
+// on): the part is not counted as backed up, and the media in the drive is
+// left as it was.
+TEST(Backup, APartIsPutInPlaceOnlyOnTheMediaItWasWrittenTo)
+{
+    BackupRig r;
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg", "B/b2.dat"})
+        r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+    r.s.config.RunsSinceBackup = 4;
+    r.copier.spaceLeft = test::kMarkerBytes + 2500;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.title == "Continue Backing Up to a New Media?") {
+            fs::rename(r.stick1, r.top.file("first taken out"));
+            fs::rename(r.stick2, r.stick1);
+            r.copier.spaceLeft = -1;
+        }
+    };
+    r.answers({Yes, OK, Yes, Yes, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    const std::string end = r.lastText();
+    EXPECT_EQ(end.rfind("Error: ", 0), 0u) << end;
+    EXPECT_NE(end.find("The media in Drive E:\\ is not the one Backup # 1 was written to"), std::string::npos) << end;
+    EXPECT_NE(end.find("Do not trust this backup."), std::string::npos) << end;
+    EXPECT_TRUE(fs::is_empty(r.stick1));
+    EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
+}
+
 TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)
 {
     BackupRig r;
