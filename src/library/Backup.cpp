@@ -487,7 +487,7 @@ void BackupRun::copyOn(size_t g, size_t i)
             // there is a file of another name, which the media does not
             // tell apart from this one by case. The first one stays.
             if (entryThere(to)) {
-                refuseTwin(group.sources[i], to);
+                refuseTwin(group.sources[i], PathIn(PathIn(root_, group.targetFolder), group.names[i]));
                 continue;
             }
             r = copier_.copy(group.sources[i], to);

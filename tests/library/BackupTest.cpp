@@ -489,8 +489,8 @@ TEST(Backup, ASecondTwinOnAMediaThatFoldsCaseIsRefusedByName)
     const std::string second = first == "Twin Name.cfg" ? "TWIN NAME.cfg" : "Twin Name.cfg";
     const auto texts = r.d.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        r.prog + "/zlgdata/A/" + second + " was not backed up: " + r.stick1
-                            + "/ZLG37-Backup.new/ZLG37-Backup/A/" + second + " was already backed up from another file "
+                        r.prog + "/zlgdata/A/" + second + " was not backed up: " + r.stick1 + "/ZLG37-Backup/A/" + second
+                            + " was already backed up from another file "
                             "of the same name (names are matched without regard to case)"),
               texts.end())
         << ::testing::PrintToString(texts);
