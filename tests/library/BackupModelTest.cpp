@@ -131,7 +131,7 @@ void runOne(unsigned seed, Reached& reached)
             BackupRig::putIn(st.path, "ZLG37-Backup/Gone/old.cfg", "an old test");
             BackupRig::putIn(st.path, "ENGINE/old.eng", "an old engine");
         }
-        if (m.chance(30))
+        if (m.chance(k == 0 ? 50 : 20))
             BackupRig::putIn(st.path, "ZLG37-Backup.old/ZLG37-Backup/A/keep.cfg", "the only copy");
         if (m.chance(20))
             BackupRig::putIn(st.path, "ZLG37-Backup.new/ZLG37-Backup/A/half.cfg", "half a backup");
@@ -142,7 +142,7 @@ void runOne(unsigned seed, Reached& reached)
             BackupRig::putIn(st.path, "Docs/letter.txt", "a letter");
             fs::create_directories(st.path + "/Empty");
         }
-        if (m.chance(50))
+        if (m.chance(k == 0 ? 70 : 40))
             st.space = test::kMarkerBytes + 1500 + m.pick(6000);
         st.before = treeBelow(st.path);
     }
@@ -384,17 +384,18 @@ void runOne(unsigned seed, Reached& reached)
     }
 }
 
+// Enough runs to reach every case below at least once (each run writes to
+// the disk and waits for it, so they are not cheap).
+constexpr unsigned kSeeds = 40;
+
 TEST(BackupModel, RandomSequencesOfMediaKeepEveryFileOnOnePart)
 {
     Reached reached;
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         runOne(seed, reached);
         if (::testing::Test::HasFailure())
             return;   // one seed's story is enough to read
     }
-    std::cerr << "spanned " << reached.spanned << " putBack " << reached.putBack << " twins " << reached.twinsWhole
-              << " leftoverSpanned " << reached.leftoverSpanned << " failures " << reached.failures[0] << "/"
-              << reached.failures[1] << "/" << reached.failures[2] << " overwritten " << reached.overwritten << "\n";
     EXPECT_GT(reached.spanned, 0);
     EXPECT_GT(reached.putBack, 0);
     EXPECT_GT(reached.twinsWhole, 0);
