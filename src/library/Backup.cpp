@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,15 @@ constexpr const char* kNewSetFolder = "ZLG37-Backup.new";
 // Where the old set goes while the new one moves into its place; removed
 // once it has.
 constexpr const char* kOldSetFolder = "ZLG37-Backup.old";
+// Every entry of a media's root whose name begins so ("ZLG37-Backup.old",
+// "ZLG37-Backup.new", "ZLG37-Backup.old-2") is what an earlier backup left
+// there: a set before it, or one it never finished.
+const std::string kLeftoverPrefix = std::string(kBackupFolderName) + ".";
+
+bool isLeftoverName(const std::string& name)
+{
+    return name.size() > kLeftoverPrefix.size() && EqualsNoCase(name.substr(0, kLeftoverPrefix.size()), kLeftoverPrefix);
+}
 
 void syncFolder(const std::string& folder)
 {
@@ -65,6 +75,30 @@ bool entryThere(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A small file's bytes (a marker); empty when it can not be read.
+std::string smallFileText(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return text;
+    char buf[512];
+    for (ssize_t n; text.size() < 4096 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// A run's own mark: different for every run, on any installation.
+std::string newRunId()
+{
+    std::random_device device;
+    const unsigned long long a = device(), b = device();
+    char text[40];
+    std::snprintf(text, sizeof text, "%08llx%08llx", a & 0xffffffffULL, b & 0xffffffffULL);
+    return text;
 }
 
 CopyResult failureOf(int error, const std::string& what)
@@ -122,13 +156,19 @@ private:
     // backup folder (or hold a separator), or a link on the media: named
     // once, and passed over.
     void refuse(const std::string& source, SetName why);
+    // A file of the library that the media can not hold beside another one
+    // whose name differs only in case (`there`, on the media): named once,
+    // and passed over.
+    void refuseTwin(const std::string& source, const std::string& there);
     // The set written on the media in the drive so far: put in the old
     // set's place when it is `whole` for this media, or when no old set is
     // there (what was copied stays, as on any media); else removed, and the
     // old set stays. False, with settleError_, when it could not be put in
     // place: it is removed then and the old set is back.
     bool settleMedia(bool whole);
-    bool commit(CopyResult& error);
+    // Puts the set of the media in the drive in place; `inPlace` is the
+    // number of its files found in their places after it.
+    bool commit(CopyResult& error, int& inPlace);
     // The new set's folder goes (the old set stays as it is).
     void discard();
     // A folder of the media removed; what stays is said at the end.
@@ -151,20 +191,28 @@ private:
     int count_ = 0;
     int keptCount_ = 0;       // the files of the parts put in place, on every media
     int countAtMediaStart_ = 0;
-    // The parts of this run put in place: the media number, the files it
-    // holds, and its marker file (device and inode), by which the run knows
-    // its own part on a media put back into the drive.
+    // The parts of this run put in place: the media number and the files
+    // found in place on it. Each part's marker names this run and the part
+    // in its own text (markerText), by which the run knows its own part on
+    // a media put back into the drive, whatever the media's file system
+    // makes of its files' numbers.
     struct Part {
         int media = 0;
         int files = 0;
-        std::pair<unsigned long long, unsigned long long> marker{};
     };
     std::vector<Part> parts_;
+    std::string runId_;       // this run's own mark, in each of its markers
+    std::string markerText(int media) const;
     // The part of this run on the media in the drive (0 for none).
     int ownPartInDrive() const;
+    // `name`, or the first of "<name>-2", "<name>-3" ... that is free in
+    // the media's root.
+    std::string freeRootName(const std::string& name) const;
+
     int total_ = 0;
     std::vector<BackupGroup> groups_;
     std::set<std::string> refusedOutside_, refusedLayout_;   // sources passed over (see refuse)
+    std::set<std::string> refusedTwins_;                      // (see refuseTwin)
     // Where the copying went on after the last media change: each new media
     // must get further, or it is too small for a folder.
     std::optional<std::pair<size_t, size_t>> resumedAt_;
@@ -176,7 +224,7 @@ private:
     std::string oldFolder_;                  // the old backup folder's name ("" for none)
     std::vector<std::string> oldMarkers_;    // its marker files
     std::vector<std::string> oldRootFiles_;  // "<folder>/<file>" in the root folders
-    bool oldLeftover_ = false;               // a "ZLG37-Backup.old" left by a backup that ended in its swap
+    std::vector<std::string> oldLeftovers_;  // "ZLG37-Backup.old", ".new" ... left by earlier backups
     bool oldKept_ = false;                   // a new set was given up; the old one stays
     CopyResult settleError_;
     std::string tidyNote_;                   // what could not be removed from the media
@@ -191,6 +239,7 @@ void BackupRun::run()
 {
     s_.flags.StopRequest = 0;
     media_ = 1;
+    runId_ = newRunId();
     if (sv_.drives)
         s_.files.KnownDrives = sv_.drives->volumes();
 
@@ -276,26 +325,39 @@ BackupRun::Media BackupRun::checkOldBackup()
     oldFolder_.clear();
     oldMarkers_.clear();
     oldRootFiles_.clear();
+    oldLeftovers_.clear();
     const std::string folder = rootEntryNamed(root_, kBackupFolderName, true);
     const std::vector<std::string> markers = BackupMarkers(root_);
-    // A backup that ended inside its swap left the set before it here.
-    const std::string leftover = rootEntryNamed(root_, kOldSetFolder, true);
-    oldLeftover_ = !leftover.empty() || entryThere(PathIn(root_, kOldSetFolder));
+    // What backups that ended part way left here: a set before them, or
+    // one they never finished.
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root_, ec)) {
+        const std::string name = e.path().filename().string();
+        if (isLeftoverName(name))
+            oldLeftovers_.push_back(name);
+    }
+    std::sort(oldLeftovers_.begin(), oldLeftovers_.end());
     std::vector<std::string> roots;
     for (const char* r : BackupRootFolders())
         if (std::string name = rootEntryNamed(root_, r, true); !name.empty())
             roots.push_back(name);
-    if (folder.empty() && markers.empty() && roots.empty() && !oldLeftover_)
+    if (folder.empty() && markers.empty() && roots.empty() && oldLeftovers_.empty())
         return Media::Proceed;
 
-    const std::string shownFolder = !folder.empty()    ? folder
-                                    : oldLeftover_     ? std::string(kOldSetFolder)
-                                    : roots.empty()    ? std::string()
-                                                       : roots.front();
-    const std::string shownMarker = markers.empty() ? std::string() : markers.front();
+    // Every one of them by the name it has on the media, in one question.
+    std::vector<std::string> shown;
+    if (!folder.empty())
+        shown.push_back(folder);
+    shown.insert(shown.end(), oldLeftovers_.begin(), oldLeftovers_.end());
+    shown.insert(shown.end(), markers.begin(), markers.end());
+    if (shown.empty())
+        shown = roots;
+    std::string names;
+    for (size_t k = 0; k < shown.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == shown.size() ? " or " : ", ") + ("'" + ShownPath(shown[k]) + "'");
     const MsgAnswer a = d_.message(
-        "Media in Drive " + target_ + " already contains a backup copy '" + ShownPath(shownFolder) + "' or '" + ShownPath(shownMarker)
-            + "'.  Do you want to replace the media with a blank media (click 'Yes') ?" + kParagraphBreak
+        "Media in Drive " + target_ + " already contains a backup copy " + names
+            + ".  Do you want to replace the media with a blank media (click 'Yes') ?" + kParagraphBreak
             + "Replacing the media (floppy disk, CD or memory stick) and clicking 'Yes' ensures you do not "
               "overwrite previously backed up data and is the safe thing to do."
             + kParagraphBreak
@@ -310,14 +372,14 @@ BackupRun::Media BackupRun::checkOldBackup()
         != MsgAnswer::Yes)
         return Media::End;
 
-    // What the new set replaces once it is whole: the backup folder, the
-    // markers, and the files of the root folders where the media carries a
-    // marker or backup folder (else those files are the user's own, and
-    // only those of the same names are replaced).
+    // What the new set replaces once it is whole: the backup folder, what
+    // earlier backups left, the markers, and the files of the root folders
+    // where the media carries any of those (else those files are the
+    // user's own, and only those of the same names are replaced).
     replacing_ = true;
     oldFolder_ = folder;
     oldMarkers_ = markers;
-    if (!folder.empty() || !markers.empty() || oldLeftover_)
+    if (!folder.empty() || !markers.empty() || !oldLeftovers_.empty())
         for (const auto& r : roots)
             for (const auto& f : matchingFiles(PathIn(root_, r), "*"))
                 oldRootFiles_.push_back(PathIn(r, f));
@@ -375,14 +437,15 @@ void BackupRun::buildGroups()
 CopyStatus BackupRun::startMedia()
 {
     markerWritten_ = false;
-    staging_ = PathIn(root_, kNewSetFolder);
-    // What a backup that never ended left on the media is no set.
-    const int removed = copier_.removeAll(staging_);
-    CopyResult r = removed ? failureOf(removed, staging_) : copier_.makeFolder(PathIn(staging_, kBackupFolderName));
+    // What an earlier backup left on the media stays as it is until the new
+    // set takes its place (and then goes only where the user chose to
+    // overwrite it): the new set gets a folder of a name still free.
+    staging_ = PathIn(root_, freeRootName(kNewSetFolder));
+    CopyResult r = copier_.makeFolder(PathIn(staging_, kBackupFolderName));
     countAtMediaStart_ = count_;
     if (r.ok())
         r = copier_.write(PathIn(staging_, std::string(kBackupMarkerPrefix) + std::to_string(media_)),
-                          std::string(kBackupMarkerLine) + "\r\n");
+                          markerText(media_));
     markerWritten_ = r.ok();
     if (r.status == CopyStatus::MediaFull)
         return r.status;
@@ -400,7 +463,12 @@ void BackupRun::copyOn(size_t g, size_t i)
         // Nothing is written outside the media's backup set: not through a
         // name of the library, nor through a link on the media where the
         // set's root folders go.
-        const std::string folder = ResolveInside(staging_, group.targetFolder);
+        // The set's names are the library's own, as they are spelled there:
+        // two names that differ only in case are two entries (the check
+        // through ResolveInside would match either to the other).
+        const std::string folder = ResolveInside(staging_, group.targetFolder).empty()
+                                       ? std::string()
+                                       : PathIn(staging_, group.targetFolder);
         if (folder.empty() || (group.step == 9 && ResolveInside(root_, group.targetFolder).empty())) {
             refuse(group.sourceFolder, SetName::Outside);
             ++g;
@@ -410,9 +478,16 @@ void BackupRun::copyOn(size_t g, size_t i)
         CopyResult r = copier_.makeFolder(folder);
         for (; r.ok() && i < group.sources.size(); ++i) {
             SetName why = SetName::Taken;
-            const std::string to = SetEntryPath(folder, group.names[i], why);
-            if (to.empty()) {
+            if (SetEntryPath(folder, group.names[i], why).empty()) {
                 refuse(group.sources[i], why);
+                continue;
+            }
+            const std::string to = PathIn(folder, group.names[i]);
+            // The new set's folder is new on this media: an entry already
+            // there is a file of another name, which the media does not
+            // tell apart from this one by case. The first one stays.
+            if (entryThere(to)) {
+                refuseTwin(group.sources[i], PathIn(PathIn(root_, group.targetFolder), group.names[i]));
                 continue;
             }
             r = copier_.copy(group.sources[i], to);
@@ -462,6 +537,12 @@ void BackupRun::refuse(const std::string& source, SetName why)
     }
 }
 
+void BackupRun::refuseTwin(const std::string& source, const std::string& there)
+{
+    if (refusedTwins_.insert(source).second)
+        d_.message(RefusedNames::sameFileText(source, there, "backed up"), MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 void BackupRun::afterFile(const BackupGroup& group, size_t i)
 {
     ++count_;
@@ -479,21 +560,13 @@ bool BackupRun::stopAsked()
 
 bool BackupRun::mediaFull(size_t& g, size_t& i)
 {
-    // Where the copy goes on, on the next media: two files back in the same
-    // folder (the file that failed and the one before it); from a folder's
-    // first file, the previous folder of the same step from its first file;
-    // the settings files all again. With no place to go back to, or when
-    // this media got no further than the one before it, the media is too
-    // small for the folder, and another one would not help.
+    // A media too small for the folder, where another one would not help:
+    // full at the first file of the first folder of a step (nothing of the
+    // step before it on the media), or a media that took no file at all
+    // after the one before it.
     const BackupGroup& group = groups_[g];
-    std::optional<std::pair<size_t, size_t>> next;
-    if (group.step == 10)
-        next = std::pair(g, size_t{0});
-    else if (i >= 1)
-        next = std::pair(g, i - 1);
-    else if (g > 0 && groups_[g - 1].step == group.step)
-        next = std::pair(g - 1, size_t{0});
-    if (!next || (resumedAt_ && *next <= *resumedAt_)) {
+    const bool somethingBefore = group.step == 10 || i >= 1 || (g > 0 && groups_[g - 1].step == group.step);
+    if (!somethingBefore || (resumedAt_ && std::pair(g, i) <= *resumedAt_)) {
         d_.message("This media is too small for the size of the folders you are trying to backup.  Go to a larger "
                    "type of media, a CD or memory stick.");
         finish(BackupEnd::Refused);
@@ -501,9 +574,10 @@ bool BackupRun::mediaFull(size_t& g, size_t& i)
     }
     if (!newMedia())
         return false;
-    resumedAt_ = next;
-    g = next->first;
-    i = next->second;
+    // The copy goes on at the file that did not fit: every file before it
+    // is whole on the media before (a copy is written whole or not at
+    // all), so each file is on one media only.
+    resumedAt_ = std::pair(g, i);
     return true;
 }
 
@@ -570,19 +644,28 @@ bool BackupRun::newMedia()
     return true;
 }
 
+std::string BackupRun::markerText(int media) const
+{
+    return std::string(kBackupMarkerLine) + "\r\n" + "Run " + runId_ + " Part " + std::to_string(media) + "\r\n";
+}
+
 int BackupRun::ownPartInDrive() const
 {
     for (const auto& name : BackupMarkers(root_)) {
-        struct stat st {};
-        if (::stat(PathIn(root_, name).c_str(), &st) != 0)
-            continue;
-        const std::pair<unsigned long long, unsigned long long> id{static_cast<unsigned long long>(st.st_dev),
-                                                                   static_cast<unsigned long long>(st.st_ino)};
+        const std::string text = smallFileText(PathIn(root_, name));
         for (const Part& p : parts_)
-            if (p.marker == id)
+            if (text == markerText(p.media))
                 return p.media;
     }
     return 0;
+}
+
+std::string BackupRun::freeRootName(const std::string& name) const
+{
+    std::string free = name;
+    for (int k = 2; entryThere(PathIn(root_, free)) || !rootEntryNamed(root_, free, true).empty(); ++k)
+        free = name + "-" + std::to_string(k);
+    return free;
 }
 
 bool BackupRun::settleMedia(bool whole)
@@ -590,16 +673,13 @@ bool BackupRun::settleMedia(bool whole)
     if (staging_.empty())
         return true;
     copier_.flush();
-    if (whole || (!replacing_ && markerWritten_)) {
-        if (commit(settleError_)) {
-            Part part;
-            part.media = media_;
-            part.files = count_ - countAtMediaStart_;
-            struct stat st {};
-            if (::stat(PathIn(root_, std::string(kBackupMarkerPrefix) + std::to_string(media_)).c_str(), &st) == 0)
-                part.marker = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-            parts_.push_back(part);
-            keptCount_ += part.files;
+    // A media that took no file of the library keeps no part: it is left
+    // as it was.
+    if ((whole || (!replacing_ && markerWritten_)) && (whole || count_ > countAtMediaStart_)) {
+        int inPlace = 0;
+        if (commit(settleError_, inPlace)) {
+            parts_.push_back({media_, inPlace});
+            keptCount_ += inPlace;
             return true;
         }
         discard();
@@ -611,19 +691,41 @@ bool BackupRun::settleMedia(bool whole)
     return true;
 }
 
-bool BackupRun::commit(CopyResult& error)
+// The folders below `folder` and `folder` itself removed where they are
+// empty (a file in them stays, and so do they).
+void removeEmptyFolders(const std::string& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (const auto& e : fs::recursive_directory_iterator(folder, fs::directory_options::none, ec))
+        if (e.is_directory(ec) && !e.is_symlink(ec))
+            folders.push_back(e.path());
+    std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return a.string().size() > b.string().size();
+    });
+    for (const auto& f : folders)
+        fs::remove(f, ec);
+    fs::remove(folder, ec);
+}
+
+bool BackupRun::commit(CopyResult& error, int& inPlace)
 {
     struct Move {
         std::string from, to;
     };
     std::vector<Move> done;
+    std::vector<std::string> made;   // folders this swap made on the media
     const auto failed = [&](int err, const std::string& what) {
         error = failureOf(err, what);
-        // Everything back where it was: the old set in its place.
+        // Everything back where it was: the old set in its place, and no
+        // folder of the swap left behind.
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             if (const int err = copier_.rename(it->to, it->from))
                 tidyNote_ += kParagraphBreak + "This file could not be put back: " + ShownPath(it->to) + " (" + std::strerror(err)
                              + ")";
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            removeEmptyFolders(*it);
+        syncFolder(root_);
         return false;
     };
     // Each step gives 0 or the system's error number.
@@ -635,38 +737,70 @@ bool BackupRun::commit(CopyResult& error)
         done.push_back({from, to});
         return 0;
     };
-    const std::string old = PathIn(root_, kOldSetFolder);
-    // Left by a backup that ended inside its swap: the only copy of the set
-    // before it. It goes only where the user chose to overwrite the backup
-    // on the media (which named it); else the new set is not put in place.
-    if (entryThere(old)) {
-        if (!replacing_ || !oldLeftover_)
-            return failed(EEXIST, old);
-        if (const int err = copier_.removeAll(old))
-            return failed(err, old);
+    const auto makeFolder = [&](const std::string& path) {
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            made.push_back(path);
+            return 0;
+        }
+        return errno == EEXIST && IsRealFolder(path) ? 0 : errno;
+    };
+
+    // The media in the drive is the one this part was written to: its new
+    // set's folder holds this part's marker.
+    const std::string marker = std::string(kBackupMarkerPrefix) + std::to_string(media_);
+    if (smallFileText(PathIn(staging_, marker)) != markerText(media_)) {
+        error.status = CopyStatus::Failed;
+        error.error = ENOENT;
+        error.description = "The media in Drive " + target_ + " is not the one Backup #"
+                            + Str(static_cast<long long>(media_)) + " was written to: " + ShownPath(staging_)
+                            + " is not on it";
+        return false;
     }
-    bool oldMade = false;
+    // The part: every file in the new set's folder but the marker.
+    std::vector<std::string> files;
+    {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec))
+            if (e.is_regular_file(ec) && !e.is_symlink(ec))
+                if (std::string rel = fs::relative(e.path(), staging_).string(); rel != marker)
+                    files.push_back(std::move(rel));
+        if (ec)
+            return failed(ec.value(), staging_);
+    }
+    std::vector<std::string> placed;   // where each file of the part went
+
+    std::string old;   // the folder the old set goes into; made on the first entry
     // An entry of the media's root out of the way, into the old set's
     // folder; one that is not there needs nothing.
     const auto aside = [&](const std::string& relative) {
         const std::string from = PathIn(root_, relative);
         if (!entryThere(from))
             return 0;
-        if (!oldMade) {
-            if (::mkdir(old.c_str(), 0777) != 0)
-                return errno;
-            oldMade = true;
+        if (old.empty()) {
+            old = PathIn(root_, freeRootName(kOldSetFolder));
+            if (const int err = makeFolder(old)) {
+                old.clear();
+                return err;
+            }
         }
-        const std::string to = PathIn(old, relative);
-        std::error_code mec;
-        fs::create_directories(fs::path(to).parent_path(), mec);
-        return mec ? mec.value() : move(from, to);
+        std::string to = old;
+        const fs::path parts = fs::path(relative);
+        for (auto p = parts.begin(); p != parts.end(); ++p) {
+            to = PathIn(to, p->string());
+            if (std::next(p) != parts.end())
+                if (const int err = makeFolder(to))
+                    return err;
+        }
+        return move(from, to);
     };
 
-    // 1. The old set out of the way.
-    std::vector<std::string> oldEntries = oldMarkers_;
+    // 1. The old set out of the way: its folder, what earlier backups left,
+    // its markers and its files of the root folders.
+    std::vector<std::string> oldEntries;
     if (!oldFolder_.empty())
-        oldEntries.insert(oldEntries.begin(), oldFolder_);
+        oldEntries.push_back(oldFolder_);
+    oldEntries.insert(oldEntries.end(), oldLeftovers_.begin(), oldLeftovers_.end());
+    oldEntries.insert(oldEntries.end(), oldMarkers_.begin(), oldMarkers_.end());
     oldEntries.insert(oldEntries.end(), oldRootFiles_.begin(), oldRootFiles_.end());
     for (const auto& e : oldEntries)
         if (const int err = aside(e))
@@ -675,14 +809,16 @@ bool BackupRun::commit(CopyResult& error)
     // 2. The new set in its place: the backup folder and the marker, then
     // the files of the root folders, each into the folder of its name on
     // the media (a file of the same name there is put aside first).
-    for (const std::string& entry :
-         {std::string(kBackupFolderName), std::string(kBackupMarkerPrefix) + std::to_string(media_)}) {
+    for (const std::string& entry : {std::string(kBackupFolderName), marker}) {
         const std::string from = PathIn(staging_, entry);
         if (!entryThere(from))
             continue;
         if (const int err = move(from, PathIn(root_, entry)))
             return failed(err, PathIn(root_, entry));
     }
+    for (const auto& f : files)
+        if (f.rfind(std::string(kBackupFolderName) + "/", 0) == 0)
+            placed.push_back(PathIn(root_, f));
     for (const char* r : BackupRootFolders()) {
         const std::string staged = PathIn(staging_, r);
         if (!IsRealFolder(staged))
@@ -690,10 +826,8 @@ bool BackupRun::commit(CopyResult& error)
         std::string name = rootEntryNamed(root_, r, true);
         if (name.empty()) {
             name = r;
-            if (::mkdir(PathIn(root_, name).c_str(), 0777) != 0 && errno != EEXIST) {
-                const int err = errno;
+            if (const int err = makeFolder(PathIn(root_, name)))
                 return failed(err, PathIn(root_, name));
-            }
         }
         if (ResolveInside(root_, name).empty())
             continue;   // a link on the media; refused while copying
@@ -704,19 +838,30 @@ bool BackupRun::commit(CopyResult& error)
                 err = move(PathIn(staged, f), to);
             if (err != 0)
                 return failed(err, to);
+            placed.push_back(to);
         }
     }
-    // Whatever is still in the new set's folder did not reach its place:
-    // the set is not whole on the media.
+    // Whatever is still in the new set's folder did not reach its place,
+    // and what is not in its place is not there: the set is not whole on
+    // the media.
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec)) {
         if (!e.is_directory())
             return failed(EIO, e.path().string() + " was not put in place");
     }
+    if (placed.size() != files.size())
+        return failed(EIO, staging_ + " was not put in place whole");
+    for (const auto& p : placed) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return failed(EIO, p + " is not in its place");
+    }
     syncFolder(root_);
+    inPlace = static_cast<int>(placed.size());
 
     // 3. The old set and the empty new folder go.
-    removeFromMedia(old);
+    if (!old.empty())
+        removeFromMedia(old);
     discard();
     return true;
 }
@@ -743,10 +888,11 @@ void BackupRun::finish(BackupEnd how)
     if (frame_.show) frame_.show(false);
     std::string text = std::to_string(keptCount_) + " Files backed up to " + target_ + partsNote()
                        + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
-    if (!refusedLayout_.empty()) {
-        RefusedNames layout;
-        layout.layout = static_cast<int>(refusedLayout_.size());
-        text += layout.notes("backed up");
+    if (!refusedLayout_.empty() || !refusedTwins_.empty()) {
+        RefusedNames refused;
+        refused.layout = static_cast<int>(refusedLayout_.size());
+        refused.sameFile = static_cast<int>(refusedTwins_.size());
+        text += refused.notes("backed up");
     }
     if (how != BackupEnd::Complete)
         text += kParagraphBreak

@@ -9,14 +9,23 @@
 //   <drive>\Vehicle, \ENGINE, \GraphFormats      the files of the program
 //                                               folder's folders
 //   <drive>\ZLGBK<n>                             "ZLG Backup Count" CR LF, n the
-//                                               media number from 1
+//                                               media number from 1, then
+//                                               "Run <id> Part <n>" CR LF: the
+//                                               run (16 hex digits) and part
+//                                               it holds
 //
 // The menu command starts the backup; after every file it goes on from the
 // clock's timer once no other command runs, so window events come through
 // between files. It shows its progress in the main window's frame "Backup
 // Progress" and stops when asked through StopRequest (the frame's "Stop
 // Backup").
-// A media that fills up can be followed by another.
+// A media that fills up can be followed by another; the copy goes on there
+// at the file that did not fit, so each file is on one media. Each media's
+// part is written beside what the media held and takes its place only once
+// it is whole, on the media it was written to; what earlier backups left
+// there (the backup folder, "ZLG37-Backup.old", ".new", markers) is named
+// in one question and goes only when the user chooses to overwrite it. The
+// end message counts the files found in place on the media.
 #pragma once
 
 #include <array>

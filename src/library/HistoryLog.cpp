@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 
 #include "core/Cp1252.h"
 #include "core/ShownPath.h"
@@ -46,7 +47,7 @@ void FindPeaks(ProgramState& s)
 {
     ResultsSummary& sum = s.summary;
     // Peaks are only ever taken from the summary of the test they describe.
-    if (sum.SummaryTestPath.empty() || !SameNameNoCase(sum.SummaryTestPath, s.test.CurrentTestPath)) return;
+    if (sum.SummaryTestPath.empty() || !SameTestFile(s, sum.SummaryTestPath, s.test.CurrentTestPath)) return;
     const int rows = std::min<int>(sum.SummaryRows, static_cast<int>(sum.SummaryTable.size()) - 1);
 
     double peak1 = 0, peak2 = 0;
@@ -187,6 +188,23 @@ std::string HistoryRowPath(const ProgramState& s, const std::string& testPath)
     return std::filesystem::path(native).lexically_normal().string();
 }
 
+bool SameTestFile(const ProgramState& s, const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    const std::string rowA = HistoryRowPath(s, a), rowB = HistoryRowPath(s, b);
+    if (rowA == rowB)
+        return true;
+    if (!SameNameNoCase(rowA, rowB))
+        return false;
+    // Spelled apart only in case: one test unless the disk holds both
+    // spellings as files of their own.
+    struct stat sa {}, sb {};
+    if (::stat(rowA.c_str(), &sa) != 0 || ::stat(rowB.c_str(), &sb) != 0)
+        return true;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 namespace {
 
 // Fills row t for the current test (step 5 of the logging).
@@ -241,7 +259,7 @@ void DescribeCurrentTestInRowZero(ProgramState& s, Dialogs& dialogs)
 {
     HistoryLog& h = s.history;
     // The picked runs stay when row 0 already named this test.
-    const bool same = SameNameNoCase(HistoryRowPath(s, h.HistFile[0]), HistoryRowPath(s, s.test.CurrentTestPath)) &&
+    const bool same = SameTestFile(s, h.HistFile[0], s.test.CurrentTestPath) &&
                       !h.HistLaps[0].empty();
     describeRow(s, dialogs, 0, same, true);
 }
@@ -259,7 +277,7 @@ void AddTestToHistory(ProgramState& s, Dialogs& dialogs, int mode, bool onlyWhen
     if (!row0Empty) {
         int f = -1;
         for (int r = size - 1; r >= t; --r)
-            if (SameNameNoCase(HistoryRowPath(s, h.HistFile[r]), path)) {
+            if (SameTestFile(s, h.HistFile[r], path)) {
                 f = r;
                 break;
             }

@@ -30,6 +30,12 @@ void FindPeaks(ProgramState& s);
 // same test is always one row.
 std::string HistoryRowPath(const ProgramState& s, const std::string& testPath);
 
+// True when two paths of tests name one test: the same row path, or paths
+// that differ only in case where the disk does not hold them as two files
+// (a folder of a Linux disk may hold "Twin Name.cfg" and "TWIN NAME.cfg",
+// two tests). Rows and summaries are matched to tests through here.
+bool SameTestFile(const ProgramState& s, const std::string& a, const std::string& b);
+
 // Logs the current test: mode 1 into row 0 (the current test), mode 0 into
 // row 1 (a test added to a graph). The row keeps in HistExtra what its peaks
 // were written in (HistoryPeakBasis). Writes the configuration file

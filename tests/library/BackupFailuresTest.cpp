@@ -99,6 +99,10 @@ TEST(BackupFailures, AFailedStepLeavesTheOldSetAsItWas)
             << text;
         EXPECT_TRUE(done);
         EXPECT_EQ(filesBelow(r.stick1), oldSet);
+        // Nor a folder of its own: the next backup would take it for one
+        // left by an earlier backup.
+        for (const char* left : {"ZLG37-Backup.old", "ZLG37-Backup.new"})
+            EXPECT_FALSE(fs::exists(r.stick1 + "/" + left)) << left;
         EXPECT_EQ(r.s.config.RunsSinceBackup, 5);
     }
 }

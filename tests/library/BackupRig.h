@@ -30,6 +30,37 @@ inline std::map<std::string, std::string> filesBelow(const std::string& folder)
     return files;
 }
 
+// The size of a marker file: "ZLG Backup Count", then the run and its part
+// ("Run 0123456789abcdef Part 1"), each line ended by CR LF.
+constexpr long long kMarkerBytes = 18 + 29;
+
+// True for the text of a marker of part `part` of some backup run.
+inline bool isMarkerOfPart(const std::string& text, int part)
+{
+    const std::string head = "ZLG Backup Count\r\nRun ";
+    const std::string tail = " Part " + std::to_string(part) + "\r\n";
+    return text.size() == head.size() + 16 + tail.size() && text.compare(0, head.size(), head) == 0
+           && text.compare(text.size() - tail.size(), tail.size(), tail) == 0
+           && text.find_first_not_of("0123456789abcdef", head.size()) == head.size() + 16;
+}
+
+// The marker files below `folder` (in what filesBelow gives) with their
+// text replaced by "<part n>" when it is the marker of part n of a run, so
+// that sets can be compared whatever run wrote them.
+inline std::map<std::string, std::string> withMarkersNamed(std::map<std::string, std::string> files)
+{
+    for (auto& [path, text] : files) {
+        const auto slash = path.rfind('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.rfind("ZLGBK", 0) != 0)
+            continue;
+        for (int n = 1; n < 10; ++n)
+            if (isMarkerOfPart(text, n))
+                text = "<part " + std::to_string(n) + ">";
+    }
+    return files;
+}
+
 struct BackupRig {
     TempFolder top;
     FakeServices fake;

@@ -62,7 +62,7 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
     EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
 
     std::map<std::string, std::string> expected{
-        {"ZLGBK1", "ZLG Backup Count\r\n"},
+        {"ZLGBK1", "<part 1>"},
         {"ZLG37-Backup/A/run1.cfg", std::string(100000, 'c')},
         {"ZLG37-Backup/A/run1.dat", std::string(300000, 'd')},
         {"ZLG37-Backup/A/run1.lap", std::string(100000, 'l')},
@@ -71,7 +71,7 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
         {"ZLG37-Backup/Pref", "pref\r\n"},
         {"ZLG37-Backup/ZGConFig.kvo", "config\r\n"},
     };
-    EXPECT_EQ(filesBelow(r.stick1), expected);
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick1)), expected);
     EXPECT_TRUE(fs::is_directory(r.stick1 + "/Vehicle"));
     EXPECT_TRUE(fs::is_directory(r.stick1 + "/GraphFormats"));
 
@@ -102,8 +102,8 @@ TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
               texts.end())
         << ::testing::PrintToString(texts);
     EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.");
-    EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"ZLGBK1", "ZLG Backup Count\r\n"},
-                                                                         {"ZLG37-Backup/A/y.cfg", "y"}}));
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick1)),
+              (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"}, {"ZLG37-Backup/A/y.cfg", "y"}}));
 }
 
 TEST(Backup, AnotherDriveIsPickedByItsLetter)
@@ -150,7 +150,10 @@ TEST(Backup, AnOldBackupIsReplacedOnlyAfterTwoQuestionsAndLeavesNothingBehind)
     EXPECT_EQ(r.countTitled("Use Different Media"), 2);
     EXPECT_EQ(r.countTitled("Overwrite Existing Backup?"), 1);
     const auto texts = r.d.texts();
-    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup' or 'ZLGBK1'.  Do you", 0),
+    // Every one of them by its own name, in one question.
+    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup', 'ZLG37-Backup.new', "
+                             "'ZLG37-Backup.old', 'ZLGBK1' or 'ZLGBK2'.  Do you",
+                             0),
               0u)
         << texts[2];
     EXPECT_EQ(r.lastText(), "7 Files backed up to E:\\");
@@ -172,7 +175,7 @@ TEST(Backup, RootFoldersWithoutAMarkerAreAnOldBackupToo)
         for (MsgAnswer a : c.answers)
             r.d.answer(a);
         r.backup();
-        EXPECT_EQ(r.d.texts()[2].rfind("Media in Drive E:\\ already contains a backup copy 'Vehicle' or ''.  Do you", 0),
+        EXPECT_EQ(r.d.texts()[2].rfind("Media in Drive E:\\ already contains a backup copy 'Vehicle'.  Do you", 0),
                   0u);
         EXPECT_EQ(filesBelow(r.stick1), (std::map<std::string, std::string>{{"Vehicle/mine.txt", "the user's own"}}));
         EXPECT_EQ(r.d.pendingAnswers(), 0u);
@@ -186,7 +189,7 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         BackupRig r;
         fillLibrary(r);
         r.s.config.RunsSinceBackup = 7;
-        r.copier.spaceLeft = 18;   // the marker only
+        r.copier.spaceLeft = test::kMarkerBytes;   // the marker only
         r.answers({Yes, OK, Yes, OK, OK});
         r.backup();
         const auto texts = r.d.texts();
@@ -197,18 +200,19 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
         EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     }
-    // Full during the second file: the folder goes on from its first file on
-    // a new media, which fills at the same file; the media is too small for
-    // the folder, and what was written stays.
+    // Full during the second file: the copy goes on at that file on a new
+    // media, which can not take it either; the media is too small for the
+    // folder, what was written on the first stays, and the second, which
+    // took nothing, is left as it was.
     {
         BackupRig r;
         fillLibrary(r);
         r.s.config.RunsSinceBackup = 7;
-        r.copier.spaceLeft = 18 + 100000;   // the marker and the first file
+        r.copier.spaceLeft = test::kMarkerBytes + 100000;   // the marker and the first file
         r.d.onShow = [&](const ShownDialog& shown) {
             if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
                 r.useStick(r.stick2);
-                r.copier.spaceLeft = 18 + 100000;
+                r.copier.spaceLeft = test::kMarkerBytes + 100000;
             }
         };
         r.answers({Yes, OK, Yes, Yes, OK, OK, OK});
@@ -218,38 +222,39 @@ TEST(Backup, AMediaTooSmallForTheFirstFolderEndsTheBackup)
         EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
         EXPECT_EQ(texts[5], "This media is too small for the size of the folders you are trying to backup.  Go to a "
                             "larger type of media, a CD or memory stick.");
-        EXPECT_EQ(texts[6], "2 Files backed up to E:\\\r\rBackup # 1 holds 1 of them, and Backup # 2 holds 1." +
-                                kIncomplete);
+        EXPECT_EQ(texts[6], "1 Files backed up to E:\\" + kIncomplete);
         EXPECT_EQ(r.s.config.RunsSinceBackup, 7);
-        for (const std::string& stick : {r.stick1, r.stick2})
-            EXPECT_EQ(filesBelow(stick).count("ZLG37-Backup/A/run1.cfg"), 1u) << stick;
+        EXPECT_EQ(filesBelow(r.stick1).count("ZLG37-Backup/A/run1.cfg"), 1u);
+        EXPECT_TRUE(fs::is_empty(r.stick2));
     }
 }
 
-// A full media at a folder's second file: the next media goes on from that
-// folder's first file (not from the folder before it, which may never fit).
-TEST(Backup, AFillAtAFoldersSecondFileGoesOnFromItsFirstFile)
+// A full media at a folder's second file: the next media goes on at the
+// file that did not fit; the file before it is whole on the first media
+// and on no other.
+TEST(Backup, AFillGoesOnAtTheFileThatDidNotFit)
 {
     BackupRig r;
     r.put("zlgdata/A/a1.dat", std::string(60000, 'a'));
     r.put("zlgdata/A/a2.dat", std::string(30000, 'a'));
     r.put("zlgdata/B/b1.cfg", std::string(5000, 'b'));
     r.put("zlgdata/B/b2.dat", std::string(30000, 'b'));
-    r.copier.spaceLeft = 18 + 100000;
+    r.copier.spaceLeft = test::kMarkerBytes + 100000;
     r.d.onShow = [&](const ShownDialog& shown) {
         if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
             r.useStick(r.stick2);
-            r.copier.spaceLeft = 18 + 100000;
+            r.copier.spaceLeft = test::kMarkerBytes + 100000;
         }
     };
     r.answers({Yes, OK, Yes, Yes, OK, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
-    EXPECT_EQ(r.lastText(), "5 Files backed up to E:\\\r\rBackup # 1 holds 3 of them, and Backup # 2 holds 2.");
+    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\\r\rBackup # 1 holds 3 of them, and Backup # 2 holds 1.");
     const auto second = filesBelow(r.stick2);
     EXPECT_EQ(second.count("ZLG37-Backup/A/a1.dat"), 0u);
-    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 1u);
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 0u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);
+    EXPECT_EQ(filesBelow(r.stick1).count("ZLG37-Backup/B/b1.cfg"), 1u);
 }
 
 const std::string kOldSetKept =
@@ -279,7 +284,7 @@ TEST(Backup, AnOldBackupStaysWholeWhenTheNewOneEndsPartWay)
         r.s.config.RunsSinceBackup = 6;
         const auto old = putOldSet(r.stick1);
         if (c.what == cases[0].what)
-            r.copier.spaceLeft = 18 + 100000 + 50000;   // A's spec file, and half its data file
+            r.copier.spaceLeft = test::kMarkerBytes + 100000 + 50000;   // A's spec file, and half its data file
         if (c.what == cases[1].what)
             r.frame.setText = [&](const std::string& text) {
                 if (text.rfind("File: 2 of", 0) == 0)
@@ -323,7 +328,7 @@ TEST(Backup, ItsOwnPartPutBackIsNeverWrittenOver)
     BackupRig r;
     fillLibrary(r);
     putOldSet(r.stick1);
-    r.copier.spaceLeft = 18 + 100000 + 300000 + 100000;   // the marker and all of folder A
+    r.copier.spaceLeft = test::kMarkerBytes + 100000 + 300000 + 100000;   // the marker and all of folder A
     // The old set overwritten; full at B: a new media, the same one left in,
     // twice; then the backup stops there.
     r.answers({Yes, OK, No, Yes, Yes, Yes, OK, Yes, OK, No, OK});
@@ -344,7 +349,7 @@ TEST(Backup, ItsOwnPartPutBackIsNeverWrittenOver)
     EXPECT_EQ(onStick.count("ZLGBK2"), 0u);
 }
 
-TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
+TEST(Backup, ASecondMediaGoesOnAtTheFileThatDidNotFitAndBothMediaRestoreTheWholeLibrary)
 {
     BackupRig r;
     for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
@@ -354,7 +359,7 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
     const auto library = filesBelow(r.prog + "/zlgdata");
 
     // The first stick takes the marker and five files; b3 does not fit.
-    r.copier.spaceLeft = 18 + 5000;
+    r.copier.spaceLeft = test::kMarkerBytes + 5000;
     r.d.onShow = [&](const ShownDialog& shown) {
         if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
             r.useStick(r.stick2);
@@ -367,17 +372,21 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(r.d.shown[3].title, "Continue Backing Up to a New Media?");
     EXPECT_EQ(texts[4], "Click OK when you have inserted a new media.\r\rWrite Backup # 2 on this media.");
-    EXPECT_EQ(texts[5], "9 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 4.");
+    EXPECT_EQ(texts[5], "8 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 3.");
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
 
     const auto first = filesBelow(r.stick1);
     const auto second = filesBelow(r.stick2);
     EXPECT_EQ(first.size(), 6u);
     EXPECT_EQ(first.count("ZLG37-Backup/B/b2.dat"), 1u);
-    EXPECT_EQ(second.at("ZLGBK2"), "ZLG Backup Count\r\n");
+    EXPECT_TRUE(test::isMarkerOfPart(second.at("ZLGBK2"), 2)) << second.at("ZLGBK2");
+    EXPECT_TRUE(test::isMarkerOfPart(first.at("ZLGBK1"), 1)) << first.at("ZLGBK1");
+    // The run is named the same in both.
+    EXPECT_EQ(first.at("ZLGBK1").substr(0, 38), second.at("ZLGBK2").substr(0, 38));
     EXPECT_EQ(second.count("ZLGBK1"), 0u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b1.cfg"), 0u);
-    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 1u);   // two files back: b2 again, then b3
+    EXPECT_EQ(second.count("ZLG37-Backup/B/b2.dat"), 0u);   // whole on the first
+    EXPECT_EQ(second.size(), 4u);
     EXPECT_EQ(second.count("ZLG37-Backup/B/b3.lap"), 1u);
     EXPECT_EQ(second.count("ENGINE/e1.eng"), 1u);
     EXPECT_EQ(second.count("ZLG37-Backup/Pref"), 1u);
@@ -392,6 +401,131 @@ TEST(Backup, ASecondMediaGoesOnTwoFilesBackAndBothMediaRestoreTheWholeLibrary)
         EXPECT_EQ(r.d.pendingAnswers(), 0u);
     }
     EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
+}
+
+// What an earlier backup left ("ZLG37-Backup.old"), and a backup that spans
+// two sticks: the question names it by its name; the first stick ends with
+// its part in place, the leftover gone only because the user chose to
+// overwrite; the end message counts what each stick holds.
+TEST(Backup, ALeftoverOnTheFirstOfTwoMediaIsReplacedByAWholePart)
+{
+    BackupRig r;
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "A/a3.lap", "B/b1.cfg", "B/b2.dat", "B/b3.lap"})
+        r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+    r.put("Pref", "pref");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup.old/ZLG37-Backup/A/keep.cfg", "the only copy");
+    r.copier.spaceLeft = test::kMarkerBytes + 5000;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
+            r.useStick(r.stick2);
+            r.copier.spaceLeft = -1;
+        }
+    };
+    r.answers({Yes, OK, No, Yes, Yes, Yes, OK, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    const auto texts = r.d.texts();
+    ASSERT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts[2].rfind("Media in Drive E:\\ already contains a backup copy 'ZLG37-Backup.old'.  Do you", 0), 0u)
+        << texts[2];
+    EXPECT_EQ(texts[7], "7 Files backed up to E:\\\r\rBackup # 1 holds 5 of them, and Backup # 2 holds 2.");
+    const auto first = test::withMarkersNamed(filesBelow(r.stick1));
+    EXPECT_EQ(first, (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"},
+                                                         {"ZLG37-Backup/A/a1.cfg", std::string(1000, '1')},
+                                                         {"ZLG37-Backup/A/a2.dat", std::string(1000, '2')},
+                                                         {"ZLG37-Backup/A/a3.lap", std::string(1000, '3')},
+                                                         {"ZLG37-Backup/B/b1.cfg", std::string(1000, '1')},
+                                                         {"ZLG37-Backup/B/b2.dat", std::string(1000, '2')}}));
+    EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup.old"));
+    EXPECT_FALSE(fs::exists(r.stick1 + "/ZLG37-Backup.new"));
+    EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick2)),
+              (std::map<std::string, std::string>{{"ZLGBK2", "<part 2>"},
+                                                  {"ZLG37-Backup/B/b3.lap", std::string(1000, '3')},
+                                                  {"ZLG37-Backup/Pref", "pref"}}));
+}
+
+// Two tests whose names differ only in case are two tests: both go to the
+// media, each with its own files.
+TEST(Backup, TestsWhoseNamesDifferOnlyInCaseAreBothBackedUp)
+{
+    BackupRig r;
+    r.put("zlgdata/A/Twin Name.cfg", "Twin Name's specs");
+    r.put("zlgdata/A/TWIN NAME.cfg", "TWIN NAME's specs");
+    r.put("zlgdata/A/Twin Name.dat", "Twin Name's data");
+    r.put("zlgdata/A/TWIN NAME.dat", "TWIN NAME's data");
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\");
+    const auto onStick = filesBelow(r.stick1);
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/Twin Name.cfg"), "Twin Name's specs");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/TWIN NAME.cfg"), "TWIN NAME's specs");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/Twin Name.dat"), "Twin Name's data");
+    EXPECT_EQ(onStick.at("ZLG37-Backup/A/TWIN NAME.dat"), "TWIN NAME's data");
+}
+
+// A media that does not tell names apart by case (FAT) finds the first twin
+// under the second one's name: the second is refused by name, the first
+// stays as it was copied, and the end message says one file was left out.
+TEST(Backup, ASecondTwinOnAMediaThatFoldsCaseIsRefusedByName)
+{
+    BackupRig r;
+    r.put("zlgdata/A/Twin Name.cfg", "Twin Name's specs");
+    r.put("zlgdata/A/TWIN NAME.cfg", "TWIN NAME's specs");
+    r.d.autoOk = true;
+    const std::string staged = r.stick1 + "/ZLG37-Backup.new/ZLG37-Backup/A/";
+    std::string first;
+    r.frame.setText = [&](const std::string& text) {
+        // Once the first twin is on the media, its name in the other case
+        // finds it, as on a media that folds case.
+        for (const char* name : {"Twin Name.cfg", "TWIN NAME.cfg"})
+            if (first.empty() && text.size() > 13 && text.compare(text.size() - 13, 13, name) == 0) {
+                first = name;
+                fs::create_symlink(name, staged + (first == "Twin Name.cfg" ? "TWIN NAME.cfg" : "Twin Name.cfg"));
+            }
+    };
+    r.answers({Yes, OK, Yes});
+    r.backup();
+    ASSERT_FALSE(first.empty());
+    const std::string second = first == "Twin Name.cfg" ? "TWIN NAME.cfg" : "Twin Name.cfg";
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        r.prog + "/zlgdata/A/" + second + " was not backed up: " + r.stick1 + "/ZLG37-Backup/A/" + second
+                            + " was already backed up from another file "
+                            "of the same name (names are matched without regard to case)"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: another file of the same name was "
+                            "backed up before it.");
+    EXPECT_EQ(test::readFile(r.stick1 + "/ZLG37-Backup/A/" + first), first.substr(0, 9) + "'s specs");
+}
+
+// The full media taken out before its part was put in place (the next one
+// already in the drive, at the same mount point, when the backup asks to go
+// on): the part is not counted as backed up, and the media in the drive is
+// left as it was.
+TEST(Backup, APartIsPutInPlaceOnlyOnTheMediaItWasWrittenTo)
+{
+    BackupRig r;
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg", "B/b2.dat"})
+        r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+    r.s.config.RunsSinceBackup = 4;
+    r.copier.spaceLeft = test::kMarkerBytes + 2500;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.title == "Continue Backing Up to a New Media?") {
+            fs::rename(r.stick1, r.top.file("first taken out"));
+            fs::rename(r.stick2, r.stick1);
+            r.copier.spaceLeft = -1;
+        }
+    };
+    r.answers({Yes, OK, Yes, Yes, OK});
+    r.backup();
+    EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    const std::string end = r.lastText();
+    EXPECT_EQ(end.rfind("Error: ", 0), 0u) << end;
+    EXPECT_NE(end.find("The media in Drive E:\\ is not the one Backup # 1 was written to"), std::string::npos) << end;
+    EXPECT_NE(end.find("Do not trust this backup."), std::string::npos) << end;
+    EXPECT_TRUE(fs::is_empty(r.stick1));
+    EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
 }
 
 TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)

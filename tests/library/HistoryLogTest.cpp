@@ -143,6 +143,40 @@ TEST_F(HistoryFixture, EverySpellingOfATestsPathIsOneRowInTheDisksSpelling)
     EXPECT_EQ(s.history.HistFile[0], disk);
 }
 
+// Two tests whose names differ only in case (a Linux disk holds both) are
+// two rows, whichever is logged last; a summary of one gives the other no
+// peaks. Another spelling of the folder is still the same test.
+TEST_F(HistoryFixture, TestsWhoseNamesDifferOnlyInCaseAreTwoRows)
+{
+    const std::string lower = dir.file("Bob/Twin Name.cfg"), upper = dir.file("Bob/TWIN NAME.cfg");
+    test::writeFile(lower, "");
+    test::writeFile(upper, "");
+    test::writeFile(dir.file("Bob/Twin Name.LAP"), "2\r\n");
+    test::writeFile(dir.file("Bob/TWIN NAME.LAP"), "5\r\n");
+    for (const std::string& path : {lower, upper, lower, upper, dir.file("BOB/Twin Name.cfg")}) {
+        s.test.CurrentTestPath = path;
+        AddTestToHistory(s, d, 1);
+    }
+    const HistoryLog& h = s.history;
+    EXPECT_EQ(std::count(h.HistFile.begin(), h.HistFile.end(), lower), 1);
+    EXPECT_EQ(std::count(h.HistFile.begin(), h.HistFile.end(), upper), 1);
+    const int rowUpper = static_cast<int>(std::find(h.HistFile.begin(), h.HistFile.end(), upper) - h.HistFile.begin());
+    EXPECT_EQ(h.HistTitle[rowUpper], "TWIN NAME");
+    EXPECT_EQ(h.HistRunNo[rowUpper], "5");
+    EXPECT_EQ(h.HistFile[0], lower);
+    EXPECT_EQ(h.HistRunNo[0], "2");
+    EXPECT_EQ(h.HistFile[2], "/old/t0.cfg");   // the two rows pushed the log down by two
+
+    s.test.CurrentTestPath = upper;
+    setSpec(3, 45, "own");
+    summary({{"3000", "150", "90"}}, lower);
+    FindPeaks(s);
+    EXPECT_EQ(spec(3, 45), "own");
+    summary({{"3000", "150", "90"}}, upper);
+    FindPeaks(s);
+    EXPECT_NE(spec(3, 45), "own");
+}
+
 TEST_F(HistoryFixture, ModeZeroLogsUnderTheCurrentTestWithThePickMark)
 {
     s.history.AddTestForGraph = 1;
