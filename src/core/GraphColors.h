@@ -15,6 +15,26 @@ inline constexpr std::array<std::uint32_t, 16> kStandardColors = {
     0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
 };
 
+// The palette indexes of the backgrounds a graph is drawn on: black, light
+// grey and white (the white screen's and the paper's).
+inline constexpr std::array<int, 3> kGraphBackgrounds = {0, 7, 15};
+
+// The tone each palette colour's line and legend text is drawn in on each
+// graph background, in the order of kGraphBackgrounds: the tones
+// DistinctReadableTones (core/ColourContrast.h) finds for the whole palette
+// with the line contrast and the tone distance. The search takes some tens
+// of milliseconds and its inputs are these constants, so its answer is
+// written here; the colour contrast test runs the search and holds the two
+// together (it prints the rows to paste when the palette or the rule moves).
+inline constexpr std::array<std::array<std::uint32_t, 16>, 3> kGraphLineTones = {{
+    {0x8A6F5A, 0x6F6FA8, 0x0F880F, 0x038282, 0xAE5D5D, 0xAA53AA, 0x808000, 0xC0C0C0,
+     0x808080, 0x5E5EFF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF},
+    {0x000000, 0x000080, 0x005C00, 0x005858, 0x800000, 0x800080, 0x515100, 0x5D485D,
+     0x4F4F4F, 0x0000FF, 0x36452A, 0x21546F, 0x9C1239, 0x543F99, 0x4E362A, 0x6F450C},
+    {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x7A7A00, 0x607899,
+     0x767676, 0x0000FF, 0x637E54, 0x006C8A, 0xEE0000, 0xD100D1, 0x996C00, 0x906F60},
+}};
+
 // Data sets 1..50 by graph background column 1..3 (1 black, 2 white,
 // 3 light grey); index 0 of both is unused.
 constexpr int kColorSets = 50;

@@ -12,6 +12,7 @@
 #include "library/Backup.h"
 #include "library/ClearSpecs.h"
 #include "library/DataFile.h"
+#include "library/HeldDataFile.h"
 #include "library/HistoryLog.h"
 #include "library/LegacySpecFile.h"
 #include "library/PathHelpers.h"
@@ -471,12 +472,15 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
-    std::string bytes, error;
-    if (!readWholeFile(req.path, bytes, &error)) {
+    // Under a hold of the test's files (the start, a redraw) its bytes are
+    // kept for the readers after this one.
+    std::string bytes;
+    const FileLook look = ReadHeldFile(s, req.path, bytes);
+    if (!look.whole()) {
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file could not be read:\r\r    " + ShownPath(req.path) + "\r\r" + error);
+        message(d, "This file could not be read:\r\r    " + ShownPath(req.path) + "\r\r" + look.why);
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }

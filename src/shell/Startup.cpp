@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "calc/CertifiedDyno.h"
 #include "core/ShownPath.h"
@@ -16,6 +17,7 @@
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
+#include "library/HeldDataFile.h"
 #include "library/HistoryLog.h"
 #include "library/MediaCopy.h"
 #include "core/Cp1252.h"
@@ -432,6 +434,10 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
     for (int label : {0, 3, 4, 7})
         window.setSummaryLabelVisible(label, true);
 
+    // The first test is opened, described in the history and drawn under
+    // one hold of its files: each of them is read once for all of that.
+    std::optional<DataFileHold> firstTestHold;
+
     // 5. Once per run.
     if (st.StartupDone == 0) {
         e.ButtonTips = {
@@ -469,6 +475,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
         });
         trap.markerDeleted();
 
+        firstTestHold.emplace(s);
         trap.run([&] {
             ChooseCurrentTest(s, dialogs);
             // A test whose spec file was refused is not loaded: the first
@@ -534,6 +541,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
 
     // 9. The main-screen redraw.
     trap.run([&] { window.updateMainScreen(); });
+    firstTestHold.reset();
 
     // 10.
     window.restoreNormalPointer();

@@ -5,6 +5,8 @@
 #include "core/ColourContrast.h"
 #include "core/GraphColors.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace zl {
@@ -82,6 +84,32 @@ TEST(ColourContrast, LineTonesReadAndStayApartOnEveryGraphBackground)
     const std::vector<std::uint32_t> twice = DistinctReadableTones({0x00FF00, 0x008000, 0x00FF00}, 0xFFFFFF);
     EXPECT_EQ(twice[0], twice[2]);
     EXPECT_GE(ColourDistance(twice[0], twice[1]), 14.0);
+}
+
+// The graph's line tones are written out in the source so that no start
+// waits for the search; the search itself stays the rule. A change to the
+// palette, the contrast, the tone distance or the search shows here, with the
+// rows to paste.
+TEST(ColourContrast, LineToneTableIsTheSearchsAnswer)
+{
+    const std::vector<std::uint32_t> palette(kStandardColors.begin(), kStandardColors.end());
+    std::string rows;
+    bool same = true;
+    for (size_t b = 0; b < kGraphBackgrounds.size(); ++b) {
+        const std::vector<std::uint32_t> found =
+            DistinctReadableTones(palette, kStandardColors[static_cast<size_t>(kGraphBackgrounds[b])]);
+        ASSERT_EQ(found.size(), kGraphLineTones[b].size());
+        rows += "    {";
+        for (size_t i = 0; i < found.size(); ++i) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%s0x%06X", i == 0 ? "" : i == 8 ? ",\n     " : ", ", found[i]);
+            rows += hex;
+            same = same && found[i] == kGraphLineTones[b][i];
+        }
+        rows += "},\n";
+    }
+    EXPECT_TRUE(same) << "kGraphLineTones (core/GraphColors.h) no longer matches the search; its rows are now:\n"
+                      << rows;
 }
 
 // The colour difference weighs a step as the eye sees it: the printed green

@@ -14,6 +14,8 @@
 #include "shell/ResultsSummary.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
+#include "core/ProgramFolder.h"
+#include "shell/Startup.h"
 #include "support/FileOpens.h"
 
 namespace zl {
@@ -362,6 +364,29 @@ TEST(UpdateMainScreen, ARedrawOpensEachFileOfTheTestOnce)
     EXPECT_TRUE(t.fake.dialogs.shown.empty()) << t.fake.dialogs.texts().front();
     EXPECT_EQ(t.s.runs.RunCount, 3);
     EXPECT_EQ(view.grid.rows, t.s.summary.SummaryRows + 1);
+}
+
+// The start chooses the first test, opens it, describes it in the history
+// and draws it: each of its files is opened once for all of that.
+TEST(UpdateMainScreen, TheStartOpensEachFileOfTheFirstTestOnce)
+{
+    test::TempFolder folder;
+    test::FakeServices fake;
+    ProgramState s;
+    s.programFolder = folder.path();
+    bool fresh = false;
+    ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data"), nullptr, &fresh));
+    s.config.FolderSeededNow = fresh ? 1 : 0;
+    fake.dialogs.autoOk = true;   // the start message
+    test::RedrawingMainWindow window{s, fake.services};
+    InitProgram(s, fake.services);
+    const std::string example = folder.file("zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls");
+    const std::vector<std::string> files{example + ".dat", example + ".lap", example + ".cfg"};
+    EXPECT_EQ(test::OpensOf(files, [&] { ActivateMain(s, fake.services, window); }), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(s.test.CurrentTestPath, example + ".cfg");
+    EXPECT_EQ(s.test.TestLoaded, 1);
+    EXPECT_EQ(window.view.grid.rows, s.summary.SummaryRows + 1);
+    EXPECT_GT(s.summary.SummaryRows, 1);
 }
 
 // Fault mended: a blank or zero barometer gave the lowest weather factor
