@@ -705,6 +705,13 @@ TEST_F(NamesAndLetters, EveryPrintoutNamesTheTestAsTheWindowsShowIt)
         {"main screen (Ctrl+P)", [&] { return PrintMainScreen(s, services, screen); }, ""},
         {"graph", [&] { d.answerText("Dyno day"); return PrintGraph(s, services, pictures); }, "Test: "},
         {"text report", [&] { return PrintTextReport(s, services, kNotes, kTextWindowComments); }, "Test: "},
+        {"History Log",
+         [&] {
+             d.answerText("Dyno day");
+             HistoryGridTexts grid{HistoryHeadings(s, 1), {"1", "12-14-26", "run"}};
+             return PrintHistoryLog(s, services, grid) == HistoryPrintResult::Printed;
+         },
+         "Eng: "},
         {"report with the engine specs",
          [&] {
              s.config.PrintOptions = {};
