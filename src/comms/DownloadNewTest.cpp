@@ -17,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
 #include "core/Services.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
 #include "library/DataFile.h"
@@ -308,7 +309,7 @@ void DownloadNewTest(ProgramState& s, Services& services, SerialPort& port, Down
     s.comms.NewTestSaved = s.files.FileOpFailed == 0 ? 1 : 0;
     // The take the live readings recorded is this test's now.
     if (s.dat.LoggerFamily > 0 && s.comms.NewTestSaved == 1)
-        s.comms.TakeSavedAs = s.test.CurrentTestFolder + "\\" + SplitPath(s.test.CurrentTestPath).BaseName;
+        s.comms.TakeSavedAs = ShownPath(s.test.CurrentTestFolder + "\\" + SplitPath(s.test.CurrentTestPath).BaseName);
     unload(w);
     s.comms.DownloadStarted = 0;
 }

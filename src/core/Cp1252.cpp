@@ -113,6 +113,22 @@ std::string toUtf8(std::string_view bytes, size_t (*sequence)(std::string_view, 
     return out;
 }
 
+// Whether every byte of `name` belongs to a well-formed UTF-8 sequence.
+bool wellFormedUtf8(std::string_view name)
+{
+    for (size_t i = 0; i < name.size();) {
+        char32_t cp = 0;
+        const size_t len = static_cast<uint8_t>(name[i]) < 0x80 ? 1 : decodeUtf8(name, i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// Takes no byte as a sequence: every byte is its Windows-1252 character.
+size_t noSequence(std::string_view, size_t, char32_t&) { return 0; }
+
 } // namespace
 
 std::string cp1252ToUtf8(std::string_view programText) { return toUtf8(programText, keptLength); }
@@ -143,7 +159,25 @@ std::string utf8ToCp1252(std::string_view utf8)
     return out;
 }
 
-std::string asUtf8(std::string_view bytes) { return toUtf8(bytes, decodeUtf8); }
+std::string asUtf8(std::string_view bytes)
+{
+    // Each name of a path on its own: a folder this system named in UTF-8
+    // may hold a file an older installation named in Windows-1252.
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (size_t start = 0; start <= bytes.size();) {
+        size_t end = bytes.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view name = bytes.substr(start, end - start);
+        out += wellFormedUtf8(name) ? std::string(name) : toUtf8(name, noSequence);
+        if (end == bytes.size())
+            break;
+        out += bytes[end];
+        start = end + 1;
+    }
+    return out;
+}
 
 std::string TextOfName(std::string_view name) { return utf8ToCp1252(asUtf8(name)); }
 

@@ -30,9 +30,11 @@ std::string cp1252ToUtf8(std::string_view programText);
 // they stand.
 std::string utf8ToCp1252(std::string_view utf8);
 // A name or path of the file system (UTF-8 here; Windows-1252 bytes where
-// an older installation wrote them) as UTF-8: every well-formed UTF-8
-// sequence stands for its character, every other byte for its Windows-1252
-// character.
+// an older installation wrote them) as UTF-8. Each name of the path (the
+// parts between '/' and '\\') is read as a whole: as UTF-8 when every byte
+// of it belongs to a well-formed UTF-8 sequence, else every byte as its
+// Windows-1252 character ("\xC3\xB1y Caf\xE9" is "\u00C3\u00B1y Caf\u00E9",
+// never "\u00F1y Caf\u00E9").
 std::string asUtf8(std::string_view bytes);
 // A name of the file system as the program's text: the characters
 // Windows-1252 has become its bytes, every other is kept as UTF-8.

@@ -290,7 +290,10 @@ LegendDrawing DrawLegend(ProgramState& s, GraphWork& w, double paneTwipsWide, do
         const int color = set && set->color >= 0 ? set->color : DefaultLineColorIndex(background, t);
         textAt(kLabelLeft, y, color, font, labels[ti - 1]);
         w.LegendRowY[ti] = CInt(y + 0.5 * row);
-        if (w.PrintBlackWhite == 1) lineAt(5, y, 268, y, color, false, SetPattern(t));
+        if (w.PrintBlackWhite == 1) {
+            lineAt(5, y, 268, y, color, false, SetPattern(t));
+            out.items.back().sample = true;
+        }
         if (!readings[ti - 1].empty()) textAt(u, y, color, font, readings[ti - 1]);
         const int edge = (g.ShowAdjustedTiming == 1 && (t - 1) / spt == g.AlignLine) ? kAlignColor : text;
         // On the box's own right edge, the one the box drew: a line beside

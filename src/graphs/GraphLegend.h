@@ -40,6 +40,7 @@ struct LegendItem {
     int fontSize = 85;
     int pattern = 0;                      // Line: the set's pattern (black-and-white sample)
     bool eraseBackground = false;         // Line drawn in the background colour
+    bool sample = false;                  // Line: a plotted line's sample, drawn with its pen
     std::string text;
 };
 

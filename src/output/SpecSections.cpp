@@ -9,6 +9,7 @@
 #include "core/PrinterFonts.h"
 #include "core/Printer.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "output/ReportPage.h"
 #include "specs/ChoiceLists.h"
@@ -231,7 +232,7 @@ SpecSection conditionsSection(ProgramState& s, Dialogs& dialogs)
 SpecSection engineSection(ProgramState& s, Dialogs& dialogs)
 {
     SpecSection out;
-    out.title = "Engine File: " + s.test.EngineFileName + "    (engine" + " comments listed here first)";
+    out.title = "Engine File: " + ShownPath(s.test.EngineFileName) + "    (engine" + " comments listed here first)";
     out.leftHeading = "Short Block";
     out.rightHeading = "Cam/Heads";
     out.notes = Trim(s.specs.notes.EngineNotes);

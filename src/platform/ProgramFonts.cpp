@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,13 +38,36 @@ double widest(const QFont& f, const QString& text)
     return w;
 }
 
-void narrowIfCut(QWidget* w, const QString& text, double room)
+void narrow(QWidget* w)
 {
-    if (text.isEmpty() || widest(w->font(), text) <= room)
-        return;
     QFont f = w->font();
     f.setFamily(kNarrowFontFamily);
     w->setFont(f);
+}
+
+// Whether the text was cut, and the control narrowed for it.
+bool narrowIfCut(QWidget* w, const QString& text, double room)
+{
+    if (text.isEmpty() || widest(w->font(), text) <= room)
+        return false;
+    narrow(w);
+    return true;
+}
+
+// A caption panel: a framed label of one line of text.
+bool captionPanel(const QLabel* l)
+{
+    return l->frameShape() != QFrame::NoFrame && !l->text().isEmpty() && l->pixmap().isNull() && !l->wordWrap();
+}
+
+// Two caption panels of one form's column: one above the other at one left
+// edge, a row or so apart.
+bool sameColumn(const QLabel* a, const QLabel* b)
+{
+    const QRect ra = a->geometry(), rb = b->geometry();
+    const int apart = std::abs(ra.top() - rb.top());
+    return a->parentWidget() == b->parentWidget() && std::abs(ra.left() - rb.left()) <= 1 && apart > 0 &&
+           apart <= 2 * std::max(ra.height(), rb.height());
 }
 
 // The space a label's frame, margin and indent take from its width: a
@@ -69,10 +94,24 @@ int LabelWidthFor(const QLabel& label)
 
 void NarrowWhereCut(QWidget& window)
 {
+    std::vector<QLabel*> narrowed;
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (l->wordWrap() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
             continue;
-        narrowIfCut(l, l->text(), l->width() - labelChrome(*l));
+        if (narrowIfCut(l, l->text(), l->width() - labelChrome(*l)))
+            narrowed.push_back(l);
+    }
+    // A narrowed caption panel takes its column of captions with it: one
+    // caption in another face than those above and below it reads as a
+    // lesser one.
+    for (size_t k = 0; k < narrowed.size(); ++k) {
+        if (!captionPanel(narrowed[k]) || !narrowed[k]->parentWidget())
+            continue;
+        for (QLabel* o : narrowed[k]->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (captionPanel(o) && sameColumn(narrowed[k], o) && o->font().family() != narrowed[k]->font().family()) {
+                narrow(o);
+                narrowed.push_back(o);
+            }
     }
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         QString text = b->text();

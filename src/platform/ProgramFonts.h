@@ -32,7 +32,9 @@ double WindowPoints(double windowsPoints);
 int LabelWidthFor(const QLabel& label);
 
 // Gives each label and button of `window` whose one-line caption is wider
-// than its control the narrow face, in the same size.
+// than its control the narrow face, in the same size; a caption panel
+// (a framed label) narrowed so takes the caption panels of its column
+// with it, so that a column of captions is set in one face.
 void NarrowWhereCut(QWidget& window);
 
 // Makes the substitute the application's font and the stand-in for the

@@ -20,7 +20,9 @@ public:
     // title. Dialogs are logged and answered as ZEPHLOG_DIALOG_LOG and
     // ZEPHLOG_DIALOG_ANSWERS say.
     // `programFolder` holds ComPorts.txt, the serial port map, and
-    // DriveMap.txt, the drive letters.
+    // DriveMap.txt, the drive letters. Qt's own settings (the file
+    // dialog's folder history in "QtProject.conf") are kept there too, so
+    // that nothing of the program is written outside its folder.
     explicit QtServices(std::string programTitle, std::string programFolder = {});
     QtServices(const QtServices&) = delete;
     QtServices& operator=(const QtServices&) = delete;

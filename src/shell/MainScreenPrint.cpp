@@ -11,6 +11,7 @@
 #include "core/PrinterFonts.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 
@@ -89,7 +90,8 @@ int MainPrintRowsPerGroup(int gridRows, int groups)
 
 bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrintout& screen)
 {
-    const std::string name = SplitPath(s.test.CurrentTestPath).BaseName;
+    // The name as the disk spells it, printed as the window title shows it.
+    const std::string name = ShownPath(SplitPath(s.test.CurrentTestPath).BaseName);
     auto job = StartChosenPrintJob(s, services, kWhat);
     if (!job)
         return false;

@@ -260,6 +260,39 @@ TEST(Cp1252, CharactersBeyondItAreKeptAsUtf8)
     EXPECT_EQ(TextOfName("Gr\xFC\xDF" "e.cfg"), "Gr\xFC\xDF" "e.cfg");
 }
 
+// A name an older installation wrote is Windows-1252 as a whole: bytes in
+// it that happen to form UTF-8 ("C3 B1") are its own characters, never
+// read as one character while the rest of the name is read byte by byte.
+// Each name of a path is taken on its own, so a file of an older
+// installation in a folder this system named keeps both spellings.
+TEST(Cp1252, ANameIsUtf8OrWindows1252AsAWhole)
+{
+    const struct {
+        const char* bytes;
+        const char* utf8;
+    } rows[] = {
+        {"\xC3\xB1y Caf\xE9", "\u00C3\u00B1y Caf\u00E9"},              // 1252 as a whole
+        {"\xC3\xB1y Caf\xC3\xA9", "\u00F1y Caf\u00E9"},                // UTF-8 as a whole
+        {"Caf\xE9 \xC3\xB1", "Caf\u00E9 \u00C3\u00B1"},                // the lone byte first
+        {"\xE2\x82\xAC \x80", "\u00E2\u201A\u00AC \u20AC"},            // "€" in both spellings
+        {"\xE2\x9C\x93 \u65E5\u672C", "\u2713 \u65E5\u672C"},          // beyond 1252: UTF-8
+        {"\xC3", "\u00C3"},                                            // cut-off sequence
+        {"\xC0\xAF", "\u00C0\u00AF"},                                  // overlong form
+        {"\xED\xA0\x80", "\u00ED\u00A0\u20AC"},                        // surrogate
+        {"", ""},
+        // A path: each name read on its own, the separators kept.
+        {"/home/M\xC3\xBCller/\xC3\xB1y Caf\xE9.cfg", "/home/M\u00FCller/\u00C3\u00B1y Caf\u00E9.cfg"},
+        {"C:\\zlgdata\\Se\xF1or\\\xC3\xB1.cfg", "C:\\zlgdata\\Se\u00F1or\\\u00F1.cfg"},
+        {"/a\xE9/", "/a\u00E9/"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(asUtf8(r.bytes), r.utf8);
+        // As the program's text: shown and printed as the same characters.
+        EXPECT_EQ(cp1252ToUtf8(TextOfName(r.bytes)), r.utf8);
+    }
+}
+
 // Case changes go character by character: Windows-1252 letters by their
 // bytes, a kept letter as the character it is, never one of its bytes.
 TEST(Cp1252, CaseChangesKeepEveryCharacterWhole)

@@ -245,7 +245,7 @@ TEST(TestBrowser, TypedFolderNamesKeepEveryCharacter)
     ASSERT_TRUE(AddCustomerFolder(f.s, f.d, made));
     EXPECT_TRUE(f.exists("zlgdata/K\u00FCnde \u2713"));
     EXPECT_EQ(made, "K\u00FCnde \u2713");
-    EXPECT_EQ(asUtf8(f.d.texts().back()), "K\u00FCnde \u2713 Added to end of list.");   // as a message shows it
+    EXPECT_EQ(cp1252ToUtf8(f.d.texts().back()), "K\u00FCnde \u2713 Added to end of list.");   // as a message shows it
     std::string copied = "Kopie \u65E5\u672C";
     ASSERT_TRUE(CopyCustomerFolder(f.s, f.d, "Shop", copied));
     EXPECT_TRUE(f.exists("zlgdata/Kopie \u65E5\u672C/bravo.dat"));

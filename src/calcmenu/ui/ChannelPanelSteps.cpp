@@ -1,5 +1,7 @@
 #include "calcmenu/ui/ChannelPanelSteps.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -15,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/ProgramFonts.h"
 #include "specs/LoggerSpecs.h"
 
 namespace zl {
@@ -76,6 +79,15 @@ void ChannelPanelBase::growComment(frmCalcData& w, int by)
 
 void ChannelPanelBase::widenLeft(QWidget* box, int by, QWidget* caption, int captionBy)
 {
+    // A caption keeps the room its text takes (a narrower one would be set
+    // in the narrow face, unlike the captions above and below it); the box
+    // beside it grows only as far as that leaves.
+    if (auto* label = qobject_cast<QLabel*>(caption); label && captionBy > 0) {
+        const int room = frmCalcData::twipsRect(label).width - LabelWidthFor(*label) * kTwipsPerPixel;
+        const int kept = std::clamp(room, 0, captionBy);
+        by -= captionBy - kept;
+        captionBy = kept;
+    }
     TwipsRect r = frmCalcData::twipsRect(box);
     r.left -= by;
     r.width += by;

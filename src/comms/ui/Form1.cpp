@@ -16,6 +16,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -31,7 +32,7 @@ Form1::Form1(ProgramState& s, Services& services, QWidget* parent) : QDialog(par
     setObjectName("Form1");
     if (services_.serialPorts) comm_ = services_.serialPorts->create();
     auto* layout = new QVBoxLayout(this);
-    text1_ = new QPlainTextEdit(this);
+    text1_ = NewTextBox(this);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);
     text1_->setMaximumBlockCount(0);

@@ -180,8 +180,12 @@ void frmRealTime::place(QWidget* w, int left, int top, int width, int height)
 void frmRealTime::placeRecordingControls()
 {
     // The recording and memory labels stand in the left corners of the
-    // first dial, the recording controls at the top between the two dials:
-    // where neither dial's face reaches.
+    // first dial; the recording controls (F1 with its light over the label
+    // beside it) in its top right corner, and on version-1 boxes the memory
+    // controls (F3 with its light and "Clear Memory") in the second dial's
+    // top left corner: where no dial's face reaches, and each panel wholly
+    // on its dial (a panel across a dial's edge would cut off the corner
+    // of its white square).
     const int margin = 1;
     const QFontMetrics labels(label16_->font());
     auto widest = [&labels](std::initializer_list<const char*> texts) {
@@ -193,26 +197,22 @@ void frmRealTime::placeRecordingControls()
     label16_->setGeometry(margin, margin, widest({"Recording: Yes", "Recording: No", "Not Recording"}), labelH);
     label19_->setGeometry(margin, dials_[0]->height() - labelH - margin,
                           widest({"Memory OK", "Memory Low", "Memory Full", "Memory Bad"}), labelH);
-    // F1 with its light over the label beside it; F3 with its light and
-    // "Clear Memory" to the right of them (version-1 boxes).
     const QFontMetrics small(label18_[1]->font());
     const int button = 28, buttonH = 18, light = 12, gap = 4;
     const int smallH = small.height() + 1;
     const int column = std::max(button + gap + light, small.horizontalAdvance("Record") + 2);
-    const bool second = !command3_[1]->isHidden();
     const int clearW = small.horizontalAdvance("Clear Memory") + 2;
-    for (int i = 0; i < 2; ++i) {
-        const int x = margin + i * (column + gap);
-        command3_[static_cast<size_t>(i)]->setGeometry(x, margin, button, buttonH);
-        lights_[static_cast<size_t>(i)]->setGeometry(x + button + gap, margin + (buttonH - light) / 2, light, light);
-        label18_[static_cast<size_t>(1 - i)]->setGeometry(x, margin + buttonH + 1, i == 0 ? column : clearW, smallH);
-    }
-    const int w = margin + column + (second ? gap + std::max(column, clearW) : 0) + margin;
     const int h = margin + buttonH + 1 + smallH + margin;
-    const QRect d0 = dials_[0]->geometry(), d1 = dials_[1]->geometry();
-    const int middle = (d0.right() + d1.left() + 1) / 2;
-    picture7_->setGeometry(std::max(0, middle - w / 2), 0, w, h);
-    picture7_->raise();
+    for (int i = 0; i < 2; ++i) {
+        QWidget* panel = recordingPanels_[static_cast<size_t>(i)];
+        const int w = margin + (i == 0 ? column : std::max(column, clearW)) + margin;
+        command3_[static_cast<size_t>(i)]->setGeometry(margin, margin, button, buttonH);
+        lights_[static_cast<size_t>(i)]->setGeometry(margin + button + gap, margin + (buttonH - light) / 2, light, light);
+        label18_[static_cast<size_t>(1 - i)]->setGeometry(margin, margin + buttonH + 1, w - 2 * margin, smallH);
+        const QRect dial = dials_[static_cast<size_t>(i)]->geometry();
+        panel->setGeometry(i == 0 ? std::max(dial.left(), dial.right() + 1 - w) : dial.left(), dial.top(), w, h);
+        panel->raise();
+    }
 }
 
 void frmRealTime::applyPlacement()
@@ -349,17 +349,22 @@ void frmRealTime::buildControls()
     });
     picture6_->hide();
 
-    // Recording controls (placed with the dials, placeRecordingControls).
+    // Recording and memory controls (placed with the dials,
+    // placeRecordingControls).
     picture7_ = new QWidget(client);
     picture7_->setObjectName("Picture7");
-    setFill(picture7_, 7);
+    memoryPanel_ = new QWidget(client);
+    memoryPanel_->setObjectName("Picture7Memory");
+    recordingPanels_ = {picture7_, memoryPanel_};
     for (int i = 0; i < 2; ++i) {
-        command3_[static_cast<size_t>(i)] = new QPushButton(i == 0 ? "F1" : "F3", picture7_);
+        QWidget* panel = recordingPanels_[static_cast<size_t>(i)];
+        setFill(panel, 7);
+        command3_[static_cast<size_t>(i)] = new QPushButton(i == 0 ? "F1" : "F3", panel);
         command3_[static_cast<size_t>(i)]->setObjectName(QString("Command3_%1").arg(i));
-        auto* l = label(picture7_, "Label18", 1 - i, i == 0 ? "Pause" : "Clear Memory");
+        auto* l = label(panel, "Label18", 1 - i, i == 0 ? "Pause" : "Clear Memory");
         label18_[static_cast<size_t>(1 - i)] = l;
         l->setFont(scaledFont(l->font(), 0.8));
-        lights_[static_cast<size_t>(i)] = new QWidget(picture7_);
+        lights_[static_cast<size_t>(i)] = new QWidget(panel);
         lights_[static_cast<size_t>(i)]->setObjectName(i == 0 ? "Shape3" : "Shape4");
         setFill(lights_[static_cast<size_t>(i)], 0);
     }
@@ -610,9 +615,7 @@ void frmRealTime::loadStep()
     label16_->setVisible(v1Controls);
     label19_->setVisible(v1Controls);
     picture7_->setVisible(present);
-    command3_[1]->setVisible(!v2());
-    lights_[1]->setVisible(!v2());
-    label18_[0]->setVisible(!v2());
+    memoryPanel_->setVisible(v1Controls);
     placeRecordingControls();
     if (v2()) {
         menuItem("mnuSetupMode")->setVisible(false);

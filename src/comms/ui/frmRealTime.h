@@ -217,7 +217,9 @@ private:
     std::array<QLabel*, 2> label15_{};
     QLabel* timeDivisions_ = nullptr;
     std::array<QPushButton*, 3> command1_{};
-    QWidget* picture7_ = nullptr;
+    QWidget* picture7_ = nullptr;       // the recording controls (F1)
+    QWidget* memoryPanel_ = nullptr;    // the memory controls of version-1 boxes (F3)
+    std::array<QWidget*, 2> recordingPanels_{};
     std::array<QPushButton*, 2> command3_{};
     std::array<QLabel*, 2> label18_{};
     std::array<QWidget*, 2> lights_{};     // Shape3 (recording), Shape4 (memory)

@@ -18,6 +18,7 @@
 #include "library/TestBrowser.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -70,7 +71,7 @@ AnlsRprt::AnlsRprt(ProgramState& s, Services& services, const std::string& text,
 {
     setObjectName("AnlsRprt");
     setWindowTitle("Analysis Report");
-    text_ = new QPlainTextEdit(this);
+    text_ = NewTextBox(this);
     text_->setObjectName("Text1");
     text_->setReadOnly(true);
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -18,6 +18,7 @@
 #include "core/VbText.h"
 #include "core/VectorState.h"
 #include "graphs/SpanPaint.h"
+#include "graphs/ui/PlotPen.h"
 
 namespace zl {
 
@@ -28,24 +29,7 @@ QString text(const std::string& cp1252)
     return QString::fromStdString(cp1252ToUtf8(cp1252));
 }
 
-Qt::PenStyle penStyle(int pattern)
-{
-    switch (((pattern % 5) + 5) % 5) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-// Device pixels per screen pixel.
-double deviceScale(const QPainter& p)
-{
-    const QPaintDevice* d = p.device();
-    const int dpi = d ? d->logicalDpiX() : 96;
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-}
+double deviceScale(const QPainter& p) { return PlotDeviceScale(p); }
 
 } // namespace
 
@@ -430,12 +414,12 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
                         bool extra) {
             const bool dense = kept.size() > g.plot.width() * s;
             const int style = m.patternedLines ? pattern : kPatternSolid;
-            if (dense && width == 1 && ser.marker <= 0 && penStyle(style) == Qt::SolidLine && spans.usable()) {
+            if (dense && width == 1 && ser.marker <= 0 && PlotPenStyle(style) == Qt::SolidLine && spans.usable()) {
                 drawLineAsSpans(p, spans, ser, values, kept, g, extra, color);
                 return;
             }
             spans.flush();
-            p.setPen(QPen(color, width * s, penStyle(style), Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(PlottedLinePen(p, color, width, style));
             p.setRenderHint(QPainter::Antialiasing, !dense);
             drawLine(p, ser, values, kept, g, extra);
         };

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "core/PrintJobs.h"
+#include "graphs/ui/PlotPen.h"
 #include "platform/PaletteColor.h"
 #include "platform/ProgramFonts.h"
 #include "platform/ShownText.h"
@@ -24,17 +25,6 @@ QFont fontFor(const QFont& base, int size, double pixelsPerUnit, double minPixel
     const int pixels = std::max(5, static_cast<int>(size * kFontUnitsPerSize * pixelsPerUnit + 0.5));
     f.setPixelSize(std::max(pixels, static_cast<int>(std::ceil(minPixels))));
     return f;
-}
-
-Qt::PenStyle legendPenStyle(int pattern)
-{
-    switch (pattern) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
 }
 
 } // namespace
@@ -99,7 +89,9 @@ void PaintLegend(QPainter& painter, const QRectF& area, const LegendDrawing& d, 
         case LegendItem::Line:
             if (it.eraseBackground)
                 break;   // the box above drew its top edge around it
-            painter.setPen(QPen(c, 1, legendPenStyle(it.pattern)));
+            // A sample is drawn with the plotted line's own pen: its dashes
+            // at the chart's scale on this device (on paper too).
+            painter.setPen(it.sample ? PlottedLinePen(painter, c, 1, it.pattern) : QPen(c, 1));
             painter.drawLine(QPointF(px(it.x), py(it.y)), QPointF(px(it.w), py(it.h)));
             break;
         }

@@ -29,7 +29,9 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "platform/GridSections.h"
 #include "platform/ProgramFonts.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -185,7 +187,7 @@ frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host,
     corner_->setIndent(3);
     connect(grdOut_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { historyViewClear(); });
 
-    txtResults_ = new QPlainTextEdit(area_);
+    txtResults_ = NewTextBox(area_);
     txtResults_->setObjectName("txtResults");
     QFont fixed("Fixedsys");
     fixed.setStyleHint(QFont::TypeWriter);
@@ -403,7 +405,7 @@ void frmDispGrid::setupResultsGrid()
             grdOut_->verticalHeader()->setFixedWidth(px(widths[0]));
             std::vector<int> headingRoom;
             for (int c = 1; c < static_cast<int>(widths.size()) && c - 1 < model_->columnCount(); ++c) {
-                grdOut_->setColumnWidth(c - 1, std::max(px(widths[static_cast<size_t>(c)]), 1));
+                SetGridColumnWidth(*grdOut_, c - 1, px(widths[static_cast<size_t>(c)]));
                 headingRoom.push_back(grdOut_->columnWidth(c - 1) -
                                       2 * grdOut_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
                                                                         grdOut_->horizontalHeader()));

@@ -22,6 +22,7 @@
 #include "core/VbText.h"
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -105,7 +106,7 @@ frmGrCom::frmGrCom(ProgramState& s, Services& services, GraphToolWindows tools, 
 
     captions_[1] = new QLabel("Test Comment", this);
     grid->addWidget(captions_[1], 4, 0);
-    testComment_ = new QPlainTextEdit(this);
+    testComment_ = NewTextBox(this);
     testComment_->setObjectName("Text1_1");
     grid->addWidget(testComment_, 5, 0);
     grid->addWidget(new QLabel("  (comments available for each Data Set)", this), 6, 0);
@@ -132,7 +133,7 @@ frmGrCom::frmGrCom(ProgramState& s, Services& services, GraphToolWindows tools, 
     commentHeadLayout->addWidget(new QLabel("(1 comment on graph)", commentHead));
     commentHeadLayout->addStretch();
     grid->addWidget(commentHead, 3, 1);
-    graphComment_ = new QPlainTextEdit(this);
+    graphComment_ = NewTextBox(this);
     graphComment_->setObjectName("Text1_2");
     grid->addWidget(graphComment_, 4, 1, 2, 1);
     connect(graphComment_, &QPlainTextEdit::textChanged, this, [this] {

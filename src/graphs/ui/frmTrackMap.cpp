@@ -34,6 +34,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPicture.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -156,7 +157,7 @@ void frmTrackMap::buildPanels()
         buttons->addWidget(command1_[i]);
     }
     panel->addLayout(buttons);
-    text1_ = new QPlainTextEdit(picture1_);
+    text1_ = NewTextBox(picture1_);
     text1_->setObjectName("Text1");
     text1_->setReadOnly(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

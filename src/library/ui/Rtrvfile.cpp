@@ -25,6 +25,7 @@
 #include "platform/CommandWatch.h"
 #include "library/ui/frmFilter.h"
 #include "specs/ChoiceLists.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -116,7 +117,7 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
     pl->addWidget(preview_[1]);
     pl->addWidget(preview_[2]);
     right->addLayout(pl);
-    notes_ = new QPlainTextEdit(this);
+    notes_ = NewTextBox(this);
     notes_->setObjectName("notesBox");
     notes_->setReadOnly(true);
     right->addWidget(notes_, 1);
@@ -403,9 +404,9 @@ void Rtrvfile::openChosen(bool advanced)
     if (kindChanged() && s_.history.AddTestForGraph == 0 && s_.test.TestLoaded == 1) {
         std::string name = s_.test.CurrentTestName;
         if (kind_ == kKindEngine)
-            name = s_.test.EngineFileName;
+            name = ShownPath(s_.test.EngineFileName);
         else if (kind_ == kKindVehicle)
-            name = s_.test.VehicleFileName;
+            name = ShownPath(s_.test.VehicleFileName);
         const MsgAnswer a = services_.dialogs.message(
             "Save your changes to " + name + " ?\r\rChanges you have made to " + name
                 + " since you Opened it will be lost unless you save them now by clicking on Yes.",

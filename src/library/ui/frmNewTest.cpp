@@ -30,6 +30,7 @@
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -233,7 +234,7 @@ void frmNewTest::buildWindow()
     keep->setColumnStretch(2, 1);
     grid->addWidget(frame_, 5, 0, 1, 3);
 
-    text1_ = new QPlainTextEdit;
+    text1_ = NewTextBox();
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setMaximumHeight(90);
     connect(text1_, &QPlainTextEdit::textChanged, this, [this] {

@@ -21,6 +21,7 @@
 #include "platform/QtNetwork.h"
 #include "platform/QtSystem.h"
 #include "platform/ShownText.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -55,7 +56,7 @@ frmEmailing::frmEmailing(ProgramState& s, Services& services, QWidget* parent)
     auto* message = new QLabel("Message to Send", this);
     message->setObjectName("Label4");
     lay->addWidget(message);
-    text1_ = new QPlainTextEdit(this);
+    text1_ = NewTextBox(this);
     text1_->setObjectName("Text1");
     text1_->setMinimumHeight(120);
     lay->addWidget(text1_);

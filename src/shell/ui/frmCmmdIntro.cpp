@@ -1,5 +1,6 @@
 #include "shell/ui/frmCmmdIntro.h"
 #include "platform/ProgramFonts.h"
+#include "platform/TextBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -96,7 +97,7 @@ frmCmmdIntro::frmCmmdIntro(QWidget* parent) : QDialog(parent)
     grid->addWidget(lash, 3, 1, 1, 2);
     grid->addWidget(separation, 4, 0, 1, 3);
     grid->addWidget(buttons, 5, 0, 1, 3);
-    auto* scroll = new QPlainTextEdit(this);
+    auto* scroll = NewTextBox(this);
     QString sentence;
     for (int i = 0; i < 7; ++i)
         sentence += "You can type most anything into a Text Input box like this.  ";

@@ -35,6 +35,7 @@
 #include "shell/ui/frmMain.h"
 #include "platform/ProgramFonts.h"
 #include "platform/ShownText.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -201,7 +202,7 @@ void frmMain::buildSummaryPanel(QWidget* area)
     }
     label4_ = new QLabel("Test Comments", frame3D2_);
     label4_->setObjectName("Label4");
-    text2_ = new QPlainTextEdit(frame3D2_);
+    text2_ = NewTextBox(frame3D2_);
     text2_->setObjectName("Text2");
     text2_->installEventFilter(this);
     connect(text2_, &QPlainTextEdit::textChanged, this, &frmMain::commentChanged);

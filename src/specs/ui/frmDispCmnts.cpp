@@ -11,6 +11,7 @@
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
 #include "specs/ui/SpecScreen.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -26,7 +27,7 @@ frmDispCmnts::frmDispCmnts(ProgramState& s, const std::string& comments, QWidget
     label1_->setWordWrap(true);
     label1_->hide();
     lay->addWidget(label1_);
-    text1_ = new QPlainTextEdit;
+    text1_ = NewTextBox();
     text1_->setObjectName("Text1");
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setPlainText(fromProgramText(comments));

@@ -28,6 +28,7 @@
 #include "specs/CustomerList.h"
 #include "specs/EngineFigures.h"
 #include "specs/SpecPrintout.h"
+#include "platform/TextBox.h"
 
 namespace zl {
 
@@ -147,7 +148,7 @@ frmHead::frmHead(ProgramState& s, Services& services, SpecWindows windows, QWidg
     addCaption(kCustomerItem, fg, 1, 0);
     addChoice(kCustomerItem, fg, 1, 1, true);
     fg->addWidget(new QLabel("Engine Notes"), 2, 0);
-    text1_ = new QPlainTextEdit;
+    text1_ = NewTextBox();
     text1_->setObjectName("Text1");
     connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
         // Notes set no TestChanged: they are copied into EngineNotes at once.
@@ -249,7 +250,7 @@ void frmHead::beforeHelp()
         t.EngineFileName = "Untitled";
         t.EngineFilePath = NativePath(s_, "\\Engine\\Untitled");
     }
-    setWindowTitle(fromProgramText("Engine Specs   [ " + t.EngineFileName + " ]"));
+    setWindowTitle(fromProgramText("Engine Specs   [ " + ShownPath(t.EngineFileName) + " ]"));
     {
         QSignalBlocker block(text1_);
         text1_->setPlainText(fromProgramText(s_.specs.notes.EngineNotes));

@@ -36,6 +36,7 @@
 #include "library/MasterSpecs.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "platform/GridSections.h"
 #include "platform/PictureFile.h"
 #include "specs/ChoiceLists.h"
 #include "specs/LoggerRates.h"
@@ -59,7 +60,6 @@ constexpr int kTipSpecInput = 0, kTipIntroToSpecs = 3, kZephlogTipAnsweredNo = 4
 constexpr double kReminderChance = 0.9;   // the reminder shows when a random number passes it
 constexpr int kTwipsPerPixel = 15;
 constexpr int kGridStartRows = 30;
-constexpr int kCollapsedRowPixels = 1;   // 5 twips
 constexpr int kUsbSetupButtons = 7, kUsbSetupClose = 2;
 constexpr int kUsbReadInfoMode = 25, kUsbSendCalsMode = 26;
 // The logger items: caption and drop-down side by side at (row, column),
@@ -210,12 +210,10 @@ void frmZephlog::buildChannelGrid(QGridLayout* top)
     grid1_->setSelectionMode(QAbstractItemView::NoSelection);
     grid1_->horizontalHeader()->hide();
     grid1_->verticalHeader()->hide();
-    // Collapsed columns and rows keep a sliver of a pixel.
-    grid1_->horizontalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
-    grid1_->verticalHeader()->setMinimumSectionSize(kCollapsedRowPixels);
+    // Collapsed columns and rows (5 twips) are folded away.
     static_assert(std::size(kGridColumnTwips) == kGridColumns);
     for (int c = 0; c < kGridColumns; ++c)
-        grid1_->setColumnWidth(c, std::max(1, kGridColumnTwips[c] / kTwipsPerPixel));
+        SetGridColumnWidth(*grid1_, c, kGridColumnTwips[c] / kTwipsPerPixel);
     // The sensor texts take the room the other columns leave: the grid
     // fills its frame.
     grid1_->horizontalHeader()->setSectionResizeMode(kColSensor, QHeaderView::Stretch);
@@ -877,7 +875,7 @@ void frmZephlog::refreshChannelGrid()
     recTime_->setVisible(view_.showUsbMenus);
     saveUsb_->setVisible(view_.showUsbMenus);
     showOrientationPicture();
-    grid1_->setColumnWidth(kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
+    SetGridColumnWidth(*grid1_, kColChannel, view_.channelColumnTwips / kTwipsPerPixel);
 
     const int rows = static_cast<int>(view_.rows.size());
     grid1_->setRowCount(rows);
@@ -893,7 +891,7 @@ void frmZephlog::refreshChannelGrid()
             }
             grid1_->setItem(r, c, item);
         }
-        grid1_->setRowHeight(r, row.collapsed ? kCollapsedRowPixels : normal);
+        SetGridRowHeight(*grid1_, r, row.collapsed ? 0 : normal);
     }
 }
 

@@ -303,6 +303,15 @@ TEST_F(UsbReadings, FirstLayoutShowsTheSlotsAndThePanelCoversNoDial)
     EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [](const std::string& f) {
         return f.find("Picture7") != std::string::npos && f.find("Picture5_0") != std::string::npos;
     })) << test::LayoutReport("the panel over the dial", faults);
+
+    // And set between the two dials, across the first one's edge: it cuts
+    // off that dial's corner.
+    const QRect second = window->Dial(1)->geometry();
+    panel->move((dial.right() + second.left()) / 2 - panel->width() / 2, dial.top());
+    const auto across = test::WindowLayoutFaults(*window);
+    EXPECT_TRUE(std::any_of(across.begin(), across.end(), [](const std::string& f) {
+        return f.find("Picture7") != std::string::npos && f.find("across the edge of Picture5_0") != std::string::npos;
+    })) << test::LayoutReport("the panel between the dials", across);
 }
 
 // Options > Gauge Settings, Keep Options: the readings restart and the

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <tuple>
 
 #include <QApplication>
 #include <QFile>
@@ -17,6 +19,10 @@
 #include <QTest>
 
 #include "core/ColourContrast.h"
+#include "core/ProgramState.h"
+#include "graphs/GraphLegend.h"
+#include "graphs/GraphWork.h"
+#include "graphs/ui/ChartPainter.h"
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphLegendPane.h"
 #include "support/qt/BuildFolder.h"
@@ -608,6 +614,157 @@ TEST(ChartWidget, LinesAndLegendTextsStandOutFromEveryBackgroundAndEachOther)
             const int base = static_cast<int>(pane.height() - (950 - 55.0 * k) * pane.height() / 1000.0);
             const QRect row(0, static_cast<int>(base - rowHigh), pane.width(), static_cast<int>(rowHigh));
             EXPECT_GE(StrongestContrast(pane, row, PaletteColor(background)), kLineContrast) << "legend text " << k;
+        }
+    }
+}
+
+// The dark and light runs along row `y` of `image` from x0 to x1, the
+// partial runs at both ends left out: dark is what stands out from white.
+struct Runs {
+    std::vector<int> dark, light;
+};
+Runs RunsAlong(const QImage& image, int y, int x0, int x1)
+{
+    std::vector<std::pair<bool, int>> runs;
+    for (int x = x0; x <= x1; ++x) {
+        const QColor c(image.pixel(x, y));
+        const bool dark = (255 - c.red()) + (255 - c.green()) + (255 - c.blue()) > 200;
+        if (runs.empty() || runs.back().first != dark)
+            runs.push_back({dark, 0});
+        ++runs.back().second;
+    }
+    Runs out;
+    for (size_t k = 1; k + 1 < runs.size(); ++k)
+        (runs[k].first ? out.dark : out.light).push_back(runs[k].second);
+    return out;
+}
+
+int Median(std::vector<int> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The row near `y` (within `reach`) that the line covers most.
+int RowOfLine(const QImage& image, int y, int reach, int x0, int x1)
+{
+    int best = y, most = -1;
+    for (int r = std::max(0, y - reach); r <= std::min(image.height() - 1, y + reach); ++r) {
+        const Runs runs = RunsAlong(image, r, x0, x1);
+        const int dark = std::accumulate(runs.dark.begin(), runs.dark.end(), 0);
+        if (dark > most)
+            most = dark, best = r;
+    }
+    return best;
+}
+
+// Black-and-white printout: each legend sample shows its line's dashes as
+// the plotted line has them on the same page, at printer resolutions too
+// (where a pixel is a small part of a screen pixel), so every sample looks
+// like its own line and like no other.
+TEST(ChartWidget, LegendSamplesAreDashedAsThePlottedLinesOnPaper)
+{
+    for (int dpi : {96, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        const double dotsPerMeter = dpi / 0.0254;
+        auto page = [&](int w, int h) {
+            QImage image(w, h, QImage::Format_RGB32);
+            image.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerMeter)));
+            image.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerMeter)));
+            image.fill(Qt::white);
+            return image;
+        };
+        const double inch = dpi;
+        // The graph: five sets, each a level line in its pattern, as the
+        // graph window formats them for a black-and-white printout.
+        ChartModel m;
+        m.background = 15;
+        m.setSetCount(5);
+        m.setPointCount(2);
+        m.thickLines = false;
+        m.patternedLines = true;
+        for (size_t k = 0; k < 5; ++k) {
+            m.series[k].color = 0;
+            m.series[k].x = {0, 10};
+            m.series[k].y = {10.0 - 2 * k - 1, 10.0 - 2 * k - 1};
+            m.series[k].pattern = SetPattern(static_cast<int>(k) + 1);
+        }
+        m.x.automatic = m.y.automatic = false;
+        m.x.min = 0, m.x.max = 10, m.y.min = 0, m.y.max = 10;
+        m.gridStyle = kGridNone;
+        QImage graph = page(static_cast<int>(6 * inch), static_cast<int>(4 * inch));
+        ChartGeometry g;
+        {
+            QPainter p(&graph);
+            PaintChart(p, QRectF(graph.rect()), m, &g);
+        }
+        ASSERT_TRUE(g.valid);
+        const int gx0 = static_cast<int>(g.toPixelX(1)), gx1 = static_cast<int>(g.toPixelX(9));
+
+        // The legend as the printout lays it out and paints it.
+        ProgramState s;
+        s.config.GraphBackColor = 15;
+        s.graph.GraphSetCount = 5;
+        s.graph.GraphLineCount = 5;
+        s.graph.GraphLineCaption = {"one", "two", "three", "four", "five"};
+        GraphWork w;
+        w.PrintBlackWhite = 1;
+        QImage legendPage = page(static_cast<int>(2 * inch), static_cast<int>(5 * inch));
+        const QRectF area(legendPage.rect());
+        LegendDrawing drawing;
+        {
+            QPainter p(&legendPage);
+            const PrintedLegend legend(area, legendPage, QApplication::font());
+            drawing = DrawLegend(s, w, legend.twipsWide(), 9615, 7230,
+                                 [&](const std::string& t, int size) { return legend.measure(t, size); });
+            for (LegendItem& it : drawing.items)
+                it.color = it.kind == LegendItem::Line && it.sample ? 0 : it.color;
+            legend.paint(p, drawing);
+        }
+        if (dpi == 600) {
+            // To look at: the legend beside the graph, as on the page.
+            QImage both(legendPage.width() + graph.width(), std::max(legendPage.height(), graph.height()),
+                        QImage::Format_RGB32);
+            both.fill(Qt::white);
+            QPainter p(&both);
+            p.drawImage(0, 0, graph);
+            p.drawImage(graph.width(), 0, legendPage);
+            p.end();
+            both.scaledToWidth(both.width() / 4, Qt::SmoothTransformation)
+                .save(QString::fromStdString(test::buildFolderFile("legend-samples-600dpi.png")));
+        }
+        std::vector<const LegendItem*> samples;
+        for (const LegendItem& it : drawing.items)
+            if (it.kind == LegendItem::Line && it.sample)
+                samples.push_back(&it);
+        ASSERT_EQ(samples.size(), 5u);
+        const double sx = area.width() / kLegendViewWidth, sy = area.height() / kLegendViewHeight;
+        const int reach = static_cast<int>(std::ceil(dpi / 96.0)) + 2;
+        for (size_t k = 0; k < 5; ++k) {
+            SCOPED_TRACE("set " + std::to_string(k + 1));
+            const int gy = static_cast<int>(std::lround(g.toPixelY(m.series[k].y[0])));
+            const Runs plotted = RunsAlong(graph, RowOfLine(graph, gy, reach, gx0, gx1), gx0, gx1);
+            const LegendItem& it = *samples[k];
+            const int lx0 = static_cast<int>(area.left() + it.x * sx) + reach;
+            const int lx1 = static_cast<int>(area.left() + it.w * sx) - reach;
+            const int ly = static_cast<int>(std::lround(area.bottom() - it.y * sy));
+            const Runs sample = RunsAlong(legendPage, RowOfLine(legendPage, ly, reach, lx0, lx1), lx0, lx1);
+            if (m.series[k].pattern == kPatternSolid) {
+                EXPECT_TRUE(plotted.light.empty() && sample.light.empty());
+                continue;
+            }
+            ASSERT_GE(plotted.dark.size(), 3u);
+            ASSERT_GE(sample.dark.size(), 3u) << "the sample shows no dashes";
+            for (auto [what, a, b] : {std::tuple{"shortest dash",
+                                                 *std::min_element(sample.dark.begin(), sample.dark.end()),
+                                                 *std::min_element(plotted.dark.begin(), plotted.dark.end())},
+                                      std::tuple{"gap", Median(sample.light), Median(plotted.light)},
+                                      std::tuple{"longest dash",
+                                                 *std::max_element(sample.dark.begin(), sample.dark.end()),
+                                                 *std::max_element(plotted.dark.begin(), plotted.dark.end())}})
+                EXPECT_NEAR(a, b, std::max(2.0, 0.2 * b)) << what << " of the sample against the plotted line";
         }
     }
 }

@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -371,6 +373,43 @@ TEST_F(EmailWindow, AttachmentsFollowTheFlagsAndClosingClearsThem)
     w->chooseAttachments();
     Send(*w, "a@one.example");
     EXPECT_NE(lastMessage().find("HGraph.bmp\" to be attached is missing"), std::string::npos) << lastMessage();
+}
+
+// The keyboard reaches every control: Tab in the message box moves on to
+// the buttons (the message keeps what was typed), Shift+Tab comes back, and
+// Space on Cancel closes the window, sending nothing.
+TEST_F(EmailWindow, TabMovesFromTheMessageToTheButtons)
+{
+    auto w = Open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWindow* window = w->windowHandle();
+    ASSERT_NE(window, nullptr);
+    w->messageBox()->setFocus();
+    for (char c : std::string("Run 3"))
+        QTest::keyClick(window, c);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 6 && QApplication::focusWidget() != w->cancelButton(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(w->messageBox()->toPlainText(), "Run 3") << "Tab was typed into the message";
+    EXPECT_NE(std::find(reached.begin(), reached.end(), w->sendButton()), reached.end()) << "Send not reached";
+    ASSERT_EQ(QApplication::focusWidget(), w->cancelButton());
+    while (QApplication::focusWidget() != w->messageBox() && !reached.empty()) {
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        reached.pop_back();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w->messageBox()) << "Shift+Tab did not come back to the message";
+    while (QApplication::focusWidget() != w->cancelButton() && reached.size() < 12) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    QPointer<frmEmailing> alive(w.get());
+    QTest::keyClick(window, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_FALSE(alive && alive->isVisible()) << "Space on Cancel left the window open";
+    EXPECT_TRUE(fake.dialogs.shown.empty() || lastMessage().find("sent") == std::string::npos);
 }
 
 TEST_F(EmailWindow, TheSupportAddressIsOfferedOnce)

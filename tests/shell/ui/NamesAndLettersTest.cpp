@@ -44,12 +44,14 @@
 #include "library/MediaCopy.h"
 #include "library/NewTest.h"
 #include "library/PathHelpers.h"
+#include "shell/MainScreenPrint.h"
 #include "library/Restore.h"
 #include "library/SpecFile.h"
 #include "output/AsciiExport.h"
 #include "output/Emailing.h"
 #include "output/PrintOptions.h"
 #include "output/ReportPrint.h"
+#include "output/SpecSections.h"
 #include "shell/ExternalDrive.h"
 #include "shell/Startup.h"
 #include "specs/SpecPrintout.h"
@@ -175,6 +177,17 @@ struct NamesAndLetters : ::testing::Test {
         s.specs.notes.TestNotes = kNotes + "\r\n";   // as the comment box holds it
         s.test.TestChanged = 1;
         ASSERT_TRUE(saveUnderItsName());
+    }
+
+    // The text of the one PDF file `print` printed ("" when it printed
+    // none), its questions answered OK.
+    std::string printed(const std::function<bool()>& print)
+    {
+        const size_t before = pdf.files().size();
+        d.autoOk = true;
+        EXPECT_TRUE(print());
+        d.autoOk = false;
+        return pdf.files().size() == before + 1 ? test::PdfPrinter::text(pdf.files().back()) : std::string();
     }
 
     // The names in the test's folder.
@@ -384,13 +397,6 @@ TEST_F(NamesAndLetters, EveryOutputFindsEveryFileAndKeepsEveryText)
         {
             SCOPED_TRACE("graph, History Log and text report printouts");
             const std::string heading = std::string(t.stem) + t.ext[0];
-            const auto printed = [&](const std::function<bool()>& print) {
-                const size_t before = pdf.files().size();
-                d.autoOk = true;
-                EXPECT_TRUE(print());
-                d.autoOk = false;
-                return pdf.files().size() == before + 1 ? test::PdfPrinter::text(pdf.files().back()) : std::string();
-            };
             GraphPrintPictures pictures;
             // The window's graph: a frame filling its place.
             pictures.graph = [](PagePaint& page) {
@@ -657,6 +663,74 @@ TEST_F(NamesAndLetters, MessagesShowPathsAndTypedNamesAsTheyStand)
         const std::string shown = cp1252ToUtf8(notes.back());
         EXPECT_TRUE(Holds(shown, std::string(t.folder) + "\\" + t.stem)) << shown;
         EXPECT_TRUE(Holds(shown, name + "\\" + name)) << shown;
+    }
+}
+
+// Every printout that names the test or one of its files names it as the
+// windows show it: a name this system wrote in UTF-8 ("Grüße", not
+// "GrÃ¼ÃŸe") and a name an older installation wrote in Windows-1252, whose
+// bytes "C3 B1" beside a lone "E9" stay "Ã±" ("Ã±y Café", never "ñy Café").
+TEST_F(NamesAndLetters, EveryPrintoutNamesTheTestAsTheWindowsShowIt)
+{
+    const struct {
+        std::string onDisk, shown;
+    } names[] = {
+        {"Gr\u00FC\u00DF" "e \u20AC \u2713 \u65E5\u672C", "Gr\u00FC\u00DF" "e \u20AC \u2713"},
+        {"M\u00DCLLER \u00E9", "M\u00DCLLER \u00E9"},
+        {"M\xDCLLER \xE9", "M\u00DCLLER \u00E9"},
+        {"\xC3\xB1y Caf\xE9", "\u00C3\u00B1y Caf\u00E9"},
+    };
+    GraphPrintPictures pictures;
+    // The window's graph: a frame filling its place.
+    const auto graph = [](PagePaint& page) {
+        auto& qt = static_cast<QtPagePaint&>(page);
+        qt.painter.drawRect(qt.rect);
+        qt.painter.drawText(qt.rect, Qt::AlignCenter, "RPM");
+    };
+    pictures.graph = graph;
+    pictures.legend = [](PagePaint&) {};
+    MainScreenPrintout screen;
+    screen.grid.resize(2, 3);
+    screen.grid.set(1, 1, "4000");
+    for (size_t i = 0; i < screen.labels.size(); ++i)
+        screen.labels[i] = "Label " + std::to_string(i);
+    screen.comments = "Timing 32 degrees";
+    screen.dataCaption = "Test Data";
+    screen.graph = graph;
+    const struct {
+        const char* printout;
+        std::function<bool()> print;
+        const char* before;   // the text printed before the name
+    } printouts[] = {
+        {"main screen (Ctrl+P)", [&] { return PrintMainScreen(s, services, screen); }, ""},
+        {"graph", [&] { d.answerText("Dyno day"); return PrintGraph(s, services, pictures); }, "Test: "},
+        {"text report", [&] { return PrintTextReport(s, services, kNotes, kTextWindowComments); }, "Test: "},
+        {"History Log",
+         [&] {
+             d.answerText("Dyno day");
+             HistoryGridTexts grid{HistoryHeadings(s, 1), {"1", "12-14-26", "run"}};
+             return PrintHistoryLog(s, services, grid) == HistoryPrintResult::Printed;
+         },
+         "Eng: "},
+        {"report with the engine specs",
+         [&] {
+             s.config.PrintOptions = {};
+             s.config.PrintOptions[kOptionEngineSpecs] = 1;
+             return PrintReport(s, services, report()) == ReportPrintResult::Printed;
+         },
+         "Engine File: "},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(asUtf8(n.onDisk));
+        s.test.CurrentTestPath = home.file("zlgdata/My-Tests/" + n.onDisk + ".cfg");
+        SplitCurrentTestPath(s);
+        s.test.EngineFilePath = home.file("ENGINE/" + n.onDisk);
+        s.test.EngineFileName = SplitPath(s.test.EngineFilePath).FileName;
+        for (const auto& p : printouts) {
+            SCOPED_TRACE(p.printout);
+            const std::string text = printed(p.print);
+            EXPECT_TRUE(Holds(text, p.before + n.shown)) << text;
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 // and drops them for a report over several tests.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include "core/ProgramState.h"
 #include "specs/ui/frmDispCmnts.h"
@@ -13,6 +16,23 @@
 
 namespace zl {
 namespace {
+
+// Tab in the comments moves on to OK (the comments keep no tab), and the
+// space bar there closes the window with the comments as typed.
+TEST(frmDispCmnts, TabReachesOkFromTheComments)
+{
+    ProgramState s;
+    frmDispCmnts w(s, "Cold morning", nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.commentsBox()->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.okButton());
+    QTest::keyClick(w.windowHandle(), Qt::Key_Space);
+    EXPECT_TRUE(w.unloaded());
+    EXPECT_EQ(s.report.EditedComments, "Cold morning");
+}
 
 TEST(frmDispCmnts, EditsReachEditedCommentsForOneTestOnly)
 {

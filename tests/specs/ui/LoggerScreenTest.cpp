@@ -163,6 +163,22 @@ TEST(frmZephlog, SwitchingFromTheUsbBoxGivesItemSixBackItsSegments)
     ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, switched to Zephlog II");
 }
 
+// The Mini leaves channels out of its grid: their rows are folded away,
+// leaving no band of grid lines between the channels either side.
+TEST(frmZephlog, TheMinisGridShowsOnlyItsChannels)
+{
+    LoggerScreen t(" 5");
+    t.fake.dialogs.autoOk = true;
+    t.open();
+    ASSERT_EQ(t.w->cmbSpecData(0)->currentIndex(), kLoggerUsbMini);
+    int folded = 0;
+    for (int r = 0; r < t.w->grid()->rowCount(); ++r)
+        folded += t.w->grid()->isRowHidden(r) ? 1 : 0;
+    EXPECT_GT(folded, 0) << "the Mini shows every channel of the box";
+    ZL_EXPECT_WINDOW_FITS(*t.w, "frmZephlog, Mini");
+    EXPECT_TRUE(t.w->grab().save(QString::fromStdString(test::buildFolderFile("logger-screen-mini.png"))));
+}
+
 // The rates a list offers, in the order it shows them.
 QString offeredRates(QComboBox* rates)
 {

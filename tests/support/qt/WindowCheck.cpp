@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
@@ -304,6 +305,42 @@ void checkScrollAreaReach(Faults& f, const QScrollArea* a)
                    .arg(hScroll ? "under the scroll bar" : "past its bottom edge"));
 }
 
+// A row or column folded to a sliver rather than hidden: the grid still
+// draws its grid line and its sliver of cell, and a run of them shows as a
+// grey band between the rows (or columns) either side. A row or column
+// that is not to be seen is hidden.
+void checkFoldedSections(Faults& f, const QTableView* t)
+{
+    if (!t->showGrid())
+        return;
+    const QAbstractItemModel* m = t->model();
+    const auto report = [&](const char* what, int first, int last, int px) {
+        f.line(QString("%1 %2 %3 folded to %4 px instead of hidden: shown as a band of grid lines")
+                   .arg(controlName(t))
+                   .arg(what)
+                   .arg(first == last ? QString::number(first) : QString("%1 to %2").arg(first).arg(last))
+                   .arg(px));
+    };
+    for (bool rows : {true, false}) {
+        const int count = rows ? m->rowCount() : m->columnCount();
+        int first = -1, px = 0;
+        for (int k = 0; k <= count; ++k) {
+            const bool hidden = k < count && (rows ? t->isRowHidden(k) : t->isColumnHidden(k));
+            const int size = k < count ? (rows ? t->rowHeight(k) : t->columnWidth(k)) : 0;
+            const bool sliver = k < count && !hidden && size > 0 && size <= 2;
+            if (sliver && first < 0)
+                first = k;
+            if (sliver)
+                px += size;
+            if (!sliver && first >= 0) {
+                report(rows ? "rows" : "columns", first, k - 1, px);
+                first = -1;
+                px = 0;
+            }
+        }
+    }
+}
+
 // Column headings against their column widths, the row headings against
 // their header's width, and the cells' values.
 void checkTable(Faults& f, const QTableView* t)
@@ -312,6 +349,7 @@ void checkTable(Faults& f, const QTableView* t)
     if (!m)
         return;
     checkGridReach(f, t);
+    checkFoldedSections(f, t);
     const QHeaderView* vh = t->verticalHeader();
     if (vh->isVisible()) {
         const double margin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vh);
@@ -597,6 +635,8 @@ void checkClickArea(Faults& f, const QWidget* pane, const QRegion& area, const Q
     checkOverRegion(f, pane, area, over, place, "the part of %1 the user is told to click");
 }
 
+bool ownBackground(const QWidget* w);
+
 void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>& kids)
 {
     // A picture's own controls stand on it: none may lie on what it draws.
@@ -627,8 +667,18 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
             if (paintsNothing(kids[j]))
                 continue;
             if (drawn) {
-                // Only what the picture draws counts, not its bare corners.
+                // Only what the picture draws counts, not its bare corners;
+                // but a picture that fills its rectangle shows its corners,
+                // and a control lying across its edge cuts one off.
                 checkDrawing(f, kids[i], drawn->translated(r.topLeft()), kids[j], kids[j]->geometry());
+                const QRect over = r.intersected(kids[j]->geometry());
+                if (ownBackground(kids[i]) && over.width() >= 2 && over.height() >= 2 && over != r &&
+                    over != kids[j]->geometry())
+                    f.line(QString("%1 lies across the edge of %2, over %3 x %4 px of its corner")
+                               .arg(describe(kids[j]))
+                               .arg(describe(kids[i]))
+                               .arg(over.width())
+                               .arg(over.height()));
                 continue;
             }
             const QRect over = r.intersected(kids[j]->geometry());
@@ -670,6 +720,36 @@ void checkSiblings(Faults& f, const QWidget* parent, const std::vector<QWidget*>
                        .arg(r.height()));
         }
     }
+}
+
+// The captions of a form's column (framed caption panels standing one
+// above the other at one left edge, a row or so apart) are set in one
+// face and size: one drawn in a narrower face or a smaller size than the
+// caption beside it (narrowed because its panel was made too small for it)
+// reads as a lesser caption.
+void checkCaptionColumns(Faults& f, const std::vector<QWidget*>& kids)
+{
+    std::vector<const QLabel*> captions;
+    for (const QWidget* k : kids)
+        if (auto* l = qobject_cast<const QLabel*>(k);
+            l && l->frameShape() != QFrame::NoFrame && !l->text().isEmpty() && l->pixmap().isNull() && !l->wordWrap())
+            captions.push_back(l);
+    const auto face = [](const QLabel* l) {
+        return QString("%1 %2 pt").arg(QFontInfo(l->font()).family()).arg(l->font().pointSizeF(), 0, 'f', 1);
+    };
+    for (size_t i = 0; i < captions.size(); ++i)
+        for (size_t j = i + 1; j < captions.size(); ++j) {
+            const QRect a = captions[i]->geometry(), b = captions[j]->geometry();
+            const int apart = std::abs(a.top() - b.top());
+            if (std::abs(a.left() - b.left()) > 1 || apart == 0 || apart > 2 * std::max(a.height(), b.height()))
+                continue;
+            if (face(captions[i]) != face(captions[j]))
+                f.line(QString("%1 is drawn in %2, %3 beside it in %4")
+                           .arg(describe(captions[i]))
+                           .arg(face(captions[i]))
+                           .arg(describe(captions[j]))
+                           .arg(face(captions[j])));
+        }
 }
 
 // ---- contrast --------------------------------------------------------------------
@@ -813,6 +893,7 @@ void walk(Faults& f, const QWidget* w)
     checkRowHeights(f, w);
     const std::vector<QWidget*> kids = shownChildren(w);
     checkSiblings(f, w, kids);
+    checkCaptionColumns(f, kids);
     for (const QWidget* k : kids)
         walk(f, k);
 }
