@@ -48,7 +48,7 @@ struct TrackMapWindow : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         s.files.WorkFilePath = "EXAMPLES\\6 Road Course - GPS and Beacon.cfg";
         OpenFile(s, dialogs, kOpenWorkFile);
