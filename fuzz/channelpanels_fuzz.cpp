@@ -12,6 +12,7 @@
 #include "calcmenu/ChannelDescriptions.h"
 #include "calcmenu/ChannelPanelRules.h"
 #include "calcmenu/SensorLists.h"
+#include "core/VbText.h"
 #include "library/ChannelTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetChannelCorrection(corrected, "");
     const int entry = FunctionEntryOf(desc, 5);
     if (entry < 0 || entry >= 5) std::abort();
-    if (CutChannelName(name).size() > kChannelNameMax) std::abort();
+    if (CharacterCount(CutChannelName(name)) > kChannelNameMax) std::abort();
 
     const std::vector<std::string> categories = {"Dyno Wheel RPM", "Other RPM", "Analog Sensor", "Fuel Flow",
                                                  "Air Flow",       "Not Being Used", "On/Off Switch"};
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         in.cells = a.cells;
         in.allowCorrection = true;
         const AnalogPanelResult r = ComposeAnalogPanel(in);
-        if (r.name && r.name->size() > kChannelNameMax) std::abort();
+        if (r.name && CharacterCount(*r.name) > kChannelNameMax) std::abort();
         (void)RestorePowerTag(r.description, a.powerTag, false);
         (void)PlanSetOfFour(channel, r.description, 0, in.thermocouple, types);
         CalCells cells = a.cells;

@@ -11,9 +11,10 @@
 namespace zl {
 
 // A file there that its owner has marked read-only (no write permission
-// for anyone, or none for this user), or whose folder is so marked: the
-// program never replaces it, as a user who protects a file expects, even
-// where the folder would allow it (or the superuser could).
+// for anyone, or none for this user): the program never replaces it, as a
+// user who protects a file expects, even where the folder would allow it
+// (or the superuser could). Its folder is a check of its own
+// (isReadOnlyFolder), which a writer makes as well.
 bool isReadOnlyFile(const std::string& path);
 
 // A folder there in which no file may be made or replaced by its mode (no

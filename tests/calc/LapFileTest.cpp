@@ -289,6 +289,27 @@ TEST_F(LapFixture, ALapFileAtItsLimitIsReadByItsRuns)
     EXPECT_EQ(t.LapSegmentsB[2][0], 200);
 }
 
+// The run count is an Integer: 32,767 runs are read, one more is no count
+// the program can hold, by every reader of the count.
+TEST(LapFileRunLimit, ThirtyTwoThousandSevenHundredSixtySevenRunsAndNotOneMore)
+{
+    for (const int runs : {32767, 32768}) {
+        SCOPED_TRACE(runs);
+        const bool held = runs <= 32767;
+        std::string text = " " + std::to_string(runs) + " \r\n";
+        for (int i = 0; i < runs; ++i)
+            text += " 0 , 1 , 1 , 100 \r\n";
+        EXPECT_EQ(LapFileParses(text, 1), held);
+        RunsAndLaps t;
+        EXPECT_EQ(ParseLapFile(text, 1, t), held ? runs : 0);
+        std::vector<float> lapTimes;
+        std::string list;
+        int count = -1;
+        ParseLapList(text, true, lapTimes, list, count);
+        EXPECT_EQ(count, held ? runs : 1);
+    }
+}
+
 TEST_F(LapFixture, RunListTakesTheSecondValue)
 {
     s.dat.DatIsV2 = 1;

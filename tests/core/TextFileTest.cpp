@@ -239,6 +239,31 @@ TEST(Cp1252, ReadsUtf8OnlyForCharactersWindows1252Lacks)
     EXPECT_EQ(KeptCharacterLength("\xED\xA0\x80", 0), 0u);
 }
 
+// The smallest character of each length of UTF-8 is kept as UTF-8; the
+// same value written one byte longer (overlong) is Windows-1252 bytes.
+TEST(Cp1252, EachLengthOfUtf8StartsAtItsSmallestCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t kept;       // KeptCharacterLength at 0
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"U+0080", "\xC2\x80", 2, "\u0080"},
+        {"U+0800", "\xE0\xA0\x80", 3, "\u0800"},
+        {"U+07FF in three bytes", "\xE0\x9F\xBF", 0, "\u00E0\u0178\u00BF"},
+        {"U+10000", "\xF0\x90\x80\x80", 4, "\U00010000"},
+        {"U+FFFF in four bytes", "\xF0\x8F\xBF\xBF", 0, "\u00F0\u008F\u00BF\u00BF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeptCharacterLength(c.bytes, 0), c.kept);
+        EXPECT_EQ(cp1252ToUtf8(c.bytes), c.shown);
+        EXPECT_EQ(utf8ToCp1252(c.shown), c.bytes);
+    }
+}
+
 // What the user types is kept: a character Windows-1252 has no byte for
 // stays as its UTF-8 bytes among the Windows-1252 ones, shows and prints as
 // itself, and is named as one that a Windows-1252 file cannot hold. A file

@@ -135,6 +135,20 @@ TEST(VbText, TextHelpers)
     EXPECT_EQ(LCase("AB\xC9 \x8A\x9F\xD7"), "ab\xE9 \x9A\xFF\xD7");
     EXPECT_TRUE(EqualsNoCase("Caf\xE9", "CAF\xC9"));
     EXPECT_FALSE(EqualsNoCase("abc", "abcd"));
+    // Names compared character by character, whichever way each is spelled:
+    // UTF-8 as this system names files, Windows-1252 as the program's text.
+    struct Names {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const Names& n : {Names{"K\xC3\xBCnde", "K\xDCNDE", true}, Names{"\xC3\xB1o", "\xC3\x91O", true},
+                           Names{"\xD0\xB6uk", "\xD0\x96UK", true}, Names{"Caf\xC3\xA9", "CAFE", false},
+                           Names{"\xC3\xB1", "\xC3\xB2", false}}) {
+        SCOPED_TRACE(std::string(n.a) + " / " + n.b);
+        EXPECT_EQ(SameNameNoCase(n.a, n.b), n.same);
+        EXPECT_EQ(SameNameNoCase(n.b, n.a), n.same);
+    }
 
     EXPECT_EQ(InStr("abcabc", "c"), 3);
     EXPECT_EQ(InStr("abcabc", "c", 4), 6);

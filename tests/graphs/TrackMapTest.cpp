@@ -336,7 +336,7 @@ struct RoadCourse : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         s.files.WorkFilePath = "EXAMPLES\\6 Road Course - GPS and Beacon.cfg";
         OpenFile(s, fake.dialogs, kOpenWorkFile);

@@ -28,7 +28,7 @@ struct LibraryFixture {
     {
         s.programFolder = home.path();
         s.layout = dynoEditionSpecLayout();
-        seedProgramFolder(home.path(), sourcePath("data"));
+        test::seedTestProgramFolder(home.path());
         std::filesystem::create_directories(home.file("zlgdata/My-Tests"));
         openCurrent(std::string("EXAMPLES\\") + kExample1 + ".cfg");
     }

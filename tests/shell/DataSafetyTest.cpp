@@ -73,7 +73,7 @@ struct Session {
     Session()
     {
         s.programFolder = folder.path();
-        EXPECT_TRUE(seedProgramFolder(folder.path(), sourcePath("data")));
+        EXPECT_TRUE(test::seedTestProgramFolder(folder.path()));
     }
     std::string file(const std::string& relative) const { return folder.file(relative); }
     std::string zlgdata() const { return folder.file("zlgdata"); }

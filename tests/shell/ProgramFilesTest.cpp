@@ -86,7 +86,7 @@ const std::string& templateFolder()
 {
     static test::TempFolder folder;
     static const bool made = [] {
-        if (!seedProgramFolder(folder.path(), test::sourcePath("data"))) return false;
+        if (!test::seedTestProgramFolder(folder.path())) return false;
         ProgramState s;
         s.programFolder = folder.path();
         s.history.HistFile[0] = folder.file(std::string(kFirstExample) + ".cfg");

@@ -1,5 +1,7 @@
 #include "support/FakeServices.h"
 
+#include "core/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +221,20 @@ std::string readFile(const std::string& path)
 std::string sourcePath(const std::string& relative)
 {
     return std::string(ZL_SOURCE_DIR) + "/" + relative;
+}
+
+bool seedTestProgramFolder(const std::string& programFolder)
+{
+    namespace fs = std::filesystem;
+    static TempFolder seeded;
+    static const bool ok = seedProgramFolder(seeded.file("zephlog"), sourcePath("data"));
+    std::error_code ec;
+    const bool empty = !fs::exists(programFolder, ec) || fs::is_empty(programFolder, ec);
+    if (!ok || ec || !empty)
+        return seedProgramFolder(programFolder, sourcePath("data"));
+    fs::create_directories(programFolder, ec);
+    fs::copy(seeded.file("zephlog"), programFolder, fs::copy_options::recursive, ec);
+    return !ec;
 }
 
 } // namespace zl::test

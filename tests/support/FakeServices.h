@@ -257,6 +257,12 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 // The source tree's folder (fixtures, shipped data).
 std::string sourcePath(const std::string& relative);
+// The program folder `programFolder` as the program's first start seeds it
+// from the shipped data: seeded once per test program and copied for each
+// test, since seeding flushes every file it writes (some hundreds of
+// flushes, most of a second on a busy disk). A folder that holds something
+// already is seeded as the program seeds it. False when seeding failed.
+bool seedTestProgramFolder(const std::string& programFolder);
 // Every regular file below `folder` (its path relative to the folder, '/'
 // separated) with a hash of its bytes: two snapshots are equal when no file
 // was added, removed or changed.

@@ -15,7 +15,8 @@ struct DownloadSim : ::testing::Test {
     SimHome home;
     ProgramState s;
     test::FakeDialogs dialogs;
-    QtClock clock;
+    // The cut-off and silent boxes are waited out four times as fast.
+    test::QuickClock clock{4};
     std::unique_ptr<SerialPort> port = home.ports.create();
     std::array<std::string, 4> labels;
     int segmentsShown = 0;

@@ -32,7 +32,9 @@ struct LoggerToolsSim : ::testing::Test {
     test::SimHome home;
     ProgramState s;
     PowerSwitchDialogs dialogs;
-    QtClock clock;
+    // The waits for a box's answer, its boot message or its silence pass
+    // four times as fast (the simulated boxes answer within milliseconds).
+    test::QuickClock clock{4};
     test::FakeServices fx;
     Services services = test::simServices(dialogs, clock, fx, &home.ports);
     std::unique_ptr<SerialPort> port = home.ports.create();

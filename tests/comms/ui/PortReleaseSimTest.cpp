@@ -31,6 +31,8 @@ struct ReadInputs : CalibrationReadTarget {
 };
 
 struct PortRelease : test::SimWindowTest {
+    // The boxes' silences are waited out four times as fast.
+    PortRelease() { clock.setFactor(4); }
     std::string& logger(int item) { return s.specs.SpecStrings[s.layout.slot(kSpecLogger, item)]; }
 
     // The box on Com 1; no other port number names a device.

@@ -21,6 +21,7 @@
 #include "platform/QtSerialPorts.h"
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
+#include "support/qt/QuickClock.h"
 
 namespace zl::test {
 
@@ -110,13 +111,13 @@ struct SimHome {
     }
 };
 
-// The real clock, with what a test runs at each yield of the code under
-// test (not again inside itself).
-struct SimClock : QtClock {
+// The real clock (or a quicker one: QuickClock::setFactor), with what a
+// test runs at each yield of the code under test (not again inside itself).
+struct SimClock : QuickClock {
     std::function<void()> atYield;
     void yield() override
     {
-        QtClock::yield();
+        QuickClock::yield();
         if (!atYield || inHook_) return;
         inHook_ = true;
         atYield();

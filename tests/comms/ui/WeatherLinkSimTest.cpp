@@ -21,6 +21,7 @@ struct WeatherLinkSim : test::SimWindowTest {
 
     WeatherLinkSim()
     {
+        clock.setFactor(4);   // the silent boxes are waited out four times as fast
         ports.comm1 = comm1.get();
         ports.setCaption = [this](const std::string& c) { caption = c; };
         s.programFolder = home.home.path();

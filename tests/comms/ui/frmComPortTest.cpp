@@ -31,6 +31,9 @@ struct DownloadWindow : test::SimWindowTest {
 
     void SetUp() override
     {
+        // A box's answers come within milliseconds: its silences, and the
+        // ports that do not answer, are waited out four times as fast.
+        clock.setFactor(4);
         test::setUpLoggerII(s);
         s.programFolder = home.home.path();
         folder = home.home.path() + "/zlgdata/My-Tests";

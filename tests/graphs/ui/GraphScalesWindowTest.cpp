@@ -53,7 +53,7 @@ struct GraphScalesWindow : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         s.files.WorkFilePath = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
         OpenFile(s, dialogs, kOpenWorkFile);

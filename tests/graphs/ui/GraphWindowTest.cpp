@@ -56,7 +56,7 @@ struct GraphWindow : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         UseExample(kFirstExample, "1 Inertia Dyno - 3 Pulls");
         s.history.HistRunNo[0] = "3";

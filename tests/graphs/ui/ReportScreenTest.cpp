@@ -48,7 +48,7 @@ struct ReportScreen : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         Open(kReportExample);
         s.report.GraphTestPath = s.test.CurrentTestPath;

@@ -48,7 +48,7 @@ struct TrackMapWindow : ::testing::Test {
     void SetUp() override
     {
         s.programFolder = folder.path();
-        ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
         s.layout = dynoEditionSpecLayout();
         s.files.WorkFilePath = "EXAMPLES\\6 Road Course - GPS and Beacon.cfg";
         OpenFile(s, dialogs, kOpenWorkFile);
@@ -256,7 +256,7 @@ TEST_F(TrackMapWindow, AnimationStartsAndStops)
     w->menuItem("mnuGoSlower")->trigger();
     EXPECT_DOUBLE_EQ(s.map.AnimationDelay, 10000);
     w->menuItem("mnuStopAnimation")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->animating(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->animating(); }, 2000));
     // The map is drawn again, the marked point kept.
     EXPECT_EQ(s.map.MapCursorPoint, 1);
     for (const MapFigure& f : w->mapPane()->picture().figures) EXPECT_FALSE(f.dashed);
@@ -267,7 +267,7 @@ TEST_F(TrackMapWindow, AnimationStartsAndStops)
     w->menuItem("mnuGoFaster")->trigger();
     s.map.MapCursorPoint = 0;
     w->menuItem("mnuStartAnimation")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->animating(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->animating(); }, 20000));
     EXPECT_EQ(s.map.MapCursorPoint, 0);
 }
 

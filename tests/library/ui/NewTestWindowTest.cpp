@@ -165,7 +165,9 @@ TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
 {
     NewTestWindowFixture f;
     const auto before = f.s.specs.SpecStrings;
-    QWidget other;   // the spec screen, and later the main window
+    QWidget main;    // the main window, there before the new-test window
+    main.show();
+    QWidget other;   // the spec screen
     f.s.ui.NewTestInProgress = 1;
     NewTestWindows w = f.windows();
     w.showSpecScreen = [&](int) {
@@ -184,11 +186,13 @@ TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
     EXPECT_FALSE(window->closedForGood());
     EXPECT_EQ(f.s.ui.NewTestInProgress, 1);
 
-    // Back from the spec screen, then another window: the test comes back.
+    // Back from the spec screen, which closes, then the main window: the
+    // new test is given up.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    other.activateWindow();
-    QTRY_VERIFY(window.isNull() || window->closedForGood());
+    other.close();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || window->closedForGood(); }));
     EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
     EXPECT_EQ(f.s.specs.SpecStrings, before);
     delete window.data();

@@ -604,8 +604,8 @@ TEST_F(EmailWindow, CancelEndsEveryWaitAtOnce)
         }
     }
     // The servers saw their connections end.
-    QTRY_COMPARE(silent.disconnections, 2);
-    QTRY_COMPARE(stalling.disconnections, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.disconnections == 2; })) << silent.disconnections;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stalling.disconnections == 1; })) << stalling.disconnections;
 }
 
 // A send waits for its peer at the top of the event loop: a click on

@@ -66,7 +66,7 @@ struct MainWithStick {
     MainWithStick()
     {
         s.programFolder = folder.path() + "/zephlog";
-        EXPECT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+        EXPECT_TRUE(test::seedTestProgramFolder(s.programFolder));
         test::writeFile(s.programFolder + "/DriveMap.txt", "E = " + stick.path() + "\r\n");
         drives = std::make_unique<QtDrives>(s.programFolder);
         services = std::make_unique<Services>(

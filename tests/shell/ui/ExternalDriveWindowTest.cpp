@@ -35,7 +35,7 @@ TEST(frmMain, OpenFromAndSaveToTheDriveThatDriveMapNames)
     test::FakeServices fake;
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));
     fs::create_directories(s.programFolder + "/zlgdata/My-Tests");
     test::writeFile(s.programFolder + "/DriveMap.txt", "; the stick\r\nE = " + stick.path() + "\r\n");
     for (const char* ext : {".cfg", ".dat", ".lap"})

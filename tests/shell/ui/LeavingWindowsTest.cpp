@@ -82,15 +82,36 @@ struct FileSeen {
 };
 using FolderSeen = std::map<std::string, FileSeen>;
 
-FolderSeen look(const std::string& root)
+// Whether the file at `path` is still the one `seen` (the same file, time of
+// its last change and size): then it holds the same bytes.
+bool stillAsSeen(const std::string& path, const FileSeen& seen)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_ino == seen.inode && st.st_mtim.tv_sec == seen.mtime.tv_sec &&
+           st.st_mtim.tv_nsec == seen.mtime.tv_nsec && static_cast<size_t>(st.st_size) == seen.bytes.size();
+}
+
+// A file's name below `root` is its path with `root` taken off, as the walk
+// found it (fs::relative would resolve both paths on the disk, part by
+// part, for every file of every look). The bytes of a file `previous` saw
+// as it still is are taken from there.
+FolderSeen look(const std::string& root, const FolderSeen* previous = nullptr)
 {
     FolderSeen files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file())
             continue;
+        const std::string name = e.path().lexically_relative(root).string();
+        if (previous) {
+            const auto it = previous->find(name);
+            if (it != previous->end() && stillAsSeen(e.path().string(), it->second)) {
+                files[name] = it->second;
+                continue;
+            }
+        }
         struct stat st {};
         ::stat(e.path().c_str(), &st);
-        files[fs::relative(e.path(), root).string()] = {readFile(e.path().string()), st.st_mtim, st.st_ino};
+        files[name] = {readFile(e.path().string()), st.st_mtim, st.st_ino};
     }
     return files;
 }
@@ -142,7 +163,7 @@ std::string differences(const FolderSeen& before, const std::string& root,
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file())
             continue;
-        const std::string name = fs::relative(e.path(), root).string();
+        const std::string name = e.path().lexically_relative(root).string();
         if (kScratchFiles.count(name) || (only && !only(name)))
             continue;
         present.insert(name);
@@ -151,11 +172,8 @@ std::string differences(const FolderSeen& before, const std::string& root,
             out += "    made: " + name + "\n";
             continue;
         }
-        struct stat st {};
-        ::stat(e.path().c_str(), &st);
         const FileSeen& was = it->second;
-        if (st.st_ino == was.inode && st.st_mtim.tv_sec == was.mtime.tv_sec &&
-            st.st_mtim.tv_nsec == was.mtime.tv_nsec && static_cast<size_t>(st.st_size) == was.bytes.size())
+        if (stillAsSeen(e.path().string(), was))
             continue;
         const std::string now = readFile(e.path().string());
         if (now != was.bytes)
@@ -181,16 +199,21 @@ void putBack(const FolderSeen& before, const std::string& root)
 {
     std::vector<fs::path> made;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(e.path(), root).string();
+        const std::string name = e.path().lexically_relative(root).string();
         if (e.is_regular_file() && !before.count(name) && !kScratchFiles.count(name))
             made.push_back(e.path());
     }
     for (const auto& p : made)
         fs::remove(p);
-    for (const auto& [name, file] : before)
-        if (!kScratchFiles.count(name) &&
-            (!fs::exists(root + "/" + name) || readFile(root + "/" + name) != file.bytes))
-            test::writeFile(root + "/" + name, file.bytes);
+    for (const auto& [name, file] : before) {
+        if (kScratchFiles.count(name))
+            continue;
+        const std::string path = root + "/" + name;
+        if (stillAsSeen(path, file))
+            continue;
+        if (!fs::exists(path) || readFile(path) != file.bytes)
+            test::writeFile(path, file.bytes);
+    }
 }
 
 // The program folder as a first start seeds it: made once, copied for
@@ -911,7 +934,7 @@ private:
     void settle()
     {
         putBack(folder_, p_.home);
-        folder_ = look(p_.home);
+        folder_ = look(p_.home, &folder_);
     }
 
     // The test as a save of it would write it.

@@ -15,6 +15,7 @@
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/DevSim.h"
+#include "support/qt/QuickClock.h"
 
 namespace zl {
 namespace {
@@ -31,7 +32,8 @@ TEST(LoggerConfigSend, SaveToZephlogIIReachesTheBoxThroughTheDownloadWindow)
     ASSERT_TRUE(box.started());
     test::writeFile(t.folder.file(kComPortsFile), "COM1=" + box.device() + "\n");
     QtSerialPorts ports(t.folder.path());
-    QtClock clock;
+    // The box's silences the upload waits out pass four times as fast.
+    test::QuickClock clock{4};
     test::FakeDialogs& dialogs = t.fake.dialogs;
     dialogs.autoOk = false;   // every message is scripted
     Services services{dialogs, clock, t.fake.processes, t.fake.printer, &ports};

@@ -68,7 +68,7 @@ struct Seeded {
     Seeded()
     {
         s.programFolder = folder.path();
-        EXPECT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+        EXPECT_TRUE(test::seedTestProgramFolder(s.programFolder));
         library = resolveProgramPath(s.programFolder, "\\zlgdata");
     }
 };
@@ -77,7 +77,7 @@ TEST(MainRedetermine, RunsAreFoundAgainAndShown)
 {
     test::GeneratedDynoTest t(2);
     ProgramState& s = t.s;
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));   // the run type lists
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));   // the run type lists
     s.history.HistFile[0] = t.cfg;
     ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
     s.startup.StartMessageShown = 1;
@@ -104,7 +104,7 @@ TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
     test::FakeServices fake;
     ProgramState s;
     s.programFolder = folder.path();
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, test::sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));
     s.history.HistFile[0] =
         resolveProgramPath(s.programFolder, "\\zlgdata\\EXAMPLES") + "/6 Road Course - GPS and Beacon.cfg";
     ASSERT_TRUE(SaveLoadConfig(s, fake.dialogs, 1));

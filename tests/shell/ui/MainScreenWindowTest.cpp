@@ -142,7 +142,7 @@ TEST(MainScreenWindow, TheComparisonColumnsStandClearOfTheScrollBar)
     test::FakeServices fake;
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));
     fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
     s.prefs.Pref[kPrefShowComparison] = 1;
     s.prefs.Pref[kPrefReduceGraphHeight] = 1;   // a shorter table, which scrolls
@@ -207,7 +207,7 @@ TEST(MainScreenWindow, UnitsSwitchedAndBackGiveTheVeryNumbersAtOnce)
     test::FakeServices fake;
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));
     fake.dialogs.autoOk = true;   // the first-start, conversion and units notes are expected
     Window w(s, fake);
     w->show();
@@ -433,7 +433,7 @@ TEST(MainScreenWindow, AConfigurationCutInHalfGivesOneMessageAndASaneScreen)
     fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
     s.programFolder = folder.path() + "/zephlog";
-    ASSERT_TRUE(seedProgramFolder(s.programFolder, sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(s.programFolder));
     {
         ProgramState last;
         last.programFolder = s.programFolder;

@@ -269,7 +269,7 @@ TEST(SplashForm, ClosesAfterItsTimeAndEnablesTheMainWindow)
     m.s.startup.StartMessageShown = 1;
 
     splash.timer().start(1);
-    QTRY_VERIFY(!splash.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }));
     EXPECT_TRUE(m.window->menuBar()->isEnabled());
     EXPECT_TRUE(m.window->centralWidget()->isEnabled());
     EXPECT_TRUE(m.window->isVisible());

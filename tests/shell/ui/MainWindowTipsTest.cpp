@@ -77,7 +77,7 @@ TEST(frmMainTips, StartupOffersTipsTwoSixAndSeventeen)
 TEST(frmMainTips, TheFirstTipShowsOverNoHalfBuiltScreen)
 {
     TipsWindow t;
-    ASSERT_TRUE(seedProgramFolder(t.folder.path(), test::sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
     t.s.startup.OtherProgramTipDraw = 4;
     bool offered = false;
     t.w->setInfoTipWindow([&](int tip, QWidget*) {

@@ -92,7 +92,7 @@ const std::string& templateFolder()
     static const bool made = [] {
         ProgramState s;
         s.programFolder = folder.path();
-        if (!seedProgramFolder(folder.path(), test::sourcePath("data")))
+        if (!test::seedTestProgramFolder(folder.path()))
             return false;
         writeFile(folder.file("VehDesc.kvo"), "Street car\r\n");
         writeFile(folder.file("customer.kvo"), "Smith\r\n");

@@ -206,7 +206,7 @@ TEST(InformationWindows, EscapeClosesThemAndOneOfAKindComesToTheFront)
     test::FakeServices fake;
     fake.dialogs.autoOk = true;   // the messages are expected
     ProgramState s;
-    ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
     s.programFolder = folder.path();
     LoadSavePrefs(s, 2);
     QWidget owner;

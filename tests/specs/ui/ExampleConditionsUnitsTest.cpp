@@ -91,7 +91,7 @@ struct OpenedExample {
 TEST(ExampleConditionsUnits, EachItemFollowsTheUnitsItsCaptionNames)
 {
     test::TempFolder folder;
-    ASSERT_TRUE(seedProgramFolder(folder.path(), test::sourcePath("data")));
+    ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
     for (const char* name : test::kShippedExamples) {
         SCOPED_TRACE(name);
         OpenedExample english(folder.path(), name, false), metric(folder.path(), name, true);

@@ -88,7 +88,7 @@ struct ShippedExample {
     {
         s.programFolder = folder.path();
         fake.dialogs.autoOk = true;   // the comparison with master specs not saved yet
-        if (!seedProgramFolder(folder.path(), sourcePath("data")))
+        if (!test::seedTestProgramFolder(folder.path()))
             return;
         s.layout = dynoEditionSpecLayout();
         s.files.WorkFilePath = "EXAMPLES\\" + name + ".cfg";
