@@ -67,6 +67,9 @@ TEST(ProgramSettings, QtSettingsStayInTheProgramFolder)
     env.insert("XDG_STATE_HOME", QString::fromStdString(home + "/.local/state"));
     env.insert("ZEPHLOG_HOME", QString::fromStdString(program));
     env.insert(kChild, QString::fromStdString(media));
+    // The child runs the one test it is named, whichever shard this is.
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
