@@ -87,8 +87,20 @@ std::string join(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
+// How closely a name on the disk spells `name`: the characters that stand
+// as typed at the same place. Of two tests whose names differ only in case
+// ("Twin Name", "TWIN NAME"), "Twin Name.DAT" is the first one's data file.
+size_t sameSpelling(std::string_view onDisk, std::string_view name)
+{
+    size_t same = 0;
+    for (size_t i = 0; i < onDisk.size() && i < name.size(); ++i)
+        same += onDisk[i] == name[i];
+    return same;
+}
+
 // The spelling on the disk of `name` in `folder`: the exact name when it
-// exists, else the first (in sorted order) that differs only in case;
+// exists, else, of the names that differ from it only in case, the one
+// spelled most like it (the first in sorted order of equally close ones);
 // empty when there is none.
 std::string matchInFolder(const std::string& folder, const std::string& name)
 {
@@ -108,7 +120,10 @@ std::string matchInFolder(const std::string& folder, const std::string& name)
     }
     if (found.empty())
         return {};
-    return *std::min_element(found.begin(), found.end());
+    std::sort(found.begin(), found.end());
+    return *std::max_element(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+        return sameSpelling(a, name) < sameSpelling(b, name);
+    });
 }
 
 // Joins the components to `base`, matching each against the disk while the

@@ -129,6 +129,29 @@ TEST_F(ProgramPaths, ProgramPathsMatchNamesWithoutRegardToCase)
     EXPECT_EQ(resolveProgramPath(home.path() + "/", "\\TEXT"), at("TEXT"));
 }
 
+// Two tests whose names differ only in case are two tests: each one's
+// companion files, asked for with the program's upper-case extensions, are
+// its own, never its twin's.
+TEST_F(ProgramPaths, ATestsFilesAreItsOwnNotThoseOfItsTwinInOtherCase)
+{
+    for (const char* f : {"Twin Name.cfg", "Twin Name.dat", "Twin Name.lap", "TWIN NAME.cfg", "TWIN NAME.dat",
+                          "TWIN NAME.lap"})
+        writeFile(home.file(std::string("zlgdata/EXAMPLES/") + f), f);
+    const struct { const char* programPath; const char* native; } cases[] = {
+        {"\\zlgdata\\EXAMPLES\\Twin Name.DAT", "zlgdata/EXAMPLES/Twin Name.dat"},
+        {"\\zlgdata\\EXAMPLES\\Twin Name.LAP", "zlgdata/EXAMPLES/Twin Name.lap"},
+        {"\\zlgdata\\EXAMPLES\\TWIN NAME.DAT", "zlgdata/EXAMPLES/TWIN NAME.dat"},
+        {"\\zlgdata\\EXAMPLES\\TWIN NAME.LAP", "zlgdata/EXAMPLES/TWIN NAME.lap"},
+        {"\\zlgdata\\EXAMPLES\\Twin Name.cfg", "zlgdata/EXAMPLES/Twin Name.cfg"},
+        {"\\zlgdata\\examples\\twin name.dat", "zlgdata/EXAMPLES/Twin Name.dat"},
+        {"\\zlgdata\\examples\\TWIN NAMe.dat", "zlgdata/EXAMPLES/TWIN NAME.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolveProgramPath(home.path(), c.programPath), at(c.native)) << c.programPath;
+        EXPECT_EQ(resolveStoredPath(home.path(), c.programPath), at(c.native)) << c.programPath;
+    }
+}
+
 TEST_F(ProgramPaths, StoredPaths)
 {
     const struct { const char* stored; const char* native; } cases[] = {
