@@ -86,6 +86,10 @@ protected:
         const bool plain = mods == Qt::NoModifier;
         if (!alt && !plain)
             return false;
+        // Most keys are typing: passed by before any bar is looked for.
+        const bool letter = k->key() >= Qt::Key_0 && k->key() <= Qt::Key_Z;
+        if (alt ? !letter : k->key() != Qt::Key_F10 && !(letter && qobject_cast<QMenuBar*>(receiver)))
+            return false;
         QMenuBar* bar = barOf(receiver);
         if (!bar)
             return false;
