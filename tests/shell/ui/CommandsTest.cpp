@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QWindow>
@@ -440,6 +441,7 @@ TEST(Commands, TheMenuBarsWindowsOpenByKeysAloneAsByTheMouse)
     struct Case {
         const char* item;
         std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* menu = nullptr;   // the bar's menu that holds the item
     };
     const auto alt = Qt::AltModifier;
     const auto none = Qt::NoModifier;
@@ -451,6 +453,9 @@ TEST(Commands, TheMenuBarsWindowsOpenByKeysAloneAsByTheMouse)
         {"mnuZephlog", {{Qt::Key_Z, alt}}},
         {"mnuDyno", {{Qt::Key_Y, alt}}},
         {"mnuPreferences", {{Qt::Key_F10, none}}},   // then the arrows to it
+        // Items of a menu: its letter opens it, the arrows go to the item.
+        {"mnuFilLoad", {{Qt::Key_F, alt}}, "mnuFile"},
+        {"mnuOpenHistory", {{Qt::Key_F, alt}}, "mnuFile"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.item);
@@ -468,12 +473,26 @@ TEST(Commands, TheMenuBarsWindowsOpenByKeysAloneAsByTheMouse)
             QAction* item = c.main->menuItem(k.item);
             ASSERT_TRUE(item && item->isEnabled());
             QWindow* h = c.main->windowHandle();
+            QAction* onBar = k.menu ? c.main->menu(k.menu)->menuAction() : item;
             if (!keys) {
-                QTest::mouseClick(h, Qt::LeftButton, {}, bar->mapTo(c.main.get(), bar->actionGeometry(item).center()));
+                QTest::mouseClick(h, Qt::LeftButton, {}, bar->mapTo(c.main.get(), bar->actionGeometry(onBar).center()));
+                if (k.menu) {
+                    QMenu* menu = c.main->menu(k.menu);
+                    ASSERT_TRUE(menu->isVisible());
+                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                }
             } else {
                 for (const auto& [key, mods] : k.keys) {
                     EXPECT_TRUE(otherWindows(c).empty()) << "opened before its last key";
                     QTest::keyClick(h, key, mods);
+                }
+                if (k.menu) {
+                    QMenu* menu = c.main->menu(k.menu);
+                    ASSERT_TRUE(menu->isVisible());
+                    for (int i = 0; i < menu->actions().size() && menu->activeAction() != item; ++i)
+                        QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+                    ASSERT_EQ(menu->activeAction(), item);
+                    QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
                 }
                 if (k.keys.back().first == Qt::Key_F10) {
                     for (int i = 0; i < bar->actions().size() && bar->activeAction() != item; ++i)
