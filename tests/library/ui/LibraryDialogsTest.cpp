@@ -567,5 +567,42 @@ TEST(frmHistory, ShowsTheLogAndOpensAPickedTest)
     EXPECT_EQ(l.s.ui.HistoryView, 0);
 }
 
+// The History Log by keys: the arrows only move over the grid (no mark
+// changes on the way); Space on a cell is a click on it.
+TEST(frmHistory, SpaceOnACellIsItsClickAndTheArrowsOnlyMove)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.openCurrent("Shop\\alpha.cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.openCurrent(std::string("EXAMPLES\\") + test::kExample1 + ".cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.s.ui.HistoryCaller = kHistoryLogMode;
+    l.s.ui.HistoryView = 1;
+    frmHistory w(l.s, l.fake.services, l.windows);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWindow* h = w.windowHandle();
+    w.grid()->setFocus();
+    w.grid()->setCurrentCell(1, 0);
+    const QString mark = w.grid()->item(2, kHistColSave)->text();
+    for (int i = 0; i < kHistColSave; ++i)
+        QTest::keyClick(h, Qt::Key_Right);
+    QTest::keyClick(h, Qt::Key_Down);
+    ASSERT_EQ(w.grid()->currentRow(), 2);
+    ASSERT_EQ(w.grid()->currentColumn(), kHistColSave);
+    EXPECT_EQ(w.grid()->item(2, kHistColSave)->text(), mark);
+    l.d.answer(MsgAnswer::Yes);
+    QTest::keyClick(h, Qt::Key_Space);
+    EXPECT_EQ(w.grid()->item(2, kHistColSave)->text(), "Yes");
+    // Back to the path and Space: the test opens, as a click on it does.
+    w.grid()->setFocus();
+    w.grid()->setCurrentCell(2, kHistColPath);
+    QTest::keyClick(h, Qt::Key_Space);
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+    EXPECT_FALSE(w.isVisible());
+}
+
 } // namespace
 } // namespace zl
