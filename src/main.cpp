@@ -13,6 +13,7 @@
 #include "shell/ui/SplashForm.h"
 #include "platform/DialogScript.h"
 #include "platform/ProgramFonts.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/ProgramPalette.h"
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("zephlog");
     zl::UseProgramFonts();
     zl::UseProgramPalette();
+    zl::InstallMenuBarKeys(app);
     // The exit sequence decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -39,35 +39,6 @@ void showInvalidName(Dialogs& dialogs)
     dialogs.message(kInvalidNameMessage, MsgButtons::OK, MsgIcon::Exclamation, "Invalid File Name");
 }
 
-void askForDriveLetter(ProgramState& s, Dialogs& dialogs)
-{
-    const std::string& work = s.files.WorkFilePath;
-    const std::string drive = Left(work, 1);
-    const MsgAnswer answer = dialogs.message(
-        "Drive " + drive + " not ready, or an invalid path has been specified.\r\r"
-                           "Would you like to specify a different drive letter?",
-        MsgButtons::YesNoCancel, MsgIcon::Question, "Try a Different Drive?");
-    if (answer != MsgAnswer::Yes)
-        return;
-    const std::string proposed = UCase(drive) == "A" ? "D" : "A";
-    char letter = 0;
-    for (;;) {
-        const auto answer = dialogs.input("Enter a Drive Letter for saving this test.", "Enter a Drive Letter",
-                                          proposed);
-        if (!answer)
-            return;   // cancelled: the drive stays as it was
-        const std::string reply = UCase(*answer);
-        if (!reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z') {
-            letter = reply[0];
-            break;
-        }
-        dialogs.message("You must enter a letter from A - Z.  Try again.", MsgButtons::OK, MsgIcon::None, "");
-    }
-    s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(letter - 'A');
-    s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
-    LoadSavePrefs(s, 0);
-}
-
 } // namespace
 
 void SplitPath(std::string& Folder, std::string& Path, std::string& FileName, std::string& LastFolder,
@@ -188,6 +159,35 @@ bool OnDriveNotReady(const ProgramState& s, std::string_view path)
     return path.size() >= 2 && path[1] == ':' && NativePath(s, path).empty();
 }
 
+bool AskForAnotherDrive(ProgramState& s, Dialogs& dialogs, std::string_view path, std::string_view forWhat)
+{
+    const std::string drive = Left(std::string(path), 1);
+    const MsgAnswer answer = dialogs.message(
+        "Drive " + drive + " not ready, or an invalid path has been specified.\r\r"
+                           "Would you like to specify a different drive letter?",
+        MsgButtons::YesNoCancel, MsgIcon::Question, "Try a Different Drive?");
+    if (answer != MsgAnswer::Yes)
+        return false;
+    const std::string proposed = UCase(drive) == "A" ? "D" : "A";
+    char letter = 0;
+    for (;;) {
+        const auto answer = dialogs.input("Enter a Drive Letter for " + std::string(forWhat) + ".", "Enter a Drive Letter",
+                                          proposed);
+        if (!answer)
+            return false;   // cancelled: the drive stays as it was
+        const std::string reply = UCase(*answer);
+        if (!reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z') {
+            letter = reply[0];
+            break;
+        }
+        dialogs.message("You must enter a letter from A - Z.  Try again.", MsgButtons::OK, MsgIcon::None, "");
+    }
+    s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(letter - 'A');
+    s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
+    LoadSavePrefs(s, 0);
+    return true;
+}
+
 std::string NativePathInside(const ProgramState& s, std::string_view path)
 {
     if (path.empty() || s.programFolder.empty())
@@ -278,7 +278,7 @@ void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const Library
         s.files.FileCheckResult = 1;
         if (Quiet == 0) {
             if (error == 76 && s.files.ExternalDriveMode == 1)
-                askForDriveLetter(s, dialogs);
+                AskForAnotherDrive(s, dialogs, s.files.WorkFilePath, "saving this test");
             else
                 showInvalidName(dialogs);
         }

@@ -77,6 +77,12 @@ std::string ShownFileName(const ProgramState& s, std::string_view path);
 // `path` names a drive by its letter and that drive is not ready.
 bool OnDriveNotReady(const ProgramState& s, std::string_view path);
 
+// The one answer to a path on the external drive whose drive is not ready:
+// the user is told so and may name another drive letter, which becomes the
+// external drive (ExternalDriveRoot and its preference). `forWhat` ends the
+// prompt ("saving this test"). True when another letter was given.
+bool AskForAnotherDrive(ProgramState& s, Dialogs& dialogs, std::string_view path, std::string_view forWhat);
+
 // The native path of a stored path (as NativePath) when it lies inside the
 // program folder, links followed; empty when it leads anywhere else. For
 // paths read from files that came from outside: a backup set's settings.

@@ -506,8 +506,8 @@ std::string currentFileOfKind(const ProgramState& s, int kind)
     return s.test.CurrentTestPath.empty() ? s.path("\\zlgdata\\EXAMPLES\\untitled") : s.test.CurrentTestPath;
 }
 
-// The external drive's root; the home folder (drive "C") while that drive
-// is not ready.
+// The external drive's root (a drive that is ready); the home folder
+// (drive "C") while no external drive is set.
 std::string externalStartFolder(const ProgramState& s)
 {
     const std::string& root = s.files.ExternalDriveRoot;
@@ -554,6 +554,15 @@ void openThroughStandardDialog(ProgramState& s, Dialogs& d, const LibraryWindows
     if (f.WorkFilePath.find(':') != std::string::npos || f.WorkFilePath.find('\\') != std::string::npos ||
         f.WorkFilePath.find('/') != std::string::npos)
         f.WorkFilePath.clear();
+
+    // A drive that is not ready is said to be so, as for a save to it; the
+    // user may name another drive letter.
+    while (external && OnDriveNotReady(s, f.ExternalDriveRoot)) {
+        if (!AskForAnotherDrive(s, d, f.ExternalDriveRoot, "opening a test")) {
+            f.FileOpFailed = 1;
+            return;
+        }
+    }
 
     FileDialogRequest request;
     request.title = "Open a File";

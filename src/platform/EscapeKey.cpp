@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QVariant>
 
+#include <utility>
+
 namespace zl {
 
 bool LeaveOnEscape(const QKeyEvent* e, const std::function<void()>& leave)
@@ -17,6 +19,77 @@ bool LeaveOnEscape(const QKeyEvent* e, const std::function<void()>& leave)
     if (!QApplication::activePopupWidget() && leave)
         leave();
     return true;
+}
+
+namespace {
+
+// Held by an inner panel: the command that closes it.
+class PanelCloser : public QObject {
+public:
+    PanelCloser(QWidget* panel, std::function<void()> close) : QObject(panel), close_(std::move(close))
+    {
+        setObjectName("zlPanelCloser");
+    }
+    QWidget* panel() const { return static_cast<QWidget*>(parent()); }
+    void close() const
+    {
+        if (close_)
+            close_();
+    }
+
+private:
+    std::function<void()> close_;
+};
+
+// How deep a panel lies in its window, and where it stands among its
+// siblings (a panel raised last is drawn over those before it).
+std::pair<int, int> panelOrder(const QWidget* panel, const QWidget* window)
+{
+    int depth = 0;
+    for (const QWidget* w = panel; w && w != window; w = w->parentWidget())
+        ++depth;
+    const QObject* parent = panel->parent();
+    return {depth, parent ? static_cast<int>(parent->children().indexOf(const_cast<QWidget*>(panel))) : 0};
+}
+
+} // namespace
+
+void CloseOnEscape(QWidget* panel, std::function<void()> close)
+{
+    new PanelCloser(panel, std::move(close));
+}
+
+bool CloseInnerPanel(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const PanelCloser* innermost = nullptr;
+    std::pair<int, int> best{-1, -1};
+    for (const QObject* o : window->findChildren<QObject*>(QStringLiteral("zlPanelCloser"))) {
+        const auto* c = dynamic_cast<const PanelCloser*>(o);
+        if (!c)
+            continue;
+        QWidget* panel = c->panel();
+        if (panel == window || panel->window() != window || !panel->isVisible())
+            continue;
+        const auto order = panelOrder(panel, window);
+        if (order > best) {
+            best = order;
+            innermost = c;
+        }
+    }
+    if (!innermost)
+        return false;
+    innermost->close();
+    return true;
+}
+
+bool LeaveOnEscape(const QWidget* window, const QKeyEvent* e, const std::function<void()>& leave)
+{
+    return LeaveOnEscape(e, [&] {
+        if (!CloseInnerPanel(window) && leave)
+            leave();
+    });
 }
 
 namespace {

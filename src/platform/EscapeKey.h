@@ -19,6 +19,20 @@ namespace zl {
 // that Escape (the handler then passes it on no further).
 bool LeaveOnEscape(const QKeyEvent* e, const std::function<void()>& leave);
 
+// An inner panel of a window: a list, an editor or a view shown over the
+// window with a button of its own that closes it. While it is shown, Escape
+// in its window runs `close` (what that button does) and the window stays:
+// Escape closes the innermost thing.
+void CloseOnEscape(QWidget* panel, std::function<void()> close);
+
+// Closes the innermost inner panel of `window` that is shown (the deepest,
+// of those side by side the one raised last); false when none is shown.
+bool CloseInnerPanel(const QWidget* window);
+
+// LeaveOnEscape for `window`: a plain Escape closes its innermost inner
+// panel shown, and leaves the window only when none is.
+bool LeaveOnEscape(const QWidget* window, const QKeyEvent* e, const std::function<void()>& leave);
+
 // A menu of the menu bar closed on Escape leaves the bar holding the
 // keyboard (its menus chosen with the arrow keys); the next Escape lets go
 // of the bar and goes on to the window as well, so that one Escape after the

@@ -6,6 +6,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/EscapeKey.h"
 
@@ -44,6 +49,34 @@ TEST(LeaveOnEscape, APopupKeepsTheWindow)
     EXPECT_TRUE(LeaveOnEscape(&e, [&] { ++left; }));
     EXPECT_EQ(left, 0);
     list.hidePopup();
+}
+
+TEST(LeaveOnEscape, TheInnermostPanelShownClosesBeforeTheWindow)
+{
+    QWidget window;
+    auto* list = new QWidget(&window);     // a list over the window
+    auto* editor = new QWidget(&window);   // an editor beside it
+    auto* inner = new QWidget(editor);     // a view inside the editor
+    std::vector<std::string> closed;
+    for (const auto& p : {std::pair<QWidget*, std::string>{list, "list"}, {editor, "editor"}, {inner, "inner"}})
+        CloseOnEscape(p.first, [&closed, p] {
+            closed.push_back(p.second);
+            p.first->hide();
+        });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    int left = 0;
+    auto escape = [&] { EXPECT_TRUE(LeaveOnEscape(&window, &e, [&] { ++left; })); };
+    escape();   // the deepest first
+    escape();   // then the one raised last of the two side by side
+    list->raise();
+    editor->show();
+    escape();
+    escape();
+    escape();
+    EXPECT_EQ(closed, (std::vector<std::string>{"inner", "editor", "list", "editor"}));
+    EXPECT_EQ(left, 1);
 }
 
 } // namespace

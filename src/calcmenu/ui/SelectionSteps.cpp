@@ -20,6 +20,7 @@
 #include "graphs/ResultsGrid.h"
 #include "library/PlotTypes.h"
 #include "platform/ProgramFonts.h"
+#include "platform/KeyChoice.h"
 
 namespace zl {
 
@@ -376,8 +377,8 @@ void ReportSelectionSteps::setup(frmCalcData& w)
     const int buttonWidth = (comment.width - 240 - 3 * 60) / 4;
     for (int i = 0; i < 4; ++i)
         frmCalcData::setTwipsRect(w.Command8(i), {120 + i * (buttonWidth + 60), 3300, buttonWidth, 375});
-    QObject::connect(w.File1(), &QListWidget::itemClicked, w.Text1(),
-                     [&w](QListWidgetItem* item) { w.Text1()->setText(item->text()); });
+    OnListChoice(w.File1(), ListChoiceKeys::Moving,
+                 [&w](int row) { w.Text1()->setText(w.File1()->item(row)->text()); });
 
     refreshReportSpecs(w);
 

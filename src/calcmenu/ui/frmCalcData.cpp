@@ -729,7 +729,7 @@ bool frmCalcData::eventFilter(QObject* watched, QEvent* e)
 
 void frmCalcData::keyPressEvent(QKeyEvent* e)
 {
-    if (LeaveOnEscape(e, [this] { cancel(); }))
+    if (LeaveOnEscape(this, e, [this] { cancel(); }))
         return;
     // Enter on a button presses it (the window's own key handlers do
     // nothing else).

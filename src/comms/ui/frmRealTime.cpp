@@ -1273,7 +1273,7 @@ void frmRealTime::resizeEvent(QResizeEvent* e)
 
 void frmRealTime::keyPressEvent(QKeyEvent* e)
 {
-    if (LeaveOnEscape(e, [this] { requestClose(); }))
+    if (LeaveOnEscape(this, e, [this] { requestClose(); }))
         return;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         focusNextChild();

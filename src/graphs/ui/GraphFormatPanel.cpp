@@ -10,6 +10,8 @@
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "graphs/GraphSettingsFiles.h"
+#include "platform/KeyChoice.h"
+#include "platform/EscapeKey.h"
 
 namespace zl {
 
@@ -36,13 +38,13 @@ GraphFormatPanel::GraphFormatPanel(ProgramState& s, Dialogs& dialogs, std::funct
     file1_ = new QListWidget(this);
     file1_->setObjectName("File1");
     file1_->setGeometry(8, 8, 200, 200);
-    connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        text1_->setText(item->text());
-        updateHint();
-    });
     text1_ = new QLineEdit(this);
     text1_->setObjectName("Text1");
     text1_->setGeometry(8, 214, 200, 26);
+    OnListChoice(file1_, ListChoiceKeys::Moving, [this](int row) {
+        text1_->setText(file1_->item(row)->text());
+        updateHint();
+    });
 
     const char* captions[4] = {"OK", "Delete", "Close", "Save"};
     for (int i = 0; i < 4; ++i) {
@@ -54,6 +56,7 @@ GraphFormatPanel::GraphFormatPanel(ProgramState& s, Dialogs& dialogs, std::funct
     connect(buttons_[kOk], &QPushButton::clicked, this, [this] { okClicked(); });
     connect(buttons_[kDelete], &QPushButton::clicked, this, [this] { deleteClicked(); });
     connect(buttons_[kClose], &QPushButton::clicked, this, [this] { hide(); });
+    CloseOnEscape(this, [this] { hide(); });
     connect(buttons_[kSave], &QPushButton::clicked, this, [this] { saveClicked(); });
 
     const char* checks[3] = {"Keep Vertical (Y) Scales", "Keep Horizontal (X) Scales", "Turn Auto-Scaling Off"};

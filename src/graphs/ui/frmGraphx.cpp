@@ -41,6 +41,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
+#include "platform/EscapeKey.h"
 
 namespace zl {
 
@@ -776,6 +777,7 @@ void frmGraphx::keyPressEvent(QKeyEvent* e)
         help();
         return;
     case Qt::Key_Escape:
+        if (CloseInnerPanel(this)) return;
         if (s_.output.SectionMode != 1) closeGraph();
         else if (section_) section_->keep();
         return;

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -34,6 +35,8 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPicture.h"
+#include "platform/EscapeKey.h"
+#include "platform/KeyChoice.h"
 #include "platform/TextBox.h"
 
 namespace zl {
@@ -173,6 +176,7 @@ void frmTrackMap::buildPanels()
     connect(command1_[2], &QPushButton::clicked, this, [this] { doneEdit(); });
     connect(command1_[3], &QPushButton::clicked, this, [this] { cancelEdit(); });
     picture1_->hide();
+    CloseOnEscape(picture1_, [this] { cancelEdit(); });
 
     // File1 and Command2: the saved layouts.
     savedPanel_ = new QFrame(picture6_);
@@ -187,10 +191,11 @@ void frmTrackMap::buildPanels()
     command2_->setObjectName("Command2");
     saved->addWidget(file1_, 1);
     saved->addWidget(command2_);
-    connect(file1_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* it) { clickSavedLayout(qtdialogs::pathBytes(it->text())); });
+    OnListChoice(file1_, ListChoiceKeys::Confirming,
+                 [this](int row) { clickSavedLayout(qtdialogs::pathBytes(file1_->item(row)->text())); });
     connect(command2_, &QPushButton::clicked, this, [this] { closeSavedList(); });
     savedPanel_->hide();
+    CloseOnEscape(savedPanel_, [this] { closeSavedList(); });
 }
 
 void frmTrackMap::placePanels()
@@ -223,6 +228,14 @@ void frmTrackMap::showEvent(QShowEvent* e)
         ActivateEvent();
         menuItem("mnuBack")->setVisible(true);
     });
+}
+
+void frmTrackMap::keyPressEvent(QKeyEvent* e)
+{
+    // Escape closes the segment editor or the saved list, the innermost
+    // thing shown, before the window.
+    if (!LeaveOnEscape(this, e, [this] { close(); }))
+        QDialog::keyPressEvent(e);
 }
 
 void frmTrackMap::resizeEvent(QResizeEvent* e)

@@ -27,6 +27,8 @@
 #include "graphs/GraphSettingsFiles.h"
 #include "platform/QtDialogs.h"
 #include "specs/SpecInput.h"
+#include "platform/KeyChoice.h"
+#include "platform/EscapeKey.h"
 
 namespace zl {
 
@@ -94,8 +96,8 @@ grphscal::grphscal(ProgramState& s, Dialogs& dialogs, std::function<void()> refr
     file1_->setObjectName("File1");
     file1_->setGeometry(8, 8, 260, kFrameHeight);
     file1_->hide();
-    connect(file1_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { pickSaved(scaleTyped(item->text())); });
+    OnListChoice(file1_, ListChoiceKeys::Confirming,
+                 [this](int row) { pickSaved(scaleTyped(file1_->item(row)->text())); });
     command2_ = new QPushButton("Close Saved List", central);
     command2_->setObjectName("Command2");
     command2_->setGeometry(276, 8, 132, 32);
@@ -124,9 +126,14 @@ grphscal::grphscal(ProgramState& s, Dialogs& dialogs, std::function<void()> refr
     command1_->move(width - 96, command1_->y());
     setFixedSize(width, 222 + bar->sizeHint().height());
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusChanged(now); });
-    // Escape closes it as the close box does (the typed limits are kept).
+    // Escape closes the saved list when it is shown, else the window as the
+    // close box does (the typed limits are kept).
+    CloseOnEscape(file1_, [this] { hideSavedList(); });
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { close(); });
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!CloseInnerPanel(this))
+            close();
+    });
     activateScales();
 }
 

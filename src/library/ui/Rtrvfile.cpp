@@ -25,6 +25,7 @@
 #include "platform/CommandWatch.h"
 #include "library/ui/frmFilter.h"
 #include "specs/ChoiceLists.h"
+#include "platform/KeyChoice.h"
 #include "platform/TextBox.h"
 
 namespace zl {
@@ -163,8 +164,8 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
     connect(copy, &QAction::triggered, this, &Rtrvfile::copyFolder);
     connect(rename, &QAction::triggered, this, &Rtrvfile::renameFolder);
 
-    connect(folders_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { clickFolder(folders_->row(item)); });
-    connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { clickFile(files_->row(item)); });
+    OnListChoice(folders_, ListChoiceKeys::Moving, [this](int row) { clickFolder(row); });
+    OnListChoice(files_, ListChoiceKeys::Moving, [this](int row) { clickFile(row); });
     connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         clickFile(files_->row(item));
         openChosen(false);

@@ -18,6 +18,7 @@
 #include "library/HistoryView.h"
 #include "library/ui/UiText.h"
 #include "platform/CommandWatch.h"
+#include "platform/KeyChoice.h"
 
 namespace zl {
 
@@ -106,7 +107,7 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
         if (showHelp_)
             showHelp_(kHelpTopicHistory + caller_);
     });
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int c) {
+    OnGridChoice(grid_, [this](int r, int c) {
         if (r > 0)
             clickCell(r - 1, c);
     });

@@ -280,6 +280,7 @@ void frmNewTest::buildWindow()
     panel->addLayout(buttons);
     picture1_->resize(640, 220);
     picture1_->setVisible(false);
+    CloseOnEscape(picture1_, [this] { picture1_->setVisible(false); });
 
     frame_->installEventFilter(this);
     central->installEventFilter(this);
@@ -471,7 +472,7 @@ void frmNewTest::closeEvent(QCloseEvent* e)
 
 void frmNewTest::keyPressEvent(QKeyEvent* e)
 {
-    if (!LeaveOnEscape(e, [this] { cancel(); }))
+    if (!LeaveOnEscape(this, e, [this] { cancel(); }))
         QMainWindow::keyPressEvent(e);
 }
 

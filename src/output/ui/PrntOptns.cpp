@@ -156,7 +156,7 @@ void PrntOptns::changeEvent(QEvent* e)
 void PrntOptns::keyPressEvent(QKeyEvent* e)
 {
     // Escape presses Close, the window's Cancel button.
-    if (!LeaveOnEscape(e, [this] { closeCommand(); }))
+    if (!LeaveOnEscape(this, e, [this] { closeCommand(); }))
         QWidget::keyPressEvent(e);
 }
 

@@ -216,6 +216,8 @@ private:
     // The test library's windows and File-menu commands (frmMainLibrary.cpp).
     void connectLibraryCommands();
     void addLibraryDialogs(LibraryWindows& w);
+    // The File menu's external drive items name ExternalDriveRoot.
+    void showExternalDriveCaptions();
     void openCommand();
     void saveAsCommand();
     void openHistoryCommand();

@@ -57,7 +57,10 @@ void frmMain::connectLibraryCommands()
     connect(items_.at("mnuOpenHistory"), &QAction::triggered, this, [this] { openHistoryCommand(); });
     connect(items_.at("mnuSearch"), &QAction::triggered, this, [this] { searchRunsCommand(); });
     connect(items_.at("mnuOpenFloppy"), &QAction::triggered, this, [this] {
-        if (!OpenFromExternalDrive(s_, services_, libraryWindows()))
+        const bool opened = OpenFromExternalDrive(s_, services_, libraryWindows());
+        // The user may have named another drive letter.
+        showExternalDriveCaptions();
+        if (!opened)
             return;
         setMainCaption();
         updateMainScreen();
@@ -65,10 +68,14 @@ void frmMain::connectLibraryCommands()
     connect(items_.at("mnuSaveFloppy"), &QAction::triggered, this, [this] {
         commitComment();
         SaveToExternalDrive(s_, services_, libraryWindows());
-        // The user may have named another drive letter.
-        setMenuCaption("mnuOpenFloppy", OpenFloppyCaption(s_.files.ExternalDriveRoot));
-        setMenuCaption("mnuSaveFloppy", SaveFloppyCaption(s_.files.ExternalDriveRoot));
+        showExternalDriveCaptions();
     });
+}
+
+void frmMain::showExternalDriveCaptions()
+{
+    setMenuCaption("mnuOpenFloppy", OpenFloppyCaption(s_.files.ExternalDriveRoot));
+    setMenuCaption("mnuSaveFloppy", SaveFloppyCaption(s_.files.ExternalDriveRoot));
 }
 
 void frmMain::addLibraryDialogs(LibraryWindows& w)

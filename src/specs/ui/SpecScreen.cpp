@@ -853,7 +853,7 @@ void SpecScreen::changeEvent(QEvent* e)
 // does Escape leave the screen (a window-wide shortcut would fire over them).
 void SpecScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (!LeaveOnEscape(e, [this] { escapePressed(); }))
+    if (!LeaveOnEscape(this, e, [this] { escapePressed(); }))
         QMainWindow::keyPressEvent(e);
 }
 

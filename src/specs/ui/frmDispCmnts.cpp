@@ -68,7 +68,7 @@ void frmDispCmnts::changeEvent(QEvent* e)
 // took the key.
 void frmDispCmnts::keyPressEvent(QKeyEvent* e)
 {
-    if (!LeaveOnEscape(e, [this] { unloadWindow(); }))
+    if (!LeaveOnEscape(this, e, [this] { unloadWindow(); }))
         QWidget::keyPressEvent(e);
 }
 

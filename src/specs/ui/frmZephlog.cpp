@@ -41,6 +41,7 @@
 #include "specs/ChoiceLists.h"
 #include "specs/LoggerRates.h"
 #include "specs/ui/frmLoggerOrientation.h"
+#include "platform/KeyChoice.h"
 
 namespace zl {
 
@@ -217,7 +218,7 @@ void frmZephlog::buildChannelGrid(QGridLayout* top)
     // The sensor texts take the room the other columns leave: the grid
     // fills its frame.
     grid1_->horizontalHeader()->setSectionResizeMode(kColSensor, QHeaderView::Stretch);
-    connect(grid1_, &QTableWidget::cellClicked, this, [this](int row, int col) { clickGrid(row, col); });
+    OnGridChoice(grid1_, [this](int row, int col) { clickGrid(row, col); });
     gl->addWidget(grid1_);
     label5_ = new QLabel;
     label5_->setObjectName("Label5");

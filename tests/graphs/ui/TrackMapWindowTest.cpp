@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "calc/LogBookSlots.h"
 #include "calc/RunFinder.h"
@@ -304,6 +305,50 @@ TEST_F(TrackMapWindow, SavedLayoutsFromTheFileMenu)
     EXPECT_EQ(w->mapPane()->picture().figures.size(), 3u);   // the map alone
     w->closeSavedListButton()->click();
     EXPECT_FALSE(w->savedListPanel()->isVisible());
+}
+
+TEST_F(TrackMapWindow, EscapeClosesTheInnermostThingFirst)
+{
+    Open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    segmentItem() = "  200  ~  400  ~  " + CStr(s.map.MapPointCount);
+    dialogs.answerText("Road Course");
+    w->menuItem("mnuSaveLayout")->trigger();
+    const std::string stored = segmentItem();
+    dialogs.answer(MsgAnswer::OK);   // how to edit
+    w->menuItem("mnuEditSegments")->trigger();
+    ASSERT_TRUE(w->segmentPanel()->isVisible());
+    w->menuItem("mnuOpenLayout")->trigger();
+    ASSERT_TRUE(w->savedListPanel()->isVisible());
+    QWindow* h = w->windowHandle();
+    auto escape = [&] { QTest::keyClick(h, Qt::Key_Escape); };
+    // The saved list over the segment editor goes first, then the editor
+    // (as its Cancel: nothing stored), then the window.
+    escape();
+    EXPECT_FALSE(w->savedListPanel()->isVisible());
+    EXPECT_TRUE(w->segmentPanel()->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    escape();
+    EXPECT_FALSE(w->segmentPanel()->isVisible());
+    EXPECT_FALSE(w->editing());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(segmentItem(), stored);
+
+    // The saved list by keys: the arrows only move, Enter picks.
+    w->menuItem("mnuOpenLayout")->trigger();
+    w->savedList()->setFocus();
+    segmentItem() = "";
+    QTest::keyClick(h, Qt::Key_Down);
+    EXPECT_TRUE(w->savedListPanel()->isVisible());
+    dialogs.answer(MsgAnswer::Yes);
+    QTest::keyClick(h, Qt::Key_Return);
+    EXPECT_FALSE(w->savedListPanel()->isVisible());
+    EXPECT_EQ(s.runs.SegmentBounds, (std::vector<double>{200, 400, static_cast<double>(s.map.MapPointCount)}));
+    EXPECT_TRUE(w->isVisible());
+
+    escape();
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(TrackMapWindow, PrintGoesToOnePageAndACancelledCommentPrintsNothing)

@@ -14,7 +14,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QApplication>
 
 #include "core/VbText.h"
 #include "library/LibraryFixture.h"
@@ -138,6 +141,82 @@ TEST(Rtrvfile, ListsPreviewsAndOpensATest)
     EXPECT_EQ(LCase(l.s.history.HistFile[0]), LCase(l.s.test.CurrentTestPath));
     EXPECT_EQ(l.s.browse.TestListOrder, kOrderByNameWithEngine);
     EXPECT_TRUE(l.d.shown.empty()) << l.d.texts().front();
+}
+
+// What the dialog shows of the chosen folder and file.
+QStringList shown(const Rtrvfile& w)
+{
+    QStringList out{w.folderList()->currentItem() ? w.folderList()->currentItem()->text() : QString(),
+                    w.countBar()->text(), texts(*w.fileList()).join("|"), w.chosenBar()->text(),
+                    w.notesBox()->toPlainText()};
+    for (int i = 0; i < 3; ++i)
+        out << w.previewLabel(i)->text();
+    return out;
+}
+
+// Tab until `target` has the keyboard (at most once round the window).
+bool tabTo(QWidget& window, QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// The folder Shop, its test bravo and Open, walked by the mouse and by the
+// keys alone: both show the same and open the same test.
+TEST(Rtrvfile, KeysAloneChooseAFolderAndAFileAsClicksDo)
+{
+    QStringList byMouse, byKeys;
+    std::string openedByMouse, openedByKeys;
+    for (const bool keys : {false, true}) {
+        Library l;
+        l.addTest("Shop", "alpha", "300");
+        l.addTest("Shop", "bravo", "120", [](ProgramState& st) { st.specs.notes.TestNotes = "Blown motor\r\n"; });
+        auto w = l.openDialog();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWindow* h = w->windowHandle();
+        const int shop = row(*w->folderList(), "Shop");
+        ASSERT_GE(shop, 0);
+        if (!keys) {
+            auto click = [&](QListWidget* list, int r) {
+                QTest::mouseClick(h, Qt::LeftButton, {},
+                                  list->viewport()->mapTo(w.get(), list->visualItemRect(list->item(r)).center()));
+            };
+            click(w->folderList(), shop);
+            click(w->fileList(), row(*w->fileList(), "bravo.cfg"));
+            byMouse = shown(*w);
+            QTest::mouseClick(h, Qt::LeftButton, {}, w->button("Open")->mapTo(w.get(), w->button("Open")->rect().center()));
+            openedByMouse = fs::relative(l.s.test.CurrentTestPath, l.path("")).generic_string();
+            continue;
+        }
+        ASSERT_TRUE(tabTo(*w, w->folderList()));
+        // Up or Down to the folder: every folder passed lists its own tests.
+        const Qt::Key toward = shop > w->folderList()->currentRow() ? Qt::Key_Down : Qt::Key_Up;
+        while (w->folderList()->currentRow() != shop) {
+            const int before = w->folderList()->currentRow();
+            QTest::keyClick(h, toward);
+            ASSERT_NE(w->folderList()->currentRow(), before);
+            const QString folder = w->folderList()->currentItem()->text();
+            EXPECT_EQ(l.s.browse.SelectedTestFolder, folder.toStdString());
+        }
+        EXPECT_EQ(w->countBar()->text(), "2 Tests in Library");
+        ASSERT_TRUE(tabTo(*w, w->fileList()));
+        for (int i = 0; i < w->fileList()->count() && (w->fileList()->currentItem() == nullptr ||
+                                                      w->fileList()->currentItem()->text() != "bravo.cfg");
+             ++i)
+            QTest::keyClick(h, Qt::Key_Down);
+        QTest::keyClick(h, Qt::Key_Space);
+        byKeys = shown(*w);
+        QTest::keyClick(h, Qt::Key_Return);
+        openedByKeys = fs::relative(l.s.test.CurrentTestPath, l.path("")).generic_string();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(l.d.shown.empty()) << l.d.texts().front();
+    }
+    EXPECT_EQ(byKeys, byMouse);
+    EXPECT_TRUE(byKeys[3] == "Chosen File: bravo.cfg") << byKeys.join("\n").toStdString();
+    EXPECT_EQ(openedByKeys, openedByMouse);
+    EXPECT_EQ(openedByKeys, "zlgdata/Shop/bravo.cfg");
 }
 
 TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
@@ -486,6 +565,43 @@ TEST(frmHistory, ShowsTheLogAndOpensAPickedTest)
     EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(l.s.ui.HistoryView, 0);
+}
+
+// The History Log by keys: the arrows only move over the grid (no mark
+// changes on the way); Space on a cell is a click on it.
+TEST(frmHistory, SpaceOnACellIsItsClickAndTheArrowsOnlyMove)
+{
+    Library l;
+    l.addTest("Shop", "alpha", "300");
+    l.openCurrent("Shop\\alpha.cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.openCurrent(std::string("EXAMPLES\\") + test::kExample1 + ".cfg");
+    AddTestToHistory(l.s, l.d, 1);
+    l.s.ui.HistoryCaller = kHistoryLogMode;
+    l.s.ui.HistoryView = 1;
+    frmHistory w(l.s, l.fake.services, l.windows);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWindow* h = w.windowHandle();
+    w.grid()->setFocus();
+    w.grid()->setCurrentCell(1, 0);
+    const QString mark = w.grid()->item(2, kHistColSave)->text();
+    for (int i = 0; i < kHistColSave; ++i)
+        QTest::keyClick(h, Qt::Key_Right);
+    QTest::keyClick(h, Qt::Key_Down);
+    ASSERT_EQ(w.grid()->currentRow(), 2);
+    ASSERT_EQ(w.grid()->currentColumn(), kHistColSave);
+    EXPECT_EQ(w.grid()->item(2, kHistColSave)->text(), mark);
+    l.d.answer(MsgAnswer::Yes);
+    QTest::keyClick(h, Qt::Key_Space);
+    EXPECT_EQ(w.grid()->item(2, kHistColSave)->text(), "Yes");
+    // Back to the path and Space: the test opens, as a click on it does.
+    w.grid()->setFocus();
+    w.grid()->setCurrentCell(2, kHistColPath);
+    QTest::keyClick(h, Qt::Key_Space);
+    EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+    EXPECT_FALSE(w.isVisible());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,7 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 #include "MainWindowOn.h"
 #include "calcmenu/ui/frmCalcData.h"
@@ -408,6 +412,107 @@ TEST(Commands, AnExitAskedInsideAnotherCommandWaitsForIt)
     EXPECT_EQ(c.t.fake.dialogs.shown[0].text, "Quit Zephlog Data Analyzer ?");
     EXPECT_NE(test::readFile(c.t.cfg).find("Kept by the exit"), std::string::npos);
     EXPECT_EQ(c.faults, std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace zl
+
+namespace zl {
+namespace {
+
+// The windows on the screen besides the main window: their kinds and
+// captions.
+std::vector<std::string> otherWindows(const Commands& c)
+{
+    std::vector<std::string> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != c.main.get() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            out.push_back(std::string(w->metaObject()->className()) + ": " + w->windowTitle().toStdString());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each window the main window's menu bar opens, walked by the keys alone
+// (the letter of its item, pressed again for an item whose letter another
+// shares, then Enter; F10 and the arrows for an item without one), opens as
+// the same walk by the mouse does, and nothing runs on the way.
+TEST(Commands, TheMenuBarsWindowsOpenByKeysAloneAsByTheMouse)
+{
+    struct Case {
+        const char* item;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* menu = nullptr;   // the bar's menu that holds the item
+    };
+    const auto alt = Qt::AltModifier;
+    const auto none = Qt::NoModifier;
+    const Case cases[] = {
+        {"mnuGraph", {{Qt::Key_G, alt}, {Qt::Key_Return, none}}},
+        {"mnuEngine", {{Qt::Key_G, alt}, {Qt::Key_G, none}, {Qt::Key_Return, none}}},
+        {"mnuReports", {{Qt::Key_R, alt}}},
+        {"mnuTestConds", {{Qt::Key_T, alt}}},
+        {"mnuZephlog", {{Qt::Key_Z, alt}}},
+        {"mnuDyno", {{Qt::Key_Y, alt}}},
+        {"mnuPreferences", {{Qt::Key_F10, none}}},   // then the arrows to it
+        // Items of a menu: its letter opens it, the arrows go to the item.
+        {"mnuFilLoad", {{Qt::Key_F, alt}}, "mnuFile"},
+        {"mnuOpenHistory", {{Qt::Key_F, alt}}, "mnuFile"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.item);
+        std::vector<std::string> byMouse, byKeys;
+        for (const bool keys : {false, true}) {
+            Commands c;
+            c.t.fake.dialogs.autoOk = true;
+            // The logger screen asks whether to check the box: not now.
+            c.t.fake.dialogs.onShow = [&c](const test::ShownDialog& d) {
+                if (d.title == "Check Zephlog II Box Configuration?") c.t.fake.dialogs.answer(MsgAnswer::No);
+            };
+            c.main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(c.main.get()));
+            QMenuBar* bar = c.main->menuBar();
+            QAction* item = c.main->menuItem(k.item);
+            ASSERT_TRUE(item && item->isEnabled());
+            QWindow* h = c.main->windowHandle();
+            QAction* onBar = k.menu ? c.main->menu(k.menu)->menuAction() : item;
+            if (!keys) {
+                QTest::mouseClick(h, Qt::LeftButton, {}, bar->mapTo(c.main.get(), bar->actionGeometry(onBar).center()));
+                if (k.menu) {
+                    QMenu* menu = c.main->menu(k.menu);
+                    ASSERT_TRUE(menu->isVisible());
+                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                }
+            } else {
+                for (const auto& [key, mods] : k.keys) {
+                    EXPECT_TRUE(otherWindows(c).empty()) << "opened before its last key";
+                    QTest::keyClick(h, key, mods);
+                }
+                if (k.menu) {
+                    QMenu* menu = c.main->menu(k.menu);
+                    ASSERT_TRUE(menu->isVisible());
+                    for (int i = 0; i < menu->actions().size() && menu->activeAction() != item; ++i)
+                        QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+                    ASSERT_EQ(menu->activeAction(), item);
+                    QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+                }
+                if (k.keys.back().first == Qt::Key_F10) {
+                    for (int i = 0; i < bar->actions().size() && bar->activeAction() != item; ++i)
+                        QTest::keyClick(h, Qt::Key_Right);
+                    ASSERT_EQ(bar->activeAction(), item);
+                    QTest::keyClick(h, Qt::Key_Return);
+                }
+            }
+            for (int turn = 0; turn < 3; ++turn)
+                Commands::settle();
+            (keys ? byKeys : byMouse) = otherWindows(c);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != c.main.get() && w->isVisible()) w->close();
+            Commands::settle();
+            c.t.fake.dialogs.dropUnusedAnswers();
+            EXPECT_EQ(c.faults, std::vector<std::string>{});
+        }
+        EXPECT_FALSE(byMouse.empty());
+        EXPECT_EQ(byKeys, byMouse);
+    }
 }
 
 } // namespace

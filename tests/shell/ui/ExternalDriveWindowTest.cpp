@@ -110,6 +110,31 @@ TEST(frmMain, OpenFromAndSaveToTheDriveThatDriveMapNames)
     EXPECT_EQ(w.menuItem("mnuSaveFloppy")->text(), QString("Save to Floppy/CD Drive   (E:\\ Drive)"));
     EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
     EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
+
+    // Open from a letter that names no drive: the drive is not ready, as for
+    // the save (no file dialog on another folder); another letter may be
+    // named.
+    s.prefs.Pref[kPrefFloppyDrive] = 0;
+    s.files.ExternalDriveRoot = "A:\\";
+    fake.dialogs.shown.clear();
+    fake.dialogs.answer(MsgAnswer::No);
+    w.menuItem("mnuOpenFloppy")->trigger();
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].title, "Try a Different Drive?");
+    EXPECT_EQ(fake.dialogs.shown[0].text.substr(0, 18), "Drive A not ready,");
+    EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
+    fake.dialogs.shown.clear();
+    fake.dialogs.answer(MsgAnswer::Yes);
+    fake.dialogs.answerText("E");
+    fake.dialogs.answerCancel();   // the file dialog, on the stick
+    w.menuItem("mnuOpenFloppy")->trigger();
+    ASSERT_EQ(fake.dialogs.shown.size(), 3u);
+    EXPECT_EQ(fake.dialogs.shown[1].text, "Enter a Drive Letter for opening a test.");
+    EXPECT_EQ(fake.dialogs.shown[2].kind, "open");
+    EXPECT_EQ(fake.dialogs.shown[2].text, stick.path());
+    EXPECT_EQ(w.menuItem("mnuOpenFloppy")->text(), QString("Open from Floppy/CD Drive   (E:\\ Drive)"));
+    EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
+    EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
 }
 
 } // namespace

@@ -136,6 +136,8 @@ struct NamesAndLetters : ::testing::Test {
         fs::create_directories(home.file("zlgdata/EXAMPLES"));
         fs::copy(test::sourcePath("data/TEXT"), home.file("TEXT"), fs::copy_options::recursive);
         fake.drives.drives = AssignDriveLetters(home.path(), {}, ParseDriveMap("E = " + stick.path()));
+        // The external drive E is the stick.
+        services.drives = &fake.drives;
         s.files.ExternalDriveRoot = "E:\\";
         s.prefs.Pref[kPrefFloppyDrive] = 4;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/CommandWatch.h"
 #include "platform/ProgramFonts.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/ProgramPalette.h"
 #include "support/qt/WindowOpenings.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     zl::CommandApplication app(argc, argv);
     zl::UseProgramFonts();
     zl::UseProgramPalette();
+    zl::InstallMenuBarKeys(app);
     zl::test::WatchWindowOpenings();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,151 @@
+#include "platform/KeyChoice.h"
+
+#include <utility>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace zl {
+
+namespace {
+
+bool plainKey(const QKeyEvent* k)
+{
+    return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+}
+
+bool confirmKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
+}
+
+// Watches one list: the key the list is taking, and the highlight it moves.
+class ListChoiceWatch : public QObject {
+public:
+    ListChoiceWatch(QListWidget* list, ListChoiceKeys keys, std::function<void(int)> chosen)
+        : QObject(list), list_(list), keys_(keys), chosen_(std::move(chosen))
+    {
+        list->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            keying_ = false;
+            run(list_->row(item));
+        });
+        if (keys_ == ListChoiceKeys::Moving) {
+            // The list selects the item and then makes it current (or the
+            // other way round): the choice is made once both are done.
+            connect(list, &QListWidget::currentRowChanged, this, [this] { movedByKey(); });
+            connect(list, &QListWidget::itemSelectionChanged, this, [this] { movedByKey(); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != list_)
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            keying_ = false;
+            if (!plainKey(k))
+                return false;
+            QListWidgetItem* current = list_->currentItem();
+            if (keys_ == ListChoiceKeys::Confirming) {
+                if (!confirmKey(k->key()) || !current)
+                    return false;
+                list_->setCurrentItem(current);
+                run(list_->row(current));
+                return true;
+            }
+            // Space on the item already chosen chooses it again, as a click
+            // on it does; any other key chooses what it highlights.
+            if ((k->key() == Qt::Key_Space || k->key() == Qt::Key_Select) && current && current->isSelected()) {
+                run(list_->row(current));
+                return true;
+            }
+            keying_ = true;
+            return false;
+        }
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The key has been taken (or the list has let go of the
+            // keyboard): later moves are the program's.
+            keying_ = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void movedByKey()
+    {
+        if (!keying_)
+            return;
+        QListWidgetItem* current = list_->currentItem();
+        if (!current || !current->isSelected())
+            return;
+        keying_ = false;
+        run(list_->row(current));
+    }
+    void run(int row)
+    {
+        if (row >= 0 && chosen_)
+            chosen_(row);
+    }
+
+    QListWidget* list_;
+    ListChoiceKeys keys_;
+    std::function<void(int)> chosen_;
+    bool keying_ = false;
+};
+
+class GridChoiceWatch : public QObject {
+public:
+    GridChoiceWatch(QTableWidget* grid, std::function<void(int, int)> chosen)
+        : QObject(grid), grid_(grid), chosen_(std::move(chosen))
+    {
+        grid->installEventFilter(this);
+        connect(grid, &QTableWidget::cellClicked, this, [this](int r, int c) { chosen_(r, c); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != grid_ || e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!plainKey(k) || (k->key() != Qt::Key_Space && k->key() != Qt::Key_Select))
+            return false;
+        const int r = grid_->currentRow(), c = grid_->currentColumn();
+        if (r < 0 || c < 0)
+            return false;
+        grid_->setCurrentCell(r, c);
+        chosen_(r, c);
+        return true;
+    }
+
+private:
+    QTableWidget* grid_;
+    std::function<void(int, int)> chosen_;
+};
+
+} // namespace
+
+void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int row)> chosen)
+{
+    new ListChoiceWatch(list, keys, std::move(chosen));
+}
+
+void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen)
+{
+    new GridChoiceWatch(grid, std::move(chosen));
+}
+
+} // namespace zl

@@ -1,0 +1,35 @@
+// The choice the user makes in a list or grid whose click acts, made with the
+// mouse or with the keys alike. A list box of the desktop the program came
+// from runs its click whenever the user moves its highlight, by mouse or by
+// key; a list or grid that acts on a click is wired here, and only here, so
+// that the keyboard reaches what the mouse does.
+#pragma once
+
+#include <functional>
+
+class QListWidget;
+class QTableWidget;
+
+namespace zl {
+
+enum class ListChoiceKeys {
+    // A list whose click shows (lists a folder, previews a file, fills a name
+    // box): the click runs whenever the highlight moves to an item by a key
+    // (the arrows, Home, End, the page keys, a letter typed to find an
+    // entry), and on Space on the item highlighted.
+    Moving,
+    // A list whose click commits (opens or deletes a saved layout and closes
+    // the list): the keys only move the highlight; Space or Enter on the
+    // item highlighted is the click.
+    Confirming,
+};
+
+// Runs `chosen` with the row the user chose: by a click on an item, or by the
+// keys as `keys` says. A row the program itself makes current runs nothing.
+void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int row)> chosen);
+
+// A grid whose click on a cell edits or opens: the click, or Space on the
+// current cell (the arrows only move; moving never edits).
+void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen);
+
+} // namespace zl

@@ -1,0 +1,17 @@
+// The menu bar from the keyboard, as on the desktop the program came from:
+// Alt alone and F10 give the keyboard to the menu bar (its first item
+// highlighted; the arrows move, Enter opens); Alt and a letter that only one
+// item of the bar has opens that item; a letter that several items share
+// only highlights the first of them, and the letter again goes on to the
+// next (wrapping round), so that each is reached; Enter then opens it.
+#pragma once
+
+class QApplication;
+
+namespace zl {
+
+// Watches the application's keys for every window with a menu bar. Made
+// once, with the application.
+void InstallMenuBarKeys(QApplication& app);
+
+} // namespace zl

@@ -1,0 +1,115 @@
+// A choice in a list or grid whose click acts, made with the keys: the keys
+// given to the window do what the click does, and a row the program makes
+// current does nothing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/KeyChoice.h"
+
+namespace zl {
+namespace {
+
+struct ChoiceWindow {
+    QWidget top;
+    QListWidget* list = new QListWidget;
+    QTableWidget* grid = new QTableWidget(3, 3);
+    ChoiceWindow()
+    {
+        auto* l = new QVBoxLayout(&top);
+        l->addWidget(list);
+        l->addWidget(grid);
+        list->addItems({"alpha", "bravo", "charlie", "delta"});
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) grid->setItem(r, c, new QTableWidgetItem(QString::number(r * 3 + c)));
+        top.resize(400, 600);
+        top.show();
+        top.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&top));
+    }
+    QWindow* handle() { return top.windowHandle(); }
+    void key(Qt::Key k) { QTest::keyClick(handle(), k); }
+    void click(QListWidget* l, int row)
+    {
+        const QPoint at = l->viewport()->mapTo(&top, l->visualItemRect(l->item(row)).center());
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST(OnListChoice, AMovingListChoosesWhatTheKeysHighlight)
+{
+    ChoiceWindow w;
+    std::vector<int> chosen;
+    OnListChoice(w.list, ListChoiceKeys::Moving, [&](int row) { chosen.push_back(row); });
+    w.click(w.list, 0);
+    ASSERT_EQ(chosen, std::vector<int>{0});
+    ASSERT_TRUE(w.list->hasFocus());
+    const struct {
+        Qt::Key key;
+        std::vector<int> then;   // the choices made by the key
+    } steps[] = {
+        {Qt::Key_Down, {1}},  {Qt::Key_End, {3}},   {Qt::Key_Down, {}},  // no item below the last
+        {Qt::Key_Home, {0}},  {Qt::Key_Space, {0}}, {Qt::Key_C, {2}},    // a letter finds its entry
+        {Qt::Key_Up, {1}},    {Qt::Key_Shift, {}},  {Qt::Key_Tab, {}},
+    };
+    for (const auto& step : steps) {
+        chosen.clear();
+        w.key(step.key);
+        EXPECT_EQ(chosen, step.then) << QKeySequence(step.key).toString().toStdString();
+    }
+    // The program's own moves, before and after a key, choose nothing.
+    w.list->setFocus();
+    chosen.clear();
+    w.list->setCurrentRow(3);
+    w.key(Qt::Key_Up);
+    w.list->setCurrentRow(0);
+    EXPECT_EQ(chosen, std::vector<int>{2});
+}
+
+TEST(OnListChoice, AConfirmingListChoosesOnSpaceOrEnterOnly)
+{
+    ChoiceWindow w;
+    std::vector<int> chosen;
+    OnListChoice(w.list, ListChoiceKeys::Confirming, [&](int row) { chosen.push_back(row); });
+    w.list->setFocus();
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_End);
+    w.key(Qt::Key_Up);
+    EXPECT_TRUE(chosen.empty());
+    w.key(Qt::Key_Space);
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<int>{2, 1}));
+    w.click(w.list, 3);
+    EXPECT_EQ(chosen, (std::vector<int>{2, 1, 3}));
+}
+
+TEST(OnGridChoice, SpaceOnACellIsItsClickAndMovingEditsNothing)
+{
+    ChoiceWindow w;
+    std::vector<std::pair<int, int>> chosen;
+    OnGridChoice(w.grid, [&](int r, int c) { chosen.emplace_back(r, c); });
+    w.grid->setFocus();
+    w.grid->setCurrentCell(0, 0);
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Right);
+    w.key(Qt::Key_Right);
+    EXPECT_TRUE(chosen.empty());
+    w.key(Qt::Key_Space);
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 2}}));
+    QTest::mouseClick(w.handle(), Qt::LeftButton, {},
+                      w.grid->viewport()->mapTo(&w.top, w.grid->visualItemRect(w.grid->item(2, 0)).center()));
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 2}, {2, 0}}));
+}
+
+} // namespace
+} // namespace zl
