@@ -168,7 +168,10 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
         // inside another one nor inside the window system's change; nothing
         // once the user has come back.
         CommandLater(gate, w, "close on leaving the window", [w, keepOpen, close] {
-            if (!w || !w->isVisible() || w->isActiveWindow() || (keepOpen && keepOpen()))
+            // A modal window up (one the user must answer first, the
+            // window it was opened from among them) keeps it too.
+            if (!w || !w->isVisible() || w->isActiveWindow() || (keepOpen && keepOpen()) ||
+                QApplication::activeModalWidget())
                 return;
             if (close)
                 close();

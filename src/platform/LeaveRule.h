@@ -42,7 +42,8 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now);
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back = {});
 
 // `window` closes when the user leaves it by the rule above, unless
-// `keepOpen()` says one of its own windows is open: as a command of the
+// `keepOpen()` says one of its own windows is open or a modal window is up
+// (the user answers that one first): as a command of the
 // window (CommandLater), once no command runs and only while the window
 // is still not active then. `close` replaces the window's plain close().
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},

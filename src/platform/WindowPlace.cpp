@@ -121,11 +121,11 @@ QMargins knownFrame(const QWidget& window)
 }
 
 // The frame `window` has or will have: its own where the window system has
-// told it, else that of another window of the program on the screen (the
-// window manager frames them alike), else none.
+// told it, else, for a window being shown, that of another window of the
+// program on the screen (the window manager frames them alike), else none.
 QMargins frameOf(const QWidget& window)
 {
-    if (const QMargins own = knownFrame(window); !own.isNull())
+    if (const QMargins own = knownFrame(window); !own.isNull() || !window.windowHandle())
         return own;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != &window && w->isVisible() && !leftAlone(*w) && !(w->windowFlags() & Qt::FramelessWindowHint))
