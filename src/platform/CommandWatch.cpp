@@ -162,10 +162,10 @@ void CommandApplication::activateOpenerOf(QWidget* window)
     // one the window manager has already activated is not activated again,
     // so the opener's reaction to coming back to the front runs once.
     const size_t shown = windowsShown_;
-    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), shown] {
+    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), goneAt = window, shown] {
         if (!opener || !opener->isVisible() || opener->isMinimized() || opener->isActiveWindow())
             return;
-        if (shownSinceOnScreen(shown) || (gone && gone->isVisible()))
+        if (shownSince(shown, goneAt) || (gone && gone->isVisible()))
             return;
         if (QWidget* active = QApplication::activeWindow(); active && active != gone && active->isVisible())
             return;
@@ -175,10 +175,11 @@ void CommandApplication::activateOpenerOf(QWidget* window)
     });
 }
 
-bool CommandApplication::shownSinceOnScreen(size_t shown)
+bool CommandApplication::shownSince(size_t shown, const QWidget* gone) const
 {
-    std::erase_if(shownSince_, [](const auto& s) { return !s.second || !s.second->isVisible(); });
-    return std::any_of(shownSince_.begin(), shownSince_.end(), [shown](const auto& s) { return s.first > shown; });
+    return std::any_of(shownSince_.begin(), shownSince_.end(), [&](const Shown& s) {
+        return s.number > shown && ((s.window && s.window->isVisible()) || s.opener != gone);
+    });
 }
 
 QWidget* CommandApplication::askingWindow() const
@@ -222,9 +223,12 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
                              lastActivated_.data());
         if (w->isWindow()) {
             ++windowsShown_;
-            std::erase_if(shownSince_, [](const auto& s) { return !s.second || !s.second->isVisible(); });
-            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-                shownSince_.emplace_back(windowsShown_, w);
+            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                constexpr size_t kKept = 64;
+                if (shownSince_.size() >= kKept)
+                    shownSince_.erase(shownSince_.begin());
+                shownSince_.push_back({windowsShown_, w, OpenerOf(*w)});
+            }
             const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
             if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !e->spontaneous() &&
                 !listed)

@@ -70,13 +70,18 @@ private:
     // The windows whose commands run, the innermost last: a window shown
     // meanwhile is opened from the innermost.
     std::vector<QPointer<QWidget>> commanding_;
-    // Windows shown so far, and those of them still on the screen, by
-    // their number: one shown after an active window went and still on the
-    // screen takes the activation instead of that window's opener (one
-    // shown and gone meanwhile, a question its close asked, does not).
+    // Windows shown so far, and the last of them, by their number, with
+    // the window each was opened from: one shown after an active window
+    // went takes the activation instead of that window's opener, unless it
+    // was that window's own question and has gone again.
     size_t windowsShown_ = 0;
-    std::vector<std::pair<size_t, QPointer<QWidget>>> shownSince_;
-    bool shownSinceOnScreen(size_t shown);
+    struct Shown {
+        size_t number;
+        QPointer<QWidget> window;
+        const QWidget* opener;
+    };
+    std::vector<Shown> shownSince_;
+    bool shownSince(size_t shown, const QWidget* gone) const;
     // The window that was made active last.
     QPointer<QWidget> lastActivated_;
     // The opener of the active window that was hidden last, until a window

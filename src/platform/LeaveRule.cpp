@@ -72,7 +72,9 @@ private:
         if (!isLeft_)
             return;
         isLeft_ = false;
-        if (back_)
+        // Back from a box or a pop-up shown after the window it was left
+        // for, the window carries on as it was: they asked nothing of it.
+        if (back_ && !lastAwayWasBox_)
             back_();
     }
 
@@ -85,7 +87,12 @@ private:
             return;
         }
         QWidget* other = OtherWindowFor(window_, now);
-        if (!other || !wasActive_)
+        if (!other) {
+            lastAwayWasBox_ = widgetOf(now) != nullptr || popUp(*now);
+            return;
+        }
+        lastAwayWasBox_ = false;
+        if (!wasActive_)
             return;
         wasActive_ = false;
         isLeft_ = true;
@@ -98,6 +105,7 @@ private:
     std::function<void()> back_;
     bool wasActive_ = false;
     bool isLeft_ = false;
+    bool lastAwayWasBox_ = false;
 };
 
 // The windows the program shows while it lives.

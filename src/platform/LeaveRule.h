@@ -6,9 +6,11 @@
 //
 // A window is left only after it has itself been active, when another
 // window of the program becomes active: not another program (the window
-// system's own fallback), not a window inside it, not a pop-up (a menu, a
-// drop-down's list, a tip) and not a box (a message, an input or a file
-// choice, the informing screen), which is the question of whoever asked it.
+// system's own fallback), not a pop-up (a menu, a drop-down's list, a tip)
+// and not a box (a message, an input or a file choice, the informing
+// screen, a tip), which is the question of whoever asked it. A window of
+// its own that is not a box (one it holds as their parent) is another
+// window: the window says itself whether it stays open for it.
 // Where the window manager carries out activations late (the window shown
 // by a command becomes active after that command has returned), the window
 // that never was active is not left by the activations that come before
@@ -30,15 +32,17 @@ bool IsBox(const QWidget& w);
 
 // The window of the program that `now` (the window system's focus window)
 // belongs to, when it counts as another window of the program for
-// `window`: nullptr for no window, another program, `window` itself or a
-// window inside it, a pop-up, or a box.
+// `window`: nullptr for no window, another program, `window` itself, a
+// pop-up, or a box.
 QWidget* OtherWindowFor(const QWidget& window, QWindow* now);
 
 // Calls `left(now)` each time the user leaves `window` by the rule above,
 // at the window system's change of the focus window (so nothing is asked
 // there: a reaction that may ask goes through CommandLater); `back()`, when
-// given, when `window` becomes active again after it was left so. Watches
-// while `window` lives.
+// given, when `window` becomes active again after it was left so, unless
+// the last window active before it was a box or a pop-up (it comes back
+// from a question, which asked nothing of it). Watches while `window`
+// lives.
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back = {});
 
 // `window` closes when the user leaves it by the rule above, unless

@@ -259,24 +259,26 @@ void ownOnX(QWindow& window, QWindow& owner)
 #endif
 }
 
-// The window manager keeps `window` above `opener` (its transient-for),
-// unless `opener` is itself kept above `window`.
+// The window manager keeps `window` above `opener` (its owner: the X
+// server's transient-for), unless `opener` is itself kept above `window`.
+// Qt's own idea of a window's transient parent is left as it is (it moves
+// the focus by it).
 void OwnBy(QWidget& window, QWidget* opener)
 {
+    constexpr const char* kOwnerProperty = "zlOwner";
     QWindow* handle = window.windowHandle();
     QWindow* above = opener ? opener->window()->windowHandle() : nullptr;
     if (!handle || !above || above == handle)
         return;
-    for (const QWindow* w = above; w; w = w->transientParent())
+    for (const QWindow* w = above; w; w = w->property(kOwnerProperty).value<QPointer<QWindow>>().data())
         if (w == handle)
             return;
-    handle->setTransientParent(above);
-    // Qt tells the X server the owner of a dialog only: every other window
-    // is told here, once more after its mapping (Qt's own showing clears
-    // the owner of a window that is not a dialog).
+    handle->setProperty(kOwnerProperty, QVariant::fromValue(QPointer<QWindow>(above)));
+    // Told at once, and once more after its mapping (Qt's own showing
+    // clears the owner of a window that is not a dialog).
     ownOnX(*handle, *above);
     QTimer::singleShot(0, handle, [handle, owner = QPointer<QWindow>(above)] {
-        if (owner && handle->transientParent() == owner)
+        if (owner && handle->property(kOwnerProperty).value<QPointer<QWindow>>() == owner)
             ownOnX(*handle, *owner);
     });
 }

@@ -186,7 +186,6 @@ TEST_P(Desktop, GraphToolWindowsOpenTakeTheKeyboardAndCloseWhenLeft)
         QPointer<QWidget> w;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
         EXPECT_TRUE(KeepsKeyboard(w)) << Where();
-        EXPECT_EQ(w->windowHandle()->transientParent(), graph->windowHandle());
 
         XClick(*graph, OnThePlot(*w));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "left for the graph";
@@ -304,7 +303,6 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
     ASSERT_TRUE(KeepsKeyboard(child)) << Where();
     const QRect bar(opener.menuBar()->mapToGlobal(QPoint(0, 0)), opener.menuBar()->size());
     EXPECT_GT(child->frameGeometry().top(), bar.bottom()) << "the child's frame covers its opener's menu bar";
-    EXPECT_EQ(child->windowHandle()->transientParent(), opener.windowHandle());
 
     if (wm.running()) {
         XClick(opener.mapToGlobal(QPoint(5, opener.height() - 5)));
