@@ -163,6 +163,15 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now)
     return other;
 }
 
+QWidget* LeftFor(const QWidget& window)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
+        active->windowType() == Qt::ToolTip)
+        return nullptr;
+    return active;
+}
+
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back)
 {
     new LeaveWatch(window, std::move(left), std::move(back));

@@ -36,6 +36,11 @@ bool IsBox(const QWidget& w);
 // pop-up, or a box.
 QWidget* OtherWindowFor(const QWidget& window, QWindow* now);
 
+// The window of the program active now, when it counts as another window
+// for `window` by the same rule (nullptr when none does): for a window that
+// looks once the window system's change has settled.
+QWidget* LeftFor(const QWidget& window);
+
 // Calls `left(now)` each time the user leaves `window` by the rule above,
 // at the window system's change of the focus window (so nothing is asked
 // there: a reaction that may ask goes through CommandLater); `back()`, when

@@ -50,7 +50,7 @@ OwnWindows::Left OwnWindows::left() const
     if (!active) return Left::Not;
     // By the one leave rule: a box, a window inside it or a pop-up does not
     // leave it.
-    if (QApplication::activeModalWidget() || !OtherWindowFor(*window_, QGuiApplication::focusWindow()))
+    if (QApplication::activeModalWidget() || !LeftFor(*window_))
         return Left::ToDialog;
     for (QWidget* p = active; p; p = p->parentWidget())
         if (p == window_) return Left::ToDialog;

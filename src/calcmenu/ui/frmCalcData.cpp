@@ -547,7 +547,7 @@ void frmCalcData::changeEvent(QEvent* e)
             return;
         // A message box or other window of our own, or another program,
         // does not count as leaving (the one leave rule).
-        if (QApplication::activeModalWidget() || !OtherWindowFor(*this, QGuiApplication::focusWindow()))
+        if (QApplication::activeModalWidget() || !LeftFor(*this))
             return;
         // Leaving closes the window, which may save and ask: a command of
         // the window, never inside another one, and nothing once the user

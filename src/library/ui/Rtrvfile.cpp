@@ -629,7 +629,7 @@ void Rtrvfile::changeEvent(QEvent* e)
     // The close (its own closing runs) is a command of the dialog, never
     // inside the window system's activation nor another command.
     CommandLater(s_.steps, this, "zl::Rtrvfile: left for the main window", [this] {
-        QWidget* other = OtherWindowFor(*this, QGuiApplication::focusWindow());
+        QWidget* other = LeftFor(*this);
         if (!closing_ && !isActiveWindow() && s_.ui.ChildFormOpen == 0 && other != nullptr && other == parentWidget())
             close();
     });

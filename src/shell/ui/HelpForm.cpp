@@ -1,7 +1,6 @@
 #include "shell/ui/HelpForm.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -133,7 +132,7 @@ bool HelpForm::event(QEvent* e)
     // never inside another one.
     if (e->type() == QEvent::WindowDeactivate && isVisible() && !closing_)
         CommandLater(s_.steps, this, "zl::HelpForm: left for another window", [this] {
-            if (isVisible() && !isActiveWindow() && !closing_ && OtherWindowFor(*this, QGuiApplication::focusWindow()))
+            if (isVisible() && !isActiveWindow() && !closing_ && LeftFor(*this))
                 reject();
         });
     return QDialog::event(e);

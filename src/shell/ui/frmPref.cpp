@@ -451,7 +451,7 @@ bool frmPref::event(QEvent* e)
             // one leave rule says whether another window took over.
             // The close (its own closing runs) is a command of the window,
             // never inside another one; nothing once the user came back.
-            QWidget* other = OtherWindowFor(*this, QGuiApplication::focusWindow());
+            QWidget* other = LeftFor(*this);
             for (QWidget* w = other; w; w = w->parentWidget())
                 if (w == this)
                     return;

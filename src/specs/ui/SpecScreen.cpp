@@ -827,7 +827,7 @@ void SpecScreen::changeEvent(QEvent* e)
         if (unloaded_ || isActiveWindow())
             return;
         if (s_.ui.ChildFormOpen == 0 &&
-            (QApplication::activeModalWidget() || !OtherWindowFor(*this, QGuiApplication::focusWindow()))) {
+            (QApplication::activeModalWidget() || !LeftFor(*this))) {
             // Not left, by the one leave rule: back from a message box the
             // screen carries on as it was.
             if (QApplication::activeWindow())
