@@ -2,7 +2,7 @@
 # the build and the tests need, only when one of them is missing.
 zl_packages="cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools \
 qt6-serialport-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev \
-lld fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-droid-fallback socat xvfb xauth poppler-utils clang libclang-rt-14-dev \
+lld fonts-dejavu-core fonts-liberation fonts-liberation2 fonts-droid-fallback socat xvfb xauth openbox x11-utils xdotool libxcb1-dev poppler-utils clang libclang-rt-14-dev \
 python3-aiosmtpd openssl dosfstools mtools"
 
 zl_install_deps() {

@@ -144,12 +144,17 @@ void CommandApplication::activateOpenerOf(QWidget* window)
     // Only the active window's going moves the activation: a window hidden
     // behind the one the user works in leaves it where it is. (Qt has let
     // go of the activation of a hidden window by the time it hears of it.)
+    // A window the activation was owed to (its question closed, and the
+    // window system has not handed the activation back to it yet, or it
+    // is closing meanwhile) counts as active.
     QWidget* active = QApplication::activeWindow();
-    if (lastActivated_ != window || (active && active != window))
+    const bool owed = (!lastActivated_ || !lastActivated_->isVisible()) && owedActivation_ == window;
+    if ((lastActivated_ != window && !owed) || (active && active != window && active->isVisible()))
         return;
     const QPointer<QWidget> opener = OpenerOf(*window);
     if (!opener || opener == window)
         return;
+    owedActivation_ = opener;
     // A window manager gives the activation back to the window a closed
     // one was opened from; with none, nothing would be active. Done once
     // the hiding command has gone on: a window it shows or activates
@@ -157,10 +162,10 @@ void CommandApplication::activateOpenerOf(QWidget* window)
     // one the window manager has already activated is not activated again,
     // so the opener's reaction to coming back to the front runs once.
     const size_t shown = windowsShown_;
-    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), shown] {
+    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), goneAt = window, shown] {
         if (!opener || !opener->isVisible() || opener->isMinimized() || opener->isActiveWindow())
             return;
-        if (windowsShown_ != shown || (gone && gone->isVisible()))
+        if (shownSince(shown, goneAt) || (gone && gone->isVisible()))
             return;
         if (QWidget* active = QApplication::activeWindow(); active && active != gone && active->isVisible())
             return;
@@ -168,6 +173,34 @@ void CommandApplication::activateOpenerOf(QWidget* window)
             return;
         opener->activateWindow();
     });
+}
+
+bool CommandApplication::shownSince(size_t shown, const QWidget* gone) const
+{
+    return std::any_of(shownSince_.begin(), shownSince_.end(), [&](const Shown& s) {
+        return s.number > shown && ((s.window && s.window->isVisible()) || s.opener != gone);
+    });
+}
+
+QWidget* CommandApplication::askingWindow() const
+{
+    QWidget* w = nullptr;
+    if (!working_.empty() && commanding_.size() <= working_.back().second)
+        w = working_.back().first.data();
+    else if (!commanding_.empty())
+        w = commanding_.back().data();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+void CommandApplication::runAsWorkOf(QObject* window, const std::function<void()>& work)
+{
+    QWidget* w = window && window->isWidgetType() ? static_cast<QWidget*>(window)->window() : nullptr;
+    working_.emplace_back(w, commanding_.size());
+    struct Pop {
+        std::vector<std::pair<QPointer<QWidget>, size_t>>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{working_};
+    work();
 }
 
 bool CommandApplication::deliver(QObject* receiver, QEvent* e)
@@ -190,6 +223,12 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
                              lastActivated_.data());
         if (w->isWindow()) {
             ++windowsShown_;
+            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
+                constexpr size_t kKept = 64;
+                if (shownSince_.size() >= kKept)
+                    shownSince_.erase(shownSince_.begin());
+                shownSince_.push_back({windowsShown_, w, OpenerOf(*w)});
+            }
             const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
             if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !e->spontaneous() &&
                 !listed)
@@ -199,6 +238,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     if (receiver && e->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
         static_cast<QWidget*>(receiver)->isWindow()) {
         lastActivated_ = static_cast<QWidget*>(receiver);
+        owedActivation_ = nullptr;
         std::erase_if(opening_, [this](const Opening& o) { return o.window == lastActivated_; });
     }
     // Hidden by the program (closed, hidden, a dialog done, Escape), not
@@ -259,7 +299,12 @@ void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::fun
     auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
     const size_t below = app && app->gate() == &gate ? app->commandsBelow(window) : 0;
     gate.whenNoCommandBut(below, std::move(name), window, [alive = QPointer<QObject>(window), work = std::move(work)] {
-        if (alive)
+        if (!alive)
+            return;
+        // A question the work asks is about its window.
+        if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()))
+            app->runAsWorkOf(alive.data(), work);
+        else
             work();
     });
 }

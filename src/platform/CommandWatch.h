@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -35,6 +36,13 @@ public:
     // `window` (itself, or a window it opened) was shown: they wait for
     // it, and its commands run inside them. 0 when no modal window holds it.
     size_t commandsBelow(const QObject* window);
+
+    // The window whose command, or whose work queued by CommandLater,
+    // runs now (the innermost), while it is on the screen: the window a
+    // question asked now is about. nullptr when none runs.
+    QWidget* askingWindow() const;
+    // Runs `work`, queued by `window`, as that window's.
+    void runAsWorkOf(QObject* window, const std::function<void()>& work);
 
     // The gate the commands are marked on (none: they are not marked).
     StepGate* gate() const { return gate_; }
@@ -62,11 +70,23 @@ private:
     // The windows whose commands run, the innermost last: a window shown
     // meanwhile is opened from the innermost.
     std::vector<QPointer<QWidget>> commanding_;
-    // Windows shown so far: one shown after an active window went takes
-    // the activation instead of that window's opener.
+    // Windows shown so far, and the last of them, by their number, with
+    // the window each was opened from: one shown after an active window
+    // went takes the activation instead of that window's opener, unless it
+    // was that window's own question and has gone again.
     size_t windowsShown_ = 0;
+    struct Shown {
+        size_t number;
+        QPointer<QWidget> window;
+        const QWidget* opener;
+    };
+    std::vector<Shown> shownSince_;
+    bool shownSince(size_t shown, const QWidget* gone) const;
     // The window that was made active last.
     QPointer<QWidget> lastActivated_;
+    // The opener of the active window that was hidden last, until a window
+    // is made active: the window the activation goes back to.
+    QPointer<QWidget> owedActivation_;
     // Each running command's number, the innermost last, as commanding_.
     std::vector<size_t> commandNumbers_;
     size_t commandsStarted_ = 0;
@@ -77,6 +97,9 @@ private:
         size_t command;
     };
     std::vector<Opening> opening_;
+    // The windows whose queued work runs, the innermost last, each with
+    // the number of window commands running when it started.
+    std::vector<std::pair<QPointer<QWidget>, size_t>> working_;
 };
 
 // While it lives, the commands of the program's windows are marked on

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/LeaveRule.h"
+
 namespace zl {
 
 OwnWindows::OwnWindows(QWidget* window) : window_(window)
@@ -46,7 +48,10 @@ OwnWindows::Left OwnWindows::left() const
     if (window_->isActiveWindow()) return Left::Not;
     QWidget* active = QApplication::activeWindow();
     if (!active) return Left::Not;
-    if (QApplication::activeModalWidget()) return Left::ToDialog;
+    // By the one leave rule: a box, a window inside it or a pop-up does not
+    // leave it.
+    if (QApplication::activeModalWidget() || !LeftFor(*window_))
+        return Left::ToDialog;
     for (QWidget* p = active; p; p = p->parentWidget())
         if (p == window_) return Left::ToDialog;
     if (own(active) || ownOpen()) return Left::ToOwn;

@@ -19,6 +19,8 @@
 #include <QtGlobal>
 
 #include "core/Cp1252.h"
+#include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 #include "platform/ShownText.h"
 #include "platform/WindowOpening.h"
 
@@ -106,22 +108,16 @@ private:
 };
 
 // The informing screen closes itself when another window takes over.
+// It is a box: the window it informs about is not left for it.
 class InfoDialog : public QDialog {
 public:
-    using QDialog::QDialog;
-
-protected:
-    bool event(QEvent* e) override
+    explicit InfoDialog(QWidget* parent) : QDialog(parent)
     {
-        if (e->type() == QEvent::WindowActivate)
-            wasActive_ = true;
-        else if (e->type() == QEvent::WindowDeactivate && wasActive_ && isVisible())
-            accept();
-        return QDialog::event(e);
+        setProperty("zlBox", true);
+        WhenLeft(*this, [this](QWidget*) {
+            if (isVisible()) accept();
+        });
     }
-
-private:
-    bool wasActive_ = false;
 };
 
 QScreen* screenFor(QWidget* parent)
@@ -302,8 +298,14 @@ using namespace qtdialogs;
 
 namespace {
 
+// A question or note is owned by the window it is about: the window whose
+// command or queued work asks it (a window's first opening asks before it
+// is active), else the modal window up, else the active one.
 QWidget* dialogParent()
 {
+    if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()))
+        if (QWidget* w = app->askingWindow())
+            return w;
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();

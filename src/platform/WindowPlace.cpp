@@ -14,6 +14,13 @@
 #include <QToolBar>
 #include <QVariant>
 #include <QWidget>
+#include <QTimer>
+#include <QWindow>
+#ifdef ZL_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+#include "platform/LeaveRule.h"
 
 namespace zl {
 
@@ -94,6 +101,7 @@ constexpr const char* kTakesPlaceProperty = "zlTakesPlace";
 constexpr const char* kPlacedAtProperty = "zlPlacedAt";
 constexpr const char* kCentredOnProperty = "zlCentredOn";
 constexpr const char* kLineProperty = "zlLineOfOpeners";
+constexpr const char* kFrameAtProperty = "zlFrameAt";
 
 bool leftAlone(const QWidget& window)
 {
@@ -103,9 +111,42 @@ bool leftAlone(const QWidget& window)
     }
 }
 
-// The size `window` takes on the screen, its frame included where the
-// window system has told it.
-QSize sizeOnScreen(const QWidget& window) { return window.frameGeometry().size().expandedTo(window.size()); }
+// The frame the window manager has put around `window`, as the window
+// system has told it (none before it has framed the window, and none
+// without a window manager).
+QMargins knownFrame(const QWidget& window)
+{
+    const QRect f = window.frameGeometry(), g = window.geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The frame `window` has or will have: its own where the window system has
+// told it, else, for a window being shown, that of another window of the
+// program on the screen (the window manager frames them alike), else none.
+QMargins frameOf(const QWidget& window)
+{
+    if (const QMargins own = knownFrame(window); !own.isNull() || !window.windowHandle())
+        return own;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && !leftAlone(*w) && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins m = knownFrame(*w); !m.isNull())
+                return m;
+    return {};
+}
+
+// The size `window` takes on the screen, its frame included.
+QSize sizeOnScreen(const QWidget& window) { return window.size().grownBy(frameOf(window)); }
+
+// Puts the frame of `window` at `at`. Where the window system does not
+// know its frame yet (a window about to be shown for the first time), the
+// window manager is asked to put the frame there (the window's gravity),
+// so that the title bar lies where it was meant to whatever frame it adds.
+void moveFrameTo(QWidget& window, QPoint at)
+{
+    window.move(at);
+    if (QWindow* handle = window.windowHandle(); handle && knownFrame(window).isNull())
+        handle->setFramePosition(at);
+}
 
 // The windows up the line of openers of `window`, from `first`: each one,
 // the window it was opened from and the window of its parent, and theirs in
@@ -196,7 +237,50 @@ void keepClear(QWidget& window, QPoint at, const std::vector<QWidget*>& line, co
         if (r.bottom() > room.bottom())
             r.moveTop(std::max(room.top(), room.bottom() + 1 - r.height()));
     }
-    window.move(r.topLeft());
+    moveFrameTo(window, r.topLeft());
+    window.setProperty(kFrameAtProperty, r.topLeft());
+}
+
+// Sets the X window property that tells the window manager `owner` owns
+// `window` (ICCCM's WM_TRANSIENT_FOR), on the X platform.
+void ownOnX(QWindow& window, QWindow& owner)
+{
+#ifdef ZL_HAVE_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !window.handle() || !owner.handle())
+        return;
+    const xcb_window_t above = static_cast<xcb_window_t>(owner.winId());
+    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &above);
+    xcb_flush(x11->connection());
+#else
+    (void)window;
+    (void)owner;
+#endif
+}
+
+// The window manager keeps `window` above `opener` (its owner: the X
+// server's transient-for), unless `opener` is itself kept above `window`.
+// Qt's own idea of a window's transient parent is left as it is (it moves
+// the focus by it).
+void OwnBy(QWidget& window, QWidget* opener)
+{
+    constexpr const char* kOwnerProperty = "zlOwner";
+    QWindow* handle = window.windowHandle();
+    QWindow* above = opener ? opener->window()->windowHandle() : nullptr;
+    if (!handle || !above || above == handle)
+        return;
+    for (const QWindow* w = above; w; w = w->property(kOwnerProperty).value<QPointer<QWindow>>().data())
+        if (w == handle)
+            return;
+    handle->setProperty(kOwnerProperty, QVariant::fromValue(QPointer<QWindow>(above)));
+    // Told at once, and once more after its mapping (Qt's own showing
+    // clears the owner of a window that is not a dialog).
+    ownOnX(*handle, *above);
+    QTimer::singleShot(0, handle, [handle, owner = QPointer<QWindow>(above)] {
+        if (owner && handle->property(kOwnerProperty).value<QPointer<QWindow>>() == owner)
+            ownOnX(*handle, *owner);
+    });
 }
 
 } // namespace
@@ -232,7 +316,13 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     // Noted at every showing: a window kept (hidden, not deleted) and shown
     // again is opened from wherever the user is then, and its close goes
     // back there, not to where it was opened first.
-    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opened ? opened : from ? from : owner)));
+    // A question or note is about the window it was given as its owner,
+    // whatever window was active as it was asked.
+    QWidget* opener = opened ? opened : from ? from : owner;
+    if ((window.isModal() || IsBox(window)) && owner && owner != &window && owner->isVisible())
+        opener = owner;
+    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opener)));
+    OwnBy(window, opener);
     if (window.property(kPlacedProperty).toBool())
         return;
     window.setProperty(kPlacedProperty, true);
@@ -240,18 +330,24 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     // by the window it was opened from.
     if (!owner || !owner->isVisible())
         owner = from ? from : opened;
+    const bool moved = window.testAttribute(Qt::WA_Moved);
+    // Where its own code put it is where its frame goes, on the screen
+    // (the title bar with the window manager's buttons in reach).
+    auto asPut = [&] {
+        if (moved && !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            moveFrameTo(window, onScreen(window.pos(), sizeOnScreen(window), window));
+    };
     if (!owner || owner == &window || !owner->isVisible())
-        return;
+        return asPut();
     const QSize size = sizeOnScreen(window);
     const bool dialog = qobject_cast<const QDialog*>(&window) != nullptr;
-    const bool moved = window.testAttribute(Qt::WA_Moved);
     // A window that takes its owner's place is where the user works next.
     // A size alone does not make one: a screen sized to fit under the
     // owner's menus (Dyno Specs) is placed below them as any other.
     if ((window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
         (moved && !dialog && size.width() >= 0.9 * owner->width() && size.height() >= 0.9 * owner->height())) {
         window.setProperty(kTakesPlaceProperty, true);
-        return;
+        return asPut();
     }
     QPoint at = window.pos();
     if (dialog && !moved) {
@@ -268,7 +364,7 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     const std::vector<QWidget*> line = upTheLine(window, first);
     noteLine(window, line);
     keepClear(window, at, line, *owner);
-    window.setProperty(kPlacedAtProperty, QRect(window.pos(), sizeOnScreen(window)));
+    window.setProperty(kPlacedAtProperty, QRect(window.pos(), window.size()));
 }
 
 void PlaceAfterFirstShowing(QWidget& window)
@@ -278,11 +374,11 @@ void PlaceAfterFirstShowing(QWidget& window)
         return;
     window.setProperty(kPlacedAtProperty, QVariant());
     const QRect was = placed.toRect();
-    if (QRect(window.pos(), sizeOnScreen(window)) == was)
+    if (QRect(window.pos(), window.size()) == was)
         return;
     // A message box sizes itself in its show event: centred again at its
     // size, unless its own code moved it meanwhile.
-    QPoint at = window.pos();
+    QPoint at = window.pos() == was.topLeft() ? window.property(kFrameAtProperty).toPoint() : window.pos();
     const QWidget* centredOnOwner = window.property(kCentredOnProperty).value<QPointer<QWidget>>().data();
     if (centredOnOwner && centredOnOwner->isVisible() && window.pos() == was.topLeft())
         at = centredOn(sizeOnScreen(window), *centredOnOwner);

@@ -29,6 +29,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
@@ -544,11 +545,9 @@ void frmCalcData::changeEvent(QEvent* e)
         leavePending_ = false;
         if (unloaded_ || !isVisible() || isActiveWindow() || validating_)
             return;
-        // A message box or other window of our own does not count as leaving.
-        bool ours = QApplication::activeModalWidget() != nullptr;
-        for (QWidget* w = QApplication::activeWindow(); w && !ours; w = w->parentWidget())
-            ours = w == this;
-        if (ours)
+        // A message box or other window of our own, or another program,
+        // does not count as leaving (the one leave rule).
+        if (QApplication::activeModalWidget() || !LeftFor(*this))
             return;
         // Leaving closes the window, which may save and ask: a command of
         // the window, never inside another one, and nothing once the user

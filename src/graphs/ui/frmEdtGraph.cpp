@@ -17,6 +17,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 
@@ -42,6 +43,9 @@ frmEdtGraph::frmEdtGraph(ProgramState& s, Services& services, GraphToolWindows t
 {
     setObjectName("frmEdtGraph");
     setWindowTitle("Edit Graph Title and Legend");
+    // Another window of the program taking over closes it, unless one of
+    // its own windows is open.
+    CloseWhenLeft(s_.steps, *this, [this] { return s_.ui.ChildFormOpen != 0; });
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -254,25 +258,7 @@ void frmEdtGraph::click(int index)
 bool frmEdtGraph::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
-    if (e->type() == QEvent::WindowDeactivate)
-        CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen != 0; });
     return QDialog::event(e);
-}
-
-void CloseWhenFocusLeaves(StepGate& gate, QWidget& window, std::function<bool()> keepOpen)
-{
-    if (!window.isVisible()) return;
-    QPointer<QWidget> w = &window;
-    QTimer::singleShot(0, &window, [&gate, w, keepOpen = std::move(keepOpen)] {
-        if (!w || !w->isVisible() || keepOpen() || QApplication::activeModalWidget()) return;
-        QWidget* active = QApplication::activeWindow();
-        if (!active || active == w || w->isAncestorOf(active)) return;
-        // The close (its own closing runs) is a command of the window, never
-        // inside another one; nothing once the user has come back.
-        CommandWhenFree(gate, w, "close on leaving the window", [w] {
-            if (w->isVisible() && !w->isActiveWindow()) w->close();
-        });
-    });
 }
 
 frmEdtGraph* ShowGraphTitles(ProgramState& s, Services& services, GraphToolWindows tools, QWidget* parent)

@@ -41,12 +41,6 @@ struct GraphToolWindows {
     std::function<void(const std::string& notes)> showComment;
 };
 
-// The graph tool windows close soon after they lose the focus to another
-// window of the program, unless `keepOpen` says a window of their own is
-// open, or a message box is up. Called on the window's WindowDeactivate.
-// The close is a command of the window (CommandLater).
-void CloseWhenFocusLeaves(StepGate& gate, QWidget& window, std::function<bool()> keepOpen);
-
 class frmEdtGraph : public QDialog {
     Q_OBJECT
 public:

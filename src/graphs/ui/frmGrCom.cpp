@@ -20,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/LeaveRule.h"
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
 #include "platform/TextBox.h"
@@ -56,6 +57,9 @@ frmGrCom::frmGrCom(ProgramState& s, Services& services, GraphToolWindows tools, 
 {
     setObjectName("frmGrCom");
     setWindowTitle("Printed Graph Comments");
+    // Another window of the program taking over closes it, unless one of
+    // its own windows is open.
+    CloseWhenLeft(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
 
@@ -275,7 +279,6 @@ bool frmGrCom::event(QEvent* e)
         refresh();
         loading_ = false;
     }
-    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     return QDialog::event(e);
 }
 

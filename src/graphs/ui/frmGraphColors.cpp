@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "graphs/GraphColorChoices.h"
+#include "platform/LeaveRule.h"
 #include "platform/PaletteColor.h"
 #include "graphs/ui/frmEdtGraph.h"
 
@@ -46,6 +47,9 @@ frmGraphColors::frmGraphColors(ProgramState& s, std::function<void(int)> showHel
 {
     setObjectName("frmGraphColors");
     setWindowTitle("User Specified Graph Colors");
+    // Another window of the program taking over closes it, unless one of
+    // its own windows is open.
+    CloseWhenLeft(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     setAttribute(Qt::WA_DeleteOnClose);
     auto* top = new QVBoxLayout(this);
 
@@ -218,7 +222,6 @@ bool frmGraphColors::eventFilter(QObject* watched, QEvent* e)
 bool frmGraphColors::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
-    if (e->type() == QEvent::WindowDeactivate) CloseWhenFocusLeaves(s_.steps, *this, [this] { return s_.ui.ChildFormOpen == 1; });
     return QDialog::event(e);
 }
 

@@ -39,6 +39,7 @@
 #include "graphs/ui/GraphLegendPane.h"
 #include "library/SpecFile.h"
 #include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
 #include "platform/EscapeKey.h"
@@ -164,7 +165,17 @@ frmGraphx::frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners ope
         zoomBox(dragX_, dragY_, x, y);
     });
     connect(graph2_, &GraphLegendPane::clicked, this, [this](double x, double y) { clickLegend(x, y); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusChanged(now); });
+    // Back at the front after the user left it for another window of the
+    // program, the graph is built again. The build may ask something: it
+    // runs as a command of the window, not inside the window system's
+    // change of the focus. (Back from a box or a tip the graph is not built
+    // again: they asked for nothing to change.)
+    WhenLeft(*this, {}, [this] {
+        if (!closing_ && isVisible())
+            CommandLater(s_.steps, this, "zl::frmGraphx: activation", [this] {
+                if (!closing_ && isVisible()) activate();
+            });
+    });
 
     // Load.
     GraphState& g = s_.graph;
@@ -476,33 +487,6 @@ void frmGraphx::placeButtons()
 }
 
 // ---- lifecycle ----------------------------------------------------------------
-
-void frmGraphx::focusChanged(QWindow* now)
-{
-    if (!now) return;   // another program: it does not count
-    if (now != windowHandle()) {
-        // Message boxes, input boxes, file choices and information tips do
-        // not count as another window of the program; every other window
-        // does. (Back from a tip the graph is not built again: the tip asked
-        // for nothing to change.)
-        bool counts = true;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == now)
-                counts = !(qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) ||
-                           qobject_cast<QFileDialog*>(w) || w->objectName() == QLatin1String("frmIntroHelp"));
-        awayCounts_ = counts;
-        away_ = true;
-        return;
-    }
-    const bool wasAway = away_;
-    away_ = false;
-    // The build may ask something: it runs as a command of the window,
-    // not inside the window system's focus change.
-    if (wasAway && awayCounts_ && !closing_ && isVisible())
-        CommandLater(s_.steps, this, "zl::frmGraphx: activation", [this] {
-            if (!closing_ && isVisible()) activate();
-        });
-}
 
 void frmGraphx::activate()
 {
@@ -819,6 +803,17 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
     ctrlHeld_ = ctrl;
     beeped_ = false;
     w_.ScrollSteps = w_.ZoomSteps = 0;
+    const bool opened = OpensAWindow([&] { buttonCommand(index, shift); });
+    shiftHeld_ = ctrlHeld_ = false;
+    // The graph takes the keyboard back after its own work, not after a
+    // button that opened a window (a note, the scales, the History Log,
+    // which keeps the focus it was opened with).
+    if (!beeped_ && !opened && !(index == 17 && history_) && isVisible())
+        activateWindow();
+}
+
+void frmGraphx::buttonCommand(int index, bool shift)
+{
     if (index >= 4 && index <= 13) showNote(kNoteScroll);
     switch (index) {
     case 0:
@@ -853,10 +848,6 @@ void frmGraphx::pressButton(int index, bool shift, bool ctrl)
         if (index >= 6 && index <= 13) scrollOrZoom(index, shift);
         break;
     }
-    shiftHeld_ = ctrlHeld_ = false;
-    // The History Log keeps the focus it was opened with.
-    if (!beeped_ && !(index == 17 && history_))
-        activateWindow();
 }
 
 void frmGraphx::scrollOrZoom(int button, bool shift)
@@ -1170,7 +1161,6 @@ void frmGraphx::alignLine(int direction)
     }
     formatGraph();
     drawLegend();
-    activateWindow();
 }
 
 // ---- commands -----------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
 
     // Toolbar button `index` pressed with the given keys held.
     void pressButton(int index, bool shift = false, bool ctrl = false);
+    // What a button does, before the graph takes the keyboard back.
+    void buttonCommand(int index, bool shift);
 
     // Cursor commands.
     void cursorCommand();
@@ -155,7 +157,6 @@ private:
     void help();
     void showNote(int note);
     void beep();
-    void focusChanged(QWindow* now);
     // The Graph Scales window and the saved-formats panel (F3).
     void openScalesWindow();
     void openFormatPanel();
@@ -178,7 +179,6 @@ private:
     GraphSectionKeep* section_ = nullptr;   // section-keep mode only
     QPointer<QWidget> scalesWindow_;
     QWidget* formatPanel_ = nullptr;
-    bool away_ = false, awayCounts_ = false;
     bool shiftHeld_ = false, ctrlHeld_ = false;
     bool dragging_ = false;
     double dragX_ = 0, dragY_ = 0;

@@ -25,6 +25,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "graphs/GraphSettingsFiles.h"
+#include "platform/LeaveRule.h"
 #include "platform/QtDialogs.h"
 #include "specs/SpecInput.h"
 #include "platform/KeyChoice.h"
@@ -125,7 +126,8 @@ grphscal::grphscal(ProgramState& s, Dialogs& dialogs, std::function<void()> refr
     const int width = std::max(kWindowWidth, bar->sizeHint().width());
     command1_->move(width - 96, command1_->y());
     setFixedSize(width, 222 + bar->sizeHint().height());
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusChanged(now); });
+    // Another window of the program taking over closes it.
+    CloseWhenLeft(s_.steps, *this);
     // Escape closes the saved list when it is shown, else the window as the
     // close box does (the typed limits are kept).
     CloseOnEscape(file1_, [this] { hideSavedList(); });
@@ -275,18 +277,6 @@ void grphscal::pickSaved(const std::string& name)
         for (size_t i = 0; i < t.size(); ++i) text1_[i]->setText(scaleText(t[i]));
     hideSavedList();
     listToDelete_ = false;
-}
-
-void grphscal::focusChanged(QWindow* now)
-{
-    // Another window of the program became active: the window unloads.
-    // Its own message and input boxes do not count, nor do other programs.
-    if (!now || closing_ || !isVisible() || now == windowHandle()) return;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == now &&
-            (qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w)))
-            return;
-    close();
 }
 
 void grphscal::closeEvent(QCloseEvent* e)

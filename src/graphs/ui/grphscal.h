@@ -60,7 +60,6 @@ private:
     void hideSavedList();
     void pickSaved(const std::string& name);
     ScaleTexts texts() const;
-    void focusChanged(QWindow* now);
 
     ProgramState& s_;
     Dialogs& dialogs_;

@@ -22,6 +22,7 @@
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/ui/UiText.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "library/ui/frmFilter.h"
 #include "specs/ChoiceLists.h"
@@ -630,9 +631,8 @@ void Rtrvfile::changeEvent(QEvent* e)
     // The close (its own closing runs) is a command of the dialog, never
     // inside the window system's activation nor another command.
     CommandLater(s_.steps, this, "zl::Rtrvfile: left for the main window", [this] {
-        QWidget* active = QApplication::activeWindow();
-        if (!closing_ && !isActiveWindow() && s_.ui.ChildFormOpen == 0 && active != nullptr
-            && active == parentWidget())
+        QWidget* other = LeftFor(*this);
+        if (!closing_ && !isActiveWindow() && s_.ui.ChildFormOpen == 0 && other != nullptr && other == parentWidget())
             close();
     });
 }

@@ -7,6 +7,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "shell/HelpPages.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/ProgramFonts.h"
 
@@ -126,11 +127,12 @@ void HelpForm::closeEvent(QCloseEvent* e)
 
 bool HelpForm::event(QEvent* e)
 {
-    // Losing the focus to another window closes the help window.
-    // The close is a command of the window, never inside another one.
+    // Losing the focus to another window of the program (by the one leave
+    // rule) closes the help window. The close is a command of the window,
+    // never inside another one.
     if (e->type() == QEvent::WindowDeactivate && isVisible() && !closing_)
         CommandLater(s_.steps, this, "zl::HelpForm: left for another window", [this] {
-            if (isVisible() && !isActiveWindow() && !closing_)
+            if (isVisible() && !isActiveWindow() && !closing_ && LeftFor(*this))
                 reject();
         });
     return QDialog::event(e);

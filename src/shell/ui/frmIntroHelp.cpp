@@ -41,6 +41,8 @@ frmIntroHelp::frmIntroHelp(ProgramState& s, Dialogs& dialogs, QWidget* parent)
       tip_(s.ui.InfoNoteId)
 {
     setObjectName("frmIntroHelp");
+    // A tip is a box: the window it is about is not left for it.
+    setProperty("zlBox", true);
     setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

@@ -22,6 +22,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 
 namespace zl {
@@ -446,14 +447,15 @@ bool frmPref::event(QEvent* e)
         QTimer::singleShot(0, this, [this] {
             if (!isVisible() || s_.ui.ChildFormOpen != 0 || QApplication::activeModalWidget())
                 return;
-            // A window opened from here (the graph colours) is its own.
-            QWidget* active = QApplication::activeWindow();
-            for (QWidget* w = active; w; w = w->parentWidget())
-                if (w == this)
-                    return;
+            // A window opened from here (the graph colours) is its own; the
+            // one leave rule says whether another window took over.
             // The close (its own closing runs) is a command of the window,
             // never inside another one; nothing once the user came back.
-            if (active)
+            QWidget* other = LeftFor(*this);
+            for (QWidget* w = other; w; w = w->parentWidget())
+                if (w == this)
+                    return;
+            if (other)
                 CommandWhenFree(s_.steps, this, "zl::frmPref: left for another window", [this] {
                     if (isVisible() && !isActiveWindow())
                         reject();

@@ -25,6 +25,7 @@
 #include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
 #include "library/SpecFile.h"
+#include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
@@ -825,18 +826,13 @@ void SpecScreen::changeEvent(QEvent* e)
     QTimer::singleShot(0, this, [this] {
         if (unloaded_ || isActiveWindow())
             return;
-        if (s_.ui.ChildFormOpen == 0) {
-            QWidget* active = QApplication::activeWindow();
-            bool ours = QApplication::activeModalWidget() != nullptr;
-            for (QWidget* w = active; w && !ours; w = w->parentWidget())
-                ours = w == this;
-            if (ours) {
-                // Back from a message box the screen carries on as it was.
+        if (s_.ui.ChildFormOpen == 0 &&
+            (QApplication::activeModalWidget() || !LeftFor(*this))) {
+            // Not left, by the one leave rule: back from a message box the
+            // screen carries on as it was.
+            if (QApplication::activeWindow())
                 skipNextActivation_ = true;
-                return;
-            }
-            if (!active)
-                return;
+            return;
         }
         // Leaving may ask to save the changes: a command of the screen,
         // never inside another one (the window that took the focus may be

@@ -1,0 +1,66 @@
+// The one rule for a window that closes or refreshes itself when the user
+// leaves it (Graph Scales, the graph tool windows, the informing screen,
+// Preferences, help, the spec screens, the new-test window, Current
+// Readings, the calculators, the Open window) or comes back to it (the
+// graph window).
+//
+// A window is left only after it has itself been active, when another
+// window of the program becomes active: not another program (the window
+// system's own fallback), not a pop-up (a menu, a drop-down's list, a tip)
+// and not a box (a message, an input or a file choice, the informing
+// screen, a tip), which is the question of whoever asked it. A window of
+// its own that is not a box (one it holds as their parent) is another
+// window: the window says itself whether it stays open for it.
+// Where the window manager carries out activations late (the window shown
+// by a command becomes active after that command has returned), the window
+// that never was active is not left by the activations that come before
+// its own.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+class QWindow;
+
+namespace zl {
+
+class StepGate;
+
+// Whether `w` is a box: a message, an input, a file or colour choice, or
+// the informing screen. Leaving a window for a box does not leave it.
+bool IsBox(const QWidget& w);
+
+// The window of the program that `now` (the window system's focus window)
+// belongs to, when it counts as another window of the program for
+// `window`: nullptr for no window, another program, `window` itself, a
+// pop-up, or a box.
+QWidget* OtherWindowFor(const QWidget& window, QWindow* now);
+
+// The window of the program active now, when it counts as another window
+// for `window` by the same rule (nullptr when none does): for a window that
+// looks once the window system's change has settled.
+QWidget* LeftFor(const QWidget& window);
+
+// Calls `left(now)` each time the user leaves `window` by the rule above,
+// at the window system's change of the focus window (so nothing is asked
+// there: a reaction that may ask goes through CommandLater); `back()`, when
+// given, when `window` becomes active again after it was left so, unless
+// the last window active before it was a box or a pop-up (it comes back
+// from a question, which asked nothing of it). Watches while `window`
+// lives.
+void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back = {});
+
+// `window` closes when the user leaves it by the rule above, unless
+// `keepOpen()` says one of its own windows is open or a modal window is up
+// (the user answers that one first): as a command of the
+// window (CommandLater), once no command runs and only while the window
+// is still not active then. `close` replaces the window's plain close().
+void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},
+                   std::function<void()> close = {});
+
+// Runs `command`: whether it showed a window still on the screen when it
+// returns. The window it opened is where the user goes on: no window asks
+// for the focus for itself after a command that opened another.
+bool OpensAWindow(const std::function<void()>& command);
+
+} // namespace zl

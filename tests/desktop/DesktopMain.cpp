@@ -1,0 +1,33 @@
+// main of the desktop tests: an X server of their own (Xvfb on a free
+// display), the program's application object on Qt's xcb platform there,
+// then GoogleTest. Each test starts and stops the window manager it wants.
+#include <cstring>
+#include <iostream>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "desktop/XDesktop.h"
+#include "platform/CommandWatch.h"
+#include "platform/ProgramFonts.h"
+#include "platform/ProgramPalette.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no server.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    zl::test::XServer server;
+    if (const std::string why = server.start(1280, 1024); !why.empty()) {
+        std::cerr << why << "\n";
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qgetenv("ZEPHLOG_STEP_GUARD").isEmpty()) qputenv("ZEPHLOG_STEP_GUARD", "1");
+    zl::CommandApplication app(argc, argv);
+    zl::UseProgramFonts();
+    zl::UseProgramPalette();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,333 @@
+// The windows on a real X server, as a user finds them on a desktop: with
+// no window manager and under openbox, each window with a focus rule is
+// opened through the graph window's button or menus by real clicks, takes
+// the keyboard, is left for the graph (it closes), and is closed by its own
+// way and by the window manager's close box (the graph has the keyboard
+// again); a question's owner and where the keyboard goes after it; where
+// windows show (the title bar on the screen, a child below its opener's
+// menu bar) and that a child stays above its opener.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "desktop/XDesktop.h"
+#include "graphs/ui/GraphToolsFixture.h"
+#include "graphs/ui/frmEdtGraph.h"
+#include "graphs/ui/frmGrCom.h"
+#include "graphs/ui/grphscal.h"
+#include "platform/QtDialogs.h"
+
+namespace zl {
+namespace {
+
+using test::Settle;
+using test::XClick;
+using test::XKey;
+
+// Which window the program has active and who has the keyboard, as the X
+// server and the window manager tell it.
+std::string Where()
+{
+    QWidget* active = QApplication::activeWindow();
+    return std::string("active: ") + (active ? typeid(*active).name() : "none") + " " +
+           std::to_string(active ? active->winId() : 0) +
+           ", X focus " + std::to_string(test::XFocus()) + ", WM active " + std::to_string(test::XActive());
+}
+
+struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
+    test::WindowManager wm;
+    QtDialogs questions{"Zephlog"};
+    Services real{questions, pdf.fake.clock, pdf.fake.processes, pdf.printer};
+
+    void SetUp() override
+    {
+        if (GetParam()) {
+            const std::string why = wm.start();
+            ASSERT_EQ(why, "");
+        }
+        GraphToolsFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GraphToolsFixture::TearDown();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            w->hide();
+            w->deleteLater();
+        }
+        Settle(50);
+        wm.stop();
+    }
+    void OpenGraph()
+    {
+        s.config.MultipleTests = 1;
+        s.config.GraphRunChoice = 1;
+        s.config.GraphXType = 0;
+        s.history.HistLaps[0] = "1";
+        graph = new frmGraphx(s, real, {});
+        graph->showGraph();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(graph); }, 5000)) << Where();
+    }
+    // `w` is the program's active window and has the keyboard of the X
+    // server; under the window manager it is the window it calls active.
+    bool HasKeyboard(QWidget* w)
+    {
+        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return false;
+        const unsigned long id = w->winId();
+        return test::XFocus() == id && (!wm.running() || test::XActive() == id);
+    }
+    // Stays so while the window system carries out what came late.
+    bool KeepsKeyboard(QWidget* w)
+    {
+        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 5000)) return false;
+        Settle();
+        return HasKeyboard(w);
+    }
+    void ClickMenu(QMenuBar* bar, const char* menu, const char* item)
+    {
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == menu) title = a;
+        ASSERT_TRUE(title) << menu;
+        XClick(*bar, bar->actionGeometry(title).center());
+        QMenu* popup = title->menu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000)) << menu;
+        QAction* target = nullptr;
+        for (QAction* a : popup->actions())
+            if (a->text() == item) target = a;
+        ASSERT_TRUE(target) << item;
+        Settle(100);
+        XClick(*popup, popup->actionGeometry(target).center());
+    }
+    // `answer` runs inside the question's own event loop once a message box
+    // is up (the command that asked waits for it meanwhile).
+    static void WhenAsked(std::function<void(QMessageBox*)> answer)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                answer(box);
+            }
+        });
+        poll->start();
+    }
+    // A point of the graph's plot that `w` does not cover.
+    QPoint OnThePlot(const QWidget& w) const
+    {
+        const QRect plot = graph->centralWidget()->geometry().adjusted(30, 30, -30, -30);
+        for (const QPoint p : {plot.bottomLeft(), plot.bottomRight(), plot.topLeft(), plot.topRight()})
+            if (!w.frameGeometry().contains(graph->mapToGlobal(p))) return p;
+        return plot.bottomLeft();
+    }
+    // The close button of the window manager's frame around `w`: the
+    // right end of its title bar.
+    static QPoint CloseBox(const QWidget& w)
+    {
+        const QRect frame = w.frameGeometry(), inside = w.geometry();
+        const int title = inside.top() - frame.top();
+        return QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2);
+    }
+};
+
+// A window of the graph with a focus rule, and how the user opens it.
+struct ToolWindow {
+    const char* name;
+    std::function<void(Desktop&)> open;
+    std::function<QWidget*(Desktop&)> find;
+};
+
+template <class W> QWidget* Find(Desktop& t) { return t.graph->findChild<W*>(); }
+
+const ToolWindow kToolWindows[] = {
+    {"Graph Scales by its button",
+     [](Desktop& t) {
+         for (QPushButton* b : t.graph->findChildren<QPushButton*>())
+             if (b->text() == "Scl") XClick(*b, b->rect().center());
+     },
+     Find<grphscal>},
+    {"View > Specify Scales (axes)",
+     [](Desktop& t) { t.ClickMenu(t.graph->menuBar(), "View", "Specify Scales (axes)"); }, Find<grphscal>},
+    {"Format > Edit Titles/Legend",
+     [](Desktop& t) { t.ClickMenu(t.graph->menuBar(), "Format", "Edit Titles/Legend"); }, Find<frmEdtGraph>},
+    {"Format > Edit Printed Comments",
+     [](Desktop& t) { t.ClickMenu(t.graph->menuBar(), "Format", "Edit Printed Comments and Data Output"); },
+     Find<frmGrCom>},
+};
+
+// Each window opens over the graph with the keyboard, closes when the user
+// clicks the graph, and closes by Escape and by the window manager's close
+// box, the graph taking the keyboard back each time.
+TEST_P(Desktop, GraphToolWindowsOpenTakeTheKeyboardAndCloseWhenLeft)
+{
+    s.graph.EditTitlesNoteShown = 1;
+    OpenGraph();
+    for (const ToolWindow& row : kToolWindows) {
+        SCOPED_TRACE(row.name);
+        row.open(*this);
+        QPointer<QWidget> w;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        EXPECT_TRUE(KeepsKeyboard(w)) << Where();
+
+        XClick(*graph, OnThePlot(*w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "left for the graph";
+        EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
+
+        row.open(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        ASSERT_TRUE(KeepsKeyboard(w)) << Where();
+        XKey("Escape");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "Escape";
+        EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
+
+        if (!wm.running()) continue;
+        row.open(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        ASSERT_TRUE(KeepsKeyboard(w)) << Where();
+        XClick(CloseBox(*w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "close box";
+        EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
+    }
+}
+
+// The one-time note of Edit Titles is the window's own: after Enter the
+// arrow keys move in its list.
+TEST_P(Desktop, EditTitlesNoteIsOwnedByTheWindowAndGivesItsListTheKeys)
+{
+    s.graph.EditTitlesNoteShown = 0;
+    OpenGraph();
+    QPointer<QWidget> titles, owner;
+    bool noteHadTheKeyboard = false;
+    WhenAsked([&](QMessageBox* note) {
+        titles = graph->findChild<frmEdtGraph*>();
+        owner = note->parentWidget();
+        noteHadTheKeyboard = KeepsKeyboard(note);
+        XKey("Return");
+    });
+    ClickMenu(graph->menuBar(), "Format", "Edit Titles/Legend");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(owner, titles);
+    EXPECT_TRUE(noteHadTheKeyboard);
+    ASSERT_TRUE(KeepsKeyboard(titles)) << Where();
+    auto* list = titles->findChild<QListWidget*>("List1");
+    ASSERT_TRUE(list && list->count() > 1);
+    const int row = list->currentRow();
+    XKey("Down");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() != row; }, 3000)) << Where();
+}
+
+// The graph window's frame is where its size and place put it: its title
+// bar on the screen.
+TEST_P(Desktop, GraphWindowTitleBarIsOnTheScreen)
+{
+    OpenGraph();
+    const QRect room = graph->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(graph->frameGeometry().topLeft())) << graph->frameGeometry().top();
+    if (wm.running()) EXPECT_GT(graph->geometry().top(), graph->frameGeometry().top());
+}
+
+// An opener with a menu bar and a window it opens by a button, whose close
+// asks whether to save an edit.
+class Opener : public QMainWindow {
+public:
+    Opener(Dialogs& dialogs) : dialogs_(dialogs)
+    {
+        menuBar()->addMenu("File")->addAction("Exit");
+        setCentralWidget(new QWidget);
+        auto* open = new QPushButton("Open", centralWidget());
+        open->setGeometry(10, 10, 100, 30);
+        connect(open, &QPushButton::clicked, this, [this] { openChild(); });
+    }
+    QPointer<QMainWindow> child;
+
+private:
+    class Child : public QMainWindow {
+    public:
+        explicit Child(Dialogs& dialogs) : dialogs_(dialogs)
+        {
+            setAttribute(Qt::WA_DeleteOnClose);
+            menuBar()->addMenu("Edit")->addAction("Undo");
+            setCentralWidget(new QWidget);
+            resize(300, 200);
+            auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+            connect(esc, &QShortcut::activated, this, [this] { close(); });
+        }
+        void closeEvent(QCloseEvent* e) override
+        {
+            dialogs_.message("Save Changes to Dyno Specs ?", MsgButtons::YesNo);
+            QMainWindow::closeEvent(e);
+        }
+        Dialogs& dialogs_;
+    };
+    void openChild()
+    {
+        child = new Child(dialogs_);
+        child->show();
+        child->activateWindow();
+    }
+    Dialogs& dialogs_;
+};
+
+// A child opened by a click shows below its opener's menu bar, stays
+// above the opener when the user clicks the opener, and, closed after a
+// question, gives the keyboard back to its opener.
+TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
+{
+    Opener& opener = *new Opener(questions);
+    opener.setGeometry(200, 150, 700, 500);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(KeepsKeyboard(&opener)) << Where();
+    auto* open = opener.centralWidget()->findChild<QPushButton*>();
+    XClick(*open, open->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.child && opener.child->isVisible(); }, 5000));
+    QPointer<QMainWindow> child = opener.child;
+    ASSERT_TRUE(KeepsKeyboard(child)) << Where();
+    const QRect bar(opener.menuBar()->mapToGlobal(QPoint(0, 0)), opener.menuBar()->size());
+    EXPECT_GT(child->frameGeometry().top(), bar.bottom()) << "the child's frame covers its opener's menu bar";
+
+    if (wm.running()) {
+        XClick(opener.mapToGlobal(QPoint(5, opener.height() - 5)));
+        Settle();
+        const std::vector<unsigned long> order = test::XStacking();
+        const auto at = [&](unsigned long id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+        EXPECT_GT(at(child->winId()), at(opener.winId())) << "the child fell behind its opener";
+        child->activateWindow();
+        ASSERT_TRUE(KeepsKeyboard(child)) << Where();
+    }
+
+    bool questionHadTheKeyboard = false;
+    WhenAsked([&](QMessageBox* question) {
+        questionHadTheKeyboard = KeepsKeyboard(question);
+        QAbstractButton* no = question->button(QMessageBox::No);
+        if (no) XClick(*no, no->rect().center());
+    });
+    XKey("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, 5000));
+    EXPECT_TRUE(questionHadTheKeyboard);
+    EXPECT_TRUE(KeepsKeyboard(&opener)) << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Desktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });
+
+} // namespace
+} // namespace zl

@@ -1,0 +1,164 @@
+#include "desktop/XDesktop.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <QWidget>
+
+namespace zl::test {
+
+namespace {
+
+// Starts `argv` with its standard output to `out` (-1: /dev/null) and its
+// standard error to /dev/null; the process id, or -1.
+int spawn(const std::vector<std::string>& argv, int out = -1, int keep = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(out >= 0 ? out : null, 1);
+    dup2(null, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keep) close(fd);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void end(int& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+// Runs a tool to its end: what it printed.
+std::string run(const std::vector<std::string>& argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    int pid = spawn(argv, fds[1]);
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return out;
+}
+
+// The window ids of a root window property (xprop -root NAME).
+std::vector<unsigned long> rootWindows(const char* property)
+{
+    const std::string out = run({"xprop", "-root", property});
+    std::vector<unsigned long> ids;
+    const size_t hash = out.find('#');
+    if (hash == std::string::npos)
+        return ids;
+    std::stringstream list(out.substr(hash + 1));
+    for (std::string item; std::getline(list, item, ',');)
+        if (const unsigned long id = std::strtoul(item.c_str(), nullptr, 16); id != 0) ids.push_back(id);
+    return ids;
+}
+
+} // namespace
+
+XServer::~XServer() { end(pid_); }
+
+std::string XServer::start(int width, int height)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                  "-noreset"},
+                 -1, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (pid_ <= 0 || number.empty())
+        return "Xvfb did not start (is the xvfb package installed?)";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return {};
+}
+
+std::string WindowManager::start()
+{
+    if (pid_ > 0)
+        return {};
+    pid_ = spawn({"openbox", "--sm-disable"});
+    // Managing once it has named itself on the root window.
+    for (int i = 0; i < 300; ++i) {
+        if (!rootWindows("_NET_SUPPORTING_WM_CHECK").empty() && !run({"xprop", "-root", "_NET_ACTIVE_WINDOW"}).empty())
+            return {};
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return "openbox ended at once (is the openbox package installed?)";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "openbox did not take the screen";
+}
+
+void WindowManager::stop()
+{
+    if (pid_ <= 0)
+        return;
+    end(pid_);
+    // A new one finds the screen free: the old one's mark on the root
+    // window goes with it.
+    run({"xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
+    run({"xprop", "-root", "-remove", "_NET_ACTIVE_WINDOW"});
+}
+
+void XClick(QPoint global)
+{
+    run({"xdotool", "mousemove", std::to_string(global.x()), std::to_string(global.y()), "click", "1"});
+}
+
+void XClick(const QWidget& widget, QPoint local) { XClick(widget.mapToGlobal(local)); }
+
+void XKey(const std::string& keys) { run({"xdotool", "key", "--clearmodifiers", keys}); }
+
+unsigned long XFocus()
+{
+    const std::string out = run({"xdotool", "getwindowfocus"});
+    return std::strtoul(out.c_str(), nullptr, 10);
+}
+
+unsigned long XActive()
+{
+    const std::vector<unsigned long> ids = rootWindows("_NET_ACTIVE_WINDOW");
+    return ids.empty() ? 0 : ids.front();
+}
+
+std::vector<unsigned long> XStacking() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
+
+void Settle(int ms) { QTest::qWait(ms); }
+
+} // namespace zl::test

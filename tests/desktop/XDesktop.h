@@ -1,0 +1,67 @@
+// A real X desktop for the window tests: an Xvfb server on a free display
+// (started once by the program's main, before the application object), a
+// window manager (openbox) started and stopped by the tests that want one,
+// and the X tools that click, type and read the root window's properties,
+// so that input comes through the X server as a user's does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QPoint>
+
+class QWidget;
+
+namespace zl::test {
+
+// The X server the tests run on.
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    // Starts Xvfb at `width` x `height` on a display number it finds free,
+    // and sets DISPLAY to it; "" or why it could not.
+    std::string start(int width, int height);
+
+private:
+    int pid_ = -1;
+};
+
+// The window manager, while it lives.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager() { stop(); }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Starts openbox and waits until it manages the screen; "" or why not.
+    std::string start();
+    void stop();
+    bool running() const { return pid_ > 0; }
+
+private:
+    int pid_ = -1;
+};
+
+// A click of the left button at `global` (screen coordinates), through the
+// X server.
+void XClick(QPoint global);
+// A click at `local` in `widget`.
+void XClick(const QWidget& widget, QPoint local);
+// Keys pressed and released through the X server, in xdotool's names
+// ("Escape", "Down", "Return", "alt+v").
+void XKey(const std::string& keys);
+// The X window that has the keyboard focus (0: none, or the root).
+unsigned long XFocus();
+// The X window the window manager reports active (0: none, or no window
+// manager).
+unsigned long XActive();
+// The windows the window manager manages, from the bottom up.
+std::vector<unsigned long> XStacking();
+// Lets the event loop run for `ms` milliseconds: what the window system
+// carries out late (a window manager's activation) has come by then.
+void Settle(int ms = 300);
+
+} // namespace zl::test
