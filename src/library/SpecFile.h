@@ -133,6 +133,9 @@ bool IsExampleTest(const ProgramState& s, const std::string& testPath);
 
 // The files of a test, as a command that writes them names them (flags).
 enum TestFileSet : int { kTestDataFile = 1, kTestLapFile = 2, kTestSpecFile = 4 };
+// What a command that rewrites a test's recording checks: its data file and
+// the lap file that holds the recording's runs, which go together.
+inline constexpr int kTestRecordingFiles = kTestDataFile | kTestLapFile;
 
 // True when the files in `files` of the test `testPath` (empty: the current
 // test) may be written: each is missing or reads whole, and neither it nor
