@@ -290,6 +290,12 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             ReportDataFileFault(s, d, LapFileUnreadText(path, look));
             return refuse(w);
         }
+        // Said by what is there: a spec file that is there but does not
+        // open is named, never taken for one that is missing.
+        if (const FileLook look = LookAtFile(path, kSpecFileLimit); !look.missing()) {
+            ReportDataFileFault(s, d, FileProblemText(path, look, "Results not available."));
+            return refuse(w);
+        }
         if (d.message(ShownPath(parts.BaseName) + "'s " + ext + " File not found.  Should one be created for it",
                       MsgButtons::YesNo, MsgIcon::Question, "Can't Find All Required Files") != MsgAnswer::Yes)
             return refuse(w);

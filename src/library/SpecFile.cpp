@@ -1474,6 +1474,16 @@ bool ExampleSavedAsItShips(ProgramState& s)
     return same;
 }
 
+std::string TestUnreadText(const ProgramState& s, const std::string& testPath, const std::string& whenMissing,
+                           const std::string& consequence)
+{
+    const std::string native = NativePath(s, testPath);
+    FileLook look = LookAtFile(native, kSpecFileLimit);
+    if (look.whole())
+        look = DamagedFile("it is not a test spec file this program reads");
+    return UnreadFileText(native, look, whenMissing, consequence);
+}
+
 bool IsExampleTest(const ProgramState& s, const std::string& testPath)
 {
     return !Trim(testPath).empty() && isExampleSpecFile(NativePath(s, testPath));

@@ -342,11 +342,8 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         // Said by what is there: "can no longer be found" only for a test
         // whose spec file is not.
         const std::string instead = "An example test is opened in its place; nothing has been written over.";
-        FileLook look = LookAtFile(NativePath(s, last), kSpecFileLimit);
-        if (look.whole())
-            look = DamagedFile("it is not a test spec file");   // a row naming another file
         if (!last.empty())
-            dialogs.message(UnreadFileText(NativePath(s, last), look,
+            dialogs.message(TestUnreadText(s, last,
                                            "The test last used can no longer be found:\r\r    " + ShownFile(s, last) +
                                                "\r\rNor can any other test of the History Log.  " + instead,
                                            "The test last used can not be opened, nor can any other test of the "
