@@ -247,7 +247,7 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
         if (error) *error = FileProblemText(native, there);
         return false;
     }
-    const bool ok = writeFileAtomic(native, text, error);
+    const bool ok = writeFileWithin(native, text, kLapFileLimit, error);
     ForgetHeldFiles(s);
     const size_t rows = static_cast<size_t>(count) + 1;
     if (t.LapStartTime.size() < rows) t.LapStartTime.resize(rows);

@@ -324,7 +324,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
                             MsgButtons::OK, MsgIcon::Exclamation);
             return false;
         }
-        return OwnTestMayBeWritten(s, dialogs, {}, kTestDataFile, testPath);
+        return OwnTestMayBeWritten(s, dialogs, {}, kTestRecordingFiles, testPath);
     };
     if (mode == 0 && !mayEdit()) return;
     for (;;) {
@@ -406,7 +406,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             // taken into the user's own tests first, and that copy edited.
             std::string target = path;
             if (IsExampleTest(s, stored)) {
-                if (!current || !OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile)) return;
+                if (!current || !OwnTestBeforeWriting(s, dialogs, {}, kTestRecordingFiles)) return;
                 target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
             }
             // Keep the recording as it was before the first edit, then

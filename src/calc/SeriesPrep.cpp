@@ -269,11 +269,12 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         });
         if (s.files.FileCheckResult == 0) continue;
         if (std::string(ext) == "DAT") {
-            std::error_code ec;
-            if (std::filesystem::is_directory(path, ec))
-                ReadDatHeader(s, d, path);   // says it is not a file
-            else
+            // Said by what is there: "Not Found" only for a file that is
+            // not; the data file's reader names anything else.
+            if (DataFileMissing(s, path))
                 ReportDataFileFault(s, d, DataFileMissingText(path));
+            else
+                ReadDatHeader(s, d, path);
             return refuse(w);
         }
         if (std::string(ext) == "LAP") {
@@ -287,6 +288,12 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
             }
             if (look.whole()) continue;
             ReportDataFileFault(s, d, LapFileUnreadText(path, look));
+            return refuse(w);
+        }
+        // Said by what is there: a spec file that is there but does not
+        // open is named, never taken for one that is missing.
+        if (const FileLook look = LookAtFile(path, kSpecFileLimit); !look.missing()) {
+            ReportDataFileFault(s, d, FileProblemText(path, look, "Results not available."));
             return refuse(w);
         }
         if (d.message(ShownPath(parts.BaseName) + "'s " + ext + " File not found.  Should one be created for it",

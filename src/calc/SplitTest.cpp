@@ -58,7 +58,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     if (N <= 1 || s.history.OpenConvertFlag != 0) return false;
     // The current test's data and lap files are cut and the new tests made
     // beside them: what is in the way is said before the offer.
-    if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile, {},
+    if (!TestFilesMayBeWritten(s, d, kTestRecordingFiles, {},
                                "The test can not be broken up into one test per run.  The runs found are kept in "
                                "the lap file."))
         return false;
@@ -72,7 +72,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         MsgAnswer::Yes)
         return false;
     // Looked at again: the files may have changed while the question was up.
-    if (!TestFilesMayBeWritten(s, d, kTestDataFile | kTestLapFile)) return false;
+    if (!TestFilesMayBeWritten(s, d, kTestRecordingFiles)) return false;
 
     // The runs as they were found; the summaries made on the way may load
     // the lap tables again.

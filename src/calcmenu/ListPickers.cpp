@@ -137,7 +137,7 @@ bool AddOperatorToList(const ProgramState& s, Dialogs& dialogs, const std::strin
         std::string line;
         while (in->readLine(line)) w.line(line);
     }
-    if (!w.commit(path, &error)) {
+    if (!w.commit(path, &error, kListFileLimit)) {
         dialogs.message("The operator list could not be saved; it is as it was:\r\r    " + ShownPath(path) + "\r\r" + error,
                         MsgButtons::OK, MsgIcon::Exclamation, "Operator List");
         return false;

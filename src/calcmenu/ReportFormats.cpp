@@ -123,7 +123,7 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     }
     if (!MayReplaceFile(dialogs, *path, "the Report Format Settings", kSettingsFileLimit)) return false;
     std::string error;
-    if (!writeFileAtomic(*path, ReportFormatBytes(s.config), &error)) {
+    if (!writeFileWithin(*path, ReportFormatBytes(s.config), kSettingsFileLimit, &error)) {
         dialogs.message(kUnusableName);
         return false;
     }

@@ -47,7 +47,7 @@ bool SaveWeatherCal(ProgramState& s, Dialogs& dialogs, const std::string& date,
                         s.weather.WeatherCalRead))
         return false;
     std::string error;
-    if (!writeFileAtomic(path, WeatherCalFileText(date, factors), &error)) {
+    if (!writeFileWithin(path, WeatherCalFileText(date, factors), kSettingsFileLimit, &error)) {
         dialogs.message("The Weather Station Calibration Factors could not be saved:\r\r    " + ShownPath(path) + "\r\r" + error +
                             "\r\rThe calibration file is as it was.",
                         MsgButtons::OK, MsgIcon::Exclamation, "Weather Station Calibration");

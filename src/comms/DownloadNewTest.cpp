@@ -117,7 +117,7 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
         return false;
     }
     std::string error;
-    if (!writeFileAtomic(datPath, r.fileBytes, &error)) {
+    if (!writeFileWithin(datPath, r.fileBytes, kDataFileLimit, &error)) {
         dialogs.message("The data file could not be written:\r\r" + error + "\r\rThe recording is kept: free the "
                         "folder or choose another and download again.",
                         MsgButtons::OK, MsgIcon::Exclamation);

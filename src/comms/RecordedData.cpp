@@ -186,6 +186,24 @@ long gpsReference(const UsbSampleTable& t, int row, int from, int K)
 
 std::string line(long long v) { return std::to_string(v) + "\r\n"; }
 
+// Ends the take at the most values a channel of a data file holds (every
+// channel block holds T(K - 1) - T(1) values): a longer one would be
+// written and then refused by every reader. Says so.
+void endAtBound(std::vector<long>& T, int& K, int rate, RecordedDataResult& r)
+{
+    if (K < 3 || T[static_cast<size_t>(K - 1)] - T[1] <= kMostSamplesPerChannel) return;
+    int k = 2;
+    while (T[static_cast<size_t>(k)] - T[1] < kMostSamplesPerChannel) ++k;
+    T[static_cast<size_t>(k)] = T[1] + kMostSamplesPerChannel;
+    K = k + 1;
+    r.takeEnded = true;
+    const double hours = static_cast<double>(kMostSamplesPerChannel) / rate / 3600.0;
+    r.messages.push_back("This recording is longer than a test can hold: a test holds at most " +
+                         std::to_string(kMostSamplesPerChannel) + " samples a channel (" + Format(hours, "0.0") +
+                         " hours at " + std::to_string(rate) + " samples a second).  The test ends there; the rest "
+                         "of the recording is not in it.");
+}
+
 } // namespace
 
 bool IsBoardTempText(const std::string& text)
@@ -218,16 +236,32 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
 
     const Road road{kUsbChannels, 3, 32000000, CLng(32000000.0 / rate), static_cast<double>(in.rpmClockRate), 25};
     setTables(h, road);
-    // Time base from the box's record counter.
+    // Time base from the box's record counter. A jump is a gap of missed
+    // records, filled by repeating the value that ends it; where the take
+    // carries the box's millisecond timer, a gap holds no more samples than
+    // the box records at its rate in the time between the two records.
+    bool timed = false;
+    for (int k = 0; k < K && !timed; ++k) timed = t.at(kUsbTimerRow, k) != 0;
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);
     for (int k = 1; k < K; ++k) {
         long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
         if (step < 0) step += 256;
+        if (timed && step > 1) {
+            long ms = t.at(kUsbTimerRow, k) - t.at(kUsbTimerRow, k - 1);
+            if (ms < 0) ms += 65536;
+            const long allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
+            if (step > allowed) {
+                step = allowed;
+                ++r.gapsCapped;
+            }
+        }
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
+    int columns = K;
+    endAtBound(T, columns, rate, r);
     DatWriter w(r);
     writeChannels(
-        h, w, road, in, K, T, [&](int c, int k, int, int) { return static_cast<long>(t.at(c, k)); },
+        h, w, road, in, columns, T, [&](int c, int k, int, int) { return static_cast<long>(t.at(c, k)); },
         [&](int c, int, int) -> long {
             return c == kGpsLatitude || c == kGpsLongitude ? gpsReference(t, c, 1, K) : 0;
         });
@@ -370,13 +404,15 @@ RecordedDataResult ConvertStream(std::string stream, int packetLength, const Rec
     }
 
     const int rate = in.sampleRate < 1 ? 50 : in.sampleRate;
+    int columns = K;
+    endAtBound(T, columns, rate, r);
     DatHeader2 h;
     h.Product = in.family == 2 ? "Zephy-log v22.1" : "Zephy-log v21.1";
     const Road road{kStreamChannels, 2, 16000000, CLng(16000800.0 / rate), 16000000.0 / 12 / 3, 20};
     setTables(h, road);
     DatWriter w(r);
     writeChannels(
-        h, w, road, in, K, T,
+        h, w, road, in, columns, T,
         [&](int, int k, int rpmPos, int analogPos) { return word(k, 2L * (rpmPos + analogPos)); },
         [&](int c, int rpmPos, int analogPos) -> long {
             if (c != kZeroFillChannel) return 0;

@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -157,7 +158,11 @@ bool isReadOnlyFile(const std::string& path)
 
 namespace {
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string* error, bool flush)
+// Writes `bytes` to a new temporary file beside `path` (flushed when asked)
+// and leaves it there for the caller to put in place: its name in
+// `tempPath`. False, with nothing left behind, when `path` may not be
+// replaced or the write fails.
+bool stageFile(const std::string& path, std::string_view bytes, std::string* error, bool flush, std::string& tempPath)
 {
     if (path.empty()) {
         setError(error, ENOENT);
@@ -182,7 +187,6 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
         return false;
     }
 
-    std::string tempPath;
     const int fd = createTemporaryBeside(path, tempPath);
     if (fd < 0) {
         setError(error, errno);
@@ -195,21 +199,39 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0)
-        err = errno;
     if (err != 0) {
         ::unlink(tempPath.c_str());
+        tempPath.clear();
         setError(error, err);
         return false;
     }
-    if (!flush)
-        return true;
-    // Make the rename itself durable; a failure here does not undo the write.
+    return true;
+}
+
+// Makes the renames in the folder of `path` durable; a failure here does
+// not undo them.
+void flushFolderOf(const std::string& path)
+{
     const int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         (void)::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error, bool flush)
+{
+    std::string tempPath;
+    if (!stageFile(path, bytes, error, flush, tempPath))
+        return false;
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tempPath.c_str());
+        setError(error, err);
+        return false;
+    }
+    if (flush)
+        flushFolderOf(path);
     return true;
 }
 
@@ -217,6 +239,16 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error)
 {
+    return replaceFile(path, bytes, error, true);
+}
+
+bool writeFileWithin(const std::string& path, std::string_view bytes, int64_t limit, std::string* error)
+{
+    if (const std::string beyond = BeyondLimitText(bytes.size(), limit); !beyond.empty()) {
+        if (error)
+            *error = beyond;
+        return false;
+    }
     return replaceFile(path, bytes, error, true);
 }
 
@@ -231,6 +263,62 @@ bool copyFileAtomic(const std::string& from, const std::string& to, std::string*
     if (!readWholeFile(from, data, error, limit))
         return false;
     return writeFileAtomic(to, data, error);
+}
+
+FileSet::~FileSet() { discard(); }
+
+bool FileSet::stage(const std::string& path, std::string_view bytes, std::string* error)
+{
+    std::string temp;
+    if (!stageFile(path, bytes, error, true, temp))
+        return false;
+    staged_.push_back({path, temp});
+    return true;
+}
+
+bool FileSet::stageCopy(const std::string& from, const std::string& to, std::string* error, int64_t limit)
+{
+    std::string data;
+    if (!readWholeFile(from, data, error, limit))
+        return false;
+    return stage(to, data, error);
+}
+
+bool FileSet::commit(std::string* error, std::string* failedPath)
+{
+    std::reverse(staged_.begin(), staged_.end());
+    // Each target as it was: a new one is taken away again should a later
+    // rename fail.
+    std::vector<bool> wasThere;
+    for (const Staged& f : staged_) {
+        struct stat st {};
+        wasThere.push_back(::lstat(f.target.c_str(), &st) == 0);
+    }
+    for (size_t i = 0; i < staged_.size(); ++i) {
+        if (::rename(staged_[i].temp.c_str(), staged_[i].target.c_str()) == 0)
+            continue;
+        const int err = errno;
+        setError(error, err);
+        if (failedPath)
+            *failedPath = staged_[i].target;
+        for (size_t j = 0; j < i; ++j)
+            if (!wasThere[j])
+                ::unlink(staged_[j].target.c_str());
+        staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+        discard();
+        return false;
+    }
+    for (const Staged& f : staged_)
+        flushFolderOf(f.target);
+    staged_.clear();
+    return true;
+}
+
+void FileSet::discard()
+{
+    for (const Staged& f : staged_)
+        ::unlink(f.temp.c_str());
+    staged_.clear();
 }
 
 } // namespace zl

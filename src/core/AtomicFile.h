@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/InputFile.h"
 
@@ -25,6 +26,11 @@ bool isReadOnlyFolder(const std::string& folder);
 // (if any) is then unchanged and no temporary file is left behind.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// The same for a file of a kind whose reader takes at most `limit` bytes:
+// bytes beyond it are not written (false, with BeyondLimitText in `error`),
+// and what is there stays as it was.
+bool writeFileWithin(const std::string& path, std::string_view bytes, int64_t limit, std::string* error = nullptr);
+
 // The same for a scratch file that is written anew whenever it is needed:
 // replaced in one step, but not flushed to the disk first (a flush waits
 // for the disk, tens of milliseconds per file on a busy machine).
@@ -35,6 +41,36 @@ bool writeScratchFileAtomic(const std::string& path, std::string_view bytes, std
 // (InputFile.h).
 bool copyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr,
                     int64_t limit = kRecordingFileLimit);
+
+// Files that are made together or not at all (a test's spec, data and lap
+// files): each is written and flushed under a temporary name beside its
+// target first; commit() then renames them into place one after the other,
+// the one staged first last (stage the file that names the others first).
+// Until then nothing of the set is in place, and what was staged and not
+// committed is removed (by discard() or when the set ends). Should a
+// rename fail, the targets that were not there before are taken away again.
+class FileSet {
+public:
+    FileSet() = default;
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+    ~FileSet();
+    // As writeFileAtomic, up to the rename. False (error set) on failure.
+    bool stage(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    // As copyFileAtomic, up to the rename.
+    bool stageCopy(const std::string& from, const std::string& to, std::string* error = nullptr,
+                   int64_t limit = kRecordingFileLimit);
+    // Puts every staged file in place, the last staged first. False, with the
+    // target that failed in `failedPath`, when one could not be.
+    bool commit(std::string* error = nullptr, std::string* failedPath = nullptr);
+    void discard();
+
+private:
+    struct Staged {
+        std::string target, temp;
+    };
+    std::vector<Staged> staged_;
+};
 
 // Creates a new, empty temporary file beside `path` (same folder, so a rename
 // over `path` stays on one file system), named as isAtomicTemporaryName

@@ -355,7 +355,9 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 && !ec)
         return true;
-    const std::string copy = s.path(kDamagedConfigFile);
+    // An older kept copy stays: this one gets the next free name.
+    std::string copy = FreeKeptFilePath(path);
+    if (copy.empty()) copy = KeptFilePath(path);
     std::string copyError;
     const bool kept = copyFileAtomic(path, copy, &copyError);
     // Not kept aside: a write asks before it replaces it.

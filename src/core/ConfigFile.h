@@ -20,16 +20,15 @@ class TextReader;
 
 constexpr const char* kConfigFile = "\\ZGConFig.KVO";
 constexpr const char* kShutdownMarkerFile = "\\~~ok~~.kvo";
-constexpr const char* kDamagedConfigFile = "\\ZGConFig.KVO.damaged";
 
 // Mode 1 writes the file (through a temporary file) and then the shutdown
 // marker; any other Mode reads the file. A failure shows one message,
 // "Error saving Config file.  " or "Error opening Config file.  " followed
 // by the system's description; the marker is written only when the file
 // was. True when the whole call succeeded. A file that could not be read
-// whole (it ends early: cut off, or of another program) is copied to
-// kDamagedConfigFile (replacing an older copy) before anything writes over
-// it, and the read says so in one message; the values it did hold are used.
+// whole (it ends early: cut off, or of another program) is copied to the
+// first free kept name beside it ("ZGConFig.KVO.damaged", then
+// "...damaged2": an older copy stays) before anything writes over it, and the read says so in one message; the values it did hold are used.
 // While ConfigWritesHeld is above 0, mode 1 only sets ConfigWritePending.
 bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode);
 

@@ -40,7 +40,10 @@ constexpr int16_t kDatMissing = -99;         // a sample that holds no value
 // whole memory, 2,000,000 samples (a card segment holds at most 400,000 of
 // them, but the USB box streams a recording of any length, and 2,000,000
 // at its top rate is over five hours). A header counting more is no
-// logger's; the data file limit bounds what a file really holds.
+// logger's; the data file limit bounds what a file really holds. The one
+// bound of writer and reader: the readers refuse a header counting more,
+// and the conversion of a live take ends the take here (saying so), so the
+// program never writes a recording it cannot open again.
 constexpr int32_t kMostSamplesPerChannel = 2000000;
 
 // Character 26 opens the copyright field of both versions.

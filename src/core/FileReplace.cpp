@@ -3,13 +3,62 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Services.h"
 #include "core/ShownPath.h"
 
 namespace zl {
 
-std::string KeptFilePath(const std::string& path) { return path + ".damaged"; }
+namespace {
+
+constexpr int kMostKeptCopies = 1000;
+
+bool nameTaken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Renames without ever replacing what is at `to`: EEXIST when something is.
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // A file system without the flag: checked just before.
+    if (nameTaken(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+std::string KeptFilePath(const std::string& path, int n)
+{
+    return path + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+}
+
+std::string FreeKeptFilePath(const std::string& path)
+{
+    for (int n = 1; n <= kMostKeptCopies; ++n)
+        if (const std::string kept = KeptFilePath(path, n); !nameTaken(kept)) return kept;
+    return {};
+}
+
+int KeepFileAside(const std::string& path, std::string& kept)
+{
+    for (int n = 1; n <= kMostKeptCopies; ++n) {
+        kept = KeptFilePath(path, n);
+        if (nameTaken(kept)) continue;
+        const int err = renameNoReplace(path, kept);
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
+}
 
 FileLook FileToReplace(const std::string& path, int64_t limit, const std::optional<FileLook>& seen)
 {
@@ -25,7 +74,8 @@ bool MayReplaceFile(Dialogs& dialogs, const std::string& path, const std::string
 {
     const FileLook look = FileToReplace(path, limit, seen);
     if (!look.unusable()) return true;
-    const std::string kept = KeptFilePath(path);
+    std::string kept = FreeKeptFilePath(path);
+    if (kept.empty()) kept = KeptFilePath(path);
     const std::string title = "Replace " + what + "?";
     const MsgAnswer answer = dialogs.message(
         FileProblemText(path, look,
@@ -33,8 +83,8 @@ bool MayReplaceFile(Dialogs& dialogs, const std::string& path, const std::string
                         "kept as:\r\r    " + ShownPath(kept) + "\r\rClick on 'No' to leave it as it is; nothing is saved."),
         MsgButtons::YesNo, MsgIcon::Exclamation, title, 1);
     if (answer != MsgAnswer::Yes) return false;
-    if (std::rename(path.c_str(), kept.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
+    if (const int err = KeepFileAside(path, kept); err != 0) {
+        const std::string why = std::strerror(err);
         dialogs.message(FileProblemText(path, look,
                                         "It could not be kept as:\r\r    " + ShownPath(kept) + "\r\r(" + why +
                                             "), so nothing is saved."),

@@ -66,6 +66,19 @@ std::string FileProblemText(const std::string& path, const FileLook& look, const
     return text;
 }
 
+std::string BeyondLimitText(uint64_t size, int64_t limit)
+{
+    if (limit < 0 || size <= static_cast<uint64_t>(limit)) return {};
+    return std::to_string(size) + " bytes, larger than a file of its kind may be (" + std::to_string(limit) +
+           " bytes), so it would never read again";
+}
+
+std::string UnreadFileText(const std::string& path, const FileLook& look, const std::string& whenMissing,
+                           const std::string& consequence)
+{
+    return look.missing() ? whenMissing : FileProblemText(path, look, consequence);
+}
+
 InputFile InputFile::open(const std::string& path, int64_t limit, Links links)
 {
     const bool follow = links == Links::Follow;

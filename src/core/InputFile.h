@@ -63,6 +63,11 @@ constexpr int64_t kRecordingFileLimit = (int64_t{1} << 32) - 1;
 // An image of a whole memory card.
 constexpr int64_t kCardImageLimit = int64_t{2} << 40;
 
+// What a writer says of `size` bytes to be written as a file of a kind
+// whose reader takes at most `limit` bytes: empty when they fit. A writer
+// never makes a file its own reader refuses.
+std::string BeyondLimitText(uint64_t size, int64_t limit);
+
 // The error of a file that is not a regular file (a pipe, a device, a
 // socket, or a link that is not followed); a folder gives EISDIR and a file
 // beyond its limit EFBIG.
@@ -111,6 +116,14 @@ FileLook LookAtFile(const std::string& path, int64_t limit = kTextFileLimit);
 // file, says what is wrong with it, and that it is left as it is;
 // `consequence` (may be empty) says what the program does instead.
 std::string FileProblemText(const std::string& path, const FileLook& look, const std::string& consequence = {});
+
+// What a reader says of a file it could not take, by what it found:
+// `whenMissing` only when nothing of that name is there; a file that is
+// there (a folder, a pipe, a device, no permission, too large, damaged) is
+// named with FileProblemText and `consequence`. Every reader that reports a
+// file it could not read says it through this.
+std::string UnreadFileText(const std::string& path, const FileLook& look, const std::string& whenMissing,
+                           const std::string& consequence = {});
 
 class InputFile {
 public:

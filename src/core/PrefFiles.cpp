@@ -320,8 +320,8 @@ bool LoadSavePrefs(ProgramState& s, int Mode)
         // neither file is written over while one of them is held.
         ok = false;
     } else {
-        ok = writeFileAtomic(s.path(kPrefFile), PrefFileBytes(p));
-        ok = writeFileAtomic(s.path(kPref2File), Pref2FileBytes(p)) && ok;
+        ok = writeFileWithin(s.path(kPrefFile), PrefFileBytes(p), kSettingsFileLimit);
+        ok = writeFileWithin(s.path(kPref2File), Pref2FileBytes(p), kSettingsFileLimit) && ok;
     }
     SetUnitLabels(p);
     return ok;

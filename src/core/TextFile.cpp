@@ -244,9 +244,9 @@ void TextWriter::numberSingle(float value)
     line(StrSingle(value));
 }
 
-bool TextWriter::commit(const std::string& path, std::string* error) const
+bool TextWriter::commit(const std::string& path, std::string* error, int64_t limit) const
 {
-    return writeFileAtomic(path, bytes_, error);
+    return writeFileWithin(path, bytes_, limit, error);
 }
 
 namespace {

@@ -97,8 +97,9 @@ public:
     size_t lineCount() const { return lines_; }
     // Writes the collected text to `path` through a temporary file. False on
     // failure, with the system's description in `error`; the old file is
-    // then untouched.
-    bool commit(const std::string& path, std::string* error = nullptr) const;
+    // then untouched. `limit` is what the file's reader takes (the reader's
+    // default for a text file unless given): more is never written.
+    bool commit(const std::string& path, std::string* error = nullptr, int64_t limit = kTextFileLimit) const;
 
 private:
     std::string bytes_;

@@ -331,7 +331,10 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
             OpenFile(s, dialogs, kOpenOverlay, hooks.library);
         }
         if (s.files.FileOpFailed == 1) {
-            dialogs.message(std::string("This test was not found for graphing:") + CR + CR + "    " + ShownPath(loadPath));
+            dialogs.message(TestUnreadText(s, loadPath,
+                                           std::string("This test was not found for graphing:") + CR + CR + "    " +
+                                               ShownPath(loadPath),
+                                           "It is not graphed."));
             h.HistPicked[r] = 0;
             continue;
         }

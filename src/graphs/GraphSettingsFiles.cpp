@@ -80,7 +80,7 @@ bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, co
             continue;
         }
         if (!MayReplaceFile(dialogs, path, "the " + what, limit)) return false;
-        if (!writeFileAtomic(path, text)) {
+        if (!writeFileWithin(path, text, limit)) {
             dialogs.message(kGraphSettingsBadName);
             continue;
         }

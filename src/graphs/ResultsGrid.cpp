@@ -507,7 +507,10 @@ bool FillResultsGrid(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, const
             OpenFile(s, dialogs, kOpenOverlay, hooks.library);
             rep.ReportHistoryRow = k;
             if (s.files.FileOpFailed == 1) {
-                dialogs.message(std::string("This test was not found for reporting:") + "\r" + "\r" + "    " + ShownPath(file));
+                dialogs.message(TestUnreadText(s, file,
+                                               std::string("This test was not found for reporting:") + "\r" + "\r" +
+                                                   "    " + ShownPath(file),
+                                               "It is not reported."));
                 continue;
             }
             loaded = true;

@@ -255,12 +255,20 @@ void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)
         s.dat.DatHeader1.EngPts = 0;
         s.dat.DatHeader2 = DatHeader2{};
         s.dat.DatIsV2 = 0;
-        // Something that is there but is no data file is named.
-        const char* what = in.error() == EISDIR          ? "Is a folder, not a file,"
-                           : in.error() == kNotRegularFile ? "Is a pipe or a device, not a file,"
-                           : in.error() == EFBIG           ? "Is larger than any data file,"
-                                                           : nullptr;
-        if (what) {
+        // Something that is there but does not read is named, by what it
+        // is; only a file that is not there is said nowhere here.
+        FileLook look = in.look();
+        if (look.whole()) look = FileLookOf(EIO);   // opened, and the read failed
+        std::string what;
+        switch (look.state) {
+        case FileState::NotAFile:
+            what = in.error() == EISDIR ? "Is a folder, not a file," : "Is a pipe or a device, not a file,";
+            break;
+        case FileState::TooLarge: what = "Is larger than any data file,"; break;
+        case FileState::Unreadable: what = "Is there but can not be read (" + look.why + "),"; break;
+        default: break;
+        }
+        if (!what.empty()) {
             s.dat.DatDamaged = 1;
             ReportDataFileFault(s, dialogs, "The data file:\r\r" + ShownPath(path) + "\r\r" + what + " and can not be used.");
         }
@@ -281,8 +289,8 @@ bool DataFileMissing(ProgramState& s, const std::string& path)
 
 std::string LapFileUnreadText(const std::string& path, const FileLook& look)
 {
-    if (look.missing()) return "Lap File not found for:\r\n\r\n    " + ShownPath(path);
-    return FileProblemText(path, look, "The test's runs can not be read from it.");
+    return UnreadFileText(path, look, "Lap File not found for:\r\n\r\n    " + ShownPath(path),
+                          "The test's runs can not be read from it.");
 }
 
 std::string DatValuesMissing(ProgramState& s, const std::string& path)
@@ -452,7 +460,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
     // and that copy rescaled.
     std::string target = path;
     const bool example = IsExampleTest(s, s.test.CurrentTestPath);
-    if (!OwnTestBeforeWriting(s, dialogs, {}, kTestDataFile))
+    if (!OwnTestBeforeWriting(s, dialogs, {}, kTestRecordingFiles))
         return;
     if (example)
         target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
@@ -549,13 +557,13 @@ std::optional<std::string> buildDatFileV2(DatFileV2 file, std::string* error)
 bool writeDatFile(const std::string& path, const DatFileV1& file, std::string* error)
 {
     std::optional<std::string> bytes = buildDatFileV1(file, error);
-    return bytes && writeFileAtomic(path, *bytes, error);
+    return bytes && writeFileWithin(path, *bytes, kDataFileLimit, error);
 }
 
 bool writeDatFile(const std::string& path, const DatFileV2& file, std::string* error)
 {
     std::optional<std::string> bytes = buildDatFileV2(file, error);
-    return bytes && writeFileAtomic(path, *bytes, error);
+    return bytes && writeFileWithin(path, *bytes, kDataFileLimit, error);
 }
 
 std::optional<DatFile> parseDatFile(std::string_view bytes, std::string* error)

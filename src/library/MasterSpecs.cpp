@@ -104,7 +104,7 @@ void saveLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& path
         w.integer(fromMaster ? ch.MasterChannelSpare[c] : ch.ChannelSpare[c]);
     }
     std::string error;
-    if (!w.commit(path, &error)) {
+    if (!w.commit(path, &error, kMasterFileLimit)) {
         saveFailed(dialogs, "Master Zephlog Specs", path, error);
         return;
     }
@@ -351,7 +351,7 @@ void MasterDynoSpecs(ProgramState& s, Dialogs& dialogs, int action, const DynoSp
         for (int k = 0; k < kDynoLines; ++k)
             w.line(fromMaster ? store.OtherSpecStrings[k] : store.SpecStrings[kDynoFirstSlot + k]);
         std::string error;
-        if (!w.commit(path, &error)) {
+        if (!w.commit(path, &error, kMasterFileLimit)) {
             saveFailed(dialogs, "Master Dyno Specs", path, error);
             return;
         }

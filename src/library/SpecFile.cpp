@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -451,6 +452,14 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
     return ReadResult::Done;
 }
 
+// A spec file that is not a regular file, said by what is there: "not
+// found" only when nothing is.
+std::string specFileUnreadText(const std::string& path)
+{
+    return UnreadFileText(path, LookAtFile(path, kSpecFileLimit), "This file was not found:\r\r    " + ShownPath(path),
+                          "It can not be opened as a test.");
+}
+
 ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, const OpenRequest& req)
 {
     auto& f = s.files;
@@ -460,7 +469,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, "This file was not found:\r\r    " + ShownPath(req.path));
+        message(d, specFileUnreadText(req.path));
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -524,7 +533,7 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
 {
     std::uintmax_t size = 0;
     if (!isRegularFile(path, &size))
-        return "This file was not found:\r\r    " + ShownPath(path);
+        return specFileUnreadText(path);
     if (size > kMaxSpecFileBytes)
         return std::string(kCorrupted);
     std::string bytes, error;
@@ -738,8 +747,12 @@ std::pair<std::string, std::string> ownTestsFolderFault(const std::string& folde
     return {};
 }
 
+// Copies the data and lap files of `sourceTest` beside `target`. With
+// `together`, they are only staged there (put in place with the spec file),
+// and the first failure ends the copy: its one message says what failed.
 bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, FailureReport& report,
-                    const std::string& sourceTest, const std::string& target, bool withRaw)
+                    const std::string& sourceTest, const std::string& target, bool withRaw,
+                    FileSet* together = nullptr)
 {
     const PathParts from = SplitPath(sourceTest);
     const PathParts to = SplitPath(target);
@@ -760,6 +773,12 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
         if (ext == ".LAP" && !fs::exists(fs::symlink_status(src, ec)) && !fs::exists(fs::symlink_status(dst, ec)))
             continue;
         std::string error;
+        if (together) {
+            if (together->stageCopy(src, dst, &error))
+                continue;
+            report.failed(dst, error, src);
+            return false;
+        }
         if (copyFileAtomic(src, dst, &error))
             continue;
         report.failed(dst, error, src);
@@ -960,22 +979,40 @@ bool redirectExample(ProgramState& s, std::string& target, std::string& exampleS
 }
 
 // The bytes a save writes: a test takes its time, date and peaks first.
-std::string bytesToSave(ProgramState& s, int kind)
+// A test saved to a file of its own (Save, Save As) names that file in its
+// path line: the file it is, never the one it was copied from.
+std::string bytesToSave(ProgramState& s, int kind, const std::string& target = {})
 {
     if (kind == 0) {
         s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestTimeItem)] = s.test.TestTime;
         s.specs.SpecStrings[s.layout.slot(kSpecConditions, kTestDateItem)] = s.test.TestDate;
         FindPeaks(s);
     }
-    return SpecFileBytes(s, kind, s.files.SaveMode);
+    const int mode = s.files.SaveMode;
+    if (kind != 0 || (mode != 2 && mode != 3) || target.empty() ||
+        SameNameNoCase(NativePath(s, s.test.CurrentTestPath), target))
+        return SpecFileBytes(s, kind, mode);
+    std::string& path = s.test.CurrentTestPath;
+    const std::string own = path;
+    path = target;
+    std::string bytes = SpecFileBytes(s, kind, mode);
+    path = own;
+    return bytes;
 }
 
 // The spec file written whole to `target`, the original kept as a backup
 // copy first when asked; false when it failed (and was said).
-bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, bool keepBackup, FailureReport& report)
+bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, bool keepBackup, FailureReport& report,
+                     FileSet* together)
 {
     ProgramState& s = r.s;
-    const std::string bytes = bytesToSave(s, r.kind);
+    const std::string bytes = bytesToSave(s, r.kind, target);
+    // Never a spec file larger than its reader takes (the notes are typed
+    // freely): it would never open again.
+    if (const std::string beyond = BeyondLimitText(bytes.size(), kSpecFileLimit); !beyond.empty()) {
+        report.failed(target, beyond);
+        return false;
+    }
     // A character Windows-1252 has no byte for stays in the file as typed
     // (UTF-8); older installations read the file as Windows-1252 and show
     // other characters there. The user hears so before the first save of
@@ -1011,7 +1048,12 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // The working copy only carries the test between this session's
     // windows (nothing reads it after a restart): it is replaced in one step
     // without waiting for the disk. Every other spec file is flushed.
-    const auto write = s.files.SaveMode == 1 ? writeScratchFileAtomic : writeFileAtomic;
+    std::function<bool(const std::string&, std::string_view, std::string*)> write =
+        s.files.SaveMode == 1 ? writeScratchFileAtomic : writeFileAtomic;
+    if (together)
+        write = [together](const std::string& path, std::string_view b, std::string* e) {
+            return together->stage(path, b, e);
+        };
     std::string error;
     bool written = write(target, bytes, &error);
     if (!written && redirected) {
@@ -1032,10 +1074,21 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     return true;
 }
 
-// After the spec file is written: its data and lap files go along where the
-// save makes a new test, and the current test and its flags follow.
-void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
-                          FailureReport& report)
+// A save that makes a test of its own from the current one (Save As to
+// another name, an example saved into My-Tests): its spec, data and lap
+// files are made together or not at all.
+bool makesNewTest(const SaveRun& r, const std::string& target, bool redirected)
+{
+    const ProgramState& s = r.s;
+    if (r.kind != 0 || r.externalOp())
+        return false;
+    return redirected || (s.files.SaveMode == 3 && !SameNameNoCase(NativePath(s, s.test.CurrentTestPath), target));
+}
+
+// The data and lap files that go along where the save makes a new test
+// (staged in `together` when given); false when they could not.
+bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
+                         FailureReport& report, FileSet* together)
 {
     ProgramState& s = r.s;
     auto& f = s.files;
@@ -1044,7 +1097,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
     // The example's data and lap files go along (a Save As copies the
     // current test's own below).
     if (redirected && f.SaveMode != 3)
-        copyCompanions(s, r.d, r.w, report, exampleSource, target, false);
+        return copyCompanions(s, r.d, r.w, report, exampleSource, target, false, together);
 
     const bool saveAs = kind == 0 && f.SaveMode == 3 && !SameNameNoCase(NativePath(s, t.CurrentTestPath), target);
     if (kind == 0 && (saveAs || r.externalOp())) {
@@ -1053,8 +1106,24 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             source = r.oldTestPath;
         else if (r.externalImport)
             source = f.ExternalFilePath;
-        copyCompanions(s, r.d, r.w, report, NativePath(s, source), target, r.externalOp() && s.edition.DebugMode == 1);
+        return copyCompanions(s, r.d, r.w, report, NativePath(s, source), target,
+                              r.externalOp() && s.edition.DebugMode == 1, together);
     }
+    return true;
+}
+
+// After the spec file is written: its data and lap files go along where the
+// save makes a new test (unless they went with it), and the current test
+// and its flags follow.
+void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
+                          FailureReport& report, bool companionsWent)
+{
+    ProgramState& s = r.s;
+    auto& f = s.files;
+    auto& t = s.test;
+    const int kind = r.kind;
+    if (!companionsWent)
+        copySavedCompanions(r, target, redirected, exampleSource, report, nullptr);
     if (r.externalImport) {
         // Taken in from the external drive: the new test is an exact copy
         // of the external spec file.
@@ -1148,9 +1217,23 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
         fs::create_directories(fs::path(target).parent_path(), ec);
     }
     FailureReport report(d, r.externalOp());
-    if (!writeSpecFileTo(r, target, redirected, keepBackup, report))
+    // A new test's files are written under temporary names and put in place
+    // together: when one fails, none is made, the current test stays what
+    // it was, and one message names what failed.
+    FileSet together;
+    const bool newTest = makesNewTest(r, target, redirected);
+    if (!writeSpecFileTo(r, target, redirected, keepBackup, report, newTest ? &together : nullptr))
         return r.finish(false);
-    afterSpecFileWritten(r, target, redirected, exampleSource, report);
+    if (newTest && !copySavedCompanions(r, target, redirected, exampleSource, report, &together))
+        return r.finish(false);
+    if (newTest) {
+        std::string error, failed;
+        if (!together.commit(&error, &failed)) {
+            report.failed(failed, error);
+            return r.finish(false);
+        }
+    }
+    afterSpecFileWritten(r, target, redirected, exampleSource, report, newTest);
 
     if (f.ClearSpecsAfterSave == 1) {
         f.ClearSpecsAfterSave = 0;
@@ -1402,6 +1485,16 @@ bool ExampleSavedAsItShips(ProgramState& s)
     if (same)
         s.test.TestChanged = s.test.EngineChanged = s.test.VehicleChanged = 0;
     return same;
+}
+
+std::string TestUnreadText(const ProgramState& s, const std::string& testPath, const std::string& whenMissing,
+                           const std::string& consequence)
+{
+    const std::string native = NativePath(s, testPath);
+    FileLook look = LookAtFile(native, kSpecFileLimit);
+    if (look.whole())
+        look = DamagedFile("it is not a test spec file this program reads");
+    return UnreadFileText(native, look, whenMissing, consequence);
 }
 
 bool IsExampleTest(const ProgramState& s, const std::string& testPath)

@@ -131,8 +131,19 @@ bool ExampleSavedAsItShips(ProgramState& s);
 // True when `testPath` names a test of the examples folder of a library.
 bool IsExampleTest(const ProgramState& s, const std::string& testPath);
 
+// What is said of the test `testPath` (a stored or native path) whose spec
+// file could not be taken, by what is there (UnreadFileText): `whenMissing`
+// only when nothing is; otherwise the file is named with what is wrong
+// with it (one that reads but is no test spec file of this program is
+// damaged) and `consequence`.
+std::string TestUnreadText(const ProgramState& s, const std::string& testPath, const std::string& whenMissing,
+                           const std::string& consequence);
+
 // The files of a test, as a command that writes them names them (flags).
 enum TestFileSet : int { kTestDataFile = 1, kTestLapFile = 2, kTestSpecFile = 4 };
+// What a command that rewrites a test's recording checks: its data file and
+// the lap file that holds the recording's runs, which go together.
+inline constexpr int kTestRecordingFiles = kTestDataFile | kTestLapFile;
 
 // True when the files in `files` of the test `testPath` (empty: the current
 // test) may be written: each is missing or reads whole, and neither it nor

@@ -110,8 +110,7 @@ void ShowProFeatures(ProgramState& s, Services& services, const LibraryWindows& 
     auto reader = TextReader::open(path, look);
     if (!reader) {
         // Not found only when it is not there; one that does not read is named.
-        services.dialogs.message(look.missing() ? std::string("Pro-Feat.txt file not found.")
-                                                : FileProblemText(path, look));
+        services.dialogs.message(UnreadFileText(path, look, "Pro-Feat.txt file not found."));
         return;
     }
     std::string text, line;
@@ -128,7 +127,14 @@ void ShowReadme(const ProgramState& s, Services& services, const LibraryWindows&
     const std::string copy = s.path(kReadmeCopy);
     std::string error;
     if (!copyFileAtomic(s.path(kReadmeFile), copy, &error)) {
-        services.dialogs.message("Readme.doc file not found.\r\r    " + ShownPath(s.path(kReadmeFile)));
+        // Not found only when it is not there: one that does not read is
+        // named, and a copy that could not be written says why.
+        const FileLook look = LookAtFile(s.path(kReadmeFile), kRecordingFileLimit);
+        services.dialogs.message(look.whole() ? "The Readme could not be copied to\r\r    " + ShownPath(copy) +
+                                                    "\r\r" + error
+                                              : UnreadFileText(s.path(kReadmeFile), look,
+                                                               "Readme.doc file not found.\r\r    " +
+                                                                   ShownPath(s.path(kReadmeFile))));
         return;
     }
     ShowTextDocument(services, copy, "README.DOC");

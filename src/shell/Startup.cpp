@@ -341,10 +341,15 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
         t.CurrentTestPath = NativePath(s, t.CurrentTestPath);
     } else {
         const std::string last = Trim(h.HistFile[0]);
+        // Said by what is there: "can no longer be found" only for a test
+        // whose spec file is not.
+        const std::string instead = "An example test is opened in its place; nothing has been written over.";
         if (!last.empty())
-            dialogs.message("The test last used can no longer be found:\r\r    " + ShownFile(s, last) +
-                                "\r\rNor can any other test of the History Log.  An example test is opened in its "
-                                "place; nothing has been written over.",
+            dialogs.message(TestUnreadText(s, last,
+                                           "The test last used can no longer be found:\r\r    " + ShownFile(s, last) +
+                                               "\r\rNor can any other test of the History Log.  " + instead,
+                                           "The test last used can not be opened, nor can any other test of the "
+                                           "History Log.  " + instead),
                             MsgButtons::OK, MsgIcon::Exclamation);
         const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\examples");
         std::string first = firstMatchingFile(examples, "*.cfg");

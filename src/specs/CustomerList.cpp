@@ -35,7 +35,7 @@ bool StoreCustomer(const ProgramState& s, const std::string& customer, std::stri
         if (Trim(customer).empty())
             return true;
         w.line(customer);
-        return w.commit(path, error);
+        return w.commit(path, error, kListFileLimit);
     }
     if (!look.whole()) {
         if (error) *error = FileProblemText(path, look);
@@ -45,7 +45,7 @@ bool StoreCustomer(const ProgramState& s, const std::string& customer, std::stri
     for (auto& line : splitLines(bytes))
         if (!EqualsNoCase(line, customer))
             w.line(line);
-    return w.commit(path, error);
+    return w.commit(path, error, kListFileLimit);
 }
 
 } // namespace zl

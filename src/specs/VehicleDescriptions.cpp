@@ -92,7 +92,7 @@ DeleteVehicleResult DeleteVehicleDescription(const ProgramState& s, Dialogs& dia
             w.line(v);
     }
     std::string error;
-    if (!w.commit(path, &error)) {
+    if (!w.commit(path, &error, kVehicleFileLimit)) {
         dialogs.message("The Vehicle Description could not be deleted from " + ShownPath(path) + ":" + CR + error,
                         MsgButtons::OK, MsgIcon::Exclamation, "Delete Vehicle Description");
         return DeleteVehicleResult::Failed;
@@ -143,7 +143,7 @@ SaveVehicleResult SaveVehicleDescription(const ProgramState& s, Dialogs& dialogs
             w.line(v);
     }
     std::string error;
-    if (!w.commit(s.path(kVehicleFile), &error)) {
+    if (!w.commit(s.path(kVehicleFile), &error, kVehicleFileLimit)) {
         dialogs.message("The Vehicle Description could not be saved in " + ShownPath(s.path(kVehicleFile)) + ":" + CR + error);
         return SaveVehicleResult::Failed;
     }

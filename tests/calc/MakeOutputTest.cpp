@@ -324,6 +324,57 @@ TEST_F(MakeOutputFixture, ALapFileThatDoesNotFitTheRecordingIsReportedAndKept)
     }
 }
 
+// A data file that is there but does not read is named by what it is, once:
+// never "Not Found", which is said only of a file that is not there.
+TEST_F(MakeOutputFixture, ADataFileThatIsThereIsNeverSaidToBeMissing)
+{
+    const struct {
+        test::FileKind kind;
+        const char* said;
+    } cases[] = {{test::FileKind::Pipe, "Is a pipe or a device, not a file"},
+                 {test::FileKind::Zero, "Is a pipe or a device, not a file"},
+                 {test::FileKind::Folder, "Is a folder, not a file"},
+                 {test::FileKind::Unreadable, ""}};
+    WritePull();
+    const std::string dat = dir.path() + "/zlgdata/MyTests/pull.DAT";
+    const std::string bytes = test::readFile(dat);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::FileKindName(c.kind));
+        dialogs.shown.clear();
+        dialogs.autoOk = true;   // the message is expected
+        s.dat.FaultsReported.clear();
+        std::filesystem::remove_all(dat);
+        test::PlantFile(dat, c.kind, bytes, kDataFileLimit);
+        Summary();
+        EXPECT_EQ(s.results.OutputRowCount, -1);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_NE(dialogs.shown[0].text.find(c.said), std::string::npos) << dialogs.shown[0].text;
+        EXPECT_EQ(dialogs.shown[0].text.find("Not Found"), std::string::npos) << dialogs.shown[0].text;
+        EXPECT_NE(dialogs.shown[0].text.find(dat), std::string::npos) << dialogs.shown[0].text;
+    }
+
+    // A data file the user may not read (mode 000, the reader an
+    // unprivileged user).
+    std::filesystem::remove_all(dat);
+    test::PlantFile(dat, test::FileKind::NoPermission, bytes, kDataFileLimit);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.path() != dat)
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const int result = test::RunUnprivileged([&] {
+        dialogs.shown.clear();
+        dialogs.autoOk = true;
+        s.dat.FaultsReported.clear();
+        Summary();
+        if (dialogs.shown.size() != 1) return 1;
+        const std::string& text = dialogs.shown[0].text;
+        if (text.find("Not Found") != std::string::npos) return 2;
+        return text.find("Is there but can not be read") != std::string::npos ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    std::filesystem::remove_all(dat);
+}
+
 TEST_F(MakeOutputFixture, ADataFileThatIsAFolderIsSaidToBeOne)
 {
     dialogs.autoOk = true;   // the messages are expected

@@ -8,6 +8,8 @@
 #include "RunsFixture.h"
 #include "calc/NoiseSpikes.h"
 #include "core/AtomicFile.h"
+#include "library/DataFile.h"
+#include "support/FileStates.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -214,6 +216,34 @@ TEST_F(Spikes, FailedBackupOrWriteLeavesTheDataFileAsItWas)
                                              ".\r\n\r\nThe data file has not been changed.");
         EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     }
+}
+
+// The edit rewrites the recording, whose runs the lap file holds: a lap
+// file that is there but can not be read stops it before anything is
+// looked for or asked, naming the lap file, as every command that rewrites
+// a test's recording does.
+TEST_F(Spikes, ALapFileThatDoesNotReadStopsTheEditBeforeItAsks)
+{
+    std::vector<int16_t> x = SpikeLevel(300, 3000);
+    x[100] = 6000;
+    const std::string original = WriteDat(V2({x, x}));
+    for (const test::FileKind kind : {test::FileKind::Folder, test::FileKind::Pipe, test::FileKind::OverLimit}) {
+        for (const int style : {0, 1}) {
+            SCOPED_TRACE(std::string(test::FileKindName(kind)) + ", style " + std::to_string(style));
+            std::filesystem::remove_all(path("run1.LAP"));
+            test::PlantFile(path("run1.LAP"), kind, "0\r\n", kLapFileLimit);
+            dialogs.shown.clear();
+            dialogs.autoOk = true;   // the message is expected
+            s.prefs.Pref[kPrefAutoEditNoise] = style;
+            mode = 0;
+            EditNoiseSpikes(s, dialogs, s.test.CurrentTestPath, mode);
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_NE(dialogs.shown[0].text.find(path("run1.LAP")), std::string::npos) << dialogs.shown[0].text;
+            EXPECT_EQ(Read("run1.DAT"), original);
+            EXPECT_FALSE(Exists("run1.BAK"));
+        }
+    }
+    std::filesystem::remove_all(path("run1.LAP"));
 }
 
 TEST_F(Spikes, EditAtOnceWithFewSpikesAsksNothing)

@@ -6,7 +6,10 @@
 
 #include "comms/RecordedData.h"
 #include "core/DatHeader.h"
+#include "core/ProgramState.h"
 #include "core/state/UsbState.h"
+#include "library/DataFile.h"
+#include "support/FakeServices.h"
 
 namespace zl {
 namespace recorded_test {
@@ -196,6 +199,96 @@ TEST(StreamRoad, StampWrapKeepsTimeRisingAndZerosAreFilled)
     const auto fh = readDatHeader2(filled.fileBytes);
     const auto values = block(filled.fileBytes, fh->Analog.Strt[12], fh->Analog.Pts[12]);
     for (int16_t v : values) EXPECT_GE(v, 1000);
+}
+
+// A take of `columns` records whose counter steps `step` each record and
+// whose timer (row 32) steps `ms` milliseconds; channels 1 and 4 recorded.
+UsbSampleTable steppedTable(int columns, int step, int ms)
+{
+    UsbSampleTable t;
+    t.reserve(static_cast<size_t>(columns) + 1);
+    for (int k = 0; k <= columns; ++k) {
+        t.set(kUsbCounterRow, k, (k * step) % 256);
+        t.set(kUsbTimerRow, k, (1 + k * ms) % 65536);
+        t.set(1, k, 1250);
+        t.set(4, k, k % 1000);
+    }
+    return t;
+}
+
+// What a reader of the data file makes of the bytes: no message, and
+// every channel's count as the header says.
+void expectReadsBack(const RecordedDataResult& r)
+{
+    ProgramState s;
+    test::FakeDialogs d;
+    EXPECT_TRUE(ReadDatHeaderFromBytes(s, d, r.fileBytes, "/t/T.dat"));
+    EXPECT_TRUE(d.shown.empty()) << (d.shown.empty() ? "" : d.shown[0].text);
+}
+
+// A counter that jumps while the box's timer says one sample's time went
+// by is no gap of missed samples: one value, never the jump's worth. A
+// real gap (the time of 8 samples) is filled as before.
+TEST(SampleTableRoad, ACounterJumpFillsOnlyWhatTheTimeAllows)
+{
+    RecordedDataInput in;
+    in.channelMask = "YNNY";
+    in.sampleRate = 50;
+    UsbSampleTable t = steppedTable(1000, 8, 20);
+    RecordedDataResult r = ConvertSampleTable(t, 1000, in);
+    ASSERT_TRUE(r.ok);
+    auto h = readDatHeader2(r.fileBytes);
+    EXPECT_EQ(h->Rpm.Pts[1], 999);
+    EXPECT_EQ(h->Analog.Pts[1], 999);
+    EXPECT_EQ(r.gapsCapped, 1000);   // column 1 too, which only sets the start
+
+    // Records 500 and 501 lie 160 ms apart: 8 samples at 50 a second.
+    for (int k = 501; k <= 1000; ++k) t.set(kUsbTimerRow, k, (1 + k * 20 + 140) % 65536);
+    r = ConvertSampleTable(t, 1000, in);
+    h = readDatHeader2(r.fileBytes);
+    EXPECT_EQ(h->Analog.Pts[1], 999 + 7);
+    expectReadsBack(r);
+}
+
+// A take longer than a data file's channel holds is ended at that bound,
+// with a message, and the file written reads back; one at the bound is
+// kept whole without a word. Both roads.
+TEST(RecordedDataBound, ATakeAtTheBoundIsEndedThereAndReadsBack)
+{
+    RecordedDataInput in;
+    in.channelMask = "YNNY";
+    in.sampleRate = 50;
+    // 200 samples a record (4 s at 50 a second): 10,000 records hold the bound.
+    for (const int records : {10001, 10002, 12000}) {
+        SCOPED_TRACE(records);
+        const RecordedDataResult r = ConvertSampleTable(steppedTable(records, 200, 4000), records, in);
+        ASSERT_TRUE(r.ok);
+        const auto h = readDatHeader2(r.fileBytes);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->Rpm.Pts[1], kMostSamplesPerChannel);
+        EXPECT_EQ(h->Analog.Pts[1], kMostSamplesPerChannel);
+        EXPECT_EQ(r.takeEnded, records > 10001);
+        if (records > 10001) {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_NE(r.messages[0].find("longer than a test can hold"), std::string::npos) << r.messages[0];
+            EXPECT_NE(r.messages[0].find("11.1 hours at 50 samples a second"), std::string::npos) << r.messages[0];
+        } else {
+            EXPECT_TRUE(r.messages.empty());
+        }
+        expectReadsBack(r);
+    }
+
+    // The stream road: gaps of kStreamGapCap records.
+    const int records = kMostSamplesPerChannel / kStreamGapCap + 50;
+    std::string stream;
+    for (int i = 0; i < records; ++i) stream += record((i * kStreamGapCap) & 0xFFFF, 4000, 100);
+    const RecordedDataResult r = ConvertStream(stream, kRecordBytes, streamInput());
+    ASSERT_TRUE(r.ok);
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(r.takeEnded);
+    EXPECT_EQ(h->Analog.Pts[1], kMostSamplesPerChannel);
+    expectReadsBack(r);
 }
 
 } // namespace recorded_test

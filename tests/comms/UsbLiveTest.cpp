@@ -297,6 +297,40 @@ TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
     EXPECT_GT(expected, recorded - 1);   // the jumps of 3 added samples
 }
 
+// A box whose record counter steps 8 a record while its millisecond timer
+// says one sample's time went by: the converted take holds one sample a
+// record, never eight made-up ones.
+TEST_F(UsbLive, ACounterThatJumpsWithinOneSamplesTimeAddsNoSamples)
+{
+    // 4096 records of 16 ms: the box's 16-bit timer comes round with the lines.
+    std::vector<devsim::UsbRecordLine> lines(4096);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].rows = {{1, 1250}, {4, 100}, {kUsbTimerRow, static_cast<long>(16 * i)}};
+        lines[i].step = 8;
+    }
+    boxOn(5, {}, lines);
+    s.channels.ChannelInUse[4] = 1;
+    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+    ASSERT_EQ(s.flags.UsbStreamState, 1);
+    streamFor(0.2);
+    s.flags.StartRecordingRequest = 1;
+    streamFor(1.0);
+    ASSERT_EQ(s.comms.RecordingStarted, 1);
+    s.flags.StopReadings = 1;
+    ports.handler(kCommEventReceive);
+    const int recorded = s.usb.UsbSampleCount;
+    ASSERT_GT(recorded, 30);
+    RecordedDataInput in;
+    in.channelMask = s.live.ChannelMask;
+    in.rpmClockRate = s.usb.RpmClockRate;
+    in.sampleRate = 50;
+    const RecordedDataResult r = ConvertSampleTable(s.usb.UsbSamples, recorded, in);
+    ASSERT_TRUE(r.ok);
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Analog.Pts[1], recorded - 1);
+}
+
 TEST_F(UsbLive, ABoxThatNeverStopsAndASilentCalibrationRead)
 {
     // A box still streaming from an earlier run that ignores the stop: given up after 5 s.

@@ -443,11 +443,14 @@ TEST(ConfigFile, AFileCutShortIsKeptAsDamagedWithOneMessage)
                                    "The configuration file\r\r    " + folder.file("ZGConFig.KVO") +
                                    "\r\rcould not be read whole.  The settings it held are used, the others are set as "
                                    "for a new installation.\r\rThe damaged file has been kept as\r\r    " +
-                                   folder.file("ZGConFig.KVO.damaged")});
-    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), half);
-    // The next write replaces the file; the copy stays.
+                                   folder.file("ZGConFig.KVO.damaged2")});
+    // The older copy is kept as it was; this one has a name of its own.
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), "an older damaged copy");
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged2")), half);
+    // The next write replaces the file; the copies stay.
     EXPECT_TRUE(SaveLoadConfig(r, dialogs, 1));
-    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), half);
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged")), "an older damaged copy");
+    EXPECT_EQ(test::readFile(folder.file("ZGConFig.KVO.damaged2")), half);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 

@@ -64,5 +64,33 @@ TEST(FileReplace, PresentButNotWholeIsAskedAboutAndKeptOnYes)
     }
 }
 
+// A copy kept by an earlier Yes stays as it is: every kind of file left
+// where the next copy would go (the preferences' "pref.damaged" of an
+// earlier question among them) keeps its bytes, and the file replaced now
+// goes to the next free name, which the question names.
+TEST(FileReplace, AnEarlierKeptCopyIsNeverReplaced)
+{
+    for (const FileKind earlier : {FileKind::AtLimit, FileKind::Folder, FileKind::Unreadable}) {
+        SCOPED_TRACE(test::FileKindName(earlier));
+        test::TempFolder dir;
+        const std::string path = dir.file("pref.dat");
+        test::PlantFile(KeptFilePath(path), earlier, "the first kept copy", kLimit);
+        test::PlantFile(KeptFilePath(path, 2), FileKind::AtLimit, "the second kept copy", kLimit);
+        const std::string first = test::FileFingerprint(KeptFilePath(path));
+        const std::string second = test::FileFingerprint(KeptFilePath(path, 2));
+        test::PlantFile(path, FileKind::Folder, kBytes, kLimit);
+        const std::string before = test::FileFingerprint(path);
+        test::FakeDialogs d;
+        d.answer(MsgAnswer::Yes);
+        EXPECT_TRUE(MayReplaceFile(d, path, "the Preferences", kLimit));
+        ASSERT_EQ(d.shown.size(), 1u);
+        EXPECT_NE(d.shown[0].text.find(KeptFilePath(path, 3)), std::string::npos);
+        EXPECT_EQ(test::FileFingerprint(KeptFilePath(path)), first);
+        EXPECT_EQ(test::FileFingerprint(KeptFilePath(path, 2)), second);
+        EXPECT_EQ(test::FileFingerprint(KeptFilePath(path, 3)), before);
+        EXPECT_EQ(test::FileFingerprint(path), "missing");
+    }
+}
+
 } // namespace
 } // namespace zl

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include "core/AtomicFile.h"
 #include "core/InputFile.h"
+#include "core/TextFile.h"
 #include "support/FakeServices.h"
 
 namespace zl {
@@ -93,6 +95,39 @@ TEST(InputFile, AFileBeyondItsLimitIsRefused)
     EXPECT_EQ(status.size(), 0);
     EXPECT_FALSE(status.readAll(bytes));
     EXPECT_EQ(status.error(), EFBIG);
+}
+
+// Every kind of file the program writes and reads again, at its reader's
+// bound: written and read back whole; one byte more is never written (the
+// file there stays as it was, nothing is left beside it).
+TEST(InputFile, AWriterNeverMakesWhatItsReaderRefuses)
+{
+    const struct {
+        const char* kind;
+        int64_t limit;
+    } kinds[] = {{"settings", kSettingsFileLimit}, {"list", kListFileLimit},     {"spec file", kSpecFileLimit},
+                 {"segment settings", kSegmentSettingsLimit}, {"scale settings", kScaleSettingsLimit},
+                 {"layout", kCalcLayoutFileLimit},    {"text", kTextFileLimit}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        test::TempFolder dir;
+        const std::string path = dir.file("f.txt");
+        const std::string atBound(static_cast<size_t>(k.limit), 'x');
+        std::string error;
+        ASSERT_TRUE(writeFileWithin(path, atBound, k.limit, &error)) << error;
+        std::string back;
+        EXPECT_TRUE(readFile(path, back, k.limit).whole());
+        EXPECT_EQ(back.size(), atBound.size());
+
+        EXPECT_FALSE(writeFileWithin(path, atBound + "y", k.limit, &error));
+        EXPECT_NE(error.find("larger than a file of its kind may be"), std::string::npos) << error;
+        TextWriter w;
+        w.line(atBound);   // the line end takes it past the bound
+        EXPECT_FALSE(w.commit(path, &error, k.limit));
+        EXPECT_TRUE(readFile(path, back, k.limit).whole());
+        EXPECT_EQ(back.size(), atBound.size());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
 }
 
 TEST(InputFile, PiecesReadFromAnOpenFile)

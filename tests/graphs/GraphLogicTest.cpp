@@ -680,6 +680,26 @@ TEST_F(BuildFixture, NothingPickedAndAMissingTest)
     EXPECT_EQ(s.graph.GraphLineCaption[0].substr(s.graph.GraphLineCaption[0].size() - 3), "All");
 }
 
+// A picked test whose spec file is there but does not open (a folder in
+// its place) is named by what it is, never said to be not found.
+TEST_F(BuildFixture, APickedTestThatIsThereIsNotSaidToBeMissing)
+{
+    dialogs.autoOk = true;   // the messages are expected
+    s.test.TestLoaded = 1;
+    s.config.MultipleTests = 1;
+    s.config.GraphRunChoice = 0;
+    s.history.HistPicked[2] = 1;
+    const std::string there = (fs::path(dir.path()) / "zlgdata" / "MyTests" / "there.cfg").string();
+    fs::create_directories(there);
+    s.history.HistFile[2] = there;
+    ASSERT_TRUE(BuildGraph(s, dialogs, w, {}));
+    ASSERT_FALSE(dialogs.texts().empty());
+    for (const std::string& t : dialogs.texts()) EXPECT_EQ(t.find("not found"), std::string::npos) << t;
+    EXPECT_EQ(dialogs.texts().back(), FileProblemText(there, LookAtFile(there, kSpecFileLimit), "It is not graphed."));
+    EXPECT_EQ(s.history.HistPicked[2], 0);
+    EXPECT_TRUE(fs::is_directory(there));
+}
+
 // A test whose data or lap file its reader refuses names that file once;
 // the graph adds no generic "no test data could be graphed" after it, nor
 // when the fault was said before.

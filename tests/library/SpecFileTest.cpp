@@ -788,7 +788,7 @@ TEST_F(SpecFileTest, AnExampleNeverReplacesATestOfThatNameInMyTests)
     EXPECT_FALSE(fs::exists(file("zlgdata/My-Tests/demo.cfg")));
 }
 
-TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
+TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndNamesItsOwnFile)
 {
     d.autoOk = true;   // the messages are expected
     fillTest();
@@ -800,21 +800,65 @@ TEST_F(SpecFileTest, SaveAsCopiesDataAndLapFilesAndReportsAMissingOne)
     EXPECT_EQ(readFile(file("zlgdata/Cust/run2.lap")), "0\r\n");
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run2.cfg"));
     EXPECT_EQ(s.test.CurrentTestName, "run2.cfg");
+    // The copy's path line names the copy, never the test it came from.
+    const std::string copy = readFile(file("zlgdata/Cust/run2.cfg"));
+    EXPECT_NE(copy.find("run2.cfg"), std::string::npos);
+    EXPECT_EQ(copy.find("run1.cfg"), std::string::npos);
+    // Saved again under its own name it is the same file.
+    save(2);
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run2.cfg")), copy);
+}
 
-    // A source whose data file is missing: the messages, and the new spec
-    // file is written all the same.
-    fs::remove(file("zlgdata/Cust/run2.dat"));
-    d.shown.clear();
-    s.files.WorkFilePath = file("zlgdata/Cust/run3.cfg");
-    save(3);
-    EXPECT_TRUE(fs::exists(file("zlgdata/Cust/run3.cfg")));
-    // One message for the missing file (the copy tried twice), worded by
-    // its cause, then what it means for the test.
-    const std::vector<std::string> expected{
-        "Can't find the file to copy:\r\r    " + file("zlgdata/Cust/run2.DAT") + "\r\r" + std::strerror(ENOENT) +
-            "\r\rError number: 53",
-        "Problem copying either the '.DAT' and '.LAP' file for this file."};
-    EXPECT_EQ(d.texts(), expected);
+// The files of a test made by Save As are made together or not at all:
+// whichever of them fails (a data file missing at the source, a full disk,
+// a target in the way), no file of the new test is left, no temporary file
+// either, the current test stays what it was, and one message says what
+// failed.
+TEST_F(SpecFileTest, SaveAsMakesAllOfTheNewTestsFilesOrNone)
+{
+    const std::string dat = file("zlgdata/Cust/run1.dat");
+    const std::string target = file("zlgdata/Cust/run3.cfg");
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::string message;
+    } cases[] = {
+        {"data file missing", [&] { fs::remove(dat); },
+         "Can't find the file to copy:\r\r    " + file("zlgdata/Cust/run1.DAT") + "\r\r" + std::strerror(ENOENT) +
+             "\r\rError number: 53"},
+        {"full disk", [&] { writeFile(dat, std::string(200000, 'D')); },
+         FailureText(file("zlgdata/Cust/run3.dat"), std::strerror(EFBIG))},
+        {"spec file in the way", [&] { fs::create_directories(target); },
+         FailureText(target, std::strerror(EISDIR))},
+        {"lap file in the way",
+         [&] {
+             writeFile(file("zlgdata/Cust/run1.lap"), "0\r\n");
+             fs::create_directories(file("zlgdata/Cust/run3.lap"));
+         },
+         FailureText(file("zlgdata/Cust/run3.lap"), std::strerror(EISDIR))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file("zlgdata/Cust"));
+        d.shown.clear();
+        d.autoOk = true;   // the message is expected
+        fillTest();
+        writeFile(dat, "DATA");
+        c.plant();
+        const auto before = test::FilesBelow(file("zlgdata/Cust"));
+        s.test.TestChanged = 1;
+        s.files.WorkFilePath = target;
+        {
+            // A disk that takes no file beyond 100,000 bytes.
+            test::FileSizeLimit full(100000);
+            save(3);
+        }
+        EXPECT_EQ(s.files.FileOpFailed, 1);
+        EXPECT_EQ(d.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(test::FilesBelow(file("zlgdata/Cust")), before);
+        EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+        EXPECT_EQ(s.test.TestChanged, 1);
+    }
 }
 
 TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
@@ -1063,10 +1107,44 @@ TEST_F(SpecFileTest, OpeningFromTheExternalDriveCopiesTheTestIntoTheLibraryFirst
     EXPECT_EQ(s.files.ExternalDriveMode, 0);
 }
 
+// A test's spec file is written only as large as its reader takes: at the
+// bound it is saved and opens again as it was; beyond it (notes typed
+// without end) nothing is written, one message says why.
+TEST_F(SpecFileTest, ASpecFileIsWrittenOnlyAsLargeAsItsReaderTakes)
+{
+    fillTest();
+    s.specs.notes.TestNotes.clear();
+    save(2);
+    const size_t bare = static_cast<size_t>(fs::file_size(file("zlgdata/Cust/run1.cfg")));
+    ASSERT_LT(bare, static_cast<size_t>(kSpecFileLimit));
+    const std::string notes(static_cast<size_t>(kSpecFileLimit) - bare, 'n');
+    s.specs.notes.TestNotes = notes;
+    save(2);
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(fs::file_size(file("zlgdata/Cust/run1.cfg")), static_cast<uintmax_t>(kSpecFileLimit));
+    s.specs.notes.TestNotes.clear();
+    open(3, file("zlgdata/Cust/run1.cfg"));
+    ASSERT_EQ(s.files.FileOpFailed, 0);
+    EXPECT_EQ(s.specs.notes.TestNotes.substr(0, notes.size()), notes);   // the block's line end follows
+    EXPECT_LE(s.specs.notes.TestNotes.size(), notes.size() + 2);
+    EXPECT_TRUE(d.shown.empty());
+
+    const std::string saved = readFile(file("zlgdata/Cust/run1.cfg"));
+    s.specs.notes.TestNotes = notes + "n";
+    d.autoOk = true;   // the message is expected
+    save(2);
+    EXPECT_EQ(s.files.FileOpFailed, 1);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_NE(d.shown[0].text.find("larger than a file of its kind may be (300000 bytes)"), std::string::npos)
+        << d.shown[0].text;
+    EXPECT_EQ(readFile(file("zlgdata/Cust/run1.cfg")), saved);
+}
+
 TEST_F(SpecFileTest, StandardDialogsPickTheFilesAndCancelChangesNothing)
 {
     d.autoOk = true;   // the messages are expected
     fillTest();
+    writeFile(file("zlgdata/Cust/run1.dat"), "DATA");
     // Save through the standard dialog: the ending is made ".cfg".
     s.files.UseAdvancedDialog = 1;
     d.answerText(file("zlgdata/Cust/picked.dat"));
@@ -1116,6 +1194,33 @@ TEST_F(SpecFileTest, DialogsOfOtherWindowsAreReachedThroughTheirHooks)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(s.files.FileOpFailed, 0);
+}
+
+// A spec file is said to be not found only when nothing is there: one that
+// is a folder, a pipe or a device is named by what it is, and left alone.
+TEST_F(SpecFileTest, AnOpenSaysWhatItFoundWhereTheSpecFileShouldBe)
+{
+    using test::FileKind;
+    const std::string path = file("zlgdata/Cust/there.cfg");
+    for (const FileKind kind : {FileKind::Missing, FileKind::Folder, FileKind::Pipe, FileKind::Zero}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        fs::remove_all(path);
+        fs::create_directories(file("zlgdata/Cust"));
+        test::PlantFile(path, kind, "x\r\n", kSpecFileLimit);
+        const std::string before = test::FileFingerprint(path);
+        d.shown.clear();
+        d.autoOk = true;   // the message is expected
+        open(3, path);
+        EXPECT_EQ(s.files.FileOpFailed, 1);
+        ASSERT_EQ(d.shown.size(), 1u);
+        if (kind == FileKind::Missing)
+            EXPECT_EQ(d.shown[0].text, "This file was not found:\r\r    " + path);
+        else
+            EXPECT_EQ(d.shown[0].text, FileProblemText(path, LookAtFile(path, kSpecFileLimit),
+                                                       "It can not be opened as a test."));
+        EXPECT_EQ(test::FileFingerprint(path), before);
+    }
+    fs::remove_all(path);
 }
 
 TEST_F(SpecFileTest, LegacyFileOpensThroughTheSameOpen)

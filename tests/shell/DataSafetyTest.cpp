@@ -481,6 +481,31 @@ TEST(DataSafety, WhenTheLastTestIsGoneTheUserIsToldBeforeAnExampleOpens)
                   "has been written over.");
 }
 
+// A last test whose spec file is there but does not open is named by what
+// it is, never said to be gone.
+TEST(DataSafety, ALastTestThatIsThereButDoesNotOpenIsNotSaidToBeGone)
+{
+    using test::FileKind;
+    for (const FileKind kind : {FileKind::Folder, FileKind::Pipe, FileKind::Zero}) {
+        SCOPED_TRACE(test::FileKindName(kind));
+        Session p;
+        p.fake.dialogs.autoOk = true;   // the messages are expected
+        const std::string last = p.file("zlgdata/My-Tests/Dale.cfg");
+        fs::create_directories(fs::path(last).parent_path());
+        test::PlantFile(last, kind, "x\r\n", kSpecFileLimit);
+        const std::string before = test::FileFingerprint(last);
+        p.configNaming(last);
+        p.start();
+        EXPECT_EQ(p.s.test.CurrentTestPath, p.example(".cfg"));
+        ASSERT_GE(p.fake.dialogs.shown.size(), 1u);
+        const std::string& text = p.fake.dialogs.shown[0].text;
+        EXPECT_EQ(text.find("can no longer be found"), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("The file:\r\r    " + last + "\r\r", 0), 0u) << text;
+        EXPECT_NE(text.find("An example test is opened in its place"), std::string::npos) << text;
+        EXPECT_EQ(test::FileFingerprint(last), before);
+    }
+}
+
 TEST(DataSafety, AHistoryRowNamingADataFileIsNotUsed)
 {
     Session p;

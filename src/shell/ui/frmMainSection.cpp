@@ -72,7 +72,7 @@ frmGraphx* frmMain::openSectionKeep(int trimChannel)
     if (graphWindow_ && !graphWindow_->close()) return nullptr;
     // The cut writes the test's data, lap and spec files (an example's into
     // its own copy): what is in the way is said before the graph opens.
-    if (!OwnTestMayBeWritten(s_, services_.dialogs, libraryWindows(), kTestDataFile | kTestLapFile | kTestSpecFile))
+    if (!OwnTestMayBeWritten(s_, services_.dialogs, libraryWindows(), kTestRecordingFiles | kTestSpecFile))
         return nullptr;
     s_.output.TrimChannel = trimChannel;
     s_.output.SectionMode = 1;

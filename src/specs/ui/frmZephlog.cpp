@@ -1179,7 +1179,7 @@ bool frmZephlog::exitCheck()
         };
         // Leaving after the user was told (a save on the way was refused),
         // the screen is left as it was without a second message.
-        if (s_.test.TestLoaded == 1 && ((unloading_ && saveRefused()) || !testMayBeSaved(kTestDataFile | kTestLapFile)))
+        if (s_.test.TestLoaded == 1 && ((unloading_ && saveRefused()) || !testMayBeSaved(kTestRecordingFiles)))
             return leaveAsItWas();
         if (ask("The change you have made to the Zephlog Specs could significantly change the record data and "
                 "calculated results for " + name + ".  Unless you are sure you are correcting a mistake, it is "

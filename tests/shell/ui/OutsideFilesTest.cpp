@@ -295,8 +295,9 @@ const FileRow kFiles[] = {
     {"NimbulusDebug.txt", Action::Start, {}},
     {"KestrodyneCert.kvo", Action::Start, kNamedAsThere},
     {"CheckComPort.txt", Action::Start, {}},
-    {kExampleCfg, Action::Start, {"The test last used can no longer be found", "The test last used can no longer be found",
-                                  "The test last used can no longer be found", "This file could not be read"}},
+    // There, so never said to be gone: named by what it is.
+    {kExampleCfg, Action::Start, {"is not a file that can be read (Not a file", "is not a file that can be read (Not a file",
+                                  "is not a file that can be read (Is a directory)", "This file could not be read"}},
     {kExampleDat, Action::Start, {"Is a pipe or a device, not a file", "Is a pipe or a device, not a file",
                                   "Is a folder, not a file", "Has been damaged and is not usable"}},
     {kExampleLap, Action::Start, kNamedAsThere},
