@@ -1433,13 +1433,11 @@ void frmRealTime::warningsOffCommand()
 void frmRealTime::showTraceRecorder()
 {
     ConfigState& c = s_.config;
-    services_.clock.yield();
     int& pen1 = c.GaugeChannel[kFirstTraceSlot];
     int& pen2 = c.GaugeChannel[kFirstTraceSlot + 1];
     const int most = v2() ? 100 : 4;
     if (pen1 < 1 || pen1 > most) pen1 = 1;
     if (pen2 < 2 && pen1 == 1) pen2 = 2;
-    services_.clock.yield();
     TraceRecorderState = 2;
     TraceRecorderRun = 1;
     if (!isMaximized()) {
@@ -1447,7 +1445,6 @@ void frmRealTime::showTraceRecorder()
         int h = heightBase_ + kWideHeight + (v2() ? kTraceHeight + 60 : 0);
         resize(kWideWidth / kRtTwips, h / kRtTwips + menuHeight);
     }
-    services_.clock.yield();
 }
 
 void frmRealTime::listSoundDevices(const std::vector<std::string>& names)

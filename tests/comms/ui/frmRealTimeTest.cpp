@@ -178,6 +178,17 @@ TEST_F(RealTime, DemonstrationReadingsMoveDialsBarsTraceAndExhaustBars)
     EXPECT_TRUE(faces.save(QString::fromStdString(test::buildFolderFile("frmRealTime-dials.png"))));
 }
 
+// Showing the trace recorder talks to no device: it turns no event loop.
+TEST_F(RealTime, ShowingTheTraceRecorderWaitsForNothing)
+{
+    frmRealTime w(s, services, {});
+    w.show();
+    const int before = clock.waits;
+    item(w, "mnuShowTrace")->trigger();
+    EXPECT_EQ(clock.waits, before);
+    EXPECT_EQ(w.TraceRecorderState, 2);
+}
+
 TEST_F(RealTime, UpdateRateTraceSpeedAndExhaustScaleDialogs)
 {
     frmRealTime w(s, services, {});
