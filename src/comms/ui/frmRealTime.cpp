@@ -1154,6 +1154,10 @@ void frmRealTime::requestClose()
     // no loop of the readings runs on it any more.
     s_.flags.StopReadings = 1;
     closeRequested_ = true;
+    // The weather window goes with this one, and its loop ends now: it runs
+    // inside the readings' wait when it was opened from here, and the
+    // readings' loop returns only once it has.
+    if (windows_.closeWeather) windows_.closeWeather();
     s_.steps.release("close Current Readings", this, [this] { close(); });
 }
 
