@@ -214,7 +214,7 @@ void StepGate::enterCommand(std::string name, const void* owner, bool inner)
 {
     // Inside the running command only what it opened for itself: its modal
     // window, or anything while the device exchange it started waits.
-    if (!commands_.empty() && !inner && holds_.size() <= commands_.back().holds)
+    if (!inner && !commandMayEnter())
         fault("the command \"" + name + "\" was entered while the command \"" + commands_.back().name + "\" runs");
     commands_.push_back({std::move(name), owner, holds_.size()});
 }
@@ -277,6 +277,17 @@ void StepGate::runWaiting()
 bool StepGate::commandRuns(const void* owner) const
 {
     return std::any_of(commands_.begin(), commands_.end(), [owner](const RunningCommand& c) { return c.owner == owner; });
+}
+
+bool StepGate::commandMayEnter() const { return commands_.empty() || holds_.size() > commands_.back().holds; }
+
+size_t StepGate::commandsWaitingForDevice() const
+{
+    // At depth d the command commands_[d - 1] runs with the holds that were
+    // on when commands_[d] began (the inner commands' own ones end with them).
+    for (size_t d = commands_.size(); d-- > 1;)
+        if (commands_[d].holds > commands_[d - 1].holds) return d;
+    return 0;
 }
 
 void StepGate::windowDestroyed(const void* owner, const std::string& name)

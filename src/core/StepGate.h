@@ -151,6 +151,15 @@ public:
     size_t commands() const { return commands_.size(); }
     // A command of `owner` runs.
     bool commandRuns(const void* owner) const;
+    // A command entered now would be one the running command opened for
+    // it through its device exchange (a long operation it started waits):
+    // true when no command runs.
+    bool commandMayEnter() const;
+    // The depth of commands, below the running ones, at which a command
+    // would first be allowed again when the inner ones have returned: the
+    // innermost depth whose command waits for a long operation it started,
+    // 0 when none does.
+    size_t commandsWaitingForDevice() const;
     // Runs `work` as a command of `owner` now when no command and no step
     // runs, else once the outermost command has returned (after a running
     // step: when it has returned). Work of the same owner and name that

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
 #include <cxxabi.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
@@ -79,6 +81,105 @@ bool CommandApplication::inner(QWidget* window)
     });
 }
 
+bool CommandApplication::mayEnterNow(QWidget* window)
+{
+    // The running command's own: its modal window (while it is open), or
+    // anything while a device exchange it started waits.
+    return gate_->commands() == 0 || inner(window) || gate_->commandMayEnter();
+}
+
+bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
+{
+    if (!gate_ || !receiver || e == replaying_)
+        return false;
+    const char* kind = commandKind(receiver, e);
+    if (!kind)
+        return false;
+    QWidget* window = commandWindow(receiver);
+    if (!window || !ownClass(window))
+        return false;
+    if (mayEnterNow(window)) {
+        deliverHeldBackBefore();
+        return false;
+    }
+    // It waits for the commands inside which it would be one of the
+    // running command's own: those below a modal window of its own still
+    // open, or below a command that waits for its device exchange; all of
+    // them otherwise. The moment a modal window closes belongs to the
+    // command that showed it: what comes then waits for it too.
+    size_t level = gate_->commandsWaitingForDevice();
+    for (const ModalWindow& m : modal_)
+        if (m.window == window && m.commands < gate_->commands())
+            level = std::max(level, m.commands);
+    std::string name = className(window) + ": " + kind;
+    if (e->type() == QEvent::KeyPress)
+        name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
+    // Each is a command of its own (the gate keeps one of a name).
+    name += ", held back #" + std::to_string(++heldBackCount_);
+    auto held = std::make_shared<HeldBack>(HeldBack{receiver, std::shared_ptr<QEvent>(e->clone()), name, false});
+    if (e->type() == QEvent::Close)
+        e->ignore();   // the window stays until the close is delivered
+    heldBack_.push_back(held);
+    gate_->whenNoCommandBut(level, std::move(name), window, [this, held] { deliverHeldBack(*held, true); });
+    return true;
+}
+
+void CommandApplication::deliverHeldBackBefore()
+{
+    // Input held back that the running command lets in now (it waits for
+    // its device exchange) comes before what comes now.
+    if (flushing_)
+        return;
+    flushing_ = true;
+    while (!heldBack_.empty()) {
+        const std::shared_ptr<HeldBack> held = heldBack_.front();
+        QWidget* window = held->to && !held->delivered ? commandWindow(held->to.data()) : nullptr;
+        // Input for a window gone or hidden meanwhile is for nothing.
+        if (window && window->isVisible() && !mayEnterNow(window))
+            break;
+        heldBack_.pop_front();
+        if (window)
+            deliverHeldBack(*held, false);
+    }
+    flushing_ = false;
+}
+
+void CommandApplication::deliverHeldBack(HeldBack& held, bool asItsCommand)
+{
+    if (held.delivered)
+        return;
+    held.delivered = true;
+    std::erase_if(heldBack_, [&held](const std::shared_ptr<HeldBack>& h) { return h.get() == &held; });
+    QWidget* window = held.to ? commandWindow(held.to.data()) : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    // A window a modal window has come in front of takes no input.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+        auto holds = [](const QWidget* outer, const QWidget* w) {
+            for (; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+                if (w == outer) return true;
+            return false;
+        };
+        if (modal->windowModality() == Qt::WindowModal ? holds(window, modal) : !holds(modal, window))
+            return;
+    }
+    if (held.event->type() == QEvent::Close) {
+        // As the window system closes it: its close event may keep it.
+        std::optional<StepGate::Command> command;
+        if (!asItsCommand)
+            command.emplace(*gate_, held.name, window, gate_->commands() > 0);
+        window->close();
+        return;
+    }
+    // Delivered as it came (from the window system); inside the command
+    // it waited as, or as a command of its own.
+    const QEvent* before = replaying_;
+    if (asItsCommand)
+        replaying_ = held.event.get();
+    notify(held.to.data(), held.event.get());
+    replaying_ = before;
+}
+
 void CommandApplication::watchDestruction(QWidget* window, const std::string& name)
 {
     if (std::find(watched_.begin(), watched_.end(), window) != watched_.end())
@@ -120,6 +221,8 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
+    if (holdBackInput(receiver, e))
+        return true;
     EscapePastMenuBar escape(receiver, e);
     // A window's first showing is placed again once its show event is
     // handled, where that changed its size or place (a message box sizes
@@ -272,7 +375,10 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     if (e->type() == QEvent::KeyPress)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
     watchDestruction(window, windowName);
-    StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
+    // Input held back is delivered inside the command it waited as.
+    std::optional<StepGate::Command> command;
+    if (e != replaying_)
+        command.emplace(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
     commanding_.emplace_back(window);
     commandNumbers_.push_back(++commandsStarted_);
     const bool done = QApplication::notify(receiver, e);

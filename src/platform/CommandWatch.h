@@ -12,7 +12,9 @@
 // has returned.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,29 @@ private:
     bool commandRunsIn(QObject* receiver) const;
     void deleteWhenNoCommand(QObject* window);
     void watchDestruction(QWidget* window, const std::string& name);
+
+    // Input for a window that comes while a command runs and is not that
+    // command's own (its modal window, its device exchange's wait) waits
+    // until the command has returned and is delivered then, in the order
+    // it came: true when `e` was kept for later.
+    bool holdBackInput(QObject* receiver, QEvent* e);
+    bool mayEnterNow(QWidget* window);
+    struct HeldBack {
+        QPointer<QObject> to;
+        std::shared_ptr<QEvent> event;
+        std::string name;
+        bool delivered;
+    };
+    // The input held back, delivered as the command it is (`asItsCommand`:
+    // inside the command it waited as) to a window still open and not
+    // behind a modal window.
+    void deliverHeldBack(HeldBack& held, bool asItsCommand);
+    // Input held back that may come now comes before what comes now.
+    void deliverHeldBackBefore();
+    std::deque<std::shared_ptr<HeldBack>> heldBack_;
+    const QEvent* replaying_ = nullptr;
+    size_t heldBackCount_ = 0;
+    bool flushing_ = false;
 
     StepGate* gate_ = nullptr;
     std::vector<ModalWindow> modal_;

@@ -27,7 +27,7 @@ constexpr int kStreamStopReading = 1;
 constexpr int kStreamStopClose = 2;
 } // namespace
 
-Form1::Form1(ProgramState& s, Services& services, QWidget* parent) : QDialog(parent), s_(s), services_(services)
+Form1::Form1(ProgramState& s, Services& services, QWidget* parent) : QDialog(parent), s_(s), stepOwner_(s.steps, this), services_(services)
 {
     setObjectName("Form1");
     if (services_.serialPorts) comm_ = services_.serialPorts->create();
@@ -82,6 +82,13 @@ void Form1::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
+void Form1::reject()
+{
+    StreamStop = kStreamStopClose;
+    // The reading loop ends first and closes the window then.
+    if (!reading_) QDialog::reject();
+}
+
 void Form1::okClick()
 {
     if (!comm_ || reading_) {
@@ -93,6 +100,12 @@ void Form1::okClick()
         }
         return;
     }
+    // The window's clicks (Cancel, Close, OK again) come while it waits.
+    s_.steps.drive("Debug Streaming Data", this, [this] { readStream(); });
+}
+
+void Form1::readStream()
+{
     StreamStop = 0;
     SerialPort& p = *comm_;
     Clock& clock = services_.clock;
@@ -116,6 +129,7 @@ void Form1::okClick()
             clock.Delay(0.05);   // the port went away: wait for Cancel or Close
             continue;
         }
+        StepGate::Step step(s_.steps, "streaming data reading", this);
         all_ += QString::fromStdString(cp1252ToUtf8(p.input()));
         // The box keeps the newest characters.
         if (all_.size() > kStreamTextLimit) all_ = all_.right(kStreamTextLimit);

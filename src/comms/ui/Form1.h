@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "core/StepGate.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,14 +34,21 @@ public:
     QPushButton* CloseButton() const { return close_; }
     SerialPort* port() const { return comm_.get(); }
 
+    // OK: reads what the box streams until Cancel or Close, as the
+    // window's device exchange (each reading a step of the gate).
     void okClick();
+    // Escape: as Close.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void readStream();
+
     ProgramState& s_;
+    StepGate::Owner stepOwner_;   // its device exchange holds it
     Services& services_;
     std::unique_ptr<SerialPort> comm_;
     QPlainTextEdit* text1_ = nullptr;

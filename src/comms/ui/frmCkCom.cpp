@@ -87,7 +87,7 @@ void ConnectorPicture::paintEvent(QPaintEvent*)
 }
 
 frmCkCom::frmCkCom(ProgramState& s, Services& services, QWidget* parent)
-    : QDialog(parent), s_(s), services_(services)
+    : QDialog(parent), s_(s), stepOwner_(s.steps, this), services_(services)
 {
     setObjectName("frmCkCom");
     setWindowTitle("Checking Com Port");
@@ -176,7 +176,13 @@ void frmCkCom::showEvent(QShowEvent* e)
 
 bool frmCkCom::cancelled() const { return s_.comms.PortCheckCancel == 1; }
 
-void frmCkCom::findPortsClick()
+void frmCkCom::exchange(const char* name, std::function<void()> work) { s_.steps.drive(name, this, std::move(work)); }
+
+void frmCkCom::findPortsClick() { exchange("Find Ports", [this] { findPorts(); }); }
+void frmCkCom::testComPortClick() { exchange("Test Com Port", [this] { testComPort(); }); }
+void frmCkCom::checkRpmsClick() { exchange("Check RPMs", [this] { checkRpms(); }); }
+
+void frmCkCom::findPorts()
 {
     if (!comm1_ || !services_.serialPorts) return;
     std::string text;
@@ -187,7 +193,7 @@ void frmCkCom::findPortsClick()
     services_.dialogs.message(text);
 }
 
-void frmCkCom::testComPortClick()
+void frmCkCom::testComPort()
 {
     if (!comm1_) return;
     s_.comms.PortCheckCancel = 0;
@@ -200,7 +206,7 @@ void frmCkCom::testComPortClick()
     if (!message.empty() && !cancelled()) services_.dialogs.message(message);
 }
 
-void frmCkCom::checkRpmsClick()
+void frmCkCom::checkRpms()
 {
     if (!comm1_) return;
     SerialPort& port = *comm1_;
@@ -237,13 +243,15 @@ void frmCkCom::checkRpmsClick()
         while (!timedOut) {
             const double start = clock.secondsSinceMidnight();
             for (;;) {
-                text += port.input();
+                std::string line;
+                {
+                    StepGate::Step step(s_.steps, "RPM line reading", this);
+                    text += port.input();
+                    if (!cancelled()) line = RpmLine(text);
+                }
                 if (cancelled()) return quit();
-                const std::string line = RpmLine(text);
                 if (!line.empty()) {
                     label5_->setText(fromProgram(line));
-                    clock.yield();
-                    if (cancelled()) return quit();
                     text.clear();
                     break;
                 }
@@ -266,11 +274,13 @@ void frmCkCom::checkRpmsClick()
     }
 }
 
-void frmCkCom::cancelClick()
+void frmCkCom::cancelClick() { reject(); }
+
+void frmCkCom::reject()
 {
     if (comm1_ && comm1_->portOpen()) comm1_->setPortOpen(false);
     s_.comms.PortCheckCancel = 1;
-    reject();
+    QDialog::reject();
 }
 
 void frmCkCom::closeEvent(QCloseEvent* e)

@@ -5,7 +5,11 @@
 
 #include <memory>
 
+#include <functional>
+
 #include <QDialog>
+
+#include "core/StepGate.h"
 
 class QComboBox;
 class QLabel;
@@ -44,6 +48,8 @@ public:
     void testComPortClick();
     void checkRpmsClick();
     void cancelClick();
+    // Escape: as Cancel (a running check ends).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -51,8 +57,15 @@ protected:
 
 private:
     bool cancelled() const;
+    // Runs `work` as the window's device exchange: its Cancel (and its
+    // other input) comes while it waits.
+    void exchange(const char* name, std::function<void()> work);
+    void findPorts();
+    void testComPort();
+    void checkRpms();
 
     ProgramState& s_;
+    StepGate::Owner stepOwner_;   // its device exchanges hold it
     Services& services_;
     std::unique_ptr<SerialPort> comm1_;
     QPushButton* findPorts_ = nullptr;

@@ -1157,6 +1157,10 @@ void frmRealTime::requestClose()
     // no loop of the readings runs on it any more.
     s_.flags.StopReadings = 1;
     closeRequested_ = true;
+    // The weather window goes with this one, and its loop ends now: it runs
+    // inside the readings' wait when it was opened from here, and the
+    // readings' loop returns only once it has.
+    if (windows_.closeWeather) windows_.closeWeather();
     s_.steps.release("close Current Readings", this, [this] { close(); });
 }
 
@@ -1436,13 +1440,11 @@ void frmRealTime::warningsOffCommand()
 void frmRealTime::showTraceRecorder()
 {
     ConfigState& c = s_.config;
-    services_.clock.yield();
     int& pen1 = c.GaugeChannel[kFirstTraceSlot];
     int& pen2 = c.GaugeChannel[kFirstTraceSlot + 1];
     const int most = v2() ? 100 : 4;
     if (pen1 < 1 || pen1 > most) pen1 = 1;
     if (pen2 < 2 && pen1 == 1) pen2 = 2;
-    services_.clock.yield();
     TraceRecorderState = 2;
     TraceRecorderRun = 1;
     if (!isMaximized()) {
@@ -1450,7 +1452,6 @@ void frmRealTime::showTraceRecorder()
         int h = heightBase_ + kWideHeight + (v2() ? kTraceHeight + 60 : 0);
         resize(kWideWidth / kRtTwips, h / kRtTwips + menuHeight);
     }
-    services_.clock.yield();
 }
 
 void frmRealTime::listSoundDevices(const std::vector<std::string>& names)

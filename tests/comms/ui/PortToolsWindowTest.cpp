@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "comms/PortTools.h"
@@ -15,6 +16,7 @@
 #include "comms/ui/frmCkCom.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
+#include "platform/CommandWatch.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -167,6 +169,82 @@ TEST_F(PortTools, StreamingAtTheWrongSpeedHearsNothing)
     w.okClick();
     EXPECT_EQ(w.Text1()->toPlainText(), "");
     EXPECT_EQ(w.Label1()->text(), "0");
+}
+
+// The windows' loops that wait for a device run as their device exchange:
+// the click that ends one (Cancel, Close, Escape) comes through the window
+// system while it waits, as the user's does, and is no command entered
+// inside another.
+TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
+{
+    dialogs.autoOk = true;
+    std::vector<std::string> faults;
+    s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
+    CommandWatch watch(s.steps);
+    auto click = [](QWidget* w) {
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+    };
+    const std::string rpm = sim({"--mode", "rpm"}).device();
+    const std::string stream = sim({"--mode", "stream"}).device();
+    mapAll({{1, rpm}, {2, stream}});
+    s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "0";
+    const struct Way {
+        const char* name;
+        std::function<void(QWidget&)> end;
+    } ways[] = {{"Cancel", [&](QWidget& w) { click(static_cast<frmCkCom&>(w).Cancel()); }},
+                {"Escape", [](QWidget& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Escape); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("Check RPMs ended by ") + way.name);
+        faults.clear();
+        s.comms.CheckRpmSignals = 1;
+        frmCkCom w(s, services);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        bool ended = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!w.Label5()->text().isEmpty() && !ended) {
+                ended = true;
+                way.end(w);
+            }
+        });
+        user.start(10);
+        // Ends the loop where the click never comes through.
+        QTimer::singleShot(8000, &w, [&] { s.comms.PortCheckCancel = 1; });
+        click(w.CheckRpms());
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Label5()->text().left(4), "Tach");
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+    for (const char* end : {"Cancel", "Close", "Escape"}) {
+        SCOPED_TRACE(std::string("streaming ended by ") + end);
+        faults.clear();
+        s.comms.CheckRpmSignals = 0;
+        s.specs.SpecStrings[s.layout.slot(kSpecLogger, 2)] = "1";   // Com 2
+        QPointer<Form1> w = ShowStreamingWindow(s, services, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+        bool ended = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (w && !ended && w->Text1()->toPlainText().count("S,") >= 2) {
+                ended = true;
+                if (std::string(end) == "Cancel") click(w->CancelButton());
+                else if (std::string(end) == "Close") click(w->CloseButton());
+                else QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            }
+        });
+        user.start(10);
+        QTimer::singleShot(8000, [&] {
+            if (w && !ended) w->CancelButton()->click();
+        });
+        click(w->OK());
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(w && w->isVisible(), std::string(end) == "Cancel");
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -178,6 +178,38 @@ TEST_F(RealTime, DemonstrationReadingsMoveDialsBarsTraceAndExhaustBars)
     EXPECT_TRUE(faces.save(QString::fromStdString(test::buildFolderFile("frmRealTime-dials.png"))));
 }
 
+// Closing the window while the weather window's loop runs inside the
+// readings' wait (Escape, the Close item, the close box) ends that loop at
+// once: the readings' loop can return only after it, and both windows go.
+TEST_F(RealTime, ClosingItEndsTheWeatherWindowsLoop)
+{
+    int weatherClosed = 0;
+    ReadingsWindows windows;
+    windows.closeWeather = [&] { ++weatherClosed; };
+    frmRealTime w(s, services, windows);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    {
+        // The readings' loop waits, and the weather loop inside that wait.
+        StepGate::Hold readings(s.steps, &w);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(weatherClosed, 1) << "the weather loop goes on; the readings' loop cannot return";
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_FALSE(w.isVisible());
+}
+
+// Showing the trace recorder talks to no device: it turns no event loop.
+TEST_F(RealTime, ShowingTheTraceRecorderWaitsForNothing)
+{
+    frmRealTime w(s, services, {});
+    w.show();
+    const int before = clock.waits;
+    item(w, "mnuShowTrace")->trigger();
+    EXPECT_EQ(clock.waits, before);
+    EXPECT_EQ(w.TraceRecorderState, 2);
+}
+
 TEST_F(RealTime, UpdateRateTraceSpeedAndExhaustScaleDialogs)
 {
     frmRealTime w(s, services, {});

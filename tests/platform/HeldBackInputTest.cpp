@@ -1,0 +1,339 @@
+// Input that comes while a command runs waits until that command has
+// returned and comes then, in the order it came, unless it belongs to a
+// modal window the command has open or comes while a device exchange the
+// command started waits. The input goes through the window system, as the
+// user's does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/StepGate.h"
+#include "platform/CommandWatch.h"
+
+namespace zl {
+namespace {
+
+// What the windows did, in order.
+using Log = std::vector<std::string>;
+
+// A question: Escape or Return closes it; its "Here" button notes a click.
+class Question : public QDialog {
+public:
+    Question(QWidget* owner, Log& log, std::string name) : QDialog(owner), log_(log), name_(std::move(name))
+    {
+        setModal(true);
+        resize(220, 90);
+        here = new QPushButton("Here", this);
+        here->setGeometry(10, 10, 90, 30);
+        here->setAutoDefault(false);
+        connect(here, &QPushButton::clicked, this, [this] { log_.push_back(name_ + " here"); });
+    }
+    QPushButton* here = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return) {
+            log_.push_back(name_ + " closed");
+            done(0);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+// The window commands are given for: its "Ask" asks a question (and, as
+// `inner` says, asks another inside it); its "Run" waits for a simulated
+// device until "Stop"; its "Note" buttons note their clicks.
+class Desk : public QWidget {
+public:
+    Desk(StepGate& gate, Log& log) : gate_(gate), log_(log), owner_(gate, this)
+    {
+        resize(420, 120);
+        auto button = [this](const char* text, int x) {
+            auto* b = new QPushButton(text, this);
+            b->setGeometry(x, 10, 60, 30);
+            return b;
+        };
+        ask = button("Ask", 10);
+        run = button("Run", 80);
+        stop = button("Stop", 150);
+        for (int i = 0; i < 3; ++i) {
+            note[i] = button("Note", 220 + 65 * i);
+            connect(note[i], &QPushButton::clicked, this, [this, i] { log_.push_back("note " + std::to_string(i)); });
+        }
+        connect(ask, &QPushButton::clicked, this, [this] {
+            log_.push_back("ask");
+            Question q(this, log_, "question");
+            if (inner) {
+                q.here->disconnect();
+                connect(q.here, &QPushButton::clicked, &q, [this, &q] {
+                    Question again(&q, log_, "inner question");
+                    if (whileInnerAsked) QTimer::singleShot(0, &again, [this, &again] { whileInnerAsked(again); });
+                    again.exec();
+                    log_.push_back("inner asked");
+                });
+            }
+            if (whileAsked) QTimer::singleShot(0, &q, [this, &q] { whileAsked(q); });
+            q.exec();
+            log_.push_back("asked");
+        });
+        connect(run, &QPushButton::clicked, this, [this] {
+            log_.push_back("run");
+            stopped_ = false;
+            gate_.drive("simulated device", this, [this] {
+                QElapsedTimer t;
+                t.start();
+                while (!stopped_ && t.elapsed() < 3000) {
+                    { StepGate::Step step(gate_, "device pass", this); }
+                    if (whileRunning) whileRunning();
+                    QApplication::processEvents(QEventLoop::AllEvents, 2);
+                }
+            });
+            log_.push_back(stopped_ ? "ran, stopped" : "ran, timed out");
+        });
+        connect(stop, &QPushButton::clicked, this, [this] {
+            log_.push_back("stop");
+            stopped_ = true;
+        });
+    }
+    QPushButton* ask = nullptr;
+    QPushButton* run = nullptr;
+    QPushButton* stop = nullptr;
+    QPushButton* note[3] = {};
+    bool inner = false;
+    std::function<void(Question&)> whileAsked;
+    std::function<void(Question&)> whileInnerAsked;
+    std::function<void()> whileRunning;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        log_.push_back("desk closed");
+        QWidget::closeEvent(e);
+    }
+
+private:
+    StepGate& gate_;
+    Log& log_;
+    StepGate::Owner owner_;
+    bool stopped_ = false;
+};
+
+// True between a press and its release (the test's own turns of the event
+// loop there send nothing: one mouse has one button down at a time).
+bool pressing = false;
+
+void click(QWidget* w)
+{
+    QWindow* window = w->window()->windowHandle();
+    const QPoint at = w->mapTo(w->window(), w->rect().center());
+    pressing = true;
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    pressing = false;
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+void key(QWidget* window, Qt::Key k) { QTest::keyClick(window->windowHandle(), k); }
+
+struct HeldBackInput : ::testing::Test {
+    StepGate gate;
+    std::vector<std::string> faults;
+    CommandWatch watch{gate};
+    Log log;
+    void SetUp() override
+    {
+        gate.setFaultReport([this](const std::string& f) { faults.push_back(f); });
+    }
+};
+
+TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
+{
+    const struct Case {
+        const char* name;
+        bool inner;
+        // Sent from inside the question's loop.
+        std::function<void(Desk&, Question&)> send;
+        Log expected;
+    } cases[] = {
+        {"a click queued behind the Escape that closes the question", false,
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Escape);
+             click(d.note[1]);
+         },
+         {"ask", "question closed", "asked", "note 1"}},
+        {"clicks and a key behind Return, in the order they came", false,
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Return);
+             click(d.note[2]);
+             click(d.note[0]);
+             click(d.ask);   // asks again, once the first question's command has returned
+         },
+         {"ask", "question closed", "asked", "note 2", "note 0", "ask", "question closed", "asked"}},
+        {"a second Escape behind the first", false,
+         [](Desk&, Question& q) {
+             key(&q, Qt::Key_Escape);
+             key(&q, Qt::Key_Escape);   // the question is closed: it is for nothing
+         },
+         {"ask", "question closed", "asked"}},
+        {"a click on the open question itself runs at once", false,
+         [](Desk&, Question& q) {
+             click(q.here);
+             key(&q, Qt::Key_Escape);
+         },
+         {"ask", "question here", "question closed", "asked"}},
+        {"a click on the outer question as the inner one closes", true,
+         [](Desk& d, Question& q) {
+             d.whileInnerAsked = [&q](Question& inner) {
+                 key(&inner, Qt::Key_Escape);
+                 // The outer question is open again once the inner one's
+                 // command has returned: the key is its own then.
+                 key(&q, Qt::Key_Return);
+             };
+             click(q.here);
+         },
+         {"ask", "inner question closed", "inner asked", "question closed", "asked"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        faults.clear();
+        auto* desk = new Desk(gate, log);
+        QPointer<Desk> alive(desk);
+        desk->inner = c.inner;
+        desk->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desk));
+        int asked = 0;
+        desk->whileAsked = [&](Question& q) {
+            if (asked++ == 0) c.send(*desk, q);
+            else key(&q, Qt::Key_Escape);   // a question asked again
+        };
+        click(desk->ask);
+        QApplication::processEvents();
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        delete alive.data();
+    }
+}
+
+// While a device exchange the command started waits, the window's clicks
+// are the exchange's own (its Stop is the only way out).
+TEST_F(HeldBackInput, ClicksWhileADeviceExchangeWaitsComeAtOnce)
+{
+    Desk desk(gate, log);
+    desk.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    int passes = 0;
+    desk.whileRunning = [&] {
+        if (++passes == 3) {
+            click(desk.note[0]);
+            click(desk.stop);
+        }
+    };
+    click(desk.run);
+    EXPECT_EQ(log, (Log{"run", "note 0", "stop", "ran, stopped"}));
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// Random users: clicks and keys at random moments while questions are up
+// and close and the device exchange waits. No command is ever entered
+// inside another that did not open its window for it, and the notes come
+// in the order they were clicked.
+TEST_F(HeldBackInput, RandomInputNeverRunsInsideAnotherCommand)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        auto chance = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        log.clear();
+        faults.clear();
+        Desk desk(gate, log);
+        desk.inner = chance(2) == 1;
+        desk.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        std::vector<std::string> notesClicked;
+        int acts = 0;
+        // One burst of input: several events, one right behind the other.
+        auto burst = [&] {
+            if (pressing && !QApplication::activeModalWidget()) return;
+            if (acts >= 60) {
+                // Done: the user closes what is up and stops the device.
+                if (QWidget* modal = QApplication::activeModalWidget()) key(modal, Qt::Key_Escape);
+                else click(desk.stop);
+                return;
+            }
+            const int n = 1 + chance(3);
+            for (int i = 0; i < n && acts < 60; ++i, ++acts) {
+                QWidget* modal = QApplication::activeModalWidget();
+                switch (chance(6)) {
+                case 0:
+                    if (modal) key(modal, chance(2) ? Qt::Key_Escape : Qt::Key_Return);
+                    break;
+                case 1:
+                    if (auto* q = dynamic_cast<Question*>(modal)) click(q->here);
+                    break;
+                case 2: {
+                    const int k = chance(3);
+                    notesClicked.push_back("note " + std::to_string(k));
+                    click(desk.note[k]);   // blocked behind an open question
+                    break;
+                }
+                case 3: click(chance(2) ? desk.ask : desk.run); break;
+                case 4: click(desk.stop); break;
+                default: break;
+                }
+            }
+        };
+        desk.whileAsked = [&](Question&) { burst(); };
+        desk.whileRunning = [&] {
+            if (chance(4) == 0) burst();
+        };
+        // A timer does not fire again while its own call runs (its
+        // question is up): each turn of the user sets up the next first.
+        bool done = false;
+        std::function<void()> turn = [&] {
+            if (done) return;
+            QTimer::singleShot(1, &desk, turn);
+            burst();
+        };
+        QTimer::singleShot(1, &desk, turn);
+        QElapsedTimer t;
+        t.start();
+        while ((acts < 60 || QApplication::activeModalWidget()) && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        done = true;
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        // The notes come in the order they were clicked (one clicked behind
+        // an open question is for nothing).
+        size_t at = 0, seen = 0;
+        for (const std::string& e : log)
+            if (e.starts_with("note")) {
+                ++seen;
+                while (at < notesClicked.size() && notesClicked[at] != e) ++at;
+                EXPECT_LT(at++, notesClicked.size()) << "note " << seen << " out of order";
+            }
+        if (HasFailure()) break;
+    }
+}
+
+} // namespace
+} // namespace zl
