@@ -295,6 +295,11 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
     opener.setGeometry(200, 150, 700, 500);
     opener.show();
     opener.activateWindow();
+    // A window manager may keep a window that shows itself from taking the
+    // keyboard; the user clicks into it, as on any desktop.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+    if (!HasKeyboard(&opener))
+        XClick(opener.mapToGlobal(QPoint(5, opener.height() - 5)));
     ASSERT_TRUE(KeepsKeyboard(&opener)) << Where();
     auto* open = opener.centralWidget()->findChild<QPushButton*>();
     XClick(*open, open->rect().center());
