@@ -267,6 +267,9 @@ TEST_F(TrackMapWindow, AnimationStartsAndStops)
     w->menuItem("mnuGoFaster")->trigger();
     w->menuItem("mnuGoFaster")->trigger();
     s.map.MapCursorPoint = 0;
+    // The first 100 points of the track as the whole of it: the walk round
+    // a track of thousands takes minutes in a sanitized build.
+    s.map.MapPointCount = std::min(s.map.MapPointCount, 100);
     w->menuItem("mnuStartAnimation")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->animating(); }, 20000));
     EXPECT_EQ(s.map.MapCursorPoint, 0);
