@@ -27,12 +27,20 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QLineEdit>
+
+#include "core/ConfigFile.h"
 #include "desktop/XDesktop.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/grphscal.h"
 #include "platform/QtDialogs.h"
+#include "shell/MainScreenFixture.h"
+#include "shell/ui/MainWindowOn.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmPref.h"
+#include "specs/ui/SpecScreen.h"
 
 namespace zl {
 namespace {
@@ -330,6 +338,140 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
     EXPECT_TRUE(questionHadTheKeyboard);
     EXPECT_TRUE(KeepsKeyboard(&opener)) << Where();
 }
+
+struct ProgramDesktop;
+template <class W> QWidget* Shown(ProgramDesktop&);
+// The main window on a test, shown as the program shows it, with the
+// questions asked answered No by a click and noted by their titles.
+struct ProgramDesktop : Desktop {
+    test::GeneratedDynoTest t;
+    std::unique_ptr<frmMain> main;
+    std::vector<std::string> asked;
+
+    void OpenMain()
+    {
+        t.s.history.HistFile[0] = t.cfg;
+        ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+        main = test::StartedMainWindow(t.s, real);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        if (!HasKeyboard(main.get()))
+            XClick(*main, QPoint(5, main->height() - 5));
+        ASSERT_TRUE(KeepsKeyboard(main.get())) << Where();
+        auto* poll = new QTimer(main.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
+                !box->windowHandle()->isExposed())
+                return;
+            box->setProperty("zlAnswered", true);
+            asked.push_back(box->windowTitle().toStdString());
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (no) XClick(*no, no->rect().center());
+            else XKey("Return");
+        });
+        poll->start();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Desktop::TearDown();
+    }
+    // A point of the main window that `w` does not cover.
+    QPoint OnMain(const QWidget& w) const
+    {
+        const QRect inside = main->rect().adjusted(5, main->menuBar()->height() + 5, -5, -5);
+        for (const QPoint p : {inside.bottomLeft(), inside.bottomRight(), inside.topLeft(), inside.topRight()})
+            if (!w.frameGeometry().contains(main->mapToGlobal(p))) return p;
+        return inside.bottomLeft();
+    }
+};
+
+// A window of the main window with a focus rule: the menu bar's command
+// that opens it, and the question its close asks after an edit ("": none).
+struct MainWindowRow {
+    const char* name;
+    const char* command;
+    std::function<QWidget*(ProgramDesktop&)> find;
+    const char* question;
+};
+
+template <class W> QWidget* Shown(ProgramDesktop&)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<W*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+const MainWindowRow kMainWindows[] = {
+    {"Engine Specs", "mnuEngine", Shown<SpecScreen>, ""},
+    {"Test Conditions", "mnuTestConds", Shown<SpecScreen>, ""},
+    {"Dyno Specs", "mnuDyno", Shown<SpecScreen>, "Save Changes to Dyno Specs ?"},
+    {"Zephlog Specs", "mnuZephlog", Shown<SpecScreen>, ""},
+    {"Preferences", "mnuPreferences", Shown<frmPref>, ""},
+};
+
+// Each window opens from the main window's menu bar with the keyboard;
+// closes by Escape without a question when nothing was typed, with its
+// one question after an edit; closes when the user clicks the main window
+// and by the window manager's close box; the main window has the keyboard
+// again after each.
+TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
+{
+    OpenMain();
+    for (const MainWindowRow& row : kMainWindows) {
+        SCOPED_TRACE(row.name);
+        QPointer<QWidget> w;
+        const auto open = [&] {
+            QAction* item = main->menuItem(row.command);
+            ASSERT_TRUE(item && item->isEnabled());
+            XClick(*main->menuBar(), main->menuBar()->actionGeometry(item).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, 5000)) << Where();
+            // What the window tells on opening (a note on the specs) is
+            // not asked on its way out.
+            asked.clear();
+        };
+        const auto closed = [&] { return QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000); };
+
+        open();
+        XKey("Escape");
+        EXPECT_TRUE(closed()) << "Escape";
+        EXPECT_EQ(asked, std::vector<std::string>{});
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+
+        if (*row.question) {
+            open();
+            QLineEdit* field = nullptr;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+            ASSERT_TRUE(field);
+            XClick(*field, field->rect().center());
+            XKey("End");
+            XKey("1");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return field->text().endsWith('1'); }, 3000)) << Where();
+            XKey("Escape");
+            EXPECT_TRUE(closed()) << "Escape after an edit";
+            EXPECT_EQ(asked, std::vector<std::string>{row.question});
+            EXPECT_TRUE(KeepsKeyboard(main.get())) << "after No: " << Where();
+        }
+
+        open();
+        XClick(*main, OnMain(*w));
+        EXPECT_TRUE(closed()) << "left for the main window";
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+
+        if (!wm.running()) continue;
+        open();
+        XClick(CloseBox(*w));
+        EXPECT_TRUE(closed()) << "close box";
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ProgramDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });
 
 INSTANTIATE_TEST_SUITE_P(X, Desktop, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });
