@@ -18,6 +18,7 @@
 
 #include "core/StepGate.h"
 #include "platform/EscapeKey.h"
+#include "platform/LeaveRule.h"
 #include "platform/WindowPlace.h"
 
 namespace zl {
@@ -291,8 +292,21 @@ QWidget* CommandApplication::askingWindow() const
     if (!working_.empty() && commanding_.size() <= working_.back().second)
         w = working_.back().first.data();
     else if (!commanding_.empty())
-        w = commanding_.back().data();
+        w = openedBy(commanding_.back().data());
     return w && w->isVisible() ? w : nullptr;
+}
+
+QWidget* CommandApplication::openedBy(QWidget* window) const
+{
+    // A window the command has opened from `window` and that is not yet
+    // active is what it goes on about: its question comes over that one
+    // and the keyboard goes back there when the question closes.
+    const size_t command = commandNumbers_.empty() ? 0 : commandNumbers_.back();
+    for (auto o = opening_.rbegin(); window && o != opening_.rend(); ++o)
+        if (o->command == command && o->window && o->window != window && o->window->isVisible() &&
+            !o->window->isModal() && !IsBox(*o->window) && OpenerOf(*o->window) == window)
+            return o->window.data();
+    return window;
 }
 
 void CommandApplication::runAsWorkOf(QObject* window, const std::function<void()>& work)

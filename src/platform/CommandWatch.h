@@ -107,6 +107,9 @@ private:
     };
     std::vector<Shown> shownSince_;
     bool shownSince(size_t shown, const QWidget* gone) const;
+    // The window the running command opened from `window` and that is
+    // still being opened, the last one; `window` when none is.
+    QWidget* openedBy(QWidget* window) const;
     // The window that was made active last.
     QPointer<QWidget> lastActivated_;
     // The opener of the active window that was hidden last, until a window

@@ -49,8 +49,10 @@ bool within(const QWidget& window, const QWidget* now)
 // of the focus window.
 class LeaveWatch : public QObject {
 public:
-    LeaveWatch(QWidget& window, std::function<void(QWidget*)> left, std::function<void()> back)
-        : QObject(&window), window_(window), left_(std::move(left)), back_(std::move(back))
+    LeaveWatch(QWidget& window, std::function<void(QWidget*)> left, std::function<void()> back,
+               bool firstCounts = false)
+        : QObject(&window), window_(window), left_(std::move(left)), back_(std::move(back)),
+          firstPending_(firstCounts)
     {
         window.installEventFilter(this);
         wasActive_ = window.isActiveWindow();
@@ -69,6 +71,15 @@ private:
     void cameBack()
     {
         wasActive_ = true;
+        if (firstPending_) {
+            // The first activation is a coming for a window that refreshes
+            // on every one.
+            firstPending_ = false;
+            isLeft_ = false;
+            if (back_)
+                back_();
+            return;
+        }
         if (!isLeft_)
             return;
         isLeft_ = false;
@@ -106,6 +117,7 @@ private:
     bool wasActive_ = false;
     bool isLeft_ = false;
     bool lastAwayWasBox_ = false;
+    bool firstPending_ = false;
 };
 
 // The windows the program shows while it lives.
@@ -175,6 +187,11 @@ QWidget* LeftFor(const QWidget& window)
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back)
 {
     new LeaveWatch(window, std::move(left), std::move(back));
+}
+
+void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::function<void(QWidget* now)> left)
+{
+    new LeaveWatch(window, std::move(left), std::move(active), true);
 }
 
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen, std::function<void()> close)

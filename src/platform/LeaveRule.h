@@ -50,6 +50,14 @@ QWidget* LeftFor(const QWidget& window);
 // lives.
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back = {});
 
+// For a window that refreshes itself as the user comes and goes:
+// `active()` when `window` becomes active the first time and each time it
+// comes back after it was left by the rule above (never on coming back
+// from a box, a pop-up or another program, which did not leave it), and
+// `left(now)`, when given, each time it is left so. Watches while
+// `window` lives.
+void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::function<void(QWidget* now)> left = {});
+
 // `window` closes when the user leaves it by the rule above, unless
 // `keepOpen()` says one of its own windows is open or a modal window is up
 // (the user answers that one first): as a command of the

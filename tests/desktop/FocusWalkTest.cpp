@@ -5,7 +5,10 @@
 // way and by the window manager's close box (the graph has the keyboard
 // again); a question's owner and where the keyboard goes after it; where
 // windows show (the title bar on the screen, a child below its opener's
-// menu bar) and that a child stays above its opener.
+// menu bar) and that a child stays above its opener. The main window's
+// windows with a focus rule (the spec screens, Preferences) are walked the
+// same way from its menu bar, a spec screen's one save question after an
+// edit answered No included.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,12 +30,20 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <QLineEdit>
+
+#include "core/ConfigFile.h"
 #include "desktop/XDesktop.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/grphscal.h"
 #include "platform/QtDialogs.h"
+#include "shell/MainScreenFixture.h"
+#include "shell/ui/MainWindowOn.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmPref.h"
+#include "specs/ui/SpecScreen.h"
 
 namespace zl {
 namespace {
@@ -40,6 +51,10 @@ namespace {
 using test::Settle;
 using test::XClick;
 using test::XKey;
+
+// How long a step may take on a loaded machine before it counts as not
+// done (a step done returns at once).
+constexpr int kWait = 15000;
 
 // Which window the program has active and who has the keyboard, as the X
 // server and the window manager tell it.
@@ -82,7 +97,17 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
         s.history.HistLaps[0] = "1";
         graph = new frmGraphx(s, real, {});
         graph->showGraph();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(graph); }, 5000)) << Where();
+        TakeKeyboard(graph, graph->centralWidget()->geometry().bottomLeft() + QPoint(40, -40));
+    }
+    // `w`, shown, has the keyboard: a window manager may keep a window that
+    // shows itself from taking it; the user clicks into it (at `local`), as
+    // on any desktop.
+    void TakeKeyboard(QWidget* w, QPoint local)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, kWait));
+        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 1000))
+            XClick(*w, local);
+        ASSERT_TRUE(KeepsKeyboard(w)) << Where();
     }
     // `w` is the program's active window and has the keyboard of the X
     // server; under the window manager it is the window it calls active.
@@ -95,7 +120,7 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
     // Stays so while the window system carries out what came late.
     bool KeepsKeyboard(QWidget* w)
     {
-        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 5000)) return false;
+        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) return false;
         Settle();
         return HasKeyboard(w);
     }
@@ -107,7 +132,7 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
         ASSERT_TRUE(title) << menu;
         XClick(*bar, bar->actionGeometry(title).center());
         QMenu* popup = title->menu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000)) << menu;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, kWait)) << menu;
         QAction* target = nullptr;
         for (QAction* a : popup->actions())
             if (a->text() == item) target = a;
@@ -184,26 +209,26 @@ TEST_P(Desktop, GraphToolWindowsOpenTakeTheKeyboardAndCloseWhenLeft)
         SCOPED_TRACE(row.name);
         row.open(*this);
         QPointer<QWidget> w;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, kWait));
         EXPECT_TRUE(KeepsKeyboard(w)) << Where();
 
         XClick(*graph, OnThePlot(*w));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "left for the graph";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "left for the graph";
         EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
 
         row.open(*this);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, kWait));
         ASSERT_TRUE(KeepsKeyboard(w)) << Where();
         XKey("Escape");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "Escape";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
         EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
 
         if (!wm.running()) continue;
         row.open(*this);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, kWait));
         ASSERT_TRUE(KeepsKeyboard(w)) << Where();
         XClick(CloseBox(*w));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 5000)) << "close box";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "close box";
         EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
     }
 }
@@ -223,7 +248,7 @@ TEST_P(Desktop, EditTitlesNoteIsOwnedByTheWindowAndGivesItsListTheKeys)
         XKey("Return");
     });
     ClickMenu(graph->menuBar(), "Format", "Edit Titles/Legend");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return titles && !QApplication::activeModalWidget(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles && !QApplication::activeModalWidget(); }, kWait));
     EXPECT_EQ(owner, titles);
     EXPECT_TRUE(noteHadTheKeyboard);
     ASSERT_TRUE(KeepsKeyboard(titles)) << Where();
@@ -231,7 +256,7 @@ TEST_P(Desktop, EditTitlesNoteIsOwnedByTheWindowAndGivesItsListTheKeys)
     ASSERT_TRUE(list && list->count() > 1);
     const int row = list->currentRow();
     XKey("Down");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() != row; }, 3000)) << Where();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentRow() != row; }, kWait)) << Where();
 }
 
 // The graph window's frame is where its size and place put it: its title
@@ -295,15 +320,10 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
     opener.setGeometry(200, 150, 700, 500);
     opener.show();
     opener.activateWindow();
-    // A window manager may keep a window that shows itself from taking the
-    // keyboard; the user clicks into it, as on any desktop.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
-    if (!HasKeyboard(&opener))
-        XClick(opener.mapToGlobal(QPoint(5, opener.height() - 5)));
-    ASSERT_TRUE(KeepsKeyboard(&opener)) << Where();
+    TakeKeyboard(&opener, QPoint(5, opener.height() - 5));
     auto* open = opener.centralWidget()->findChild<QPushButton*>();
     XClick(*open, open->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.child && opener.child->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.child && opener.child->isVisible(); }, kWait));
     QPointer<QMainWindow> child = opener.child;
     ASSERT_TRUE(KeepsKeyboard(child)) << Where();
     const QRect bar(opener.menuBar()->mapToGlobal(QPoint(0, 0)), opener.menuBar()->size());
@@ -326,10 +346,139 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
         if (no) XClick(*no, no->rect().center());
     });
     XKey("Escape");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, kWait));
     EXPECT_TRUE(questionHadTheKeyboard);
     EXPECT_TRUE(KeepsKeyboard(&opener)) << Where();
 }
+
+// The main window on a test, shown as the program shows it, with the
+// questions asked answered No by a click and noted by their titles.
+struct ProgramDesktop : Desktop {
+    test::GeneratedDynoTest t;
+    std::unique_ptr<frmMain> main;
+    std::vector<std::string> asked;
+
+    void OpenMain()
+    {
+        t.s.history.HistFile[0] = t.cfg;
+        ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
+        main = test::StartedMainWindow(t.s, real);
+        TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
+        auto* poll = new QTimer(main.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
+                !box->windowHandle()->isExposed())
+                return;
+            box->setProperty("zlAnswered", true);
+            asked.push_back(box->windowTitle().toStdString());
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (no) XClick(*no, no->rect().center());
+            else XKey("Return");
+        });
+        poll->start();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Desktop::TearDown();
+    }
+    // A point of the main window that `w` does not cover.
+    QPoint OnMain(const QWidget& w) const
+    {
+        const QRect inside = main->rect().adjusted(5, main->menuBar()->height() + 5, -5, -5);
+        for (const QPoint p : {inside.bottomLeft(), inside.bottomRight(), inside.topLeft(), inside.topRight()})
+            if (!w.frameGeometry().contains(main->mapToGlobal(p))) return p;
+        return inside.bottomLeft();
+    }
+};
+
+// A window of the main window with a focus rule: the menu bar's command
+// that opens it, and the question its close asks after an edit ("": none).
+struct MainWindowRow {
+    const char* name;
+    const char* command;
+    std::function<QWidget*(ProgramDesktop&)> find;
+    const char* question;
+};
+
+template <class W> QWidget* Shown(ProgramDesktop&)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<W*>(w) && w->isVisible()) return w;
+    return nullptr;
+}
+
+const MainWindowRow kMainWindows[] = {
+    {"Engine Specs", "mnuEngine", Shown<SpecScreen>, ""},
+    {"Test Conditions", "mnuTestConds", Shown<SpecScreen>, ""},
+    {"Dyno Specs", "mnuDyno", Shown<SpecScreen>, "Save Changes to Dyno Specs ?"},
+    {"Zephlog Specs", "mnuZephlog", Shown<SpecScreen>, ""},
+    {"Preferences", "mnuPreferences", Shown<frmPref>, ""},
+};
+
+// Each window opens from the main window's menu bar with the keyboard;
+// closes by Escape without a question when nothing was typed, with its
+// one question after an edit; closes when the user clicks the main window
+// and by the window manager's close box; the main window has the keyboard
+// again after each.
+TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
+{
+    OpenMain();
+    for (const MainWindowRow& row : kMainWindows) {
+        SCOPED_TRACE(row.name);
+        QPointer<QWidget> w;
+        const auto open = [&] {
+            QAction* item = main->menuItem(row.command);
+            ASSERT_TRUE(item && item->isEnabled());
+            XClick(*main->menuBar(), main->menuBar()->actionGeometry(item).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, kWait));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
+            // What the window tells on opening (a note on the specs) is
+            // not asked on its way out.
+            asked.clear();
+        };
+        const auto closed = [&] { return QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait); };
+
+        open();
+        XKey("Escape");
+        EXPECT_TRUE(closed()) << "Escape";
+        EXPECT_EQ(asked, std::vector<std::string>{});
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+
+        if (*row.question) {
+            open();
+            QLineEdit* field = nullptr;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+            ASSERT_TRUE(field);
+            XClick(*field, field->rect().center());
+            XKey("End");
+            XKey("1");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return field->text().endsWith('1'); }, kWait)) << Where();
+            XKey("Escape");
+            EXPECT_TRUE(closed()) << "Escape after an edit";
+            EXPECT_EQ(asked, std::vector<std::string>{row.question});
+            EXPECT_TRUE(KeepsKeyboard(main.get())) << "after No: " << Where();
+        }
+
+        open();
+        XClick(*main, OnMain(*w));
+        EXPECT_TRUE(closed()) << "left for the main window";
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+
+        if (!wm.running()) continue;
+        open();
+        XClick(CloseBox(*w));
+        EXPECT_TRUE(closed()) << "close box";
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(X, ProgramDesktop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });
 
 INSTANTIATE_TEST_SUITE_P(X, Desktop, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });

@@ -13,6 +13,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/LeaveRule.h"
 
 namespace zl {
 
@@ -27,6 +28,11 @@ frmComPort::frmComPort(ProgramState& s, Services& services, const LibraryWindows
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s), stepOwner_(s.steps, this),
       services_(services), library_(library), runs_(runs)
 {
+    // Leaving the window cancels a pending segment choice.
+    WhenLeft(*this, [this](QWidget*) {
+        if (s_.comms.SegmentPromptState == kSegmentWaiting)
+            s_.comms.SegmentPromptState = kSegmentCancelled;
+    });
     setObjectName("frmComPort");
     setWindowTitle("Read Com Port");
     setModal(true);
@@ -146,15 +152,6 @@ void frmComPort::activate()
         return;
     }
     if (s_.comms.DownloadStarted == 0) DownloadNewTest();
-}
-
-void frmComPort::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    // Leaving the window cancels a pending segment choice.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
-        s_.comms.SegmentPromptState == kSegmentWaiting && QApplication::activeWindow() != nullptr)
-        s_.comms.SegmentPromptState = kSegmentCancelled;
 }
 
 void frmComPort::closeEvent(QCloseEvent* e)

@@ -18,6 +18,7 @@
 #include "library/HistoryView.h"
 #include "library/ui/UiText.h"
 #include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 #include "platform/KeyChoice.h"
 
 namespace zl {
@@ -36,6 +37,13 @@ constexpr bool kNarrowed[kHistoryColumns] = {false, true, false, true, true, tru
 frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windows, QWidget* parent)
     : QDialog(parent), s_(s), services_(services), windows_(std::move(windows)), caller_(s.ui.HistoryCaller)
 {
+    // Each coming fills the grid again; leaving the window drops a kept
+    // view choice and a print asked for.
+    WhenActiveOrLeft(*this, [this] { fillGrid(); }, [this](QWidget*) {
+        if (s_.ui.HistoryView != 2)
+            s_.ui.HistoryView = 0;
+        s_.browse.PrintHistoryRequested = 0;
+    });
     setObjectName("frmHistory");
     setWindowTitle("Test History");
     setModal(false);
@@ -257,20 +265,6 @@ void frmHistory::doubleClickRow(int row)
         close();
     else
         fillGrid();
-}
-
-void frmHistory::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow()) {
-        fillGrid();
-    } else {
-        if (s_.ui.HistoryView != 2)
-            s_.ui.HistoryView = 0;
-        s_.browse.PrintHistoryRequested = 0;
-    }
 }
 
 void frmHistory::resizeEvent(QResizeEvent* e)

@@ -51,7 +51,6 @@ public:
     void doubleClickRow(int row);
 
 protected:
-    void changeEvent(QEvent* e) override;
     void done(int result) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -16,6 +16,8 @@
 #include "library/PathHelpers.h"
 #include "output/AsciiExport.h"
 #include "output/ui/frmEmailing.h"
+#include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 
 namespace zl {
 
@@ -32,6 +34,18 @@ FileOptns::FileOptns(ProgramState& s, Services& services, ResultsGrid grid, std:
     : QDialog(parent), s_(s), services_(services), grid_(std::move(grid)), fileName_(fileName),
       emailWindow_(std::move(emailWindow))
 {
+    // The first two times the user leaves the window after it opens pass;
+    // the third closes it, as a command of the window.
+    WhenLeft(*this, [this](QWidget*) {
+        if (deactivations_ != 0) {
+            deactivations_ = deactivations_ == 22 ? 21 : 0;
+            return;
+        }
+        CommandLater(s_.steps, this, "zl::FileOptns: left for another window", [this] {
+            if (isVisible() && !isActiveWindow())
+                reject();
+        });
+    });
     setObjectName("FileOptns");
     setWindowTitle("Save as ASCII File");
     auto* lay = new QVBoxLayout(this);
@@ -145,19 +159,6 @@ void FileOptns::save(bool thenEmail)
         mail.exec();
     }
     s_.mail.EmailAsciiFile = 0;
-}
-
-void FileOptns::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || isActiveWindow())
-        return;
-    // The first two deactivations after the window opens pass; the third
-    // closes it.
-    if (deactivations_ == 0)
-        reject();
-    else
-        deactivations_ = deactivations_ == 22 ? 21 : 0;
 }
 
 void FileOptns::done(int r)

@@ -38,7 +38,6 @@ public:
     void save(bool thenEmail);
 
 protected:
-    void changeEvent(QEvent* e) override;
     void done(int r) override;
 
 private:

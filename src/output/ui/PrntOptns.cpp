@@ -16,6 +16,7 @@
 #include "core/Services.h"
 #include "output/PrintOptions.h"
 #include "platform/EscapeKey.h"
+#include "platform/LeaveRule.h"
 #include "platform/QtSystem.h"
 
 namespace zl {
@@ -31,6 +32,9 @@ QString shown(const std::string& cp1252) { return QString::fromStdString(cp1252T
 PrntOptns::PrntOptns(ProgramState& s, Services& services, PrintOptionsOpeners openers, QWidget* parent)
     : QWidget(parent, Qt::Window), s_(s), services_(services), openers_(std::move(openers))
 {
+    // Each coming shows the printer and the kept options again; leaving
+    // the window stores the check boxes.
+    WhenActiveOrLeft(*this, [this] { activateWindowState(); }, [this](QWidget*) { storePrintOptions(); });
     setObjectName("PrntOptns");
     setWindowTitle("Print Reports Options");
 
@@ -140,17 +144,6 @@ void PrntOptns::printerLabelClicked()
 {
     services_.dialogs.message("Close this screen, then click on Print, then Windows Printer Setup to change the "
                               "printer.");
-}
-
-void PrntOptns::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        activateWindowState();
-    else
-        storePrintOptions();
 }
 
 void PrntOptns::keyPressEvent(QKeyEvent* e)

@@ -48,7 +48,6 @@ public:
     void printerLabelClicked();
 
 protected:
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -18,6 +18,7 @@
 #include "core/RememberEntries.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/LeaveRule.h"
 #include "platform/QtNetwork.h"
 #include "platform/QtSystem.h"
 #include "platform/ShownText.h"
@@ -35,6 +36,11 @@ std::string mailBytes(const QString& text) { return utf8ToCp1252(text.toStdStrin
 frmEmailing::frmEmailing(ProgramState& s, Services& services, QWidget* parent)
     : QDialog(parent), s_(s), services_(services), network_(std::make_unique<QtNetwork>()), stepOwner_(s.steps, this)
 {
+    // Each coming takes the attachments the program has asked for.
+    WhenActiveOrLeft(*this, [this] {
+        if (!sending_)
+            chooseAttachments();
+    });
     setObjectName("frmEmailing");
     setWindowTitle("Email To:");
     auto* lay = new QVBoxLayout(this);
@@ -168,13 +174,6 @@ void frmEmailing::send()
     fillAddresses();
     if (result == EmailSendResult::HandedOver)
         accept();
-}
-
-void frmEmailing::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !sending_)
-        chooseAttachments();
 }
 
 void frmEmailing::reject()

@@ -53,7 +53,6 @@ public:
     bool sending() const { return sending_; }
 
 protected:
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void done(int r) override;

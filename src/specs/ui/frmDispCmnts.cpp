@@ -9,6 +9,7 @@
 
 #include "core/ProgramState.h"
 #include "platform/EscapeKey.h"
+#include "platform/LeaveRule.h"
 #include "platform/ShownText.h"
 #include "specs/ui/SpecScreen.h"
 #include "platform/TextBox.h"
@@ -18,6 +19,10 @@ namespace zl {
 frmDispCmnts::frmDispCmnts(ProgramState& s, const std::string& comments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(s)
 {
+    // Each coming refreshes the note on several tests; leaving the window
+    // stores the comments and closes it.
+    WhenActiveOrLeft(*this, [this] { activateWindowState(); });
+    CloseWhenLeft(s_.steps, *this, {}, [this] { unloadWindow(); });
     setObjectName("frmDispCmnts");
     setWindowTitle("Test Comments");
     auto* lay = new QVBoxLayout(this);
@@ -51,17 +56,6 @@ void frmDispCmnts::unloadWindow()
     emit closed();
     if (isVisible())
         close();
-}
-
-void frmDispCmnts::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        activateWindowState();
-    else if (!unloaded_)
-        unloadWindow();
 }
 
 // Escape leaves the window only when nothing inside it (the text box's menu)

@@ -33,7 +33,6 @@ signals:
     void closed();
 
 protected:
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,48 @@ TEST(frmDispCmnts, EditsReachEditedCommentsForOneTestOnly)
     many.commentsBox()->setPlainText("changed");
     many.unloadWindow();
     EXPECT_EQ(s.report.EditedComments, "kept");
+}
+
+// The window refreshes each time the user comes to it and closes (keeping
+// what was typed) when the user leaves it for another window of the
+// program; a box shown over it (a message) neither leaves it nor brings
+// it back.
+TEST(frmDispCmnts, OnlyAnotherWindowLeavesItNotABox)
+{
+    ProgramState s;
+    s.report.ReportMultiTests = 0;
+    frmDispCmnts w(s, "", nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.noteLabel()->isVisibleTo(&w)) << "refreshed on its first activation";
+    w.commentsBox()->setFocus();
+    for (const char c : {'w', 'e', 't'})
+        QTest::keyClick(w.windowHandle(), c);
+
+    s.report.ReportMultiTests = 1;
+    {
+        QMessageBox box(QMessageBox::Information, "Zephlog", "A note", QMessageBox::Ok, &w);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QTest::qWait(20);
+        EXPECT_FALSE(w.unloaded()) << "a box over the window does not leave it";
+        QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+    }
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::qWait(20);
+    EXPECT_FALSE(w.unloaded());
+    EXPECT_FALSE(w.noteLabel()->isVisibleTo(&w)) << "back from a box is no new coming";
+    s.report.ReportMultiTests = 0;
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.unloaded(); }, 3000));
+    EXPECT_EQ(s.report.EditedComments, "wet");
 }
 
 } // namespace
