@@ -204,6 +204,16 @@ void endAtBound(std::vector<long>& T, int& K, int rate, RecordedDataResult& r)
                          "of the recording is not in it.");
 }
 
+// Says, once, that `gaps` gaps of missed records were not filled beyond
+// what their time allows: the samples missing there are not made up.
+void reportGaps(long gaps, RecordedDataResult& r)
+{
+    if (gaps <= 0) return;
+    r.messages.push_back("This recording has " + std::to_string(gaps) + (gaps == 1 ? " gap" : " gaps") +
+                         " where the box's records do not follow on.  The samples missing there are not made up, so "
+                         "the test is shorter than the recording.");
+}
+
 } // namespace
 
 bool IsBoardTempText(const std::string& text)
@@ -240,13 +250,19 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
     // records, filled by repeating the value that ends it; where the take
     // carries the box's millisecond timer, a gap holds no more samples than
     // the box records at its rate in the time between the two records.
+    // Without the timer the time of a gap is not known: it holds the one
+    // sample of the record that ends it, and the gaps are reported.
     bool timed = false;
     for (int k = 0; k < K && !timed; ++k) timed = t.at(kUsbTimerRow, k) != 0;
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);
+    long untimedGaps = 0;
     for (int k = 1; k < K; ++k) {
         long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
         if (step < 0) step += 256;
-        if (timed && step > 1) {
+        if (!timed && step > 1) {
+            step = 1;
+            if (k > 1) ++untimedGaps;   // column 1 only sets the start
+        } else if (timed && step > 1) {
             long ms = t.at(kUsbTimerRow, k) - t.at(kUsbTimerRow, k - 1);
             if (ms < 0) ms += 65536;
             const long allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
@@ -257,6 +273,8 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
         }
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
+    r.gapsCapped += untimedGaps;
+    reportGaps(untimedGaps, r);
     int columns = K;
     endAtBound(T, columns, rate, r);
     DatWriter w(r);
@@ -402,6 +420,7 @@ RecordedDataResult ConvertStream(std::string stream, int packetLength, const Rec
         }
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
+    reportGaps(r.gapsCapped, r);
 
     const int rate = in.sampleRate < 1 ? 50 : in.sampleRate;
     int columns = K;

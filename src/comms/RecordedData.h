@@ -34,7 +34,9 @@ struct RecordedDataResult {
     std::vector<std::string> messages;   // shown in order (the last one ends a refusal)
     long valuesClamped = 0;          // values beyond the 16-bit range, written as its limit
     long gapsCapped = 0;             // gaps cut to what the time between their records allows
-                                     // (stream: kStreamGapCap; sample table: the box's timer)
+                                     // (stream: kStreamGapCap; sample table: the box's timer,
+                                     // or one record's sample where the take has no timer);
+                                     // reported in one message
     bool takeEnded = false;          // longer than a test holds: ended at kMostSamplesPerChannel
     int32_t mostPoints = 0;          // the values of the longest channel block
 };
@@ -45,7 +47,7 @@ constexpr int kStreamGapCap = 256;
 // Family 3: columns 1 to `sampleCount` of `samples` (column 1 only sets the
 // time base's start; the record counter in row 29 places every later column,
 // a jump no further than the box's timer in row 32 allows, when the take
-// carries it).
+// carries it; without the timer a jump adds only the record's own sample).
 //
 // Both roads end a take at kMostSamplesPerChannel values a channel, the
 // most a data file's reader takes, with a message that says so.

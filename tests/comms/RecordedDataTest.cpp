@@ -49,9 +49,11 @@ TEST(SampleTableRoad, TimeBaseRpmAndHeader)
     EXPECT_EQ(h->Rpm.Freq[1], 640000);
     EXPECT_EQ(h->Rpm.Clock[1], 32000000);
     EXPECT_EQ(h->Rpm.Strt[1], 1635);
-    // Column 1 sets the start; the jump of 3 repeats, the repeated counter adds nothing.
-    EXPECT_EQ(block(r.fileBytes, h->Rpm.Strt[1], h->Rpm.Pts[1]), (std::vector<int16_t>{3000, 3000, 3000, 3000, 3000}));
-    EXPECT_EQ(block(r.fileBytes, h->Analog.Strt[1], h->Analog.Pts[1]), (std::vector<int16_t>{200, 300, 300, 300, 500}));
+    // Column 1 sets the start; the repeated counter adds nothing; the jump of
+    // 3 in a take without the box's timer adds only its record's sample.
+    EXPECT_EQ(block(r.fileBytes, h->Rpm.Strt[1], h->Rpm.Pts[1]), (std::vector<int16_t>{3000, 3000, 3000}));
+    EXPECT_EQ(block(r.fileBytes, h->Analog.Strt[1], h->Analog.Pts[1]), (std::vector<int16_t>{200, 300, 500}));
+    EXPECT_EQ(r.gapsCapped, 1);
     EXPECT_EQ(h->Rpm.Strt[2], 0);   // not selected
     EXPECT_EQ(h->Analog.Strt[2], 0);
     // The dump begins with the count and the table's shape.
@@ -247,7 +249,54 @@ TEST(SampleTableRoad, ACounterJumpFillsOnlyWhatTheTimeAllows)
     r = ConvertSampleTable(t, 1000, in);
     h = readDatHeader2(r.fileBytes);
     EXPECT_EQ(h->Analog.Pts[1], 999 + 7);
+    EXPECT_TRUE(r.messages.empty());
     expectReadsBack(r);
+
+    // Without the timer the time of a jump is not known: each record adds
+    // its own sample, whatever the counter says, and the gaps are counted
+    // in one message (column 1 only sets the start).
+    struct Untimed {
+        int step;              // counter step of every record
+        int jumpAt;            // or: steps 1, and this column jumps by `step`
+        long gaps;
+    };
+    for (const Untimed u : {Untimed{255, 0, 999}, Untimed{8, 0, 999}, Untimed{2, 0, 999}, Untimed{1, 0, 0},
+                            Untimed{200, 500, 1}, Untimed{2, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "step " << u.step << " at " << u.jumpAt);
+        UsbSampleTable bare = u.jumpAt == 0 ? steppedTable(1000, u.step, 0) : steppedTable(1000, 1, 0);
+        for (int k = 0; k <= 1000; ++k) {
+            bare.set(kUsbTimerRow, k, 0);
+            if (u.jumpAt > 0 && k >= u.jumpAt) bare.set(kUsbCounterRow, k, (k + u.step - 1) % 256);
+        }
+        r = ConvertSampleTable(bare, 1000, in);
+        ASSERT_TRUE(r.ok);
+        h = readDatHeader2(r.fileBytes);
+        EXPECT_EQ(h->Rpm.Pts[1], 999);
+        EXPECT_EQ(h->Analog.Pts[1], 999);
+        EXPECT_EQ(r.gapsCapped, u.gaps);
+        if (u.gaps == 0) {
+            EXPECT_TRUE(r.messages.empty());
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u);
+            EXPECT_NE(r.messages[0].find(std::to_string(u.gaps) + (u.gaps == 1 ? " gap " : " gaps ")),
+                      std::string::npos)
+                << r.messages[0];
+            EXPECT_NE(r.messages[0].find("not made up"), std::string::npos) << r.messages[0];
+        }
+        expectReadsBack(r);
+    }
+
+    // The stream road carries its time in the stamps: a gap is filled up to
+    // kStreamGapCap records, one longer is cut there and reported the same way.
+    std::string stream;
+    for (int i = 0; i < 100; ++i) stream += record(i < 50 ? i : i + 10000, 4000, 100);
+    const RecordedDataResult cut = ConvertStream(stream, kRecordBytes, streamInput());
+    ASSERT_TRUE(cut.ok);
+    EXPECT_EQ(cut.gapsCapped, 1);
+    ASSERT_EQ(cut.messages.size(), 1u);
+    EXPECT_NE(cut.messages[0].find("1 gap "), std::string::npos) << cut.messages[0];
+    EXPECT_NE(cut.messages[0].find("not made up"), std::string::npos) << cut.messages[0];
+    expectReadsBack(cut);
 }
 
 // A take longer than a data file's channel holds is ended at that bound,

@@ -69,6 +69,29 @@ struct UsbLive : ::testing::Test {
             if (ports.handler) ports.handler(kCommEventReceive);
         }
     }
+    // A take of about a second of `lines` on the box at Com 5, recorded from
+    // the live display and converted as the download does (50 a second).
+    RecordedDataResult recordAndConvert(std::vector<devsim::UsbRecordLine> lines)
+    {
+        s.flags.StopReadings = 0;
+        s.flags.UsbStreamState = 0;
+        s.comms.RecordingStarted = 0;
+        boxOn(5, {}, std::move(lines));
+        s.channels.ChannelInUse[4] = 1;
+        ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+        EXPECT_EQ(s.flags.UsbStreamState, 1);
+        streamFor(0.2);
+        s.flags.StartRecordingRequest = 1;
+        streamFor(1.0);
+        EXPECT_EQ(s.comms.RecordingStarted, 1);
+        s.flags.StopReadings = 1;
+        ports.handler(kCommEventReceive);
+        RecordedDataInput in;
+        in.channelMask = s.live.ChannelMask;
+        in.rpmClockRate = s.usb.RpmClockRate;
+        in.sampleRate = 50;
+        return ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
+    }
 };
 
 TEST_F(UsbLive, ServiceCommandsOfASilentBoxAndOfFirmware106)
@@ -262,25 +285,14 @@ TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
 {
     std::vector<devsim::UsbRecordLine> lines(6);
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].rows = {{1, 1250}, {4, 100 + static_cast<long>(i)}};
+        // 20 ms a record at 50 a second; the jump of 3 took three records' time.
+        const long ms = 20 * static_cast<long>(i) + (i >= 3 ? 40 : 0);
+        lines[i].rows = {{1, 1250}, {4, 100 + static_cast<long>(i)}, {kUsbTimerRow, 1 + ms}};
         lines[i].step = i == 3 ? 3 : 1;
     }
-    boxOn(5, {}, lines);
-    s.channels.ChannelInUse[4] = 1;
-    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
-    ASSERT_EQ(s.flags.UsbStreamState, 1);
-    streamFor(0.2);
-    s.flags.StartRecordingRequest = 1;
-    streamFor(1.0);
-    ASSERT_EQ(s.comms.RecordingStarted, 1);
-    s.flags.StopReadings = 1;
-    ports.handler(kCommEventReceive);
+    const RecordedDataResult r = recordAndConvert(std::move(lines));
     const int recorded = s.usb.UsbSampleCount;
     ASSERT_GT(recorded, 30);
-    RecordedDataInput in;
-    in.channelMask = s.live.ChannelMask;
-    in.rpmClockRate = s.usb.RpmClockRate;
-    const RecordedDataResult r = ConvertSampleTable(s.usb.UsbSamples, recorded, in);
     ASSERT_TRUE(r.ok);
     const auto h = readDatHeader2(r.fileBytes);
     ASSERT_TRUE(h);
@@ -297,38 +309,41 @@ TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
     EXPECT_GT(expected, recorded - 1);   // the jumps of 3 added samples
 }
 
-// A box whose record counter steps 8 a record while its millisecond timer
-// says one sample's time went by: the converted take holds one sample a
-// record, never eight made-up ones.
+// A box whose record counter jumps while its millisecond timer says one
+// sample's time went by, or jumps where the take carries no timer at all
+// (the time of the gap is not known): the converted take holds one sample a
+// record, never the jump's worth of made-up ones, and the untimed gaps are
+// reported in one message.
 TEST_F(UsbLive, ACounterThatJumpsWithinOneSamplesTimeAddsNoSamples)
 {
-    // 4096 records of 16 ms: the box's 16-bit timer comes round with the lines.
-    std::vector<devsim::UsbRecordLine> lines(4096);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].rows = {{1, 1250}, {4, 100}, {kUsbTimerRow, static_cast<long>(16 * i)}};
-        lines[i].step = 8;
+    // 4096 records of 16 ms stepping 8: the box's 16-bit timer comes round with the lines.
+    std::vector<devsim::UsbRecordLine> timed(4096);
+    for (size_t i = 0; i < timed.size(); ++i) {
+        timed[i].rows = {{1, 1250}, {4, 100}, {kUsbTimerRow, static_cast<long>(16 * i)}};
+        timed[i].step = 8;
     }
-    boxOn(5, {}, lines);
-    s.channels.ChannelInUse[4] = 1;
-    ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
-    ASSERT_EQ(s.flags.UsbStreamState, 1);
-    streamFor(0.2);
-    s.flags.StartRecordingRequest = 1;
-    streamFor(1.0);
-    ASSERT_EQ(s.comms.RecordingStarted, 1);
-    s.flags.StopReadings = 1;
-    ports.handler(kCommEventReceive);
-    const int recorded = s.usb.UsbSampleCount;
-    ASSERT_GT(recorded, 30);
-    RecordedDataInput in;
-    in.channelMask = s.live.ChannelMask;
-    in.rpmClockRate = s.usb.RpmClockRate;
-    in.sampleRate = 50;
-    const RecordedDataResult r = ConvertSampleTable(s.usb.UsbSamples, recorded, in);
-    ASSERT_TRUE(r.ok);
-    const auto h = readDatHeader2(r.fileBytes);
-    ASSERT_TRUE(h);
-    EXPECT_EQ(h->Analog.Pts[1], recorded - 1);
+    // The recording line "1=1250 4=100 step=255": no row 32.
+    std::vector<devsim::UsbRecordLine> untimed(1);
+    untimed[0].rows = {{1, 1250}, {4, 100}};
+    untimed[0].step = 255;
+    for (const bool hasTimer : {true, false}) {
+        SCOPED_TRACE(hasTimer ? "timed, stepping 8" : "no timer, stepping 255");
+        const RecordedDataResult r = recordAndConvert(hasTimer ? timed : untimed);
+        const int recorded = s.usb.UsbSampleCount;
+        ASSERT_GT(recorded, 30);
+        ASSERT_TRUE(r.ok);
+        const auto h = readDatHeader2(r.fileBytes);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->Rpm.Pts[1], recorded - 1);
+        EXPECT_EQ(h->Analog.Pts[1], recorded - 1);
+        if (hasTimer) {
+            EXPECT_TRUE(r.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_NE(r.messages[0].find(std::to_string(recorded - 1) + " gaps"), std::string::npos) << r.messages[0];
+        EXPECT_NE(r.messages[0].find("not made up"), std::string::npos) << r.messages[0];
+    }
 }
 
 TEST_F(UsbLive, ABoxThatNeverStopsAndASilentCalibrationRead)

@@ -84,10 +84,13 @@ struct DownloadWindow : test::SimWindowTest {
         s.live.SampleRate = 50;
         s.channels.ChannelType[1] = "1 Cylinder,  2 Stroke";
         s.usb.UsbSamples.clear();
+        // The box's millisecond timer runs 20 ms a record: the jump of 3
+        // took three records' time.
         int counter = 0;
         for (int k = 0; k <= 40; ++k) {
             counter += k == 20 ? 3 : 1;
             s.usb.UsbSamples.set(kUsbCounterRow, k, (counter + 128) % 256 - 128);
+            s.usb.UsbSamples.set(kUsbTimerRow, k, 20 * counter);
             s.usb.UsbSamples.set(1, k, 1250);
             s.usb.UsbSamples.set(4, k, 100 + k);
         }
