@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace zl {
@@ -69,6 +72,28 @@ Qt::KeyboardModifiers meaningful(const QKeyEvent* k)
     return k->modifiers() & ~Qt::KeypadModifier;
 }
 
+// The program's style, with the title the keys have chosen on a bar that
+// holds the keyboard drawn as the title of an open menu is (the style on its
+// own marks it only while its menu is open).
+class ChosenTitleStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem chosen = *item;
+                chosen.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &chosen, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 class MenuBarKeys : public QObject {
 public:
     using QObject::QObject;
@@ -76,8 +101,23 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
-        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+        switch (e->type()) {
+        case QEvent::Show:
+            if (auto* bar = qobject_cast<QMenuBar*>(receiver); bar && bar->style() != titles())
+                bar->setStyle(titles());
             return false;
+        case QEvent::FocusOut:
+            keyboardLeft(receiver, static_cast<QFocusEvent*>(e));
+            return false;
+        case QEvent::WindowActivate:
+            windowBack(receiver);
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+        }
         if (QApplication::activePopupWidget())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
@@ -127,6 +167,46 @@ protected:
     }
 
 private:
+    ChosenTitleStyle* titles()
+    {
+        if (!titles_) {
+            titles_ = new ChosenTitleStyle(QApplication::style()->name());
+            titles_->setParent(this);
+        }
+        return titles_;
+    }
+
+    // The bar takes the keyboard from a widget of its window, and gives it
+    // back when it lets it go. A window that takes the keyboard meanwhile (a
+    // screen the bar opened, its modal tip) leaves the bar its window's
+    // keyboard holder though no longer in the bar's key mode: the window's
+    // keys then reach the bar, which does nothing with them.
+    void keyboardLeft(QObject* receiver, const QFocusEvent* e)
+    {
+        if (e->reason() == Qt::MenuBarFocusReason && receiver->isWidgetType() &&
+            !qobject_cast<QMenuBar*>(receiver))
+            keysFrom_ = static_cast<QWidget*>(receiver);
+    }
+    // The window comes back: a bar left holding its keyboard hands it back.
+    void windowBack(QObject* receiver)
+    {
+        if (!receiver->isWidgetType())
+            return;
+        QWidget* window = static_cast<QWidget*>(receiver);
+        if (!window->isWindow())
+            return;
+        auto* bar = qobject_cast<QMenuBar*>(window->focusWidget());
+        if (!bar || bar->activeAction())
+            return;
+        if (keysFrom_ && keysFrom_->window() == window && keysFrom_->isEnabled() && keysFrom_->isVisible())
+            keysFrom_->setFocus(Qt::OtherFocusReason);
+        else
+            bar->clearFocus();
+    }
+
+    QPointer<ChosenTitleStyle> titles_;
+    QPointer<QWidget> keysFrom_;
+
     // The bar holds the keyboard with `item` highlighted (its menu not
     // opened).
     static void highlight(QMenuBar* bar, QAction* item)

@@ -3,7 +3,10 @@
 // highlighted; the arrows move, Enter opens); Alt and a letter that only one
 // item of the bar has opens that item; a letter that several items share
 // only highlights the first of them, and the letter again goes on to the
-// next (wrapping round), so that each is reached; Enter then opens it.
+// next (wrapping round), so that each is reached; Enter then opens it. The
+// title chosen by the keys is drawn highlighted, and a window that took the
+// keyboard while the bar held it (a screen the bar opened, its modal tip)
+// leaves the window's keys to the widget the bar took them from.
 #pragma once
 
 class QApplication;

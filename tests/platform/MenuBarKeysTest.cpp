@@ -8,6 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -21,6 +25,11 @@ struct BarWindow {
     QMainWindow w;
     QLineEdit* edit = new QLineEdit;
     std::map<std::string, int> ran;
+    // The item that opens a screen of its own which, on its first showing,
+    // puts up a modal tip over it (closed by Enter through the window
+    // system); the screen itself stays open until Escape.
+    std::string openWithTip;
+    QDialog screen;
     BarWindow()
     {
         w.setCentralWidget(edit);
@@ -28,7 +37,11 @@ struct BarWindow {
         file->addAction("Open");
         for (const char* caption : {"&Graph", "&Report", "En&gine", "&Zephlog", "D&yno"}) {
             QAction* a = w.menuBar()->addAction(caption);
-            QObject::connect(a, &QAction::triggered, [this, caption] { ++ran[caption]; });
+            QObject::connect(a, &QAction::triggered, [this, caption] {
+                ++ran[caption];
+                if (openWithTip == caption)
+                    openScreenWithTip();
+            });
         }
         w.show();
         w.activateWindow();
@@ -36,6 +49,18 @@ struct BarWindow {
         edit->setFocus();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w.windowHandle(), k, m); }
+    void openScreenWithTip()
+    {
+        screen.show();
+        QMessageBox tip(QMessageBox::Information, "Tip", "First time here.", QMessageBox::Ok, &screen);
+        QTimer::singleShot(0, &tip, [&tip] {
+            if (QTest::qWaitForWindowActive(&tip))
+                QTest::keyClick(tip.windowHandle(), Qt::Key_Return);
+        });
+        tip.exec();
+    }
+    // The bar as drawn.
+    QImage drawn() { return w.menuBar()->grab().toImage(); }
     QString highlighted() const
     {
         return w.menuBar()->hasFocus() && w.menuBar()->activeAction() ? w.menuBar()->activeAction()->text() : QString();
@@ -78,6 +103,64 @@ TEST(MenuBarKeys, ASharedLetterGoesOnToTheNextItemWithIt)
     w.key(Qt::Key_Y, Qt::AltModifier);
     EXPECT_EQ(w.ran["D&yno"], 1);
     EXPECT_EQ(w.ran["&Graph"], 0);
+}
+
+// The title the keys have chosen is drawn highlighted, so that the user sees
+// which of the items sharing a letter Enter will open.
+TEST(MenuBarKeys, TheChosenTitleIsDrawnHighlighted)
+{
+    BarWindow w;
+    const QImage plain = w.drawn();
+    const auto titleOf = [&w](const char* caption) {
+        for (QAction* a : w.w.menuBar()->actions())
+            if (a->text() == caption)
+                return w.w.menuBar()->actionGeometry(a);
+        return QRect();
+    };
+    const auto changed = [&](const QImage& now, const QRect& r) { return now.copy(r) != plain.copy(r); };
+    w.key(Qt::Key_G, Qt::AltModifier);
+    ASSERT_EQ(w.highlighted(), "&Graph");
+    QImage now = w.drawn();
+    EXPECT_TRUE(changed(now, titleOf("&Graph")));
+    EXPECT_FALSE(changed(now, titleOf("En&gine")));
+    w.key(Qt::Key_G);
+    now = w.drawn();
+    EXPECT_FALSE(changed(now, titleOf("&Graph")));
+    EXPECT_TRUE(changed(now, titleOf("En&gine")));
+    w.key(Qt::Key_Escape);
+    EXPECT_EQ(w.drawn(), plain);
+    // Alt alone and F10 highlight the first title the same way.
+    for (const Qt::Key k : {Qt::Key_Alt, Qt::Key_F10}) {
+        w.key(k);
+        EXPECT_TRUE(changed(w.drawn(), titleOf("&File"))) << k;
+        w.key(Qt::Key_Escape);
+    }
+}
+
+// A screen the bar opened that puts up a modal tip of its own takes the
+// keyboard from the bar while the bar still holds it; once the screen is
+// left, the window's keys and the bar's keys work as before.
+TEST(MenuBarKeys, TheKeysWorkAgainAfterAScreenWithATip)
+{
+    BarWindow w;
+    w.openWithTip = "En&gine";
+    w.key(Qt::Key_G, Qt::AltModifier);
+    w.key(Qt::Key_G);
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(w.ran["En&gine"], 1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.screen));
+    QTest::keyClick(w.screen.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(w.screen.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.w));
+    EXPECT_EQ(QApplication::focusWidget(), w.edit);
+    w.key(Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(w.highlighted(), "&Graph");
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(w.ran["&Graph"], 1);
+    w.key(Qt::Key_F10);
+    EXPECT_EQ(w.highlighted(), "&File");
+    w.key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.edit);
 }
 
 } // namespace
