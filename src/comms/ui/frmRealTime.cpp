@@ -548,6 +548,7 @@ void frmRealTime::openGaugeSettings(int barBase, int traceBase)
         }
         s_.ui.BarGaugeBase = barBase;
         s_.ui.TraceGaugeBase = traceBase;
+        stopForPanel();
         asChild([this] { windows_.showCalculator(kCalcGaugeSettings); });
     });
 }
@@ -1172,6 +1173,19 @@ void frmRealTime::restartAfterPanel()
     // starts the engine again, with the gauges drawn anew.
     if (s_.flags.RestartReadings != 1 || engineRunning_ || closeRequested_) return;
     readingsEnded(s_.prefs.Pref[kPrefWindows7Fix] == 1);
+}
+
+void frmRealTime::stopForPanel()
+{
+    // The readings stop while the panel is open and start again when it
+    // closes, whichever way it closes (restartAfterPanel). The engine's
+    // loop waits under the panel; the USB box's stream would run on from
+    // the port's events, taken only once the panel has gone: it ends now.
+    s_.flags.StopReadings = 1;
+    s_.flags.RestartReadings = 1;
+    EndLiveStream(s_, this);
+    if (usbWatchdog_) usbWatchdog_->stop();
+    usbTick_ = {};
 }
 
 bool frmRealTime::pcTakeRecording() const { return s_.dat.LoggerFamily != 0 && s_.comms.RecordingStarted == 1; }

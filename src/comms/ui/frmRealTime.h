@@ -173,6 +173,9 @@ private:
     void command(const char* name, std::function<void()> work);
     void readingsLoop();
     void restartAfterPanel();
+    // A panel that changes the readings' settings opens: the readings stop
+    // (a USB stream ends at once) and start again when it closes.
+    void stopForPanel();
     // The one end of the USB box's stream, whatever ended it: the stream
     // stops, and the window starts the readings again (a restart asked and
     // allowed), or shows the take ended and closes (or shows its closing
