@@ -288,10 +288,18 @@ bool CommandApplication::shownSince(size_t shown, const QWidget* gone) const
 QWidget* CommandApplication::askingWindow() const
 {
     QWidget* w = nullptr;
-    if (!working_.empty() && commanding_.size() <= working_.back().second)
+    if (!working_.empty() && commanding_.size() <= working_.back().second) {
         w = working_.back().first.data();
-    else if (!commanding_.empty())
+    } else if (!commanding_.empty()) {
         w = commanding_.back().data();
+        // Asked after the command showed a window still on the screen (the
+        // note Dyno Specs opens with): about the newest of them.
+        for (auto s = shownByCommand_.rbegin(); s != shownByCommand_.rend(); ++s)
+            if (s->command == commandNumbers_.back() && s->window && s->window->isVisible()) {
+                w = s->window.data();
+                break;
+            }
+    }
     return w && w->isVisible() ? w : nullptr;
 }
 
@@ -332,6 +340,9 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
                     shownSince_.erase(shownSince_.begin());
                 shownSince_.push_back({windowsShown_, w, OpenerOf(*w)});
             }
+            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+                w->windowType() != Qt::SplashScreen && !e->spontaneous() && !commandNumbers_.empty())
+                shownByCommand_.push_back({w, commandNumbers_.back()});
             const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
             if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !e->spontaneous() &&
                 !listed)
@@ -347,8 +358,10 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     // Hidden by the program (closed, hidden, a dialog done, Escape), not
     // by the window system (minimized).
     if (receiver && e->type() == QEvent::Hide && !e->spontaneous() && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
+        static_cast<QWidget*>(receiver)->isWindow()) {
+        OwnersGone(*static_cast<QWidget*>(receiver));
         activateOpenerOf(static_cast<QWidget*>(receiver));
+    }
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
@@ -382,6 +395,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     commanding_.emplace_back(window);
     commandNumbers_.push_back(++commandsStarted_);
     const bool done = QApplication::notify(receiver, e);
+    std::erase_if(shownByCommand_, [this](const Opening& o) { return o.command == commandNumbers_.back(); });
     commandNumbers_.pop_back();
     commanding_.pop_back();
     return done;

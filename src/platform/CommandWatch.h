@@ -41,7 +41,8 @@ public:
 
     // The window whose command, or whose work queued by CommandLater,
     // runs now (the innermost), while it is on the screen: the window a
-    // question asked now is about. nullptr when none runs.
+    // question asked now is about; where that command has shown windows
+    // still on the screen, the newest of them. nullptr when none runs.
     QWidget* askingWindow() const;
     // Runs `work`, queued by `window`, as that window's.
     void runAsWorkOf(QObject* window, const std::function<void()>& work);
@@ -122,6 +123,9 @@ private:
         size_t command;
     };
     std::vector<Opening> opening_;
+    // Every window each running command has shown, in order: a question
+    // the command asks then is about the newest still on the screen.
+    std::vector<Opening> shownByCommand_;
     // The windows whose queued work runs, the innermost last, each with
     // the number of window commands running when it started.
     std::vector<std::pair<QPointer<QWidget>, size_t>> working_;
