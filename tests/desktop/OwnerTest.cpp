@@ -77,7 +77,12 @@ struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
 
     void SetUp() override
     {
-        if (GetParam()) ASSERT_EQ(wm.start(), "");
+        if (GetParam()) {
+            ASSERT_EQ(wm.start(), "");
+            // openbox names itself on the root window a moment before it
+            // takes the windows mapped: one mapped at once stays unmapped.
+            Settle(500);
+        }
         watch = std::make_unique<CommandWatch>(gate);
     }
     void TearDown() override
