@@ -361,8 +361,10 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     // Hidden by the program (closed, hidden, a dialog done, Escape), not
     // by the window system (minimized).
     if (receiver && e->type() == QEvent::Hide && !e->spontaneous() && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
+        static_cast<QWidget*>(receiver)->isWindow()) {
+        OwnersGone(*static_cast<QWidget*>(receiver));
         activateOpenerOf(static_cast<QWidget*>(receiver));
+    }
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {

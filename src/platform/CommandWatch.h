@@ -41,7 +41,8 @@ public:
 
     // The window whose command, or whose work queued by CommandLater,
     // runs now (the innermost), while it is on the screen: the window a
-    // question asked now is about. nullptr when none runs.
+    // question asked now is about; where that command has shown windows
+    // still on the screen, the newest of them. nullptr when none runs.
     QWidget* askingWindow() const;
     // Runs `work`, queued by `window`, as that window's.
     void runAsWorkOf(QObject* window, const std::function<void()>& work);

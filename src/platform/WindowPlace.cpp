@@ -27,7 +27,10 @@ namespace zl {
 namespace {
 
 constexpr const char* kPlacedProperty = "zlFirstPlaced";
-constexpr const char* kOpenerProperty = "zlOpener";
+// The window a window was opened from, then the one that window was
+// opened from, and so on up (the first shown of them is its opener).
+constexpr const char* kOpenerProperty = "zlOpeners";
+constexpr const char* kOwnerProperty = "zlOwner";
 
 // The window the user works in as `window` first shows, when that is
 // another window of the program on the screen.
@@ -265,7 +268,6 @@ void ownOnX(QWindow& window, QWindow& owner)
 // the focus by it).
 void OwnBy(QWidget& window, QWidget* opener)
 {
-    constexpr const char* kOwnerProperty = "zlOwner";
     QWindow* handle = window.windowHandle();
     QWindow* above = opener ? opener->window()->windowHandle() : nullptr;
     if (!handle || !above || above == handle)
@@ -321,7 +323,17 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
     QWidget* opener = opened ? opened : from ? from : owner;
     if ((window.isModal() || IsBox(window)) && owner && owner != &window && owner->isVisible())
         opener = owner;
-    window.setProperty(kOpenerProperty, QVariant::fromValue(QPointer<QWidget>(opener)));
+    // Kept with the openers up its line: when the opener closes before it
+    // (Graph Selection before the graph it opened), the next one still on
+    // the screen is its opener.
+    QVariantList openers;
+    if (opener && opener != &window) {
+        openers.push_back(QVariant::fromValue(QPointer<QWidget>(opener)));
+        constexpr qsizetype kKept = 16;
+        for (const QVariant& up : opener->property(kOpenerProperty).toList())
+            if (openers.size() < kKept && up.value<QPointer<QWidget>>() != &window) openers.push_back(up);
+    }
+    window.setProperty(kOpenerProperty, openers);
     OwnBy(window, opener);
     if (window.property(kPlacedProperty).toBool())
         return;
@@ -395,10 +407,25 @@ bool TakesOwnersPlace(const QWidget& window)
 QWidget* OpenerOf(const QWidget& window)
 {
     const QVariant v = window.property(kOpenerProperty);
-    if (v.isValid())
-        return v.value<QPointer<QWidget>>().data();
+    if (v.isValid()) {
+        for (const QVariant& opener : v.toList())
+            if (QWidget* w = opener.value<QPointer<QWidget>>().data(); w && w != &window && w->isVisible())
+                return w;
+        return nullptr;
+    }
     const QWidget* parent = window.parentWidget();
     return parent && parent->window() != &window ? parent->window() : nullptr;
+}
+
+void OwnersGone(const QWidget& gone)
+{
+    const QWindow* handle = gone.windowHandle();
+    if (!handle)
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &gone && w->isVisible() && w->windowHandle() &&
+            w->windowHandle()->property(kOwnerProperty).value<QPointer<QWindow>>() == handle)
+            if (QWidget* opener = OpenerOf(*w)) OwnBy(*w, opener);
 }
 
 } // namespace zl

@@ -1,0 +1,214 @@
+// Who owns a window and who takes the keyboard back when it closes, on a
+// real X server with no window manager and under openbox: the nearest
+// window up the line of openers still on the screen (the window between
+// has closed), and, for a note a command asks right after it showed a
+// window, that window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
+
+#include "core/StepGate.h"
+#include "desktop/XDesktop.h"
+#include "platform/CommandWatch.h"
+#include "platform/QtDialogs.h"
+
+namespace zl {
+namespace {
+
+using test::Settle;
+using test::XClick;
+using test::XKey;
+
+// The X owner of `w` (its WM_TRANSIENT_FOR), 0 for none.
+unsigned long XOwner(const QWidget& w)
+{
+    const std::string command = "xprop -id " + std::to_string(w.winId()) + " WM_TRANSIENT_FOR 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> out(popen(command.c_str(), "r"), pclose);
+    std::string text;
+    char buf[256];
+    while (out && fgets(buf, sizeof buf, out.get())) text += buf;
+    const size_t hash = text.find('#');
+    return hash == std::string::npos ? 0 : std::strtoul(text.c_str() + hash + 1, nullptr, 16);
+}
+
+// A window of the program with a button that runs `onClick` and a menu
+// bar; Escape closes it.
+class Screen : public QMainWindow {
+public:
+    Screen(const char* title, std::function<void(Screen&)> onClick) : onClick_(std::move(onClick))
+    {
+        setWindowTitle(title);
+        setAttribute(Qt::WA_DeleteOnClose);
+        menuBar()->addMenu("File")->addAction("Exit");
+        setCentralWidget(new QWidget);
+        resize(420, 300);
+        button = new QPushButton("Open", centralWidget());
+        button->setGeometry(10, 10, 100, 30);
+        connect(button, &QPushButton::clicked, this, [this] { if (onClick_) onClick_(*this); });
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(esc, &QShortcut::activated, this, [this] { close(); });
+    }
+    QPushButton* button = nullptr;
+
+private:
+    std::function<void(Screen&)> onClick_;
+};
+
+struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
+    test::WindowManager wm;
+    StepGate gate;
+    std::unique_ptr<CommandWatch> watch;
+    QtDialogs questions{"Zephlog"};
+    QPointer<Screen> opener;
+
+    void SetUp() override
+    {
+        if (GetParam()) {
+            ASSERT_EQ(wm.start(), "");
+            // openbox names itself on the root window a moment before it
+            // takes the windows mapped: one mapped at once stays unmapped.
+            Settle(500);
+        }
+        watch = std::make_unique<CommandWatch>(gate);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            w->hide();
+            w->deleteLater();
+        }
+        Settle(50);
+        watch.reset();
+        wm.stop();
+    }
+    std::string Where() const
+    {
+        QWidget* active = QApplication::activeWindow();
+        return std::string("active: ") + (active ? active->windowTitle().toStdString() : "none") + " " +
+               std::to_string(active ? active->winId() : 0) + ", X focus " + std::to_string(test::XFocus()) +
+               ", WM active " + std::to_string(test::XActive());
+    }
+    bool HasKeyboard(QWidget* w) const
+    {
+        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return false;
+        const unsigned long id = w->winId();
+        return test::XFocus() == id && (!wm.running() || test::XActive() == id);
+    }
+    bool KeepsKeyboard(QWidget* w) const
+    {
+        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 5000)) return false;
+        Settle();
+        return HasKeyboard(w);
+    }
+    // The first window, shown and clicked into as a user would.
+    void ShowOpener(std::function<void(Screen&)> onClick)
+    {
+        opener = new Screen("Main", std::move(onClick));
+        opener->setGeometry(150, 120, 800, 600);
+        opener->show();
+        opener->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opener));
+        if (!HasKeyboard(opener)) XClick(opener->mapToGlobal(QPoint(5, opener->height() - 5)));
+        ASSERT_TRUE(KeepsKeyboard(opener)) << Where();
+    }
+    static void Click(Screen& w) { XClick(*w.button, w.button->rect().center()); }
+};
+
+// Main opens Graph Selection, which opens the graph and closes as it does:
+// the graph is owned by the main window, and closed by Escape or by the
+// window manager's close box it gives the keyboard back to the main window.
+TEST_P(Owners, AWindowWhoseOpenerClosedBelongsToTheNextOpenerUpTheLine)
+{
+    QPointer<Screen> middle, child;
+    ShowOpener([&](Screen& main) {
+        middle = new Screen("Graph Selection", [&](Screen& self) {
+            child = new Screen("Graph", {});
+            child->show();
+            child->activateWindow();
+            self.close();
+        });
+        middle->move(main.pos() + QPoint(60, 80));
+        middle->show();
+        middle->activateWindow();
+    });
+    for (const bool byCloseBox : {false, true}) {
+        if (byCloseBox && !wm.running()) continue;
+        SCOPED_TRACE(byCloseBox ? "close box" : "Escape");
+        Click(*opener);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return middle && middle->isVisible(); }, 5000));
+        ASSERT_TRUE(KeepsKeyboard(middle)) << Where();
+        Click(*middle);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child && child->isVisible() && !middle; }, 5000));
+        ASSERT_TRUE(KeepsKeyboard(child)) << Where();
+        EXPECT_EQ(XOwner(*child), opener->winId()) << "the graph is the transient of a window that has gone";
+        if (byCloseBox) {
+            const QRect frame = child->frameGeometry(), inside = child->geometry();
+            const int title = inside.top() - frame.top();
+            XClick(QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2));
+        } else {
+            XKey("Escape");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, 5000));
+        EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
+    }
+}
+
+// The main window's command opens a spec screen and asks its opening note
+// right after: the note is the screen's, and after Enter the screen has
+// the keyboard and Escape closes it.
+TEST_P(Owners, ANoteAskedRightAfterItsCommandShowedAWindowBelongsToThatWindow)
+{
+    QPointer<Screen> specs;
+    ShowOpener([&](Screen& main) {
+        specs = new Screen("Dyno Specs", {});
+        specs->move(main.pos() + QPoint(60, 80));
+        specs->show();
+        specs->activateWindow();
+        questions.message("Currently, there are no Master Dyno specs saved", MsgButtons::OK);
+    });
+    QPointer<QWidget> owner;
+    unsigned long xOwner = 0;
+    bool noteHadTheKeyboard = false;
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* note = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!note) return;
+        poll->stop();
+        poll->deleteLater();
+        owner = note->parentWidget();
+        noteHadTheKeyboard = KeepsKeyboard(note);
+        xOwner = XOwner(*note);
+        XKey("Return");
+    });
+    poll->start();
+    Click(*opener);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return specs && owner && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_TRUE(noteHadTheKeyboard);
+    EXPECT_EQ(owner, specs);
+    EXPECT_EQ(xOwner, specs->winId());
+    ASSERT_TRUE(KeepsKeyboard(specs)) << Where();
+    XKey("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !specs; }, 5000)) << Where();
+    EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(X, Owners, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "NoWindowManager"; });
+
+} // namespace
+} // namespace zl
