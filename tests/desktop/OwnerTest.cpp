@@ -79,9 +79,6 @@ struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
     {
         if (GetParam()) {
             ASSERT_EQ(wm.start(), "");
-            // openbox names itself on the root window a moment before it
-            // takes the windows mapped: one mapped at once stays unmapped.
-            Settle(500);
         }
         watch = std::make_unique<CommandWatch>(gate);
     }

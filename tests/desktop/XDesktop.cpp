@@ -1,5 +1,6 @@
 #include "desktop/XDesktop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -111,18 +112,47 @@ std::string WindowManager::start()
     if (pid_ > 0)
         return {};
     pid_ = spawn({"openbox", "--sm-disable"});
-    // Managing once it has named itself on the root window.
-    for (int i = 0; i < 300; ++i) {
-        if (!rootWindows("_NET_SUPPORTING_WM_CHECK").empty() && !run({"xprop", "-root", "_NET_ACTIVE_WINDOW"}).empty())
-            return {};
+    const auto ended = [this] {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        pid_ = -1;
+        return true;
+    };
+    // It names itself on the root window first ...
+    bool named = false;
+    for (int i = 0; i < 1000 && !named; ++i) {
+        if (ended())
             return "openbox ended at once (is the openbox package installed?)";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        named = !rootWindows("_NET_SUPPORTING_WM_CHECK").empty();
+        if (!named) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return "openbox did not take the screen";
+    if (!named)
+        return "openbox did not take the screen";
+    // ... and takes the windows mapped a moment later: one mapped in between
+    // stays unmapped, the more so on a loaded machine. It manages the screen
+    // once a window it is shown is on its list of clients; a probe is mapped
+    // again until it is.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        QWidget probe;
+        probe.setGeometry(0, 0, 40, 40);
+        probe.show();
+        const unsigned long id = probe.winId();
+        for (int i = 0; i < 50; ++i) {
+            const std::vector<unsigned long> clients = rootWindows("_NET_CLIENT_LIST");
+            if (std::find(clients.begin(), clients.end(), id) != clients.end()) {
+                probe.hide();
+                QTest::qWait(20);
+                return {};
+            }
+            if (ended())
+                return "openbox ended while it started";
+            QTest::qWait(20);
+        }
+        probe.hide();
+        QTest::qWait(20);
+    }
+    return "openbox took no window it was shown";
 }
 
 void WindowManager::stop()
