@@ -193,6 +193,7 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                 QPointer<HoldingWindow> window;
                 bool deletionAsked = false, thereWhileUp = false, thereAfterLoop = false;
                 bool windowsOwn = false;   // the innermost modal window belongs to the window
+                bool shownWhileUp = true;
 
                 // Once the innermost modal window is up: the deletion, then
                 // that window's answer.
@@ -210,6 +211,7 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                     deletionAsked = true;
                     QApplication::processEvents();
                     thereWhileUp = !window.isNull();
+                    shownWhileUp = window && window->isVisible();
                     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
                 };
                 auto open = [&] {
@@ -218,7 +220,8 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                     if (opener == Opener::Continuation) {
                         // A question asked outside any command is about the active window.
                         window->activateWindow();
-                        QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000);
+                        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000))
+                            ADD_FAILURE() << "the window never became active";
                     }
                     switch (kind) {
                     case Kind::StackDialog: {
@@ -274,6 +277,7 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                 ASSERT_TRUE(deletionAsked);
                 EXPECT_TRUE(windowsOwn) << "the modal window is not the window's own";
                 EXPECT_TRUE(thereWhileUp) << "deleted under its modal window";
+                if (deletion == Deletion::OwnClose) EXPECT_FALSE(shownWhileUp) << "closed, yet still on the screen";
                 EXPECT_TRUE(thereAfterLoop) << "deleted before the handler that opened it returned";
                 for (int i = 0; i < 5 && window; ++i) {
                     QApplication::processEvents();
