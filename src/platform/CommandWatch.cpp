@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -192,22 +193,93 @@ void CommandApplication::watchDestruction(QWidget* window, const std::string& na
     });
 }
 
-void CommandApplication::deleteWhenNoCommand(QObject* window)
+void CommandApplication::noteModalShown(QWidget* window)
+{
+    std::erase_if(modalShown_, [this, window](const ModalShown& m) { return m.window == window || !modalStays(m); });
+    // The handler that shows it: the notify call around this Show event's.
+    const unsigned long long handler = handling_.size() >= 2 ? handling_[handling_.size() - 2] : 0;
+    modalShown_.push_back({window, handler, QThread::currentThread()->loopLevel()});
+    if (std::find(modalWatched_.begin(), modalWatched_.end(), window) == modalWatched_.end()) {
+        modalWatched_.push_back(window);
+        // A modal window destroyed while it is up sends no Hide.
+        connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+            std::erase(modalWatched_, gone);
+            if (awaitHide_) postDeletions();
+        });
+    }
+}
+
+bool CommandApplication::modalStays(const ModalShown& m) const
+{
+    if (!m.window)
+        return false;
+    if (m.window->isVisible())
+        return true;
+    if (m.handler != 0)
+        return std::find(handling_.begin(), handling_.end(), m.handler) != handling_.end();
+    return QThread::currentThread()->loopLevel() > m.loopLevel;
+}
+
+const CommandApplication::ModalShown* CommandApplication::modalHeldBy(const QObject* window) const
+{
+    for (const ModalShown& m : modalShown_) {
+        if (!modalStays(m))
+            continue;
+        for (const QObject* o = m.window.data(); o; o = o->parent())
+            if (o == window) return &m;
+    }
+    return nullptr;
+}
+
+void CommandApplication::deleteWhenFree(QObject* window)
 {
     // The window system's deletion of it has been taken, and Qt posts no
     // second one for the same object: it is deleted here, from the event
-    // loop (no handler of the window is running then), once no command
-    // and no step runs.
-    gate_->whenNoCommand("deletion of a closed window", window, [this, gone = QPointer<QObject>(window)] {
-        QTimer::singleShot(0, this, [this, gone] {
-            if (!gone)
-                return;
-            if (gate_ && (gate_->commands() > 0 || gate_->busy()))
-                deleteWhenNoCommand(gone.data());
+    // loop (no handler of the window is running then).
+    if (std::find(toDelete_.begin(), toDelete_.end(), window) == toDelete_.end())
+        toDelete_.emplace_back(window);
+    postDeletions();
+}
+
+void CommandApplication::postDeletions()
+{
+    if (deletionsPosted_)
+        return;
+    deletionsPosted_ = true;
+    QTimer::singleShot(0, this, [this] { deleteWaiting(); });
+}
+
+void CommandApplication::deleteWaiting()
+{
+    deletionsPosted_ = false;
+    std::erase_if(toDelete_, [](const QPointer<QObject>& w) { return !w; });
+    if (toDelete_.empty())
+        return;
+    if (gate_ && (gate_->commands() > 0 || gate_->busy())) {
+        gate_->whenNoCommand("deletion of a closed window", this, [this] { postDeletions(); });
+        return;
+    }
+    bool again = false;
+    for (const QPointer<QObject>& w : std::vector<QPointer<QObject>>(toDelete_)) {
+        if (!w)
+            continue;   // gone with one deleted before it
+        if (const ModalShown* m = modalHeldBy(w)) {
+            // Tried again when the modal window goes, when the handler
+            // that showed it returns, or (shown outside any handler) once
+            // its loop has returned.
+            if (m->window->isVisible())
+                awaitHide_ = true;
+            else if (m->handler != 0)
+                awaitedHandlers_.push_back(m->handler);
             else
-                delete gone.data();
-        });
-    });
+                again = true;
+            continue;
+        }
+        std::erase(toDelete_, w);
+        delete w.data();
+    }
+    if (again)
+        postDeletions();
 }
 
 bool CommandApplication::commandRunsIn(QObject* receiver) const
@@ -222,6 +294,19 @@ bool CommandApplication::commandRunsIn(QObject* receiver) const
 
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
+    // Each handler is known while it runs: a deletion that waits for one
+    // goes on when it returns.
+    handling_.push_back(++handlersStarted_);
+    struct Returned {
+        CommandApplication& app;
+        ~Returned()
+        {
+            const unsigned long long handler = app.handling_.back();
+            app.handling_.pop_back();
+            if (!app.awaitedHandlers_.empty() && std::erase(app.awaitedHandlers_, handler) > 0)
+                app.postDeletions();
+        }
+    } returned{*this};
     if (holdBackInput(receiver, e))
         return true;
     EscapePastMenuBar escape(receiver, e);
@@ -338,6 +423,8 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         if (!e->spontaneous())
             PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening,
                              lastActivated_.data());
+        if (w->isWindow() && w->isModal() && !e->spontaneous())
+            noteModalShown(w);
         if (w->isWindow()) {
             ++windowsShown_;
             if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
@@ -365,20 +452,28 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         OwnersGone(*static_cast<QWidget*>(receiver));
         activateOpenerOf(static_cast<QWidget*>(receiver));
     }
+    if (receiver && e->type() == QEvent::Hide && awaitHide_) {
+        awaitHide_ = false;
+        postDeletions();
+    }
+    if (receiver && e->type() == QEvent::DeferredDelete &&
+        ((gate_ && commandRunsIn(receiver)) || modalHeldBy(receiver))) {
+        // A window closed while one of its commands, or a command of a
+        // window it holds (and deletes with itself), waits for an answer
+        // stays until that command has returned: the command finds it
+        // closed, not gone. So does one holding a modal window (a dialog
+        // on its opener's stack, a question over it) until that window's
+        // loop and the handler that showed it have returned, whichever
+        // loop (a nested wait's, the dialog's own) delivers the deletion.
+        deleteWhenFree(receiver);
+        return true;
+    }
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {
         auto* w = static_cast<QWidget*>(receiver);
         if (w->isWindow() && w->isModal())
             modal_.push_back({w, gate_->commands()});
-    }
-    if (e->type() == QEvent::DeferredDelete && commandRunsIn(receiver)) {
-        // A window closed while one of its commands, or a command of a
-        // window it holds (and deletes with itself), waits for an answer
-        // stays until that command has returned: the command finds it
-        // closed, not gone.
-        deleteWhenNoCommand(receiver);
-        return true;
     }
     const char* kind = commandKind(receiver, e);
     if (!kind)

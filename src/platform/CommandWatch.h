@@ -9,7 +9,9 @@
 // shows is that command's own: the commands of that window run inside it.
 // A window closed (to be deleted) while one of its commands, or a command
 // of a window it holds, waits for an answer is deleted once that command
-// has returned.
+// has returned; one that holds a modal window (itself, a dialog or a
+// question over it, on the stack or not) once that window's loop and the
+// handler that showed it have returned, whichever loop its deletion came in.
 #pragma once
 
 #include <deque>
@@ -64,8 +66,40 @@ private:
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
-    void deleteWhenNoCommand(QObject* window);
     void watchDestruction(QWidget* window, const std::string& name);
+
+    // ---- deletion of closed windows ---------------------------------------------
+    //
+    // A modal window shown, with the handler (the notify call) it was shown
+    // from (or, shown outside any, the event loop level it was shown at):
+    // while it is up, or that handler still runs (its code after the modal
+    // loop goes on with the window; a window on the stack goes when that
+    // code leaves its block), it and every window holding it stay.
+    struct ModalShown {
+        QPointer<QWidget> window;
+        unsigned long long handler;   // 0: shown outside any handler
+        int loopLevel;
+    };
+    void noteModalShown(QWidget* window);
+    bool modalStays(const ModalShown& m) const;
+    // The modal window `window` holds (itself or one of its own, to any
+    // depth) that makes its deletion wait; nullptr when none does.
+    const ModalShown* modalHeldBy(const QObject* window) const;
+    // The deletion of `window`, taken from the window system, happens from
+    // the event loop once no command and no step runs and no modal window
+    // it holds makes it wait.
+    void deleteWhenFree(QObject* window);
+    void postDeletions();
+    void deleteWaiting();
+    std::vector<ModalShown> modalShown_;
+    std::vector<const QObject*> modalWatched_;
+    std::vector<unsigned long long> handling_;   // the running notify calls, the innermost last
+    unsigned long long handlersStarted_ = 0;
+    std::vector<QPointer<QObject>> toDelete_;
+    bool deletionsPosted_ = false;
+    // What the waiting deletions wait for: handlers to return, a modal window to go.
+    std::vector<unsigned long long> awaitedHandlers_;
+    bool awaitHide_ = false;
 
     // Input for a window that comes while a command runs and is not that
     // command's own (its modal window, its device exchange's wait) waits
