@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <QLocale>
@@ -133,6 +134,7 @@ public:
     void restoreNormalPointer() override;
     void setMainCaption() override;
     void checkDecimalSymbol() override;
+    void afterFirstScreen(std::function<void()> work) override;
     void updateMainScreen() override;
     LibraryWindows libraryWindows() override;
     bool summaryAreaVisible() const override;
