@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <vector>
 #include <string>
 
 #include <QLocale>
