@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv)
         main.setInfoTipWindow([&state, &platform](int tip, QWidget* owner) {
             return zl::ShowInfoTip(state, platform.services().dialogs, tip, owner);
         });
+    // Sized as the screen gives it room before it is shown, so that its
+    // first screen is not laid out for one size and then again for the
+    // maximized one.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main.resize(screen->availableGeometry().size());
     main.showMaximized();
     splash.raise();
     return app.exec();

@@ -463,7 +463,14 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             "shown at the top of the Main Menu.  However, until you are VERY comfortable with the program, we "
             "recommend you DO NOT do this.";
 
-        trap.run([&] { RemoveStaleTemporaryFiles(s); });
+        window.afterFirstScreen([&s] {
+            // A clean-up that fails leaves the files as they were: nothing
+            // to tell the user.
+            try {
+                RemoveStaleTemporaryFiles(s);
+            } catch (const std::exception&) {
+            }
+        });
         trap.run([&] { SaveLoadConfig(s, dialogs, 0); });
         trap.run([&] {
             s.config.FirstLoad = 1;

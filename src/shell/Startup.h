@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,11 @@ public:
     // The frame "Backup Progress" that the import of an older installation
     // shows its progress in; a window without it shows none.
     virtual BackupFrame backupFrame() { return {}; }
+    // Work of the start that the first screen does not wait for: a window
+    // with a screen runs it once the activation that hands it over has
+    // presented that screen and returned, before any command of the user;
+    // a window without one runs it at once.
+    virtual void afterFirstScreen(std::function<void()> work) { work(); }
 };
 
 // The activation sequence: every time the main window becomes active.
@@ -101,7 +107,9 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window);
 
 // Removes the temporary files that a write cut short left (older than a
 // minute) in the program folder and every folder below it.
-// The first activation runs it before reading the configuration file.
+// The first activation hands it to the window to run once the first screen
+// is presented: it reads every folder of the library, and nothing on that
+// screen reads a temporary file.
 void RemoveStaleTemporaryFiles(const ProgramState& s);
 
 // The File menu's captions for the external drive.

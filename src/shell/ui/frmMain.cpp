@@ -1,6 +1,7 @@
 #include "shell/ui/frmMain.h"
 
 #include <filesystem>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -287,6 +288,18 @@ void frmMain::runActivateMain()
             endProgram();
         });
     }
+}
+
+// Queued behind the activation that hands it over, it runs once that
+// activation has returned, before any command held back meanwhile or
+// coming later; the screen the activation presented is painted first
+// where the window is on the screen already.
+void frmMain::afterFirstScreen(std::function<void()> work)
+{
+    CommandWhenFree(s_.steps, this, "zl::frmMain: after the first screen", [this, work = std::move(work)] {
+        repaint();
+        work();
+    });
 }
 
 void frmMain::setMenuVisible(const std::string& item, bool visible)

@@ -133,6 +133,7 @@ public:
     void restoreNormalPointer() override;
     void setMainCaption() override;
     void checkDecimalSymbol() override;
+    void afterFirstScreen(std::function<void()> work) override;
     void updateMainScreen() override;
     LibraryWindows libraryWindows() override;
     bool summaryAreaVisible() const override;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +195,47 @@ TEST(frmMain, MenuShortcutsWinOverTheCommentBox)
     QTest::keyClick(m.window->commentBox(), Qt::Key_X, Qt::ControlModifier);
     ASSERT_EQ(m.fake.dialogs.texts(), std::vector<std::string>{"Quit Zephlog Data Analyzer ?"});
     EXPECT_EQ(m.window->commentBox()->toPlainText(), QString("Jets 72/74"));   // nothing was cut
+}
+
+// The clean-up of the temporary files that cut-short writes left reads every
+// folder of the library: the first screen does not wait for it, and it is
+// done before the first command of the user, even one that came while the
+// start ran.
+TEST(frmMain, LeftoverTemporaryFilesGoAfterTheFirstScreenBeforeAnyCommand)
+{
+    namespace fs = std::filesystem;
+    MainWindow m;
+    m.fake.dialogs.autoOk = true;   // a fresh folder has no configuration file yet: the message is expected
+    const std::string leftovers[] = {m.folder.file(".ZGConFig.KVO.k3j4h5.tmp"),
+                                     m.folder.file("zlgdata/EXAMPLES/.Pulls.cfg.abc123.tmp")};
+    for (const std::string& f : leftovers) {
+        fs::create_directories(fs::path(f).parent_path());
+        writeFile(f, "cut short");
+        fs::last_write_time(f, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    }
+    auto remaining = [&] {
+        int n = 0;
+        for (const std::string& f : leftovers)
+            n += fs::exists(f) ? 1 : 0;
+        return n;
+    };
+    int duringStart = -1, atCommand = -1;
+    m.fake.dialogs.onShow = [&](const test::ShownDialog& d) {
+        if (d.text == "Quit Zephlog Data Analyzer ?") {
+            atCommand = remaining();
+            m.fake.dialogs.answer(MsgAnswer::No);   // stay
+        } else if (duringStart < 0) {
+            // The user asks to quit while the first activation still runs.
+            duringStart = remaining();
+            QTest::keyClick(m.window->windowHandle(), Qt::Key_X, Qt::ControlModifier);
+        }
+    };
+    m.window->show();
+    m.window->enableAfterSplash();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atCommand >= 0; }));
+    EXPECT_EQ(duringStart, 2);
+    EXPECT_EQ(atCommand, 0);
+    EXPECT_EQ(m.ended, 0);
 }
 
 // Closes the first frmComma that shows up, by its Cancel button.
