@@ -330,7 +330,9 @@ TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
              slot(kSpecLogger, 3) = "3";
              return ShowWeatherReadings(s, services, nullptr);
          },
-         false, nullptr, [](QWidget& w) { return static_cast<frmWeather2&>(w).passes() >= 1; },
+         // Closed while it waits for the station's reply.
+         false, nullptr,
+         [&](QWidget& w) { return static_cast<frmWeather2&>(w).passes() >= 1 && !s.steps.running().empty(); },
          [](QWidget& w) { return static_cast<frmWeather2&>(w).Command1(); }, false},
     };
     for (const Case& c : cases) {
