@@ -46,6 +46,15 @@ struct LoopOpener : QWidget {
     }
 };
 
+// Ends a device loop that its window's input did not end, so that the
+// test fails instead of waiting for ever.
+void endLoopAnyway(ProgramState& s, QWidget* w)
+{
+    s.comms.PortCheckCancel = 1;
+    if (auto* f = qobject_cast<Form1*>(w)) f->CloseButton()->click();
+    if (auto* r = qobject_cast<frmWeather2*>(w)) r->closeClick();
+}
+
 struct DeviceLoopCloseBox : ::testing::Test {
     test::WindowManager wm;
     test::TempFolder folder;
@@ -177,6 +186,9 @@ TEST_F(DeviceLoopCloseBox, EndsEveryDeviceLoopWhileItWaits)
             }
         });
         user.start(10);
+        QTimer::singleShot(10000, &opener, [&] {
+            if (endedAt < 0) endLoopAnyway(s, w);
+        });
         if (c.modal) {
             opener.onRelease = [&] {
                 w = c.open();

@@ -249,6 +249,15 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
     }
 }
 
+// Ends a device loop that its window's input did not end, so that the
+// test fails instead of waiting for ever.
+void endLoopAnyway(ProgramState& s, QWidget* w)
+{
+    s.comms.PortCheckCancel = 1;
+    if (auto* f = qobject_cast<Form1*>(w)) f->CloseButton()->click();
+    if (auto* r = qobject_cast<frmWeather2*>(w)) r->closeClick();
+}
+
 // A window of the program that runs `onRelease` as its command (the
 // opener of a modal window, as the main window's menu is).
 struct Opener : QWidget {
@@ -370,6 +379,9 @@ TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
                 }
             });
             user.start(10);
+            QTimer::singleShot(10000, &opener, [&] {
+                if (goneAt < 0) endLoopAnyway(s, w);
+            });
             if (c.modal) {
                 opener.onRelease = [&] {
                     w = c.open();
