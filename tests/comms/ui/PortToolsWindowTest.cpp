@@ -15,11 +15,11 @@
 #include "comms/PortTools.h"
 #include "comms/ui/Form1.h"
 #include "comms/ui/frmCkCom.h"
-#include "comms/ui/frmWeather2.h"
 #include "core/PrefIndex.h"
 #include "core/Services.h"
 #include "platform/CommandWatch.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/DeviceLoops.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace zl {
@@ -183,9 +183,7 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
     std::vector<std::string> faults;
     s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
     CommandWatch watch(s.steps);
-    auto click = [](QWidget* w) {
-        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
-    };
+    const auto click = [](QWidget* w) { test::ClickThrough(w); };
     const std::string rpm = sim({"--mode", "rpm"}).device();
     const std::string stream = sim({"--mode", "stream"}).device();
     mapAll({{1, rpm}, {2, stream}});
@@ -249,25 +247,6 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
     }
 }
 
-// Ends a device loop that its window's input did not end, so that the
-// test fails instead of waiting for ever.
-void endLoopAnyway(ProgramState& s, QWidget* w)
-{
-    s.comms.PortCheckCancel = 1;
-    if (auto* f = qobject_cast<Form1*>(w)) f->CloseButton()->click();
-    if (auto* r = qobject_cast<frmWeather2*>(w)) r->closeClick();
-}
-
-// A window of the program that runs `onRelease` as its command (the
-// opener of a modal window, as the main window's menu is).
-struct Opener : QWidget {
-    std::function<void()> onRelease;
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
-        if (onRelease) onRelease();
-    }
-};
-
 // Every window whose loop waits for a device, ended while it waits by its
 // own Cancel (Close) clicked through the window system: the loop ends at
 // once and the window closes (the streaming window's Cancel only stops the
@@ -280,127 +259,25 @@ TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
     std::vector<std::string> faults;
     s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
     CommandWatch watch(s.steps);
-    auto click = [](QWidget* w) {
-        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
-    };
-    const std::string weatherScript = home.home.file("weather.txt");
-    test::writeFile(weatherScript, "ra 3646 1597 427\n");
-    test::writeFile(home.home.file("WethrCal.KVO"), "01/02/2026\r\n0\r\n0\r\n0\r\n");
-    mapAll({{1, sim({"--mode", "rpm"}).device()},
-            {2, sim({"--mode", "stream"}).device()},
-            {3, sim({"--mode", "stream", "--baud", "38400"}).device()},   // dead at 9600 baud
-            {4, sim({"--mode", "weatherbox", "--weather-script", weatherScript}).device()}});
-    s.programFolder = home.home.path();
-    s.edition.CpuSpeedCount = 100;
-    for (size_t k = 0; k < 3; ++k) s.weather.WeatherSlope[k] = 0.01;
-    auto slot = [this](int section, int n) -> std::string& { return s.specs.SpecStrings[s.layout.slot(section, n)]; };
-
-    struct Case {
-        const char* name;
-        std::function<QWidget*()> open;          // shows the window (inside the opener's command when modal)
-        bool modal;
-        std::function<QWidget*(QWidget&)> start;  // the button that starts the loop
-        std::function<bool(QWidget&)> waiting;    // the loop waits for the device now
-        std::function<QWidget*(QWidget&)> cancel; // the window's own Cancel
-        bool staysOnCancel;
-    };
-    auto portTools = [&](int checkRpm, int port) {
-        return [&, checkRpm, port]() -> QWidget* {
-            slot(kSpecLogger, 2) = "0";
-            s.comms.CheckRpmSignals = checkRpm;
-            auto* w = new frmCkCom(s, services);
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            if (port > 0) w->Combo1()->setCurrentIndex(port - 1);
-            return w;
-        };
-    };
-    auto streaming = [&](const char* port) {
-        return [&, port]() -> QWidget* {
-            slot(kSpecLogger, 2) = port;
-            return ShowStreamingWindow(s, services, nullptr);
-        };
-    };
-    auto streamText = [](QWidget& w) { return static_cast<Form1&>(w).Text1()->toPlainText(); };
-    const Case cases[] = {
-        {"Check RPMs", portTools(1, 0), true, [](QWidget& w) { return static_cast<frmCkCom&>(w).CheckRpms(); },
-         [](QWidget& w) { return !static_cast<frmCkCom&>(w).Label5()->text().isEmpty(); },
-         [](QWidget& w) { return static_cast<frmCkCom&>(w).Cancel(); }, false},
-        {"Test Com Port on a dead port", portTools(0, 3), true,
-         [](QWidget& w) { return static_cast<frmCkCom&>(w).TestComPort(); }, [](QWidget&) { return true; },
-         [](QWidget& w) { return static_cast<frmCkCom&>(w).Cancel(); }, false},
-        {"streaming data", streaming("1"), false, [](QWidget& w) { return static_cast<Form1&>(w).OK(); },
-         [&](QWidget& w) { return streamText(w).count("S,") >= 2; },
-         [](QWidget& w) { return static_cast<Form1&>(w).CancelButton(); }, true},
-        {"streaming from a dead port", streaming("2"), false, [](QWidget& w) { return static_cast<Form1&>(w).OK(); },
-         [](QWidget&) { return true; }, [](QWidget& w) { return static_cast<Form1&>(w).CancelButton(); }, true},
-        {"weather readings",
-         [&]() -> QWidget* {
-             slot(kSpecLogger, 1) = "2";
-             slot(kSpecLogger, 3) = "3";
-             return ShowWeatherReadings(s, services, nullptr);
-         },
-         // Closed while it waits for the station's reply.
-         false, nullptr,
-         [&](QWidget& w) { return static_cast<frmWeather2&>(w).passes() >= 1 && !s.steps.running().empty(); },
-         [](QWidget& w) { return static_cast<frmWeather2&>(w).Command1(); }, false},
-    };
-    for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            faults.clear();
-            s.comms.PortCheckCancel = 0;
-            QPointer<QWidget> w;
-            Opener opener;
-            opener.resize(200, 100);
-            opener.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
-            const double waitedFrom = clock.secondsSinceMidnight();
-            bool started = false;
-            double endedAt = -1, goneAt = -1;
-            bool loopHeld = false;
-            QTimer user;
-            QObject::connect(&user, &QTimer::timeout, [&] {
-                if (!w || !w->isVisible() || !w->windowHandle() || !w->windowHandle()->isExposed()) {
-                    if (endedAt > 0 && goneAt < 0 && !s.steps.held(w.data())) goneAt = clock.secondsSinceMidnight();
-                    return;
-                }
-                if (!started) {
-                    started = true;
-                    // Its own turn: the loop runs inside the click.
-                    if (c.start) QTimer::singleShot(0, w, [&] { click(c.start(*w)); });
-                    return;
-                }
-                if (endedAt < 0 && s.steps.held(w.data()) && c.waiting(*w) &&
-                    clock.secondsSinceMidnight() - waitedFrom > 0.3) {
-                    loopHeld = true;
-                    endedAt = clock.secondsSinceMidnight();
-                    click(c.cancel(*w));
-                } else if (endedAt > 0 && goneAt < 0 && !s.steps.held(w.data())) {
-                    goneAt = clock.secondsSinceMidnight();
-                }
-            });
-            user.start(10);
-            QTimer::singleShot(10000, &opener, [&] {
-                if (goneAt < 0) endLoopAnyway(s, w);
-            });
-            if (c.modal) {
-                opener.onRelease = [&] {
-                    w = c.open();
-                    static_cast<QDialog*>(w.data())->exec();
-                };
-                click(&opener);
-            } else {
-                w = c.open();
-            }
-            QTest::qWaitFor([&] { return goneAt > 0; }, 12000);
-            user.stop();
-            EXPECT_TRUE(loopHeld) << "the loop never waited";
-            ASSERT_GT(goneAt, 0) << "the loop did not end";
-            EXPECT_LT(goneAt - endedAt, 0.5) << "the loop ended late";
-            EXPECT_EQ(w && w->isVisible(), c.staysOnCancel);
-            EXPECT_EQ(faults, std::vector<std::string>{});
-            if (w) w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+    test::DeviceLoopBoxes boxes(s, home.home.path());
+    for (const test::DeviceLoopCase& c : test::DeviceLoopCases(s, services)) {
+        SCOPED_TRACE(c.name);
+        faults.clear();
+        test::LoopOpener opener;
+        opener.resize(200, 100);
+        opener.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        const test::LoopInput input{[](QWidget& b) { test::ClickThrough(&b); },
+                                    [&c](QWidget& w) { test::ClickThrough(c.cancel(w)); },
+                                    [](QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }};
+        const test::LoopEnding e =
+            test::RunDeviceLoop(c, s, clock, opener, input, [&] { test::ClickThrough(&opener); });
+        EXPECT_TRUE(e.waited) << "the loop never waited";
+        EXPECT_GE(e.late, 0) << "the loop did not end";
+        EXPECT_LT(e.late, 0.5) << "the loop ended late";
+        EXPECT_EQ(e.open, c.staysOnCancel);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
 }
 
 } // namespace
