@@ -268,7 +268,10 @@ TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
         opener.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
         const test::LoopInput input{[](QWidget& b) { test::ClickThrough(&b); },
-                                    [&c](QWidget& w) { test::ClickThrough(c.cancel(w)); },
+                                    [&c](QWidget& w) {
+                                        if (c.cancel) test::ClickThrough(c.cancel(w));
+                                        else QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+                                    },
                                     [](QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }};
         const test::LoopEnding e =
             test::RunDeviceLoop(c, s, clock, opener, input, [&] { test::ClickThrough(&opener); });

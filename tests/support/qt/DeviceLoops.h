@@ -24,6 +24,7 @@
 
 #include "comms/ui/Form1.h"
 #include "comms/ui/frmCkCom.h"
+#include "comms/ui/frmRealTime.h"
 #include "comms/ui/frmWeather2.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -53,7 +54,8 @@ struct LoopOpener : QWidget {
 // The boxes on the ports of the program folder `folder`: Com 1 the logger
 // II's RPM lines, Com 2 the weather-sensor box's stream, Com 3 a dead port
 // (a stream at another speed: nothing answers at 9600 baud), Com 4 a
-// serial weather box; nothing on the others. `s` is set up for them.
+// serial weather box, Com 5 a logger II for the live readings; nothing on
+// the others. `s` is set up for them.
 struct DeviceLoopBoxes {
     std::vector<std::unique_ptr<DevSim>> sims;
 
@@ -68,11 +70,12 @@ struct DeviceLoopBoxes {
         writeFile(folder + "/WethrCal.KVO", "01/02/2026\r\n0\r\n0\r\n0\r\n");
         const std::string devices[] = {sim({"--mode", "rpm"}), sim({"--mode", "stream"}),
                                        sim({"--mode", "stream", "--baud", "38400"}),
-                                       sim({"--mode", "weatherbox", "--weather-script", weather})};
+                                       sim({"--mode", "weatherbox", "--weather-script", weather}),
+                                       sim({"--mode", "box", "--recording", sourcePath("tests/fixtures/comms/logger2.rec")})};
         std::string text;
         for (int n = 1; n <= 20; ++n)
             text += "COM" + std::to_string(n) + "=" +
-                    (n <= 4 ? devices[n - 1] : "/dev/no-such-port-" + std::to_string(n)) + "\n";
+                    (n <= 5 ? devices[n - 1] : "/dev/no-such-port-" + std::to_string(n)) + "\n";
         writeFile(folder + "/" + kComPortsFile, text);
     }
     std::string sim(const std::vector<std::string>& args)
@@ -90,7 +93,7 @@ struct DeviceLoopCase {
     bool modal;                               // Test Com Ports: shown modally from another window's command
     std::function<QWidget*(QWidget&)> start;  // the button that starts the loop (none: it starts itself)
     bool inRead;                              // ended while it waits for the device's reply (a step runs)
-    std::function<QWidget*(QWidget&)> cancel; // the window's own Cancel (Close)
+    std::function<QWidget*(QWidget&)> cancel; // the window's own Cancel (Close); none: its cancel key, Escape
     bool staysOnCancel;                       // Cancel stops the loop and leaves the window open
 };
 
@@ -130,6 +133,19 @@ inline std::vector<DeviceLoopCase> DeviceLoopCases(ProgramState& s, Services& se
              return ShowWeatherReadings(s, services, nullptr);
          },
          false, nullptr, true, [](QWidget& w) -> QWidget* { return static_cast<frmWeather2&>(w).Command1(); }, false},
+        {"Current Readings of a logger II",
+         [&s, &services, slot]() -> QWidget* {
+             slot(kSpecLogger, 0) = "2";
+             slot(kSpecLogger, 2) = "4";
+             slot(kSpecLogger, 5) = "1";
+             for (int ch : {1, 2, 6, 7, 8}) s.channels.ChannelInUse[static_cast<size_t>(ch)] = 1;
+             s.channels.ChannelType[1] = "8 Cylinder,  4 Stroke";
+             s.dat.DatIsV2 = 1;
+             s.config.ScreenUpdatesPerSec = 10;
+             s.ui.ChildFormOpen = 1;
+             return ShowCurrentReadings(s, services, {}, 0, nullptr);
+         },
+         false, nullptr, false, nullptr, false},
     };
 }
 
