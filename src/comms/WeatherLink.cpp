@@ -79,6 +79,10 @@ private:
     Clock& clock() { return sv_.clock; }
     SerialPort& port() { return *ports_.comm1; }
     bool loopStopped() const { return s_.weather.WeatherLoopState != 0; }
+    // The readings asked the call to end, or the weather window did (its
+    // Close or its close box: the port it reads is closed then, and a
+    // wait for the box's reply would run out and ask to try again).
+    bool callStopped() const { return s_.flags.StopReadings == 1 || loopStopped(); }
 
     void computePause() { pause_ = WeatherPauseCount(s_.edition.CpuSpeedCount); }
     // A pause of P x 10 microseconds; a single yield until P is computed.
@@ -415,7 +419,7 @@ Go WeatherCall::identify()
     for (int probe = 1;; ++probe) {
         clock().Delay(0.1);
         std::string in = p.input();
-        if (s_.flags.StopReadings == 1) return Go::End;
+        if (callStopped()) return Go::End;
         if (in.empty()) {
             p.output(MiniProbeCommand());
             clock().Delay(0.3);
@@ -436,7 +440,7 @@ Go WeatherCall::identify()
             p.output("CA\r");
             if (replyWait("CA\r") == Reply::End) return Go::End;
         }
-        if (s_.flags.StopReadings == 1) return Go::End;
+        if (callStopped()) return Go::End;
     }
 }
 
@@ -503,14 +507,15 @@ Reply WeatherCall::replyWait(const std::string& command)
     const double start = clock().secondsSinceMidnight();
     bool complete = false;
     for (;;) {
-        if (s_.flags.StopReadings == 1) return Reply::End;
+        if (callStopped()) return Reply::End;
         reply += p.input();
         complete = isRa ? RaReplyCounts(reply, delimiter).has_value() : InStr(reply, delimiter) > 0;
         if (complete) break;
         const double now = clock().secondsSinceMidnight();
         if (now - start > kBoxReplyWait || now < start || s_.comms.ShowDemoReadings == 1) break;
-        clock().Delay(0.01, [this] { return s_.flags.StopReadings == 1; });
+        clock().Delay(0.01, [this] { return callStopped(); });
     }
+    if (callStopped()) return Reply::End;
     if (!complete) {
         if (++missing_ > 5) {
             if (restarts_ > 2) return askTryAgain(!reply.empty());

@@ -101,6 +101,13 @@ bool StepGate::held(const void* owner) const
     return std::any_of(steps_.begin(), steps_.end(), [owner](const Running& r) { return r.owner == owner; });
 }
 
+std::vector<const void*> StepGate::heldAbove(const void* owner) const
+{
+    const auto last = std::find(holds_.rbegin(), holds_.rend(), owner);
+    if (!owner || last == holds_.rend()) return {};
+    return {last.base(), holds_.end()};
+}
+
 bool StepGate::queued(const void* owner) const
 {
     return std::any_of(queue_.begin(), queue_.end(), [owner](const Entry& e) { return e.owner == owner; });

@@ -121,6 +121,10 @@ public:
     bool busy() const { return !steps_.empty(); }
     // `owner` is held by its driver or one of its steps runs.
     bool held(const void* owner) const;
+    // The owners held after `owner`'s (innermost) hold, innermost last:
+    // long operations started inside its wait, which it goes on from only
+    // once they have returned. Empty when `owner` is not held.
+    std::vector<const void*> heldAbove(const void* owner) const;
     // Work of `owner` waits in the queue.
     bool queued(const void* owner) const;
     // The names of the steps running, innermost last ("" when none).

@@ -51,6 +51,7 @@ constexpr int kTraceTop = 7335;                // below the channel rows (versio
 constexpr int kTraceHeight = 2415;
 constexpr int kHelpReadings = 569;
 constexpr int kTipMaximized = 5;
+constexpr int kPauseWatchMs = 250;
 constexpr int kCommandStop = 1, kCommandErase = 99, kCommandSetup = 98, kCommandLeaveSetup = 97,
               kCommandNextChannel = 96;
 constexpr int kTraceColor1 = 12, kTraceColor2 = 9;
@@ -132,6 +133,9 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
     timer1_ = new QTimer(this);
     timer1_->setSingleShot(true);
     connect(timer1_, &QTimer::timeout, this, [this] { runReadings(); });
+    pauseWatch_ = new QTimer(this);
+    pauseWatch_->setInterval(kPauseWatchMs);
+    connect(pauseWatch_, &QTimer::timeout, this, [this] { showPause(); });
     timer2_ = new QTimer(this);
     timer2_->setSingleShot(true);
     connect(timer2_, &QTimer::timeout, this, [this] {
@@ -976,7 +980,28 @@ void frmRealTime::demoPass(double rpm)
     }
 }
 
-void frmRealTime::setStatus(const std::string& text) { label6_->setText(rtText(text)); }
+void frmRealTime::setStatus(const std::string& text)
+{
+    status_ = text;
+    if (!pausedShown_) label6_->setText(rtText(text));
+}
+
+void frmRealTime::showPause()
+{
+    // The readings' loop waits for a device loop started inside its wait
+    // (one thread: it goes on when that one returns); the readings stand
+    // still meanwhile, and the status line says so.
+    // The engine holds itself (and this window) inside the window's loop;
+    // a hold of any other owner above them is another window's loop.
+    const void* engine = &TheLiveEngine(s_);
+    const auto above = s_.steps.heldAbove(this);
+    const bool paused = engineRunning_ && std::any_of(above.begin(), above.end(), [&](const void* o) {
+                            return o != engine && o != static_cast<const void*>(this);
+                        });
+    if (paused == pausedShown_) return;
+    pausedShown_ = paused;
+    label6_->setText(rtText(paused ? kReadingsPaused : status_));
+}
 
 void frmRealTime::showWindow()
 {
@@ -1125,6 +1150,7 @@ void frmRealTime::readingsLoop()
 {
     if (engineRunning_ || closeRequested_) return;
     engineRunning_ = true;
+    pauseWatch_->start();
     for (;;) {
         DrawAllGauges();
         s_.live.IntakeAirChannel = 0;
@@ -1139,6 +1165,8 @@ void frmRealTime::readingsLoop()
         EndLiveStream(s_, this);
     }
     engineRunning_ = false;
+    pauseWatch_->stop();
+    showPause();
     if (outputsPort_) outputsPort_->setPortOpen(false);
     if (endShown_) return;
     if (s_.flags.UsbStreamState == 1 && !closeRequested_) {

@@ -46,6 +46,10 @@ class ExhaustGraph;
 class SerialPort;
 class TracePane;
 
+// The status line while another window's device loop (the weather
+// readings) holds the readings' loop still.
+constexpr const char* kReadingsPaused = "Readings paused while another window reads its device";
+
 // What the window opens of other subsystems (empty: that item is disabled).
 struct ReadingsWindows {
     LiveWindows live;                                  // the engine's own hooks (message screen, save)
@@ -239,6 +243,13 @@ private:
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     QTimer* usbWatchdog_ = nullptr;   // the USB stream's watchdog
+    // Watches, while the readings' loop runs, for another window's device
+    // loop that runs inside its wait (the weather readings): the status
+    // line says the readings are paused until it has returned.
+    QTimer* pauseWatch_ = nullptr;
+    std::string status_;              // the engine's status line
+    bool pausedShown_ = false;
+    void showPause();
     std::function<void()> usbTick_;
     QComboBox* deviceBox_ = nullptr;   // the EZ box's sound inputs and the sound-file entry
     std::vector<std::pair<std::string, QAction*>> actions_;

@@ -146,6 +146,9 @@ void frmWeather2::activate()
     bool failed = false;
     do {
         read(1);
+        // Closed meanwhile: the read ended unfinished, and its values are
+        // none to show.
+        if (w.WeatherLoopState == 1) break;
         if (r.failed == 1) failed = true;   // the pass still completes
         if (r.damaged == 1) {
             // Nothing new came: the values stay, marked old, and the next

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "comms/PortTools.h"
 #include "comms/ui/Form1.h"
@@ -18,6 +19,7 @@
 #include "core/Services.h"
 #include "platform/CommandWatch.h"
 #include "support/qt/BuildFolder.h"
+#include "support/qt/DeviceLoops.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace zl {
@@ -181,9 +183,7 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
     std::vector<std::string> faults;
     s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
     CommandWatch watch(s.steps);
-    auto click = [](QWidget* w) {
-        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
-    };
+    const auto click = [](QWidget* w) { test::ClickThrough(w); };
     const std::string rpm = sim({"--mode", "rpm"}).device();
     const std::string stream = sim({"--mode", "stream"}).device();
     mapAll({{1, rpm}, {2, stream}});
@@ -244,6 +244,42 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
         EXPECT_EQ(faults, std::vector<std::string>{});
         if (w) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every window whose loop waits for a device, ended while it waits by its
+// own Cancel (Close) clicked through the window system: the loop ends at
+// once and the window closes (the streaming window's Cancel only stops the
+// reading). Test Com Ports runs modally from another window's command, as
+// the program opens it; a dead port is one where nothing answers. (The
+// window manager's close box: the desktop tests.)
+TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
+{
+    dialogs.autoOk = true;
+    std::vector<std::string> faults;
+    s.steps.setFaultReport([&](const std::string& f) { faults.push_back(f); });
+    CommandWatch watch(s.steps);
+    test::DeviceLoopBoxes boxes(s, home.home.path());
+    for (const test::DeviceLoopCase& c : test::DeviceLoopCases(s, services)) {
+        SCOPED_TRACE(c.name);
+        faults.clear();
+        test::LoopOpener opener;
+        opener.resize(200, 100);
+        opener.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        const test::LoopInput input{[](QWidget& b) { test::ClickThrough(&b); },
+                                    [&c](QWidget& w) {
+                                        if (c.cancel) test::ClickThrough(c.cancel(w));
+                                        else QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+                                    },
+                                    [](QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }};
+        const test::LoopEnding e =
+            test::RunDeviceLoop(c, s, clock, opener, input, [&] { test::ClickThrough(&opener); });
+        EXPECT_TRUE(e.waited) << "the loop never waited";
+        EXPECT_GE(e.late, 0) << "the loop did not end";
+        EXPECT_LT(e.late, 0.5) << "the loop ended late";
+        EXPECT_EQ(e.open, c.staysOnCancel);
+        EXPECT_EQ(faults, std::vector<std::string>{});
     }
 }
 

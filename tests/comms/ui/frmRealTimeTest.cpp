@@ -1355,6 +1355,64 @@ TEST_F(RealTime, ItsOwnWindowsKeepItOpenAWindowThereBeforeEndsIt)
     delete w.data();
 }
 
+// The weather window opened from here on a serial logger runs its loop
+// inside the readings' wait (one thread): the readings stand still until
+// it returns, and the status line says they are paused meanwhile; then the
+// engine's own status comes back and the readings go on.
+TEST_F(RealTime, ReadingsSayTheyArePausedWhileTheWeatherLoopRuns)
+{
+    for (const TakeLogger& l : {kEveryLogger[0], kEveryLogger[1], kEveryLogger[2]}) {
+        SCOPED_TRACE(l.name);
+        LoggerOnCom1 logger(*this, l);
+        fx.dialogs.autoOk = true;
+        bool weatherAsked = false, weatherRan = false;
+        ReadingsWindows windows;
+        windows.showWeather = [&] { weatherAsked = true; };
+        QPointer<frmRealTime> w = ShowCurrentReadings(s, logger.services(), windows, 0, nullptr);
+        const int weatherOwner = 0;
+        const double begin = clock.seconds;
+        std::string before, during, after;
+        long countAtStart = -1, countAtEnd = -1, countAfter = -1;
+        bool acting = false;
+        clock.atWait = [&] {
+            if (acting || !w) return;
+            acting = true;
+            if (!weatherAsked && s.live.ReadingsCount >= 3) {
+                w->menuItem("mnuWeather")->trigger();
+            } else if (weatherAsked && !weatherRan) {
+                // The weather window's loop, started inside this wait.
+                weatherRan = true;
+                before = w->Label6()->text().toStdString();
+                s.steps.drive("weather readings", &weatherOwner, [&] {
+                    countAtStart = s.live.ReadingsCount;
+                    QTest::qWait(600);
+                    during = w->Label6()->text().toStdString();
+                    countAtEnd = s.live.ReadingsCount;
+                });
+            } else if (weatherRan && countAfter < 0 && s.live.ReadingsCount >= countAtEnd + 3) {
+                QTest::qWait(300);
+                after = w->Label6()->text().toStdString();
+                countAfter = s.live.ReadingsCount;
+                w->menuItem("mnuClose")->trigger();
+            } else if (clock.seconds > begin + 60) {
+                w->menuItem("mnuClose")->trigger();
+            }
+            acting = false;
+        };
+        w->runReadings();
+        clock.atWait = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(weatherRan);
+        EXPECT_EQ(countAtEnd, countAtStart) << "the readings went on inside the weather loop";
+        EXPECT_EQ(during, kReadingsPaused);
+        EXPECT_NE(before, kReadingsPaused);
+        EXPECT_EQ(after, before) << "the engine's status did not come back";
+        EXPECT_GT(countAfter, countAtEnd) << "the readings did not go on";
+        if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(RealTime, WeatherSensorBoxShowsItsStreamAndTheWeatherFigures)
 {
     // The logger with internal weather sensors on Com 1, its own sensors as
