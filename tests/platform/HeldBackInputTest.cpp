@@ -172,6 +172,8 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
         // Sent from inside the question's loop.
         std::function<void(Desk&, Question&)> send;
         Log expected;
+        // Sent from inside a question asked again (none: Escape).
+        std::function<void(Desk&, Question&)> again = nullptr;
     } cases[] = {
         {"a click queued behind the Escape that closes the question", false,
          [](Desk& d, Question& q) {
@@ -210,6 +212,22 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
              click(q.here);
          },
          {"ask", "inner question closed", "inner asked", "question closed", "asked"}},
+        {"input held behind a held click whose device exchange asks, and input that comes meanwhile", false,
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Escape);
+             click(d.run);
+             click(d.ask);     // asked inside the device exchange, once it waits
+             click(d.note[0]);
+             d.whileRunning = [&d, passes = 0]() mutable {
+                 if (++passes == 2) click(d.stop);
+             };
+         },
+         {"ask", "question closed", "asked", "run", "ask", "question closed", "asked", "note 0", "note 1", "stop",
+          "ran, stopped"},
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Escape);
+             click(d.note[1]);   // after note 0, which waits for the question's command too
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +241,7 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
         int asked = 0;
         desk->whileAsked = [&](Question& q) {
             if (asked++ == 0) c.send(*desk, q);
+            else if (c.again) c.again(*desk, q);
             else key(&q, Qt::Key_Escape);   // a question asked again
         };
         click(desk->ask);
@@ -256,12 +275,7 @@ TEST_F(HeldBackInput, ClicksWhileADeviceExchangeWaitsComeAtOnce)
 // and close and the device exchange waits. No command is ever entered
 // inside another that did not open its window for it, and the notes come
 // in the order they were clicked.
-// Off until the order of held input is mended: on a loaded machine a note
-// clicked later now and then runs before one clicked earlier (seeds 8 and
-// 20 under the sanitizers), which may be a real gap between a held input's
-// replay and input that comes after it. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
+TEST_F(HeldBackInput, RandomInputNeverRunsInsideAnotherCommand)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
