@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -100,61 +99,81 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     QWidget* window = commandWindow(receiver);
     if (!window || !ownClass(window))
         return false;
-    if (mayEnterNow(window)) {
-        deliverHeldBackBefore();
+    if (heldBack_.empty() && mayEnterNow(window))
         return false;
-    }
-    // It waits for the commands inside which it would be one of the
-    // running command's own: those below a modal window of its own still
-    // open, or below a command that waits for its device exchange; all of
-    // them otherwise. The moment a modal window closes belongs to the
-    // command that showed it: what comes then waits for it too.
-    size_t level = gate_->commandsWaitingForDevice();
-    for (const ModalWindow& m : modal_)
-        if (m.window == window && m.commands < gate_->commands())
-            level = std::max(level, m.commands);
+    // It waits; and while anything waits, what comes queues behind it even
+    // where it could come now, so that nothing overtakes what came before.
     std::string name = className(window) + ": " + kind;
     if (e->type() == QEvent::KeyPress)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
-    // Each is a command of its own (the gate keeps one of a name).
-    name += ", held back #" + std::to_string(++heldBackCount_);
-    auto held = std::make_shared<HeldBack>(HeldBack{receiver, std::shared_ptr<QEvent>(e->clone()), name, false});
+    heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
     if (e->type() == QEvent::Close)
         e->ignore();   // the window stays until the close is delivered
-    heldBack_.push_back(held);
-    gate_->whenNoCommandBut(level, std::move(name), window, [this, held] { deliverHeldBack(*held, true); });
+    deliverHeldBack();
     return true;
 }
 
-void CommandApplication::deliverHeldBackBefore()
+void CommandApplication::deliverHeldBack()
 {
-    // Input held back that the running command lets in now (it waits for
-    // its device exchange) comes before what comes now.
-    if (flushing_)
+    if (!gate_) {
+        heldBack_.clear();
         return;
-    flushing_ = true;
-    while (!heldBack_.empty()) {
-        const std::shared_ptr<HeldBack> held = heldBack_.front();
-        QWidget* window = held->to && !held->delivered ? commandWindow(held->to.data()) : nullptr;
-        // Input for a window gone or hidden meanwhile is for nothing.
-        if (window && window->isVisible() && !mayEnterNow(window))
-            break;
-        heldBack_.pop_front();
-        if (window)
-            deliverHeldBack(*held, false);
     }
-    flushing_ = false;
+    for (;;) {
+        // The first that may come now. Only the running command's own
+        // (its modal window's input) passes input that waits for it.
+        auto next = heldBack_.begin();
+        while (next != heldBack_.end()) {
+            QWidget* window = next->to ? commandWindow(next->to.data()) : nullptr;
+            if (!window || !window->isVisible())
+                next = heldBack_.erase(next);
+            else if (mayEnterNow(window))
+                break;
+            else
+                ++next;
+        }
+        if (next == heldBack_.end())
+            break;
+        const HeldBack held = std::move(*next);
+        heldBack_.erase(next);
+        // What this one starts may let the rest in before it returns (a
+        // device exchange's wait): they are looked at again from there.
+        if (!heldBack_.empty())
+            deliverHeldBackLater();
+        deliverOneHeldBack(held);
+    }
+    if (heldBack_.empty())
+        return;
+    // The rest waits for the commands running: it is looked at again once
+    // those it waits for have returned, the commands below a modal window
+    // of its own still open or below a command that waits for its device
+    // exchange not counting.
+    size_t level = gate_->commandsWaitingForDevice();
+    for (const HeldBack& h : heldBack_) {
+        const QWidget* window = h.to ? commandWindow(h.to.data()) : nullptr;
+        for (const ModalWindow& m : modal_)
+            if (window && m.window == window && m.commands < gate_->commands())
+                level = std::max(level, m.commands);
+    }
+    gate_->whenNoCommandBut(level, "held back input, below " + std::to_string(level) + " commands", this,
+                            [this] { deliverHeldBackLater(); });
 }
 
-void CommandApplication::deliverHeldBack(HeldBack& held, bool asItsCommand)
+void CommandApplication::deliverHeldBackLater()
 {
-    if (held.delivered)
+    // From the event loop: not inside the gate's command that calls it.
+    if (heldBackPosted_)
         return;
-    held.delivered = true;
-    std::erase_if(heldBack_, [&held](const std::shared_ptr<HeldBack>& h) { return h.get() == &held; });
-    QWidget* window = held.to ? commandWindow(held.to.data()) : nullptr;
-    if (!window || !window->isVisible())
-        return;
+    heldBackPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        heldBackPosted_ = false;
+        deliverHeldBack();
+    });
+}
+
+void CommandApplication::deliverOneHeldBack(const HeldBack& held)
+{
+    QWidget* window = commandWindow(held.to.data());
     // A window a modal window has come in front of takes no input.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
         auto holds = [](const QWidget* outer, const QWidget* w) {
@@ -167,17 +186,13 @@ void CommandApplication::deliverHeldBack(HeldBack& held, bool asItsCommand)
     }
     if (held.event->type() == QEvent::Close) {
         // As the window system closes it: its close event may keep it.
-        std::optional<StepGate::Command> command;
-        if (!asItsCommand)
-            command.emplace(*gate_, held.name, window, gate_->commands() > 0);
+        StepGate::Command command(*gate_, held.name, window, gate_->commands() > 0 && inner(window));
         window->close();
         return;
     }
-    // Delivered as it came (from the window system); inside the command
-    // it waited as, or as a command of its own.
+    // Delivered as it came (from the window system), as a command of its own.
     const QEvent* before = replaying_;
-    if (asItsCommand)
-        replaying_ = held.event.get();
+    replaying_ = held.event.get();
     notify(held.to.data(), held.event.get());
     replaying_ = before;
 }
@@ -486,10 +501,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     if (e->type() == QEvent::KeyPress)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
     watchDestruction(window, windowName);
-    // Input held back is delivered inside the command it waited as.
-    std::optional<StepGate::Command> command;
-    if (e != replaying_)
-        command.emplace(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
+    StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && inner(window));
     commanding_.emplace_back(window);
     commandNumbers_.push_back(++commandsStarted_);
     const bool done = QApplication::notify(receiver, e);

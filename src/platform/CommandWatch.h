@@ -51,7 +51,12 @@ public:
 
     // The gate the commands are marked on (none: they are not marked).
     StepGate* gate() const { return gate_; }
-    void setGate(StepGate* gate) { gate_ = gate; }
+    // Input held back for the commands of another gate is for nothing.
+    void setGate(StepGate* gate)
+    {
+        if (gate != gate_) heldBack_.clear();
+        gate_ = gate;
+    }
 
 private:
     struct ModalWindow {
@@ -103,26 +108,26 @@ private:
 
     // Input for a window that comes while a command runs and is not that
     // command's own (its modal window, its device exchange's wait) waits
-    // until the command has returned and is delivered then, in the order
-    // it came: true when `e` was kept for later.
+    // until the command has returned, and so does whatever comes while
+    // anything waits: all of it comes in the order it came, through one
+    // queue. True when `e` was taken into that queue.
     bool holdBackInput(QObject* receiver, QEvent* e);
     bool mayEnterNow(QWidget* window);
     struct HeldBack {
         QPointer<QObject> to;
         std::shared_ptr<QEvent> event;
         std::string name;
-        bool delivered;
     };
-    // The input held back, delivered as the command it is (`asItsCommand`:
-    // inside the command it waited as) to a window still open and not
-    // behind a modal window.
-    void deliverHeldBack(HeldBack& held, bool asItsCommand);
-    // Input held back that may come now comes before what comes now.
-    void deliverHeldBackBefore();
-    std::deque<std::shared_ptr<HeldBack>> heldBack_;
+    // Delivers, in the order it came, the input held back that may come
+    // now; input for a window gone or hidden meanwhile is for nothing.
+    // What still waits is delivered once the commands it waits for have
+    // returned.
+    void deliverHeldBack();
+    void deliverHeldBackLater();
+    void deliverOneHeldBack(const HeldBack& held);
+    std::deque<HeldBack> heldBack_;
+    bool heldBackPosted_ = false;
     const QEvent* replaying_ = nullptr;
-    size_t heldBackCount_ = 0;
-    bool flushing_ = false;
 
     StepGate* gate_ = nullptr;
     std::vector<ModalWindow> modal_;

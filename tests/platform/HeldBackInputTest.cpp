@@ -61,10 +61,12 @@ private:
 
 // The window commands are given for: its "Ask" asks a question (and, as
 // `inner` says, asks another inside it); its "Run" waits for a simulated
-// device until "Stop"; its "Note" buttons note their clicks.
+// device until "Stop"; its "Note" buttons note their clicks ("note 0" and
+// on, or as `notes` names them).
 class Desk : public QWidget {
 public:
-    Desk(StepGate& gate, Log& log) : gate_(gate), log_(log), owner_(gate, this)
+    Desk(StepGate& gate, Log& log, std::string notes = "note ")
+        : gate_(gate), log_(log), owner_(gate, this), notes_(std::move(notes))
     {
         resize(420, 120);
         auto button = [this](const char* text, int x) {
@@ -77,7 +79,7 @@ public:
         stop = button("Stop", 150);
         for (int i = 0; i < 3; ++i) {
             note[i] = button("Note", 220 + 65 * i);
-            connect(note[i], &QPushButton::clicked, this, [this, i] { log_.push_back("note " + std::to_string(i)); });
+            connect(note[i], &QPushButton::clicked, this, [this, i] { log_.push_back(notes_ + std::to_string(i)); });
         }
         connect(ask, &QPushButton::clicked, this, [this] {
             log_.push_back("ask");
@@ -134,6 +136,7 @@ private:
     StepGate& gate_;
     Log& log_;
     StepGate::Owner owner_;
+    std::string notes_;
     bool stopped_ = false;
 };
 
@@ -172,6 +175,8 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
         // Sent from inside the question's loop.
         std::function<void(Desk&, Question&)> send;
         Log expected;
+        // Sent from inside a question asked again (none: Escape).
+        std::function<void(Desk&, Question&)> again = nullptr;
     } cases[] = {
         {"a click queued behind the Escape that closes the question", false,
          [](Desk& d, Question& q) {
@@ -210,6 +215,22 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
              click(q.here);
          },
          {"ask", "inner question closed", "inner asked", "question closed", "asked"}},
+        {"input held behind a held click whose device exchange asks, and input that comes meanwhile", false,
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Escape);
+             click(d.run);
+             click(d.ask);     // asked inside the device exchange, once it waits
+             click(d.note[0]);
+             d.whileRunning = [&d, passes = 0]() mutable {
+                 if (++passes == 2) click(d.stop);
+             };
+         },
+         {"ask", "question closed", "asked", "run", "ask", "question closed", "asked", "note 0", "note 1", "stop",
+          "ran, stopped"},
+         [](Desk& d, Question& q) {
+             key(&q, Qt::Key_Escape);
+             click(d.note[1]);   // after note 0, which waits for the question's command too
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +244,7 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
         int asked = 0;
         desk->whileAsked = [&](Question& q) {
             if (asked++ == 0) c.send(*desk, q);
+            else if (c.again) c.again(*desk, q);
             else key(&q, Qt::Key_Escape);   // a question asked again
         };
         click(desk->ask);
@@ -252,16 +274,11 @@ TEST_F(HeldBackInput, ClicksWhileADeviceExchangeWaitsComeAtOnce)
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
-// Random users: clicks and keys at random moments while questions are up
-// and close and the device exchange waits. No command is ever entered
-// inside another that did not open its window for it, and the notes come
-// in the order they were clicked.
-// Off until the order of held input is mended: on a loaded machine a note
-// clicked later now and then runs before one clicked earlier (seeds 8 and
-// 20 under the sanitizers), which may be a real gap between a held input's
-// replay and input that comes after it. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
+// Random users: clicks and keys at random moments, on two windows, while
+// questions are up and close and the device exchange waits. No command is
+// ever entered inside another that did not open its window for it, and the
+// notes of both windows come in the order they were clicked.
+TEST_F(HeldBackInput, RandomInputNeverRunsInsideAnotherCommand)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -273,6 +290,9 @@ TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
         desk.inner = chance(2) == 1;
         desk.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        Desk other(gate, log, "other ");
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
         std::vector<std::string> notesClicked;
         int acts = 0;
         // One burst of input: several events, one right behind the other.
@@ -284,7 +304,7 @@ TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
                 else click(desk.stop);
                 return;
             }
-            const int n = 1 + chance(3);
+            const int n = 1 + chance(5);
             for (int i = 0; i < n && acts < 60; ++i, ++acts) {
                 QWidget* modal = QApplication::activeModalWidget();
                 switch (chance(6)) {
@@ -300,13 +320,19 @@ TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
                     click(desk.note[k]);   // blocked behind an open question
                     break;
                 }
-                case 3: click(chance(2) ? desk.ask : desk.run); break;
+                case 3: click(chance(3) == 0 ? other.ask : chance(2) ? desk.ask : desk.run); break;
                 case 4: click(desk.stop); break;
-                default: break;
+                default: {
+                    const int k = chance(3);
+                    notesClicked.push_back("other " + std::to_string(k));
+                    click(other.note[k]);
+                    break;
+                }
                 }
             }
         };
         desk.whileAsked = [&](Question&) { burst(); };
+        other.whileAsked = [&](Question&) { burst(); };
         desk.whileRunning = [&] {
             if (chance(4) == 0) burst();
         };
@@ -331,7 +357,7 @@ TEST_F(HeldBackInput, DISABLED_RandomInputNeverRunsInsideAnotherCommand)
         // an open question is for nothing).
         size_t at = 0, seen = 0;
         for (const std::string& e : log)
-            if (e.starts_with("note")) {
+            if (e.starts_with("note") || e.starts_with("other")) {
                 ++seen;
                 while (at < notesClicked.size() && notesClicked[at] != e) ++at;
                 EXPECT_LT(at++, notesClicked.size()) << "note " << seen << " out of order";
