@@ -12,7 +12,9 @@
 #include <iterator>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -102,22 +104,28 @@ size_t sameSpelling(std::string_view onDisk, std::string_view name)
 // exists, else, of the names that differ from it only in case, the one
 // spelled most like it (the first in sorted order of equally close ones);
 // empty when there is none.
-std::string matchInFolder(const std::string& folder, const std::string& name)
+std::string matchInFolder(const std::string& folder, const std::string& name, FolderListings* listings)
 {
     if (name == "..")
         return name;
     if (entryExists(join(folder, name)))
         return name;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    if (ec)
-        return {};
-    std::vector<std::string> found;
-    for (const auto& entry : it) {
-        std::string n = entry.path().filename().string();
-        if (sameNameNoCase(n, name))
-            found.push_back(std::move(n));
+    std::vector<std::string> names;
+    if (listings) {
+        if (!listings->namesIn(folder, names))
+            return {};
+    } else {
+        std::error_code ec;
+        fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+        if (ec)
+            return {};
+        for (const auto& entry : it)
+            names.push_back(entry.path().filename().string());
     }
+    std::vector<std::string> found;
+    for (const std::string& n : names)
+        if (sameNameNoCase(n, name))
+            found.push_back(n);
     if (found.empty())
         return {};
     std::sort(found.begin(), found.end());
@@ -128,7 +136,8 @@ std::string matchInFolder(const std::string& folder, const std::string& name)
 
 // Joins the components to `base`, matching each against the disk while the
 // folders exist.
-std::string resolveComponents(std::string base, const std::vector<std::string>& comps, bool trailingSeparator)
+std::string resolveComponents(std::string base, const std::vector<std::string>& comps, bool trailingSeparator,
+                              FolderListings* listings)
 {
     bool onDisk = true;
     for (const auto& c : comps) {
@@ -140,9 +149,9 @@ std::string resolveComponents(std::string base, const std::vector<std::string>& 
         const std::string utf8 = asUtf8(c);
         std::string name = utf8;
         if (onDisk) {
-            std::string match = matchInFolder(base, c);
+            std::string match = matchInFolder(base, c, listings);
             if (match.empty() && utf8 != c)
-                match = matchInFolder(base, utf8);
+                match = matchInFolder(base, utf8, listings);
             if (match.empty())
                 onDisk = false;
             else
@@ -173,7 +182,7 @@ bool isDriveLetter(std::string_view p)
 // "ENGINE", "VEHICLE", "XEngine", "XVEHICLE" or "GraphFormats") on, as the
 // same path in this program folder; nothing when it has none of them.
 std::optional<std::string> intoProgramFolder(const std::string& programFolder, const std::vector<std::string>& comps,
-                                             bool trailing, bool testsOnly = false)
+                                             bool trailing, FolderListings* listings, bool testsOnly = false)
 {
     auto findTop = [&](std::initializer_list<std::string_view> names) -> size_t {
         for (size_t i = 0; i < comps.size(); ++i)
@@ -188,7 +197,7 @@ std::optional<std::string> intoProgramFolder(const std::string& programFolder, c
     if (top == comps.size())
         return std::nullopt;
     const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
-    return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
+    return resolveComponents(noTrailingSlash(programFolder), inside, trailing, listings);
 }
 
 // The characters of a name or pattern as the program's text, each in upper
@@ -263,6 +272,53 @@ bool holdsNothingOfTheProgram(const std::string& folder)
 
 } // namespace
 
+bool FolderListings::namesIn(const std::string& folder, std::vector<std::string>& names)
+{
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const Stamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<int64_t>(st.st_ctim.tv_sec), static_cast<int64_t>(st.st_ctim.tv_nsec)};
+    auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Listing& l) { return l.folder == path; });
+    if (kept != kept_.end() && kept->stamp == stamp) {
+        names = kept->names;
+        return true;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    if (ec)
+        return false;
+    ++reads_;
+    names.clear();
+    for (auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        names.push_back(it->path().filename().string());
+    }
+    // A folder changed within the last second may change again under the
+    // same time: it is read again at the next look.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowSec = clockSeconds_ ? clockSeconds_() : static_cast<int64_t>(now.tv_sec);
+    const bool settled = stamp.changedSec < nowSec - 1;
+    if (kept != kept_.end()) {
+        if (settled) {
+            kept->stamp = stamp;
+            kept->names = names;
+        } else {
+            kept_.erase(kept);
+        }
+    } else if (settled) {
+        // The folders of a few requests; one that reads ever more
+        // folders starts over.
+        if (kept_.size() >= 64)
+            kept_.clear();
+        kept_.push_back({path, stamp, names});
+    }
+    return true;
+}
+
 std::string programFolderFromEnvironment()
 {
     const char* home = std::getenv("ZEPHLOG_HOME");
@@ -287,13 +343,13 @@ std::string programFolderFromEnvironment()
     return join(noTrailingSlash(userHome), ".local/share/zephlog");
 }
 
-std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath)
+std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath, FolderListings* listings)
 {
     const bool trailing = !programPath.empty() && (programPath.back() == '\\' || programPath.back() == '/');
-    return resolveComponents(noTrailingSlash(programFolder), components(programPath), trailing);
+    return resolveComponents(noTrailingSlash(programFolder), components(programPath), trailing, listings);
 }
 
-std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath)
+std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath, FolderListings* listings)
 {
     if (storedPath.empty())
         return {};
@@ -303,15 +359,15 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
         const std::string given(storedPath);
         if (entryExists(noTrailingSlash(given)))
             return given;
-        return resolveComponents("/", components(storedPath), trailing);
+        return resolveComponents("/", components(storedPath), trailing, listings);
     }
     if (!isDriveLetter(storedPath))
-        return resolveProgramPath(programFolder, storedPath);   // "\TEXT\..." or relative
+        return resolveProgramPath(programFolder, storedPath, listings);   // "\TEXT\..." or relative
 
     // A drive path from an older installation: the part from the first
     // known top folder of the program folder on is mapped into it.
     const std::vector<std::string> comps = components(storedPath.substr(2));
-    if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing))
+    if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing, listings))
         return *inside;
     // Any other drive path names a drive, never a place at the root here.
     return {};
@@ -377,20 +433,20 @@ std::string StoredPathOf(const std::string& programFolder, const std::string& pa
     return stored;
 }
 
-std::string ReadStoredPath(const std::string& programFolder, const std::string& stored)
+std::string ReadStoredPath(const std::string& programFolder, const std::string& stored, FolderListings* listings)
 {
     if (stored.empty() || isDriveLetter(stored))
         return stored;
     const bool native = stored[0] == '/' && stored.find('\\') == std::string::npos;
     if (!native)
-        return resolveProgramPath(programFolder, stored);
+        return resolveProgramPath(programFolder, stored, listings);
     const std::string root = noTrailingSlash(programFolder) + "/";
     if (stored.compare(0, root.size(), root) == 0)
         return stored;
     // Taken as the path it names ("zlgdata/.." leads out of the tests).
     const std::string normal = fs::path(stored).lexically_normal().string();
     const bool trailing = stored.back() == '/';
-    return intoProgramFolder(programFolder, components(normal), trailing, true).value_or(normal);
+    return intoProgramFolder(programFolder, components(normal), trailing, listings, true).value_or(normal);
 }
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,
