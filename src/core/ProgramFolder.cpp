@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <cerrno>
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -449,6 +451,59 @@ std::string ReadStoredPath(const std::string& programFolder, const std::string& 
     return intoProgramFolder(programFolder, components(normal), trailing, listings, true).value_or(normal);
 }
 
+namespace {
+
+// A folder or regular file of the shipped data, by its path relative to
+// the shipped folder ("TEXT", "TEXT/HELP0.TXT").
+struct ShippedEntry {
+    std::string rel;
+    bool folder = false;
+};
+
+// The shipped folders and files below `root`/`rel`, each folder before
+// what it holds (a link counts as what it leads to; a linked folder is
+// made but not gone into). False, with the reason in `unread`, when a
+// folder cannot be read: what was found before it is in `out`.
+bool listShipped(const std::string& root, const std::string& rel, std::vector<ShippedEntry>& out, std::string& unread)
+{
+    const std::string folder = rel.empty() ? root : join(root, rel);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) {
+        unread = std::error_code(errno, std::generic_category()).message() + ": " + root;
+        return false;
+    }
+    std::vector<std::string> inside;   // the folders to go into
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = rel.empty() ? std::string(name) : rel + "/" + std::string(name);
+        unsigned char type = e->d_type;
+        bool folderHere = type == DT_DIR, realFolder = type == DT_DIR, file = type == DT_REG;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {}, lst {};
+            const std::string full = join(folder, std::string(name));
+            if (::stat(full.c_str(), &st) == 0) {
+                folderHere = S_ISDIR(st.st_mode);
+                file = S_ISREG(st.st_mode);
+                realFolder = folderHere && ::lstat(full.c_str(), &lst) == 0 && S_ISDIR(lst.st_mode);
+            }
+        }
+        if (folderHere || file) {
+            out.push_back({path, folderHere});
+            if (realFolder)
+                inside.push_back(std::move(path));
+        }
+    }
+    ::closedir(d);
+    for (const std::string& sub : inside)
+        if (!listShipped(root, sub, out, unread))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,
                        bool* fresh)
 {
@@ -461,40 +516,40 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
             *error = (ec ? ec.message() : std::string("Not a directory")) + ": " + programFolder;
         return false;
     }
-    fs::recursive_directory_iterator it(shippedData, ec);
-    if (ec) {
+    std::vector<ShippedEntry> shipped;
+    std::string unread;
+    if (!listShipped(shippedData, {}, shipped, unread) && shipped.empty()) {
         if (error)
-            *error = ec.message() + ": " + shippedData;
+            *error = unread;
         return false;
     }
-    bool ok = true;
+    bool ok = unread.empty();
+    if (!ok && error)
+        *error = unread;
     auto fail = [&](const std::string& message) {
         if (ok && error)
             *error = message;
         ok = false;
     };
-    const fs::path root(shippedData);
-    for (auto end = fs::recursive_directory_iterator(); it != end; it.increment(ec)) {
-        if (ec) {
-            fail(ec.message() + ": " + shippedData);
-            break;
-        }
-        const fs::path rel = it->path().lexically_relative(root);
+    const std::string home = noTrailingSlash(programFolder);
+    for (const ShippedEntry& entry : shipped) {
         // What is there under its shipped spelling needs nothing (matching
         // each part of the path without regard to case finds that same
         // path): one stat, where the matching takes one for each part.
-        std::error_code sec;
-        const std::string exact = join(noTrailingSlash(programFolder), rel.generic_string());
-        if (it->is_directory(sec) ? fs::is_directory(exact, sec) : it->is_regular_file(sec) && entryExists(exact))
+        const std::string exact = join(home, entry.rel);
+        struct stat st {};
+        if (entry.folder ? ::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                         : ::lstat(exact.c_str(), &st) == 0)
             continue;
-        const std::string target = resolveProgramPath(programFolder, rel.generic_string());
-        if (it->is_directory(sec)) {
+        const std::string target = resolveProgramPath(programFolder, entry.rel);
+        std::error_code sec;
+        if (entry.folder) {
             fs::create_directories(target, sec);
             if (sec)
                 fail(sec.message() + ": " + target);
-        } else if (it->is_regular_file(sec) && !entryExists(target)) {
+        } else if (!entryExists(target)) {
             std::string why;
-            if (!copyFileAtomic(it->path().string(), target, &why))
+            if (!copyFileAtomic(join(shippedData, entry.rel), target, &why))
                 fail(why + ": " + target);
         }
     }

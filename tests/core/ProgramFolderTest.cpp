@@ -407,6 +407,17 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
     ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
     EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "edited");
 
+    // A shipped file or folder the user removed comes back.
+    fs::remove(target + "/text/new.txt");
+    fs::remove_all(target + "/zlgdata");
+    ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+    EXPECT_EQ(readFile(target + "/text/new.txt"), "shipped new");
+    EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+
+    // Shipped data that cannot be read is said, by its folder.
+    EXPECT_FALSE(seedProgramFolder(target, shipped.file("missing"), &error));
+    EXPECT_NE(error.find(shipped.file("missing")), std::string::npos) << error;
+
     // A new installation: a folder missing, empty, or holding only the maps
     // a user prepares for the first start.
     const struct { std::vector<const char*> there; bool fresh; } firstStarts[] = {
