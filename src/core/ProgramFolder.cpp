@@ -112,9 +112,11 @@ std::string matchInFolder(const std::string& folder, const std::string& name, Fo
         return name;
     if (entryExists(join(folder, name)))
         return name;
-    std::vector<std::string> names;
+    std::vector<std::string> own;
+    const std::vector<std::string>* names = &own;
     if (listings) {
-        if (!listings->namesIn(folder, names))
+        names = listings->namesIn(folder);
+        if (!names)
             return {};
     } else {
         std::error_code ec;
@@ -122,10 +124,10 @@ std::string matchInFolder(const std::string& folder, const std::string& name, Fo
         if (ec)
             return {};
         for (const auto& entry : it)
-            names.push_back(entry.path().filename().string());
+            own.push_back(entry.path().filename().string());
     }
     std::vector<std::string> found;
-    for (const std::string& n : names)
+    for (const std::string& n : *names)
         if (sameNameNoCase(n, name))
             found.push_back(n);
     if (found.empty())
@@ -274,28 +276,26 @@ bool holdsNothingOfTheProgram(const std::string& folder)
 
 } // namespace
 
-bool FolderListings::namesIn(const std::string& folder, std::vector<std::string>& names)
+const std::vector<std::string>* FolderListings::namesIn(const std::string& folder)
 {
     const std::string path = folder.empty() ? "." : folder;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
+        return nullptr;
     const Stamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                       static_cast<int64_t>(st.st_ctim.tv_sec), static_cast<int64_t>(st.st_ctim.tv_nsec)};
     auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Listing& l) { return l.folder == path; });
-    if (kept != kept_.end() && kept->stamp == stamp) {
-        names = kept->names;
-        return true;
-    }
+    if (kept != kept_.end() && kept->stamp == stamp)
+        return &kept->names;
     std::error_code ec;
     fs::directory_iterator it(path, ec);
     if (ec)
-        return false;
+        return nullptr;
     ++reads_;
-    names.clear();
+    std::vector<std::string> names;
     for (auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
         if (ec)
-            return false;
+            return nullptr;
         names.push_back(it->path().filename().string());
     }
     // A folder changed within the last second may change again under the
@@ -303,22 +303,23 @@ bool FolderListings::namesIn(const std::string& folder, std::vector<std::string>
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t nowSec = clockSeconds_ ? clockSeconds_() : static_cast<int64_t>(now.tv_sec);
-    const bool settled = stamp.changedSec < nowSec - 1;
-    if (kept != kept_.end()) {
-        if (settled) {
-            kept->stamp = stamp;
-            kept->names = names;
-        } else {
+    if (stamp.changedSec >= nowSec - 1) {
+        if (kept != kept_.end())
             kept_.erase(kept);
-        }
-    } else if (settled) {
-        // The folders of a few requests; one that reads ever more
-        // folders starts over.
-        if (kept_.size() >= 64)
-            kept_.clear();
-        kept_.push_back({path, stamp, names});
+        unkept_ = std::move(names);
+        return &unkept_;
     }
-    return true;
+    if (kept != kept_.end()) {
+        kept->stamp = stamp;
+        kept->names = std::move(names);
+        return &kept->names;
+    }
+    // The folders of a few requests; one that reads ever more folders
+    // starts over.
+    if (kept_.size() >= 64)
+        kept_.clear();
+    kept_.push_back({path, stamp, std::move(names)});
+    return &kept_.back().names;
 }
 
 std::string programFolderFromEnvironment()

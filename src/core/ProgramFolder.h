@@ -28,9 +28,9 @@ public:
     // `clockSeconds` tells the time (seconds of the system's clock) that the
     // folders' times are held against; the system's clock when not given.
     explicit FolderListings(int64_t (*clockSeconds)() = nullptr) : clockSeconds_(clockSeconds) {}
-    // The names of the entries of `folder` ("" is the working folder);
-    // false when it cannot be read.
-    bool namesIn(const std::string& folder, std::vector<std::string>& names);
+    // The names of the entries of `folder` ("" is the working folder), good
+    // until the next call; nullptr when it cannot be read.
+    const std::vector<std::string>* namesIn(const std::string& folder);
     // How many times a folder was read.
     size_t reads() const { return reads_; }
 
@@ -47,6 +47,7 @@ private:
     };
     int64_t (*clockSeconds_)();
     std::vector<Listing> kept_;
+    std::vector<std::string> unkept_;   // the names of a folder read but not kept
     size_t reads_ = 0;
 };
 
