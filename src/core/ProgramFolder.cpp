@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <cerrno>
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -102,22 +106,30 @@ size_t sameSpelling(std::string_view onDisk, std::string_view name)
 // exists, else, of the names that differ from it only in case, the one
 // spelled most like it (the first in sorted order of equally close ones);
 // empty when there is none.
-std::string matchInFolder(const std::string& folder, const std::string& name)
+std::string matchInFolder(const std::string& folder, const std::string& name, FolderListings* listings)
 {
     if (name == "..")
         return name;
     if (entryExists(join(folder, name)))
         return name;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    if (ec)
-        return {};
-    std::vector<std::string> found;
-    for (const auto& entry : it) {
-        std::string n = entry.path().filename().string();
-        if (sameNameNoCase(n, name))
-            found.push_back(std::move(n));
+    std::vector<std::string> own;
+    const std::vector<std::string>* names = &own;
+    if (listings) {
+        names = listings->namesIn(folder);
+        if (!names)
+            return {};
+    } else {
+        std::error_code ec;
+        fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+        if (ec)
+            return {};
+        for (const auto& entry : it)
+            own.push_back(entry.path().filename().string());
     }
+    std::vector<std::string> found;
+    for (const std::string& n : *names)
+        if (sameNameNoCase(n, name))
+            found.push_back(n);
     if (found.empty())
         return {};
     std::sort(found.begin(), found.end());
@@ -128,7 +140,8 @@ std::string matchInFolder(const std::string& folder, const std::string& name)
 
 // Joins the components to `base`, matching each against the disk while the
 // folders exist.
-std::string resolveComponents(std::string base, const std::vector<std::string>& comps, bool trailingSeparator)
+std::string resolveComponents(std::string base, const std::vector<std::string>& comps, bool trailingSeparator,
+                              FolderListings* listings)
 {
     bool onDisk = true;
     for (const auto& c : comps) {
@@ -140,9 +153,9 @@ std::string resolveComponents(std::string base, const std::vector<std::string>& 
         const std::string utf8 = asUtf8(c);
         std::string name = utf8;
         if (onDisk) {
-            std::string match = matchInFolder(base, c);
+            std::string match = matchInFolder(base, c, listings);
             if (match.empty() && utf8 != c)
-                match = matchInFolder(base, utf8);
+                match = matchInFolder(base, utf8, listings);
             if (match.empty())
                 onDisk = false;
             else
@@ -173,7 +186,7 @@ bool isDriveLetter(std::string_view p)
 // "ENGINE", "VEHICLE", "XEngine", "XVEHICLE" or "GraphFormats") on, as the
 // same path in this program folder; nothing when it has none of them.
 std::optional<std::string> intoProgramFolder(const std::string& programFolder, const std::vector<std::string>& comps,
-                                             bool trailing, bool testsOnly = false)
+                                             bool trailing, FolderListings* listings, bool testsOnly = false)
 {
     auto findTop = [&](std::initializer_list<std::string_view> names) -> size_t {
         for (size_t i = 0; i < comps.size(); ++i)
@@ -188,7 +201,7 @@ std::optional<std::string> intoProgramFolder(const std::string& programFolder, c
     if (top == comps.size())
         return std::nullopt;
     const std::vector<std::string> inside(comps.begin() + static_cast<long>(top), comps.end());
-    return resolveComponents(noTrailingSlash(programFolder), inside, trailing);
+    return resolveComponents(noTrailingSlash(programFolder), inside, trailing, listings);
 }
 
 // The characters of a name or pattern as the program's text, each in upper
@@ -263,6 +276,52 @@ bool holdsNothingOfTheProgram(const std::string& folder)
 
 } // namespace
 
+const std::vector<std::string>* FolderListings::namesIn(const std::string& folder)
+{
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    const Stamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<int64_t>(st.st_ctim.tv_sec), static_cast<int64_t>(st.st_ctim.tv_nsec)};
+    auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Listing& l) { return l.folder == path; });
+    if (kept != kept_.end() && kept->stamp == stamp)
+        return &kept->names;
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    if (ec)
+        return nullptr;
+    ++reads_;
+    std::vector<std::string> names;
+    for (auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec)
+            return nullptr;
+        names.push_back(it->path().filename().string());
+    }
+    // A folder changed within the last second may change again under the
+    // same time: it is read again at the next look.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowSec = clockSeconds_ ? clockSeconds_() : static_cast<int64_t>(now.tv_sec);
+    if (stamp.changedSec >= nowSec - 1) {
+        if (kept != kept_.end())
+            kept_.erase(kept);
+        unkept_ = std::move(names);
+        return &unkept_;
+    }
+    if (kept != kept_.end()) {
+        kept->stamp = stamp;
+        kept->names = std::move(names);
+        return &kept->names;
+    }
+    // The folders of a few requests; one that reads ever more folders
+    // starts over.
+    if (kept_.size() >= 64)
+        kept_.clear();
+    kept_.push_back({path, stamp, std::move(names)});
+    return &kept_.back().names;
+}
+
 std::string programFolderFromEnvironment()
 {
     const char* home = std::getenv("ZEPHLOG_HOME");
@@ -287,13 +346,13 @@ std::string programFolderFromEnvironment()
     return join(noTrailingSlash(userHome), ".local/share/zephlog");
 }
 
-std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath)
+std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath, FolderListings* listings)
 {
     const bool trailing = !programPath.empty() && (programPath.back() == '\\' || programPath.back() == '/');
-    return resolveComponents(noTrailingSlash(programFolder), components(programPath), trailing);
+    return resolveComponents(noTrailingSlash(programFolder), components(programPath), trailing, listings);
 }
 
-std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath)
+std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath, FolderListings* listings)
 {
     if (storedPath.empty())
         return {};
@@ -303,15 +362,15 @@ std::string resolveStoredPath(const std::string& programFolder, std::string_view
         const std::string given(storedPath);
         if (entryExists(noTrailingSlash(given)))
             return given;
-        return resolveComponents("/", components(storedPath), trailing);
+        return resolveComponents("/", components(storedPath), trailing, listings);
     }
     if (!isDriveLetter(storedPath))
-        return resolveProgramPath(programFolder, storedPath);   // "\TEXT\..." or relative
+        return resolveProgramPath(programFolder, storedPath, listings);   // "\TEXT\..." or relative
 
     // A drive path from an older installation: the part from the first
     // known top folder of the program folder on is mapped into it.
     const std::vector<std::string> comps = components(storedPath.substr(2));
-    if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing))
+    if (const std::optional<std::string> inside = intoProgramFolder(programFolder, comps, trailing, listings))
         return *inside;
     // Any other drive path names a drive, never a place at the root here.
     return {};
@@ -377,21 +436,74 @@ std::string StoredPathOf(const std::string& programFolder, const std::string& pa
     return stored;
 }
 
-std::string ReadStoredPath(const std::string& programFolder, const std::string& stored)
+std::string ReadStoredPath(const std::string& programFolder, const std::string& stored, FolderListings* listings)
 {
     if (stored.empty() || isDriveLetter(stored))
         return stored;
     const bool native = stored[0] == '/' && stored.find('\\') == std::string::npos;
     if (!native)
-        return resolveProgramPath(programFolder, stored);
+        return resolveProgramPath(programFolder, stored, listings);
     const std::string root = noTrailingSlash(programFolder) + "/";
     if (stored.compare(0, root.size(), root) == 0)
         return stored;
     // Taken as the path it names ("zlgdata/.." leads out of the tests).
     const std::string normal = fs::path(stored).lexically_normal().string();
     const bool trailing = stored.back() == '/';
-    return intoProgramFolder(programFolder, components(normal), trailing, true).value_or(normal);
+    return intoProgramFolder(programFolder, components(normal), trailing, listings, true).value_or(normal);
 }
+
+namespace {
+
+// A folder or regular file of the shipped data, by its path relative to
+// the shipped folder ("TEXT", "TEXT/HELP0.TXT").
+struct ShippedEntry {
+    std::string rel;
+    bool folder = false;
+};
+
+// The shipped folders and files below `root`/`rel`, each folder before
+// what it holds (a link counts as what it leads to; a linked folder is
+// made but not gone into). False, with the reason in `unread`, when a
+// folder cannot be read: what was found before it is in `out`.
+bool listShipped(const std::string& root, const std::string& rel, std::vector<ShippedEntry>& out, std::string& unread)
+{
+    const std::string folder = rel.empty() ? root : join(root, rel);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) {
+        unread = std::error_code(errno, std::generic_category()).message() + ": " + root;
+        return false;
+    }
+    std::vector<std::string> inside;   // the folders to go into
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = rel.empty() ? std::string(name) : rel + "/" + std::string(name);
+        unsigned char type = e->d_type;
+        bool folderHere = type == DT_DIR, realFolder = type == DT_DIR, file = type == DT_REG;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {}, lst {};
+            const std::string full = join(folder, std::string(name));
+            if (::stat(full.c_str(), &st) == 0) {
+                folderHere = S_ISDIR(st.st_mode);
+                file = S_ISREG(st.st_mode);
+                realFolder = folderHere && ::lstat(full.c_str(), &lst) == 0 && S_ISDIR(lst.st_mode);
+            }
+        }
+        if (folderHere || file) {
+            out.push_back({path, folderHere});
+            if (realFolder)
+                inside.push_back(std::move(path));
+        }
+    }
+    ::closedir(d);
+    for (const std::string& sub : inside)
+        if (!listShipped(root, sub, out, unread))
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,
                        bool* fresh)
@@ -405,40 +517,40 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
             *error = (ec ? ec.message() : std::string("Not a directory")) + ": " + programFolder;
         return false;
     }
-    fs::recursive_directory_iterator it(shippedData, ec);
-    if (ec) {
+    std::vector<ShippedEntry> shipped;
+    std::string unread;
+    if (!listShipped(shippedData, {}, shipped, unread) && shipped.empty()) {
         if (error)
-            *error = ec.message() + ": " + shippedData;
+            *error = unread;
         return false;
     }
-    bool ok = true;
+    bool ok = unread.empty();
+    if (!ok && error)
+        *error = unread;
     auto fail = [&](const std::string& message) {
         if (ok && error)
             *error = message;
         ok = false;
     };
-    const fs::path root(shippedData);
-    for (auto end = fs::recursive_directory_iterator(); it != end; it.increment(ec)) {
-        if (ec) {
-            fail(ec.message() + ": " + shippedData);
-            break;
-        }
-        const fs::path rel = it->path().lexically_relative(root);
+    const std::string home = noTrailingSlash(programFolder);
+    for (const ShippedEntry& entry : shipped) {
         // What is there under its shipped spelling needs nothing (matching
         // each part of the path without regard to case finds that same
         // path): one stat, where the matching takes one for each part.
-        std::error_code sec;
-        const std::string exact = join(noTrailingSlash(programFolder), rel.generic_string());
-        if (it->is_directory(sec) ? fs::is_directory(exact, sec) : it->is_regular_file(sec) && entryExists(exact))
+        const std::string exact = join(home, entry.rel);
+        struct stat st {};
+        if (entry.folder ? ::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                         : ::lstat(exact.c_str(), &st) == 0)
             continue;
-        const std::string target = resolveProgramPath(programFolder, rel.generic_string());
-        if (it->is_directory(sec)) {
+        const std::string target = resolveProgramPath(programFolder, entry.rel);
+        std::error_code sec;
+        if (entry.folder) {
             fs::create_directories(target, sec);
             if (sec)
                 fail(sec.message() + ": " + target);
-        } else if (it->is_regular_file(sec) && !entryExists(target)) {
+        } else if (!entryExists(target)) {
             std::string why;
-            if (!copyFileAtomic(it->path().string(), target, &why))
+            if (!copyFileAtomic(join(shippedData, entry.rel), target, &why))
                 fail(why + ": " + target);
         }
     }

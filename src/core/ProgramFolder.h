@@ -7,11 +7,49 @@
 // matched without regard to case against what is on the disk.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zl {
+
+// The names in folders, each folder read once and read again only once it
+// changed: a name not on the disk as it is spelled is looked for among
+// them without reading its folder at each look. A folder's listing is kept
+// while the folder stays the one it was with the same time of its last
+// change (an entry made, removed or renamed in it, by this program or
+// another, gives it a new one), and only for a folder that had not changed
+// for a while before it was read: changes made within one tick of the
+// file system's clock can share one time.
+class FolderListings {
+public:
+    // `clockSeconds` tells the time (seconds of the system's clock) that the
+    // folders' times are held against; the system's clock when not given.
+    explicit FolderListings(int64_t (*clockSeconds)() = nullptr) : clockSeconds_(clockSeconds) {}
+    // The names of the entries of `folder` ("" is the working folder), good
+    // until the next call; nullptr when it cannot be read.
+    const std::vector<std::string>* namesIn(const std::string& folder);
+    // How many times a folder was read.
+    size_t reads() const { return reads_; }
+
+private:
+    struct Stamp {
+        uint64_t device = 0, inode = 0;
+        int64_t changedSec = 0, changedNsec = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Listing {
+        std::string folder;
+        Stamp stamp;
+        std::vector<std::string> names;
+    };
+    int64_t (*clockSeconds_)();
+    std::vector<Listing> kept_;
+    std::vector<std::string> unkept_;   // the names of a folder read but not kept
+    size_t reads_ = 0;
+};
 
 // The program folder from the environment (not created), always an
 // absolute path (a relative ZEPHLOG_HOME is taken from the working
@@ -21,7 +59,9 @@ std::string programFolderFromEnvironment();
 // Native path for a program path. `programPath` may start with '\' or not,
 // and may use '/' too. Each existing component is matched without regard to
 // case; components that do not exist keep the spelling given.
-std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath);
+// `listings` (when given) keeps the folders read for the matching.
+std::string resolveProgramPath(const std::string& programFolder, std::string_view programPath,
+                               FolderListings* listings = nullptr);
 
 // Native path for an absolute or Windows-style path as stored in files and
 // settings:
@@ -37,7 +77,8 @@ std::string resolveProgramPath(const std::string& programFolder, std::string_vie
 //   drive's folder), and without one it names nothing.
 // Names on the disk are matched without regard to case, character by
 // character (Windows-1252 letters and kept letters too).
-std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath);
+std::string resolveStoredPath(const std::string& programFolder, std::string_view storedPath,
+                              FolderListings* listings = nullptr);
 
 // ---- names from outside the program ----------------------------------------
 //
@@ -66,7 +107,8 @@ std::string StoredPathOf(const std::string& programFolder, const std::string& pa
 // another program folder (one with a "zlgdata" folder in it: the folder this
 // one was copied or moved from) as the same path in this one. A drive path
 // of an older installation and any other native path are kept as they are.
-std::string ReadStoredPath(const std::string& programFolder, const std::string& stored);
+std::string ReadStoredPath(const std::string& programFolder, const std::string& stored,
+                           FolderListings* listings = nullptr);
 
 // The longest stored path a reader takes: the system opens no longer path.
 constexpr size_t kMaxStoredPathBytes = 4096;

@@ -6,7 +6,7 @@ namespace zl {
 
 std::string ProgramState::path(std::string_view programPath) const
 {
-    return resolveProgramPath(programFolder, programPath);
+    return resolveProgramPath(programFolder, programPath, &listings);
 }
 
 } // namespace zl

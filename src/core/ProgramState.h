@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/ProgramFolder.h"
 #include "core/SpecLayout.h"
 #include "core/StepGate.h"
 #include "core/state/CalcState.h"
@@ -38,6 +39,9 @@ namespace zl {
 
 struct ProgramState {
     std::string programFolder;     // native path of the program folder
+    // The folders read to match names without regard to case, kept while
+    // they stay as they were (a lookup through a const state keeps them too).
+    mutable FolderListings listings;
 
     // The steps of the live readings, the device handlers and the windows'
     // commands, one at a time (core/StepGate.h). First, so that it goes

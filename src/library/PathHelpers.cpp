@@ -88,9 +88,9 @@ std::string NativePath(const ProgramState& s, std::string_view path)
         for (char& c : native)
             if (c == '\\')
                 c = '/';
-        return resolveStoredPath(s.programFolder, native);
+        return resolveStoredPath(s.programFolder, native, &s.listings);
     }
-    const std::string stored = resolveStoredPath(s.programFolder, path);
+    const std::string stored = resolveStoredPath(s.programFolder, path, &s.listings);
     // A path on a lettered drive ("E:\run1.cfg") lies on that drive,
     // unless it is a path of an older installation that maps into the
     // program folder.
@@ -101,7 +101,7 @@ std::string NativePath(const ProgramState& s, std::string_view path)
             for (char& c : rest)
                 if (c == '\\')
                     c = '/';
-            return resolveStoredPath(s.programFolder, drive + "/" + rest);
+            return resolveStoredPath(s.programFolder, drive + "/" + rest, &s.listings);
         }
     }
     return stored;

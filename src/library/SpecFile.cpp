@@ -176,7 +176,7 @@ std::string workingCopyTestPath(const ProgramState& s, const std::string& line)
     const std::string t = Trim(line);
     if (t.empty())
         return s.path("\\zlgdata\\Untitled");
-    const std::string native = NativePath(s, ReadStoredPath(s.programFolder, t));
+    const std::string native = NativePath(s, ReadStoredPath(s.programFolder, t, &s.listings));
     if (isRegularFile(native) && Right(UCase(native), 4) == ".CFG")
         return fs::path(native).lexically_normal().string();
     const PathParts p = SplitPath(t);

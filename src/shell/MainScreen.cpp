@@ -433,17 +433,16 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     view.grid.col = 1;
     view.grid.topRow = 1;
 
+    // The notes on possible problems read the table and the summary only:
+    // the screen is presented once, whole. A test that was just downloaded
+    // then goes into the history log, whose questions show over it.
+    trap.run([&] { CheckForDynoNotes(s, view); });
     port.present(view);
-
-    // A test that was just downloaded goes into the history log.
     if (s.flags.RedrawPending == 1) {
         s.history.AddTestForGraph = 0;
         trap.run([&] { AddTestToHistory(s, dialogs, 1); });
         s.flags.RedrawPending = 0;
     }
-
-    trap.run([&] { CheckForDynoNotes(s, view); });
-    port.present(view);
     port.setBusyPointer(false);
 
     if (s.runs.NewCoastdown == 1)

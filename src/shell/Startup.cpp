@@ -351,10 +351,10 @@ void ChooseCurrentTest(ProgramState& s, Dialogs& dialogs)
                                            "The test last used can not be opened, nor can any other test of the "
                                            "History Log.  " + instead),
                             MsgButtons::OK, MsgIcon::Exclamation);
-        const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\examples");
+        const std::string examples = resolveProgramPath(s.programFolder, "\\zlgdata\\examples", &s.listings);
         std::string first = firstMatchingFile(examples, "*.cfg");
         if (first.empty()) {
-            const std::string myTests = resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests");
+            const std::string myTests = resolveProgramPath(s.programFolder, "\\zlgdata\\my-tests", &s.listings);
             first = firstMatchingFile(myTests, "*.cfg");
             if (first.empty())
                 first = myTests + "/";   // no test anywhere: the folder itself

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zl {
@@ -149,6 +151,78 @@ TEST_F(ProgramPaths, ATestsFilesAreItsOwnNotThoseOfItsTwinInOtherCase)
     for (const auto& c : cases) {
         EXPECT_EQ(resolveProgramPath(home.path(), c.programPath), at(c.native)) << c.programPath;
         EXPECT_EQ(resolveStoredPath(home.path(), c.programPath), at(c.native)) << c.programPath;
+    }
+}
+
+// A clock a day ahead: every folder of a test counts as long unchanged.
+int64_t aDayLater() { return std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count() + 86400; }
+
+// Names not on the disk as spelled (a test's files asked for with the
+// program's upper-case extensions, files that are not there) are looked for
+// in a folder read once, and found as the folder read each time finds them.
+TEST_F(ProgramPaths, AFolderIsReadOnceWhileItStaysAsItWas)
+{
+    for (const char* f : {"Twin Name.cfg", "Twin Name.dat", "TWIN NAME.dat"})
+        writeFile(home.file(std::string("zlgdata/EXAMPLES/") + f), f);
+    FolderListings listings(aDayLater);
+    const char* asked[] = {"\\zlgdata\\EXAMPLES\\Twin Name.DAT", "\\zlgdata\\EXAMPLES\\TWIN NAME.DAT",
+                           "\\zlgdata\\EXAMPLES\\Twin Name.LAP", "\\zlgdata\\examples\\twin name.CFG",
+                           "\\Halvex.txt", "\\KestrodyneCert.kvo", "\\zgconfig.kvo", "\\Engine\\x.eng"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* p : asked) {
+            EXPECT_EQ(resolveProgramPath(home.path(), p, &listings), resolveProgramPath(home.path(), p)) << p;
+            EXPECT_EQ(resolveStoredPath(home.path(), p, &listings), resolveStoredPath(home.path(), p)) << p;
+        }
+    // The program folder, zlgdata, EXAMPLES and ENGINE, once each.
+    EXPECT_EQ(listings.reads(), 4u);
+}
+
+// What the program writes, renames or removes in a folder already read is
+// seen at the next look: at once in a folder that changed a moment ago (the
+// start of a new program folder), and in one long unchanged whenever the
+// file system gives the change a time of its own.
+TEST_F(ProgramPaths, AFolderReadIsReadAgainOnceItChanged)
+{
+    const std::string examples = at("zlgdata/EXAMPLES");
+    auto changedAt = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(examples.c_str(), &st), 0);
+        return std::pair(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    };
+    for (const bool longUnchanged : {false, true}) {
+        SCOPED_TRACE(longUnchanged ? "long unchanged" : "changed a moment ago");
+        fs::remove_all(examples);
+        fs::create_directories(examples);
+        writeFile(examples + "/Demo.CFG", "x");
+        FolderListings listings(longUnchanged ? aDayLater : nullptr);
+        auto look = [&](const char* name) {
+            return resolveProgramPath(home.path(), std::string("\\zlgdata\\EXAMPLES\\") + name, &listings);
+        };
+        const struct {
+            const char* step;
+            std::function<void()> change;
+            const char* asked;
+            const char* found;
+        } steps[] = {
+            {"before", [] {}, "LATE.CFG", "LATE.CFG"},
+            {"written", [&] { ASSERT_TRUE(writeFileAtomic(examples + "/Late.cfg", "x")); }, "LATE.CFG", "Late.cfg"},
+            {"renamed", [&] { fs::rename(examples + "/Late.cfg", examples + "/Later.Cfg"); }, "LATER.CFG", "Later.Cfg"},
+            {"renamed away", [] {}, "LATE.CFG", "LATE.CFG"},
+            {"removed", [&] { fs::remove(examples + "/Demo.CFG"); }, "demo.cfg", "demo.cfg"},
+            {"written again", [&] { writeFile(examples + "/DEMO.cfg", "x"); }, "demo.cfg", "DEMO.cfg"},
+        };
+        for (const auto& st : steps) {
+            const auto before = changedAt();
+            st.change();
+            // A file system whose clock gave the change the time the folder
+            // had already is left to the moment's rule above.
+            if (longUnchanged && std::string(st.step) != "before" && std::string(st.step) != "renamed away" &&
+                changedAt() == before)
+                continue;
+            EXPECT_EQ(look(st.asked), examples + "/" + st.found) << st.step;
+        }
+        EXPECT_GE(listings.reads(), 1u);
     }
 }
 
@@ -332,6 +406,17 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
     writeFile(target + "/zlgdata/EXAMPLES/demo.cfg", "edited");
     ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
     EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "edited");
+
+    // A shipped file or folder the user removed comes back.
+    fs::remove(target + "/text/new.txt");
+    fs::remove_all(target + "/zlgdata");
+    ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+    EXPECT_EQ(readFile(target + "/text/new.txt"), "shipped new");
+    EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+
+    // Shipped data that cannot be read is said, by its folder.
+    EXPECT_FALSE(seedProgramFolder(target, shipped.file("missing"), &error));
+    EXPECT_NE(error.find(shipped.file("missing")), std::string::npos) << error;
 
     // A new installation: a folder missing, empty, or holding only the maps
     // a user prepares for the first start.

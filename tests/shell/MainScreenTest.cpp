@@ -327,7 +327,7 @@ TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_TRUE(t.fake.dialogs.shown.empty()) << t.fake.dialogs.texts().front();
 
-    EXPECT_EQ(port.presented, 2);
+    EXPECT_EQ(port.presented, 1);
     EXPECT_FALSE(port.busy);
     EXPECT_TRUE(view.panelsShown);
     EXPECT_EQ(t.s.runs.RunCount, 3);
@@ -675,7 +675,7 @@ TEST(ErrorTraps, FailureInsideASeriesIsReportedOnceWithItsSeries)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].rfind("Inertia value = 0.", 0), 0u);
     EXPECT_EQ(texts[1], "Err out of memory     Erl series 0");
-    EXPECT_EQ(f.port.presented, 2);
+    EXPECT_EQ(f.port.presented, 1);
 }
 
 TEST(ErrorTraps, FailureLeavingTheRequestGivesTheSummaryARowOfZeros)
@@ -685,7 +685,7 @@ TEST(ErrorTraps, FailureLeavingTheRequestGivesTheSummaryARowOfZeros)
     EXPECT_EQ(f.t.fake.dialogs.shown.size(), 2u);   // and the redraw has nothing to report
     EXPECT_EQ(f.t.s.summary.SummaryRows, 1);
     EXPECT_EQ(Val(f.t.s.summary.SummaryTable[1][1]), 0);
-    EXPECT_EQ(f.port.presented, 2);   // the redraw went on
+    EXPECT_EQ(f.port.presented, 1);   // the redraw went on
 }
 
 TEST(ErrorTraps, RedrawReportsItsFirstFailureAndGoesOn)
@@ -701,7 +701,7 @@ TEST(ErrorTraps, RedrawReportsItsFirstFailureAndGoesOn)
     t.fake.dialogs.autoOk = true;   // the report is expected
     UpdateMainScreen(t.s, t.fake.services, port, view);
     EXPECT_EQ(t.fake.dialogs.texts(), std::vector<std::string>{"Draw Tabs Error no window"});
-    EXPECT_EQ(port.presented, 2);
+    EXPECT_EQ(port.presented, 1);
     EXPECT_TRUE(view.panelsShown);
 }
 
