@@ -134,8 +134,13 @@ void CommandApplication::deliverHeldBack()
         }
         if (next == heldBack_.end())
             break;
-        const HeldBack held = std::move(*next);
+        HeldBack held = std::move(*next);
         heldBack_.erase(next);
+        if (activateFor(held)) {
+            heldBack_.push_front(std::move(held));
+            deliverHeldBackLater();
+            return;
+        }
         // What this one starts may let the rest in before it returns (a
         // device exchange's wait): they are looked at again from there.
         if (!heldBack_.empty())
@@ -169,6 +174,31 @@ void CommandApplication::deliverHeldBackLater()
         heldBackPosted_ = false;
         deliverHeldBack();
     });
+}
+
+bool CommandApplication::activateFor(HeldBack& held)
+{
+    // The window system makes a clicked window active before the click
+    // reaches it. A click held back while a question closed comes before
+    // the window system has given the question's opener back its
+    // activation: the activation would come after the click, and what the
+    // window does on activation (a redraw) would undo what the click did.
+    const QEvent::Type type = held.event->type();
+    if (held.activated || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick))
+        return false;
+    held.activated = true;
+    QWidget* window = commandWindow(held.to.data());
+    if (!window || window == QApplication::activeWindow() || QApplication::activeModalWidget() ||
+        !window->isEnabled() || window->testAttribute(Qt::WA_ShowWithoutActivating) ||
+        window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    const Qt::WindowType kind = window->windowType();
+    if (kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen)
+        return false;
+    window->activateWindow();
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    return true;
 }
 
 void CommandApplication::deliverOneHeldBack(const HeldBack& held)

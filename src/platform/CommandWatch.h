@@ -117,6 +117,7 @@ private:
         QPointer<QObject> to;
         std::shared_ptr<QEvent> event;
         std::string name;
+        bool activated = false;   // its window was made active for it
     };
     // Delivers, in the order it came, the input held back that may come
     // now; input for a window gone or hidden meanwhile is for nothing.
@@ -125,6 +126,10 @@ private:
     void deliverHeldBack();
     void deliverHeldBackLater();
     void deliverOneHeldBack(const HeldBack& held);
+    // A held click on a window that is not active makes it active first,
+    // as the window system does for a click; true when it did, and the
+    // click comes a turn later, after what the window does on activation.
+    bool activateFor(HeldBack& held);
     std::deque<HeldBack> heldBack_;
     bool heldBackPosted_ = false;
     const QEvent* replaying_ = nullptr;

@@ -255,6 +255,52 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
     }
 }
 
+// A desk that does work on its activation, queued for when no command runs.
+class Activating : public Desk {
+public:
+    Activating(StepGate& gate, Log& log) : Desk(gate, log), gate_(gate), log_(log) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowActivate)
+            CommandLater(gate_, this, "activation", [this] { log_.push_back("desk activated"); });
+        return Desk::event(e);
+    }
+
+private:
+    StepGate& gate_;
+    Log& log_;
+};
+
+// A click held back while a question over another window closes: the
+// clicked window is made active first, as the window system does for a
+// click, and what it does on its activation (a redraw, queued for when no
+// command runs) comes before the click, which it would otherwise undo.
+TEST_F(HeldBackInput, AHeldClickComesAfterTheActivationOfItsWindow)
+{
+    Activating desk(gate, log);
+    Desk other(gate, log, "other note ");
+    desk.show();
+    other.move(desk.x(), desk.y() + 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::activeWindow(), &other);
+    other.whileAsked = [&](Question& q) {
+        key(&q, Qt::Key_Escape);
+        click(desk.note[0]);
+    };
+    log.clear();
+    click(other.ask);
+    QTest::qWait(50);
+    EXPECT_EQ(log, (Log{"ask", "question closed", "asked", "desk activated", "note 0"}));
+    EXPECT_EQ(QApplication::activeWindow(), &desk);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 // While a device exchange the command started waits, the window's clicks
 // are the exchange's own (its Stop is the only way out).
 TEST_F(HeldBackInput, ClicksWhileADeviceExchangeWaitsComeAtOnce)
