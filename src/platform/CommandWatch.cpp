@@ -545,6 +545,37 @@ void CommandLater(StepGate& gate, QObject* window, std::string name, std::functi
     });
 }
 
+ActivationWork::ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work)
+    : gate_(gate), window_(window), name_(std::move(name)), work_(std::move(work))
+{
+}
+
+void ActivationWork::queue()
+{
+    if (queued_ || running_)
+        return;
+    queued_ = true;
+    CommandLater(gate_, &window_, name_, [this] { run(); });
+}
+
+void ActivationWork::run()
+{
+    queued_ = false;
+    if (running_ || !window_.isVisible())
+        return;
+    running_ = true;
+    struct Done {
+        ActivationWork& a;
+        ~Done()
+        {
+            // The activations the work's own windows caused as they closed
+            // are still in the event queue: they are echoes of this one.
+            QTimer::singleShot(0, &a.window_, [w = &a] { w->running_ = false; });
+        }
+    } done{*this};
+    work_();
+}
+
 CommandWatch::CommandWatch(StepGate& gate)
 {
     if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance())) {
