@@ -563,6 +563,11 @@ void ActivationWork::run()
     queued_ = false;
     if (running_ || !window_.isVisible())
         return;
+    // Under a modal window (its own question among them) the window is not
+    // the one the user works in: its activation comes again as that window
+    // closes, and the work runs then.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_.window())
+        return;
     running_ = true;
     struct Done {
         ActivationWork& a;

@@ -215,7 +215,8 @@ void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::fun
 // that come while it runs (the window comes back from its own tip or
 // question) are passed over up to the event loop's next turn after it, so
 // it never runs inside itself. Nothing runs for a window gone or hidden
-// meanwhile. A member of the window it works for.
+// meanwhile, nor under a modal window other than itself (the window is
+// activated again as that one closes). A member of the window it works for.
 class ActivationWork {
 public:
     ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work);
