@@ -71,6 +71,8 @@ private:
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
+    // Work of `receiver` (runAsWorkOf) runs.
+    bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
 
     // ---- deletion of closed windows ---------------------------------------------
@@ -224,6 +226,10 @@ public:
     ActivationWork& operator=(const ActivationWork&) = delete;
 
     void queue();
+    // The work now, where the command that opened the window runs it for
+    // the window's first showing: still never inside itself, and the
+    // window is not deleted under it.
+    void runNow();
     bool runs() const { return running_; }
 
 private:

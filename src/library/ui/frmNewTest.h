@@ -63,9 +63,9 @@ public:
     // The activation: summary, captions, tips and the questions after a
     // recording on the live-readings screen.
     void activateWindowState();
-    // The activation, as the window becoming active runs it (from the
-    // event loop, once no command runs).
-    void queueActivation() { activation_.queue(); }
+    // The activation at the first showing, where the window system has not
+    // made the window active: run by the command that opened it.
+    void firstActivation() { activation_.runNow(); }
 
     // Start New Test; true when the download took over.
     bool startNewTest();
