@@ -308,6 +308,8 @@ void CommandApplication::deleteWaiting()
     for (const QPointer<QObject>& w : std::vector<QPointer<QObject>>(toDelete_)) {
         if (!w)
             continue;   // gone with one deleted before it
+        if (workRunsIn(w))
+            continue;   // tried again when the work returns
         if (const ModalShown* m = modalHeldBy(w)) {
             // Tried again when the modal window goes, when the handler
             // that showed it returns, or (shown outside any handler) once
@@ -444,10 +446,21 @@ void CommandApplication::runAsWorkOf(QObject* window, const std::function<void()
     QWidget* w = window && window->isWidgetType() ? static_cast<QWidget*>(window)->window() : nullptr;
     working_.emplace_back(w, commanding_.size());
     struct Pop {
-        std::vector<std::pair<QPointer<QWidget>, size_t>>& v;
-        ~Pop() { v.pop_back(); }
-    } pop{working_};
+        CommandApplication& app;
+        ~Pop()
+        {
+            app.working_.pop_back();
+            // A window closed meanwhile waited for the work.
+            if (!app.toDelete_.empty())
+                app.postDeletions();
+        }
+    } pop{*this};
     work();
+}
+
+bool CommandApplication::workRunsIn(const QObject* receiver) const
+{
+    return std::any_of(working_.begin(), working_.end(), [receiver](const auto& w) { return w.first == receiver; });
 }
 
 bool CommandApplication::deliver(QObject* receiver, QEvent* e)
@@ -502,7 +515,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         postDeletions();
     }
     if (receiver && e->type() == QEvent::DeferredDelete &&
-        ((gate_ && commandRunsIn(receiver)) || modalHeldBy(receiver))) {
+        ((gate_ && commandRunsIn(receiver)) || modalHeldBy(receiver) || workRunsIn(receiver))) {
         // A window closed while one of its commands, or a command of a
         // window it holds (and deletes with itself), waits for an answer
         // stays until that command has returned: the command finds it
@@ -573,6 +586,53 @@ void CommandLater(StepGate& gate, QObject* window, std::string name, std::functi
     QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
         CommandWhenFree(gate, window, name, work);
     });
+}
+
+ActivationWork::ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work)
+    : gate_(gate), window_(window), name_(std::move(name)), work_(std::move(work))
+{
+}
+
+void ActivationWork::queue()
+{
+    if (queued_ || running_)
+        return;
+    queued_ = true;
+    CommandLater(gate_, &window_, name_, [this] { run(); });
+}
+
+void ActivationWork::runNow()
+{
+    if (running_)
+        return;
+    queued_ = false;
+    running_ = true;
+    struct Done {
+        ActivationWork& a;
+        ~Done()
+        {
+            // The activations the work's own windows caused as they closed
+            // are still in the event queue: they are echoes of this one.
+            QTimer::singleShot(0, &a.window_, [w = &a] { w->running_ = false; });
+        }
+    } done{*this};
+    if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()))
+        app->runAsWorkOf(&window_, work_);
+    else
+        work_();
+}
+
+void ActivationWork::run()
+{
+    queued_ = false;
+    if (running_ || !window_.isVisible())
+        return;
+    // Under a modal window (its own question among them) the window is not
+    // the one the user works in: its activation comes again as that window
+    // closes, and the work runs then.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_.window())
+        return;
+    runNow();
 }
 
 CommandWatch::CommandWatch(StepGate& gate)

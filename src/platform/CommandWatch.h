@@ -71,6 +71,8 @@ private:
     bool inner(QWidget* window);
     // A command of `receiver`, or of a window it holds, runs.
     bool commandRunsIn(QObject* receiver) const;
+    // Work of `receiver` (runAsWorkOf) runs.
+    bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
 
     // ---- deletion of closed windows ---------------------------------------------
@@ -209,5 +211,41 @@ void CommandLater(StepGate& gate, QObject* window, std::string name, std::functi
 // system's change of the active one): now when no command runs but the
 // ones a modal window holding `window` was shown inside.
 void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
+
+// A window's own work on becoming active (a refresh of what it shows, a
+// tip it may show). `queue()` is called at each activation (and at a first
+// showing the window system may not activate); the work then runs from the
+// event loop as a command of the window (CommandLater): never inside the
+// window system's change of the active window, another running command or
+// the modal loop another window's command opened, and the window is not
+// deleted under it. Activations that come before it runs are one; those
+// that come while it runs (the window comes back from its own tip or
+// question) are passed over up to the event loop's next turn after it, so
+// it never runs inside itself. Nothing runs for a window gone or hidden
+// meanwhile, nor under a modal window other than itself (the window is
+// activated again as that one closes). A member of the window it works for.
+class ActivationWork {
+public:
+    ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work);
+    ActivationWork(const ActivationWork&) = delete;
+    ActivationWork& operator=(const ActivationWork&) = delete;
+
+    void queue();
+    // The work now, where the command that opened the window runs it for
+    // the window's first showing: still never inside itself, and the
+    // window is not deleted under it.
+    void runNow();
+    bool runs() const { return running_; }
+
+private:
+    void run();
+
+    StepGate& gate_;
+    QWidget& window_;
+    std::string name_;
+    std::function<void()> work_;
+    bool queued_ = false;
+    bool running_ = false;
+};
 
 } // namespace zl

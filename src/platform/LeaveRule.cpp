@@ -1,5 +1,6 @@
 #include "platform/LeaveRule.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,13 @@ void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::func
 
 void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::function<void(QWidget* now)> left)
 {
+    // The refresh runs as the window's activation work does: from the
+    // event loop, once no command runs, never inside itself.
+    auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
+    if (app && app->gate() && active) {
+        auto work = std::make_shared<ActivationWork>(*app->gate(), window, "activation of the window", std::move(active));
+        active = [work] { work->queue(); };
+    }
     new LeaveWatch(window, std::move(left), std::move(active), true);
 }
 

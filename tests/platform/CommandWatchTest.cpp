@@ -18,8 +18,10 @@
 
 #include "core/StepGate.h"
 #include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
+#include "support/qt/ActivationProbe.h"
 
 namespace zl {
 namespace {
@@ -294,6 +296,75 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
 // back, when it goes, to the window it was opened from this time: the one it
 // was opened from before is not brought to the front (where it would take
 // the user's window away from them, as if they had left it).
+// A window whose activation work is a member, as most windows keep theirs.
+class ActivatedWindow : public QDialog {
+public:
+    ActivatedWindow(StepGate& gate, std::function<void()> work)
+        : activation_(gate, *this, "activation", std::move(work))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowFlag(Qt::Window);
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) activation_.queue();
+    }
+
+private:
+    ActivationWork activation_;
+};
+
+// A window reached while another window's command shows a modal window:
+// its activation work waits until that command has returned, runs once, is
+// not run again by the activations that come while it asks, and its window
+// closed meanwhile is deleted only once it has returned.
+TEST(CommandWatch, ActivationWorkWaitsForOtherCommandsAndNeverRunsInsideItself)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(StepGate&, std::function<void()>)> make;
+    };
+    const Case cases[] = {
+        {"a window with its own activation work",
+         [](StepGate& gate, std::function<void()> work) -> QWidget* { return new ActivatedWindow(gate, std::move(work)); }},
+        {"a window that refreshes as the user comes and goes",
+         [](StepGate&, std::function<void()> work) -> QWidget* {
+             auto* w = new QDialog;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->setWindowFlag(Qt::Window);
+             WhenActiveOrLeft(*w, std::move(work));
+             return w;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepGate gate;
+        std::vector<std::string> faults;
+        gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
+        CommandWatch watch(gate);
+        QPointer<AskingWindow> other = new AskingWindow(nullptr);
+        test::ActivationProbe probe;
+        QPointer<QWidget> window = c.make(gate, [&] { probe.work(); });
+        probe.watch(window, other);
+        window->show();
+        other->show();
+        other->whileAsked = [&] { probe.askModal(*other); };
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+        QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, other->button->geometry().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+        EXPECT_EQ(probe.runsUnderModal, 0);
+        EXPECT_EQ(probe.runs, 1);
+        EXPECT_EQ(probe.deepest, 1);
+        EXPECT_TRUE(probe.aliveAfterWork);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        delete window.data();
+        delete other.data();
+    }
+}
+
 TEST(CommandWatch, AWindowShownAgainGivesTheActivationBackToItsNewOpener)
 {
     QWidget first, second, kept;

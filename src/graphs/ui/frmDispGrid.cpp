@@ -128,7 +128,10 @@ private:
 };
 
 frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host, ReportScreenOpeners openers)
-    : QWidget(&host), s_(s), services_(services), host_(host), openers_(std::move(openers))
+    : QWidget(&host), s_(s), services_(services), host_(host), openers_(std::move(openers)),
+      activation_(s.steps, *this, "zl::frmDispGrid: activation", [this] {
+          if (shown_) activate();
+      })
 {
     setObjectName("frmDispGrid");
     setAutoFillBackground(true);
@@ -444,7 +447,7 @@ void frmDispGrid::resizeEvent(QResizeEvent* e)
 
 bool frmDispGrid::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && shown_) activate();
+    if (e->type() == QEvent::WindowActivate && shown_) activation_.queue();
     if (e->type() == QEvent::FocusIn) historyViewClear();
     return QWidget::event(e);
 }

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "graphs/ResultsGrid.h"
+#include "platform/CommandWatch.h"
 #include "library/LibraryWindows.h"
 
 class QAction;
@@ -127,6 +128,7 @@ private:
     QMenu* multipleTests_ = nullptr;
     bool shown_ = false;
     bool hostMenuWasVisible_ = true;
+    ActivationWork activation_;
 };
 
 } // namespace zl

@@ -53,7 +53,12 @@ void setTextColor(QWidget* w, int color)
 } // namespace
 
 frmGrCom::frmGrCom(ProgramState& s, Services& services, GraphToolWindows tools, QWidget* parent)
-    : QDialog(parent), s_(s), services_(services), tools_(std::move(tools))
+    : QDialog(parent), s_(s), services_(services), tools_(std::move(tools)),
+      activation_(s.steps, *this, "zl::frmGrCom: activation", [this] {
+          loading_ = true;
+          refresh();
+          loading_ = false;
+      })
 {
     setObjectName("frmGrCom");
     setWindowTitle("Printed Graph Comments");
@@ -275,9 +280,7 @@ bool frmGrCom::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) {
         s_.ui.ChildFormOpen = 0;
-        loading_ = true;
-        refresh();
-        loading_ = false;
+        activation_.queue();
     }
     return QDialog::event(e);
 }

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include "graphs/ui/frmEdtGraph.h"
+#include "platform/CommandWatch.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -74,6 +75,7 @@ private:
     int selected_ = 0;
     bool loading_ = false;
     bool fillingTitle_ = false;
+    ActivationWork activation_;
 };
 
 // Opens the printed comments window (modeless; it deletes itself when

@@ -78,7 +78,10 @@ private:
 } // namespace
 
 frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windows, QWidget* parent)
-    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), own_(this)
+    : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), own_(this),
+      activation_(s.steps, *this, "zl::frmNewTest: activation", [this] {
+          if (!unloaded_) activateWindowState();
+      })
 {
     setWindowTitle("Starting a New Test");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -482,7 +485,7 @@ void frmNewTest::changeEvent(QEvent* e)
     if (e->type() != QEvent::ActivationChange || unloaded_) return;
     if (isActiveWindow()) {
         if (skipNextActivation_) skipNextActivation_ = false;
-        else activateWindowState();
+        else activation_.queue();
         return;
     }
     // Another window became active. A dialog keeps this window, and so do

@@ -14,6 +14,7 @@
 
 #include "library/LibraryWindows.h"
 #include "library/NewTest.h"
+#include "platform/CommandWatch.h"
 #include "platform/OwnWindows.h"
 
 class QAction;
@@ -62,6 +63,9 @@ public:
     // The activation: summary, captions, tips and the questions after a
     // recording on the live-readings screen.
     void activateWindowState();
+    // The activation at the first showing, where the window system has not
+    // made the window active: run by the command that opened it.
+    void firstActivation() { activation_.runNow(); }
 
     // Start New Test; true when the download took over.
     bool startNewTest();
@@ -128,6 +132,7 @@ private:
     bool skipNextActivation_ = false;
     // The windows there before this one opened, and those opened from here.
     OwnWindows own_;
+    ActivationWork activation_;
     EzPlot plot_;
 
     QLineEdit* specData0_ = nullptr;

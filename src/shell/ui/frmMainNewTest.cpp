@@ -98,7 +98,7 @@ void frmMain::showNewTestWindow()
     window->show();
     window->raise();
     window->activateWindow();
-    if (!window->isActiveWindow()) window->activateWindowState();
+    if (!window->isActiveWindow()) window->firstActivation();
 }
 
 } // namespace zl

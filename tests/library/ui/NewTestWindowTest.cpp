@@ -16,6 +16,8 @@
 #include "core/PrefIndex.h"
 #include "library/LibraryFixture.h"
 #include "library/ui/frmNewTest.h"
+#include "platform/CommandWatch.h"
+#include "support/qt/ActivationProbe.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/TypedNames.h"
@@ -196,6 +198,41 @@ TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
     EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
     EXPECT_EQ(f.s.specs.SpecStrings, before);
     delete window.data();
+}
+
+// Another window of the program (a spec screen) whose click asks.
+class AskingScreen : public QWidget {};
+
+// Another window's click opens a modal window; the new-test window is
+// activated meanwhile, and again (then closed) while its own tip is up. Its
+// activation waits for that click to return, runs once, never inside
+// itself, and the window is not deleted under it.
+TEST(frmNewTest, ActivationWaitsForOtherCommandsAndNeverRunsInsideItself)
+{
+    NewTestWindowFixture f;
+    CommandWatch watch{f.s.steps};
+    f.s.ui.NewTestInProgress = 1;
+    AskingScreen other;
+    auto* button = new QPushButton("Ask", &other);
+    button->resize(80, 30);
+    test::ActivationProbe probe;
+    NewTestWindows w = f.windows();
+    w.library.showInfoTip = [&](int tip) {
+        probe.work();
+        return tip;
+    };
+    QPointer<frmNewTest> window = new frmNewTest(f.s, f.fake.services, w);
+    probe.watch(window, &other);
+    window->show();
+    other.show();
+    QObject::connect(button, &QPushButton::clicked, &other, [&] { probe.askModal(other); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    EXPECT_EQ(probe.runsUnderModal, 0);
+    EXPECT_EQ(probe.runs, 1);
+    EXPECT_EQ(probe.deepest, 1);
+    EXPECT_TRUE(probe.aliveAfterWork);
 }
 
 TEST(frmNewTest, StartHandsOverToTheDownload)
