@@ -29,6 +29,18 @@ namespace {
 // A window of the program whose button asks something: `whileAsked` stands
 // for what comes while the question's event loop turns; then the command
 // goes on with the window.
+// A step gate the application's commands are marked on, with the faults
+// its guard reports.
+struct WatchedGate {
+    StepGate gate;
+    std::vector<std::string> faults;
+    CommandWatch watch{gate};
+    WatchedGate()
+    {
+        gate.setFaultReport([this](const std::string& f) { faults.push_back(f); });
+    }
+};
+
 class AskingWindow : public QDialog {
 public:
     explicit AskingWindow(QWidget* owner) : QDialog(owner)
@@ -65,10 +77,8 @@ TEST(CommandWatch, AWindowClosedWhileACommandInsideItAsksIsDeletedOnceTheCommand
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StepGate gate;
-        std::vector<std::string> faults;
-        gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
-        CommandWatch watch(gate);
+        WatchedGate watched;
+        std::vector<std::string>& faults = watched.faults;
         QPointer<OwnerWindow> owner = new OwnerWindow;
         owner->show();
         QPointer<AskingWindow> asking = new AskingWindow(owner);
@@ -98,10 +108,9 @@ TEST(CommandWatch, AWindowClosedWhileACommandInsideItAsksIsDeletedOnceTheCommand
 // showed it (which waits for the modal window, not for the reaction).
 TEST(CommandWatch, AWindowsReactionWaitsForTheRunningCommandAndGoesWithItsWindow)
 {
-    StepGate gate;
-    std::vector<std::string> faults;
-    gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
-    CommandWatch watch(gate);
+    WatchedGate watched;
+    StepGate& gate = watched.gate;
+    std::vector<std::string>& faults = watched.faults;
     OwnerWindow other;
     for (const bool windowGoes : {false, true}) {
         SCOPED_TRACE(windowGoes ? "window gone meanwhile" : "window stays");
@@ -185,10 +194,8 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                 const Kind kind = k.first;
                 const Deletion deletion = d.first;
                 const Opener opener = o.first;
-                StepGate gate;
-                std::vector<std::string> faults;
-                gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
-                CommandWatch watch(gate);
+                WatchedGate watched;
+                std::vector<std::string>& faults = watched.faults;
                 QPointer<AskingWindow> other = new AskingWindow(nullptr);
                 other->show();
                 QApplication::processEvents();
@@ -341,10 +348,9 @@ TEST(CommandWatch, ActivationWorkWaitsForOtherCommandsAndNeverRunsInsideItself)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StepGate gate;
-        std::vector<std::string> faults;
-        gate.setFaultReport([&](const std::string& f) { faults.push_back(f); });
-        CommandWatch watch(gate);
+        WatchedGate watched;
+        StepGate& gate = watched.gate;
+        std::vector<std::string>& faults = watched.faults;
         QPointer<AskingWindow> other = new AskingWindow(nullptr);
         test::ActivationProbe probe;
         QPointer<QWidget> window = c.make(gate, [&] { probe.work(); });
