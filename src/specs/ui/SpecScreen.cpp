@@ -52,7 +52,9 @@ constexpr int kSpecHelpTopic = 570;
 SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
                        QWidget* parent)
     : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), section_(section),
-      lastItem_(lastItem)
+      lastItem_(lastItem), activation_(s.steps, *this, "zl::SpecScreen: activation", [this] {
+          if (!unloaded_) activateScreen();
+      })
 {
     baseline_.held = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s));
     baseline_.newTestInProgress = s.ui.NewTestInProgress;
@@ -818,7 +820,7 @@ void SpecScreen::changeEvent(QEvent* e)
         if (skipNextActivation_)
             skipNextActivation_ = false;
         else
-            activateScreen();
+            activation_.queue();
         return;
     }
     // Another window became active. A dialog of this screen, or a window it
