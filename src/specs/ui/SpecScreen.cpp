@@ -52,9 +52,7 @@ constexpr int kSpecHelpTopic = 570;
 SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows, int section, int lastItem,
                        QWidget* parent)
     : QMainWindow(parent), s_(s), services_(services), windows_(std::move(windows)), section_(section),
-      lastItem_(lastItem), activation_(s.steps, *this, "zl::SpecScreen: activation", [this] {
-          if (!unloaded_) activateScreen();
-      })
+      lastItem_(lastItem)
 {
     baseline_.held = std::make_unique<CurrentTestCopy>(CopyCurrentTest(s));
     baseline_.newTestInProgress = s.ui.NewTestInProgress;
@@ -820,7 +818,7 @@ void SpecScreen::changeEvent(QEvent* e)
         if (skipNextActivation_)
             skipNextActivation_ = false;
         else
-            activation_.queue();
+            activateScreen();
         return;
     }
     // Another window became active. A dialog of this screen, or a window it

@@ -25,7 +25,6 @@
 
 #include <QMainWindow>
 
-#include "platform/CommandWatch.h"
 #include "specs/HelpFile.h"
 #include "specs/SpecWindows.h"
 
@@ -275,7 +274,6 @@ protected:
     bool unloaded_ = false;
     bool unloading_ = false;
     bool skipNextActivation_ = false;
-    ActivationWork activation_;
     std::map<int, QLabel*> specName_;
     std::map<int, QLineEdit*> specData_;
     std::map<int, QComboBox*> cmbSpecData_;

@@ -7,12 +7,9 @@
 #include <fstream>
 
 #include <QAction>
-#include <QApplication>
-#include <QTest>
 
 #include "../MainScreenFixture.h"
 #include "core/SerialPorts.h"
-#include "core/StepGate.h"
 #include "platform/QtClock.h"
 #include "platform/QtSerialPorts.h"
 #include "shell/ui/frmMain.h"
@@ -52,19 +49,12 @@ TEST(LoggerConfigSend, SaveToZephlogIIReachesTheBoxThroughTheDownloadWindow)
     w.menuItem("mnuZephlog")->trigger();
     SpecScreen* screen = w.specScreen();
     ASSERT_NE(screen, nullptr);
-    QTest::qWait(50);   // the screen's activation, before the user can reach its menu
     ASSERT_TRUE(screen->menuItem("mnuForceReconfig")->isEnabled());
 
     dialogs.answer(MsgAnswer::OK);   // hook up the cable
     dialogs.answer(MsgAnswer::OK);   // the configuration was sent
     dialogs.answer(MsgAnswer::OK);   // and, the box's own being blank, sent once more from a fresh upload
-    {
-        // The user's click on the item: a command of the screen, which the
-        // screen's activation work (back from the download window) waits for.
-        StepGate::Command click(s.steps, "zl::frmZephlog: mouse press", screen);
-        screen->menuItem("mnuForceReconfig")->trigger();
-    }
-    QApplication::processEvents();
+    screen->menuItem("mnuForceReconfig")->trigger();
     const auto texts = dialogs.texts();
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[2].substr(0, 39), "Hook up the Zephlog II serial (download");
