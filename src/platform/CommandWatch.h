@@ -242,7 +242,8 @@ public:
     void queue();
     // The work now, where the command that opened the window runs it for
     // the window's first showing: still never inside itself, and the
-    // window is not deleted under it.
+    // window is not deleted under it. A run queued before it is done by it
+    // and does not come again.
     void runNow();
     bool runs() const { return running_; }
 
