@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -94,12 +95,14 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     if (!gate_ || !receiver || e == replaying_)
         return false;
     const char* kind = commandKind(receiver, e);
+    if (!kind && dragBehindHeld(receiver, e))
+        kind = "mouse move";
     if (!kind)
         return false;
     QWidget* window = commandWindow(receiver);
     if (!window || !ownClass(window))
         return false;
-    if (heldBack_.empty() && mayEnterNow(window))
+    if (heldBack_.empty() && mayEnterNow(window) && !activatedFirst(receiver, e))
         return false;
     // It waits; and while anything waits, what comes queues behind it even
     // where it could come now, so that nothing overtakes what came before.
@@ -113,12 +116,43 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     return true;
 }
 
+bool CommandApplication::activatedFirst(QObject* receiver, const QEvent* e) const
+{
+    // A click on one of the program's windows that is not the active one
+    // (the window system has not made it active yet: a question over it has
+    // just closed, and the activation comes after the click) makes it
+    // active first; what it does on its activation would undo the click.
+    if (!e->spontaneous() || (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick))
+        return false;
+    // Not a pop-up's (a menu, a drop-down's list): its window is active.
+    if (!receiver->isWidgetType() || QApplication::activePopupWidget())
+        return false;
+    QWidget* window = static_cast<QWidget*>(receiver)->window();
+    return window == commandWindow(receiver) && takesActivationFromClick(window);
+}
+
+bool CommandApplication::dragBehindHeld(QObject* receiver, const QEvent* e) const
+{
+    // The mouse moved with a button down after a press that waits: it comes
+    // after that press, not before it.
+    if (heldBack_.empty() || e->type() != QEvent::MouseMove || !e->spontaneous() ||
+        static_cast<const QMouseEvent*>(e)->buttons() == Qt::NoButton)
+        return false;
+    const HeldBack& last = heldBack_.back();
+    const QEvent::Type type = last.event->type();
+    return last.to && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                       type == QEvent::MouseMove) &&
+           commandWindow(last.to.data()) == commandWindow(receiver);
+}
+
 void CommandApplication::deliverHeldBack()
 {
     if (!gate_) {
         heldBack_.clear();
         return;
     }
+    if (!heldBack_.empty() && heldBack_.front().afterActivation)
+        return;   // the activation's work comes first
     for (;;) {
         // The first that may come now. Only the running command's own
         // (its modal window's input) passes input that waits for it.
@@ -137,8 +171,15 @@ void CommandApplication::deliverHeldBack()
         HeldBack held = std::move(*next);
         heldBack_.erase(next);
         if (activateFor(held)) {
+            // It comes after the work the activation has queued: from a
+            // call queued behind that work, not from one queued before.
+            held.afterActivation = true;
             heldBack_.push_front(std::move(held));
-            deliverHeldBackLater();
+            QTimer::singleShot(0, this, [this] {
+                for (HeldBack& h : heldBack_)
+                    h.afterActivation = false;
+                deliverHeldBack();
+            });
             return;
         }
         // What this one starts may let the rest in before it returns (a
@@ -176,24 +217,34 @@ void CommandApplication::deliverHeldBackLater()
     });
 }
 
-bool CommandApplication::activateFor(HeldBack& held)
+bool CommandApplication::takesActivationFromClick(const QWidget* window)
 {
-    // The window system makes a clicked window active before the click
-    // reaches it. A click held back while a question closed comes before
-    // the window system has given the question's opener back its
-    // activation: the activation would come after the click, and what the
-    // window does on activation (a redraw) would undo what the click did.
-    const QEvent::Type type = held.event->type();
-    if (held.activated || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick))
-        return false;
-    held.activated = true;
-    QWidget* window = commandWindow(held.to.data());
+    // As the window system: not while a modal window is up (it is the
+    // active one), not a pop-up, a tip or the splash, nor a window that
+    // takes no focus.
     if (!window || window == QApplication::activeWindow() || QApplication::activeModalWidget() ||
         !window->isEnabled() || window->testAttribute(Qt::WA_ShowWithoutActivating) ||
         window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         return false;
     const Qt::WindowType kind = window->windowType();
-    if (kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen)
+    return kind != Qt::Popup && kind != Qt::ToolTip && kind != Qt::SplashScreen;
+}
+
+bool CommandApplication::activateFor(HeldBack& held)
+{
+    // The window system makes a clicked window active before the click
+    // reaches it. A click held back while a question closed, or one that
+    // came before the window system gave the question's opener back its
+    // activation, would otherwise come before that activation, and what
+    // the window does on activation (a redraw) would undo what the click
+    // did. The click comes a turn later, after the work the activation
+    // queued.
+    const QEvent::Type type = held.event->type();
+    if (held.activated || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick))
+        return false;
+    held.activated = true;
+    QWidget* window = commandWindow(held.to.data());
+    if (!takesActivationFromClick(window))
         return false;
     window->activateWindow();
     if (QApplication::activeWindow() != window)
@@ -598,13 +649,18 @@ void ActivationWork::queue()
     if (queued_ || running_)
         return;
     queued_ = true;
-    CommandLater(gate_, &window_, name_, [this] { run(); });
+    CommandLater(gate_, &window_, name_, [this, queuedAs = ++queuedAs_] {
+        // Run (or passed over) since it was queued: not again.
+        if (queuedAs == queuedAs_) run();
+    });
 }
 
 void ActivationWork::runNow()
 {
     if (running_)
         return;
+    // The work queued before is done by this run.
+    ++queuedAs_;
     queued_ = false;
     running_ = true;
     struct Done {

@@ -113,13 +113,21 @@ private:
     // until the command has returned, and so does whatever comes while
     // anything waits: all of it comes in the order it came, through one
     // queue. True when `e` was taken into that queue.
+    // A click on a window of the program that is not active waits too (its
+    // window is made active first), as does a drag behind a press that
+    // waits.
     bool holdBackInput(QObject* receiver, QEvent* e);
     bool mayEnterNow(QWidget* window);
+    bool activatedFirst(QObject* receiver, const QEvent* e) const;
+    bool dragBehindHeld(QObject* receiver, const QEvent* e) const;
+    // A click on `window` makes it active (it is not, and may be).
+    static bool takesActivationFromClick(const QWidget* window);
     struct HeldBack {
         QPointer<QObject> to;
         std::shared_ptr<QEvent> event;
         std::string name;
         bool activated = false;   // its window was made active for it
+        bool afterActivation = false;   // it waits a turn for that activation's work
     };
     // Delivers, in the order it came, the input held back that may come
     // now; input for a window gone or hidden meanwhile is for nothing.
@@ -131,6 +139,7 @@ private:
     // A held click on a window that is not active makes it active first,
     // as the window system does for a click; true when it did, and the
     // click comes a turn later, after what the window does on activation.
+    // The window system's own activation, when it comes, changes nothing.
     bool activateFor(HeldBack& held);
     std::deque<HeldBack> heldBack_;
     bool heldBackPosted_ = false;
@@ -233,7 +242,8 @@ public:
     void queue();
     // The work now, where the command that opened the window runs it for
     // the window's first showing: still never inside itself, and the
-    // window is not deleted under it.
+    // window is not deleted under it. A run queued before it is done by it
+    // and does not come again.
     void runNow();
     bool runs() const { return running_; }
 
@@ -246,6 +256,9 @@ private:
     std::function<void()> work_;
     bool queued_ = false;
     bool running_ = false;
+    // The number of the last queueing; the queued call runs only when no
+    // run has come since.
+    unsigned queuedAs_ = 0;
 };
 
 } // namespace zl

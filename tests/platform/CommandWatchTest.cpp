@@ -371,6 +371,33 @@ TEST(CommandWatch, ActivationWorkWaitsForOtherCommandsAndNeverRunsInsideItself)
     }
 }
 
+// The work run at once (a first showing) takes the place of the run queued
+// before it: the queued call, waiting behind another window's command, does
+// not run it a second time once that command has returned.
+TEST(CommandWatch, ActivationWorkRunAtOnceIsNotRunAgainByTheQueuedCall)
+{
+    WatchedGate watched;
+    QWidget window, other;
+    window.show();
+    int runs = 0;
+    ActivationWork work(watched.gate, window, "activation", [&] { ++runs; });
+    work.queue();
+    work.runNow();
+    EXPECT_EQ(runs, 1);
+    {
+        StepGate::Command command(watched.gate, "other: mouse press", &other);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    // Queued again afterwards, it runs again.
+    work.queue();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 2; }, 1000));
+    EXPECT_EQ(watched.faults, std::vector<std::string>{});
+}
+
 TEST(CommandWatch, AWindowShownAgainGivesTheActivationBackToItsNewOpener)
 {
     QWidget first, second, kept;

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -299,6 +300,86 @@ TEST_F(HeldBackInput, AHeldClickComesAfterTheActivationOfItsWindow)
     EXPECT_EQ(log, (Log{"ask", "question closed", "asked", "desk activated", "note 0"}));
     EXPECT_EQ(QApplication::activeWindow(), &desk);
     EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// A desk whose activation work redraws it (queued for when no command runs)
+// and whose own surface notes presses and double clicks.
+class Redrawing : public Activating {
+public:
+    Redrawing(StepGate& gate, Log& log) : Activating(gate, log), log_(log) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { log_.push_back("desk press"); }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (log_.empty() || log_.back() != "desk drag") log_.push_back("desk drag");
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { log_.push_back("desk release"); }
+    void mouseDoubleClickEvent(QMouseEvent*) override { log_.push_back("desk double click"); }
+
+private:
+    Log& log_;
+};
+
+// A click that comes the moment a question over its window has closed, with
+// nothing running any more but before the window system has made the window
+// active again: the window is made active for it first, its activation work
+// runs, and the click comes after it (which it would otherwise undo). The
+// window system's own activation, coming later, changes nothing (no second
+// activation work). A click on the active window comes at once, with none.
+TEST_F(HeldBackInput, AClickOnAWindowNotYetActiveComesAfterItsActivation)
+{
+    const QPoint surface(20, 100);
+    const struct Case {
+        const char* name;
+        bool asks;   // the desk asks a question first, closed with Escape
+        std::function<void(Redrawing&)> send;
+        Log expected;
+    } cases[] = {
+        {"a click as the question closes", true, [](Redrawing& d) { click(d.note[1]); },
+         {"ask", "question closed", "asked", "desk activated", "note 1"}},
+        {"a double click as the question closes", true,
+         [&](Redrawing& d) { QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, {}, surface); },
+         {"ask", "question closed", "asked", "desk activated", "desk press", "desk release", "desk double click",
+          "desk release"}},
+        {"a drag as the question closes", true,
+         [&](Redrawing& d) {
+             // As the window system hands them over: in one batch, with
+             // no turn of the event loop between them.
+             QWindow* w = d.windowHandle();
+             auto send = [w, t = 100000](QPoint at, Qt::MouseButtons down, QEvent::Type type) mutable {
+                 qt_handleMouseEvent(w, at, w->mapToGlobal(at), down, Qt::LeftButton, type, {}, t += 700);
+             };
+             send(surface, Qt::LeftButton, QEvent::MouseButtonPress);
+             send(surface + QPoint(20, 0), Qt::LeftButton, QEvent::MouseMove);
+             send(surface + QPoint(40, 0), Qt::LeftButton, QEvent::MouseMove);
+             send(surface + QPoint(40, 0), Qt::NoButton, QEvent::MouseButtonRelease);
+         },
+         {"ask", "question closed", "asked", "desk activated", "desk press", "desk drag", "desk release"}},
+        {"a click on the active window", false, [](Redrawing& d) { click(d.note[2]); }, {"note 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Redrawing desk(gate, log);
+        desk.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
+        QApplication::setActiveWindow(&desk);
+        QTest::qWait(20);
+        ASSERT_EQ(QApplication::activeWindow(), &desk);
+        log.clear();
+        faults.clear();
+        desk.whileAsked = [](Question& q) { key(&q, Qt::Key_Escape); };
+        if (c.asks) {
+            click(desk.ask);
+            // The window system gives the activation back a moment later.
+            QTimer::singleShot(0, &desk, [&desk] { desk.activateWindow(); });
+        }
+        c.send(desk);
+        QTest::qWait(50);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(QApplication::activeWindow(), &desk);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
 }
 
 // While a device exchange the command started waits, the window's clicks

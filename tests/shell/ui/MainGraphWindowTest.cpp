@@ -94,8 +94,10 @@ TEST(MainGraphWindow, CurrentReadingsOpensClearOfTheGraphWindowsMenus)
         if (auto* m = qobject_cast<QMenu*>(o)) view = m;
     ASSERT_NE(view, nullptr);
     QMenuBar* bar = g->menuBar();
+    // The click makes the graph window active first, as the window system
+    // does for a click; the menu opens after that activation's work.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
-    ASSERT_TRUE(view->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
     QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(item).center());
     QApplication::processEvents();
     QWidget* readings = nullptr;
