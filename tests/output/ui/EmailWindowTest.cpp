@@ -129,6 +129,10 @@ struct EmailWindow : ::testing::Test {
     }
     static void ClickSend(frmEmailing& w)
     {
+        // The user clicks a window that is on the screen and active (a
+        // click on one not yet active waits for its activation).
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.sendButton(), Qt::LeftButton);
         WaitSent(w);
     }
