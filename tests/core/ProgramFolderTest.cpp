@@ -414,6 +414,30 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
     EXPECT_EQ(readFile(target + "/text/new.txt"), "shipped new");
     EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
 
+    // A folder the user keeps elsewhere behind a link is seeded through it;
+    // a name the user holds as a file where a folder is shipped is kept, and
+    // said.
+    {
+        TempFolder linked;
+        const std::string elsewhere = linked.file("tests-elsewhere");
+        fs::create_directories(elsewhere + "/EXAMPLES");
+        fs::create_symlink(elsewhere, target + "/zlgdata-link");
+        fs::remove_all(target + "/zlgdata");
+        fs::rename(target + "/zlgdata-link", target + "/zlgdata");
+        ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+        EXPECT_TRUE(fs::is_symlink(target + "/zlgdata"));
+        EXPECT_EQ(readFile(elsewhere + "/EXAMPLES/demo.cfg"), "shipped demo");
+        fs::remove(target + "/zlgdata");
+        fs::remove_all(target + "/empty");
+        writeFile(target + "/empty", "user's file");
+        EXPECT_FALSE(seedProgramFolder(target, shipped.path(), &error));
+        EXPECT_NE(error.find("empty"), std::string::npos) << error;
+        EXPECT_EQ(readFile(target + "/empty"), "user's file");
+        EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+        fs::remove(target + "/empty");
+        fs::create_directories(target + "/empty");
+    }
+
     // Shipped data that cannot be read is said, by its folder.
     EXPECT_FALSE(seedProgramFolder(target, shipped.file("missing"), &error));
     EXPECT_NE(error.find(shipped.file("missing")), std::string::npos) << error;
