@@ -96,6 +96,24 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemoved)
         EXPECT_TRUE(fs::exists(home.file(name))) << name;
     EXPECT_TRUE(fs::exists(writing));
     EXPECT_FALSE(fs::exists(home.file(".pref2.k1l2d3.tmp")));
+
+    // Below a folder: every folder under it, but no folder behind a link
+    // (it may be anyone's), and no subfolder by the one-folder sweep.
+    TempFolder elsewhere;
+    fs::create_directories(home.file("zlgdata/My-Tests/deep"));
+    fs::create_directory_symlink(elsewhere.path(), home.file("zlgdata/linked"));
+    const std::string below[] = {home.file("zlgdata/.a.cfg.q1w2e3.tmp"), home.file("zlgdata/My-Tests/deep/.b.dat.r4t5y6.tmp")};
+    const std::string behindLink = elsewhere.file(".c.lap.u7i8o9.tmp");
+    for (const std::string& path : {below[0], below[1], behindLink}) {
+        writeFile(path, "half");
+        fs::last_write_time(path, old);
+    }
+    EXPECT_EQ(removeStaleTemporaryFiles(home.path()), 0);
+    EXPECT_EQ(removeStaleTemporaryFilesBelow(home.path()), 2);
+    for (const std::string& path : below)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(behindLink));
+    EXPECT_TRUE(fs::exists(writing));
     ::close(fd);
 }
 
