@@ -18,10 +18,11 @@ namespace zl {
 class ProgramStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // The most rows a band of a scroll bar covers: below the least area
-    // the painter shares out among threads. Only on a device of one pixel
-    // to a pixel; on a finer one the scroll bar is drawn as the style draws
-    // it.
+    // The most rows a band of a scroll bar covers: the painter shares out
+    // a fill of 96 spans or more, and a row of an outlined shape may take
+    // more than one span. Each band draws the whole bar. Only on a device
+    // of one pixel to a pixel; on a finer one the scroll bar is drawn as the
+    // style draws it.
     static constexpr int kBandRows = 64;
 
     using QProxyStyle::QProxyStyle;

@@ -28,6 +28,7 @@ struct Bar {
     int value;   // of 0 .. 100
     bool enabled;
     int ratio;   // device pixel ratio of the picture
+    int page = 20;   // the handle's share: page / (100 + page)
 };
 
 // The bar drawn on a picture of the given ratio, over a coloured ground so
@@ -46,7 +47,7 @@ void shape(QScrollBar& bar, const Bar& c)
 {
     bar.setOrientation(c.orientation);
     bar.setRange(0, 100);
-    bar.setPageStep(20);
+    bar.setPageStep(c.page);
     bar.setValue(c.value);
     bar.setEnabled(c.enabled);
     bar.resize(c.orientation == Qt::Vertical ? QSize(16, c.length) : QSize(c.length, 16));
@@ -64,6 +65,7 @@ TEST(ProgramStyle, ScrollBarsLookAsTheApplicationStyleDrawsThem)
         {"tall, at the top", Qt::Vertical, 418, 0, true, 1},
         {"tall, in the middle", Qt::Vertical, 500, 47, true, 1},
         {"tall, at the end", Qt::Vertical, 700, 100, true, 1},
+        {"tall, with a long handle", Qt::Vertical, 600, 10, true, 1, 300},
         {"tall, disabled", Qt::Vertical, 450, 30, false, 1},
         {"tall, twice the pixels", Qt::Vertical, 300, 60, true, 2},
         {"short, twice the pixels", Qt::Vertical, 40, 60, true, 2},
@@ -102,14 +104,21 @@ std::map<std::string, std::string> otherThreads()
 
 TEST(ProgramStyle, TallScrollBarIsPaintedOnItsOwnThread)
 {
-    QScrollBar bar;
-    shape(bar, {"tall", Qt::Vertical, 600, 40, true, 1});
-    // Helper threads that earlier painting gave work to have gone back to
-    // waiting.
-    QThread::msleep(100);
-    const auto before = otherThreads();
-    drawn(bar, 1);
-    EXPECT_EQ(otherThreads(), before) << "a thread was started or given part of the painting";
+    const Bar bars[] = {
+        {"tall", Qt::Vertical, 600, 40, true, 1},
+        {"tall, with a long handle", Qt::Vertical, 600, 10, true, 1, 300},
+        {"tall, disabled", Qt::Vertical, 450, 30, false, 1},
+    };
+    for (const Bar& c : bars) {
+        QScrollBar bar;
+        shape(bar, c);
+        // Helper threads that earlier painting gave work to have gone back
+        // to waiting.
+        QThread::msleep(100);
+        const auto before = otherThreads();
+        drawn(bar, 1);
+        EXPECT_EQ(otherThreads(), before) << c.name << ": a thread was started or given part of the painting";
+    }
 }
 
 } // namespace
