@@ -16,6 +16,7 @@
 #include "platform/ProgramFonts.h"
 #include "platform/MenuBarKeys.h"
 #include "platform/ProgramPalette.h"
+#include "platform/ProgramStyle.h"
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 {
     zl::CommandApplication app(argc, argv);
     QApplication::setApplicationName("zephlog");
+    zl::UseProgramStyle();
     zl::UseProgramFonts();
     zl::UseProgramPalette();
     zl::InstallMenuBarKeys(app);

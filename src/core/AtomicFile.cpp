@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zl {
 namespace {
@@ -115,27 +118,70 @@ TempWriter temporaryWriter(const std::string& path)
 
 } // namespace
 
-int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds)
+namespace {
+
+// Removes the stale temporary files of one folder (removeStaleTemporaryFiles)
+// and, when `below` is given, adds the folders in it that are no links.
+int sweepFolder(const std::string& folder, double olderThanSeconds, std::vector<std::string>* below)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return 0;
+    std::vector<std::string> temporary;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = e->d_type == DT_DIR;
+        if (below && e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isFolder = ::lstat((folder + "/" + std::string(name)).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder) {
+            if (below)
+                below->push_back(folder + "/" + std::string(name));
+        } else if (isAtomicTemporaryName(name)) {
+            temporary.emplace_back(name);
+        }
+    }
+    ::closedir(d);
     int removed = 0;
-    const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc) || !isAtomicTemporaryName(it->path().filename().string()))
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const std::string& name : temporary) {
+        const std::string path = folder + "/" + name;
+        // A regular file, or a link to one (the link is what goes).
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        const auto written = it->last_write_time(fileEc);
-        if (fileEc)
-            continue;
+        const double age = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) +
+                           static_cast<double>(now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
         // A file its writer still holds is spared, however long the write
         // takes; where the lock can not be told, a recent file is.
-        const TempWriter writer = temporaryWriter(it->path().string());
-        if (writer == TempWriter::Holds ||
-            (writer == TempWriter::Unknown && std::chrono::duration<double>(now - written).count() < olderThanSeconds))
+        const TempWriter writer = temporaryWriter(path);
+        if (writer == TempWriter::Holds || (writer == TempWriter::Unknown && age < olderThanSeconds))
             continue;
-        if (fs::remove(it->path(), fileEc))
+        if (::unlink(path.c_str()) == 0)
             ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds)
+{
+    return sweepFolder(folder, olderThanSeconds, nullptr);
+}
+
+int removeStaleTemporaryFilesBelow(const std::string& folder, double olderThanSeconds)
+{
+    int removed = 0;
+    std::vector<std::string> folders{folder};
+    while (!folders.empty()) {
+        const std::string next = std::move(folders.back());
+        folders.pop_back();
+        removed += sweepFolder(next, olderThanSeconds, &folders);
     }
     return removed;
 }

@@ -88,4 +88,8 @@ bool isAtomicTemporaryName(std::string_view fileName);
 // is kept too. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder, double olderThanSeconds = 60);
 
+// The same in `folder` and in every folder below it, read once each; links
+// to folders are not followed. Returns how many were removed.
+int removeStaleTemporaryFilesBelow(const std::string& folder, double olderThanSeconds = 60);
+
 } // namespace zl

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <time.h>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -503,6 +504,53 @@ bool listShipped(const std::string& root, const std::string& rel, std::vector<Sh
     return true;
 }
 
+// Whether the program folder holds a shipped entry under its shipped
+// spelling: a file as anything of that name (a link too), a folder as a
+// folder or a link to one. Each folder of the program folder is read once,
+// on the first question about a name in it, instead of one stat for each
+// name; names it gains meanwhile are not seen (asked again, the caller's
+// matching without regard to case finds them).
+class ThereAsShipped {
+public:
+    explicit ThereAsShipped(std::string home) : home_(std::move(home)) {}
+
+    bool holds(const ShippedEntry& entry)
+    {
+        const size_t slash = entry.rel.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : entry.rel.substr(0, slash);
+        const std::string name = slash == std::string::npos ? entry.rel : entry.rel.substr(slash + 1);
+        const auto& names = namesIn(folder);
+        const auto it = names.find(name);
+        if (it == names.end())
+            return false;
+        if (!entry.folder || it->second == DT_DIR)
+            return true;
+        if (it->second != DT_LNK && it->second != DT_UNKNOWN)
+            return false;
+        struct stat st {};
+        return ::stat(join(home_, entry.rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+private:
+    // The names in a folder (by its path below the program folder) with
+    // their kinds; none when it cannot be read.
+    const std::unordered_map<std::string, unsigned char>& namesIn(const std::string& folder)
+    {
+        const auto [it, added] = folders_.try_emplace(folder);
+        if (!added)
+            return it->second;
+        if (DIR* d = ::opendir((folder.empty() ? home_ : join(home_, folder)).c_str())) {
+            while (const dirent* e = ::readdir(d))
+                it->second.emplace(e->d_name, e->d_type);
+            ::closedir(d);
+        }
+        return it->second;
+    }
+
+    std::string home_;
+    std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> folders_;
+};
+
 } // namespace
 
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error,
@@ -533,14 +581,12 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
         ok = false;
     };
     const std::string home = noTrailingSlash(programFolder);
+    ThereAsShipped there(home);
     for (const ShippedEntry& entry : shipped) {
         // What is there under its shipped spelling needs nothing (matching
         // each part of the path without regard to case finds that same
-        // path): one stat, where the matching takes one for each part.
-        const std::string exact = join(home, entry.rel);
-        struct stat st {};
-        if (entry.folder ? ::stat(exact.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-                         : ::lstat(exact.c_str(), &st) == 0)
+        // path).
+        if (there.holds(entry))
             continue;
         const std::string target = resolveProgramPath(programFolder, entry.rel);
         std::error_code sec;

@@ -12,6 +12,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include "platform/ProgramStyle.h"
+
 namespace zl {
 
 namespace {
@@ -170,7 +172,7 @@ private:
     ChosenTitleStyle* titles()
     {
         if (!titles_) {
-            titles_ = new ChosenTitleStyle(QApplication::style()->name());
+            titles_ = new ChosenTitleStyle(ApplicationStyleName());
             titles_->setParent(this);
         }
         return titles_;

@@ -383,18 +383,10 @@ bool OpenCurrentTest(ProgramState& s, Dialogs& dialogs, const LibraryWindows& wi
 
 void RemoveStaleTemporaryFiles(const ProgramState& s)
 {
-    namespace fs = std::filesystem;
     // Every folder of the program folder, however the program came to save
     // into it (tests, layouts, formats, scales, settings); links to folders
     // elsewhere are not followed.
-    removeStaleTemporaryFiles(s.programFolder);
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(s.programFolder, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code dirEc;
-        if (it->is_directory(dirEc) && !it->is_symlink(dirEc))
-            removeStaleTemporaryFiles(it->path().string());
-    }
+    removeStaleTemporaryFilesBelow(s.programFolder);
 }
 
 std::string OpenFloppyCaption(const std::string& driveRoot)

@@ -96,6 +96,24 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemoved)
         EXPECT_TRUE(fs::exists(home.file(name))) << name;
     EXPECT_TRUE(fs::exists(writing));
     EXPECT_FALSE(fs::exists(home.file(".pref2.k1l2d3.tmp")));
+
+    // Below a folder: every folder under it, but no folder behind a link
+    // (it may be anyone's), and no subfolder by the one-folder sweep.
+    TempFolder elsewhere;
+    fs::create_directories(home.file("zlgdata/My-Tests/deep"));
+    fs::create_directory_symlink(elsewhere.path(), home.file("zlgdata/linked"));
+    const std::string below[] = {home.file("zlgdata/.a.cfg.q1w2e3.tmp"), home.file("zlgdata/My-Tests/deep/.b.dat.r4t5y6.tmp")};
+    const std::string behindLink = elsewhere.file(".c.lap.u7i8o9.tmp");
+    for (const std::string& path : {below[0], below[1], behindLink}) {
+        writeFile(path, "half");
+        fs::last_write_time(path, old);
+    }
+    EXPECT_EQ(removeStaleTemporaryFiles(home.path()), 0);
+    EXPECT_EQ(removeStaleTemporaryFilesBelow(home.path()), 2);
+    for (const std::string& path : below)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(behindLink));
+    EXPECT_TRUE(fs::exists(writing));
     ::close(fd);
 }
 
@@ -413,6 +431,30 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
     ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
     EXPECT_EQ(readFile(target + "/text/new.txt"), "shipped new");
     EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+
+    // A folder the user keeps elsewhere behind a link is seeded through it;
+    // a name the user holds as a file where a folder is shipped is kept, and
+    // said.
+    {
+        TempFolder linked;
+        const std::string elsewhere = linked.file("tests-elsewhere");
+        fs::create_directories(elsewhere + "/EXAMPLES");
+        fs::create_symlink(elsewhere, target + "/zlgdata-link");
+        fs::remove_all(target + "/zlgdata");
+        fs::rename(target + "/zlgdata-link", target + "/zlgdata");
+        ASSERT_TRUE(seedProgramFolder(target, shipped.path(), &error)) << error;
+        EXPECT_TRUE(fs::is_symlink(target + "/zlgdata"));
+        EXPECT_EQ(readFile(elsewhere + "/EXAMPLES/demo.cfg"), "shipped demo");
+        fs::remove(target + "/zlgdata");
+        fs::remove_all(target + "/empty");
+        writeFile(target + "/empty", "user's file");
+        EXPECT_FALSE(seedProgramFolder(target, shipped.path(), &error));
+        EXPECT_NE(error.find("empty"), std::string::npos) << error;
+        EXPECT_EQ(readFile(target + "/empty"), "user's file");
+        EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
+        fs::remove(target + "/empty");
+        fs::create_directories(target + "/empty");
+    }
 
     // Shipped data that cannot be read is said, by its folder.
     EXPECT_FALSE(seedProgramFolder(target, shipped.file("missing"), &error));

@@ -11,6 +11,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/ProgramFonts.h"
 #include "platform/ProgramPalette.h"
+#include "platform/ProgramStyle.h"
 
 int main(int argc, char** argv)
 {
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (qgetenv("ZEPHLOG_STEP_GUARD").isEmpty()) qputenv("ZEPHLOG_STEP_GUARD", "1");
     zl::CommandApplication app(argc, argv);
+    zl::UseProgramStyle();
     zl::UseProgramFonts();
     zl::UseProgramPalette();
     return RUN_ALL_TESTS();

@@ -563,6 +563,9 @@ void frmMain::present(const MainScreenView& v)
 {
     presented_ = true;
     placeAreas();
+    // Placed before they are shown: a control shown with no place of its
+    // own yet is first sized to fit its text, only to be placed again.
+    applyLayout(v);
     frame3D2_->setVisible(v.panelsShown);
     frame3D3_->setVisible(v.panelsShown);
     picture2_->setLinesShown(v.panelsShown);
@@ -572,12 +575,10 @@ void frmMain::present(const MainScreenView& v)
     if (!v.panelsShown) {
         label8_->setText(screenText(v.hintLine1));
         label9_->setText(screenText(v.hintLine2));
-        applyLayout(v);
         strip_->setTabs(RunTabs{});
         return;
     }
 
-    applyLayout(v);
     frame3D3Caption_->setText(screenText(v.dataPanelCaption));
     fitDataCaption();
     for (int i = 0; i < 8; ++i)

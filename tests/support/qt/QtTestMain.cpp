@@ -9,6 +9,7 @@
 #include "platform/ProgramFonts.h"
 #include "platform/MenuBarKeys.h"
 #include "platform/ProgramPalette.h"
+#include "platform/ProgramStyle.h"
 #include "support/qt/WindowOpenings.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZL_SOURCE_DIR "/tests/support/qt/offscreen-screen.json");
     if (qgetenv("ZEPHLOG_STEP_GUARD").isEmpty()) qputenv("ZEPHLOG_STEP_GUARD", "1");
     zl::CommandApplication app(argc, argv);
+    zl::UseProgramStyle();
     zl::UseProgramFonts();
     zl::UseProgramPalette();
     zl::InstallMenuBarKeys(app);
