@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "core/ProgramState.h"
+#include "platform/ProgramFonts.h"
 #include "shell/ui/frmMain.h"
 
 namespace zl {
@@ -24,6 +25,9 @@ SplashForm::SplashForm(ProgramState& s, frmMain* main, QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle("Zephlog Analyzer v3.7");
     setFixedSize(480, 300);
+    QFont screen = font();
+    screen.setPointSizeF(WindowPoints(8));
+    setFont(screen);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, kLightBlue);
@@ -70,6 +74,8 @@ void SplashForm::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(20, 90, 200), 3));
     p.drawPath(power);
 
+    // The caption large; the rest in the window's face, which is the main
+    // screen's own (the first screen draws it anyway).
     QFont title = font();
     title.setPointSize(20);
     title.setBold(true);
@@ -77,13 +83,10 @@ void SplashForm::paintEvent(QPaintEvent*)
     p.setPen(QColor(20, 30, 80));
     p.drawText(QRect(0, 190, width(), 50), Qt::AlignCenter, "Zephlog Analyzer v3.7");
     QFont maker = font();
-    maker.setPointSize(12);
+    maker.setBold(true);
     p.setFont(maker);
     p.drawText(QRect(0, 240, width(), 30), Qt::AlignCenter, "Vantorell Inc.");
-    QFont side = font();
-    side.setPointSize(11);
-    side.setItalic(true);
-    p.setFont(side);
+    p.setFont(font());
     p.drawText(QRect(240, 40, width() - 256, 130), Qt::AlignCenter | Qt::TextWordWrap,
                "Dyno Data Analysis\nTorque and Power\nWeather Corrected");
 }

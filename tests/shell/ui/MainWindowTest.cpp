@@ -20,6 +20,7 @@
 #include "shell/ui/frmComma.h"
 #include "shell/ui/frmMain.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
 namespace zl {
@@ -307,6 +308,9 @@ TEST(SplashForm, ClosesAfterItsTimeAndEnablesTheMainWindow)
     EXPECT_EQ(splash.windowTitle(), QString("Zephlog Analyzer v3.7"));
     EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_TRUE(splash.grab().save(QString::fromStdString(buildFolderFile("splash.png"))));
+    ZL_EXPECT_WINDOW_FITS(splash, "SplashForm");
     m.s.startup.StartMessageShown = 1;
 
     splash.timer().start(1);
