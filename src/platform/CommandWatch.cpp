@@ -151,7 +151,7 @@ void CommandApplication::deliverHeldBack()
         heldBack_.clear();
         return;
     }
-    if (!heldBack_.empty() && heldBack_.front().afterActivation)
+    if (activationTurn_)
         return;   // the activation's work comes first
     for (;;) {
         // The first that may come now. Only the running command's own
@@ -173,11 +173,10 @@ void CommandApplication::deliverHeldBack()
         if (activateFor(held)) {
             // It comes after the work the activation has queued: from a
             // call queued behind that work, not from one queued before.
-            held.afterActivation = true;
             heldBack_.push_front(std::move(held));
+            activationTurn_ = true;
             QTimer::singleShot(0, this, [this] {
-                for (HeldBack& h : heldBack_)
-                    h.afterActivation = false;
+                activationTurn_ = false;
                 deliverHeldBack();
             });
             return;

@@ -127,7 +127,6 @@ private:
         std::shared_ptr<QEvent> event;
         std::string name;
         bool activated = false;   // its window was made active for it
-        bool afterActivation = false;   // it waits a turn for that activation's work
     };
     // Delivers, in the order it came, the input held back that may come
     // now; input for a window gone or hidden meanwhile is for nothing.
@@ -143,6 +142,9 @@ private:
     bool activateFor(HeldBack& held);
     std::deque<HeldBack> heldBack_;
     bool heldBackPosted_ = false;
+    // A held click made its window active: the held input waits a turn,
+    // for the work that activation queued.
+    bool activationTurn_ = false;
     const QEvent* replaying_ = nullptr;
 
     StepGate* gate_ = nullptr;

@@ -214,7 +214,8 @@ inline LoopEnding RunDeviceLoop(const DeviceLoopCase& c, ProgramState& s, Clock&
     } else {
         w = c.open();
     }
-    QTest::qWaitFor([&] { return goneAt > 0; }, 15000);
+    // Whether it went in time is for the caller to judge, by `late` and `open`.
+    static_cast<void>(QTest::qWaitFor([&] { return goneAt > 0; }, 15000));
     user.stop();
     result.late = goneAt > 0 && endedAt > 0 ? goneAt - endedAt : -1;
     result.open = w && w->isVisible();
