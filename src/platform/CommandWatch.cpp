@@ -73,7 +73,34 @@ const char* commandKind(QObject* receiver, const QEvent* e)
 
 CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-CommandApplication::~CommandApplication() = default;
+CommandApplication::~CommandApplication()
+{
+    // Work still queued outlives the application's own state.
+    for (const std::weak_ptr<PendingActivation>& p : pendingActivations_)
+        if (const auto work = p.lock()) work->app = nullptr;
+}
+
+CommandApplication::PendingActivation::~PendingActivation()
+{
+    // Gone, run or not: the input it held back may come.
+    if (app) app->deliverHeldBackLater();
+}
+
+bool CommandApplication::inputWaitsForWork(QWidget* window)
+{
+    std::erase_if(pendingActivations_, [](const std::weak_ptr<PendingActivation>& p) {
+        const auto work = p.lock();
+        return !work || !work->window || work->ran;
+    });
+    if (!gate_ || gate_->busy())
+        return false;
+    for (const std::weak_ptr<PendingActivation>& p : pendingActivations_) {
+        const auto work = p.lock();
+        if (work && work->window == window && work->gate == gate_ && gate_->commands() <= commandsBelow(window))
+            return true;
+    }
+    return false;
+}
 
 bool CommandApplication::inner(QWidget* window)
 {
@@ -90,6 +117,17 @@ bool CommandApplication::mayEnterNow(QWidget* window)
     return gate_->commands() == 0 || inner(window) || gate_->commandMayEnter();
 }
 
+bool CommandApplication::inputSettled()
+{
+    if (!heldBack_.empty() || activationTurn_)
+        return false;
+    std::vector<QWidget*> windows;
+    for (const std::weak_ptr<PendingActivation>& p : pendingActivations_)
+        if (const auto work = p.lock(); work && work->window && !work->ran)
+            windows.push_back(work->window.data());
+    return std::none_of(windows.begin(), windows.end(), [this](QWidget* w) { return inputWaitsForWork(w); });
+}
+
 bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
 {
     if (!gate_ || !receiver || e == replaying_)
@@ -102,7 +140,7 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     QWidget* window = commandWindow(receiver);
     if (!window || !ownClass(window))
         return false;
-    if (heldBack_.empty() && mayEnterNow(window) && !activatedFirst(receiver, e))
+    if (heldBack_.empty() && mayEnterNow(window) && !activatedFirst(receiver, e) && !inputWaitsForWork(window))
         return false;
     // It waits; and while anything waits, what comes queues behind it even
     // where it could come now, so that nothing overtakes what came before.
@@ -153,18 +191,25 @@ void CommandApplication::deliverHeldBack()
     }
     if (activationTurn_)
         return;   // the activation's work comes first
+    bool waitsForWork = false;
     for (;;) {
         // The first that may come now. Only the running command's own
-        // (its modal window's input) passes input that waits for it.
+        // (its modal window's input) passes input that waits for it; input
+        // for a window whose activation work is about to run comes after it.
         auto next = heldBack_.begin();
+        waitsForWork = false;
         while (next != heldBack_.end()) {
             QWidget* window = next->to ? commandWindow(next->to.data()) : nullptr;
-            if (!window || !window->isVisible())
+            if (!window || !window->isVisible()) {
                 next = heldBack_.erase(next);
-            else if (mayEnterNow(window))
-                break;
-            else
+            } else if (mayEnterNow(window)) {
+                if (!inputWaitsForWork(window))
+                    break;
+                waitsForWork = true;
                 ++next;
+            } else {
+                ++next;
+            }
         }
         if (next == heldBack_.end())
             break;
@@ -188,6 +233,10 @@ void CommandApplication::deliverHeldBack()
         deliverOneHeldBack(held);
     }
     if (heldBack_.empty())
+        return;
+    // Activation work about to run: the rest is looked at again once it has
+    // run (or gone), whatever it waits for.
+    if (waitsForWork)
         return;
     // The rest waits for the commands running: it is looked at again once
     // those it waits for have returned, the commands below a modal window
@@ -631,6 +680,27 @@ void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::fun
     });
 }
 
+void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::function<void()> work)
+{
+    auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
+    if (!app || !window) {
+        CommandLater(gate, window, std::move(name), std::move(work));
+        return;
+    }
+    auto pending = std::make_shared<CommandApplication::PendingActivation>();
+    pending->window = window;
+    pending->gate = &gate;
+    pending->app = app;
+    app->pendingActivations_.push_back(pending);
+    CommandLater(gate, window, std::move(name), [pending, work = std::move(work)] {
+        // Input that waited for it comes after it has returned (the
+        // command it runs as holds it back meanwhile).
+        pending->ran = true;
+        work();
+        if (pending->app) pending->app->deliverHeldBackLater();
+    });
+}
+
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
 {
     QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
@@ -648,7 +718,7 @@ void ActivationWork::queue()
     if (queued_ || running_)
         return;
     queued_ = true;
-    CommandLater(gate_, &window_, name_, [this, queuedAs = ++queuedAs_] {
+    ActivationLater(gate_, &window_, name_, [this, queuedAs = ++queuedAs_] {
         // Run (or passed over) since it was queued: not again.
         if (queuedAs == queuedAs_) run();
     });

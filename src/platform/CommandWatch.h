@@ -58,7 +58,13 @@ public:
         gate_ = gate;
     }
 
+    // No input waits and no window's activation work is about to run: input
+    // sent now comes at once (what a test waits for before it clicks, as the
+    // user's click comes to a window done with its activation).
+    bool inputSettled();
+
 private:
+    friend void ActivationLater(StepGate&, QWidget*, std::string, std::function<void()>);
     struct ModalWindow {
         QPointer<QWidget> window;
         size_t commands;   // the commands running when it was shown
@@ -118,6 +124,22 @@ private:
     // waits.
     bool holdBackInput(QObject* receiver, QEvent* e);
     bool mayEnterNow(QWidget* window);
+    // Activation work of `window` is queued and could run now (no command
+    // runs but those a modal window holding it was shown inside, and no
+    // step): its input comes after it. Work that itself waits (for a
+    // command, a device exchange's step) holds no input back.
+    bool inputWaitsForWork(QWidget* window);
+    // Work a window does on becoming active, queued by ActivationLater and
+    // held by it until it has run; gone without running (its window gone),
+    // it holds nothing back either.
+    struct PendingActivation {
+        QPointer<QWidget> window;
+        StepGate* gate = nullptr;
+        CommandApplication* app = nullptr;   // nullptr once the application has gone
+        bool ran = false;
+        ~PendingActivation();
+    };
+    std::vector<std::weak_ptr<PendingActivation>> pendingActivations_;
     bool activatedFirst(QObject* receiver, const QEvent* e) const;
     bool dragBehindHeld(QObject* receiver, const QEvent* e) const;
     // A click on `window` makes it active (it is not, and may be).
@@ -222,6 +244,13 @@ void CommandLater(StepGate& gate, QObject* window, std::string name, std::functi
 // system's change of the active one): now when no command runs but the
 // ones a modal window holding `window` was shown inside.
 void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
+// As CommandLater, for a window's own work on becoming active (a redraw, a
+// refresh of what it shows): a click or key for the window that comes
+// before the work has run (the window system hands over the activation
+// and the input in one batch) comes after it, so that the work never undoes
+// what the input did. Input never waits for such work while the work
+// itself waits (for a running command or a device exchange's step).
+void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::function<void()> work);
 
 // A window's own work on becoming active (a refresh of what it shows, a
 // tip it may show). `queue()` is called at each activation (and at a first

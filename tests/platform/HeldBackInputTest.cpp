@@ -157,6 +157,21 @@ void click(QWidget* w)
 
 void key(QWidget* window, Qt::Key k) { QTest::keyClick(window->windowHandle(), k); }
 
+// Shows `upper` and `lower` below it, and makes `active` the active window.
+::testing::AssertionResult ShownOneAboveTheOther(QWidget& upper, QWidget& lower, QWidget& active)
+{
+    upper.show();
+    lower.move(upper.x(), upper.y() + 200);
+    lower.show();
+    if (!QTest::qWaitForWindowExposed(&upper) || !QTest::qWaitForWindowExposed(&lower))
+        return ::testing::AssertionFailure() << "not on the screen";
+    QApplication::setActiveWindow(&active);
+    QTest::qWait(20);
+    if (QApplication::activeWindow() != &active)
+        return ::testing::AssertionFailure() << "not made active";
+    return ::testing::AssertionSuccess();
+}
+
 struct HeldBackInput : ::testing::Test {
     StepGate gate;
     std::vector<std::string> faults;
@@ -259,19 +274,23 @@ TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
 // A desk that does work on its activation, queued for when no command runs.
 class Activating : public Desk {
 public:
-    Activating(StepGate& gate, Log& log) : Desk(gate, log), gate_(gate), log_(log) {}
+    Activating(StepGate& gate, Log& log, std::string name = "desk", std::string notes = "note ")
+        : Desk(gate, log, std::move(notes)), gate_(gate), log_(log), name_(std::move(name))
+    {
+    }
 
 protected:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::WindowActivate)
-            CommandLater(gate_, this, "activation", [this] { log_.push_back("desk activated"); });
+            ActivationLater(gate_, this, "activation", [this] { log_.push_back(name_ + " activated"); });
         return Desk::event(e);
     }
 
 private:
     StepGate& gate_;
     Log& log_;
+    std::string name_;
 };
 
 // A click held back while a question over another window closes: the
@@ -282,14 +301,7 @@ TEST_F(HeldBackInput, AHeldClickComesAfterTheActivationOfItsWindow)
 {
     Activating desk(gate, log);
     Desk other(gate, log, "other note ");
-    desk.show();
-    other.move(desk.x(), desk.y() + 200);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    QApplication::setActiveWindow(&other);
-    QTest::qWait(20);
-    ASSERT_EQ(QApplication::activeWindow(), &other);
+    ASSERT_TRUE(ShownOneAboveTheOther(desk, other, other));
     other.whileAsked = [&](Question& q) {
         key(&q, Qt::Key_Escape);
         click(desk.note[0]);
@@ -316,6 +328,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent*) override { log_.push_back("desk release"); }
     void mouseDoubleClickEvent(QMouseEvent*) override { log_.push_back("desk double click"); }
+    void keyPressEvent(QKeyEvent* e) override { log_.push_back("desk key " + e->text().toStdString()); }
 
 private:
     Log& log_;
@@ -380,6 +393,62 @@ TEST_F(HeldBackInput, AClickOnAWindowNotYetActiveComesAfterItsActivation)
         EXPECT_EQ(QApplication::activeWindow(), &desk);
         EXPECT_EQ(faults, std::vector<std::string>{});
     }
+}
+
+// A window manager makes a window active as the user clicks it or types to
+// it (a question over it has just closed, or the user comes back to it), and
+// the window system hands over the activation and the input in one batch:
+// the input comes after the window's activation work (a redraw, queued for
+// when no command runs), which would otherwise undo it.
+TEST_F(HeldBackInput, InputThatComesWithItsWindowsActivationComesAfterTheActivationWork)
+{
+    const QPoint surface(20, 100);
+    const struct Case {
+        const char* name;
+        std::function<void(Redrawing&)> send;
+        Log expected;
+    } cases[] = {
+        {"a click", [](Redrawing& d) { click(d.note[1]); }, {"desk activated", "note 1"}},
+        {"a double click", [&](Redrawing& d) { QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, {}, surface); },
+         {"desk activated", "desk press", "desk release", "desk double click", "desk release"}},
+        {"a key", [](Redrawing& d) { QTest::keyClick(d.windowHandle(), Qt::Key_X); }, {"desk activated", "desk key x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Redrawing desk(gate, log);
+        Desk other(gate, log, "other note ");
+        ASSERT_TRUE(ShownOneAboveTheOther(desk, other, other));
+        log.clear();
+        faults.clear();
+        QApplication::setActiveWindow(&desk);
+        c.send(desk);
+        QTest::qWait(50);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+}
+
+// A window clicked while a device exchange waits is made active, and its
+// activation work waits for the exchange's command: the click, and the Stop
+// clicked after it, come at once; they never wait for that work.
+TEST_F(HeldBackInput, InputForActivationWorkThatWaitsForADeviceExchangeComesAtOnce)
+{
+    Desk desk(gate, log);
+    Activating other(gate, log, "other", "other note ");
+    ASSERT_TRUE(ShownOneAboveTheOther(desk, other, desk));
+    log.clear();
+    int passes = 0;
+    desk.whileRunning = [&] {
+        if (++passes == 3) {
+            click(other.note[0]);
+        } else if (passes == 6) {
+            click(desk.stop);
+        }
+    };
+    click(desk.run);
+    QTest::qWait(50);
+    EXPECT_EQ(log, (Log{"run", "other note 0", "stop", "ran, stopped", "other activated"}));
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 // While a device exchange the command started waits, the window's clicks

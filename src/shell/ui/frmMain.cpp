@@ -255,7 +255,7 @@ void frmMain::queueActivation()
     activationQueued_ = true;
     // Never inside a running command: an activation that comes while one
     // asks something waits until it has returned.
-    CommandLater(s_.steps, this, "activation of the main window", [this] {
+    ActivationLater(s_.steps, this, "activation of the main window", [this] {
         activationQueued_ = false;
         if ((!activating_ || changedSinceActivation_) && !ending_ && !holdActivation_)
             runActivateMain();

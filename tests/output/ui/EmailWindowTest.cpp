@@ -30,6 +30,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtProcesses.h"
 #include "support/FakeServices.h"
+#include "support/qt/ActivationSettled.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/MailServer.h"
@@ -114,6 +115,7 @@ struct EmailWindow : ::testing::Test {
         w->setSmtpOptions(std::move(trust), timeouts);
         w->show();
         QApplication::processEvents();
+        EXPECT_TRUE(test::activationSettled());
         return w;
     }
 
@@ -133,6 +135,7 @@ struct EmailWindow : ::testing::Test {
         // click on one not yet active waits for its activation).
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(test::activationSettled());
         QTest::mouseClick(w.sendButton(), Qt::LeftButton);
         WaitSent(w);
     }

@@ -32,6 +32,7 @@
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmPref.h"
 #include "specs/ui/SpecScreen.h"
+#include "support/qt/ActivationSettled.h"
 
 namespace zl {
 namespace {
@@ -469,6 +470,7 @@ TEST(Commands, TheMenuBarsWindowsOpenByKeysAloneAsByTheMouse)
             };
             c.main->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(c.main.get()));
+            ASSERT_TRUE(test::activationSettled());
             QMenuBar* bar = c.main->menuBar();
             QAction* item = c.main->menuItem(k.item);
             ASSERT_TRUE(item && item->isEnabled());

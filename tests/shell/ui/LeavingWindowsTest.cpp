@@ -64,6 +64,7 @@
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
 #include "MainWindowOn.h"
+#include "support/qt/ActivationSettled.h"
 
 namespace zl {
 namespace {
@@ -481,6 +482,7 @@ void newTestFromBox(Program& p, int type, const char* recording)
     // window's command, and the window goes while it runs.
     newTest->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(newTest));
+    ASSERT_TRUE(test::activationSettled());
     QTest::keyClick(newTest, Qt::Key_N, Qt::ControlModifier);
     p.asked.userAnswers.clear();
     prompt.stop();

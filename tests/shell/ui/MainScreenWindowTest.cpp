@@ -33,6 +33,7 @@
 #include "shell/ui/RunTabStrip.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmPref.h"
+#include "support/qt/ActivationSettled.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
 
@@ -318,6 +319,7 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
     t.w()->show();
     QApplication::processEvents();
     t.w()->updateMainScreen();
+    ASSERT_TRUE(test::activationSettled());
 
     // The tabs: three runs, the first current. A click on the third tab
     // makes run 3 current and redraws.
@@ -377,6 +379,7 @@ TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
     t.w()->show();
     t.w()->updateMainScreen();
     QApplication::processEvents();
+    ASSERT_TRUE(test::activationSettled());
 
     EXPECT_TRUE(t.w()->estimateBox()->isVisibleTo(t.w()));
     EXPECT_EQ(t.w()->estimateLabel(1)->text(), QString("ET/MPH"));
