@@ -163,14 +163,6 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
             if (!w.frameGeometry().contains(graph->mapToGlobal(p))) return p;
         return plot.bottomLeft();
     }
-    // The close button of the window manager's frame around `w`: the
-    // right end of its title bar.
-    static QPoint CloseBox(const QWidget& w)
-    {
-        const QRect frame = w.frameGeometry(), inside = w.geometry();
-        const int title = inside.top() - frame.top();
-        return QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2);
-    }
 };
 
 // A window of the graph with a focus rule, and how the user opens it.
@@ -227,7 +219,7 @@ TEST_P(Desktop, GraphToolWindowsOpenTakeTheKeyboardAndCloseWhenLeft)
         row.open(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) && w->isVisible(); }, kWait));
         ASSERT_TRUE(KeepsKeyboard(w)) << Where();
-        XClick(CloseBox(*w));
+        XClick(test::XCloseBox(*w));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "close box";
         EXPECT_TRUE(KeepsKeyboard(graph)) << Where();
     }
@@ -470,7 +462,7 @@ TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
 
         if (!wm.running()) continue;
         open();
-        XClick(CloseBox(*w));
+        XClick(test::XCloseBox(*w));
         EXPECT_TRUE(closed()) << "close box";
         EXPECT_TRUE(asked.empty());
         EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();

@@ -153,9 +153,7 @@ TEST_P(Owners, AWindowWhoseOpenerClosedBelongsToTheNextOpenerUpTheLine)
         ASSERT_TRUE(KeepsKeyboard(child)) << Where();
         EXPECT_EQ(XOwner(*child), opener->winId()) << "the graph is the transient of a window that has gone";
         if (byCloseBox) {
-            const QRect frame = child->frameGeometry(), inside = child->geometry();
-            const int title = inside.top() - frame.top();
-            XClick(QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2));
+            XClick(test::XCloseBox(*child));
         } else {
             XKey("Escape");
         }

@@ -173,6 +173,16 @@ void XClick(QPoint global)
 
 void XClick(const QWidget& widget, QPoint local) { XClick(widget.mapToGlobal(local)); }
 
+QPoint XCloseBox(const QWidget& window, int ms)
+{
+    // Not there within `ms`: the click lands in the window, and the window
+    // staying open shows it.
+    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry().top() < window.geometry().top(); }, ms));
+    const QRect frame = window.frameGeometry(), inside = window.geometry();
+    const int title = inside.top() - frame.top();
+    return QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2);
+}
+
 void XKey(const std::string& keys) { run({"xdotool", "key", "--clearmodifiers", keys}); }
 
 unsigned long XFocus()

@@ -50,6 +50,12 @@ private:
 void XClick(QPoint global);
 // A click at `local` in `widget`.
 void XClick(const QWidget& widget, QPoint local);
+// The close button of the window manager's frame around `window`: the right
+// end of its title bar. Qt learns of the frame a moment after the window is
+// mapped (on a loaded machine a long moment); until then the window's frame
+// is its own rectangle, and the point found would be inside the window: it
+// waits for the frame first (up to `ms`).
+QPoint XCloseBox(const QWidget& window, int ms = 15000);
 // Keys pressed and released through the X server, in xdotool's names
 // ("Escape", "Down", "Return", "alt+v").
 void XKey(const std::string& keys);
