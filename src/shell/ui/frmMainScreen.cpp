@@ -251,9 +251,10 @@ void frmMain::buildDataPanel(QWidget* area)
     grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid1_->setTextElideMode(Qt::ElideNone);
     grid1_->setWordWrap(false);
-    QFont cells = grid1_->font();
-    cells.setPointSizeF(WindowPoints(7.5));
-    grid1_->setFont(cells);
+    // The table keeps the main screen's face: its columns hold the widest
+    // cell ("453.44 Pk") and its title row two lines of its titles in it,
+    // and a size of its own would be one more face to set up before the
+    // first screen is painted.
 
     picture1_ = new QWidget(frame3D3_);
     picture1_->setObjectName("Picture1");
