@@ -148,8 +148,15 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     if (e->type() == QEvent::KeyPress)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
     heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
-    if (e->type() == QEvent::Close)
-        e->ignore();   // the window stays until the close is delivered
+    if (e->type() == QEvent::Close) {
+        // The window stays until the close is delivered: from the event
+        // loop, never inside the window system's close of it that is
+        // running now (Qt passes over a close that comes inside that one,
+        // and the window would stay, its question's loop with it).
+        e->ignore();
+        deliverHeldBackLater();
+        return true;
+    }
     deliverHeldBack();
     return true;
 }

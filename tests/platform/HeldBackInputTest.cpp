@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 #include "core/StepGate.h"
@@ -156,6 +158,15 @@ void click(QWidget* w)
 }
 
 void key(QWidget* window, Qt::Key k) { QTest::keyClick(window->windowHandle(), k); }
+
+// The window manager's close box: the close comes to the window from the
+// window system.
+void closeBox(QWidget* window)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
 
 // Shows `upper` and `lower` below it, and makes `active` the active window.
 ::testing::AssertionResult ShownOneAboveTheOther(QWidget& upper, QWidget& lower, QWidget& active)
@@ -449,6 +460,62 @@ TEST_F(HeldBackInput, InputForActivationWorkThatWaitsForADeviceExchangeComesAtOn
     QTest::qWait(50);
     EXPECT_EQ(log, (Log{"run", "other note 0", "stop", "ran, stopped", "other activated"}));
     EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// A desk that asks a question when the user leaves it for another window
+// (as a screen asks about its changes), from the event loop once no command
+// runs.
+class AsksOnLeaving : public Desk {
+public:
+    AsksOnLeaving(StepGate& gate, Log& log) : Desk(gate, log), gate_(gate), log_(log) {}
+    // Set: it asks on the next leaving, and `whileLeaving` runs while it asks.
+    std::function<void(Question&)> whileLeaving;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowDeactivate && whileLeaving)
+            CommandLater(gate_, this, "left", [this, asking = std::exchange(whileLeaving, nullptr)] {
+                Question q(this, log_, "leaving question");
+                QTimer::singleShot(0, &q, [&q, asking] { asking(q); });
+                q.exec();
+                log_.push_back("left");
+            });
+        return Desk::event(e);
+    }
+
+private:
+    StepGate& gate_;
+    Log& log_;
+};
+
+// The user presses the mouse on another window, and the one left asks a
+// question: the press waits for that question. The window manager's close
+// box on the question closes it (its close is delivered from the event
+// loop, not inside the window system's own close of the question, which
+// would pass over it and leave the question's loop running), and the press
+// comes after it.
+TEST_F(HeldBackInput, TheCloseBoxOfAQuestionAskedWhileAPressWaitsClosesIt)
+{
+    AsksOnLeaving desk(gate, log);
+    Redrawing other(gate, log);
+    ASSERT_TRUE(ShownOneAboveTheOther(desk, other, desk));
+    desk.whileLeaving = [&](Question& q) {
+        closeBox(&q);
+        // Its loop still running a second later (a close passed over leaves
+        // it hidden and waiting for good): the test ends every loop running,
+        // and says so.
+        QTimer::singleShot(1000, &q, [this] {
+            log.push_back("still asking");
+            QCoreApplication::exit();
+        });
+    };
+    log.clear();
+    QTest::mousePress(other.windowHandle(), Qt::LeftButton, {}, QPoint(20, 100));
+    QTest::qWait(50);
+    EXPECT_EQ(log, (Log{"desk activated", "left", "desk press"}));
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(20, 100));
 }
 
 // While a device exchange the command started waits, the window's clicks
