@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 
 #include "platform/CommandWatch.h"
 
@@ -16,15 +16,8 @@ inline bool activationSettled(int ms = 5000)
     auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
     if (!app)
         return true;
-    QElapsedTimer waited;
-    waited.start();
     QCoreApplication::processEvents();
-    while (!app->inputSettled()) {
-        if (waited.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return QTest::qWaitFor([app] { return app->inputSettled(); }, ms);
 }
 
 } // namespace zl::test
