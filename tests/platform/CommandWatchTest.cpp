@@ -213,7 +213,7 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
                     case Deletion::OwnClose: window->close(); break;
                     case Deletion::DeleteLaterFromTimer: window->deleteLater(); break;
                     case Deletion::DeliveredInNestedDelay:
-                        QTimer::singleShot(5, [&] { window->deleteLater(); });
+                        QTimer::singleShot(5, window.data(), [&] { window->deleteLater(); });
                         clock.Delay(0.05);
                         break;
                     }

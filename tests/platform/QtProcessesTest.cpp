@@ -79,7 +79,7 @@ TEST(QtProcesses, ACancelledWaitEndsAtOnceAndNeverHoldsTheWindow)
         last = clock.elapsed();
     });
     window.start(10);
-    QTimer::singleShot(300, [&] { cancel.request(); });
+    QTimer::singleShot(300, &window, [&] { cancel.request(); });
     clock.start();
     const ProgramRun run =
         p.runProgram("/bin/sh", {"-c", "echo $$ > '" + pidFile + "'; exec sleep 30"}, &cancel);

@@ -235,7 +235,9 @@ TEST_F(PortTools, ClicksEndTheDeviceLoopsWhileTheyWait)
             }
         });
         user.start(10);
-        QTimer::singleShot(8000, [&] {
+        // Ends the loop where the click never comes through; the timer goes
+        // with this case, never firing into a later one.
+        QTimer::singleShot(8000, &user, [&] {
             if (w && !ended) w->CancelButton()->click();
         });
         click(w->OK());
