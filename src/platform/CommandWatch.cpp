@@ -54,16 +54,19 @@ QWidget* commandWindow(QObject* receiver)
     return w;
 }
 
-// What came, when it is a command; nullptr when it is not.
-const char* commandKind(QObject* receiver, const QEvent* e)
+// What came, when it is a command; nullptr when it is not. `user`: the
+// user's input held back and delivered now, which may have been
+// readdressed (and is no longer marked as the window system's).
+const char* commandKind(QObject* receiver, const QEvent* e, bool user = false)
 {
+    const bool fromUser = user || e->spontaneous();
     switch (e->type()) {
-    case QEvent::MouseButtonPress: return e->spontaneous() ? "mouse press" : nullptr;
-    case QEvent::MouseButtonRelease: return e->spontaneous() ? "mouse release" : nullptr;
-    case QEvent::MouseButtonDblClick: return e->spontaneous() ? "double click" : nullptr;
-    case QEvent::KeyPress: return e->spontaneous() ? "key" : nullptr;
-    case QEvent::Wheel: return e->spontaneous() ? "wheel" : nullptr;
-    case QEvent::Close: return e->spontaneous() ? "close from its frame" : nullptr;
+    case QEvent::MouseButtonPress: return fromUser ? "mouse press" : nullptr;
+    case QEvent::MouseButtonRelease: return fromUser ? "mouse release" : nullptr;
+    case QEvent::MouseButtonDblClick: return fromUser ? "double click" : nullptr;
+    case QEvent::KeyPress: return fromUser ? "key" : nullptr;
+    case QEvent::Wheel: return fromUser ? "wheel" : nullptr;
+    case QEvent::Close: return fromUser ? "close from its frame" : nullptr;
     case QEvent::Shortcut: return "shortcut";
     default: return nullptr;
     }
@@ -137,17 +140,23 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
         kind = "mouse move";
     if (!kind)
         return false;
-    QWidget* window = commandWindow(receiver);
+    const Readdressed again = readdressed(receiver, e);
+    QWidget* window = commandWindow(again.to ? again.to : receiver);
     if (!window || !ownClass(window))
         return false;
-    if (heldBack_.empty() && mayEnterNow(window) && !activatedFirst(receiver, e) && !inputWaitsForWork(window))
+    if (!again.to && heldBack_.empty() && mayEnterNow(window) && !activatedFirst(receiver, e) &&
+        !inputWaitsForWork(window))
         return false;
     // It waits; and while anything waits, what comes queues behind it even
     // where it could come now, so that nothing overtakes what came before.
     std::string name = className(window) + ": " + kind;
     if (e->type() == QEvent::KeyPress)
         name += " " + QKeySequence(static_cast<const QKeyEvent*>(e)->keyCombination()).toString().toStdString();
-    heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
+    if (again.to)
+        heldBack_.push_back({again.to, again.event, std::move(name)});
+    else
+        heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
+    heldBack_.back().keyboard = again.keyboard;
     if (e->type() == QEvent::Close) {
         // The window stays until the close is delivered: from the event
         // loop, never inside the window system's close of it that is
@@ -159,6 +168,84 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     }
     deliverHeldBack();
     return true;
+}
+
+QWidget* CommandApplication::windowUnder(QPoint global, const QWidget* gone)
+{
+    // The window server's answer lags behind the window manager's (the
+    // frame of the window just hidden may still be there): the program's
+    // own windows say where they are. The window `gone` was over its
+    // opener; where that is not under the point, the one window that is.
+    const auto under = [&](QWidget* w) {
+        return w && w != gone && w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup &&
+               w->windowType() != Qt::ToolTip && w->geometry().contains(global);
+    };
+    if (QWidget* opener = OpenerOf(*gone); under(opener))
+        return opener;
+    if (QWidget* top = QApplication::topLevelAt(global); under(top))
+        return top;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!under(w))
+            continue;
+        if (found)
+            return nullptr;   // which is above is not known
+        found = w;
+    }
+    return found;
+}
+
+CommandApplication::Readdressed CommandApplication::readdressed(QObject* receiver, const QEvent* e)
+{
+    // The window system addresses a key to the window that had the keyboard
+    // when it was typed, a click to the window under the pointer when it
+    // was made: made at once after the key or click that closed a window
+    // (Escape or Return on a question, its button), on a busy program, it
+    // comes to that window after the program has hidden it, and Qt would
+    // hand it to the hidden window. (Not a pop-up's: Qt's own handling of
+    // a menu closed by a click outside it sees to that click.)
+    if (!e->spontaneous() || !receiver->isWidgetType())
+        return {};
+    const QEvent::Type type = e->type();
+    const bool key = type == QEvent::KeyPress;
+    const bool mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease;
+    if (!key && !mouse)
+        return {};
+    QWidget* gone = static_cast<QWidget*>(receiver)->window();
+    std::erase_if(hiddenLately_, [](const QPointer<QWidget>& w) { return !w || w->isVisible(); });
+    if (gone->isVisible() || gone->windowType() == Qt::Popup || gone->windowType() == Qt::ToolTip ||
+        std::find(hiddenLately_.begin(), hiddenLately_.end(), gone) == hiddenLately_.end())
+        return {};
+    if (key) {
+        // Typed for the window that has the keyboard next.
+        QWidget* to = OpenerOf(*gone);
+        if (!to)
+            to = QApplication::activeWindow();
+        to = to ? commandWindow(to) : nullptr;
+        if (!to || to == gone || !to->isVisible())
+            return {};
+        return {to, std::shared_ptr<QEvent>(e->clone()), true};
+    }
+    // Made on what is under the pointer now; a release follows its press.
+    const auto* m = static_cast<const QMouseEvent*>(e);
+    const QPoint at = m->globalPosition().toPoint();
+    QWidget* to = nullptr;
+    if (type == QEvent::MouseButtonRelease && pressReaddressedTo_) {
+        to = pressReaddressedTo_;
+    } else if (QWidget* top = windowUnder(at, gone)) {
+        to = top->childAt(top->mapFromGlobal(at));
+        if (!to)
+            to = top;
+    }
+    pressReaddressedTo_ = type == QEvent::MouseButtonRelease ? nullptr : to;
+    if (!to || to->window() == gone || !to->isVisible())
+        return {};
+    auto moved = std::make_shared<QMouseEvent>(type, to->mapFromGlobal(m->globalPosition()),
+                                               to->window()->mapFromGlobal(m->globalPosition()), m->globalPosition(),
+                                               m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
+    moved->setTimestamp(m->timestamp());
+    return {to, std::move(moved), false};
 }
 
 bool CommandApplication::activatedFirst(QObject* receiver, const QEvent* e) const
@@ -295,7 +382,7 @@ bool CommandApplication::activateFor(HeldBack& held)
     // did. The click comes a turn later, after the work the activation
     // queued.
     const QEvent::Type type = held.event->type();
-    if (held.activated || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick))
+    if (held.activated || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && !held.keyboard))
         return false;
     held.activated = true;
     QWidget* window = commandWindow(held.to.data());
@@ -326,10 +413,16 @@ void CommandApplication::deliverOneHeldBack(const HeldBack& held)
         window->close();
         return;
     }
-    // Delivered as it came (from the window system), as a command of its own.
+    // Delivered as it came (from the window system), as a command of its own;
+    // a key readdressed to a window, to the widget that has its keyboard now.
+    QObject* to = held.to.data();
+    if (held.keyboard) {
+        QWidget* focus = window->focusWidget();
+        to = focus && focus->isVisible() ? focus : window;
+    }
     const QEvent* before = replaying_;
     replaying_ = held.event.get();
-    notify(held.to.data(), held.event.get());
+    notify(to, held.event.get());
     replaying_ = before;
 }
 
@@ -615,6 +708,11 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         static_cast<QWidget*>(receiver)->isWindow()) {
         OwnersGone(*static_cast<QWidget*>(receiver));
         activateOpenerOf(static_cast<QWidget*>(receiver));
+        constexpr size_t kHiddenKept = 8;
+        std::erase_if(hiddenLately_, [receiver](const QPointer<QWidget>& w) { return !w || w == receiver; });
+        if (hiddenLately_.size() >= kHiddenKept)
+            hiddenLately_.erase(hiddenLately_.begin());
+        hiddenLately_.emplace_back(static_cast<QWidget*>(receiver));
     }
     if (receiver && e->type() == QEvent::Hide && awaitHide_) {
         awaitHide_ = false;
@@ -639,7 +737,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         if (w->isWindow() && w->isModal())
             modal_.push_back({w, gate_->commands()});
     }
-    const char* kind = commandKind(receiver, e);
+    const char* kind = commandKind(receiver, e, e == replaying_);
     if (!kind)
         return QApplication::notify(receiver, e);
     QWidget* window = commandWindow(receiver);

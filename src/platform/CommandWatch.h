@@ -149,7 +149,30 @@ private:
         std::shared_ptr<QEvent> event;
         std::string name;
         bool activated = false;   // its window was made active for it
+        // A key that came to a window hidden meanwhile (Readdressed): it
+        // comes to the widget that has the keyboard of `to`, a window.
+        bool keyboard = false;
     };
+    // Input the window system addressed to a window of the program that the
+    // program had hidden by the time it came (typed or clicked at once
+    // after the key or click that closed it: the window system had not
+    // heard of the closing yet), readdressed where the user meant it: a
+    // key to the window the keyboard goes back to (its opener, else the
+    // active window), a click to the widget under the pointer now.
+    struct Readdressed {
+        QObject* to = nullptr;   // nullptr: not such input
+        std::shared_ptr<QEvent> event;
+        bool keyboard = false;
+    };
+    Readdressed readdressed(QObject* receiver, const QEvent* e);
+    // The window of the program under `global` now, `gone` hidden; nullptr
+    // where none is, or where which one is not known.
+    static QWidget* windowUnder(QPoint global, const QWidget* gone);
+    // The widget a press readdressed went to: its release follows it.
+    QPointer<QWidget> pressReaddressedTo_;
+    // The windows the program has hidden lately (closed, hidden, a dialog
+    // done), up to a few.
+    std::vector<QPointer<QWidget>> hiddenLately_;
     // Delivers, in the order it came, the input held back that may come
     // now; input for a window gone or hidden meanwhile is for nothing.
     // What still waits is delivered once the commands it waits for have
@@ -158,8 +181,9 @@ private:
     void deliverHeldBackLater();
     void deliverOneHeldBack(const HeldBack& held);
     // A held click on a window that is not active makes it active first,
-    // as the window system does for a click; true when it did, and the
-    // click comes a turn later, after what the window does on activation.
+    // as the window system does for a click (so does a key typed ahead to
+    // it); true when it did, and the click comes a turn later, after what
+    // the window does on activation.
     // The window system's own activation, when it comes, changes nothing.
     bool activateFor(HeldBack& held);
     std::deque<HeldBack> heldBack_;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -38,6 +39,7 @@
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/grphscal.h"
+#include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "shell/MainScreenFixture.h"
 #include "shell/ui/MainWindowOn.h"
@@ -349,6 +351,7 @@ struct ProgramDesktop : Desktop {
     test::GeneratedDynoTest t;
     std::unique_ptr<frmMain> main;
     std::vector<std::string> asked;
+    bool answerQuestions = true;   // the questions asked are answered No
 
     void OpenMain()
     {
@@ -360,7 +363,7 @@ struct ProgramDesktop : Desktop {
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, poll, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
+            if (!answerQuestions || !box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
                 !box->windowHandle()->isExposed())
                 return;
             box->setProperty("zlAnswered", true);
@@ -467,6 +470,42 @@ TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
         EXPECT_TRUE(asked.empty());
         EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
     }
+}
+
+// The main window's question closed by Escape with the next key typed at
+// once, on a busy program (the window system hands both to the question):
+// the key moves the main window's table, after what the main window does
+// on becoming active again, which would otherwise put the table back.
+TEST_P(ProgramDesktop, AKeyTypedAsTheMainWindowsQuestionClosesMovesItsTable)
+{
+    CommandWatch watch(t.s.steps);
+    answerQuestions = false;
+    OpenMain();
+    QTableWidget* grid = main->dataGrid();
+    const QRect cell = grid->visualItemRect(grid->item(0, 1));
+    XClick(*grid->viewport(), cell.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus() && grid->currentRow() == 0; }, kWait)) << Where();
+    bool typed = false;
+    QTimer type;
+    QObject::connect(&type, &QTimer::timeout, &type, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (typed || !box || box->windowTitle() != "Try a Different Drive?" || !HasKeyboard(box)) return;
+        typed = true;
+        Settle(100);
+        XKey("Escape Down");
+    });
+    type.start(20);
+    QAction* save = main->menuItem("mnuSaveFloppy");
+    ASSERT_TRUE(save && save->isEnabled());
+    QMenu* file = main->menuItem("mnuFile")->menu();
+    XClick(*main->menuBar(), main->menuBar()->actionGeometry(main->menuItem("mnuFile")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, kWait));
+    Settle(100);
+    XClick(*file, file->actionGeometry(save).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !QApplication::activeModalWidget(); }, kWait)) << Where();
+    EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+    EXPECT_EQ(grid->currentRow(), 1) << "the key typed after Escape was lost";
+    main.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(X, ProgramDesktop, ::testing::Values(false, true),

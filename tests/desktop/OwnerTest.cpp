@@ -12,6 +12,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -200,6 +202,122 @@ TEST_P(Owners, ANoteAskedRightAfterItsCommandShowedAWindowBelongsToThatWindow)
     XKey("Escape");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !specs; }, 5000)) << Where();
     EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
+}
+
+// A dialog of the program's own, closed by Escape.
+class OwnDialog : public QDialog {
+public:
+    OwnDialog(QWidget* parent) : QDialog(parent)
+    {
+        setWindowTitle("Print Options");
+        resize(300, 160);
+        auto* ok = new QPushButton("OK", this);
+        ok->setGeometry(20, 20, 80, 30);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
+};
+
+// Input made at once after the key that closes a window, before the
+// program has taken any event (the window system addresses it to the
+// window that had the keyboard, or was under the pointer, and by the time
+// the program reads it that window is hidden), comes where the user meant
+// it, after the command that asked has returned: a key to the window that
+// takes the keyboard back, a click (its press and its release) to what is
+// under the pointer now. Each way a window closes by a key: a question, a
+// dialog of the program's own and a window of its own.
+TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
+{
+    struct Closer {
+        const char* name;
+        const char* key;
+        // Opens the window that the key closes, from the opener's command;
+        // what the command saw when it went on.
+        std::function<std::string(Screen&, Owners&)> open;
+        std::string seen;   // what the command saw, expected
+    };
+    QPointer<Screen> child;
+    const Closer closers[] = {
+        {"question closed by Escape", "Escape",
+         [](Screen&, Owners& t) {
+             return t.questions.message("Try a Different Drive?", MsgButtons::OKCancel) == MsgAnswer::Cancel
+                        ? "Cancel" : "OK";
+         },
+         "Cancel"},
+        {"question answered by Return", "Return",
+         [](Screen&, Owners& t) {
+             return t.questions.message("Save Changes to Dyno Specs ?", MsgButtons::YesNo) == MsgAnswer::Yes
+                        ? "Yes" : "No";
+         },
+         "Yes"},
+        {"dialog of its own closed by Escape", "Escape",
+         [](Screen& main, Owners&) {
+             OwnDialog d(&main);
+             return d.exec() == QDialog::Rejected ? "Rejected" : "Accepted";
+         },
+         "Rejected"},
+        {"window of its own closed by Escape", "Escape",
+         [&child](Screen& main, Owners&) {
+             child = new Screen("Engine Specs", {});
+             child->move(main.pos() + QPoint(60, 80));
+             child->show();
+             child->activateWindow();
+             return std::string("shown");
+         },
+         "shown"},
+    };
+    const Closer* now = nullptr;
+    std::string seen;
+    ShowOpener([&](Screen& main) { seen = now->open(main, *this); });
+    // The opener's list under every window it opens.
+    auto* list = new QListWidget(opener->centralWidget());
+    list->setGeometry(0, 50, opener->centralWidget()->width(), opener->centralWidget()->height() - 50);
+    for (int row = 0; row < 60; ++row) list->addItem(QString("row %1").arg(row));
+    list->show();
+    int listClicks = 0;
+    QObject::connect(list, &QListWidget::clicked, list, [&] { ++listClicks; });
+    // The keyboard stays in the list as the user clicks the button.
+    opener->button->setFocusPolicy(Qt::NoFocus);
+    for (const Closer& c : closers)
+        for (const bool click : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (click ? ", then a click where it was" : ", then Down"));
+            now = &c;
+            seen.clear();
+            listClicks = 0;
+            list->setCurrentRow(0);
+            list->setFocus();
+            // The input, once the window the key closes has the keyboard;
+            // made from inside a modal window's loop, as the user's comes.
+            bool made = false;
+            QPoint where;
+            QTimer user;
+            QObject::connect(&user, &QTimer::timeout, &user, [&] {
+                QWidget* closing = QApplication::activeModalWidget();
+                if (!closing) closing = child;
+                if (made || !closing || !HasKeyboard(closing)) return;
+                made = true;
+                Settle(100);
+                where = closing->frameGeometry().center();
+                if (click)
+                    test::XDo(std::string("key ") + c.key + " mousemove " + std::to_string(where.x()) + " " +
+                              std::to_string(where.y()) + " click 1");
+                else
+                    XKey(std::string(c.key) + " Down");
+            });
+            user.start(20);
+            Click(*opener);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return made && !QApplication::activeModalWidget() && !child; }, 5000))
+                << Where();
+            ASSERT_TRUE(KeepsKeyboard(opener)) << Where();
+            EXPECT_EQ(seen, c.seen);
+            if (click) {
+                QListWidgetItem* under = list->itemAt(list->viewport()->mapFromGlobal(where));
+                ASSERT_TRUE(under) << "the window closed was not over the list";
+                EXPECT_EQ(list->currentRow(), list->row(under)) << "the click made after the key was lost";
+                EXPECT_EQ(listClicks, 1) << "the click's release did not follow its press";
+            } else {
+                EXPECT_EQ(list->currentRow(), 1) << "the key typed after the closing one was lost";
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(X, Owners, ::testing::Values(false, true),

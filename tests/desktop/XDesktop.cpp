@@ -183,7 +183,18 @@ QPoint XCloseBox(const QWidget& window, int ms)
     return QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2);
 }
 
-void XKey(const std::string& keys) { run({"xdotool", "key", "--clearmodifiers", keys}); }
+namespace {
+std::vector<std::string> words(std::vector<std::string> argv, const std::string& text)
+{
+    std::istringstream each(text);
+    for (std::string word; each >> word;) argv.push_back(word);
+    return argv;
+}
+} // namespace
+
+void XKey(const std::string& keys) { run(words({"xdotool", "key", "--clearmodifiers"}, keys)); }
+
+void XDo(const std::string& commands) { run(words({"xdotool"}, commands)); }
 
 unsigned long XFocus()
 {

@@ -57,8 +57,12 @@ void XClick(const QWidget& widget, QPoint local);
 // waits for the frame first (up to `ms`).
 QPoint XCloseBox(const QWidget& window, int ms = 15000);
 // Keys pressed and released through the X server, in xdotool's names
-// ("Escape", "Down", "Return", "alt+v").
+// ("Escape", "Down", "Return", "alt+v"), several apart by spaces, typed in
+// one go ("Escape Down"): the program takes no event meanwhile, and all of
+// them reach it in one batch, as from a user typing fast on a busy program.
 void XKey(const std::string& keys);
+// xdotool's commands, in one go ("key Escape mousemove 400 300 click 1").
+void XDo(const std::string& commands);
 // The X window that has the keyboard focus (0: none, or the root).
 unsigned long XFocus();
 // The X window the window manager reports active (0: none, or no window
