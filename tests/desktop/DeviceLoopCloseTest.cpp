@@ -60,7 +60,7 @@ TEST_F(DeviceLoopCloseBox, EndsEveryDeviceLoopWhileItWaits)
         opener.setWindowTitle("Opener");
         opener.setGeometry(60, 60, 300, 200);
         opener.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener, test::kWait));
         const test::LoopInput input{[](QWidget& b) { test::XClick(b, b.rect().center()); },
                                     [](QWidget&) { test::XKey("alt+F4"); },   // openbox: Close
                                     [](QWidget& w) { return w.isActiveWindow(); }};

@@ -54,9 +54,7 @@ using test::Settle;
 using test::XClick;
 using test::XKey;
 
-// How long a step may take on a loaded machine before it counts as not
-// done (a step done returns at once).
-constexpr int kWait = 15000;
+using test::kWait;
 
 // Which window the program has active and who has the keyboard, as the X
 // server and the window manager tell it.

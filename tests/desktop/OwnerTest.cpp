@@ -34,6 +34,7 @@ namespace {
 using test::Settle;
 using test::XClick;
 using test::XKey;
+using test::kWait;
 
 // The X owner of `w` (its WM_TRANSIENT_FOR), 0 for none.
 unsigned long XOwner(const QWidget& w)
@@ -109,7 +110,7 @@ struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
     }
     bool KeepsKeyboard(QWidget* w) const
     {
-        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 5000)) return false;
+        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) return false;
         Settle();
         return HasKeyboard(w);
     }
@@ -120,7 +121,7 @@ struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
         opener->setGeometry(150, 120, 800, 600);
         opener->show();
         opener->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(opener));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opener, kWait));
         if (!HasKeyboard(opener)) XClick(opener->mapToGlobal(QPoint(5, opener->height() - 5)));
         ASSERT_TRUE(KeepsKeyboard(opener)) << Where();
     }
@@ -148,10 +149,10 @@ TEST_P(Owners, AWindowWhoseOpenerClosedBelongsToTheNextOpenerUpTheLine)
         if (byCloseBox && !wm.running()) continue;
         SCOPED_TRACE(byCloseBox ? "close box" : "Escape");
         Click(*opener);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return middle && middle->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return middle && middle->isVisible(); }, kWait));
         ASSERT_TRUE(KeepsKeyboard(middle)) << Where();
         Click(*middle);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return child && child->isVisible() && !middle; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child && child->isVisible() && !middle; }, kWait));
         ASSERT_TRUE(KeepsKeyboard(child)) << Where();
         EXPECT_EQ(XOwner(*child), opener->winId()) << "the graph is the transient of a window that has gone";
         if (byCloseBox) {
@@ -159,7 +160,7 @@ TEST_P(Owners, AWindowWhoseOpenerClosedBelongsToTheNextOpenerUpTheLine)
         } else {
             XKey("Escape");
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !child; }, kWait));
         EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
     }
 }
@@ -194,13 +195,13 @@ TEST_P(Owners, ANoteAskedRightAfterItsCommandShowedAWindowBelongsToThatWindow)
     });
     poll->start();
     Click(*opener);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return specs && owner && !QApplication::activeModalWidget(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return specs && owner && !QApplication::activeModalWidget(); }, kWait));
     EXPECT_TRUE(noteHadTheKeyboard);
     EXPECT_EQ(owner, specs);
     EXPECT_EQ(xOwner, specs->winId());
     ASSERT_TRUE(KeepsKeyboard(specs)) << Where();
     XKey("Escape");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !specs; }, 5000)) << Where();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !specs; }, kWait)) << Where();
     EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
 }
 
@@ -305,7 +306,7 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
             });
             user.start(20);
             Click(*opener);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return made && !QApplication::activeModalWidget() && !child; }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return made && !QApplication::activeModalWidget() && !child; }, kWait))
                 << Where();
             ASSERT_TRUE(KeepsKeyboard(opener)) << Where();
             EXPECT_EQ(seen, c.seen);

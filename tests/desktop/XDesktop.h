@@ -14,6 +14,11 @@ class QWidget;
 
 namespace zl::test {
 
+// How long a step may take on a loaded machine (the sanitized tests run
+// beside many others) before it counts as not done; a step done returns
+// at once.
+constexpr int kWait = 15000;
+
 // The X server the tests run on.
 class XServer {
 public:
