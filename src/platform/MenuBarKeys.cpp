@@ -104,6 +104,10 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         switch (e->type()) {
+        // The bar takes its style when first polished, which its window
+        // does before its first layout: given on its showing, the bar's
+        // items were measured again and the window laid out again for it.
+        case QEvent::Polish:
         case QEvent::Show:
             if (auto* bar = qobject_cast<QMenuBar*>(receiver); bar && bar->style() != titles())
                 bar->setStyle(titles());
