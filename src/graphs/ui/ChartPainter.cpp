@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -49,6 +50,26 @@ QString AxisTickText(double v, const std::string& format)
 namespace {
 
 QString tickLabel(double v, const std::string& format) { return AxisTickText(v, format); }
+
+// An axis's tick labels, each written and measured once: for the margins
+// and again for the drawing.
+struct TickLabels {
+    std::vector<QString> text;
+    std::vector<double> width;
+    double widest() const { return width.empty() ? 0 : *std::max_element(width.begin(), width.end()); }
+};
+
+TickLabels tickLabels(const std::vector<double>& ticks, const std::string& format, const QFontMetricsF& fm)
+{
+    TickLabels out;
+    out.text.reserve(ticks.size());
+    out.width.reserve(ticks.size());
+    for (double v : ticks) {
+        out.text.push_back(tickLabel(v, format));
+        out.width.push_back(fm.horizontalAdvance(out.text.back()));
+    }
+    return out;
+}
 
 // The points of one line of a series, reduced to the plot's pixel columns.
 std::vector<uint32_t> reduceLine(const ChartSeries& s, const std::vector<double>& values, bool ascending,
@@ -306,17 +327,15 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     // Margins from the label sizes.
     const QFontMetricsF fm(p.font(), p.device());
     const double pad = 6 * s;
-    double left = 0, right = 0;
     const auto xTicks = g.x.ticks(), yTicks = g.y.ticks();
-    for (double v : yTicks)
-        left = std::max(left, fm.horizontalAdvance(tickLabel(v, g.y.labelFormat)));
     std::vector<double> y2Ticks;
-    if (hasY2) {
+    if (hasY2)
         y2Ticks = g.y2.ticks();
-        for (double v : y2Ticks)
-            right = std::max(right, fm.horizontalAdvance(tickLabel(v, g.y2.labelFormat)));
-    }
-    const double lastXLabel = fm.horizontalAdvance(tickLabel(xTicks.back(), g.x.labelFormat)) / 2;
+    const TickLabels xLabels = tickLabels(xTicks, g.x.labelFormat, fm);
+    const TickLabels yLabels = tickLabels(yTicks, g.y.labelFormat, fm);
+    const TickLabels y2Labels = tickLabels(y2Ticks, g.y2.labelFormat, fm);
+    double left = yLabels.widest(), right = y2Labels.widest();
+    const double lastXLabel = xLabels.width.empty() ? 0 : xLabels.width.back() / 2;
     left += 2 * pad;
     right = hasY2 ? right + 2 * pad : std::max(lastXLabel, pad) + pad;
     double top = fm.height() / 2 + pad;
@@ -339,25 +358,21 @@ void PaintChart(QPainter& p, const QRectF& area, const ChartModel& m, ChartGeome
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
     const double tick = 4 * s;
-    for (double v : xTicks) {
-        const double px = g.toPixelX(v);
+    for (size_t i = 0; i < xTicks.size(); ++i) {
+        const double px = g.toPixelX(xTicks[i]);
         p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + tick));
-        const QString label = tickLabel(v, g.x.labelFormat);
-        const double w = fm.horizontalAdvance(label);
-        p.drawText(QPointF(px - w / 2, plot.bottom() + tick + fm.ascent() + pad / 2), label);
+        p.drawText(QPointF(px - xLabels.width[i] / 2, plot.bottom() + tick + fm.ascent() + pad / 2), xLabels.text[i]);
     }
-    for (double v : yTicks) {
-        const double py = g.toPixelY(v);
+    for (size_t i = 0; i < yTicks.size(); ++i) {
+        const double py = g.toPixelY(yTicks[i]);
         p.drawLine(QPointF(plot.left() - tick, py), QPointF(plot.left(), py));
-        const QString label = tickLabel(v, g.y.labelFormat);
-        const double w = fm.horizontalAdvance(label);
-        p.drawText(QPointF(plot.left() - tick - pad / 2 - w, py + fm.ascent() / 2 - fm.descent() / 2), label);
+        p.drawText(QPointF(plot.left() - tick - pad / 2 - yLabels.width[i], py + fm.ascent() / 2 - fm.descent() / 2),
+                   yLabels.text[i]);
     }
-    for (double v : y2Ticks) {
-        const double py = g.toPixelY2(v);
+    for (size_t i = 0; i < y2Ticks.size(); ++i) {
+        const double py = g.toPixelY2(y2Ticks[i]);
         p.drawLine(QPointF(plot.right(), py), QPointF(plot.right() + tick, py));
-        const QString label = tickLabel(v, g.y2.labelFormat);
-        p.drawText(QPointF(plot.right() + tick + pad / 2, py + fm.ascent() / 2 - fm.descent() / 2), label);
+        p.drawText(QPointF(plot.right() + tick + pad / 2, py + fm.ascent() / 2 - fm.descent() / 2), y2Labels.text[i]);
     }
     const double titleBase = area.top() + pad / 2 + std::max(fm.ascent(), m.title.empty() ? 0.0 : titleMetrics.ascent());
     const double inset = m.titleInset * s;
