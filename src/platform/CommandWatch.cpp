@@ -157,6 +157,7 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     else
         heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
     heldBack_.back().keyboard = again.keyboard;
+    heldBack_.back().readdressed = again.readdressed;
     if (e->type() == QEvent::Close) {
         // The window stays until the close is delivered: from the event
         // loop, never inside the window system's close of it that is
@@ -195,6 +196,23 @@ QWidget* CommandApplication::windowUnder(QPoint global, const QWidget* gone)
     return found;
 }
 
+bool CommandApplication::hiddenLately(const QWidget* window)
+{
+    std::erase_if(hiddenLately_, [](const QPointer<QWidget>& w) { return !w || w->isVisible(); });
+    return window && !window->isVisible() && window->windowType() != Qt::Popup &&
+           window->windowType() != Qt::ToolTip &&
+           std::find(hiddenLately_.begin(), hiddenLately_.end(), window) != hiddenLately_.end();
+}
+
+QWidget* CommandApplication::keyboardAfter(const QWidget* gone)
+{
+    QWidget* to = OpenerOf(*gone);
+    if (!to)
+        to = QApplication::activeWindow();
+    to = to ? commandWindow(to) : nullptr;
+    return to && to != gone && to->isVisible() ? to : nullptr;
+}
+
 CommandApplication::Readdressed CommandApplication::readdressed(QObject* receiver, const QEvent* e)
 {
     // The window system addresses a key to the window that had the keyboard
@@ -213,39 +231,67 @@ CommandApplication::Readdressed CommandApplication::readdressed(QObject* receive
     if (!key && !mouse)
         return {};
     QWidget* gone = static_cast<QWidget*>(receiver)->window();
-    std::erase_if(hiddenLately_, [](const QPointer<QWidget>& w) { return !w || w->isVisible(); });
-    if (gone->isVisible() || gone->windowType() == Qt::Popup || gone->windowType() == Qt::ToolTip ||
-        std::find(hiddenLately_.begin(), hiddenLately_.end(), gone) == hiddenLately_.end())
-        return {};
-    if (key) {
-        // Typed for the window that has the keyboard next.
-        QWidget* to = OpenerOf(*gone);
-        if (!to)
-            to = QApplication::activeWindow();
-        to = to ? commandWindow(to) : nullptr;
-        if (!to || to == gone || !to->isVisible())
-            return {};
-        return {to, std::shared_ptr<QEvent>(e->clone()), true};
+    if (QWidget* active = QApplication::activeWindow();
+        key && gone->isVisible() && (!active || !active->isVisible()) && takesActivationFromClick(gone)) {
+        // The keyboard has come to this window (the window that had it has
+        // closed) before its activation has: the key comes after the
+        // activation and what the window does on it, as a click does.
+        return {gone, std::shared_ptr<QEvent>(e->clone()), true, true};
     }
-    // Made on what is under the pointer now; a release follows its press.
-    const auto* m = static_cast<const QMouseEvent*>(e);
-    const QPoint at = m->globalPosition().toPoint();
+    if (!hiddenLately(gone))
+        return {};
+    return readdressedFrom(gone, *e, true);
+}
+
+CommandApplication::Readdressed CommandApplication::readdressedFrom(const QWidget* gone, const QEvent& e, bool arriving)
+{
+    const QEvent::Type type = e.type();
+    if (type == QEvent::KeyPress) {
+        // Typed for the window that has the keyboard next.
+        QWidget* to = keyboardAfter(gone);
+        return to ? Readdressed{to, std::shared_ptr<QEvent>(e.clone()), true, true} : Readdressed{};
+    }
+    // Made on what is under the pointer now; as it arrives, a release
+    // follows its press.
+    const auto& m = static_cast<const QMouseEvent&>(e);
+    const QPoint at = m.globalPosition().toPoint();
     QWidget* to = nullptr;
-    if (type == QEvent::MouseButtonRelease && pressReaddressedTo_) {
+    if (arriving && type == QEvent::MouseButtonRelease && pressReaddressedTo_) {
         to = pressReaddressedTo_;
     } else if (QWidget* top = windowUnder(at, gone)) {
         to = top->childAt(top->mapFromGlobal(at));
         if (!to)
             to = top;
     }
-    pressReaddressedTo_ = type == QEvent::MouseButtonRelease ? nullptr : to;
+    if (arriving)
+        pressReaddressedTo_ = type == QEvent::MouseButtonRelease ? nullptr : to;
     if (!to || to->window() == gone || !to->isVisible())
         return {};
-    auto moved = std::make_shared<QMouseEvent>(type, to->mapFromGlobal(m->globalPosition()),
-                                               to->window()->mapFromGlobal(m->globalPosition()), m->globalPosition(),
-                                               m->button(), m->buttons(), m->modifiers(), m->pointingDevice());
-    moved->setTimestamp(m->timestamp());
-    return {to, std::move(moved), false};
+    auto moved = std::make_shared<QMouseEvent>(type, to->mapFromGlobal(m.globalPosition()),
+                                               to->window()->mapFromGlobal(m.globalPosition()), m.globalPosition(),
+                                               m.button(), m.buttons(), m.modifiers(), m.pointingDevice());
+    moved->setTimestamp(m.timestamp());
+    return {to, std::move(moved), false, true};
+}
+
+void CommandApplication::readdressHeldFor(QWidget* gone)
+{
+    // Held while the command that has now closed `gone` ran: a key typed
+    // ahead is for the window that has the keyboard next, input already
+    // readdressed for what is there now. (A click made on the window's own
+    // controls is for nothing, and goes with it.)
+    for (HeldBack& held : heldBack_) {
+        if (!held.to || commandWindow(held.to.data()) != gone ||
+            (held.event->type() != QEvent::KeyPress && !held.readdressed))
+            continue;
+        if (Readdressed again = readdressedFrom(gone, *held.event, false); again.to) {
+            held.to = again.to;
+            held.event = std::move(again.event);
+            held.keyboard = again.keyboard;
+            held.readdressed = true;
+            held.activated = false;
+        }
+    }
 }
 
 bool CommandApplication::activatedFirst(QObject* receiver, const QEvent* e) const
@@ -708,6 +754,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         static_cast<QWidget*>(receiver)->isWindow()) {
         OwnersGone(*static_cast<QWidget*>(receiver));
         activateOpenerOf(static_cast<QWidget*>(receiver));
+        readdressHeldFor(static_cast<QWidget*>(receiver));
         constexpr size_t kHiddenKept = 8;
         std::erase_if(hiddenLately_, [receiver](const QPointer<QWidget>& w) { return !w || w == receiver; });
         if (hiddenLately_.size() >= kHiddenKept)

@@ -152,9 +152,11 @@ private:
         // A key that came to a window hidden meanwhile (Readdressed): it
         // comes to the widget that has the keyboard of `to`, a window.
         bool keyboard = false;
+        bool readdressed = false;   // it came to a window hidden meanwhile
     };
     // Input the window system addressed to a window of the program that the
-    // program had hidden by the time it came (typed or clicked at once
+    // program had hidden by the time it came (a key also where it comes to a
+    // window while no window is active: the activation has not caught up) (typed or clicked at once
     // after the key or click that closed it: the window system had not
     // heard of the closing yet), readdressed where the user meant it: a
     // key to the window the keyboard goes back to (its opener, else the
@@ -163,11 +165,26 @@ private:
         QObject* to = nullptr;   // nullptr: not such input
         std::shared_ptr<QEvent> event;
         bool keyboard = false;
+        bool readdressed = false;
     };
     Readdressed readdressed(QObject* receiver, const QEvent* e);
+    // Where input for `gone`, a window the program has hidden, goes: a key
+    // to the window that has the keyboard next, a click to what is under
+    // the pointer; as it `arriving` from the window system (a release
+    // follows its press), or held until now.
+    Readdressed readdressedFrom(const QWidget* gone, const QEvent& e, bool arriving);
+    // `window` was hidden by the program lately (closed, hidden, a dialog
+    // done) and is not a pop-up.
+    bool hiddenLately(const QWidget* window);
+    // The window the keyboard goes to once `gone` has gone: its opener,
+    // else the active window; nullptr when none is on the screen.
+    QWidget* keyboardAfter(const QWidget* gone);
     // The window of the program under `global` now, `gone` hidden; nullptr
     // where none is, or where which one is not known.
     static QWidget* windowUnder(QPoint global, const QWidget* gone);
+    // The program has hidden `gone`: the input held for it that is
+    // readdressed (a key, input readdressed already) goes where that says.
+    void readdressHeldFor(QWidget* gone);
     // The widget a press readdressed went to: its release follows it.
     QPointer<QWidget> pressReaddressedTo_;
     // The windows the program has hidden lately (closed, hidden, a dialog

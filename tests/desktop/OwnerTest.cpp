@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QListWidget>
 #include <QMainWindow>
@@ -66,6 +67,15 @@ public:
         connect(esc, &QShortcut::activated, this, [this] { close(); });
     }
     QPushButton* button = nullptr;
+    // Set: it asks whether to save on closing.
+    Dialogs* asksOnClosing = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (asksOnClosing) asksOnClosing->message("Save Changes to Dyno Specs ?", MsgButtons::YesNo);
+        QMainWindow::closeEvent(e);
+    }
 
 private:
     std::function<void(Screen&)> onClick_;
@@ -231,6 +241,7 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
     struct Closer {
         const char* name;
         const char* key;
+        const char* before;   // typed alone first, where it takes two keys (the window's close, then its question)
         // Opens the window that the key closes, from the opener's command;
         // what the command saw when it went on.
         std::function<std::string(Screen&, Owners&)> open;
@@ -238,27 +249,40 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
     };
     QPointer<Screen> child;
     const Closer closers[] = {
-        {"question closed by Escape", "Escape",
+        {"question closed by Escape", "Escape", nullptr,
          [](Screen&, Owners& t) {
              return t.questions.message("Try a Different Drive?", MsgButtons::OKCancel) == MsgAnswer::Cancel
                         ? "Cancel" : "OK";
          },
          "Cancel"},
-        {"question answered by Return", "Return",
+        {"question answered by Return", "Return", nullptr,
          [](Screen&, Owners& t) {
              return t.questions.message("Save Changes to Dyno Specs ?", MsgButtons::YesNo) == MsgAnswer::Yes
                         ? "Yes" : "No";
          },
          "Yes"},
-        {"dialog of its own closed by Escape", "Escape",
+        {"dialog of its own closed by Escape", "Escape", nullptr,
          [](Screen& main, Owners&) {
              OwnDialog d(&main);
              return d.exec() == QDialog::Rejected ? "Rejected" : "Accepted";
          },
          "Rejected"},
-        {"window of its own closed by Escape", "Escape",
+        {"window of its own closed by Escape", "Escape", nullptr,
          [&child](Screen& main, Owners&) {
              child = new Screen("Engine Specs", {});
+             child->move(main.pos() + QPoint(60, 80));
+             child->show();
+             child->activateWindow();
+             return std::string("shown");
+         },
+         "shown"},
+        // The input comes while the window's close still runs: it closes
+        // after the question, and what came meanwhile is for what is there
+        // once it has gone.
+        {"window of its own that asks on closing, answered by Return", "Return", "Escape",
+         [&child](Screen& main, Owners& t) {
+             child = new Screen("Dyno Specs", {});
+             child->asksOnClosing = &t.questions;
              child->move(main.pos() + QPoint(60, 80));
              child->show();
              child->activateWindow();
@@ -288,13 +312,18 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
             list->setFocus();
             // The input, once the window the key closes has the keyboard;
             // made from inside a modal window's loop, as the user's comes.
-            bool made = false;
+            bool made = false, before = false;
             QPoint where;
             QTimer user;
             QObject::connect(&user, &QTimer::timeout, &user, [&] {
                 QWidget* closing = QApplication::activeModalWidget();
                 if (!closing) closing = child;
                 if (made || !closing || !HasKeyboard(closing)) return;
+                if (c.before && !before) {
+                    before = true;
+                    XKey(c.before);
+                    return;
+                }
                 made = true;
                 Settle(100);
                 where = closing->frameGeometry().center();

@@ -345,13 +345,14 @@ private:
     Log& log_;
 };
 
-// A click that comes the moment a question over its window has closed, with
-// nothing running any more but before the window system has made the window
-// active again: the window is made active for it first, its activation work
-// runs, and the click comes after it (which it would otherwise undo). The
-// window system's own activation, coming later, changes nothing (no second
-// activation work). A click on the active window comes at once, with none.
-TEST_F(HeldBackInput, AClickOnAWindowNotYetActiveComesAfterItsActivation)
+// A click or key that comes the moment a question over its window has
+// closed, with nothing running any more but before the window system has
+// made the window active again: the window is made active for it first, its
+// activation work runs, and the input comes after it (which it would
+// otherwise undo). The window system's own activation, coming later,
+// changes nothing (no second activation work). A click on the active window
+// comes at once, with none.
+TEST_F(HeldBackInput, InputForAWindowNotYetActiveAgainComesAfterItsActivation)
 {
     const QPoint surface(20, 100);
     const struct Case {
@@ -380,6 +381,8 @@ TEST_F(HeldBackInput, AClickOnAWindowNotYetActiveComesAfterItsActivation)
              send(surface + QPoint(40, 0), Qt::NoButton, QEvent::MouseButtonRelease);
          },
          {"ask", "question closed", "asked", "desk activated", "desk press", "desk drag", "desk release"}},
+        {"a key as the question closes", true, [](Redrawing& d) { QTest::keyClick(d.windowHandle(), Qt::Key_X); },
+         {"ask", "question closed", "asked", "desk activated", "desk key x"}},
         {"a click on the active window", false, [](Redrawing& d) { click(d.note[2]); }, {"note 2"}},
     };
     for (const Case& c : cases) {
