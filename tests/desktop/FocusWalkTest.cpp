@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -485,8 +486,17 @@ TEST_P(ProgramDesktop, AKeyTypedAsTheMainWindowsQuestionClosesMovesItsTable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus() && grid->currentRow() == 0; }, kWait)) << Where();
     bool typed = false;
     QTimer type;
+    QElapsedTimer since;
+    since.start();
     QObject::connect(&type, &QTimer::timeout, &type, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && since.elapsed() > kWait) {
+            // A question never answered fails the test instead of holding
+            // it for ever.
+            ADD_FAILURE() << "a question was left waiting: " << Where();
+            box->reject();
+            return;
+        }
         if (typed || !box || box->windowTitle() != "Try a Different Drive?" || !HasKeyboard(box)) return;
         typed = true;
         Settle(100);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -315,8 +316,19 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
             bool made = false, before = false;
             QPoint where;
             QTimer user;
+            QElapsedTimer since;
+            since.start();
             QObject::connect(&user, &QTimer::timeout, &user, [&] {
                 QWidget* closing = QApplication::activeModalWidget();
+                if (since.elapsed() > kWait) {
+                    // A question never answered fails the case instead of
+                    // holding the test for ever.
+                    if (auto* question = qobject_cast<QDialog*>(closing)) {
+                        ADD_FAILURE() << "a question was left waiting: " << Where();
+                        question->reject();
+                    }
+                    return;
+                }
                 if (!closing) closing = child;
                 if (made || !closing || !HasKeyboard(closing)) return;
                 if (c.before && !before) {
@@ -324,6 +336,8 @@ TEST_P(Owners, InputMadeAsAWindowClosesComesWhereTheUserMeantIt)
                     XKey(c.before);
                     return;
                 }
+                // The rest goes to the question the first key brought up.
+                if (c.before && !QApplication::activeModalWidget()) return;
                 made = true;
                 Settle(100);
                 where = closing->frameGeometry().center();
