@@ -149,18 +149,19 @@ private:
         std::shared_ptr<QEvent> event;
         std::string name;
         bool activated = false;   // its window was made active for it
-        // A key that came to a window hidden meanwhile (Readdressed): it
-        // comes to the widget that has the keyboard of `to`, a window.
+        // A readdressed key: it comes to the widget that has the keyboard
+        // of `to`, a window, when it is delivered.
         bool keyboard = false;
-        bool readdressed = false;   // it came to a window hidden meanwhile
+        bool readdressed = false;   // readdressed (Readdressed) on its way
     };
     // Input the window system addressed to a window of the program that the
-    // program had hidden by the time it came (a key also where it comes to a
-    // window while no window is active: the activation has not caught up) (typed or clicked at once
-    // after the key or click that closed it: the window system had not
-    // heard of the closing yet), readdressed where the user meant it: a
-    // key to the window the keyboard goes back to (its opener, else the
-    // active window), a click to the widget under the pointer now.
+    // program had hidden by the time it came (typed or clicked at once after
+    // the key or click that closed it: the window system had not heard of
+    // the closing yet), readdressed where the user meant it: a key to the
+    // window the keyboard goes back to (its opener, else the active window),
+    // a click to the widget under the pointer now. A key that comes to a
+    // window while no window is active (the activation has not caught up
+    // with the keyboard) comes after that window's activation.
     struct Readdressed {
         QObject* to = nullptr;   // nullptr: not such input
         std::shared_ptr<QEvent> event;
@@ -191,7 +192,8 @@ private:
     // done), up to a few.
     std::vector<QPointer<QWidget>> hiddenLately_;
     // Delivers, in the order it came, the input held back that may come
-    // now; input for a window gone or hidden meanwhile is for nothing.
+    // now; input for a window gone or hidden meanwhile that was not
+    // readdressed as it hid (readdressHeldFor) is for nothing.
     // What still waits is delivered once the commands it waits for have
     // returned.
     void deliverHeldBack();
