@@ -157,7 +157,7 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
     else
         heldBack_.push_back({receiver, std::shared_ptr<QEvent>(e->clone()), std::move(name)});
     heldBack_.back().keyboard = again.keyboard;
-    heldBack_.back().readdressed = again.readdressed;
+    heldBack_.back().readdressed = again.to != nullptr;
     if (e->type() == QEvent::Close) {
         // The window stays until the close is delivered: from the event
         // loop, never inside the window system's close of it that is
@@ -236,7 +236,7 @@ CommandApplication::Readdressed CommandApplication::readdressed(QObject* receive
         // The keyboard has come to this window (the window that had it has
         // closed) before its activation has: the key comes after the
         // activation and what the window does on it, as a click does.
-        return {gone, std::shared_ptr<QEvent>(e->clone()), true, true};
+        return {gone, std::shared_ptr<QEvent>(e->clone()), true};
     }
     if (!hiddenLately(gone))
         return {};
@@ -249,7 +249,7 @@ CommandApplication::Readdressed CommandApplication::readdressedFrom(const QWidge
     if (type == QEvent::KeyPress) {
         // Typed for the window that has the keyboard next.
         QWidget* to = keyboardAfter(gone);
-        return to ? Readdressed{to, std::shared_ptr<QEvent>(e.clone()), true, true} : Readdressed{};
+        return to ? Readdressed{to, std::shared_ptr<QEvent>(e.clone()), true} : Readdressed{};
     }
     // Made on what is under the pointer now; as it arrives, a release
     // follows its press.
@@ -271,7 +271,7 @@ CommandApplication::Readdressed CommandApplication::readdressedFrom(const QWidge
                                                to->window()->mapFromGlobal(m.globalPosition()), m.globalPosition(),
                                                m.button(), m.buttons(), m.modifiers(), m.pointingDevice());
     moved->setTimestamp(m.timestamp());
-    return {to, std::move(moved), false, true};
+    return {to, std::move(moved), false};
 }
 
 void CommandApplication::readdressHeldFor(QWidget* gone)

@@ -166,7 +166,6 @@ private:
         QObject* to = nullptr;   // nullptr: not such input
         std::shared_ptr<QEvent> event;
         bool keyboard = false;
-        bool readdressed = false;
     };
     Readdressed readdressed(QObject* receiver, const QEvent* e);
     // Where input for `gone`, a window the program has hidden, goes: a key
