@@ -67,8 +67,7 @@ TEST_F(DeviceLoopCloseBox, EndsEveryDeviceLoopWhileItWaits)
         const test::LoopEnding e =
             test::RunDeviceLoop(c, s, clock, opener, input, [&] { test::XClick(opener, QPoint(150, 100)); });
         EXPECT_TRUE(e.waited) << "the loop never waited";
-        EXPECT_GE(e.late, 0) << "the close box did not end the loop";
-        EXPECT_LT(e.late, 1.0) << "the loop ended late";
+        EXPECT_EQ(e.endedBy, test::LoopEnding::By::Input) << "the loop was ended by " << test::ToString(e.endedBy);
         EXPECT_FALSE(e.open) << "the window stayed";
         EXPECT_EQ(faults, std::vector<std::string>{});
         test::Settle(100);

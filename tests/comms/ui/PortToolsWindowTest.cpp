@@ -278,8 +278,7 @@ TEST_F(PortTools, CancelEndsEveryDeviceLoopWhileItWaits)
         const test::LoopEnding e =
             test::RunDeviceLoop(c, s, clock, opener, input, [&] { test::ClickThrough(&opener); });
         EXPECT_TRUE(e.waited) << "the loop never waited";
-        EXPECT_GE(e.late, 0) << "the loop did not end";
-        EXPECT_LT(e.late, 0.5) << "the loop ended late";
+        EXPECT_EQ(e.endedBy, test::LoopEnding::By::Input) << "the loop was ended by " << test::ToString(e.endedBy);
         EXPECT_EQ(e.open, c.staysOnCancel);
         EXPECT_EQ(faults, std::vector<std::string>{});
     }

@@ -32,6 +32,7 @@
 #include "core/SpecLayout.h"
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
+#include "support/qt/QuickClock.h"
 
 namespace zl::test {
 
@@ -159,28 +160,54 @@ struct LoopInput {
 
 // What came of an episode.
 struct LoopEnding {
-    bool waited = false;   // the loop waited for the device when it was ended
-    double late = -1;      // seconds from the ending input to the loop's end (-1: it did not end)
-    bool open = false;     // the window is still open
+    // What ended the loop.
+    enum class By {
+        Nothing,   // it never ended
+        Input,     // the user's input, while the program's time stood still
+        Fallback,  // the test's own ending of a loop the input did not end
+    };
+    bool waited = false;     // the loop waited for the device when it was ended
+    By endedBy = By::Nothing;
+    bool open = false;       // the window is still open
 };
+
+inline const char* ToString(LoopEnding::By by)
+{
+    switch (by) {
+    case LoopEnding::By::Nothing: return "nothing";
+    case LoopEnding::By::Input: return "the input";
+    case LoopEnding::By::Fallback: return "the fallback";
+    }
+    return "?";
+}
 
 // One episode of `c`: opened (modally from `opener`'s command where it is
 // so opened), its loop started with a click, ended by `input.end` once it
-// has waited 0.4 s. A loop that did not end is ended after 10 s the way
-// the program can (the test then fails instead of waiting for ever).
-inline LoopEnding RunDeviceLoop(const DeviceLoopCase& c, ProgramState& s, Clock& clock, LoopOpener& opener,
+// has waited 0.4 s.
+//
+// From the ending input on, the program's time of day stands still: no time
+// limit of the program can pass (a device's silence, a reply wait), so a
+// loop that ends then was ended by the input, however slowly a loaded
+// machine runs it. A loop the input did not end is ended after a long wait
+// the way the program can, with its clock going again (the test then fails
+// instead of waiting for ever), and the episode says so.
+inline LoopEnding RunDeviceLoop(const DeviceLoopCase& c, ProgramState& s, QuickClock& clock, LoopOpener& opener,
                                 const LoopInput& input, const std::function<void()>& clickOpener)
 {
     LoopEnding result;
     s.comms.PortCheckCancel = 0;
     QPointer<QWidget> w;
     bool started = false;
-    double heldFrom = -1, endedAt = -1, goneAt = -1;
+    bool ended = false, gone = false, fellBack = false;
+    double heldFrom = -1;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         const double now = clock.secondsSinceMidnight();
-        if (endedAt > 0) {
-            if (goneAt < 0 && !s.steps.held(w.data())) goneAt = now;
+        if (ended) {
+            if (!gone && !s.steps.held(w.data())) {
+                gone = true;
+                result.endedBy = fellBack ? LoopEnding::By::Fallback : LoopEnding::By::Input;
+            }
             return;
         }
         if (!w || !w->isVisible() || !input.ready(*w)) return;
@@ -194,17 +221,24 @@ inline LoopEnding RunDeviceLoop(const DeviceLoopCase& c, ProgramState& s, Clock&
         if (heldFrom < 0) heldFrom = now;
         if (now - heldFrom > 0.4) {
             result.waited = true;
-            endedAt = now;
+            ended = true;
+            clock.standStill();
             input.end(*w);
         }
     });
     user.start(10);
-    QTimer::singleShot(10000, &opener, [&] {
-        if (goneAt > 0) return;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, &opener, [&] {
+        if (gone) return;
+        fellBack = true;
+        ended = true;
+        clock.goOn();
         s.comms.PortCheckCancel = 1;
         if (auto* f = qobject_cast<Form1*>(w.data())) f->CloseButton()->click();
         if (auto* r = qobject_cast<frmWeather2*>(w.data())) r->closeClick();
     });
+    fallback.start(20000);
     if (c.modal) {
         opener.onRelease = [&] {
             w = c.open();
@@ -214,10 +248,11 @@ inline LoopEnding RunDeviceLoop(const DeviceLoopCase& c, ProgramState& s, Clock&
     } else {
         w = c.open();
     }
-    // Whether it went in time is for the caller to judge, by `late` and `open`.
-    static_cast<void>(QTest::qWaitFor([&] { return goneAt > 0; }, 15000));
+    // What ended it is for the caller to judge, by `endedBy` and `open`.
+    static_cast<void>(QTest::qWaitFor([&] { return gone; }, 40000));
     user.stop();
-    result.late = goneAt > 0 && endedAt > 0 ? goneAt - endedAt : -1;
+    fallback.stop();
+    clock.goOn();
     result.open = w && w->isVisible();
     if (w) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

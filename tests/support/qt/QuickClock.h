@@ -31,8 +31,21 @@ public:
     }
     double factor() const { return factor_; }
 
+    // From now on the time of day stands still, until goOn(): no time limit
+    // measured on this clock can pass, while its pauses (Delay, after) pass
+    // as before.
+    void standStill()
+    {
+        stillAt_ = secondsSinceMidnight();
+        still_ = true;
+    }
+    // The time of day is the clock's own again (it has gone on meanwhile).
+    void goOn() { still_ = false; }
+
     double secondsSinceMidnight() override
     {
+        if (still_)
+            return stillAt_;
         if (factor_ == 1)
             return QtClock::secondsSinceMidnight();
         return std::fmod(start_ + factor_ * static_cast<double>(started_.nsecsElapsed()) / 1e9, 86400.0);
@@ -50,6 +63,8 @@ private:
     QElapsedTimer started_;
     double start_ = 0;
     double factor_ = 1;
+    bool still_ = false;
+    double stillAt_ = 0;
 };
 
 } // namespace zl::test
