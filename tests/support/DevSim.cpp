@@ -102,4 +102,17 @@ void DevSim::stop()
     }
 }
 
+std::string UsbBoxRecording()
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+        text += "1=1250 2=2500 3=5000 4=" + std::to_string(1000 + i) + " 13=2500";
+        for (int row = 5; row <= 24; ++row)
+            if (row != 13)
+                text += " " + std::to_string(row) + "=" + std::to_string(row >= 18 && row <= 21 ? 300 + row : 100 + row);
+        text += " 28=128\n";
+    }
+    return text;
+}
+
 } // namespace zl::test

@@ -35,4 +35,10 @@ private:
 // The simulator program built beside the tests.
 std::string devsimProgram();
 
+// A USB box's recording for the simulator's "usb" mode, ten records of
+// live readings: RPM periods on channels 1 to 3, channel 4 counting up
+// from 1000, the analog channels at their own number plus 100 (rows 18 to
+// 21 plus 300), channel 28 at 128.
+std::string UsbBoxRecording();
+
 } // namespace zl::test

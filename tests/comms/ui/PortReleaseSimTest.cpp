@@ -21,6 +21,7 @@
 #include "comms/ui/frmWeather2.h"
 #include "core/PrefIndex.h"
 #include "core/SerialPorts.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
@@ -45,11 +46,7 @@ struct PortRelease : test::SimWindowTest {
         for (int n = 2; n <= kMaxComPort; ++n) text += "COM" + std::to_string(n) + "=/nonexistent/ttyZL\n";
         test::writeFile(home.home.file(kComPortsFile), text);
     }
-    void runUntil(const std::function<bool()>& done, double seconds)
-    {
-        const double end = clock.secondsSinceMidnight() + seconds;
-        while (!done() && clock.secondsSinceMidnight() < end) clock.Delay(0.02);
-    }
+    void runUntil(const std::function<bool()>& done, double seconds) { test::WaitOn(clock, done, seconds); }
 
     // Current Readings from its opener until it has shown `readings`
     // readings, then its Close; the readings it showed.

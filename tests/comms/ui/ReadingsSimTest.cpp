@@ -27,29 +27,17 @@
 #include "core/state/UsbState.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
 
+// The USB box's recording (test::UsbBoxRecording): RPM periods on channels 1
+// to 3, the analog channels their own number plus 100 (channel 4 counting,
+// the board temperature at 25.00 degrees, the thermocouples in tenths),
+// channel 28.
 constexpr int kRowOf28 = 128;          // channel 28's reading in every record
 constexpr int kChannel4Base = 1000;    // channel 4 counts 1000 to 1009 record by record
-
-// Every record of the box: RPM periods on channels 1 to 3, the analog
-// channels their own number plus 100 (channel 4 counting, the board
-// temperature at 25.00 degrees, the thermocouples in tenths), channel 28.
-std::string usbRecording()
-{
-    std::string text;
-    for (int i = 0; i < 10; ++i) {
-        text += "1=1250 2=2500 3=5000 4=" + std::to_string(kChannel4Base + i) + " 13=2500";
-        for (int row = 5; row <= 24; ++row) {
-            const int value = row >= 18 && row <= 21 ? 300 + row : 100 + row;
-            if (row != 13) text += " " + std::to_string(row) + "=" + std::to_string(value);
-        }
-        text += " 28=" + std::to_string(kRowOf28) + "\n";
-    }
-    return text;
-}
 
 struct UsbReadings : test::SimWindowTest {
     std::string folder;
@@ -90,7 +78,7 @@ struct UsbReadings : test::SimWindowTest {
     test::DevSim& usbBox(std::vector<std::string> extra = {})
     {
         const std::string rec = home.home.file("usb.rec");
-        test::writeFile(rec, usbRecording());
+        test::writeFile(rec, test::UsbBoxRecording());
         std::vector<std::string> args{"--mode", "usb", "--recording", rec, "--log", home.log(1)};
         args.insert(args.end(), extra.begin(), extra.end());
         home.sims.push_back(std::make_unique<test::DevSim>(args));
@@ -107,15 +95,7 @@ struct UsbReadings : test::SimWindowTest {
         while (std::getline(in, line)) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
-    bool waitFor(const std::function<bool()>& done, double seconds)
-    {
-        const double end = clock.secondsSinceMidnight() + seconds;
-        while (!done()) {
-            if (clock.secondsSinceMidnight() > end) return false;
-            clock.Delay(0.005);
-        }
-        return true;
-    }
+    bool waitFor(const std::function<bool()>& done, double seconds) { return test::WaitOn(clock, done, seconds); }
     // Opens Current Readings as its menus do.
     frmRealTime& open()
     {

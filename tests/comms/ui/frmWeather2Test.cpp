@@ -20,6 +20,7 @@
 #include "platform/PaletteColor.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
@@ -54,11 +55,7 @@ struct WeatherWindow : test::SimWindowTest {
     // Runs the event loop until `done` or `seconds` pass. The window's
     // loop runs inside it, so checks on the running window go through
     // `whenReady`, called from the event loop once `ready` holds.
-    template <class F> void runUntil(F done, double seconds)
-    {
-        const double end = clock.secondsSinceMidnight() + seconds;
-        while (!done() && clock.secondsSinceMidnight() < end) clock.Delay(0.02);
-    }
+    void runUntil(const std::function<bool()>& done, double seconds) { test::WaitOn(clock, done, seconds); }
     void whenReady(std::function<bool()> ready, std::function<void()> then)
     {
         auto* t = new QTimer;

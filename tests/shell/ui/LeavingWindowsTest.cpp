@@ -65,6 +65,7 @@
 #include "support/FakeServices.h"
 #include "MainWindowOn.h"
 #include "support/qt/ActivationSettled.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
@@ -242,16 +243,7 @@ public:
         real ? qt_.Delay(s, stop) : fake_.Delay(s, stop);
     }
     // Waits on the real clock until `done`, at most `seconds`.
-    bool waitFor(const std::function<bool()>& done, double seconds)
-    {
-        const double end = qt_.secondsSinceMidnight() + seconds;
-        while (!done()) {
-            if (qt_.secondsSinceMidnight() > end)
-                return false;
-            qt_.Delay(0.005);
-        }
-        return true;
-    }
+    bool waitFor(const std::function<bool()>& done, double seconds) { return test::WaitOn(qt_, done, seconds); }
 
 private:
     QtClock qt_;
@@ -491,21 +483,6 @@ void newTestFromBox(Program& p, int type, const char* recording)
     p.mapPorts({});
 }
 
-// Every record of a USB box's recording: RPM periods on channels 1 to 3,
-// the analog channels at their own number plus 100.
-std::string usbRecording()
-{
-    std::string text;
-    for (int i = 0; i < 10; ++i) {
-        text += "1=1250 2=2500 3=5000 4=" + std::to_string(1000 + i) + " 13=2500";
-        for (int row = 5; row <= 24; ++row)
-            if (row != 13)
-                text += " " + std::to_string(row) + "=" + std::to_string(row >= 18 && row <= 21 ? 300 + row : 100 + row);
-        text += " 28=128\n";
-    }
-    return text;
-}
-
 // File > New with the USB box on Com 1: the user's logger chosen, Current
 // Readings opened from the new-test window, a take of a second recorded
 // there, and "Save Data?" answered Yes. The question comes when the
@@ -515,7 +492,7 @@ std::string usbRecording()
 void newTestFromUsbBox(Program& p)
 {
     const std::string recording = p.folder.file("usb.rec");
-    test::writeFile(recording, usbRecording());
+    test::writeFile(recording, test::UsbBoxRecording());
     test::DevSim box({"--mode", "usb", "--recording", recording});
     ASSERT_TRUE(box.started());
     p.mapPorts({{1, box.device()}});

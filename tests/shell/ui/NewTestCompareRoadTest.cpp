@@ -26,6 +26,7 @@
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/DevSim.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
@@ -116,12 +117,7 @@ struct NewTestRoad : ::testing::Test {
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    bool waitFor(const std::function<bool()>& done, double seconds)
-    {
-        const double end = clock.secondsSinceMidnight() + seconds;
-        while (!done() && clock.secondsSinceMidnight() < end) clock.Delay(0.01);
-        return done();
-    }
+    bool waitFor(const std::function<bool()>& done, double seconds) { return test::WaitOn(clock, done, seconds); }
     void pause(double seconds)
     {
         waitFor([] { return false; }, seconds);

@@ -35,22 +35,10 @@
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
 #include "support/qt/QuickClock.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
-
-std::string usbRecording()
-{
-    std::string text;
-    for (int i = 0; i < 10; ++i) {
-        text += "1=1250 2=2500 3=5000 4=" + std::to_string(1000 + i) + " 13=2500";
-        for (int row = 5; row <= 24; ++row)
-            if (row != 13)
-                text += " " + std::to_string(row) + "=" + std::to_string(row >= 18 && row <= 21 ? 300 + row : 100 + row);
-        text += " 28=128\n";
-    }
-    return text;
-}
 
 struct GaugePanel : ::testing::TestWithParam<std::tuple<double, bool>> {
     test::TempFolder folder;
@@ -72,7 +60,7 @@ struct GaugePanel : ::testing::TestWithParam<std::tuple<double, bool>> {
         ports = std::make_unique<QtSerialPorts>(home);
         services = std::make_unique<Services>(Services{dialogs, clock, processes, printer, ports.get(), &drives});
         const std::string rec = folder.file("usb.rec");
-        test::writeFile(rec, usbRecording());
+        test::writeFile(rec, test::UsbBoxRecording());
         box = std::make_unique<test::DevSim>(std::vector<std::string>{"--mode", "usb", "--recording", rec, "--log", log()});
         ASSERT_TRUE(box->started());
         test::writeFile(home + "/" + kComPortsFile, "COM1=" + box->device() + "\n");
@@ -115,15 +103,7 @@ struct GaugePanel : ::testing::TestWithParam<std::tuple<double, bool>> {
             if (line.rfind("rx", 0) != 0) out.push_back(line);
         return out;
     }
-    bool waitFor(const std::function<bool()>& done, double seconds)
-    {
-        const double end = clock.secondsSinceMidnight() + seconds;
-        while (!done()) {
-            if (clock.secondsSinceMidnight() > end) return false;
-            clock.Delay(0.005);
-        }
-        return true;
-    }
+    bool waitFor(const std::function<bool()>& done, double seconds) { return test::WaitOn(clock, done, seconds); }
 };
 
 frmRealTime* readings()
