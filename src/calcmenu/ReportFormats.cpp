@@ -108,10 +108,11 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     if (!path) return false;
     switch (checkTarget(s, dialogs, *path)) {
     case 0:
-        if (dialogs.message(std::string("This name:") + '\r' + '\r' + "      " + name + '\r' + '\r' +
-                                "Already exists.  Do you want to use this name anyway and overwrite the current "
-                                "Report Format Settings saved to this name?",
-                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
+        if (AskToReplace(dialogs, *path,
+                         std::string("This name:") + '\r' + '\r' + "      " + name + '\r' + '\r' +
+                             "Already exists.  Do you want to use this name anyway and overwrite the current "
+                             "Report Format Settings saved to this name?",
+                         MsgButtons::YesNo, MsgIcon::None, "Name Already Exists") != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
             return false;
         }

@@ -57,11 +57,12 @@ void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
     if (path.empty())
         return;
     if (check == kCheckExists) {
-        const MsgAnswer a = dialogs.message(
+        const MsgAnswer a = AskToReplace(
+            dialogs, path,
             "This name:\r\r      " + name +
                 "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current Graph Format "
                 "Settings saved to this name?",
-            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1);
+            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists");
         if (a != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
             return;

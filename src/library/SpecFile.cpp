@@ -922,8 +922,8 @@ bool saveTarget(SaveRun& r, std::string& target)
             CheckTargetPath(s, r.d, 0, r.w);
             if (f.FileCheckResult == 0) {
                 const MsgAnswer answer =
-                    r.d.message("This file already exists.  Do you want to replace it?", MsgButtons::YesNoCancel,
-                                MsgIcon::Exclamation, "File Already Exists");
+                    AskToReplace(r.d, NativePath(s, t.CurrentTestPath), "This file already exists.  Do you want to "
+                                 "replace it?", MsgButtons::YesNoCancel, MsgIcon::Exclamation, "File Already Exists");
                 if (answer != MsgAnswer::Yes)
                     return r.finish(false);
             } else if (f.FileCheckResult == 1) {

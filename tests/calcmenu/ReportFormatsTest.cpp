@@ -78,7 +78,8 @@ TEST(ReportFormats, ExistingNameAnsweredNoKeepsTheFile)
     EXPECT_EQ(f.dialogs.shown[0].title, "Name Already Exists");
     EXPECT_EQ(f.dialogs.shown[0].text,
               "This name:\r\r      PULLS\r\rAlready exists.  Do you want to use this name anyway and overwrite the "
-              "current Report Format Settings saved to this name?");
+              "current Report Format Settings saved to this name?\r\r    " + f.file("Pulls"));
+    EXPECT_EQ(f.dialogs.shown[0].defaultButton, 1);
     EXPECT_EQ(f.dialogs.shown[1].text, "Try entering a different name.");
     EXPECT_EQ(test::readFile(f.file("Pulls")), before);
 
