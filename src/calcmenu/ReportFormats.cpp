@@ -8,6 +8,7 @@
 #include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/SystemError.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -125,7 +126,8 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     if (!MayReplaceFile(dialogs, *path, "the Report Format Settings", kSettingsFileLimit)) return false;
     std::string error;
     if (!writeFileWithin(*path, ReportFormatBytes(s.config), kSettingsFileLimit, &error)) {
-        dialogs.message(kUnusableName);
+        const int number = errno;
+        dialogs.message(FailureText(*path, number, {}, error));
         return false;
     }
     s.ui.GraphCancelled = 0;

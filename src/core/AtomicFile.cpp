@@ -1,5 +1,7 @@
 #include "core/AtomicFile.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,10 +19,13 @@
 namespace zl {
 namespace {
 
+// The failure's description for the caller, and its number left in errno
+// (set last, so that nothing after it changes it).
 void setError(std::string* error, int err)
 {
     if (error)
-        *error = std::strerror(err);
+        *error = SystemErrorText(err);
+    errno = err;
 }
 
 std::string folderOf(const std::string& path)
@@ -293,6 +298,7 @@ bool writeFileWithin(const std::string& path, std::string_view bytes, int64_t li
     if (const std::string beyond = BeyondLimitText(bytes.size(), limit); !beyond.empty()) {
         if (error)
             *error = beyond;
+        errno = EFBIG;
         return false;
     }
     return replaceFile(path, bytes, error, true);

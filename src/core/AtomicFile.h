@@ -23,8 +23,9 @@ bool isReadOnlyFile(const std::string& path);
 // write permission for anyone) or for this user.
 bool isReadOnlyFolder(const std::string& folder);
 
-// False on failure with the system's description in `error`; the old file
-// (if any) is then unchanged and no temporary file is left behind.
+// False on failure with the system's description in `error` (SystemErrorText)
+// and its number in errno, as for every writer here; the old file (if any)
+// is then unchanged and no temporary file is left behind.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The same for a file of a kind whose reader takes at most `limit` bytes:
