@@ -1135,6 +1135,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             t.VehicleChanged = 0;
             // Saved after all: the quit question asks about it again.
             f.QuitUnsavedTest.clear();
+            f.SaveRefusedTest.clear();
             if (s.flags.DownloadFlagA == 0) {
                 s.history.AddTestForGraph = 0;
                 moveCurrentTest();
