@@ -126,8 +126,11 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         std::string_view(recordingBytes).substr(0, std::min(recordingBytes.size(), kDatHeader2Size));
 
     std::string proposal = parts.BaseName, lastName;
+    std::vector<std::string> made;
     for (int k = 2; k <= N; ++k) {
-        proposal = NextTestName(proposal);
+        // Never a test there, nor one this split made (the run before
+        // could have been given any name).
+        proposal = NextFreeTestName(s, folder, proposal, made);
         std::string name;
         for (;;) {
             ReadDatHeaderFromBytes(s, d, recordingHeader, datNative);
@@ -149,8 +152,9 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
             s.files.WorkFilePath = folder + "\\" + s.files.EnteredName;
             CheckTargetPath(s, d, 1, w.library);
             if (s.files.FileCheckResult == 0) {
-                if (d.message("This file already exists.  Do you want to replace it with this new file name?",
-                              MsgButtons::YesNo, MsgIcon::Exclamation, "File Already Exists") != MsgAnswer::Yes)
+                if (AskToReplace(d, NativePath(s, s.files.WorkFilePath),
+                                 "This file already exists.  Do you want to replace it with this new file name?",
+                                 MsgButtons::YesNo, MsgIcon::Exclamation, "File Already Exists") != MsgAnswer::Yes)
                     continue;
             } else if (s.files.FileCheckResult == 1) {
                 continue;
@@ -193,6 +197,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         s.test.CurrentTestPath = testPath;
         SplitCurrentTestPath(s);
         lastName = name;
+        made.push_back(name);
     }
 
     // Every new test is written: the current test keeps its first run, every

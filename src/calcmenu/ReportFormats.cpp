@@ -8,6 +8,7 @@
 #include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/SystemError.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -108,10 +109,11 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     if (!path) return false;
     switch (checkTarget(s, dialogs, *path)) {
     case 0:
-        if (dialogs.message(std::string("This name:") + '\r' + '\r' + "      " + name + '\r' + '\r' +
-                                "Already exists.  Do you want to use this name anyway and overwrite the current "
-                                "Report Format Settings saved to this name?",
-                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
+        if (AskToReplace(dialogs, *path,
+                         std::string("This name:") + '\r' + '\r' + "      " + name + '\r' + '\r' +
+                             "Already exists.  Do you want to use this name anyway and overwrite the current "
+                             "Report Format Settings saved to this name?",
+                         MsgButtons::YesNo, MsgIcon::None, "Name Already Exists") != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
             return false;
         }
@@ -124,7 +126,8 @@ bool SaveReportFormat(ProgramState& s, Dialogs& dialogs, const std::string& name
     if (!MayReplaceFile(dialogs, *path, "the Report Format Settings", kSettingsFileLimit)) return false;
     std::string error;
     if (!writeFileWithin(*path, ReportFormatBytes(s.config), kSettingsFileLimit, &error)) {
-        dialogs.message(kUnusableName);
+        const int number = errno;
+        dialogs.message(FailureText(*path, number, {}, error));
         return false;
     }
     s.ui.GraphCancelled = 0;

@@ -376,7 +376,7 @@ std::optional<std::string> findUpdater(const std::string& folder, std::string& w
 }
 
 // Writes one byte at `offset` of the regular file at `path` in place; 0, or
-// the error (InputFileErrorText). Opened without waiting: a pipe put in the
+// the error (SystemErrorText). Opened without waiting: a pipe put in the
 // file's place fails at once instead of waiting for a reader.
 int writeByteInPlace(const std::string& path, int64_t offset, char byte)
 {
@@ -488,7 +488,7 @@ bool SetCardSampleRate(Dialogs& d, const std::string& rateText, const CardFolder
         return false;
     // Byte 7 is written in place; the rest of the file stays as it is.
     if (const int err = writeByteInPlace(path, kCardDirBytes - 1, static_cast<char>(divisor - 1))) {
-        d.message("DIR.TXT could not be written: " + InputFileErrorText(err));
+        d.message("DIR.TXT could not be written: " + SystemErrorText(err));
         return false;
     }
     d.message("Done.");

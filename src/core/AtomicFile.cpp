@@ -1,5 +1,7 @@
 #include "core/AtomicFile.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,10 +19,13 @@
 namespace zl {
 namespace {
 
+// The failure's description for the caller, and its number left in errno
+// (set last, so that nothing after it changes it).
 void setError(std::string* error, int err)
 {
     if (error)
-        *error = std::strerror(err);
+        *error = SystemErrorText(err);
+    errno = err;
 }
 
 std::string folderOf(const std::string& path)
@@ -293,6 +298,7 @@ bool writeFileWithin(const std::string& path, std::string_view bytes, int64_t li
     if (const std::string beyond = BeyondLimitText(bytes.size(), limit); !beyond.empty()) {
         if (error)
             *error = beyond;
+        errno = EFBIG;
         return false;
     }
     return replaceFile(path, bytes, error, true);
@@ -330,40 +336,87 @@ bool FileSet::stageCopy(const std::string& from, const std::string& to, std::str
     return stage(to, data, error);
 }
 
+namespace {
+
+// A second name beside `target` for the file there (a hard link; a copy
+// where the file system has none), so that it can be put back after the
+// target was replaced. False, with errno set, when none could be made.
+bool keepAside(const std::string& target, std::string& aside)
+{
+    const int fd = createTemporaryBeside(target, aside);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(aside.c_str());
+    if (::link(target.c_str(), aside.c_str()) == 0)
+        return true;
+    std::string bytes;
+    std::string tempPath;
+    if (readWholeFile(target, bytes, nullptr, kRecordingFileLimit) &&
+        stageFile(target, bytes, nullptr, true, tempPath)) {
+        if (::rename(tempPath.c_str(), aside.c_str()) == 0)
+            return true;
+        const int err = errno;
+        ::unlink(tempPath.c_str());
+        errno = err;
+    }
+    aside.clear();
+    return false;
+}
+
+} // namespace
+
 bool FileSet::commit(std::string* error, std::string* failedPath)
 {
     std::reverse(staged_.begin(), staged_.end());
-    // Each target as it was: a new one is taken away again should a later
-    // rename fail.
-    std::vector<bool> wasThere;
-    for (const Staged& f : staged_) {
+    const auto fail = [&](size_t at, int err) {
+        if (failedPath)
+            *failedPath = staged_[at].target;
+        discard();
+        setError(error, err);
+        return false;
+    };
+    // Each target that is there is kept aside before any of the set goes in.
+    for (size_t i = 0; i < staged_.size(); ++i) {
         struct stat st {};
-        wasThere.push_back(::lstat(f.target.c_str(), &st) == 0);
+        if (::lstat(staged_[i].target.c_str(), &st) == 0 && !keepAside(staged_[i].target, staged_[i].aside))
+            return fail(i, errno);
     }
     for (size_t i = 0; i < staged_.size(); ++i) {
-        if (::rename(staged_[i].temp.c_str(), staged_[i].target.c_str()) == 0)
+        Staged& f = staged_[i];
+        const int done = rename_ ? rename_(f.temp, f.target) : ::rename(f.temp.c_str(), f.target.c_str());
+        if (done == 0) {
+            f.temp.clear();
             continue;
+        }
         const int err = errno;
-        setError(error, err);
-        if (failedPath)
-            *failedPath = staged_[i].target;
-        for (size_t j = 0; j < i; ++j)
-            if (!wasThere[j])
-                ::unlink(staged_[j].target.c_str());
-        staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-        discard();
-        return false;
+        // Back as it was, the one renamed last first.
+        for (size_t j = i; j-- > 0;) {
+            Staged& back = staged_[j];
+            if (back.aside.empty())
+                ::unlink(back.target.c_str());
+            else
+                (void)::rename(back.aside.c_str(), back.target.c_str());
+            // Put back, or (should even that fail) left under its second
+            // name rather than lost.
+            back.aside.clear();
+        }
+        return fail(i, err);
     }
     for (const Staged& f : staged_)
         flushFolderOf(f.target);
-    staged_.clear();
+    discard();
     return true;
 }
 
 void FileSet::discard()
 {
-    for (const Staged& f : staged_)
-        ::unlink(f.temp.c_str());
+    for (const Staged& f : staged_) {
+        if (!f.temp.empty())
+            ::unlink(f.temp.c_str());
+        if (!f.aside.empty())
+            ::unlink(f.aside.c_str());
+    }
     staged_.clear();
 }
 

@@ -3,6 +3,7 @@
 // temporary file is renamed over the old one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ bool isReadOnlyFile(const std::string& path);
 // write permission for anyone) or for this user.
 bool isReadOnlyFolder(const std::string& folder);
 
-// False on failure with the system's description in `error`; the old file
-// (if any) is then unchanged and no temporary file is left behind.
+// False on failure with the system's description in `error` (SystemErrorText)
+// and its number in errno, as for every writer here; the old file (if any)
+// is then unchanged and no temporary file is left behind.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The same for a file of a kind whose reader takes at most `limit` bytes:
@@ -47,11 +49,19 @@ bool copyFileAtomic(const std::string& from, const std::string& to, std::string*
 // target first; commit() then renames them into place one after the other,
 // the one staged first last (stage the file that names the others first).
 // Until then nothing of the set is in place, and what was staged and not
-// committed is removed (by discard() or when the set ends). Should a
-// rename fail, the targets that were not there before are taken away again.
+// committed is removed (by discard() or when the set ends). A target that
+// is there is kept aside (a second name for it) until every file of the set
+// is in; should a rename fail, every target already renamed is put back as
+// it was (or taken away again, where there was none) and the set leaves the
+// files as they were before the commit.
 class FileSet {
 public:
+    // How a staged file is put in place: rename(2) unless a test puts a
+    // failure in its way. 0, or -1 with errno set.
+    using Rename = std::function<int(const std::string& from, const std::string& to)>;
+
     FileSet() = default;
+    explicit FileSet(Rename rename) : rename_(std::move(rename)) {}
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
     ~FileSet();
@@ -61,15 +71,18 @@ public:
     bool stageCopy(const std::string& from, const std::string& to, std::string* error = nullptr,
                    int64_t limit = kRecordingFileLimit);
     // Puts every staged file in place, the last staged first. False, with the
-    // target that failed in `failedPath`, when one could not be.
+    // target that failed in `failedPath`, when one could not be; nothing of
+    // the set is changed then.
     bool commit(std::string* error = nullptr, std::string* failedPath = nullptr);
     void discard();
 
 private:
     struct Staged {
         std::string target, temp;
+        std::string aside;   // the target as it was, while the set goes in
     };
     std::vector<Staged> staged_;
+    Rename rename_;
 };
 
 // Creates a new, empty temporary file beside `path` (same folder, so a rename

@@ -12,15 +12,6 @@
 
 namespace zl {
 
-std::string InputFileErrorText(int error)
-{
-    if (error == kNotRegularFile)
-        return "Not a file (a pipe, a device or a socket)";
-    if (error == EFBIG)
-        return "File too large";
-    return std::strerror(error);
-}
-
 FileState FileStateOf(int error)
 {
     switch (error) {
@@ -37,7 +28,7 @@ FileLook FileLookOf(int error)
 {
     FileLook look;
     look.state = FileStateOf(error);
-    if (error != 0) look.why = InputFileErrorText(error);
+    if (error != 0) look.why = SystemErrorText(error);
     return look;
 }
 
@@ -231,6 +222,7 @@ bool readWholeFile(const std::string& path, std::string& out, std::string* error
         return true;
     if (error)
         *error = f.errorText();
+    errno = f.error();
     return false;
 }
 

@@ -23,6 +23,8 @@
 
 #include <sys/stat.h>
 
+#include "core/SystemError.h"
+
 namespace zl {
 
 // The size limits by kind of file.
@@ -68,14 +70,9 @@ constexpr int64_t kCardImageLimit = int64_t{2} << 40;
 // never makes a file its own reader refuses.
 std::string BeyondLimitText(uint64_t size, int64_t limit);
 
-// The error of a file that is not a regular file (a pipe, a device, a
-// socket, or a link that is not followed); a folder gives EISDIR and a file
-// beyond its limit EFBIG.
-constexpr int kNotRegularFile = -1;
-
-// The system's description of an error of InputFile (an errno value or
-// kNotRegularFile).
-std::string InputFileErrorText(int error);
+// An InputFile's error is an errno value or kNotRegularFile (SystemError.h);
+// a folder gives EISDIR and a file beyond its limit EFBIG. Its description
+// is SystemErrorText.
 
 // What a reader finds where it looks for its file. Only a missing file may
 // be taken for "nothing there yet" (a default, an offer to make it): every
@@ -142,7 +139,7 @@ public:
 
     bool ok() const { return fd_ >= 0; }
     int error() const { return error_; }
-    std::string errorText() const { return InputFileErrorText(error_); }
+    std::string errorText() const { return SystemErrorText(error_); }
     // What the open (or a read) found (Whole while nothing failed).
     FileLook look() const { return FileLookOf(error_); }
     // The open descriptor (-1 when not open); the InputFile keeps it.
@@ -172,7 +169,8 @@ private:
 };
 
 // Reads the whole file at `path` (see InputFile); false when it cannot be
-// opened or read, with the system's description in `error`.
+// opened or read, with the system's description in `error` and its number
+// (InputFile::error) in errno.
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    int64_t limit = kTextFileLimit);
 // The same, telling what was found: Whole, or the state that kept it from

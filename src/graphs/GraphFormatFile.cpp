@@ -1,11 +1,13 @@
 #include "graphs/GraphFormatFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "core/AtomicFile.h"
 #include "core/FileReplace.h"
 #include "core/ProgramState.h"
+#include "core/SystemError.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -57,11 +59,12 @@ void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
     if (path.empty())
         return;
     if (check == kCheckExists) {
-        const MsgAnswer a = dialogs.message(
+        const MsgAnswer a = AskToReplace(
+            dialogs, path,
             "This name:\r\r      " + name +
                 "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current Graph Format "
                 "Settings saved to this name?",
-            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1);
+            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists");
         if (a != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
             return;
@@ -73,8 +76,10 @@ void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
         if (there.unusable()) c.told.insert(faultKey(path, there));
         return;
     }
-    if (!writeFileAtomic(path, GraphFormatFileText(s))) {
-        dialogs.message(kGraphSettingsBadName);
+    std::string error;
+    if (!writeFileAtomic(path, GraphFormatFileText(s), &error)) {
+        const int number = errno;
+        dialogs.message(FailureText(path, number, {}, error));
         return;
     }
     s.ui.GraphCancelled = 0;

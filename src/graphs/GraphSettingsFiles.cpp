@@ -1,5 +1,6 @@
 #include "graphs/GraphSettingsFiles.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "core/FileReplace.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/SystemError.h"
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
@@ -72,17 +74,22 @@ bool SaveNamedSettings(ProgramState& s, Dialogs& dialogs, const char* folder, co
         s.files.WorkFilePath = work;
         if (s.files.FileCheckResult == kSettingsRefused) return false;
         if (s.files.FileCheckResult == kSettingsExists &&
-            dialogs.message("This name:\r\r      " + name +
-                                "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current " +
-                                what + " saved to this name?",
-                            MsgButtons::YesNo, MsgIcon::None, "Name Already Exists", 1) != MsgAnswer::Yes) {
+            AskToReplace(dialogs, path,
+                         "This name:\r\r      " + name +
+                             "\r\rAlready exists.  Do you want to use this name anyway and overwrite the current " +
+                             what + " saved to this name?",
+                         MsgButtons::YesNo, MsgIcon::None, "Name Already Exists") != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
             continue;
         }
         if (!MayReplaceFile(dialogs, path, "the " + what, limit)) return false;
-        if (!writeFileWithin(path, text, limit)) {
-            dialogs.message(kGraphSettingsBadName);
-            continue;
+        // A write that fails is said with the file and why: the name was
+        // good, so asking for another would not help.
+        std::string error;
+        if (!writeFileWithin(path, text, limit, &error)) {
+            const int number = errno;
+            dialogs.message(FailureText(path, number, {}, error));
+            return false;
         }
         return true;
     }

@@ -49,7 +49,7 @@ public:
     DatFileSource(const DatFileSource&) = delete;
     DatFileSource& operator=(const DatFileSource&) = delete;
     bool isOpen() const { return file_.ok(); }
-    // Why it did not open (InputFileErrorText).
+    // Why it did not open (SystemErrorText).
     int error() const { return file_.error(); }
     int64_t size() const override { return file_.ok() ? file_.size() : 0; }
     bool read(int64_t offset, char* out, size_t n) override;

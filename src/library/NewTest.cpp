@@ -140,6 +140,7 @@ bool checkChoices(ProgramState& s, Dialogs& dialogs, const NewTestChoices& c, co
     CheckTargetPath(s, dialogs, 0, windows);
     if (s.files.FileCheckResult == 1) return false;
     if (s.files.FileCheckResult == 0) {
+        if (RefusedAsAmbiguous(dialogs, NativePath(s, s.files.WorkFilePath))) return false;
         const MsgAnswer a = dialogs.message(
             "This file:\r\r      " + UCase(c.folder) + "\\" + s.files.EnteredName
                 + "\r\rAlready exists.  Do you want to use this file name anyway?\r\rIt is recommended you answer No "
@@ -283,11 +284,12 @@ NewTestStart LoadNewTest(ProgramState& s, Dialogs& dialogs, const std::vector<st
     MasterDynoSpecs(s, dialogs, 3);
 
     SplitCurrentTestPath(s);
-    const std::string base = SplitPath(s.test.CurrentTestPath).BaseName;
+    const PathParts current = SplitPath(s.test.CurrentTestPath);
+    const std::string& base = current.BaseName;
     v.engineNumber = slot(s, kSpecEngine, kEngineNumberItem);
     v.operatorName = slot(s, kSpecConditions, kOperatorItem);
     v.frameCaption = "Pick Which Specs to Keep, based on current file [ " + s.test.CurrentTestName + " ]";
-    v.fileName = (base.empty() ? std::string() : NextTestName(base)) + ".CFG";
+    v.fileName = (base.empty() ? std::string() : NextFreeTestName(s, current.Folder, base)) + ".CFG";
 
     s.comms.SelectedTestFolder = s.test.CurrentTestFolder;
     v.folders = NewTestFolders(s, v.folderIndex);

@@ -10,6 +10,7 @@
 #include "core/ShownPath.h"
 #include "core/VbText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -295,6 +296,30 @@ void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const Library
     }
 }
 
+bool RefusedAsAmbiguous(Dialogs& dialogs, const std::string& nativePath)
+{
+    const std::filesystem::path p(nativePath);
+    const std::vector<std::string> same = matchingFiles(p.parent_path().string(), p.filename().string());
+    if (same.size() < 2)
+        return false;
+    std::string named;
+    for (const std::string& name : same)
+        named += "\r    " + ShownPath((p.parent_path() / name).string());
+    dialogs.message("The name:\r\r    " + ShownPath(p.filename().string()) +
+                        "\r\ris the name of more than one file in its folder, written in other capitals:\r" + named +
+                        "\r\rNone of them has been replaced.  Use a name that is the name of one file only.",
+                    MsgButtons::OK, MsgIcon::Exclamation, "");
+    return true;
+}
+
+MsgAnswer AskToReplace(Dialogs& dialogs, const std::string& nativePath, const std::string& question,
+                       MsgButtons buttons, MsgIcon icon, const std::string& title)
+{
+    if (RefusedAsAmbiguous(dialogs, nativePath))
+        return MsgAnswer::No;
+    return dialogs.message(question + "\r\r    " + ShownPath(nativePath), buttons, icon, title, 1);
+}
+
 void ValidateFileName(ProgramState& s, Dialogs& dialogs, const std::string& Kind, int AddCfg,
                       const LibraryWindows& windows)
 {
@@ -375,6 +400,40 @@ std::string NextTestName(std::string_view name)
     if (!isDigit(t))
         return n.substr(0, n.size() - 1) + "10";
     return n.substr(0, n.size() - 2) + (t == '9' ? std::string("0") : std::string(1, static_cast<char>(t + 1))) + "0";
+}
+
+std::string NextFreeTestName(const ProgramState& s, std::string_view folder, std::string_view previous,
+                             const std::vector<std::string>& made)
+{
+    auto taken = [&](const std::string& name) {
+        for (const std::string& m : made)
+            if (EqualsNoCase(m, name))
+                return true;
+        for (const char* ext : {".cfg", ".DAT", ".LAP"}) {
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::symlink_status(NativePathIn(s, folder, name + ext), ec)))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> tried;
+    std::string name = NextTestName(previous);
+    while (taken(name)) {
+        tried.push_back(UCase(name));
+        name = NextTestName(name);
+        if (std::find(tried.begin(), tried.end(), UCase(name)) == tried.end())
+            continue;
+        // Every name of as many digits is taken: the number grows a digit.
+        const std::string text = Trim(previous);
+        const size_t digits = std::min<size_t>(static_cast<size_t>(CountTrailingDigits(text)), 15);
+        const std::string stem = text.substr(0, text.size() - digits);
+        long long n = digits == 0 ? 0 : std::stoll(text.substr(text.size() - digits));
+        constexpr int kMostTries = 100000;
+        for (int k = 0; k < kMostTries && taken(name = stem + std::to_string(++n)); ++k) {
+        }
+        break;
+    }
+    return name;
 }
 
 void AskRunNumbers(Dialogs& dialogs, const std::string& Verb, const std::string& MaxRun, const std::string& Default,

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/Services.h"
 #include "library/LibraryWindows.h"
 
 namespace zl {
@@ -101,6 +103,18 @@ using TargetOpenAttempt = std::function<int(const std::string& nativePath)>;
 void CheckTargetPath(ProgramState& s, Dialogs& dialogs, int Quiet, const LibraryWindows& windows,
                      const TargetOpenAttempt& attempt);
 
+// Before a file the user named is written over (CheckTargetPath found it
+// there): the question `question` with the file named below it as the disk
+// spells it (`nativePath`), No the default answer. A name that, without
+// regard to case, is the name of more than one file in its folder is
+// refused instead (which of them would be replaced is no one's guess): one
+// message names them all, and the answer is No.
+MsgAnswer AskToReplace(Dialogs& dialogs, const std::string& nativePath, const std::string& question,
+                       MsgButtons buttons, MsgIcon icon, const std::string& title);
+// That refusal alone, for a caller that names the file in a question of its
+// own: true (after the message) when `nativePath` names more than one file.
+bool RefusedAsAmbiguous(Dialogs& dialogs, const std::string& nativePath);
+
 // The error number of opening `nativePath` for reading (0 when it opens).
 int TryOpenForReading(const std::string& nativePath);
 
@@ -121,6 +135,16 @@ int CountTrailingDigits(std::string_view text);
 // that does not end in a digit gets "1" appended, and a 9 after a
 // character that is no digit becomes "10".
 std::string NextTestName(std::string_view name);
+
+// The name offered for a new test in `folder` (stored or native) after
+// `previous`: NextTestName of it, taken further while it names a test that
+// is there (its spec, data or lap file, any case) or one of `made` (the
+// tests the command offering it made, any case). Where NextTestName comes
+// round to a name tried already, the trailing number counts on past its
+// digits ("Run99" gives "Run100"). Only a name the user types names a test
+// that is there.
+std::string NextFreeTestName(const ProgramState& s, std::string_view folder, std::string_view previous,
+                             const std::vector<std::string>& made = {});
 
 // Asks for up to five run or lap numbers; the valid ones (1 to MaxRun)
 // joined by ", ", an empty text when none was given. An answer that needed

@@ -653,37 +653,24 @@ void writeNotes(TextWriter& out, const std::string& notes)
     out.line(kEndOfBlock);
 }
 
-// The error number and description of a failed write or copy.
-std::pair<int, std::string> classifyFailure(const std::string& target, const std::string& description)
-{
-    std::error_code ec;
-    const fs::path folder = fs::path(target).parent_path();
-    int number = 75;
-    if (!folder.empty() && !fs::is_directory(folder, ec))
-        number = 76;
-    else if (description == std::strerror(EACCES) || description == std::strerror(EPERM))
-        number = 70;
-    else if (description == std::strerror(ENOSPC))
-        number = 61;
-    else if (description == std::strerror(ENOENT))
-        number = 53;
-    return {number, description.empty() ? std::string("Path/File access error") : description};
-}
-
 // Reports the failures of one save, each in one message worded by its
 // cause (FailureText; on the external drive the drive's own text leads);
 // a failure said once in the save (a copy tried twice) is not said again.
 class FailureReport {
 public:
     FailureReport(Dialogs& d, bool external) : d_(d), external_(external) {}
-    void failed(const std::string& target, const std::string& description, const std::string& source = {})
+    // `number` the system's error number (errno); `description` only where
+    // the writer has words of its own for it.
+    void failed(const std::string& target, int number, const std::string& source = {},
+                const std::string& description = {})
     {
         std::string text;
         if (external_) {
-            const auto [number, what] = classifyFailure(target, description);
-            text = std::string(kFloppyProblem) + "\r\r" + what + "\r\rError number: " + std::to_string(number);
+            text = std::string(kFloppyProblem) + "\r\r" +
+                   (description.empty() ? SystemErrorText(number) : description) +
+                   "\r\rError number: " + std::to_string(WriteFailureNumber(target, number));
         } else {
-            text = FailureText(target, description, source);
+            text = FailureText(target, number, source, description);
         }
         if (said_.insert(text).second)
             message(d_, text);
@@ -776,17 +763,17 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
         if (together) {
             if (together->stageCopy(src, dst, &error))
                 continue;
-            report.failed(dst, error, src);
+            report.failed(dst, errno, src);
             return false;
         }
         if (copyFileAtomic(src, dst, &error))
             continue;
-        report.failed(dst, error, src);
+        report.failed(dst, errno, src);
         // The copy goes through a temporary file, so a failed one leaves
         // the target as it was; it is tried once more.
         if (copyFileAtomic(src, dst, &error))
             continue;
-        report.failed(dst, error, src);
+        report.failed(dst, errno, src);
         ok = false;
     }
     if (!ok) {
@@ -922,8 +909,8 @@ bool saveTarget(SaveRun& r, std::string& target)
             CheckTargetPath(s, r.d, 0, r.w);
             if (f.FileCheckResult == 0) {
                 const MsgAnswer answer =
-                    r.d.message("This file already exists.  Do you want to replace it?", MsgButtons::YesNoCancel,
-                                MsgIcon::Exclamation, "File Already Exists");
+                    AskToReplace(r.d, NativePath(s, t.CurrentTestPath), "This file already exists.  Do you want to "
+                                 "replace it?", MsgButtons::YesNoCancel, MsgIcon::Exclamation, "File Already Exists");
                 if (answer != MsgAnswer::Yes)
                     return r.finish(false);
             } else if (f.FileCheckResult == 1) {
@@ -1010,7 +997,7 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // Never a spec file larger than its reader takes (the notes are typed
     // freely): it would never open again.
     if (const std::string beyond = BeyondLimitText(bytes.size(), kSpecFileLimit); !beyond.empty()) {
-        report.failed(target, beyond);
+        report.failed(target, EFBIG, {}, beyond);
         return false;
     }
     // A character Windows-1252 has no byte for stays in the file as typed
@@ -1062,7 +1049,7 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
         written = write(target, bytes, &error);
     }
     if (!written) {
-        report.failed(target, error);
+        report.failed(target, errno);
         return false;
     }
     if (unitsBackup) {
@@ -1129,7 +1116,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
         // of the external spec file.
         std::string copyError;
         if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
-            report.failed(target, copyError, NativePath(s, f.ExternalFilePath));
+            report.failed(target, errno, NativePath(s, f.ExternalFilePath));
     }
 
     // The test in memory goes on under the path it was saved to; a switch
@@ -1148,6 +1135,7 @@ void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected
             t.VehicleChanged = 0;
             // Saved after all: the quit question asks about it again.
             f.QuitUnsavedTest.clear();
+            f.SaveRefusedTest.clear();
             if (s.flags.DownloadFlagA == 0) {
                 s.history.AddTestForGraph = 0;
                 moveCurrentTest();
@@ -1229,7 +1217,7 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
     if (newTest) {
         std::string error, failed;
         if (!together.commit(&error, &failed)) {
-            report.failed(failed, error);
+            report.failed(failed, errno);
             return r.finish(false);
         }
     }
@@ -1579,21 +1567,6 @@ bool ownCopyMayBeMade(const ProgramState& s, Dialogs& dialogs, const LibraryWind
 }
 
 } // namespace
-
-std::string FailureText(const std::string& target, const std::string& description, const std::string& source)
-{
-    const auto [number, text] = classifyFailure(target, description);
-    std::string lead = "Could not write the file:";
-    std::string path = target;
-    if (number == 76) {
-        lead = "Can't find this folder (directory):";
-    } else if (number == 53) {
-        lead = "Can't find the file to copy:";
-        if (!source.empty())
-            path = source;
-    }
-    return lead + "\r\r    " + ShownPath(path) + "\r\r" + text + "\r\rError number: " + std::to_string(number);
-}
 
 bool TestFilesMayBeWritten(ProgramState& s, Dialogs& dialogs, int files, const std::string& test,
                            const std::string& said)

@@ -28,6 +28,7 @@
 #pragma once
 
 #include "core/InputFile.h"
+#include "core/SystemError.h"
 
 #include <cstddef>
 #include <functional>
@@ -175,13 +176,6 @@ bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows
 // or the current test is still an example afterwards (the save failed or
 // was declined); the user was told, and the caller then writes nothing.
 bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files);
-
-// The one message of a failed write of `target` (or copy of `source` to
-// it), worded by its cause, with the system's `description` and the error
-// number: "Can't find this folder (directory):" when the target's folder is
-// not there (76), "Can't find the file to copy:" when the source is not
-// (53), "Could not write the file:" for every other failure.
-std::string FailureText(const std::string& target, const std::string& description, const std::string& source = {});
 
 // The bytes SaveFile writes for `Kind` and `SaveMode`, from the state as it
 // stands.

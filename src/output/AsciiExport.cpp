@@ -125,9 +125,9 @@ AsciiWriteResult WriteAsciiFile(ProgramState& s, Services& services, const std::
     s.files.WorkFilePath = AsciiTargetPath(s, Trim(typed));
     CheckTargetPath(s, services.dialogs, 0);
     if (s.files.FileCheckResult == 0) {
-        const MsgAnswer a = services.dialogs.message("This data file already exists.  Do you want to replace it?",
-                                                     MsgButtons::YesNoCancel, MsgIcon::Exclamation,
-                                                     "Data File Already Exists");
+        const MsgAnswer a = AskToReplace(services.dialogs, s.files.WorkFilePath,
+                                         "This data file already exists.  Do you want to replace it?",
+                                         MsgButtons::YesNoCancel, MsgIcon::Exclamation, "Data File Already Exists");
         if (a == MsgAnswer::No)
             return AsciiWriteResult::Stopped;
         if (a == MsgAnswer::Cancel)

@@ -3,6 +3,7 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "RunsFixture.h"
@@ -168,6 +169,21 @@ TEST_F(Split, NamesAsTypedAndProposals)
     EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run3"}));
 }
 
+// A name offered for a run never names a test that is there (here by its
+// data file only) or one the split made itself: Enter through the names
+// never writes over a test.
+TEST_F(Split, ProposalsPassOverTestsThereAndTestsItMade)
+{
+    Runs({{100, 500}, {700, 1200}, {1500, 2000}});
+    writeFile(path("RUN3.dat"), "another test's data");
+    Names({"run4", "run5"});
+    dialogs.answer(MsgAnswer::OK);   // open each new file ...
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run5"}));
+    EXPECT_EQ(Read("RUN3.dat"), "another test's data");
+    EXPECT_EQ(Samples("run4.DAT"), Counting(700, 500));
+}
+
 TEST_F(Split, NoToTheOfferChangesNothing)
 {
     Runs({{100, 500}, {700, 1200}});
@@ -206,6 +222,13 @@ TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
     ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
     EXPECT_EQ(Read("taken.cfg"), "x");
     EXPECT_TRUE(Exists("free.CFG"));
+    // The question names the file it would replace, and Enter keeps it.
+    const auto asked = std::find_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                    [](const auto& m) { return m.title == "File Already Exists"; });
+    ASSERT_NE(asked, dialogs.shown.end());
+    EXPECT_EQ(asked->text,
+              "This file already exists.  Do you want to replace it with this new file name?\r\r    " + path("taken.cfg"));
+    EXPECT_EQ(asked->defaultButton, 1);
     EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run2", "run2"}));
 }
 

@@ -65,6 +65,35 @@ TEST(ReportFormats, ShortFileKeepsTheRest)
     EXPECT_EQ(cfg.ReportChannelFlags[2], 1);
 }
 
+// A format that can not be written (its folder marked read-only, refused as
+// root too) is said with the file and the system's reason, not as a name
+// the program can not use; a name that is the name of two formats in other
+// capitals replaces neither.
+TEST(ReportFormats, AFailedSaveNamesTheFileAndWhy)
+{
+    FormatsFixture f;
+    const std::string folder = ReportFormatsFolder(f.s);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, writable, fs::perm_options::remove);
+    f.dialogs.autoOk = true;   // the failure is expected
+    EXPECT_FALSE(SaveReportFormat(f.s, f.dialogs, "abc"));
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(f.dialogs.texts(), std::vector<std::string>{"Could not write the file:\r\r    " + f.file("abc") +
+                                                          "\r\rPermission denied\r\rError number: 70"});
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    test::writeFile(f.file("Pulls"), "mine");
+    test::writeFile(f.file("PULLS"), "another");
+    f.dialogs.shown.clear();
+    EXPECT_FALSE(SaveReportFormat(f.s, f.dialogs, "pulls"));
+    ASSERT_EQ(f.dialogs.shown.size(), 2u);
+    EXPECT_NE(f.dialogs.shown[0].text.find(f.file("PULLS")), std::string::npos) << f.dialogs.shown[0].text;
+    EXPECT_NE(f.dialogs.shown[0].text.find(f.file("Pulls")), std::string::npos) << f.dialogs.shown[0].text;
+    EXPECT_EQ(f.dialogs.shown[1].text, "Try entering a different name.");
+    EXPECT_EQ(test::readFile(f.file("Pulls")), "mine");
+    EXPECT_EQ(test::readFile(f.file("PULLS")), "another");
+}
+
 TEST(ReportFormats, ExistingNameAnsweredNoKeepsTheFile)
 {
     FormatsFixture f;
@@ -78,7 +107,8 @@ TEST(ReportFormats, ExistingNameAnsweredNoKeepsTheFile)
     EXPECT_EQ(f.dialogs.shown[0].title, "Name Already Exists");
     EXPECT_EQ(f.dialogs.shown[0].text,
               "This name:\r\r      PULLS\r\rAlready exists.  Do you want to use this name anyway and overwrite the "
-              "current Report Format Settings saved to this name?");
+              "current Report Format Settings saved to this name?\r\r    " + f.file("Pulls"));
+    EXPECT_EQ(f.dialogs.shown[0].defaultButton, 1);
     EXPECT_EQ(f.dialogs.shown[1].text, "Try entering a different name.");
     EXPECT_EQ(test::readFile(f.file("Pulls")), before);
 

@@ -59,10 +59,73 @@ TEST(InputFile, OnlyARegularFileOpensAndNothingWaits)
         EXPECT_EQ(whole, c.openError == 0 && c.readError == 0);
         EXPECT_EQ(bytes, whole ? c.bytes : "untouched");
         if (!whole)
-            EXPECT_EQ(why, InputFileErrorText(c.openError ? c.openError : c.readError));
+            EXPECT_EQ(why, SystemErrorText(c.openError ? c.openError : c.readError));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    EXPECT_EQ(InputFileErrorText(kNotRegularFile), "Not a file (a pipe, a device or a socket)");
+    EXPECT_EQ(SystemErrorText(kNotRegularFile), "Not a file (a pipe, a device or a socket)");
+}
+
+// Each error number has one description, the program's own whatever the
+// system's language, one state of the file it was met on and one number in
+// the message of a failed write; the writers and readers give their caller
+// the number as well as its description.
+TEST(SystemError, EachNumberHasOneTextStateAndMessage)
+{
+    TempFolder t;
+    const std::string target = t.file("run2.cfg");
+    const struct {
+        int number;
+        const char* text;
+        FileState state;
+        int shown;
+    } cases[] = {
+        {ENOENT, "No such file or directory", FileState::Missing, 53},
+        {EACCES, "Permission denied", FileState::Unreadable, 70},
+        {EPERM, "Operation not permitted", FileState::Unreadable, 70},
+        {ENOSPC, "No space left on device", FileState::Unreadable, 61},
+        {EFBIG, "File too large", FileState::TooLarge, 75},
+        {EISDIR, "Is a directory", FileState::NotAFile, 75},
+        {kNotRegularFile, "Not a file (a pipe, a device or a socket)", FileState::NotAFile, 75},
+        {EIO, "Input/output error", FileState::Unreadable, 75},
+        {4242, "System error 4242", FileState::Unreadable, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(SystemErrorText(c.number), c.text);
+        EXPECT_EQ(FileStateOf(c.number), c.state);
+        EXPECT_EQ(FailureText(target, c.number),
+                  std::string(c.shown == 53 ? "Can't find the file to copy:" : "Could not write the file:") +
+                      "\r\r    " + target + "\r\r" + c.text + "\r\rError number: " + std::to_string(c.shown));
+    }
+    EXPECT_EQ(FileProblemText(target, FileLookOf(EFBIG)),
+              "The file:\r\r    " + target + "\r\ris larger than any file of its kind (File too large).  It has been "
+              "left as it is.");
+    // Whatever the number, a folder that is not there is said as such; a
+    // source not there is named; a writer's own words stand for the reason.
+    EXPECT_EQ(FailureText(t.file("Gone/run2.cfg"), EACCES), "Can't find this folder (directory):\r\r    " +
+                                                                t.file("Gone/run2.cfg") +
+                                                                "\r\rPermission denied\r\rError number: 76");
+    EXPECT_EQ(FailureText(target, ENOENT, t.file("run1.DAT")),
+              "Can't find the file to copy:\r\r    " + t.file("run1.DAT") +
+                  "\r\rNo such file or directory\r\rError number: 53");
+    EXPECT_EQ(FailureText(target, EFBIG, {}, "too long"), "Could not write the file:\r\r    " + target +
+                                                             "\r\rtoo long\r\rError number: 75");
+
+    std::string why, bytes;
+    fs::create_directory(t.file("folder.cfg"));
+    errno = 0;
+    EXPECT_FALSE(writeFileAtomic(t.file("folder.cfg"), "x", &why));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(why, "Is a directory");
+    errno = 0;
+    EXPECT_FALSE(writeFileWithin(target, "12345", 4, &why));
+    EXPECT_EQ(errno, EFBIG);
+    errno = 0;
+    EXPECT_FALSE(copyFileAtomic(t.file("missing.dat"), target, &why));
+    EXPECT_EQ(errno, ENOENT);
+    errno = 0;
+    EXPECT_FALSE(readWholeFile(t.file("folder.cfg"), bytes, &why));
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(InputFile, LinksRefusedWhereACopyTakesOnlyWhatIsInItsFolder)

@@ -6,9 +6,12 @@
 #include "core/VbText.h"
 #include "support/FakeServices.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sys/resource.h>
 
 namespace zl {
@@ -411,6 +414,55 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndNoTemporary)
     std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_FALSE(isReadOnlyFile(path));
     EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"target", "test.cfg"}));
+}
+
+// A set of files goes in whole or not at all, whichever of its renames
+// fails: targets already replaced are put back as they were, new ones are
+// taken away again, and nothing of the set's own is left behind.
+TEST(AtomicFile, FileSetPutsBackEveryTargetWhenARenameFails)
+{
+    TempFolder dir;
+    const std::string spec = dir.file("run3.cfg"), data = dir.file("run3.dat"), laps = dir.file("run3.lap");
+    // An older test of that name with a spec and a data file, no lap file.
+    const std::map<std::string, std::string> before{{"run3.cfg", "old spec"}, {"run3.dat", "old data"}};
+    // The renames go data, laps, spec (the spec file, staged first, last):
+    // fail each in turn, then none.
+    for (int failAt = 0; failAt <= 3; ++failAt) {
+        SCOPED_TRACE(failAt);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        for (const auto& [name, bytes] : before)
+            writeFile(dir.file(name), bytes);
+        int renames = 0;
+        std::vector<std::string> order;
+        FileSet set([&](const std::string& from, const std::string& to) {
+            order.push_back(std::filesystem::path(to).filename().string());
+            if (renames++ == failAt) {
+                errno = EIO;
+                return -1;
+            }
+            return ::rename(from.c_str(), to.c_str());
+        });
+        std::string error, failed;
+        ASSERT_TRUE(set.stage(spec, "new spec", &error)) << error;
+        ASSERT_TRUE(set.stage(data, "new data", &error)) << error;
+        ASSERT_TRUE(set.stage(laps, "new laps", &error)) << error;
+        const bool ok = set.commit(&error, &failed);
+        std::map<std::string, std::string> after;
+        for (const auto& name : folderEntries(dir.path()))
+            after[name] = readFile(dir.file(name));
+        if (failAt == 3) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(order, (std::vector<std::string>{"run3.lap", "run3.dat", "run3.cfg"}));
+            EXPECT_EQ(after, (std::map<std::string, std::string>{
+                                 {"run3.cfg", "new spec"}, {"run3.dat", "new data"}, {"run3.lap", "new laps"}}));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(failed, dir.file(order.back()));
+            EXPECT_EQ(error, std::strerror(EIO));
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 } // namespace

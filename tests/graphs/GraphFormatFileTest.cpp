@@ -89,7 +89,7 @@ TEST_F(GraphFormats, ExistingNameIsOverwrittenOnlyAfterYes)
     EXPECT_EQ(dialogs.shown[0].title, "Name Already Exists");
     EXPECT_EQ(dialogs.shown[0].text,
               "This name:\r\r      Mine\r\rAlready exists.  Do you want to use this name anyway and overwrite the "
-              "current Graph Format Settings saved to this name?");
+              "current Graph Format Settings saved to this name?\r\r    " + formatFile("Mine"));
     EXPECT_EQ(dialogs.shown[1].text, "Try entering a different name.");
     EXPECT_EQ(read(formatFile("Mine")), old);
 

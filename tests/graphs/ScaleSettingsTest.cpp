@@ -128,7 +128,7 @@ TEST_F(ScaleFileDialogs, SaveAsksAgainUntilANameIsUsable)
     EXPECT_EQ(texts[1], "The program can not use this name.  Try again, using just letters and numbers (not special "
                         "characters).");
     EXPECT_EQ(texts[3], "This name:\r\r      Dyno\r\rAlready exists.  Do you want to use this name anyway and "
-                        "overwrite the current Scale Settings saved to this name?");
+                        "overwrite the current Scale Settings saved to this name?\r\r    " + file("Dyno"));
     EXPECT_EQ(dialogs.shown[3].title, "Name Already Exists");
     EXPECT_EQ(texts[4], "Try entering a different name.");
     EXPECT_EQ(s.files.WorkFilePath, "kept");

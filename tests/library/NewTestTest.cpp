@@ -82,11 +82,12 @@ TEST(NewTestWindow, SuggestsTheNextNameAndPicksFolderAndRunType)
 {
     NewTestFixture f;
     f.addTest("Shop", "Run7", "300");
+    f.addTest("Shop", "RUN8", "300");   // the next name is taken: never offered
     f.openCurrent("Shop\\Run7.cfg");
     f.item(kSpecConditions, kRunTypeItem) = "-1";
     f.s.ui.NewTestInProgress = 1;
     const NewTestStart v = LoadNewTest(f.s, f.d, kRunTypes);
-    EXPECT_EQ(v.fileName, "Run8.CFG");
+    EXPECT_EQ(v.fileName, "Run9.CFG");
     EXPECT_EQ(v.folders, (std::vector<std::string>{"My-Tests", "Shop"}));
     EXPECT_EQ(v.folderIndex, 1);
     EXPECT_EQ(f.s.comms.SelectedTestFolder, "Shop");

@@ -263,6 +263,37 @@ TEST(TestNames, TrailingDigitsAndNextName)
         EXPECT_EQ(NextTestName(name), next) << name;
 }
 
+// The name offered for a new test passes over every test that is there
+// (by any of its files, in any case) and every test the command made, and
+// never comes round to one of them: past the last number of its digits it
+// grows a digit.
+TEST(TestNames, TheNameOfferedForANewTestIsFree)
+{
+    TempFolder home;
+    ProgramState s;
+    s.programFolder = home.path();
+    const std::string folder = home.file("zlgdata/Cust");
+    std::filesystem::create_directories(folder);
+    writeFile(folder + "/RUN3.DAT", "x");   // a test known by its data file only
+    writeFile(folder + "/run4.lap", "x");
+    for (int n = 0; n < 100; ++n)
+        writeFile(folder + "/T" + (n < 10 ? "0" : "") + std::to_string(n) + ".cfg", "x");
+    const struct {
+        std::string previous;
+        std::vector<std::string> made;
+        std::string offered;
+    } cases[] = {
+        {"run1", {}, "run2"},
+        {"run2", {}, "run5"},
+        {"run2", {"Run5", "run6"}, "run7"},
+        {"T09", {}, "T100"},
+        {"T99", {"T100"}, "T101"},
+        {"X99", {}, "X00"},   // a free name the rule comes to stays the rule's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NextFreeTestName(s, folder, c.previous, c.made), c.offered) << c.previous;
+}
+
 TEST(AskRunNumbers, AnswersAndTheirResults)
 {
     const struct {

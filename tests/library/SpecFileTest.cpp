@@ -827,15 +827,15 @@ TEST_F(SpecFileTest, SaveAsMakesAllOfTheNewTestsFilesOrNone)
          "Can't find the file to copy:\r\r    " + file("zlgdata/Cust/run1.DAT") + "\r\r" + std::strerror(ENOENT) +
              "\r\rError number: 53"},
         {"full disk", [&] { writeFile(dat, std::string(200000, 'D')); },
-         FailureText(file("zlgdata/Cust/run3.dat"), std::strerror(EFBIG))},
+         FailureText(file("zlgdata/Cust/run3.dat"), EFBIG)},
         {"spec file in the way", [&] { fs::create_directories(target); },
-         FailureText(target, std::strerror(EISDIR))},
+         FailureText(target, EISDIR)},
         {"lap file in the way",
          [&] {
              writeFile(file("zlgdata/Cust/run1.lap"), "0\r\n");
              fs::create_directories(file("zlgdata/Cust/run3.lap"));
          },
-         FailureText(file("zlgdata/Cust/run3.lap"), std::strerror(EISDIR))},
+         FailureText(file("zlgdata/Cust/run3.lap"), EISDIR)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -900,33 +900,11 @@ TEST_F(SpecFileTest, WriteFailureShowsTheMessagesAndLeavesTheFlagsAlone)
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
 }
 
-// A failed write or copy is one message worded by its cause, the system's
-// description and the error number inside it.
-TEST_F(SpecFileTest, AFailureIsOneMessageWordedByItsCause)
+// A failed save is one message worded by its cause (SystemError.h): a spec
+// file that is a folder can not be written.
+TEST_F(SpecFileTest, AFailedSaveIsOneMessageWordedByItsCause)
 {
     const std::string target = file("zlgdata/Cust/run2.cfg");
-    const std::string source = file("zlgdata/Cust/run1.DAT");
-    const std::string noFolder = file("zlgdata/Gone/run2.cfg");
-    struct Case {
-        std::string target, description, source, lead, named;
-        int number;
-    } cases[] = {
-        {noFolder, std::strerror(ENOENT), {}, "Can't find this folder (directory):", noFolder, 76},
-        {noFolder, std::strerror(EACCES), source, "Can't find this folder (directory):", noFolder, 76},
-        {target, std::strerror(ENOENT), source, "Can't find the file to copy:", source, 53},
-        {target, std::strerror(EACCES), {}, "Could not write the file:", target, 70},
-        {target, std::strerror(EPERM), source, "Could not write the file:", target, 70},
-        {target, std::strerror(ENOSPC), {}, "Could not write the file:", target, 61},
-        {target, std::strerror(EISDIR), {}, "Could not write the file:", target, 75},
-        {target, "", {}, "Could not write the file:", target, 75},
-    };
-    for (const Case& c : cases) {
-        const std::string description = c.description.empty() ? "Path/File access error" : c.description;
-        EXPECT_EQ(FailureText(c.target, c.description, c.source),
-                  c.lead + "\r\r    " + c.named + "\r\r" + description + "\r\rError number: " + std::to_string(c.number))
-            << c.description;
-    }
-
     // Through a save: a spec file that is a folder can not be written.
     d.autoOk = true;   // the message is expected
     fillTest();
@@ -934,7 +912,8 @@ TEST_F(SpecFileTest, AFailureIsOneMessageWordedByItsCause)
     s.files.WorkFilePath = target;
     save(3);
     EXPECT_EQ(s.files.FileOpFailed, 1);
-    EXPECT_EQ(d.texts(), std::vector<std::string>{FailureText(target, std::strerror(EISDIR))});
+    EXPECT_EQ(d.texts(), std::vector<std::string>{"Could not write the file:\r\r    " + target +
+                                                  "\r\rIs a directory\r\rError number: 75"});
 }
 
 TEST_F(SpecFileTest, SpecsAreClearedAfterASaveOnlyWhenItSucceeded)

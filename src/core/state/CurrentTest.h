@@ -77,6 +77,11 @@ struct FileRequests {
     // file may not be written): the user was told, and quitting again
     // leaves without them.
     std::string QuitUnsavedTest;
+    // The test whose changes a spec screen was told can not be saved (its
+    // spec file may not be written): they stay in the test, marked as not
+    // saved, no save tries the file again unasked, and the quit question
+    // asks about them.
+    std::string SaveRefusedTest;
 };
 
 } // namespace zl

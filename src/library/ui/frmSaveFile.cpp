@@ -259,7 +259,8 @@ void frmSaveFile::clickOk(bool advanced)
     f.WorkFilePath = nativeFolder + "/" + f.EnteredName;
     CheckTargetPath(s_, services_.dialogs, 0, windows_);
     if (f.FileCheckResult == 0) {
-        const MsgAnswer a = services_.dialogs.message(
+        const MsgAnswer a = AskToReplace(
+            services_.dialogs, NativePath(s_, f.WorkFilePath),
             "This " + kindWord_ + " file already exists.  Do you want to replace it with the current " + " specs",
             MsgButtons::YesNoCancel, MsgIcon::Exclamation, kindWord_ + " Name Already Exists");
         if (a == MsgAnswer::No) {

@@ -223,10 +223,10 @@ void frmMain::saveChangedTest()
     SplitCurrentTestPath(s_);
     if (EqualsNoCase(s_.test.CurrentTestFolder, "EXAMPLES"))
         return;
-    // Nor a test the quit question just told the user can not be saved
-    // (its spec file may not be written): its changes stay marked, and the
-    // user hears of it once.
-    if (s_.files.QuitUnsavedTest == s_.test.CurrentTestPath)
+    // Nor a test the quit question or a spec screen just told the user can
+    // not be saved (its spec file may not be written): its changes stay
+    // marked, and the user hears of it once.
+    if (s_.files.QuitUnsavedTest == s_.test.CurrentTestPath || s_.files.SaveRefusedTest == s_.test.CurrentTestPath)
         return;
     commitComment();
     s_.files.SpecFileKind = 0;

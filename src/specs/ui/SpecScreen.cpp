@@ -697,6 +697,10 @@ void SpecScreen::settleAfterViewer()
 
 bool SpecScreen::testMayBeSaved(int files)
 {
+    // Left after the user was told (the changes stay in the test, not
+    // saved): a store on the way is refused again without a second word.
+    if (unloading_ && saveRefused_)
+        return false;
     if (OwnTestMayBeWritten(s_, services_.dialogs, windows_.library, kTestSpecFile | files, {},
                             "The changes made on this screen have not been saved."))
         return true;
@@ -776,8 +780,13 @@ void SpecScreen::unloadScreen()
         leaveUnedited();
     } else if (leavingSavesTest() && saveRefused_) {
         // Told already that the changes can not be saved: the screen is
-        // left without them.
-        leaveUnedited();
+        // left, and they stay in the test as changes not saved (nothing is
+        // written), so that the program does not end over them without
+        // asking again.
+        store();
+        s_.test.TestChanged = 1;
+        s_.files.SaveRefusedTest = s_.test.CurrentTestPath;
+        clearChangeMarks();
     } else {
         // What is in the way of the save is said before any question, and
         // the screen stays open with its values.

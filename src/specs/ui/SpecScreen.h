@@ -329,7 +329,8 @@ private:
         int newTestInProgress = 0;
     } baseline_;
     // The user was told the screen's changes can not be saved: leaving the
-    // screen again leaves without them, and without a second message.
+    // screen again leaves without a second message, the changes kept in
+    // the test as not saved (the quit question asks about them).
     bool saveRefused_ = false;
     std::set<int> unreadLists_;                // choices whose list file could not be read
     std::map<int, int> shownForUnset_;         // choice -> the unset code it shows an entry for

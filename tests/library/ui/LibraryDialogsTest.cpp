@@ -453,7 +453,9 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
     dialog.clickOk();
     EXPECT_EQ(l.d.shown.back().title, "Test Name Already Exists");
     EXPECT_EQ(l.d.shown.back().text,
-              "This Test file already exists.  Do you want to replace it with the current  specs");
+              "This Test file already exists.  Do you want to replace it with the current  specs\r\r    " +
+                  l.home.file("zlgdata/Shop/alpha.cfg"));
+    EXPECT_EQ(l.d.shown.back().defaultButton, 1);   // Enter keeps the file
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.saved());
 
@@ -465,6 +467,33 @@ TEST(frmSaveFile, OffersNoExamplesAndAsksForAFolderFirst)
     EXPECT_TRUE(l.exists("zlgdata/Shop/beta.dat"));
     EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/beta.CFG"));
     EXPECT_EQ(l.s.test.CurrentTestFolder, "Shop");
+}
+
+// A name that is the name of two tests in other capitals replaces neither:
+// the refusal names both, and the dialog stays for another name.
+TEST(frmSaveFile, ANameOfTwoFilesIsRefusedByName)
+{
+    LibraryFixture l;
+    l.d.autoOk = true;   // the refusal is expected
+    l.addTest("Shop", "Twin Name", "1");
+    l.addTest("Shop", "TWIN NAME", "2");
+    const auto before = test::folderHashes(l.path("zlgdata"));
+    frmSaveFile dialog(l.s, l.fake.services, {});
+    dialog.show();
+    dialog.folderList()->setCurrentIndex(2);
+    QWindow* h = dialog.windowHandle();
+    dialog.nameBox()->clear();
+    dialog.nameBox()->setFocus();
+    QTest::keyClicks(dialog.nameBox(), "twin name");
+    QTest::mouseClick(h, Qt::LeftButton, {}, dialog.okButton()->mapTo(&dialog, dialog.okButton()->rect().center()));
+    ASSERT_FALSE(l.d.shown.empty());
+    const std::string said = l.d.shown.back().text;
+    EXPECT_NE(said.find(l.path("zlgdata/Shop/Twin Name.cfg")), std::string::npos) << said;
+    EXPECT_NE(said.find(l.path("zlgdata/Shop/TWIN NAME.cfg")), std::string::npos) << said;
+    EXPECT_NE(said.find("None of them has been replaced"), std::string::npos) << said;
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.saved());
+    EXPECT_EQ(test::folderHashes(l.path("zlgdata")), before);
 }
 
 // Names typed with letters of Windows-1252 and with characters beyond it

@@ -190,8 +190,8 @@ TEST(frmIDyno, LeavingStoresBoxesAndNoPutsTheSectionBack)
 // Specs changed on a test that may not be written (its folder marked
 // read-only) are refused before "Save Changes to Dyno Specs ?": one message
 // names what is in the way, no master specs are offered, the file stays as
-// it was, and the screen stays open; leaving again leaves without the
-// changes and without a second message.
+// it was, and the screen stays open; leaving again leaves without a second
+// message, the changes kept in the test as not saved.
 TEST(frmIDyno, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
 {
     namespace fs = std::filesystem;
@@ -212,7 +212,8 @@ TEST(frmIDyno, SpecsOfATestThatMayNotBeWrittenAreRefusedBeforeTheQuestion)
     ASSERT_EQ(t.fake.dialogs.shown.size(), 1u);
     EXPECT_NE(t.fake.dialogs.shown[0].text.find("read-only"), std::string::npos) << t.fake.dialogs.shown[0].text;
     EXPECT_EQ(test::readFile(t.cfg), file);
-    EXPECT_EQ(t.spec(6, 10), "20");
+    EXPECT_EQ(t.spec(6, 10), "30");
+    EXPECT_EQ(t.s.test.TestChanged, 1);
 }
 
 // A test whose stored weight and total inertia differ from what the table

@@ -1,8 +1,9 @@
 // The Engine Specs and Test Conds screens on a test whose spec file may not
 // be written (the file, or its folder, marked read-only): leaving with
 // changes names the file once, writes nothing, and keeps the screen open
-// with its values; leaving again leaves without the changes and without a
-// second message.
+// with its values; leaving again leaves without a second message, the
+// changes kept in the test as not saved, and the program does not end over
+// them without asking again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 
 #include "core/ShownPath.h"
+#include "library/QueryQuit.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmHead.h"
 #include "specs/ui/frmTestOptions.h"
@@ -71,11 +73,28 @@ void refusedOnceAndStays(int section, int item, const QString& typed, Locked wha
         EXPECT_TRUE(t.w->unloaded());
     }
 
-    // Leaving again leaves without the changes, and without a word.
+    // Leaving again leaves without a word; the changes stay in the test,
+    // not saved.
     t.w->unloadScreen();
     EXPECT_TRUE(t.w->unloaded());
     EXPECT_EQ(t.fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(t.spec(section, item), was);
+    EXPECT_NE(t.spec(section, item), was);
+    EXPECT_EQ(t.s.test.TestChanged, 1);
+    EXPECT_EQ(test::folderHashes(t.folder.path()), files);
+
+    // Quitting says so, naming the file, and the program stays; quitting
+    // again leaves without them.
+    t.fake.dialogs.shown.clear();
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    int cancel = 0;
+    QueryQuit(t.s, t.fake.dialogs, cancel, {});
+    EXPECT_EQ(cancel, 1);
+    ASSERT_EQ(t.fake.dialogs.shown.size(), 2u);
+    EXPECT_NE(t.fake.dialogs.shown[1].text.find(ShownPath(t.cfg)), std::string::npos) << t.fake.dialogs.shown[1].text;
+    EXPECT_NE(t.fake.dialogs.shown[1].text.find("have not been saved"), std::string::npos);
+    t.fake.dialogs.answer(MsgAnswer::Yes);
+    QueryQuit(t.s, t.fake.dialogs, cancel, {});
+    EXPECT_EQ(cancel, 0);
     EXPECT_EQ(test::folderHashes(t.folder.path()), files);
 }
 
