@@ -22,10 +22,13 @@
 // A media that fills up can be followed by another; the copy goes on there
 // at the file that did not fit, so each file is on one media. Each media's
 // part is written beside what the media held and takes its place only once
-// it is whole, on the media it was written to; what earlier backups left
-// there (the backup folder, "ZLG37-Backup.old", ".new", markers) is named
-// in one question and goes only when the user chooses to overwrite it. The
-// end message counts the files found in place on the media.
+// it is whole, on the media it was written to, and before the program asks
+// whether to go on to another media: the media can be swapped while the
+// question is up. What earlier backups left there (the backup folder,
+// "ZLG37-Backup.old", ".new", markers) is named in one question and goes
+// only when the user chooses to overwrite it (a part not followed by another
+// gives its place back to it). The end message counts the files found in
+// place on the media.
 #pragma once
 
 #include <array>
