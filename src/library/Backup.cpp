@@ -31,7 +31,6 @@ namespace {
 constexpr int kBackupDiskNotReady = 71;
 // Room the estimate keeps for the settings files, whether they exist or not.
 constexpr double kBackupSettingsBytes = 300000;
-constexpr int kBackupSettingsCount = 10;
 
 const std::string kOldSetKept = "\r\rThe backup that the media in the drive held before is left on it as it was.";
 
@@ -299,18 +298,15 @@ void BackupRun::run()
 
     // The drive chosen is offered first next time.
     s_.files.ExternalDriveRoot = driveLetterOf(target_) + ":\\";
+    // The question counts the files of the very list the copy goes through
+    // (the settings files that are there); the room it asks for keeps the
+    // settings files' reserve, whatever their size.
     buildGroups();
     double bytes = kBackupSettingsBytes;
-    total_ = kBackupSettingsCount;
+    total_ = 0;
     for (const BackupGroup& g : groups_) {
-        if (g.step == 10)
-            continue;
-        for (const auto& src : g.sources) {
-            std::error_code ec;
-            const auto size = fs::file_size(src, ec);
-            if (!ec)
-                bytes += static_cast<double>(size);
-        }
+        if (g.step != 10)
+            bytes += FileBytes(g.sources);
         total_ += static_cast<int>(g.sources.size());
     }
     if (d_.message("You will need about " + NeededKilobytes(bytes) + " K or more of free space on the media for these "
@@ -1132,6 +1128,18 @@ std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, c
 std::string NeededKilobytes(double bytes)
 {
     return Format((1.3 * bytes + 1000) * 0.001, "###,##0");
+}
+
+double FileBytes(const std::vector<std::string>& paths)
+{
+    double bytes = 0;
+    for (const auto& p : paths) {
+        std::error_code ec;
+        const auto size = fs::file_size(p, ec);
+        if (!ec)
+            bytes += static_cast<double>(size);
+    }
+    return bytes;
 }
 
 std::vector<std::string> FilesToCopy(const std::string& folder)

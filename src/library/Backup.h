@@ -100,6 +100,8 @@ std::string NeededKilobytes(double bytes);
 // The regular files of a folder (sorted, names matched without regard to
 // case), leaving out what a write cut short left behind.
 std::vector<std::string> FilesToCopy(const std::string& folder);
+// The bytes of the files (native paths) that can be read now.
+double FileBytes(const std::vector<std::string>& paths);
 
 // The native root of drive `letter` after looking at the drives again;
 // empty when the drive is not ready.

@@ -70,8 +70,9 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
                         "to pick a different drive.  Choose 'Cancel' to not backup these files.");
     EXPECT_EQ(r.d.shown[0].title, "Save Backup Copies of Zephlog Test Files?");
     EXPECT_EQ(texts[1], "Prepare Drive E:\\ for copying, then click OK.");
-    // 700,000 bytes and 300,000 for the settings: (1.3 x 1,000,000 + 1000) / 1000.
-    EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 15 files.  OK to "
+    // 700,000 bytes and 300,000 for the settings: (1.3 x 1,000,000 + 1000) / 1000;
+    // five files of the library and the two settings files there are.
+    EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 7 files.  OK to "
                         "continue?");
     EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
 
@@ -91,8 +92,8 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 
     ASSERT_GE(r.progress.size(), 6u);
     EXPECT_EQ(r.progress[0], "File: ");
-    EXPECT_EQ(r.progress[1], "File: 1 of 15  A\\run1.cfg");
-    EXPECT_EQ(r.progress[5], "File: 5 of 15  ENGINE\\e1.eng");
+    EXPECT_EQ(r.progress[1], "File: 1 of 7  A\\run1.cfg");
+    EXPECT_EQ(r.progress[5], "File: 5 of 7  ENGINE\\e1.eng");
     EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
     EXPECT_EQ(r.s.config.SavedTestCount, 10000);
@@ -101,6 +102,40 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 // A file of the library whose name holds a backslash (made by another
 // program) would be no file of the set's folders: it is named and left out,
 // and the rest is backed up.
+// A program folder as the program seeds it (the shipped examples, some of
+// the settings files) with a test in My-Tests: the backup's question counts
+// the files it then backs up, and so does the restore's.
+TEST(Backup, TheQuestionsCountTheFilesThatAreCopied)
+{
+    BackupRig r;
+    ASSERT_TRUE(test::seedTestProgramFolder(r.prog));
+    for (const char* ext : {".cfg", ".dat", ".lap"})
+        r.put(std::string("zlgdata/My-Tests/Monday pull") + ext, std::string("my test ") + ext);
+    r.put("Pref", "pref\r\n");
+    const auto countIn = [](const std::string& text, const std::string& before) {
+        const auto at = text.find(before);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + before.size());
+    };
+
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    ASSERT_EQ(r.d.shown.size(), 4u);
+    const int asked = countIn(r.d.shown[2].text, "media for these ");
+    int onMedia = 0;
+    for (const auto& [name, bytes] : filesBelow(r.stick1))
+        onMedia += name.rfind("ZLGBK", 0) != 0;
+    EXPECT_EQ(asked, onMedia) << r.d.shown[2].text;
+    EXPECT_EQ(r.lastText(), std::to_string(onMedia) + " Files backed up to E:\\");
+
+    BackupRig back;
+    back.useStick(r.stick1);
+    back.answers({Yes, Yes, OK, Yes, OK, No, OK});
+    back.restore(0);
+    ASSERT_EQ(back.d.shown.size(), 7u);
+    EXPECT_EQ(countIn(back.d.shown[3].text, "data for these "), onMedia) << back.d.shown[3].text;
+    EXPECT_EQ(back.d.shown[4].text, std::to_string(onMedia) + " Files restored from E:");
+}
+
 TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
 {
     BackupRig r;

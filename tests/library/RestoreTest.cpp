@@ -151,12 +151,15 @@ TEST(Restore, EverythingWithTheSettingsAfterTheLibraryWasLost)
 
     const auto texts = r.d.texts();
     ASSERT_EQ(texts.size(), 8u);
+    // Four tests' files, one format, four settings: what the question
+    // counts is what comes back.
     double bytes = 0;
-    for (const auto& [name, data] : library)
-        bytes += static_cast<double>(data.size());
+    for (const auto& [name, data] : filesBelow(r.stick1))
+        if (name.rfind("ZLGBK", 0) != 0)
+            bytes += static_cast<double>(data.size());
     EXPECT_EQ(texts[3], "You will be restoring about " + NeededKilobytes(bytes)
-                            + " K or more of data for these 4 files.  OK to continue?");
-    EXPECT_EQ(texts[4], "9 Files restored from E:");   // four tests' files, one format, four settings
+                            + " K or more of data for these 9 files.  OK to continue?");
+    EXPECT_EQ(texts[4], "9 Files restored from E:");
     EXPECT_EQ(r.d.shown[5].title, "Restore All Program Settings?");
     EXPECT_EQ(texts[6], "All settings restored.");
     EXPECT_EQ(texts[7], "If you have additional backup media from this backup session (like a Disk #2), insert it "
