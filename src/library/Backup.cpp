@@ -269,11 +269,6 @@ private:
     std::string tidyNote_;                   // what could not be removed from the media
 };
 
-std::string driveLetterOf(const std::string& drive)
-{
-    return drive.empty() ? std::string() : UCase(drive.substr(0, 1));
-}
-
 void BackupRun::run()
 {
     s_.flags.StopRequest = 0;
@@ -296,8 +291,7 @@ void BackupRun::run()
             break;
     }
 
-    // The drive chosen is offered first next time.
-    s_.files.ExternalDriveRoot = driveLetterOf(target_) + ":\\";
+    OfferDriveNextTime(s_, target_);
     // The question counts the files of the very list the copy goes through
     // (the settings files that are there); the room it asks for keeps the
     // settings files' reserve, whatever their size.
@@ -340,18 +334,9 @@ void BackupRun::copied()
 
 bool BackupRun::chooseTarget()
 {
-    const std::string& offered = s_.files.ExternalDriveRoot;
-    const MsgAnswer a = d_.message(
-        "Do you want backup copies of all Zephlog Test Files saved to the " + offered + " Drive?" + kParagraphBreak
-            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not backup these files.",
-        MsgButtons::YesNoCancel, MsgIcon::Question, "Save Backup Copies of Zephlog Test Files?");
-    if (a == MsgAnswer::Cancel)
-        return false;
-    if (a == MsgAnswer::Yes) {
-        target_ = offered;
-        return !target_.empty();
-    }
-    const auto drive = AskDriveLetter(s_, sv_, "back up to", "backup", offered);
+    const auto drive = ChooseDrive(s_, sv_,
+                                   {"backup copies of all Zephlog Test Files", "Save Backup Copies of Zephlog Test Files?",
+                                    "back up to", "backup"});
     target_ = drive.value_or(std::string());
     return drive.has_value();
 }
@@ -1102,6 +1087,26 @@ std::string DriveLettersText(const ProgramState& s)
         text += v.letter;
     }
     return text;
+}
+
+std::optional<std::string> ChooseDrive(ProgramState& s, Services& services, const DriveQuestion& words)
+{
+    const std::string offered = s.files.ExternalDriveRoot;
+    const MsgAnswer a = services.dialogs.message(
+        "Do you want " + words.copies + " saved to the " + offered + " Drive?" + kParagraphBreak
+            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not " + words.process + " these files.",
+        MsgButtons::YesNoCancel, MsgIcon::Question, words.title);
+    if (a == MsgAnswer::Cancel)
+        return std::nullopt;
+    if (a == MsgAnswer::Yes)
+        return offered.empty() ? std::nullopt : std::optional<std::string>(offered);
+    return AskDriveLetter(s, services, words.verb, words.process, offered);
+}
+
+void OfferDriveNextTime(ProgramState& s, const std::string& drive)
+{
+    if (!drive.empty())
+        s.files.ExternalDriveRoot = UCase(drive.substr(0, 1)) + ":\\";
 }
 
 std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,

@@ -93,6 +93,25 @@ std::string DriveLettersText(const ProgramState& s);
 std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,
                                           const std::string& process, const std::string& offered);
 
+// The words of the question that chooses the drive of a backup or a
+// restore.
+struct DriveQuestion {
+    std::string copies;    // "backup copies of all Zephlog Test Files"
+    std::string title;     // "Save Backup Copies of Zephlog Test Files?"
+    std::string verb;      // "back up to": "Pick which drive (letter) to back up to:"
+    std::string process;   // "backup": "not backup these files", "stop this backup process"
+};
+
+// Asks whether to use the drive offered first (ExternalDriveRoot): Yes
+// takes it as it is written ("E:\"), No asks for a letter among the known
+// drives (AskDriveLetter) and gives it with ":". Nothing when the user
+// cancels, gives no letter or no drive is offered.
+std::optional<std::string> ChooseDrive(ProgramState& s, Services& services, const DriveQuestion& words);
+
+// The drive a backup or a restore went to or came from, offered first the
+// next time ("E:\").
+void OfferDriveNextTime(ProgramState& s, const std::string& drive);
+
 // "1,301": the K a copy of `bytes` needs, (1.3 x bytes + 1000) x 0.001
 // formatted "###,##0".
 std::string NeededKilobytes(double bytes);

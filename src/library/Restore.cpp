@@ -166,7 +166,7 @@ void RestoreRun::run(int oneFlag)
         s_.files.KnownDrives = sv_.drives->volumes();
     if (!chooseSource() || !mediaReady())
         return;
-    s_.files.ExternalDriveRoot = source_.substr(0, 1) + ":\\";
+    OfferDriveNextTime(s_, source_);
     if (const CopyResult r = copier_.makeFolder(s_.path("\\zlgdata")); !r.ok())
         return fail(r);
 
@@ -190,22 +190,14 @@ void RestoreRun::ended(int oneFlag)
 
 bool RestoreRun::chooseSource()
 {
-    const std::string& offered = s_.files.ExternalDriveRoot;
-    const MsgAnswer a = d_.message(
-        "Do you want restore copies of Zephlog Analyzer Files saved to the " + offered + " Drive?" + kParagraphBreak
-            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not restore these files.",
-        MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Backup Copies of Zephlog Analyzer Files?");
-    if (a == MsgAnswer::Cancel)
-        return false;
-    if (a == MsgAnswer::Yes) {
-        source_ = Trim(offered);
-        if (!source_.empty() && source_.back() == '\\')
-            source_.pop_back();
-        return !source_.empty();
-    }
-    const auto drive = AskDriveLetter(s_, sv_, "restore from", "restore", offered);
-    source_ = drive.value_or(std::string());
-    return drive.has_value();
+    const auto drive = ChooseDrive(s_, sv_,
+                                   {"restore copies of Zephlog Analyzer Files",
+                                    "Restore Backup Copies of Zephlog Analyzer Files?", "restore from", "restore"});
+    // The source is named without a trailing backslash ("E:").
+    source_ = Trim(drive.value_or(std::string()));
+    if (!source_.empty() && source_.back() == '\\')
+        source_.pop_back();
+    return !source_.empty();
 }
 
 bool RestoreRun::mediaReady()

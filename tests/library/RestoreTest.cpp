@@ -107,6 +107,31 @@ TEST(Restore, RefusedBeforeAnythingIsCopied)
     }
 }
 
+// The drive of a restore is chosen as a backup's is, in its own words: the
+// drive offered, else one picked by its letter; it is offered first next
+// time only once it held a backup.
+TEST(Restore, AnotherDriveIsPickedByItsLetter)
+{
+    BackupRig r;
+    r.s.files.ExternalDriveRoot = "A:\\";
+    r.answers({Yes, No});
+    r.d.answerText(" e ");
+    r.answers({OK, No});
+    r.restore(0);
+
+    const auto& shown = r.d.shown;
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].title, "Restore Backup Copies of Zephlog Analyzer Files?");
+    EXPECT_EQ(shown[1].text, "Do you want restore copies of Zephlog Analyzer Files saved to the A:\\ Drive?\r\rChoose "
+                             "'No' to pick a different drive.  Choose 'Cancel' to not restore these files.");
+    EXPECT_EQ(shown[2].title, "Pick Backup Drive");
+    EXPECT_EQ(shown[2].text,
+              "Pick which drive (letter) to restore from:\r\r   C, E\r\rClick Cancel to stop this restore process.");
+    EXPECT_EQ(shown[3].text, "Insert a backed up media into Drive E: for restoring from, then click OK.");
+    EXPECT_EQ(shown[4].title, "Need a Valid Backup Media");
+    EXPECT_EQ(r.s.files.ExternalDriveRoot, "A:\\");
+}
+
 // A program folder whose settings can be read back: the configuration,
 // the preferences and the working copy of a test.
 void writeSettings(BackupRig& r, const std::string& viewer, const std::string& folderWord)
