@@ -31,7 +31,6 @@ namespace {
 constexpr int kBackupDiskNotReady = 71;
 // Room the estimate keeps for the settings files, whether they exist or not.
 constexpr double kBackupSettingsBytes = 300000;
-constexpr int kBackupSettingsCount = 10;
 
 const std::string kOldSetKept = "\r\rThe backup that the media in the drive held before is left on it as it was.";
 
@@ -167,9 +166,38 @@ private:
     // place: it is removed then and the old set is back.
     bool settleMedia(bool whole);
     // Puts the set of the media in the drive in place; `inPlace` is the
-    // number of its files found in their places after it.
+    // number of its files found in their places after it. What the media
+    // held before waits aside until the swap ends (endSwap) or is undone
+    // (givePartUp).
     bool commit(CopyResult& error, int& inPlace);
-    // The new set's folder goes (the old set stays as it is).
+    // The steps of commit; each gives 0 or the system's error number, with
+    // `what` naming the entry it failed at.
+    int stagedFiles(std::vector<std::string>& files) const;
+    int putOldSetAside(std::string& what);
+    int putPartInPlace(const std::vector<std::string>& files, std::vector<std::string>& placed, std::string& what);
+    int checkInPlace(const std::vector<std::string>& files, const std::vector<std::string>& placed,
+                     std::string& what) const;
+    // An entry of the media's root (by its path there) moved into the old
+    // set's folder; one that is not there needs nothing.
+    int putAside(const std::string& relative);
+    // A rename and a new folder on the media, each recorded for undoSwap.
+    int moveOnMedia(const std::string& from, const std::string& to);
+    int makeMediaFolder(const std::string& path);
+    // Every step of the swap undone, in reverse.
+    void undoSwap();
+    // The swap ended: what the media held before goes, when the media is
+    // still in the drive (else it stays there, and the end says where).
+    void endSwap();
+    // The part put in place given up for the set the media held before,
+    // when the media is still in the drive.
+    void givePartUp();
+    // This part's marker ("ZLGBK<n>"), and whether the media in the drive
+    // holds it in the new set's folder, or at its root.
+    std::string partMarker() const;
+    bool stagedInDrive() const;
+    bool placedInDrive() const;
+    // The new set's folder goes (the old set stays as it is); on another
+    // media in the drive only its empty folders.
     void discard();
     // A folder of the media removed; what stays is said at the end.
     void removeFromMedia(const std::string& folder);
@@ -227,13 +255,19 @@ private:
     std::vector<std::string> oldLeftovers_;  // "ZLG37-Backup.old", ".new" ... left by earlier backups
     bool oldKept_ = false;                   // a new set was given up; the old one stays
     CopyResult settleError_;
+    // The swap of the part in the drive into its place.
+    struct Move {
+        std::string from, to;
+    };
+    struct Swap {
+        bool open = false;                 // in place; the old set still aside
+        std::vector<Move> done;
+        std::vector<std::string> made;     // folders the swap made on the media
+        std::string old;                   // the old set's folder; empty for none
+    };
+    Swap swap_;
     std::string tidyNote_;                   // what could not be removed from the media
 };
-
-std::string driveLetterOf(const std::string& drive)
-{
-    return drive.empty() ? std::string() : UCase(drive.substr(0, 1));
-}
 
 void BackupRun::run()
 {
@@ -257,20 +291,16 @@ void BackupRun::run()
             break;
     }
 
-    // The drive chosen is offered first next time.
-    s_.files.ExternalDriveRoot = driveLetterOf(target_) + ":\\";
+    OfferDriveNextTime(s_, target_);
+    // The question counts the files of the very list the copy goes through
+    // (the settings files that are there); the room it asks for keeps the
+    // settings files' reserve, whatever their size.
     buildGroups();
     double bytes = kBackupSettingsBytes;
-    total_ = kBackupSettingsCount;
+    total_ = 0;
     for (const BackupGroup& g : groups_) {
-        if (g.step == 10)
-            continue;
-        for (const auto& src : g.sources) {
-            std::error_code ec;
-            const auto size = fs::file_size(src, ec);
-            if (!ec)
-                bytes += static_cast<double>(size);
-        }
+        if (g.step != 10)
+            bytes += FileBytes(g.sources);
         total_ += static_cast<int>(g.sources.size());
     }
     if (d_.message("You will need about " + NeededKilobytes(bytes) + " K or more of free space on the media for these "
@@ -296,6 +326,7 @@ void BackupRun::copied()
 {
     if (!settleMedia(true))
         return fail(settleError_.error, settleError_.description);
+    endSwap();
     s_.config.SavedTestCount = 10000;
     s_.config.RunsSinceBackup = 0;
     finish(BackupEnd::Complete);
@@ -303,18 +334,9 @@ void BackupRun::copied()
 
 bool BackupRun::chooseTarget()
 {
-    const std::string& offered = s_.files.ExternalDriveRoot;
-    const MsgAnswer a = d_.message(
-        "Do you want backup copies of all Zephlog Test Files saved to the " + offered + " Drive?" + kParagraphBreak
-            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not backup these files.",
-        MsgButtons::YesNoCancel, MsgIcon::Question, "Save Backup Copies of Zephlog Test Files?");
-    if (a == MsgAnswer::Cancel)
-        return false;
-    if (a == MsgAnswer::Yes) {
-        target_ = offered;
-        return !target_.empty();
-    }
-    const auto drive = AskDriveLetter(s_, sv_, "back up to", "backup", offered);
+    const auto drive = ChooseDrive(s_, sv_,
+                                   {"backup copies of all Zephlog Test Files", "Save Backup Copies of Zephlog Test Files?",
+                                    "back up to", "backup"});
     target_ = drive.value_or(std::string());
     return drive.has_value();
 }
@@ -583,6 +605,13 @@ bool BackupRun::mediaFull(size_t& g, size_t& i)
 
 bool BackupRun::newMedia()
 {
+    // This media's part of the set is whole: it takes the place of what was
+    // on the media before while the question is up, so that the media can
+    // be taken out and a new one put in before the answer.
+    if (!settleMedia(true)) {
+        fail(settleError_.error, settleError_.description);
+        return false;
+    }
     const MsgAnswer a = d_.message(
         "This media has run out of disk space.  Do you want to insert a new Media (disk, CD or memory stick) and "
         "continue the Backup process?"
@@ -592,15 +621,14 @@ bool BackupRun::newMedia()
               "again, this time with a larger capacity media.",
         MsgButtons::YesNo, MsgIcon::Question, "Continue Backing Up to a New Media?");
     if (a != MsgAnswer::Yes) {
+        // A backup that the media held before comes back in place of a part
+        // that is not followed by another.
+        if (replacing_)
+            givePartUp();
         finish(BackupEnd::Refused);
         return false;
     }
-    // This media's part of the set is whole: it takes the place of what was
-    // on the media before.
-    if (!settleMedia(true)) {
-        fail(settleError_.error, settleError_.description);
-        return false;
-    }
+    endSwap();
     for (;;) {
         d_.message("Click OK when you have inserted a new media." + kParagraphBreak + "Write Backup #"
                    + Str(static_cast<long long>(media_ + 1)) + " on this media.");
@@ -670,7 +698,7 @@ std::string BackupRun::freeRootName(const std::string& name) const
 
 bool BackupRun::settleMedia(bool whole)
 {
-    if (staging_.empty())
+    if (staging_.empty() || swap_.open)
         return true;
     copier_.flush();
     // A media that took no file of the library keeps no part: it is left
@@ -708,47 +736,25 @@ void removeEmptyFolders(const std::string& folder)
     fs::remove(folder, ec);
 }
 
+std::string BackupRun::partMarker() const
+{
+    return std::string(kBackupMarkerPrefix) + std::to_string(media_);
+}
+
+bool BackupRun::stagedInDrive() const
+{
+    return !staging_.empty() && smallFileText(PathIn(staging_, partMarker())) == markerText(media_);
+}
+
+bool BackupRun::placedInDrive() const
+{
+    return smallFileText(PathIn(root_, partMarker())) == markerText(media_);
+}
+
 bool BackupRun::commit(CopyResult& error, int& inPlace)
 {
-    struct Move {
-        std::string from, to;
-    };
-    std::vector<Move> done;
-    std::vector<std::string> made;   // folders this swap made on the media
-    const auto failed = [&](int err, const std::string& what) {
-        error = failureOf(err, what);
-        // Everything back where it was: the old set in its place, and no
-        // folder of the swap left behind.
-        for (auto it = done.rbegin(); it != done.rend(); ++it)
-            if (const int err = copier_.rename(it->to, it->from))
-                tidyNote_ += kParagraphBreak + "This file could not be put back: " + ShownPath(it->to) + " (" + std::strerror(err)
-                             + ")";
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            removeEmptyFolders(*it);
-        syncFolder(root_);
-        return false;
-    };
-    // Each step gives 0 or the system's error number.
-    const auto move = [&](const std::string& from, const std::string& to) {
-        if (entryThere(to))
-            return EEXIST;
-        if (const int err = copier_.rename(from, to))
-            return err;
-        done.push_back({from, to});
-        return 0;
-    };
-    const auto makeFolder = [&](const std::string& path) {
-        if (::mkdir(path.c_str(), 0777) == 0) {
-            made.push_back(path);
-            return 0;
-        }
-        return errno == EEXIST && IsRealFolder(path) ? 0 : errno;
-    };
-
-    // The media in the drive is the one this part was written to: its new
-    // set's folder holds this part's marker.
-    const std::string marker = std::string(kBackupMarkerPrefix) + std::to_string(media_);
-    if (smallFileText(PathIn(staging_, marker)) != markerText(media_)) {
+    swap_ = {};
+    if (!stagedInDrive()) {
         error.status = CopyStatus::Failed;
         error.error = ENOENT;
         error.description = "The media in Drive " + target_ + " is not the one Backup #"
@@ -756,65 +762,114 @@ bool BackupRun::commit(CopyResult& error, int& inPlace)
                             + " is not on it";
         return false;
     }
-    // The part: every file in the new set's folder but the marker.
     std::vector<std::string> files;
-    {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec))
-            if (e.is_regular_file(ec) && !e.is_symlink(ec))
-                if (std::string rel = fs::relative(e.path(), staging_).string(); rel != marker)
-                    files.push_back(std::move(rel));
-        if (ec)
-            return failed(ec.value(), staging_);
+    if (const int err = stagedFiles(files)) {
+        error = failureOf(err, staging_);
+        return false;
     }
-    std::vector<std::string> placed;   // where each file of the part went
+    std::vector<std::string> placed;
+    std::string what;
+    int err = putOldSetAside(what);
+    if (err == 0)
+        err = putPartInPlace(files, placed, what);
+    if (err == 0)
+        err = checkInPlace(files, placed, what);
+    if (err != 0) {
+        error = failureOf(err, what);
+        undoSwap();
+        return false;
+    }
+    syncFolder(root_);
+    inPlace = static_cast<int>(placed.size());
+    // The new set's folder is empty now: it goes at once, so that nothing
+    // of it stays on a media taken out before the swap has ended.
+    removeEmptyFolders(staging_);
+    syncFolder(root_);
+    swap_.open = true;
+    return true;
+}
 
-    std::string old;   // the folder the old set goes into; made on the first entry
-    // An entry of the media's root out of the way, into the old set's
-    // folder; one that is not there needs nothing.
-    const auto aside = [&](const std::string& relative) {
-        const std::string from = PathIn(root_, relative);
-        if (!entryThere(from))
-            return 0;
-        if (old.empty()) {
-            old = PathIn(root_, freeRootName(kOldSetFolder));
-            if (const int err = makeFolder(old)) {
-                old.clear();
+int BackupRun::stagedFiles(std::vector<std::string>& files) const
+{
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec))
+        if (e.is_regular_file(ec) && !e.is_symlink(ec))
+            if (std::string rel = fs::relative(e.path(), staging_).string(); rel != partMarker())
+                files.push_back(std::move(rel));
+    return ec.value();
+}
+
+int BackupRun::moveOnMedia(const std::string& from, const std::string& to)
+{
+    if (entryThere(to))
+        return EEXIST;
+    if (const int err = copier_.rename(from, to))
+        return err;
+    swap_.done.push_back({from, to});
+    return 0;
+}
+
+int BackupRun::makeMediaFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        swap_.made.push_back(path);
+        return 0;
+    }
+    return errno == EEXIST && IsRealFolder(path) ? 0 : errno;
+}
+
+int BackupRun::putAside(const std::string& relative)
+{
+    const std::string from = PathIn(root_, relative);
+    if (!entryThere(from))
+        return 0;
+    if (swap_.old.empty()) {
+        swap_.old = PathIn(root_, freeRootName(kOldSetFolder));
+        if (const int err = makeMediaFolder(swap_.old)) {
+            swap_.old.clear();
+            return err;
+        }
+    }
+    std::string to = swap_.old;
+    const fs::path parts = fs::path(relative);
+    for (auto p = parts.begin(); p != parts.end(); ++p) {
+        to = PathIn(to, p->string());
+        if (std::next(p) != parts.end())
+            if (const int err = makeMediaFolder(to))
                 return err;
-            }
-        }
-        std::string to = old;
-        const fs::path parts = fs::path(relative);
-        for (auto p = parts.begin(); p != parts.end(); ++p) {
-            to = PathIn(to, p->string());
-            if (std::next(p) != parts.end())
-                if (const int err = makeFolder(to))
-                    return err;
-        }
-        return move(from, to);
-    };
+    }
+    return moveOnMedia(from, to);
+}
 
-    // 1. The old set out of the way: its folder, what earlier backups left,
-    // its markers and its files of the root folders.
-    std::vector<std::string> oldEntries;
+int BackupRun::putOldSetAside(std::string& what)
+{
+    std::vector<std::string> entries;
     if (!oldFolder_.empty())
-        oldEntries.push_back(oldFolder_);
-    oldEntries.insert(oldEntries.end(), oldLeftovers_.begin(), oldLeftovers_.end());
-    oldEntries.insert(oldEntries.end(), oldMarkers_.begin(), oldMarkers_.end());
-    oldEntries.insert(oldEntries.end(), oldRootFiles_.begin(), oldRootFiles_.end());
-    for (const auto& e : oldEntries)
-        if (const int err = aside(e))
-            return failed(err, PathIn(root_, e));
+        entries.push_back(oldFolder_);
+    entries.insert(entries.end(), oldLeftovers_.begin(), oldLeftovers_.end());
+    entries.insert(entries.end(), oldMarkers_.begin(), oldMarkers_.end());
+    entries.insert(entries.end(), oldRootFiles_.begin(), oldRootFiles_.end());
+    for (const auto& e : entries)
+        if (const int err = putAside(e)) {
+            what = PathIn(root_, e);
+            return err;
+        }
+    return 0;
+}
 
-    // 2. The new set in its place: the backup folder and the marker, then
-    // the files of the root folders, each into the folder of its name on
-    // the media (a file of the same name there is put aside first).
-    for (const std::string& entry : {std::string(kBackupFolderName), marker}) {
+int BackupRun::putPartInPlace(const std::vector<std::string>& files, std::vector<std::string>& placed,
+                              std::string& what)
+{
+    // The backup folder and the marker, then the files of the root folders,
+    // each into the folder of its name on the media (a file of the same
+    // name there is put aside first).
+    for (const std::string& entry : {std::string(kBackupFolderName), partMarker()}) {
         const std::string from = PathIn(staging_, entry);
         if (!entryThere(from))
             continue;
-        if (const int err = move(from, PathIn(root_, entry)))
-            return failed(err, PathIn(root_, entry));
+        what = PathIn(root_, entry);
+        if (const int err = moveOnMedia(from, what))
+            return err;
     }
     for (const auto& f : files)
         if (f.rfind(std::string(kBackupFolderName) + "/", 0) == 0)
@@ -826,44 +881,98 @@ bool BackupRun::commit(CopyResult& error, int& inPlace)
         std::string name = rootEntryNamed(root_, r, true);
         if (name.empty()) {
             name = r;
-            if (const int err = makeFolder(PathIn(root_, name)))
-                return failed(err, PathIn(root_, name));
+            what = PathIn(root_, name);
+            if (const int err = makeMediaFolder(what))
+                return err;
         }
         if (ResolveInside(root_, name).empty())
             continue;   // a link on the media; refused while copying
         for (const auto& f : matchingFiles(staged, "*")) {
-            const std::string to = PathIn(PathIn(root_, name), f);
-            int err = aside(PathIn(name, f));
+            what = PathIn(PathIn(root_, name), f);
+            int err = putAside(PathIn(name, f));
             if (err == 0)
-                err = move(PathIn(staged, f), to);
+                err = moveOnMedia(PathIn(staged, f), what);
             if (err != 0)
-                return failed(err, to);
-            placed.push_back(to);
+                return err;
+            placed.push_back(what);
         }
     }
+    return 0;
+}
+
+int BackupRun::checkInPlace(const std::vector<std::string>& files, const std::vector<std::string>& placed,
+                            std::string& what) const
+{
     // Whatever is still in the new set's folder did not reach its place,
     // and what is not in its place is not there: the set is not whole on
     // the media.
     std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec)) {
-        if (!e.is_directory())
-            return failed(EIO, e.path().string() + " was not put in place");
+    for (const auto& e : fs::recursive_directory_iterator(staging_, fs::directory_options::none, ec))
+        if (!e.is_directory()) {
+            what = e.path().string() + " was not put in place";
+            return EIO;
+        }
+    if (placed.size() != files.size()) {
+        what = staging_ + " was not put in place whole";
+        return EIO;
     }
-    if (placed.size() != files.size())
-        return failed(EIO, staging_ + " was not put in place whole");
     for (const auto& p : placed) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return failed(EIO, p + " is not in its place");
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            what = p + " is not in its place";
+            return EIO;
+        }
     }
-    syncFolder(root_);
-    inPlace = static_cast<int>(placed.size());
+    return 0;
+}
 
-    // 3. The old set and the empty new folder go.
-    if (!old.empty())
-        removeFromMedia(old);
+void BackupRun::undoSwap()
+{
+    // Everything back where it was: the old set in its place, the part in
+    // the new set's folder, and no folder of the swap left behind.
+    for (auto it = swap_.done.rbegin(); it != swap_.done.rend(); ++it) {
+        std::error_code ec;
+        fs::create_directories(fs::path(it->from).parent_path(), ec);
+        if (const int err = copier_.rename(it->to, it->from))
+            tidyNote_ += kParagraphBreak + "This file could not be put back: " + ShownPath(it->to) + " ("
+                         + std::strerror(err) + ")";
+    }
+    for (auto it = swap_.made.rbegin(); it != swap_.made.rend(); ++it)
+        removeEmptyFolders(*it);
+    syncFolder(root_);
+    swap_ = {};
+}
+
+void BackupRun::endSwap()
+{
+    if (!swap_.open)
+        return;
+    if (!swap_.old.empty()) {
+        if (placedInDrive())
+            removeFromMedia(swap_.old);
+        else
+            tidyNote_ += kParagraphBreak + "The media of Backup #" + Str(static_cast<long long>(media_))
+                         + " was taken out before the backup it held before could be removed from it: that backup "
+                           "is left on it in "
+                         + ShownPath(fs::path(swap_.old).filename().string()) + ".";
+    }
+    swap_ = {};
+    staging_.clear();
+}
+
+void BackupRun::givePartUp()
+{
+    if (!swap_.open)
+        return;
+    // Only on the media the part was put on: another one in the drive is
+    // not touched.
+    if (!placedInDrive())
+        return endSwap();
+    undoSwap();
+    keptCount_ -= parts_.back().files;
+    parts_.pop_back();
     discard();
-    return true;
+    oldKept_ = true;
 }
 
 void BackupRun::removeFromMedia(const std::string& folder)
@@ -875,7 +984,13 @@ void BackupRun::removeFromMedia(const std::string& folder)
 
 void BackupRun::discard()
 {
-    removeFromMedia(staging_);
+    // Only the new set's folder of this part goes whole: on another media
+    // in the drive a folder of that name is not this run's, and only what
+    // is empty of it goes.
+    if (stagedInDrive())
+        removeFromMedia(staging_);
+    else if (!staging_.empty())
+        removeEmptyFolders(staging_);
     staging_.clear();
     syncFolder(root_);
 }
@@ -885,6 +1000,7 @@ void BackupRun::finish(BackupEnd how)
     if (how != BackupEnd::Complete && !settleMedia(false))
         tidyNote_ += kParagraphBreak + "The files copied to this media could not be put in place: "
                      + settleError_.description;
+    endSwap();
     if (frame_.show) frame_.show(false);
     std::string text = std::to_string(keptCount_) + " Files backed up to " + target_ + partsNote()
                        + OutsideNamesNote(static_cast<int>(refusedOutside_.size()), "backed up", "the backup folder");
@@ -919,6 +1035,7 @@ std::string BackupRun::partsNote() const
 void BackupRun::fail(int error, const std::string& description)
 {
     settleMedia(false);
+    endSwap();
     d_.message("Error: " + description + "   Err: " + std::to_string(error) + kParagraphBreak
                + "Backup can not continue.  Do not trust this backup." + (oldKept_ ? kOldSetKept : std::string())
                + tidyNote_);
@@ -972,6 +1089,26 @@ std::string DriveLettersText(const ProgramState& s)
     return text;
 }
 
+std::optional<std::string> ChooseDrive(ProgramState& s, Services& services, const DriveQuestion& words)
+{
+    const std::string offered = s.files.ExternalDriveRoot;
+    const MsgAnswer a = services.dialogs.message(
+        "Do you want " + words.copies + " saved to the " + offered + " Drive?" + kParagraphBreak
+            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not " + words.process + " these files.",
+        MsgButtons::YesNoCancel, MsgIcon::Question, words.title);
+    if (a == MsgAnswer::Cancel)
+        return std::nullopt;
+    if (a == MsgAnswer::Yes)
+        return offered.empty() ? std::nullopt : std::optional<std::string>(offered);
+    return AskDriveLetter(s, services, words.verb, words.process, offered);
+}
+
+void OfferDriveNextTime(ProgramState& s, const std::string& drive)
+{
+    if (!drive.empty())
+        s.files.ExternalDriveRoot = UCase(drive.substr(0, 1)) + ":\\";
+}
+
 std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,
                                           const std::string& process, const std::string& offered)
 {
@@ -996,6 +1133,18 @@ std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, c
 std::string NeededKilobytes(double bytes)
 {
     return Format((1.3 * bytes + 1000) * 0.001, "###,##0");
+}
+
+double FileBytes(const std::vector<std::string>& paths)
+{
+    double bytes = 0;
+    for (const auto& p : paths) {
+        std::error_code ec;
+        const auto size = fs::file_size(p, ec);
+        if (!ec)
+            bytes += static_cast<double>(size);
+    }
+    return bytes;
 }
 
 std::vector<std::string> FilesToCopy(const std::string& folder)

@@ -22,10 +22,13 @@
 // A media that fills up can be followed by another; the copy goes on there
 // at the file that did not fit, so each file is on one media. Each media's
 // part is written beside what the media held and takes its place only once
-// it is whole, on the media it was written to; what earlier backups left
-// there (the backup folder, "ZLG37-Backup.old", ".new", markers) is named
-// in one question and goes only when the user chooses to overwrite it. The
-// end message counts the files found in place on the media.
+// it is whole, on the media it was written to, and before the program asks
+// whether to go on to another media: the media can be swapped while the
+// question is up. What earlier backups left there (the backup folder,
+// "ZLG37-Backup.old", ".new", markers) is named in one question and goes
+// only when the user chooses to overwrite it (a part not followed by another
+// gives its place back to it). The end message counts the files found in
+// place on the media.
 #pragma once
 
 #include <array>
@@ -90,6 +93,25 @@ std::string DriveLettersText(const ProgramState& s);
 std::optional<std::string> AskDriveLetter(ProgramState& s, Services& services, const std::string& verb,
                                           const std::string& process, const std::string& offered);
 
+// The words of the question that chooses the drive of a backup or a
+// restore.
+struct DriveQuestion {
+    std::string copies;    // "backup copies of all Zephlog Test Files"
+    std::string title;     // "Save Backup Copies of Zephlog Test Files?"
+    std::string verb;      // "back up to": "Pick which drive (letter) to back up to:"
+    std::string process;   // "backup": "not backup these files", "stop this backup process"
+};
+
+// Asks whether to use the drive offered first (ExternalDriveRoot): Yes
+// takes it as it is written ("E:\"), No asks for a letter among the known
+// drives (AskDriveLetter) and gives it with ":". Nothing when the user
+// cancels, gives no letter or no drive is offered.
+std::optional<std::string> ChooseDrive(ProgramState& s, Services& services, const DriveQuestion& words);
+
+// The drive a backup or a restore went to or came from, offered first the
+// next time ("E:\").
+void OfferDriveNextTime(ProgramState& s, const std::string& drive);
+
 // "1,301": the K a copy of `bytes` needs, (1.3 x bytes + 1000) x 0.001
 // formatted "###,##0".
 std::string NeededKilobytes(double bytes);
@@ -97,6 +119,8 @@ std::string NeededKilobytes(double bytes);
 // The regular files of a folder (sorted, names matched without regard to
 // case), leaving out what a write cut short left behind.
 std::vector<std::string> FilesToCopy(const std::string& folder);
+// The bytes of the files (native paths) that can be read now.
+double FileBytes(const std::vector<std::string>& paths);
 
 // The native root of drive `letter` after looking at the drives again;
 // empty when the drive is not ready.

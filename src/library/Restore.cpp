@@ -93,7 +93,9 @@ private:
     // The file picked (its path resolved): false when the restore ends.
     // `refusal` tells when a name on the way is refused.
     bool restoreOnePicked(const fs::path& path, std::string& restored, SetName& refusal);
-    // Every file: the copy goes on by itself (copyOn) and ends in ended().
+    // Every file: the folders, their files and the settings files are
+    // listed before the question that counts them; the copy goes through
+    // that list by itself (copyOn) and ends in ended().
     void restoreAll();
     // One folder of the set to copy: a customer's folder of the library
     // (its place checked when it begins) or a root folder.
@@ -134,6 +136,7 @@ private:
     const LibraryWindows windows_;
     std::shared_ptr<void> keep_;   // what the caller keeps alive until the run has ended
     std::vector<SetFolder> folders_;
+    std::vector<std::string> settings_;   // the settings files of the set ("\\Pref")
     std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
@@ -163,7 +166,7 @@ void RestoreRun::run(int oneFlag)
         s_.files.KnownDrives = sv_.drives->volumes();
     if (!chooseSource() || !mediaReady())
         return;
-    s_.files.ExternalDriveRoot = source_.substr(0, 1) + ":\\";
+    OfferDriveNextTime(s_, source_);
     if (const CopyResult r = copier_.makeFolder(s_.path("\\zlgdata")); !r.ok())
         return fail(r);
 
@@ -187,22 +190,14 @@ void RestoreRun::ended(int oneFlag)
 
 bool RestoreRun::chooseSource()
 {
-    const std::string& offered = s_.files.ExternalDriveRoot;
-    const MsgAnswer a = d_.message(
-        "Do you want restore copies of Zephlog Analyzer Files saved to the " + offered + " Drive?" + kParagraphBreak
-            + "Choose 'No' to pick a different drive.  Choose 'Cancel' to not restore these files.",
-        MsgButtons::YesNoCancel, MsgIcon::Question, "Restore Backup Copies of Zephlog Analyzer Files?");
-    if (a == MsgAnswer::Cancel)
-        return false;
-    if (a == MsgAnswer::Yes) {
-        source_ = Trim(offered);
-        if (!source_.empty() && source_.back() == '\\')
-            source_.pop_back();
-        return !source_.empty();
-    }
-    const auto drive = AskDriveLetter(s_, sv_, "restore from", "restore", offered);
-    source_ = drive.value_or(std::string());
-    return drive.has_value();
+    const auto drive = ChooseDrive(s_, sv_,
+                                   {"restore copies of Zephlog Analyzer Files",
+                                    "Restore Backup Copies of Zephlog Analyzer Files?", "restore from", "restore"});
+    // The source is named without a trailing backslash ("E:").
+    source_ = Trim(drive.value_or(std::string()));
+    if (!source_.empty() && source_.back() == '\\')
+        source_.pop_back();
+    return !source_.empty();
 }
 
 bool RestoreRun::mediaReady()
@@ -379,19 +374,31 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
 
 void RestoreRun::restoreAll()
 {
+    // The list the copy goes through, and the question counts from it:
+    // the customer folders, the root folders and the settings files.
     backupFolder_ = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
-    const std::vector<std::string> customers = subFolders(backupFolder_);
-    double bytes = 0;
-    for (const auto& c : customers) {
-        const std::string folder = PathIn(backupFolder_, c);
-        for (const auto& f : FilesToCopy(folder)) {
-            std::error_code ec;
-            const auto size = fs::file_size(PathIn(folder, f), ec);
-            if (!ec)
-                bytes += static_cast<double>(size);
-            ++total_;
+    for (const auto& c : subFolders(backupFolder_))
+        folders_.push_back({PathIn(backupFolder_, c), {}, c, std::string(kBackupFolderName) + "\\" + c, true, {}});
+    for (const char* r : BackupRootFolders())
+        folders_.push_back({resolveProgramPath(root_, std::string("\\") + r), s_.path(std::string("\\") + r), r, r,
+                            false, {}});
+    std::vector<std::string> sources;
+    for (SetFolder& folder : folders_) {
+        if (IsRealFolder(folder.from))
+            folder.files = FilesToCopy(folder.from);
+        for (const auto& name : folder.files)
+            sources.push_back(PathIn(folder.from, name));
+    }
+    for (const char* name : BackupSettingsFiles()) {
+        const std::string from = resolveProgramPath(backupFolder_, name);
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(from, ec))) {
+            settings_.push_back(name);
+            sources.push_back(from);
         }
     }
+    total_ = static_cast<int>(sources.size());
+    const double bytes = FileBytes(sources);
     if (d_.message("You will be restoring about " + NeededKilobytes(bytes) + " K or more of data for these "
                        + std::to_string(total_) + " files.  OK to continue?",
                    MsgButtons::YesNoCancel, MsgIcon::Question, "Continue?")
@@ -400,12 +407,6 @@ void RestoreRun::restoreAll()
     if (frame_.setBusy) frame_.setBusy(true);
     if (frame_.setText) frame_.setText("File: ");
     if (frame_.show) frame_.show(true);
-
-    for (const auto& c : customers)
-        folders_.push_back({PathIn(backupFolder_, c), {}, c, std::string(kBackupFolderName) + "\\" + c, true, {}});
-    for (const char* r : BackupRootFolders())
-        folders_.push_back({resolveProgramPath(root_, std::string("\\") + r), s_.path(std::string("\\") + r), r, r,
-                            false, {}});
     copyOn(0, 0);
 }
 
@@ -424,7 +425,6 @@ void RestoreRun::copyOn(size_t f, size_t k)
             }
             if (const CopyResult r = copier_.makeFolder(folder.to); !r.ok())
                 return fail(r);
-            folder.files = FilesToCopy(folder.from);
         }
         for (; k < folder.files.size(); ++k) {
             const std::string& name = folder.files[k];
@@ -452,13 +452,10 @@ void RestoreRun::copyOn(size_t f, size_t k)
             return;
         }
     }
-    for (const char* name : BackupSettingsFiles()) {
-        const std::string from = resolveProgramPath(backupFolder_, name);
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(from, ec))
-            && !copyFile(from, s_.path(name), source_ + "\\" + kBackupFolderName + name))
+    for (const std::string& name : settings_)
+        if (!copyFile(resolveProgramPath(backupFolder_, name), s_.path(name),
+                      source_ + "\\" + kBackupFolderName + name))
             return;
-    }
     ended(0);
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QtGlobal>
 
@@ -242,6 +244,18 @@ std::unique_ptr<QFileDialog> buildFileDialog(FileChoice kind, const FileDialogRe
         if (!request.defaultName.empty())
             dialog->selectFile(pathText(request.defaultName));
     }
+    // The list of the files: each column as wide as its heading and its
+    // values (as the folder's files come in), the last one taking the room
+    // left, so that no name, size, type or date is cut while the list has
+    // room, and the list scrolls where it has not.
+    if (auto* list = dialog->findChild<QTreeView*>()) {
+        QHeaderView* headings = list->header();
+        headings->setSectionResizeMode(QHeaderView::ResizeToContents);
+        headings->setStretchLastSection(true);
+    }
+    // The window frame resizes it; a grip drawn in the corner would lie over
+    // the buttons' row.
+    dialog->setSizeGripEnabled(false);
     return dialog;
 }
 

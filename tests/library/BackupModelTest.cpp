@@ -1,6 +1,7 @@
 // The backup over random sequences of media: one to three sticks, some of
 // them small, the one just written put back (as a new mount, with new file
-// numbers), leftovers of earlier backups and the user's own files on them,
+// numbers), the next one put in while the question whether to go on to a
+// new media is up, leftovers of earlier backups and the user's own files on them,
 // tests whose names differ only in case, and a failure at one write, rename
 // or removal. After each run the sticks are checked against what the run
 // may have done to them.
@@ -53,6 +54,7 @@ struct Stick {
     long long space = -1;                        // bytes left on it; -1 for no limit
     std::map<std::string, std::string> before;   // its tree before the run
     bool agreed = false;                         // the user chose to overwrite what it held
+    bool takenOutAtQuestion = false;             // swapped for the next one while the question was up
 };
 
 struct Model {
@@ -87,6 +89,8 @@ struct Reached {
     int leftoverSpanned = 0;  // a whole backup over a leftover ".old" on two parts or more
     int failures[3] = {0, 0, 0};   // a write, rename, removal made to fail
     int overwritten = 0;      // a part put in place over an earlier backup
+    int swappedAtQuestion = 0;   // a whole backup whose media was swapped while the question was up
+    int keptAside = 0;        // ... over an earlier backup, which stays aside on the media taken out
 };
 
 void runOne(unsigned seed, Reached& reached)
@@ -167,6 +171,23 @@ void runOne(unsigned seed, Reached& reached)
         st.path = again;
         r.useStick(again);
     };
+    // The stick in the drive taken out and stick `k` put in at the same
+    // mount point.
+    const auto swapInPlace = [&](size_t k) {
+        Stick& out = sticks[inDrive];
+        Stick& in = sticks[k];
+        const std::string mount = out.path;
+        const std::string away = out.path.substr(0, out.path.rfind('-')) + "-" + std::to_string(++mounts);
+        fs::rename(out.path, away);
+        out.path = away;
+        out.space = r.copier.spaceLeft;
+        out.takenOutAtQuestion = true;
+        fs::rename(in.path, mount);
+        in.path = mount;
+        inDrive = k;
+        used.insert(k);
+        r.copier.spaceLeft = in.space;
+    };
     const auto nextUnused = [&]() -> std::optional<size_t> {
         for (size_t k = 0; k < sticks.size(); ++k)
             if (!used.count(k))
@@ -191,6 +212,9 @@ void runOne(unsigned seed, Reached& reached)
 
     const bool putBackFirst = m.chance(50);
     bool putBack = false;
+    const bool swapAtQuestion = m.chance(50);
+    bool swappedEarly = false;   // the next stick is in the drive before "Click OK"
+    bool swappedAtQuestion = false;
     std::vector<std::string> questions;   // "Use Different Media" about an earlier backup
     r.d.onShow = [&](const test::ShownDialog& d) {
         using test::Yes;
@@ -198,7 +222,9 @@ void runOne(unsigned seed, Reached& reached)
         using test::OK;
         if (d.buttons == MsgButtons::OK) {
             if (d.text.rfind("Click OK when you have inserted a new media.", 0) == 0) {
-                if (putBackFirst && !putBack) {
+                if (swappedEarly) {
+                    swappedEarly = false;
+                } else if (putBackFirst && !putBack) {
                     putBack = true;
                     remount();
                 } else if (auto k = nextUnused()) {
@@ -209,8 +235,14 @@ void runOne(unsigned seed, Reached& reached)
         }
         if (d.title == "Save Backup Copies of Zephlog Test Files?" || d.title == "Continue?")
             return r.d.answer(Yes);
-        if (d.title == "Continue Backing Up to a New Media?")
-            return r.d.answer(nextUnused() || (putBackFirst && !putBack) ? Yes : No);
+        if (d.title == "Continue Backing Up to a New Media?") {
+            const bool putBackNext = putBackFirst && !putBack;
+            if (swapAtQuestion && !putBackNext && nextUnused()) {
+                swapInPlace(*nextUnused());
+                swappedEarly = swappedAtQuestion = true;
+            }
+            return r.d.answer(nextUnused() || swappedEarly || putBackNext ? Yes : No);
+        }
         if (d.title == "Use Different Media") {
             if (d.text.rfind("The media in Drive", 0) == 0) {   // its own part, put back
                 EXPECT_TRUE(putBack) << d.text;
@@ -292,6 +324,7 @@ void runOne(unsigned seed, Reached& reached)
     // Each part: the set's folder and its marker at the root; the user's own
     // entries as they were; what it holds is the library's, byte for byte.
     std::map<std::string, int> onParts;   // place -> how many parts hold it
+    bool keptAside = false;
     std::map<int, int> partFiles;
     for (const auto& [n, k] : parts) {
         const Stick& st = sticks[k];
@@ -309,6 +342,17 @@ void runOne(unsigned seed, Reached& reached)
                 continue;
             }
             if (top.rfind("ZLG37-Backup.", 0) == 0) {
+                if (st.takenOutAtQuestion && st.agreed && !removalFailed) {
+                    // What the stick held before, kept whole aside, and named
+                    // at the end.
+                    if (rel != top) {
+                        const std::string was = rel.substr(top.size() + 1);
+                        EXPECT_EQ(st.before.count(was) ? st.before.at(was) : "<not there before>", bytes) << rel;
+                    }
+                    EXPECT_NE(end.find("that backup is left on it in " + top + "."), std::string::npos) << end;
+                    keptAside = true;
+                    continue;
+                }
                 EXPECT_TRUE(removalFailed) << rel << " left on a part";
                 continue;
             }
@@ -353,6 +397,8 @@ void runOne(unsigned seed, Reached& reached)
         if (end.find("NOT complete") == std::string::npos && (!failed || removalFailed)) {
             reached.spanned += parts.size() >= 2;
             reached.putBack += putBack;
+            reached.swappedAtQuestion += swappedAtQuestion && parts.size() >= 2;
+            reached.keptAside += keptAside;
             reached.twinsWhole += twins;
             if (parts.size() >= 2 && sticks[parts.begin()->second].before.count("ZLG37-Backup.old"))
                 ++reached.leftoverSpanned;
@@ -403,6 +449,8 @@ TEST(BackupModel, RandomSequencesOfMediaKeepEveryFileOnOnePart)
     for (int failures : reached.failures)
         EXPECT_GT(failures, 0);
     EXPECT_GT(reached.overwritten, 0);
+    EXPECT_GT(reached.swappedAtQuestion, 0);
+    EXPECT_GT(reached.keptAside, 0);
 }
 
 } // namespace

@@ -41,6 +41,20 @@ void fillLibrary(BackupRig& r)
     r.put("zlgdata/A/.run1.cfg.abc123.tmp", "half");
 }
 
+// The library lost, then all files restored from each media in turn, each
+// on its own.
+void restoreEachOnItsOwn(BackupRig& r, std::initializer_list<std::string> media)
+{
+    fs::remove_all(r.prog + "/zlgdata");
+    r.d.onShow = nullptr;
+    for (const std::string& stick : media) {
+        r.useStick(stick);
+        r.answers({Yes, Yes, OK, Yes, OK, No, OK});
+        r.restore(0);
+        EXPECT_EQ(r.d.pendingAnswers(), 0u);
+    }
+}
+
 TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 {
     BackupRig r;
@@ -56,8 +70,9 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
                         "to pick a different drive.  Choose 'Cancel' to not backup these files.");
     EXPECT_EQ(r.d.shown[0].title, "Save Backup Copies of Zephlog Test Files?");
     EXPECT_EQ(texts[1], "Prepare Drive E:\\ for copying, then click OK.");
-    // 700,000 bytes and 300,000 for the settings: (1.3 x 1,000,000 + 1000) / 1000.
-    EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 15 files.  OK to "
+    // 700,000 bytes and 300,000 for the settings: (1.3 x 1,000,000 + 1000) / 1000;
+    // five files of the library and the two settings files there are.
+    EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 7 files.  OK to "
                         "continue?");
     EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
 
@@ -77,8 +92,8 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 
     ASSERT_GE(r.progress.size(), 6u);
     EXPECT_EQ(r.progress[0], "File: ");
-    EXPECT_EQ(r.progress[1], "File: 1 of 15  A\\run1.cfg");
-    EXPECT_EQ(r.progress[5], "File: 5 of 15  ENGINE\\e1.eng");
+    EXPECT_EQ(r.progress[1], "File: 1 of 7  A\\run1.cfg");
+    EXPECT_EQ(r.progress[5], "File: 5 of 7  ENGINE\\e1.eng");
     EXPECT_EQ(r.frameShown, (std::vector<bool>{true, false}));
     EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
     EXPECT_EQ(r.s.config.SavedTestCount, 10000);
@@ -87,6 +102,40 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 // A file of the library whose name holds a backslash (made by another
 // program) would be no file of the set's folders: it is named and left out,
 // and the rest is backed up.
+// A program folder as the program seeds it (the shipped examples, some of
+// the settings files) with a test in My-Tests: the backup's question counts
+// the files it then backs up, and so does the restore's.
+TEST(Backup, TheQuestionsCountTheFilesThatAreCopied)
+{
+    BackupRig r;
+    ASSERT_TRUE(test::seedTestProgramFolder(r.prog));
+    for (const char* ext : {".cfg", ".dat", ".lap"})
+        r.put(std::string("zlgdata/My-Tests/Monday pull") + ext, std::string("my test ") + ext);
+    r.put("Pref", "pref\r\n");
+    const auto countIn = [](const std::string& text, const std::string& before) {
+        const auto at = text.find(before);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + before.size());
+    };
+
+    r.answers({Yes, OK, Yes, OK});
+    r.backup();
+    ASSERT_EQ(r.d.shown.size(), 4u);
+    const int asked = countIn(r.d.shown[2].text, "media for these ");
+    int onMedia = 0;
+    for (const auto& [name, bytes] : filesBelow(r.stick1))
+        onMedia += name.rfind("ZLGBK", 0) != 0;
+    EXPECT_EQ(asked, onMedia) << r.d.shown[2].text;
+    EXPECT_EQ(r.lastText(), std::to_string(onMedia) + " Files backed up to E:\\");
+
+    BackupRig back;
+    back.useStick(r.stick1);
+    back.answers({Yes, Yes, OK, Yes, OK, No, OK});
+    back.restore(0);
+    ASSERT_EQ(back.d.shown.size(), 7u);
+    EXPECT_EQ(countIn(back.d.shown[3].text, "data for these "), onMedia) << back.d.shown[3].text;
+    EXPECT_EQ(back.d.shown[4].text, std::to_string(onMedia) + " Files restored from E:");
+}
+
 TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
 {
     BackupRig r;
@@ -391,15 +440,7 @@ TEST(Backup, ASecondMediaGoesOnAtTheFileThatDidNotFitAndBothMediaRestoreTheWhole
     EXPECT_EQ(second.count("ENGINE/e1.eng"), 1u);
     EXPECT_EQ(second.count("ZLG37-Backup/Pref"), 1u);
 
-    // The library is lost; each stick restores on its own.
-    fs::remove_all(r.prog + "/zlgdata");
-    r.d.onShow = nullptr;
-    for (const std::string& stick : {r.stick1, r.stick2}) {
-        r.useStick(stick);
-        r.answers({Yes, Yes, OK, Yes, OK, No, OK});
-        r.restore(0);
-        EXPECT_EQ(r.d.pendingAnswers(), 0u);
-    }
+    restoreEachOnItsOwn(r, {r.stick1, r.stick2});
     EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
 }
 
@@ -499,32 +540,118 @@ TEST(Backup, ASecondTwinOnAMediaThatFoldsCaseIsRefusedByName)
     EXPECT_EQ(test::readFile(r.stick1 + "/ZLG37-Backup/A/" + first), first.substr(0, 9) + "'s specs");
 }
 
-// The full media taken out before its part was put in place (the next one
-// already in the drive, at the same mount point, when the backup asks to go
-// on): the part is not counted as backed up, and the media in the drive is
-// left as it was.
-TEST(Backup, APartIsPutInPlaceOnlyOnTheMediaItWasWrittenTo)
+// The full media taken out while "Continue Backing Up to a New Media?" is
+// up, and the next one put in the drive (at the same mount point) before the
+// answer: the part is already whole and in place on the media taken out,
+// which restores on its own. A backup the media held before and that the user
+// chose to overwrite is left aside on it, and the end says so; with "No" it
+// can not be put back on a media that is no longer in the drive.
+TEST(Backup, AMediaSwappedWhileTheQuestionIsUpKeepsAWholePart)
+{
+    struct Case {
+        const char* what;
+        bool oldSet;
+        MsgAnswer goOn;
+    };
+    const Case cases[] = {
+        {"a blank media, Yes", false, Yes},
+        {"over an old backup, Yes", true, Yes},
+        {"over an old backup, No", true, No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupRig r;
+        for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg", "B/b2.dat"})
+            r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+        const auto library = filesBelow(r.prog + "/zlgdata");
+        std::map<std::string, std::string> old;
+        if (c.oldSet)
+            old = putOldSet(r.stick1);
+        const std::string takenOut = r.top.file("first taken out");
+        r.copier.spaceLeft = test::kMarkerBytes + 2500;   // two files
+        r.d.onShow = [&](const ShownDialog& shown) {
+            if (shown.title == "Continue Backing Up to a New Media?") {
+                fs::rename(r.stick1, takenOut);
+                fs::rename(r.stick2, r.stick1);
+                r.copier.spaceLeft = -1;
+            }
+        };
+        if (c.oldSet)
+            r.answers({Yes, OK, No, Yes, Yes});
+        else
+            r.answers({Yes, OK, Yes});
+        r.d.answer(c.goOn);
+        if (c.goOn == Yes)
+            r.d.answer(OK);   // "Click OK when you have inserted a new media."
+        r.d.answer(OK);
+        r.backup();
+        const std::string end = r.lastText();
+
+        // The media taken out: the part, whole, at its root.
+        auto first = test::withMarkersNamed(filesBelow(takenOut));
+        std::map<std::string, std::string> aside;
+        for (auto it = first.begin(); it != first.end();)
+            if (it->first.rfind("ZLG37-Backup.old/", 0) == 0) {
+                aside[it->first.substr(17)] = it->second;
+                it = first.erase(it);
+            } else {
+                ++it;
+            }
+        EXPECT_EQ(first, (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"},
+                                                             {"ZLG37-Backup/A/a1.cfg", std::string(1000, '1')},
+                                                             {"ZLG37-Backup/A/a2.dat", std::string(1000, '2')}}));
+        EXPECT_FALSE(fs::exists(takenOut + "/ZLG37-Backup.new"));
+        EXPECT_EQ(aside, old);
+        if (c.oldSet)
+            EXPECT_NE(end.find("The media of Backup # 1 was taken out before the backup it held before could be "
+                               "removed from it: that backup is left on it in ZLG37-Backup.old."),
+                      std::string::npos)
+                << end;
+
+        if (c.goOn == No) {
+            EXPECT_EQ(end.rfind("2 Files backed up to E:\\" + kIncomplete, 0), 0u) << end;
+            EXPECT_TRUE(fs::is_empty(r.stick1));
+            continue;
+        }
+        EXPECT_EQ(end.rfind("4 Files backed up to E:\\\r\rBackup # 1 holds 2 of them, and Backup # 2 holds 2.", 0),
+                  0u)
+            << end;
+        EXPECT_EQ(r.s.config.RunsSinceBackup, 0);
+        restoreEachOnItsOwn(r, {takenOut, r.stick1});
+        EXPECT_EQ(filesBelow(r.prog + "/zlgdata"), library);
+    }
+}
+
+// The media taken out while "Stop Backup?" is up, before its part was put in
+// place, and another one put in the drive at the same mount point: the part
+// is not counted, and the media in the drive is left as it was, even where it
+// holds a folder of the name the part was written into.
+TEST(Backup, AStopAfterTheMediaWasSwappedLeavesTheMediaInTheDriveAsItWas)
 {
     BackupRig r;
-    for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg", "B/b2.dat"})
+    for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg"})
         r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
     r.s.config.RunsSinceBackup = 4;
-    r.copier.spaceLeft = test::kMarkerBytes + 2500;
+    BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLG37-Backup/A/half.cfg", "half a backup");
+    BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLGBK1", "ZLG Backup Count\r\n");
+    const auto second = filesBelow(r.stick2);
+    r.frame.setText = [&](const std::string& text) {
+        if (text.rfind("File: 1 of", 0) == 0)
+            r.s.flags.StopRequest = 1;
+    };
     r.d.onShow = [&](const ShownDialog& shown) {
-        if (shown.title == "Continue Backing Up to a New Media?") {
+        if (shown.title == "Stop Backup?") {
             fs::rename(r.stick1, r.top.file("first taken out"));
             fs::rename(r.stick2, r.stick1);
-            r.copier.spaceLeft = -1;
         }
     };
     r.answers({Yes, OK, Yes, Yes, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
     const std::string end = r.lastText();
-    EXPECT_EQ(end.rfind("Error: ", 0), 0u) << end;
+    EXPECT_EQ(end.rfind("0 Files backed up to E:\\" + kIncomplete, 0), 0u) << end;
     EXPECT_NE(end.find("The media in Drive E:\\ is not the one Backup # 1 was written to"), std::string::npos) << end;
-    EXPECT_NE(end.find("Do not trust this backup."), std::string::npos) << end;
-    EXPECT_TRUE(fs::is_empty(r.stick1));
+    EXPECT_EQ(filesBelow(r.stick1), second);
     EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
 }
 

@@ -107,6 +107,31 @@ TEST(Restore, RefusedBeforeAnythingIsCopied)
     }
 }
 
+// The drive of a restore is chosen as a backup's is, in its own words: the
+// drive offered, else one picked by its letter; it is offered first next
+// time only once it held a backup.
+TEST(Restore, AnotherDriveIsPickedByItsLetter)
+{
+    BackupRig r;
+    r.s.files.ExternalDriveRoot = "A:\\";
+    r.answers({Yes, No});
+    r.d.answerText(" e ");
+    r.answers({OK, No});
+    r.restore(0);
+
+    const auto& shown = r.d.shown;
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].title, "Restore Backup Copies of Zephlog Analyzer Files?");
+    EXPECT_EQ(shown[1].text, "Do you want restore copies of Zephlog Analyzer Files saved to the A:\\ Drive?\r\rChoose "
+                             "'No' to pick a different drive.  Choose 'Cancel' to not restore these files.");
+    EXPECT_EQ(shown[2].title, "Pick Backup Drive");
+    EXPECT_EQ(shown[2].text,
+              "Pick which drive (letter) to restore from:\r\r   C, E\r\rClick Cancel to stop this restore process.");
+    EXPECT_EQ(shown[3].text, "Insert a backed up media into Drive E: for restoring from, then click OK.");
+    EXPECT_EQ(shown[4].title, "Need a Valid Backup Media");
+    EXPECT_EQ(r.s.files.ExternalDriveRoot, "A:\\");
+}
+
 // A program folder whose settings can be read back: the configuration,
 // the preferences and the working copy of a test.
 void writeSettings(BackupRig& r, const std::string& viewer, const std::string& folderWord)
@@ -151,12 +176,15 @@ TEST(Restore, EverythingWithTheSettingsAfterTheLibraryWasLost)
 
     const auto texts = r.d.texts();
     ASSERT_EQ(texts.size(), 8u);
+    // Four tests' files, one format, four settings: what the question
+    // counts is what comes back.
     double bytes = 0;
-    for (const auto& [name, data] : library)
-        bytes += static_cast<double>(data.size());
+    for (const auto& [name, data] : filesBelow(r.stick1))
+        if (name.rfind("ZLGBK", 0) != 0)
+            bytes += static_cast<double>(data.size());
     EXPECT_EQ(texts[3], "You will be restoring about " + NeededKilobytes(bytes)
-                            + " K or more of data for these 4 files.  OK to continue?");
-    EXPECT_EQ(texts[4], "9 Files restored from E:");   // four tests' files, one format, four settings
+                            + " K or more of data for these 9 files.  OK to continue?");
+    EXPECT_EQ(texts[4], "9 Files restored from E:");
     EXPECT_EQ(r.d.shown[5].title, "Restore All Program Settings?");
     EXPECT_EQ(texts[6], "All settings restored.");
     EXPECT_EQ(texts[7], "If you have additional backup media from this backup session (like a Disk #2), insert it "

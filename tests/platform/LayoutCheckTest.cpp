@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -265,6 +266,57 @@ TEST(WindowCheck, AGridShortOfItsRightEdgeFails)
     const auto faults = test::WindowLayoutFaults(g.window);
     EXPECT_TRUE(anyHolds(faults, "Grid1 leaves")) << joined(faults);
     EXPECT_TRUE(anyHolds(faults, "empty at its right")) << joined(faults);
+}
+
+// A list with columns (as the file picker's): a value cut by its column,
+// a heading cut by its column, a column under the list's edge and an empty
+// block at its right each fail; the columns sized to their contents pass.
+TEST(WindowCheck, AListWithColumnsFailsWhereAColumnIsCut)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> widths;   // of the columns; -1 sized to the contents
+        const char* fault;         // "" for none
+    };
+    const Case cases[] = {
+        {"a value cut", {-1, 40, -1}, "List1 row 1 column 1 \"plain text document\" needs"},
+        {"a heading cut", {-1, -1, 12}, "List1 column 2 heading \"Date Modified\" needs"},
+        {"a column under the edge", {-1, -1, 400}, "List1 column 2 \"Date Modified\" lies"},
+        {"room left empty", {-1, -1, -1}, "List1 leaves"},
+        {"sized to the contents", {-1, -1, -1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto* list = new QTreeWidget(&window);
+        list->setObjectName("List1");
+        list->setRootIsDecorated(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHeaderLabels({"Name", "Type", "Date Modified"});
+        for (const char* name : {"Monday.cfg", "Monday.dat"})
+            new QTreeWidgetItem(list, {name, "plain text document", "18 Dec 2026 01:45:09"});
+        list->header()->setStretchLastSection(false);
+        for (size_t k = 0; k < c.widths.size(); ++k) {
+            if (c.widths[k] < 0)
+                list->resizeColumnToContents(static_cast<int>(k));
+            else
+                list->setColumnWidth(static_cast<int>(k), c.widths[k]);
+        }
+        int columns = 0;
+        for (int k = 0; k < 3; ++k)
+            columns += list->columnWidth(k);
+        const bool roomy = std::string(c.what) == "room left empty";
+        list->setGeometry(0, 0, (roomy ? 300 : std::min(columns, 400)) + 2 * list->frameWidth() + (roomy ? columns : 0),
+                          150);
+        window.resize(list->width() + 20, 200);
+        window.show();
+        QCoreApplication::processEvents();
+        const auto faults = test::WindowLayoutFaults(window);
+        if (*c.fault)
+            EXPECT_TRUE(anyHolds(faults, c.fault)) << joined(faults);
+        else
+            EXPECT_TRUE(faults.empty()) << joined(faults);
+    }
 }
 
 // A form's rows are one height: a value panel below three text boxes that

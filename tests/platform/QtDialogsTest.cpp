@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -28,6 +29,8 @@
 #include "platform/QtServices.h"
 #include "platform/ShownText.h"
 #include "support/FakeServices.h"
+#include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -503,6 +506,37 @@ TEST(QtDialogWindows, FileDialogFiltersAndPaths)
     const std::string utf8 = "/t/caf\xC3\xA9/Run 1.cfg";
     EXPECT_EQ(pathBytes(pathText(utf8)), utf8);
     EXPECT_EQ(pathText("/t/caf\xE9"), QString::fromUtf8("/t/caf\u00E9"));
+}
+
+// The file picker as a restore opens it on a customer folder of a backup:
+// every column of its list shows its heading and its values whole, within
+// the list.
+TEST(QtDialogWindows, TheFilePickerShowsEachColumnWholeWithinItsList)
+{
+    test::TempFolder dir;
+    const std::string folder = dir.file("ZLG37-Backup/My-Tests");
+    std::filesystem::create_directories(folder);
+    const char* const names[] = {"1 Inertia Dyno - 3 Pulls.cfg", "1 Inertia Dyno - 3 Pulls.dat",
+                                 "1 Inertia Dyno - 3 Pulls.lap", "Monday.cfg", "Monday.dat", "Monday.lap"};
+    for (const char* name : names)
+        test::writeFile(folder + "/" + name, std::string(4000, 'x'));
+    QtDialogs dialogs(programTitle, DialogOptions{});
+    bool checked = false;
+    onModal([&](QWidget* w) {
+        auto* list = w->findChild<QTreeView*>();
+        ASSERT_NE(list, nullptr);
+        // The folder is read on the side; its files come in once it has been.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->model()->rowCount(list->rootIndex()) == static_cast<int>(std::size(names)); }, 3000));
+        QApplication::processEvents();
+        ZL_EXPECT_WINDOW_FITS(*w, "file picker of a restore, a customer folder");
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("restore-file-picker.png"))));
+        checked = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    FileDialogRequest request{"Pick a File to Restore", folder, "", {{"All Files (*.*)", "*.*"}}};
+    EXPECT_EQ(dialogs.openFile(request), std::nullopt);
+    EXPECT_TRUE(checked);
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -237,36 +238,83 @@ void checkGroupBox(Faults& f, const QGroupBox* g)
         f.tooNarrow(g, "caption", text, needed, g->width());
 }
 
+const char* underWhat(bool otherBar)
+{
+    return otherBar ? "under the scroll bar" : "under the grid's edge";
+}
+
+// The columns of a grid or of a list with columns (`h` its column
+// headings) that reach past its viewport where no scroll bar brings them
+// into view: under the other scroll bar, or under the edge; and columns
+// that stop well short of the right edge, leaving an empty block there.
+void checkColumnReach(Faults& f, const QAbstractItemView* t, const QHeaderView* h)
+{
+    const QAbstractItemModel* m = t->model();
+    const QWidget* view = t->viewport();
+    const bool hScroll = t->horizontalScrollBar()->isVisibleTo(t);
+    const bool vScroll = t->verticalScrollBar()->isVisibleTo(t);
+    int columnsEnd = 0;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const int right = h->sectionViewportPosition(c) + h->sectionSize(c);
+        columnsEnd = std::max(columnsEnd, right);
+        const int hidden = right - view->width();
+        if (hScroll || h->sectionSize(c) <= 2 || hidden < 2)
+            continue;
+        f.line(QString("%1 column %2 \"%3\" lies %4 px %5")
+                   .arg(controlName(t))
+                   .arg(c)
+                   .arg(shortText(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
+                   .arg(std::min(hidden, h->sectionSize(c)))
+                   .arg(underWhat(vScroll)));
+    }
+    const int empty = view->width() - columnsEnd;
+    if (h->count() > 0 && !hScroll && empty > std::max(40, view->width() / 4))
+        f.line(QString("%1 leaves %2 px of its %3 px empty at its right").arg(controlName(t)).arg(empty).arg(view->width()));
+}
+
+// The font heading `section` of `h` is drawn in: the model's, else the
+// header's.
+QFont headingFont(const QAbstractItemModel* m, const QHeaderView* h, int section)
+{
+    const QVariant font = m->headerData(section, h->orientation(), Qt::FontRole);
+    return font.canConvert<QFont>() ? font.value<QFont>() : h->font();
+}
+
+// Each column heading against its column's width, in the font it is drawn
+// in, and against the height of the headings.
+void checkColumnHeadings(Faults& f, const QAbstractItemView* t, const QHeaderView* h)
+{
+    if (!h->isVisible())
+        return;
+    const QAbstractItemModel* m = t->model();
+    const double headMargin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < h->count(); ++c) {
+        // A column folded to a pixel or two is hidden on purpose.
+        if (h->isSectionHidden(c) || h->sectionSize(c) <= 2)
+            continue;
+        const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QFontMetricsF fm(headingFont(m, h, c));
+        const double needed = widestLine(fm, head) + headMargin;
+        if (!head.isEmpty() && needed > h->sectionSize(c) + kSlackPixels)
+            f.tooNarrow(t, QString("column %1 heading").arg(c), head, needed, h->sectionSize(c));
+        const int lines = head.count('\n') + 1;
+        if (!head.isEmpty() && lines * fm.height() > h->height() + 2)
+            f.tooLow(t, head, lines * fm.height(), h->height());
+    }
+}
+
 // Columns and rows of a grid that reach past its viewport where no scroll
-// bar brings them into view: under the other scroll bar, or under the
-// grid's edge; and columns that stop well short of the grid's right edge,
-// leaving an empty block there.
+// bar brings them into view, and columns that leave an empty block at its
+// right.
 void checkGridReach(Faults& f, const QTableView* t)
 {
     const QAbstractItemModel* m = t->model();
     const QWidget* view = t->viewport();
     const bool hScroll = t->horizontalScrollBar()->isVisibleTo(t);
     const bool vScroll = t->verticalScrollBar()->isVisibleTo(t);
-    const auto under = [](bool otherBar) { return otherBar ? "under the scroll bar" : "under the grid's edge"; };
-    int columnsEnd = 0;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (t->isColumnHidden(c))
-            continue;
-        const int right = t->columnViewportPosition(c) + t->columnWidth(c);
-        columnsEnd = std::max(columnsEnd, right);
-        const int hidden = right - view->width();
-        if (hScroll || t->columnWidth(c) <= 2 || hidden < 2)
-            continue;
-        f.line(QString("%1 column %2 \"%3\" lies %4 px %5")
-                   .arg(controlName(t))
-                   .arg(c)
-                   .arg(shortText(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
-                   .arg(std::min(hidden, t->columnWidth(c)))
-                   .arg(under(vScroll)));
-    }
-    const int empty = view->width() - columnsEnd;
-    if (m->columnCount() > 0 && !hScroll && empty > std::max(40, view->width() / 4))
-        f.line(QString("%1 leaves %2 px of its %3 px empty at its right").arg(controlName(t)).arg(empty).arg(view->width()));
+    checkColumnReach(f, t, t->horizontalHeader());
     if (vScroll)
         return;
     for (int r = 0; r < m->rowCount(); ++r) {
@@ -278,7 +326,7 @@ void checkGridReach(Faults& f, const QTableView* t)
                        .arg(controlName(t))
                        .arg(r)
                        .arg(std::min(hidden, t->rowHeight(r)))
-                       .arg(under(hScroll)));
+                       .arg(underWhat(hScroll)));
     }
 }
 
@@ -357,36 +405,17 @@ void checkTable(Faults& f, const QTableView* t)
             if (t->isRowHidden(r) || t->rowHeight(r) <= 2)
                 continue;
             const QString head = m->headerData(r, Qt::Vertical, Qt::DisplayRole).toString();
-            QFont hf = vh->font();
-            const QVariant hv = m->headerData(r, Qt::Vertical, Qt::FontRole);
-            if (hv.canConvert<QFont>())
-                hf = hv.value<QFont>();
-            const double needed = widestLine(QFontMetricsF(hf), head) + margin;
+            const double needed = widestLine(QFontMetricsF(headingFont(m, vh, r)), head) + margin;
             if (!head.isEmpty() && needed > vh->width() + kSlackPixels)
                 f.tooNarrow(t, QString("row %1 heading").arg(r), head, needed, vh->width());
         }
     }
-    const QHeaderView* h = t->horizontalHeader();
+    checkColumnHeadings(f, t, t->horizontalHeader());
     const double cellMargin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
-    const double headMargin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     for (int c = 0; c < m->columnCount(); ++c) {
         // A column folded to a pixel or two is hidden on purpose.
         if (t->isColumnHidden(c) || t->columnWidth(c) <= 2)
             continue;
-        if (h->isVisible()) {
-            const QString head = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            QFont hf = h->font();
-            const QVariant hv = m->headerData(c, Qt::Horizontal, Qt::FontRole);
-            if (hv.canConvert<QFont>())
-                hf = hv.value<QFont>();
-            const QFontMetricsF fm(hf);
-            const double needed = widestLine(fm, head) + headMargin;
-            if (!head.isEmpty() && needed > h->sectionSize(c) + kSlackPixels)
-                f.tooNarrow(t, QString("column %1 heading").arg(c), head, needed, h->sectionSize(c));
-            const int lines = head.count('\n') + 1;
-            if (!head.isEmpty() && lines * fm.height() > h->height() + 2)
-                f.tooLow(t, head, lines * fm.height(), h->height());
-        }
         for (int r = 0; r < m->rowCount(); ++r) {
             if (t->isRowHidden(r) || t->rowHeight(r) <= 2)
                 continue;
@@ -407,6 +436,48 @@ void checkTable(Faults& f, const QTableView* t)
                 f.tooNarrow(t, QString("row %1 column %2").arg(r).arg(c), text, needed, given);
         }
     }
+}
+
+// A list with columns (a tree view with a heading per column, as the file
+// picker's): its headings, where its columns reach, and each shown item's
+// value against the room its cell has, as the item's delegate measures it
+// (its icon, its margins and the indentation of its level included).
+void checkColumnList(Faults& f, const QTreeView* t)
+{
+    const QAbstractItemModel* m = t->model();
+    const QHeaderView* h = t->header();
+    if (!m || !h || t->isHeaderHidden())
+        return;
+    checkColumnReach(f, t, h);
+    checkColumnHeadings(f, t, h);
+    QStyleOptionViewItem opt;
+    opt.initFrom(t);
+    opt.font = t->font();
+    const int icon = t->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, t);
+    opt.decorationSize = t->iconSize().isValid() ? t->iconSize() : QSize(icon, icon);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    std::function<void(const QModelIndex&)> rows = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            if (t->isRowHidden(r, parent))
+                continue;
+            for (int c = 0; c < m->columnCount(parent); ++c) {
+                if (h->isSectionHidden(c) || h->sectionSize(c) <= 2)
+                    continue;
+                const QModelIndex i = m->index(r, c, parent);
+                const QString text = m->data(i, Qt::DisplayRole).toString();
+                const QRect cell = t->visualRect(i);
+                if (text.isEmpty() || cell.isEmpty())
+                    continue;
+                const double needed = t->itemDelegateForIndex(i)->sizeHint(opt, i).width();
+                if (needed > cell.width() + kSlackPixels)
+                    f.tooNarrow(t, QString("row %1 column %2").arg(r).arg(c), text, needed, cell.width());
+            }
+            const QModelIndex first = m->index(r, 0, parent);
+            if (t->isExpanded(first))
+                rows(first);
+        }
+    };
+    rows(t->rootIndex());
 }
 
 void checkLineEdit(Faults& f, const QLineEdit* e)
@@ -863,6 +934,8 @@ void walk(Faults& f, const QWidget* w)
         checkCombo(f, c);
     else if (auto* t = qobject_cast<const QTableView*>(w))
         checkTable(f, t);
+    else if (auto* list = qobject_cast<const QTreeView*>(w))
+        checkColumnList(f, list);
     else if (auto* bar = qobject_cast<const QMenuBar*>(w))
         checkMenuBar(f, bar);
     else if (auto* tabs = qobject_cast<const QTabBar*>(w))
