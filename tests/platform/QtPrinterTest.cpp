@@ -75,6 +75,42 @@ TEST(QtPrinter, JobsGoToNumberedPdfFiles)
     EXPECT_EQ(pdf.files().size(), 2u);
 }
 
+// Every kind of job, printer or PDF file: while it is open (its questions
+// may be up for as long as the user likes, and the program may be ended
+// then) its folder holds nothing, a job given up leaves nothing, and the
+// file appears whole when the job ends.
+TEST(QtPrinter, AFileAppearsOnlyWhenItsJobEnds)
+{
+    for (const bool pdfJob : {false, true}) {
+        SCOPED_TRACE(pdfJob ? "PDF file" : "printer");
+        PdfFolder pdf;
+        fs::create_directories(pdf.folder.path() + "/out");
+        QtPrinter printer;
+        std::string error;
+        const auto start = [&] {
+            return pdfJob ? printer.startPdfJob(pdf.folder.path() + "/out/report.pdf", kPortrait, "x", error)
+                          : printer.startJob("", kPortrait, "x", error);
+        };
+        auto given = start();
+        ASSERT_NE(given, nullptr) << error;
+        given->printLine("given up");
+        given->newPage();
+        EXPECT_TRUE(pdf.files().empty());
+        given->discard();
+        EXPECT_TRUE(pdf.files().empty());
+
+        auto job = start();
+        ASSERT_NE(job, nullptr) << error;
+        job->printLine("printed");
+        EXPECT_TRUE(pdf.files().empty());
+        ASSERT_TRUE(job->end()) << job->error();
+        const auto files = pdf.files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], pdfJob ? "report.pdf" : "print-0001.pdf");
+        EXPECT_GT(fs::file_size(pdf.folder.path() + "/out/" + files[0]), 100u);
+    }
+}
+
 TEST(QtPrinter, UnwritableFolderFailsWithItsName)
 {
     test::TempFolder folder;
