@@ -125,7 +125,7 @@ TEST(QtPrinter, UnwritableFolderFailsWithItsName)
 }
 
 // The desktop: $XDG_DESKTOP_DIR, else the user's directories file, else
-// ~/Desktop; made when it is missing.
+// ~/Desktop; named without being made, and made only when asked.
 TEST(QtSystem, TheDesktopFolderTheUserNamed)
 {
     test::TempFolder home;
@@ -184,14 +184,17 @@ TEST(QtSystem, TheDesktopFolderTheUserNamed)
                 text.replace(abs, 3, home.file("elsewhere"));
             test::writeFile(configFolder + "/user-dirs.dirs", text);
         }
-        const std::string desktop = GetSpecialFolderPath(kDesktopFolderId);
-        EXPECT_EQ(desktop, c.expected);
+        fs::remove_all(c.expected, ec);
+        EXPECT_EQ(GetSpecialFolderPath(kDesktopFolderId), c.expected);
+        EXPECT_FALSE(fs::exists(c.expected));
+        EXPECT_EQ(MakeSpecialFolder(kDesktopFolderId), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
     restore("HOME", oldHome);
     restore("XDG_CONFIG_HOME", oldConfig);
     restore("XDG_DESKTOP_DIR", oldDesktop);
     EXPECT_EQ(GetSpecialFolderPath(5), "");
+    EXPECT_EQ(MakeSpecialFolder(5), "");
 }
 
 TEST(QtSystem, RunningProgramsAndAcrobat)
