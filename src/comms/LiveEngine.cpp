@@ -693,6 +693,15 @@ void EngineRun::loop()
 bool EngineRun::handleRequests()
 {
     const int family = s_.dat.LoggerFamily;
+    // A take that holds all a test can is stopped as the Stop command
+    // would, and the user told once (the stop is asked before the message,
+    // so a pass run while it is up does not ask again).
+    if (family != 0 && s_.comms.RecordingStarted == 1 && s_.flags.LoggerCommandRequest != kCmdStopRecording &&
+        LiveTakeFull(s_)) {
+        s_.flags.StartRecordingRequest = 0;
+        s_.flags.LoggerCommandRequest = kCmdStopRecording;
+        TakeFullMessage(c_.dialogs(), s_.live.SampleRate);
+    }
     // A start asked while the PC records already is done.
     if (family != 0 && s_.flags.StartRecordingRequest == 1 && s_.comms.RecordingStarted == 1)
         s_.flags.StartRecordingRequest = 0;

@@ -6,6 +6,7 @@
 
 #include "core/DatHeader.h"
 #include "core/InputFile.h"
+#include "core/LiveTake.h"
 #include "core/VbText.h"
 #include "core/state/UsbState.h"
 
@@ -197,11 +198,8 @@ void endAtBound(std::vector<long>& T, int& K, int rate, RecordedDataResult& r)
     T[static_cast<size_t>(k)] = T[1] + kMostSamplesPerChannel;
     K = k + 1;
     r.takeEnded = true;
-    const double hours = static_cast<double>(kMostSamplesPerChannel) / rate / 3600.0;
-    r.messages.push_back("This recording is longer than a test can hold: a test holds at most " +
-                         std::to_string(kMostSamplesPerChannel) + " samples a channel (" + Format(hours, "0.0") +
-                         " hours at " + std::to_string(rate) + " samples a second).  The test ends there; the rest "
-                         "of the recording is not in it.");
+    r.messages.push_back("This recording is longer than a test can hold: " + TakeBoundText(rate) +
+                         ".  The test ends there; the rest of the recording is not in it.");
 }
 
 // Says, once, that `gaps` gaps of missed records were not filled beyond
@@ -254,27 +252,24 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
     // sample of the record that ends it, and the gaps are reported.
     bool timed = false;
     for (int k = 0; k < K && !timed; ++k) timed = t.at(kUsbTimerRow, k) != 0;
+    // Column 1 only sets the start: a jump into it is no gap of the test.
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);
-    long untimedGaps = 0;
     for (int k = 1; k < K; ++k) {
         long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
         if (step < 0) step += 256;
-        if (!timed && step > 1) {
-            step = 1;
-            if (k > 1) ++untimedGaps;   // column 1 only sets the start
-        } else if (timed && step > 1) {
+        long allowed = 1;
+        if (timed && step > 1) {
             long ms = t.at(kUsbTimerRow, k) - t.at(kUsbTimerRow, k - 1);
             if (ms < 0) ms += 65536;
-            const long allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
-            if (step > allowed) {
-                step = allowed;
-                ++r.gapsCapped;
-            }
+            allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
+        }
+        if (step > allowed) {
+            step = allowed;
+            if (k > 1) ++r.gapsCapped;
         }
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
-    r.gapsCapped += untimedGaps;
-    reportGaps(untimedGaps, r);
+    reportGaps(r.gapsCapped, r);
     int columns = K;
     endAtBound(T, columns, rate, r);
     DatWriter w(r);

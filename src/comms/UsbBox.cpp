@@ -6,6 +6,7 @@
 #include "comms/UsbCommands.h"
 #include "comms/UsbFrame.h"
 #include "comms/UsbRecord.h"
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -122,7 +123,9 @@ int TakeUsbFrames(ProgramState& s, SerialPort& port, UsbReceiver& rx, const std:
         o.recordingStarted = s.comms.RecordingStarted;
         o.rxMode = s.live.UsbRxMode;
         if (rx.type() == kUsbPacketData) {
-            ParseUSBRecord(s.usb, rx.payload(), o);
+            // A full take keeps what it holds: the live readings' next pass
+            // stops the recording.
+            if (o.recordingStarted != 1 || !LiveTakeFull(s)) ParseUSBRecord(s.usb, rx.payload(), o);
             ++data;
             if (afterData && !afterData()) break;
         } else if (rx.type() == kUsbPacketText && o.rxMode == kUsbTextMode) {

@@ -8,6 +8,7 @@
 #include "comms/LiveRules.h"
 #include "comms/WeatherBoxStream.h"
 #include "comms/WeatherLink.h"
+#include "core/LiveTake.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -423,13 +424,14 @@ LiveStep WeatherBoxBackend::read(LiveContext& c)
             continue;
         }
         if (reply.find("Unknown") != std::string::npos || reply.find("Invalid") != std::string::npos) continue;
-        if (s.comms.RecordingStarted == 1) {
+        if (s.comms.RecordingStarted == 1 && !LiveTakeFull(s)) {
             auto& lines = s.comms.StreamLines;
             if (s.comms.StreamLineCount < 1) s.comms.StreamLineCount = 1;
             const size_t at = static_cast<size_t>(s.comms.StreamLineCount);
             if (lines.size() <= at) lines.resize(at + 1);
             lines[at] = reply;
             ++s.comms.StreamLineCount;
+            s.comms.StreamTakeBytes += static_cast<long long>(reply.size());
         }
         std::optional<std::string> packet = reader_.take(reply, f, s.live.LivePacketErrors);
         if (!packet) continue;
@@ -466,6 +468,7 @@ void SetWeatherBoxMarkers(ProgramState& s, int calChannel)
     if (s.comms.RecordingStarted != 1) {
         s.comms.StreamLines.assign(1, std::string());
         s.comms.StreamLineCount = 1;
+        s.comms.StreamTakeBytes = 0;
     }
 }
 

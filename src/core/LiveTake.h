@@ -22,6 +22,18 @@ void NoTakeRecordedMessage(Dialogs& dialogs);
 // at line 1 and the take is no test's yet.
 void BeginLiveTake(ProgramState& s);
 
+// The take holds as many samples as a test's channel can (TakeSampleLimit
+// of the state; the EZ box's capture keeps its own bound of sound blocks):
+// no record is added to it, and the live readings stop the recording.
+bool LiveTakeFull(const ProgramState& s);
+
+// "a test holds at most 2000000 samples a channel (11.1 hours at 50
+// samples a second)" for a take of `rate` samples a second.
+std::string TakeBoundText(int rate);
+
+// The recording stopped at the bound: says so, and that the take is kept.
+void TakeFullMessage(Dialogs& dialogs, int rate);
+
 // The take was made into a test already (`TakeSavedAs`): nothing new was
 // recorded since that download. The message names that test.
 bool LiveTakeAlreadySaved(const ProgramState& s);

@@ -1,7 +1,5 @@
 #include "library/MasterSpecs.h"
 
-#include <sys/stat.h>
-
 #include "core/FileReplace.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
@@ -25,13 +23,6 @@ const std::string kNewTestHint = std::string("To start a New Test, click on 'Fil
                                              "then select 'New Test'.");
 
 std::string crcr() { return std::string(2, '\r'); }
-
-long long fileSize(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
-}
 
 // One master channel record as read from the file.
 struct ChannelRecord {
@@ -73,10 +64,20 @@ void readLoggerMaster(TextReader& in, LoggerMaster& m)
     }
 }
 
+// The one message for a master file that is there but cannot be used.
+void masterUnusable(Dialogs& dialogs, const std::string& path, const FileLook& look)
+{
+    dialogs.message(FileProblemText(path, look, "The master specs it holds are not used."), MsgButtons::OK,
+                    MsgIcon::Exclamation, "Master Specs");
+}
+
+// A master logger file of a size no master file has is damaged: named, and
+// nothing else is done with it.
 bool loggerFileTooLarge(Dialogs& dialogs, const std::string& path)
 {
-    if (fileSize(path) < kLoggerFileLimit) return false;
-    dialogs.message("The Master Zephlog File for this test has become corrupted and can not be used.");
+    const FileLook look = LookAtFile(path, kMasterFileLimit);
+    if (look.state != FileState::TooLarge) return false;
+    masterUnusable(dialogs, path, look);
     return true;
 }
 
@@ -120,9 +121,7 @@ std::optional<TextReader> openMaster(Dialogs& dialogs, const std::string& path, 
     FileLook look;
     auto in = TextReader::open(path, look, kMasterFileLimit);
     if (unusable) *unusable = look.unusable();
-    if (look.unusable())
-        dialogs.message(FileProblemText(path, look, "The master specs it holds are not used."), MsgButtons::OK,
-                        MsgIcon::Exclamation, "Master Specs");
+    if (look.unusable()) masterUnusable(dialogs, path, look);
     return in;
 }
 

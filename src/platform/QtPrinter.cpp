@@ -77,18 +77,39 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
 };
 
+// PDF pages in memory on US Letter paper with `margin` inches all round,
+// landscape only when asked.
+std::unique_ptr<PdfWriterPages> letterPages(double margin, int orientation, const std::string& documentName)
+{
+    auto pages = std::make_unique<PdfWriterPages>();
+    QPdfWriter& writer = pages->writer();
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
+    writer.setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setTitle(fromProgram(documentName));
+    writer.setCreator("Zephlog Data Analyzer");
+    return pages;
+}
+
 class QtPrintJob : public PrintJob {
 public:
-    // A job on `pages`; `pdfFile` is the file of ZEPHLOG_PRINTER_PDF that
-    // stands in for a printer ("" on paper or another device).
-    QtPrintJob(std::unique_ptr<PageDevice> pages, std::string name, QString pdfFile)
-        : pages_(std::move(pages)), name_(std::move(name)), pdfFile_(std::move(pdfFile))
+    // A job on the pages of a printer or another device.
+    QtPrintJob(std::unique_ptr<PageDevice> pages, std::string name)
+        : pages_(std::move(pages)), name_(std::move(name))
     {
     }
     // A job of the program's own PDF writer: the document is made in memory
     // and written to `target` at the end, through a temporary file.
     QtPrintJob(std::unique_ptr<PdfWriterPages> pages, std::string target)
         : pdfPages_(pages.get()), pages_(std::move(pages)), name_("PDF writer"), target_(std::move(target))
+    {
+    }
+    // A job on printer `name` that the folder of ZEPHLOG_PRINTER_PDF stands
+    // in for: made in memory too, and written to the folder's next numbered
+    // file at the end. Until then no file is there, and a job given up (or
+    // a program ended while its questions are open) leaves none.
+    QtPrintJob(std::unique_ptr<PdfWriterPages> pages, std::string name, QDir folder)
+        : pdfPages_(pages.get()), pages_(std::move(pages)), name_(std::move(name)), standIn_(std::move(folder))
     {
     }
     ~QtPrintJob() override
@@ -102,10 +123,7 @@ public:
     {
         QPaintDevice& device = pages_->device();
         if (!painter_.begin(&device)) {
-            error_ = !target_.empty()        ? "the PDF writer did not start"
-                     : pdfFile_.isEmpty() ? "the printer did not accept the job"
-                                          : "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) +
-                                                "\" could not be written";
+            error_ = pdfPages_ ? "the PDF writer did not start" : "the printer did not accept the job";
             return false;
         }
         const double sx = device.logicalDpiX() / kTwipsPerInch;
@@ -231,29 +249,28 @@ public:
         if (!painter_.isActive())
             return error_.empty();
         if (!painter_.end() && error_.empty())
-            error_ = target_.empty() ? "the printer did not finish the job" : "the PDF writer did not finish";
-        if (error_.empty() && !pdfFile_.isEmpty() && QFileInfo(pdfFile_).size() == 0)
-            error_ = "the file \"" + toProgram(QDir::toNativeSeparators(pdfFile_)) + "\" could not be written";
-        if (error_.empty() && !target_.empty()) {
+            error_ = pdfPages_ ? "the PDF writer did not finish" : "the printer did not finish the job";
+        if (error_.empty() && pdfPages_) {
             std::string why;
             const QByteArray& bytes = pdfPages_->bytes();
+            const bool standIn = target_.empty();
+            const std::string path = standIn ? nextPdfFile(standIn_).toStdString() : target_;
             if (bytes.isEmpty())
                 error_ = "the PDF writer made no pages";
-            else if (!writeFileAtomic(target_, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+            else if (!writeFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                                       &why))
-                error_ = "the file could not be written (" + why + ")";
+                error_ = standIn ? "the file \"" + toProgram(QDir::toNativeSeparators(QString::fromStdString(path))) +
+                                       "\" could not be written (" + why + ")"
+                                 : "the file could not be written (" + why + ")";
         }
         return error_.empty();
     }
     void discard() override
     {
-        if (pdfFile_.isEmpty())
-            pages_->abort();
+        pages_->abort();
         if (painter_.isActive())
             painter_.end();
-        if (!pdfFile_.isEmpty())
-            QFile::remove(pdfFile_);
-        // The own PDF writer's pages were only in memory: nothing is left.
+        // The PDF writer's pages were only in memory: nothing is left.
     }
     std::string error() const override { return error_; }
 
@@ -279,8 +296,8 @@ private:
     std::unique_ptr<PageDevice> pages_;
     QPainter painter_;
     std::string name_;
-    QString pdfFile_;
     std::string target_;
+    QDir standIn_;
     std::string fontName_ = "DejaVu Sans";
     double fontSize_ = 10;
     bool bold_ = false;
@@ -314,10 +331,9 @@ std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orien
                                               const std::string& documentName, std::string& error)
 {
     error.clear();
-    std::unique_ptr<QPrinter> printer;
     std::string shownName = name.empty() ? defaultPrinter() : name;
-    QString pdfFile;
     const std::string folder = pdfFolder();
+    std::unique_ptr<QtPrintJob> job;
     if (!folder.empty()) {
         const QDir dir(QString::fromStdString(folder));
         if (!QDir().mkpath(dir.absolutePath())) {
@@ -325,15 +341,9 @@ std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orien
                     "\" could not be made";
             return nullptr;
         }
-        pdfFile = nextPdfFile(dir);
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfFile);
-        printer->setFullPage(true);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
-        if (shownName.empty())
-            shownName = "PDF";
+        // The printer's own orientation is portrait.
+        job = std::make_unique<QtPrintJob>(letterPages(0, orientation, documentName),
+                                           shownName.empty() ? "PDF" : shownName, dir);
     } else {
         const QPrinterInfo info = name.empty() ? QPrinterInfo::defaultPrinter()
                                                : QPrinterInfo::printerInfo(fromProgram(name));
@@ -342,14 +352,14 @@ std::unique_ptr<PrintJob> QtPrinter::startJob(const std::string& name, int orien
                                  : "the printer \"" + name + "\" is not set up on this computer";
             return nullptr;
         }
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         shownName = toProgram(info.printerName());
+        if (orientation == kPortrait || orientation == kLandscape)
+            printer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer->setDocName(fromProgram(documentName));
+        printer->setCreator("Zephlog Data Analyzer");
+        job = std::make_unique<QtPrintJob>(std::make_unique<PrinterPages>(std::move(printer)), shownName);
     }
-    if (orientation == kPortrait || orientation == kLandscape)
-        printer->setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer->setDocName(fromProgram(documentName));
-    printer->setCreator("Zephlog Data Analyzer");
-    auto job = std::make_unique<QtPrintJob>(std::make_unique<PrinterPages>(std::move(printer)), shownName, pdfFile);
     if (!job->begin()) {
         error = job->error();
         job->discard();
@@ -366,14 +376,7 @@ std::unique_ptr<PrintJob> QtPrinter::startPdfJob(const std::string& path, int or
         error = "no file was named";
         return nullptr;
     }
-    auto pages = std::make_unique<PdfWriterPages>();
-    QPdfWriter& writer = pages->writer();
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    writer.setPageOrientation(orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setTitle(fromProgram(documentName));
-    writer.setCreator("Zephlog Data Analyzer");
-    auto job = std::make_unique<QtPrintJob>(std::move(pages), path);
+    auto job = std::make_unique<QtPrintJob>(letterPages(0.25, orientation, documentName), path);
     if (!job->begin()) {
         error = job->error();
         job->discard();
@@ -386,7 +389,7 @@ std::unique_ptr<PrintJob> StartPageDeviceJob(std::unique_ptr<PageDevice> pages, 
                                              std::string& error)
 {
     error.clear();
-    auto job = std::make_unique<QtPrintJob>(std::move(pages), name, QString());
+    auto job = std::make_unique<QtPrintJob>(std::move(pages), name);
     if (!job->begin()) {
         error = job->error();
         return nullptr;

@@ -1,8 +1,8 @@
 // The printer service on QPrinter. With ZEPHLOG_PRINTER_PDF=<folder> in the
 // environment every job goes to the next numbered PDF file in that folder
 // ("print-0001.pdf", ...), on US Letter paper without margins, landscape
-// when the job asks for it. A PDF job (startPdfJob) always writes its own
-// file.
+// when the job asks for it; the file is written whole when the job ends.
+// A PDF job (startPdfJob) always writes its own file.
 #pragma once
 
 #include <memory>

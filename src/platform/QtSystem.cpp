@@ -73,9 +73,14 @@ std::string desktopFolder()
 
 std::string GetSpecialFolderPath(int folderId)
 {
-    if (folderId != kDesktopFolderId)
+    return folderId == kDesktopFolderId ? desktopFolder() : std::string();
+}
+
+std::string MakeSpecialFolder(int folderId)
+{
+    const std::string desktop = GetSpecialFolderPath(folderId);
+    if (desktop.empty())
         return {};
-    const std::string desktop = desktopFolder();
     std::error_code ec;
     std::filesystem::create_directories(desktop, ec);
     if (!std::filesystem::is_directory(desktop, ec))

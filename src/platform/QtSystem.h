@@ -15,9 +15,12 @@ class Drives;
 inline constexpr int kDesktopFolderId = 16;
 
 // The path of special folder `folderId` (only the desktop is known here),
-// made when it is missing; "" when there is no such folder or it cannot be
-// made.
+// whether or not it is there: naming it makes nothing. "" when there is no
+// such folder.
 std::string GetSpecialFolderPath(int folderId);
+// The same folder, made when it is missing, for a file the user asked to
+// write there; "" when there is no such folder or it cannot be made.
+std::string MakeSpecialFolder(int folderId);
 
 // The executable file names of the running processes ("" entries left
 // out); empty when the process list cannot be read.

@@ -242,14 +242,19 @@ TEST(SampleTableRoad, ACounterJumpFillsOnlyWhatTheTimeAllows)
     auto h = readDatHeader2(r.fileBytes);
     EXPECT_EQ(h->Rpm.Pts[1], 999);
     EXPECT_EQ(h->Analog.Pts[1], 999);
-    EXPECT_EQ(r.gapsCapped, 1000);   // column 1 too, which only sets the start
+    // Column 1 only sets the start: the jump into it is no gap of the test.
+    EXPECT_EQ(r.gapsCapped, 999);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("has 999 gaps "), std::string::npos) << r.messages[0];
 
-    // Records 500 and 501 lie 160 ms apart: 8 samples at 50 a second.
+    // Records 500 and 501 lie 160 ms apart: 8 samples at 50 a second, a
+    // gap filled, not cut; the others are still capped.
     for (int k = 501; k <= 1000; ++k) t.set(kUsbTimerRow, k, (1 + k * 20 + 140) % 65536);
     r = ConvertSampleTable(t, 1000, in);
     h = readDatHeader2(r.fileBytes);
     EXPECT_EQ(h->Analog.Pts[1], 999 + 7);
-    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("has 998 gaps "), std::string::npos) << r.messages[0];
     expectReadsBack(r);
 
     // Without the timer the time of a jump is not known: each record adds

@@ -312,8 +312,8 @@ TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
 // A box whose record counter jumps while its millisecond timer says one
 // sample's time went by, or jumps where the take carries no timer at all
 // (the time of the gap is not known): the converted take holds one sample a
-// record, never the jump's worth of made-up ones, and the untimed gaps are
-// reported in one message.
+// record, never the jump's worth of made-up ones, and the gaps, capped by
+// the timer or closed, are counted in one message.
 TEST_F(UsbLive, ACounterThatJumpsWithinOneSamplesTimeAddsNoSamples)
 {
     // 4096 records of 16 ms stepping 8: the box's 16-bit timer comes round with the lines.
@@ -336,14 +336,46 @@ TEST_F(UsbLive, ACounterThatJumpsWithinOneSamplesTimeAddsNoSamples)
         ASSERT_TRUE(h);
         EXPECT_EQ(h->Rpm.Pts[1], recorded - 1);
         EXPECT_EQ(h->Analog.Pts[1], recorded - 1);
-        if (hasTimer) {
-            EXPECT_TRUE(r.messages.empty());
-            continue;
-        }
         ASSERT_EQ(r.messages.size(), 1u);
         EXPECT_NE(r.messages[0].find(std::to_string(recorded - 1) + " gaps"), std::string::npos) << r.messages[0];
         EXPECT_NE(r.messages[0].find("not made up"), std::string::npos) << r.messages[0];
     }
+}
+
+// A take that reaches the most a test holds stops there as the Stop
+// command stops it, says so once, and is kept whole: its conversion is cut
+// nowhere. (The bound is lowered to keep the take small.)
+TEST_F(UsbLive, ARecordingStopsAtItsBoundAndSaysSo)
+{
+    s.comms.TakeSampleLimit = 40;
+    std::vector<devsim::UsbRecordLine> lines(1);
+    lines[0].rows = {{1, 1250}, {4, 100}};
+    fx.dialogs.autoOk = true;
+    const RecordedDataResult r = [&] {
+        boxOn(5, {}, lines);
+        s.channels.ChannelInUse[4] = 1;
+        ReadCurrentValues(s, services, windows, divisors, kLiveModeScreen, 0);
+        s.flags.StartRecordingRequest = 1;
+        streamFor(3.0);   // 150 records
+        RecordedDataInput in;
+        in.channelMask = s.live.ChannelMask;
+        in.sampleRate = 50;
+        return ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
+    }();
+    EXPECT_EQ(s.usb.UsbSampleCount, 41);
+    EXPECT_EQ(s.flags.StopReadings, 1);
+    EXPECT_EQ(s.flags.UsbStreamState, 0);
+    EXPECT_EQ(s.comms.RecordingStarted, 1);   // the take waits for the new test
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fx.dialogs.shown[0].text.rfind("Recording has stopped: a test holds at most 2000000 samples a channel "
+                                             "(11.1 hours at 50 samples a second)", 0),
+              0u)
+        << fx.dialogs.shown[0].text;
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.messages.empty());
+    const auto h = readDatHeader2(r.fileBytes);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Analog.Pts[1], 40);
 }
 
 TEST_F(UsbLive, ABoxThatNeverStopsAndASilentCalibrationRead)

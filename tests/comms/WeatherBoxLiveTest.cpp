@@ -192,6 +192,31 @@ TEST_F(WeatherBoxLive, RecordingKeepsTheStreamForTheDownload)
     EXPECT_GT(kept.size(), 60u);
 }
 
+// The stream's take stops at the most a test holds, once, with the
+// message, and keeps what it recorded. (The bound is lowered to keep the
+// take small.)
+TEST_F(WeatherBoxLive, ARecordingStopsAtItsBound)
+{
+    faults.weatherEvery = 10;
+    s.comms.TakeSampleLimit = 30;
+    fx.dialogs.autoOk = true;
+    plug();
+    display.onPass = [this](int pass) {
+        if (pass == 3) s.flags.StartRecordingRequest = 1;
+    };
+    display.stopAfter = 400;
+    run();
+    EXPECT_EQ(s.comms.RecordingStarted, 1);
+    EXPECT_EQ(s.flags.StopReadings, 1);
+    EXPECT_LT(display.passes.size(), 400u);
+    ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fx.dialogs.shown[0].text.rfind("Recording has stopped: a test holds at most", 0), 0u)
+        << fx.dialogs.shown[0].text;
+    const long long records = s.comms.StreamTakeBytes / (s.comms.LivePacketLength + 2);
+    EXPECT_GE(records, 30);
+    EXPECT_LT(records, 40);
+}
+
 TEST_F(WeatherBoxLive, TheVariantStreamsItsFramesAfterStream)
 {
     s.dat.LoggerFamily = 4;

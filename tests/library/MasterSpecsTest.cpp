@@ -139,15 +139,27 @@ TEST_F(MasterFixture, WithoutAMasterFileTheCurrentTestsLoggerStands)
     }
 }
 
-TEST_F(MasterFixture, OversizeLoggerFileIsCorruptAndNotRead)
+// A logger file of a size no master file has is damaged: one message names
+// it, and nothing of it is read, in every action that reads it.
+TEST_F(MasterFixture, OversizeLoggerFileIsNamedAndNotRead)
 {
     d.autoOk = true;   // the messages are expected
-    test::writeFile(dir.file("stdZLG.kvo"), std::string(100001, '1'));
-    s.specs.SpecStrings[3] = "keep";
-    MasterLoggerSpecs(s, d, 3);
-    EXPECT_EQ(d.texts(),
-              std::vector<std::string>{"The Master Zephlog File for this test has become corrupted and can not be used."});
-    EXPECT_EQ(s.specs.SpecStrings[3], "keep");
+    const std::string path = dir.file("stdZLG.kvo");
+    test::writeFile(path, std::string(100001, '1'));
+    for (const int action : {0, 2, 3}) {
+        SCOPED_TRACE(action);
+        d.shown.clear();
+        s.specs.SpecStrings[3] = "keep";
+        s.specs.OtherSpecStrings[3] = "keep";
+        s.ui.MasterSpecsState = 7;
+        MasterLoggerSpecs(s, d, action, screenLikeMaster(3));
+        ASSERT_EQ(d.shown.size(), 1u) << ::testing::PrintToString(d.texts());
+        EXPECT_EQ(d.shown[0].text.rfind("The file:\r\r    " + path + "\r\ris larger than any file of its kind", 0), 0u)
+            << d.shown[0].text;
+        EXPECT_EQ(s.specs.SpecStrings[3], "keep");
+        EXPECT_EQ(s.specs.OtherSpecStrings[3], "keep");
+        EXPECT_EQ(s.ui.MasterSpecsState, 7);
+    }
 }
 
 TEST_F(MasterFixture, LoggerComparisonMessages)

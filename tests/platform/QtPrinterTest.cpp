@@ -75,6 +75,42 @@ TEST(QtPrinter, JobsGoToNumberedPdfFiles)
     EXPECT_EQ(pdf.files().size(), 2u);
 }
 
+// Every kind of job, printer or PDF file: while it is open (its questions
+// may be up for as long as the user likes, and the program may be ended
+// then) its folder holds nothing, a job given up leaves nothing, and the
+// file appears whole when the job ends.
+TEST(QtPrinter, AFileAppearsOnlyWhenItsJobEnds)
+{
+    for (const bool pdfJob : {false, true}) {
+        SCOPED_TRACE(pdfJob ? "PDF file" : "printer");
+        PdfFolder pdf;
+        fs::create_directories(pdf.folder.path() + "/out");
+        QtPrinter printer;
+        std::string error;
+        const auto start = [&] {
+            return pdfJob ? printer.startPdfJob(pdf.folder.path() + "/out/report.pdf", kPortrait, "x", error)
+                          : printer.startJob("", kPortrait, "x", error);
+        };
+        auto given = start();
+        ASSERT_NE(given, nullptr) << error;
+        given->printLine("given up");
+        given->newPage();
+        EXPECT_TRUE(pdf.files().empty());
+        given->discard();
+        EXPECT_TRUE(pdf.files().empty());
+
+        auto job = start();
+        ASSERT_NE(job, nullptr) << error;
+        job->printLine("printed");
+        EXPECT_TRUE(pdf.files().empty());
+        ASSERT_TRUE(job->end()) << job->error();
+        const auto files = pdf.files();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], pdfJob ? "report.pdf" : "print-0001.pdf");
+        EXPECT_GT(fs::file_size(pdf.folder.path() + "/out/" + files[0]), 100u);
+    }
+}
+
 TEST(QtPrinter, UnwritableFolderFailsWithItsName)
 {
     test::TempFolder folder;
@@ -89,7 +125,7 @@ TEST(QtPrinter, UnwritableFolderFailsWithItsName)
 }
 
 // The desktop: $XDG_DESKTOP_DIR, else the user's directories file, else
-// ~/Desktop; made when it is missing.
+// ~/Desktop; named without being made, and made only when asked.
 TEST(QtSystem, TheDesktopFolderTheUserNamed)
 {
     test::TempFolder home;
@@ -148,14 +184,17 @@ TEST(QtSystem, TheDesktopFolderTheUserNamed)
                 text.replace(abs, 3, home.file("elsewhere"));
             test::writeFile(configFolder + "/user-dirs.dirs", text);
         }
-        const std::string desktop = GetSpecialFolderPath(kDesktopFolderId);
-        EXPECT_EQ(desktop, c.expected);
+        fs::remove_all(c.expected, ec);
+        EXPECT_EQ(GetSpecialFolderPath(kDesktopFolderId), c.expected);
+        EXPECT_FALSE(fs::exists(c.expected));
+        EXPECT_EQ(MakeSpecialFolder(kDesktopFolderId), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
     }
     restore("HOME", oldHome);
     restore("XDG_CONFIG_HOME", oldConfig);
     restore("XDG_DESKTOP_DIR", oldDesktop);
     EXPECT_EQ(GetSpecialFolderPath(5), "");
+    EXPECT_EQ(MakeSpecialFolder(5), "");
 }
 
 TEST(QtSystem, RunningProgramsAndAcrobat)

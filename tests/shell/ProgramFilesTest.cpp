@@ -122,7 +122,8 @@ const std::string& templateFolder()
 // One program folder, and what the program does with it: the start, the
 // Preferences opened and left with OK, the weather calibration window
 // opened and left with "Use Calc Value", a results request on the
-// current test, and the current test's specs saved as the masters.
+// current test, and the masters read for a new test and saved from the
+// current test's specs.
 struct Session {
     test::TempFolder home;
     test::FakeServices fake;
@@ -150,7 +151,10 @@ struct Session {
         OutputRequest r;
         r.OutputKind = -1;
         MakeOutput(s, dialogs, r);
-        // "Save as Master" on both spec screens.
+        // The masters read as a new test reads them, then "Save as
+        // Master" on both spec screens.
+        MasterLoggerSpecs(s, dialogs, 2);
+        MasterDynoSpecs(s, dialogs, 2);
         MasterLoggerSpecs(s, dialogs, 1);
         MasterDynoSpecs(s, dialogs, 1);
         // A choice list, the user's graph format and report format opened.
@@ -211,12 +215,14 @@ struct Session {
     // name in quotes) as a file that is there: not as one not found.
     bool named(const std::string& path) const
     {
-        const std::string quoted = "\"" + fs::path(path).filename().string() + "\"";
         const auto texts = dialogs.texts();
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
-            return (t.find(path) != std::string::npos || t.find(quoted) != std::string::npos) &&
-                   t.find("not found") == std::string::npos;
-        });
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return names(t, path); });
+    }
+    static bool names(const std::string& text, const std::string& path)
+    {
+        const std::string quoted = "\"" + fs::path(path).filename().string() + "\"";
+        return (text.find(path) != std::string::npos || text.find(quoted) != std::string::npos) &&
+               text.find("not found") == std::string::npos;
     }
     // The messages that only tell (a question before a write is the
     // write's), with the program folder's place written as "<home>" (two
@@ -337,7 +343,14 @@ TEST_P(ProgramFiles, PresentButUnreadableIsNamedAndKeptMissingIsNone)
             named = c.named(path);
             // Only a missing file may be offered to be made.
             if (kind != FileKind::Missing) EXPECT_FALSE(c.offeredToMake()) << ::testing::PrintToString(c.dialogs.texts());
-            if (expectNamed) EXPECT_LE(c.newTexts(wholeTexts).size(), 1u) << ::testing::PrintToString(c.newTexts(wholeTexts));
+            if (expectNamed) {
+                // The one message that tells of the file is its refusal, by name.
+                const auto added = c.newTexts(wholeTexts);
+                EXPECT_LE(added.size(), 1u) << ::testing::PrintToString(added);
+                const std::string shownPath = "<home>" + path.substr(c.home.path().size());
+                for (const std::string& t : added)
+                    EXPECT_TRUE(c.names(t, shownPath)) << t;
+            }
         }
         // A missing file may be said to be missing, or made.
         if (kind != FileKind::Missing) EXPECT_EQ(named, expectNamed) << ::testing::PrintToString(c.dialogs.texts());

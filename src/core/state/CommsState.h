@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DatHeader.h"
+
 namespace zl {
 
 struct CommsState {
@@ -55,6 +57,11 @@ struct CommsState {
     // LivePacketLength bytes (the marker not counted).
     std::vector<std::string> StreamLines;
     int StreamLineCount = 0;
+    long long StreamTakeBytes = 0;   // the bytes of lines 1 to StreamLineCount - 1
+    // The most samples a take recorded on the PC keeps (USB sample-table
+    // columns after the first, stream records): a test's channel holds no
+    // more, so the recording stops there.
+    long TakeSampleLimit = kMostSamplesPerChannel;
     int LivePacketLength = 0;
 
     // Download state shared by the driver and the channel download.

@@ -168,7 +168,12 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
     OnListChoice(folders_, ListChoiceKeys::Moving, [this](int row) { clickFolder(row); });
     OnListChoice(files_, ListChoiceKeys::Moving, [this](int row) { clickFile(row); });
     connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        clickFile(files_->row(item));
+        const int row = files_->row(item);
+        clickFile(row);
+        // A file that can not be read was refused by its preview: that one
+        // message is all (there is nothing chosen to open).
+        if (row == refusedRow_)
+            return;
         openChosen(false);
     });
     connect(open_, &QPushButton::clicked, this, [this] { openChosen(false); });
@@ -334,6 +339,7 @@ void Rtrvfile::clearPreview()
 {
     for (QLabel* l : preview_)
         l->clear();
+    refusedRow_ = -1;
 }
 
 std::string Rtrvfile::chosenEntryFile() const
@@ -352,12 +358,17 @@ void Rtrvfile::clickFile(int row)
     if (row < 0 || row >= files_->count())
         return;
     files_->setCurrentRow(row);
+    // The file refused last is not read again (each click of a double-click
+    // chooses it): its refusal was said once.
+    if (row == refusedRow_)
+        return;
     std::string work = chosenEntryFile();
     if (kind_ == kKindTest)
         work = listedFolder_ + "\\" + work;
     s_.files.FileOpFailed = 0;
     auto runType = [this](int index) { return ComboListEntry(s_, services_.dialogs, kSpecConditions, kRunTypeItem, index); };
     const FilePreview p = PreviewFile(s_, services_.dialogs, kind_, work, runType);
+    refusedRow_ = p.ok ? -1 : row;
     showPreview(p);
 }
 

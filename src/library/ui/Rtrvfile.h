@@ -95,6 +95,7 @@ private:
     std::function<void(int)> showHelp_;
     bool busy_ = false;
     bool closing_ = false;
+    int refusedRow_ = -1;   // the row whose file the preview refused last
 
     QGroupBox* folderFrame_ = nullptr;
     QListWidget* folders_ = nullptr;

@@ -118,7 +118,8 @@ void PrntOptns::printReport()
     printing_ = true;
     storePrintOptions();
     PrintOptionsWindows w;
-    w.desktopFolder = [] { return GetSpecialFolderPath(kDesktopFolderId); };
+    // Asked for when a PDF is to be written there.
+    w.desktopFolder = [] { return MakeSpecialFolder(kDesktopFolderId); };
     w.runningAcrobat = [] { return FindRunningAcrobat(); };
     w.showEmailWindow = openers_.showEmailWindow;
     w.busy = [](bool busy) {

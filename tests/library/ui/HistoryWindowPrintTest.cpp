@@ -2,6 +2,7 @@
 // PDF files and read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <QAction>
@@ -104,6 +105,14 @@ TEST_F(HistoryWindowPrint, TallPageAsksFirstAndLeavesOutThreeColumns)
     l.s.test.CurrentTestName = "A test name of thirty chars.cf";
     frmHistory w(l.s, services, {});
     w.show();
+    // While a question is up the job has not run: no file of it is there
+    // yet (the program may be ended then), and one given up leaves none.
+    std::vector<std::string> whileAsked;
+    l.d.onShow = [&](const test::ShownDialog& d) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(pdf.folder() + "/pdf", ec))
+            whileAsked.push_back(d.title + ": " + e.path().filename().string());
+    };
     l.d.answer(MsgAnswer::Yes);   // stop printing now
     w.printHistory();
     EXPECT_EQ(l.d.shown.back().title, "Stop Printing ?");
@@ -112,6 +121,8 @@ TEST_F(HistoryWindowPrint, TallPageAsksFirstAndLeavesOutThreeColumns)
     l.d.answer(MsgAnswer::No);
     l.d.answerText(" ");
     w.printHistory();
+    EXPECT_EQ(l.d.shown.back().title, "Report Comment");
+    EXPECT_EQ(whileAsked, std::vector<std::string>{});
     ASSERT_EQ(pdf.files().size(), 1u);
     EXPECT_FALSE(PdfPrinter::landscape(pdf.files()[0]));
     const std::string text = PdfPrinter::text(pdf.files()[0]);

@@ -30,6 +30,7 @@
 #include "library/HistoryView.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/FileStates.h"
 #include "support/TypedNames.h"
 #include <QTableWidget>
 
@@ -252,6 +253,48 @@ TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
     EXPECT_EQ(texts(*w->fileList()), QStringList{"nodata.cfg"});
     // The first entry was deleted: nothing is highlighted.
     EXPECT_EQ(w->fileList()->currentRow(), -1);
+}
+
+// A test that can not be read, double-clicked in the list: its refusal is
+// said once and nothing more (no "You must choose"); the window stays and
+// the test open before stays open.
+TEST(Rtrvfile, AnUnreadableTestDoubleClickedIsRefusedOnce)
+{
+    // Damaged: bytes of no spec file in its place.
+    for (const auto kind : {test::FileKind::Missing, test::FileKind::OverLimit}) {
+        SCOPED_TRACE(kind == test::FileKind::Missing ? "damaged" : test::FileKindName(kind));
+        Library l;
+        l.d.autoOk = true;
+        l.addTest("Shop", "alpha", "300");
+        l.addTest("Shop", "bad", "1");
+        const std::string path = l.path("zlgdata/Shop/bad.cfg");
+        if (kind == test::FileKind::Missing)
+            test::writeFile(path, std::string("\x01\x02\x03 no test\r\n", 13));
+        else
+            test::PlantFile(path, kind, test::readFile(path), kSpecFileLimit);
+        const std::string before = l.s.test.CurrentTestPath;
+        auto w = l.openDialog();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWindow* h = w->windowHandle();
+        const auto at = [&](QListWidget* list, int r) {
+            return list->viewport()->mapTo(w.get(), list->visualItemRect(list->item(r)).center());
+        };
+        QTest::mouseClick(h, Qt::LeftButton, {}, at(w->folderList(), row(*w->folderList(), "Shop")));
+        ASSERT_EQ(w->countBar()->text(), "2 Tests in Library");
+        QTest::mouseDClick(h, Qt::LeftButton, {}, at(w->fileList(), row(*w->fileList(), "bad.cfg")));
+        QApplication::processEvents();
+        ASSERT_EQ(l.d.shown.size(), 1u) << ::testing::PrintToString(l.d.texts());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(l.s.test.CurrentTestPath, before);
+
+        // The good test beside it opens with a double-click.
+        QTest::mouseDClick(h, Qt::LeftButton, {}, at(w->fileList(), row(*w->fileList(), "alpha.cfg")));
+        QApplication::processEvents();
+        EXPECT_EQ(l.d.shown.size(), 1u) << ::testing::PrintToString(l.d.texts());
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(l.s.test.CurrentTestPath, l.path("zlgdata/Shop/alpha.cfg"));
+    }
 }
 
 // Deleting the spec file of the test open now says so in the question and

@@ -363,6 +363,7 @@ TEST_F(EmailWindow, AttachmentsFollowTheFlagsAndClosingClearsThem)
         s.mail.EmailAsciiPath = folder.file("export.txt");
         QPointer<frmEmailing> w = ShowEmailWindow(s, fake.services, nullptr, nullptr);
         EXPECT_EQ(w->attachments(), std::vector<std::string>{c.file});
+        EXPECT_FALSE(std::filesystem::exists(desktop)) << "naming the file made its folder";
         w->cancelButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());

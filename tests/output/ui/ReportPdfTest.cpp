@@ -305,7 +305,7 @@ struct EmailPdf : ReportPdf {
     PrintCommandResult Email()
     {
         PrintOptionsWindows w;
-        w.desktopFolder = [] { return GetSpecialFolderPath(kDesktopFolderId); };
+        w.desktopFolder = [] { return MakeSpecialFolder(kDesktopFolderId); };
         w.runningAcrobat = [] { return std::string(); };
         w.showEmailWindow = [this] { ++emailWindows; };
         return PrintReportCommand(s, pdf.services, Table({"RPM", "Alpha"}, 5), true, w);
