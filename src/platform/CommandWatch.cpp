@@ -74,7 +74,10 @@ const char* commandKind(QObject* receiver, const QEvent* e, bool user = false)
 
 } // namespace
 
-CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    WatchComings();
+}
 
 CommandApplication::~CommandApplication()
 {
@@ -806,7 +809,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 
 size_t CommandApplication::commandsBelow(const QObject* window)
 {
-    if (!window->isWidgetType())
+    if (!window || !window->isWidgetType())
         return 0;
     std::erase_if(modal_, [](const ModalWindow& m) { return !m.window || !m.window->isVisible(); });
     for (const QWidget* w = static_cast<const QWidget*>(window)->window(); w;
@@ -821,8 +824,9 @@ void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::fun
 {
     auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
     const size_t below = app && app->gate() == &gate ? app->commandsBelow(window) : 0;
-    gate.whenNoCommandBut(below, std::move(name), window, [alive = QPointer<QObject>(window), work = std::move(work)] {
-        if (!alive)
+    // Work of no window runs all the same; a window's goes with it.
+    gate.whenNoCommandBut(below, std::move(name), window, [ofWindow = window != nullptr, alive = QPointer<QObject>(window), work = std::move(work)] {
+        if (ofWindow && !alive)
             return;
         // A question the work asks is about its window.
         if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()))
@@ -855,7 +859,7 @@ void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::fun
 
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
 {
-    QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
+    QTimer::singleShot(0, window ? window : qApp, [&gate, window, name = std::move(name), work = std::move(work)] {
         CommandWhenFree(gate, window, name, work);
     });
 }
