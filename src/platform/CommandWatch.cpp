@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include <cxxabi.h>
 
@@ -138,7 +139,7 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
 {
     if (!gate_ || !receiver || e == replaying_)
         return false;
-    const char* kind = commandKind(receiver, e);
+    const char* kind = commandKind(receiver, e, e == ownInput_);
     if (!kind && dragBehindHeld(receiver, e))
         kind = "mouse move";
     if (!kind)
@@ -613,7 +614,14 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
         static_cast<QWidget*>(receiver)->isWindow())
         shownWindow = static_cast<QWidget*>(receiver);
     const bool done = deliver(receiver, e);
-    escape.delivered([this](QObject* to, QEvent* again) { return deliver(to, again); });
+    // The Escape the menu bar passes on is the user's key: a command of its
+    // window, held back as the user's while another command runs.
+    escape.delivered([this](QObject* to, QEvent* again) {
+        const QEvent* before = std::exchange(ownInput_, again);
+        const bool done = notify(to, again);
+        ownInput_ = before;
+        return done;
+    });
     if (shownWindow)
         PlaceAfterFirstShowing(*shownWindow);
     return done;
@@ -787,7 +795,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         if (w->isWindow() && w->isModal())
             modal_.push_back({w, gate_->commands()});
     }
-    const char* kind = commandKind(receiver, e, e == replaying_);
+    const char* kind = commandKind(receiver, e, e == replaying_ || e == ownInput_);
     if (!kind)
         return QApplication::notify(receiver, e);
     QWidget* window = commandWindow(receiver);
