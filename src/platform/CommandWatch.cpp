@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include <cxxabi.h>
 
@@ -74,7 +75,10 @@ const char* commandKind(QObject* receiver, const QEvent* e, bool user = false)
 
 } // namespace
 
-CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    WatchComings();
+}
 
 CommandApplication::~CommandApplication()
 {
@@ -135,7 +139,7 @@ bool CommandApplication::holdBackInput(QObject* receiver, QEvent* e)
 {
     if (!gate_ || !receiver || e == replaying_)
         return false;
-    const char* kind = commandKind(receiver, e);
+    const char* kind = commandKind(receiver, e, e == ownInput_);
     if (!kind && dragBehindHeld(receiver, e))
         kind = "mouse move";
     if (!kind)
@@ -610,7 +614,14 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
         static_cast<QWidget*>(receiver)->isWindow())
         shownWindow = static_cast<QWidget*>(receiver);
     const bool done = deliver(receiver, e);
-    escape.delivered([this](QObject* to, QEvent* again) { return deliver(to, again); });
+    // The Escape the menu bar passes on is the user's key: a command of its
+    // window, held back as the user's while another command runs.
+    escape.delivered([this](QObject* to, QEvent* again) {
+        const QEvent* before = std::exchange(ownInput_, again);
+        const bool done = notify(to, again);
+        ownInput_ = before;
+        return done;
+    });
     if (shownWindow)
         PlaceAfterFirstShowing(*shownWindow);
     return done;
@@ -784,7 +795,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         if (w->isWindow() && w->isModal())
             modal_.push_back({w, gate_->commands()});
     }
-    const char* kind = commandKind(receiver, e, e == replaying_);
+    const char* kind = commandKind(receiver, e, e == replaying_ || e == ownInput_);
     if (!kind)
         return QApplication::notify(receiver, e);
     QWidget* window = commandWindow(receiver);
@@ -806,7 +817,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 
 size_t CommandApplication::commandsBelow(const QObject* window)
 {
-    if (!window->isWidgetType())
+    if (!window || !window->isWidgetType())
         return 0;
     std::erase_if(modal_, [](const ModalWindow& m) { return !m.window || !m.window->isVisible(); });
     for (const QWidget* w = static_cast<const QWidget*>(window)->window(); w;
@@ -821,8 +832,9 @@ void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::fun
 {
     auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
     const size_t below = app && app->gate() == &gate ? app->commandsBelow(window) : 0;
-    gate.whenNoCommandBut(below, std::move(name), window, [alive = QPointer<QObject>(window), work = std::move(work)] {
-        if (!alive)
+    // Work of no window runs all the same; a window's goes with it.
+    gate.whenNoCommandBut(below, std::move(name), window, [ofWindow = window != nullptr, alive = QPointer<QObject>(window), work = std::move(work)] {
+        if (ofWindow && !alive)
             return;
         // A question the work asks is about its window.
         if (auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance()))
@@ -855,7 +867,7 @@ void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::fun
 
 void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work)
 {
-    QTimer::singleShot(0, window, [&gate, window, name = std::move(name), work = std::move(work)] {
+    QTimer::singleShot(0, window ? window : qApp, [&gate, window, name = std::move(name), work = std::move(work)] {
         CommandWhenFree(gate, window, name, work);
     });
 }

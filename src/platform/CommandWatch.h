@@ -210,6 +210,9 @@ private:
     // for the work that activation queued.
     bool activationTurn_ = false;
     const QEvent* replaying_ = nullptr;
+    // Input the program makes for the user (the Escape a menu bar passes
+    // on): delivered as the user's.
+    const QEvent* ownInput_ = nullptr;
 
     StepGate* gate_ = nullptr;
     std::vector<ModalWindow> modal_;

@@ -1,6 +1,7 @@
 #include "platform/LeaveRule.h"
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "platform/CommandWatch.h"
 
@@ -46,15 +49,189 @@ bool within(const QWidget& window, const QWidget* now)
     return now && (now == &window || window.isAncestorOf(now));
 }
 
+bool popUpWidget(const QWidget& w)
+{
+    return w.windowType() == Qt::Popup || w.windowType() == Qt::ToolTip || (w.windowHandle() && popUp(*w.windowHandle()));
+}
+
+// The window a box asks for: its owner's window (a box without one asks
+// for no window).
+QWidget* askedFor(const QWidget& box)
+{
+    return box.parentWidget() ? box.parentWidget()->window() : nullptr;
+}
+
+// `owned` is one of `owner`'s windows (or `owner` itself).
+bool ownedBy(const QWidget* owned, const QWidget& owner)
+{
+    for (const QWidget* w = owned; w; w = w->parentWidget())
+        if (w == &owner)
+            return true;
+    return false;
+}
+
+// The activations of the program's windows, for the come-back rule: which
+// window the user was in, whether the program was left since, and each
+// window's last verdict.
+class ComeBackWatch : public QObject {
+public:
+    static ComeBackWatch& instance()
+    {
+        static QPointer<ComeBackWatch> one;
+        if (!one)
+            one = new ComeBackWatch;
+        return *one;
+    }
+
+    bool isVisit(const QWidget& window) const
+    {
+        const auto it = seen_.find(window.window());
+        return it == seen_.end() || it->second.visit;
+    }
+
+    bool passedThrough(const QWidget& window) const
+    {
+        const auto it = seen_.find(window.window());
+        return it != seen_.end() && it->second.passing;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || popUpWidget(*w))
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            // Shown by the program: its next activation is a visit. Shown
+            // again by the window system: a restore.
+            seen(w).known = true;
+            if (!e->spontaneous())
+                seen(w).shown = true;
+            else if (away_)
+                restored_ = true;
+            break;
+        case QEvent::WindowStateChange:
+            if (away_ && (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) &&
+                !w->isMinimized())
+                restored_ = true;
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            if (w->isActiveWindow())
+                becameActive(w);
+            else if (const auto it = seen_.find(w); it != seen_.end())
+                it->second.active = false;
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    struct Seen {
+        bool active = false;
+        bool shown = false;
+        bool known = false;     // its showing or an activation seen
+        bool returning = false; // given the keyboard back after a restore
+        bool passing = false;   // made active on a restore, the keyboard going on to one of its windows
+        bool visit = true;
+    };
+
+    ComeBackWatch() : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            // No window of the program, or another program: the program is
+            // left from the window the user was in, unless the program
+            // closed that one (the window manager falls back to another).
+            if ((!now || !widgetOf(now)) && !(now && popUp(*now)) && place_ && place_->isVisible())
+                away_ = true;
+        });
+    }
+
+    Seen& seen(QWidget* w)
+    {
+        auto [it, added] = seen_.try_emplace(w);
+        if (added)
+            connect(w, &QObject::destroyed, this, [this, w] { seen_.erase(w); });
+        return it->second;
+    }
+
+    void becameActive(QWidget* w)
+    {
+        Seen& s = seen(w);
+        if (s.active)
+            return;
+        s.active = true;
+        const bool returning = std::exchange(s.returning, false);
+        s.passing = false;
+        const bool restore = away_ && restored_;
+        if (s.shown || !s.known)
+            s.visit = true;
+        else if (returning || restore)
+            s.visit = false;
+        else if (away_)
+            // Back from outside the program: a visit only when the user
+            // went to it from another window.
+            s.visit = place_ && !within(*w, place_);
+        else
+            // Straight from the window active before (a question: the
+            // window it asked for): a visit when that is another window,
+            // or has gone.
+            s.visit = !from_ || !within(*w, from_);
+        s.shown = false;
+        s.known = true;
+        QPointer<QWidget> place = place_;
+        away_ = false;
+        restored_ = false;
+        if (!IsBox(*w))
+            place_ = w;
+        from_ = IsBox(*w) && askedFor(*w) ? askedFor(*w) : place_.data();
+        if (restore && place && place != w && place->isVisible() && ownedBy(place, *w)) {
+            s.passing = true;
+            giveBackAfterRestore(w, place);
+        }
+    }
+
+    // The window system made `owner` active on a restore; the user was in
+    // `place`, one of its windows: its windows come above it again and
+    // `place` has the keyboard, as the user left them.
+    void giveBackAfterRestore(QWidget* owner, QPointer<QWidget> place)
+    {
+        place_ = place.data();
+        QTimer::singleShot(0, place, [this, owner = QPointer<QWidget>(owner), place] {
+            if (!place || !owner || !place->isVisible() || place->isMinimized() || !owner->isActiveWindow())
+                return;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != owner && t != place && t->isVisible() && !popUpWidget(*t) && ownedBy(t, *owner))
+                    t->raise();
+            place->raise();
+            seen(place).returning = true;
+            place->activateWindow();
+        });
+    }
+
+    std::unordered_map<const QWidget*, Seen> seen_;
+    QPointer<QWidget> from_;  // the window active last (for a box: the one it asks for)
+    QPointer<QWidget> place_; // the window the user was in
+    bool away_ = false;       // the program was left since
+    bool restored_ = false;   // and a window of it restored meanwhile
+};
+
 // Watches one window: its own activations and the window system's changes
 // of the focus window.
 class LeaveWatch : public QObject {
 public:
     LeaveWatch(QWidget& window, std::function<void(QWidget*)> left, std::function<void()> back,
-               bool firstCounts = false)
+               bool everyVisit = false)
         : QObject(&window), window_(window), left_(std::move(left)), back_(std::move(back)),
-          firstPending_(firstCounts)
+          everyVisit_(everyVisit)
     {
+        ComeBackWatch::instance();
         window.installEventFilter(this);
         wasActive_ = window.isActiveWindow();
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusWindowChanged(now); });
@@ -72,21 +249,10 @@ private:
     void cameBack()
     {
         wasActive_ = true;
-        if (firstPending_) {
-            // The first activation is a coming for a window that refreshes
-            // on every one.
-            firstPending_ = false;
-            isLeft_ = false;
-            if (back_)
-                back_();
-            return;
-        }
-        if (!isLeft_)
-            return;
-        isLeft_ = false;
-        // Back from a box or a pop-up shown after the window it was left
-        // for, the window carries on as it was: they asked nothing of it.
-        if (back_ && !lastAwayWasBox_)
+        const bool wasLeft = std::exchange(isLeft_, false);
+        // Only a visit counts; the window that only refreshes after it was
+        // left is visited from the window it was left for.
+        if (back_ && (everyVisit_ || wasLeft) && IsVisit(window_))
             back_();
     }
 
@@ -95,15 +261,13 @@ private:
         if (!now || !window_.isVisible())
             return;
         if (within(window_, widgetOf(now))) {
-            cameBack();
+            // Its activation follows and tells whether it is a visit.
+            wasActive_ = true;
             return;
         }
         QWidget* other = OtherWindowFor(window_, now);
-        if (!other) {
-            lastAwayWasBox_ = widgetOf(now) != nullptr || popUp(*now);
+        if (!other)
             return;
-        }
-        lastAwayWasBox_ = false;
         if (!wasActive_)
             return;
         wasActive_ = false;
@@ -117,8 +281,7 @@ private:
     std::function<void()> back_;
     bool wasActive_ = false;
     bool isLeft_ = false;
-    bool lastAwayWasBox_ = false;
-    bool firstPending_ = false;
+    bool everyVisit_ = false;
 };
 
 // The windows the program shows while it lives.
@@ -157,6 +320,21 @@ bool OpensAWindow(const std::function<void()>& command)
     ShownWindows shown;
     command();
     return shown.anyOnScreen();
+}
+
+bool IsVisit(const QWidget& window)
+{
+    return ComeBackWatch::instance().isVisit(window);
+}
+
+void WatchComings()
+{
+    ComeBackWatch::instance();
+}
+
+bool PassedThroughOnRestore(const QWidget& window)
+{
+    return ComeBackWatch::instance().passedThrough(window);
 }
 
 bool IsBox(const QWidget& w)

@@ -15,6 +15,18 @@
 // by a command becomes active after that command has returned), the window
 // that never was active is not left by the activations that come before
 // its own.
+//
+// Coming back mirrors it. The window system's activation of a window is a
+// visit (the window refills, redraws and asks what it does on coming) only
+// when the program has shown the window since it was last active, or when
+// the user comes to it from another window of the program: that window
+// closed, or the user went from it to this one (through another program
+// too). A return is no visit: to the window the user was in, after another
+// program, the window manager's fallback through no window, or its own
+// question, message or file box; nor any activation of a minimise and
+// restore. Nothing is refilled, redrawn or asked on a return. After a
+// restore the windows of the window made active come back above it, and
+// the one the user was in has the keyboard again.
 #pragma once
 
 #include <functional>
@@ -41,19 +53,31 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now);
 // looks once the window system's change has settled.
 QWidget* LeftFor(const QWidget& window);
 
+// Whether the activation `window`'s window is receiving now (or received
+// last) is a visit by the rule above: asked where the window handles its
+// activation (WindowActivate, ActivationChange). A window the rule has not
+// seen active yet counts as visited.
+bool IsVisit(const QWidget& window);
+
+// The window system made `window` active on a restore while the user was
+// in one of its windows, which has the keyboard back since: `window`'s
+// deactivation then was no leaving (until its next activation).
+bool PassedThroughOnRestore(const QWidget& window);
+
+// Starts watching activations for the rule above (the program's
+// application does as it starts; IsVisit does at the latest).
+void WatchComings();
+
 // Calls `left(now)` each time the user leaves `window` by the rule above,
 // at the window system's change of the focus window (so nothing is asked
 // there: a reaction that may ask goes through CommandLater); `back()`, when
-// given, when `window` becomes active again after it was left so, unless
-// the last window active before it was a box or a pop-up (it comes back
-// from a question, which asked nothing of it). Watches while `window`
-// lives.
+// given, when `window` becomes active again after it was left so and its
+// activation is a visit by the rule above. Watches while `window` lives.
 void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::function<void()> back = {});
 
 // For a window that refreshes itself as the user comes and goes:
-// `active()` when `window` becomes active the first time and each time it
-// comes back after it was left by the rule above (never on coming back
-// from a box, a pop-up or another program, which did not leave it), and
+// `active()` at each activation of `window` that is a visit by the rule
+// above (its first among them; never a return), and
 // `left(now)`, when given, each time it is left so. Watches while
 // `window` lives.
 void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::function<void(QWidget* now)> left = {});

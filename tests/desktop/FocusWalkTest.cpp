@@ -11,18 +11,24 @@
 // edit answered No included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -513,6 +519,159 @@ TEST_P(ProgramDesktop, AKeyTypedAsTheMainWindowsQuestionClosesMovesItsTable)
     ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !QApplication::activeModalWidget(); }, kWait)) << Where();
     EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
     EXPECT_EQ(grid->currentRow(), 1) << "the key typed after Escape was lost";
+    main.reset();
+}
+
+// What the user sees of a window: each input's text and caret, each
+// list's choice, the table's cell, and which control has the keyboard.
+std::string SeenOf(const QWidget& w)
+{
+    std::ostringstream seen;
+    for (const QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (e->isVisible()) seen << "line " << e->text().toStdString() << " caret " << e->cursorPosition() << "\n";
+    for (const QPlainTextEdit* e : w.findChildren<QPlainTextEdit*>())
+        if (e->isVisible())
+            seen << "text " << e->toPlainText().toStdString() << " caret " << e->textCursor().position() << "\n";
+    for (const QComboBox* c : w.findChildren<QComboBox*>())
+        if (c->isVisible()) seen << "list " << c->currentIndex() << " " << c->currentText().toStdString() << "\n";
+    for (const QTableWidget* t : w.findChildren<QTableWidget*>())
+        if (t->isVisible()) seen << "table " << t->currentRow() << "," << t->currentColumn() << "\n";
+    const QWidget* focus = w.focusWidget();
+    seen << "keyboard " << (focus ? focus->metaObject()->className() : "none");
+    if (const auto* e = qobject_cast<const QLineEdit*>(focus)) seen << " " << e->text().toStdString();
+    return seen.str();
+}
+
+// Every file under `folder`, with its bytes' digest.
+std::string FolderDigest(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!f.is_regular_file()) continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        files[f.path().string()] = std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    std::string digest;
+    for (const auto& [path, d] : files) digest += path + " " + d + "\n";
+    return digest;
+}
+
+// The user edits a window, goes to another program (or minimises the main
+// window) and comes back: every typed value, the caret, the table's row
+// and the control with the keyboard are as the user left them, the window
+// has the keyboard again, and nothing was written. The main window's
+// question closed by Escape with the next key typed at once: the key moves
+// the table from where the user had put it.
+TEST_P(ProgramDesktop, AWindowComeBackToIsAsTheUserLeftIt)
+{
+    CommandWatch watch(t.s.steps);
+    test::OtherProgram other;
+    ASSERT_EQ(other.start(QPoint(940, 880)), "");
+    answerQuestions = false;
+    OpenMain();
+    QTableWidget* grid = main->dataGrid();
+    ASSERT_GE(grid->rowCount(), 6);
+
+    struct Way {
+        const char* name;
+        std::function<void(ProgramDesktop&, QWidget& w)> goAndComeBack;
+    };
+    const auto comeBackTo = [](ProgramDesktop& d, QWidget& w) {
+        if (d.wm.running()) XClick(test::XTitleBar(w));
+        else test::XDo("windowfocus --sync " + std::to_string(w.winId()));
+    };
+    std::vector<Way> ways = {
+        {"another program",
+         [&](ProgramDesktop& d, QWidget& w) {
+             other.visit();
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, kWait)) << Where();
+             Settle(200);
+             comeBackTo(d, w);
+         }},
+    };
+    if (wm.running())
+        ways.push_back({"a minimise and restore of the main window", [&](ProgramDesktop& d, QWidget&) {
+                            const std::string id = std::to_string(d.main->winId());
+                            test::XDo("windowminimize --sync " + id);
+                            ASSERT_TRUE(QTest::qWaitFor([&] { return d.main->isMinimized(); }, kWait)) << Where();
+                            Settle(200);
+                            test::XDo("windowactivate --sync " + id);
+                        }});
+
+    // The main window, its table on row 5.
+    XClick(*grid->viewport(), grid->visualItemRect(grid->item(4, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus() && grid->currentRow() == 4; }, kWait)) << Where();
+    const std::string files = FolderDigest(t.folder.path());
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string("main window, ") + way.name);
+        const std::string before = SeenOf(*main);
+        way.goAndComeBack(*this, *main);
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+        EXPECT_EQ(SeenOf(*main), before);
+        EXPECT_EQ(FolderDigest(t.folder.path()), files);
+    }
+    {
+        SCOPED_TRACE("the exit question closed by Escape, Down typed at once");
+        bool typed = false;
+        QTimer type;
+        QObject::connect(&type, &QTimer::timeout, &type, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (typed || !box || !HasKeyboard(box)) return;
+            typed = true;
+            XKey("Escape Down");
+        });
+        type.start(20);
+        XKey("ctrl+x");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return typed && !QApplication::activeModalWidget(); }, kWait)) << Where();
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+        EXPECT_EQ(grid->currentRow(), 5) << "the key typed after Escape was lost or undone";
+        EXPECT_EQ(FolderDigest(t.folder.path()), files);
+    }
+
+    // Each window the main window opens, a value typed into it. What a
+    // window tells on opening is answered; on coming back it asks nothing.
+    answerQuestions = true;
+    for (const MainWindowRow& row : kMainWindows) {
+        QPointer<QWidget> w;
+        {
+            SCOPED_TRACE(row.name);
+            QAction* item = main->menuItem(row.command);
+            ASSERT_TRUE(item && item->isEnabled());
+            XClick(*main->menuBar(), main->menuBar()->actionGeometry(item).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, kWait));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
+            Settle(200);
+            asked.clear();
+            QLineEdit* field = nullptr;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+            // A window of lists only (Zephlog Specs) keeps its choices.
+            if (field) {
+                XClick(*field, field->rect().center());
+                XKey("End 7 Left");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return field->text().endsWith('7') && field->hasFocus(); }, kWait))
+                    << Where();
+            }
+        }
+        const std::string files = FolderDigest(t.folder.path());
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(row.name) + ", " + way.name);
+            ASSERT_TRUE(w);
+            const std::string before = SeenOf(*w);
+            way.goAndComeBack(*this, *w);
+            EXPECT_TRUE(KeepsKeyboard(w)) << Where();
+            if (!w) break;
+            EXPECT_EQ(SeenOf(*w), before);
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            EXPECT_EQ(FolderDigest(t.folder.path()), files);
+        }
+        // Left for the main window; its question, if any, answered No.
+        if (w) XClick(*main, OnMain(*w));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << row.name << ": " << Where();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, kWait));
+        ASSERT_TRUE(KeepsKeyboard(main.get())) << Where();
+    }
     main.reset();
 }
 

@@ -192,6 +192,33 @@ std::vector<std::string> words(std::vector<std::string> argv, const std::string&
 }
 } // namespace
 
+OtherProgram::~OtherProgram() { end(pid_); }
+
+std::string OtherProgram::start(QPoint at)
+{
+    at_ = at;
+    pid_ = spawn({"xmessage", "-geometry", "320x120+" + std::to_string(at.x()) + "+" + std::to_string(at.y()), "-name",
+                  "zlotherprogram", "Another program: the user goes here and comes back."});
+    for (int i = 0; i < kWait / 20 && id_ == 0; ++i) {
+        id_ = std::strtoul(run({"xdotool", "search", "--onlyvisible", "--classname", "zlotherprogram"}).c_str(), nullptr, 10);
+        if (id_ == 0) QTest::qWait(20);
+    }
+    return id_ != 0 ? "" : "xmessage did not show (is the x11-utils package installed?)";
+}
+
+void OtherProgram::visit() const
+{
+    XClick(at_ + QPoint(160, 12));
+    if (XActive() != id_) run({"xdotool", "windowfocus", "--sync", std::to_string(id_)});
+}
+
+QPoint XTitleBar(const QWidget& window, int ms)
+{
+    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry().top() < window.geometry().top(); }, ms));
+    const QRect frame = window.frameGeometry(), inside = window.geometry();
+    return QPoint(frame.center().x(), frame.top() + std::max(1, (inside.top() - frame.top()) / 2));
+}
+
 void XKey(const std::string& keys) { run(words({"xdotool", "key", "--clearmodifiers"}, keys)); }
 
 void XDo(const std::string& commands) { run(words({"xdotool"}, commands)); }

@@ -50,6 +50,34 @@ private:
     int pid_ = -1;
 };
 
+// Another program on the same X server (an xmessage window), for the user
+// to leave the program for, while it lives.
+class OtherProgram {
+public:
+    OtherProgram() = default;
+    ~OtherProgram();
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    // Shows it with its top left corner at `at` (screen coordinates) and
+    // waits until it is mapped; "" or why not.
+    std::string start(QPoint at);
+    // The user clicks into it (away from its button); with no window
+    // manager to give it the keyboard on a click, it takes it itself, as
+    // such a program does.
+    void visit() const;
+    unsigned long id() const { return id_; }
+
+private:
+    int pid_ = -1;
+    unsigned long id_ = 0;
+    QPoint at_;
+};
+
+// The middle of the title bar of the window manager's frame around
+// `window` (its own top edge with no frame), waiting for the frame as
+// XCloseBox does.
+QPoint XTitleBar(const QWidget& window, int ms = 15000);
+
 // A click of the left button at `global` (screen coordinates), through the
 // X server.
 void XClick(QPoint global);

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
@@ -12,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/StepGate.h"
+#include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 
 namespace zl {
@@ -77,6 +82,52 @@ TEST(LeaveOnEscape, TheInnermostPanelShownClosesBeforeTheWindow)
     escape();
     EXPECT_EQ(closed, (std::vector<std::string>{"inner", "editor", "list", "editor"}));
     EXPECT_EQ(left, 1);
+}
+
+// A window that notes whether its Escape came as a command of its own.
+class EscapedWindow : public QMainWindow {
+public:
+    explicit EscapedWindow(StepGate& gate) : gate_(gate)
+    {
+        menuBar()->addMenu("&File")->addAction("Open");
+        setCentralWidget(new QWidget);
+        resize(300, 200);
+    }
+    std::vector<bool> escapes; // each Escape: inside a command of the window
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape)
+            escapes.push_back(gate_.commandRuns(this));
+        QMainWindow::keyPressEvent(e);
+    }
+
+private:
+    StepGate& gate_;
+};
+
+// The Escape that goes on to the window after a menu closed on Escape is
+// the user's: a command of the window, as any key typed to it is.
+TEST(EscapePastMenuBar, TheEscapePassedOnIsACommandOfItsWindow)
+{
+    StepGate gate;
+    CommandWatch watch{gate};
+    EscapedWindow w(gate);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().front()).center());
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(w.escapes, std::vector<bool>{true});
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "core/VbText.h"
 #include "library/SpecFile.h"
 #include "platform/GridSections.h"
+#include "platform/LeaveRule.h"
 #include "platform/ProgramFonts.h"
 #include "platform/TextBox.h"
 
@@ -447,7 +448,7 @@ void frmDispGrid::resizeEvent(QResizeEvent* e)
 
 bool frmDispGrid::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && shown_) activation_.queue();
+    if (e->type() == QEvent::WindowActivate && shown_ && IsVisit(*this)) activation_.queue();
     if (e->type() == QEvent::FocusIn) historyViewClear();
     return QWidget::event(e);
 }

@@ -257,7 +257,7 @@ void frmEdtGraph::click(int index)
 
 bool frmEdtGraph::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
+    if (e->type() == QEvent::WindowActivate && IsVisit(*this)) s_.ui.ChildFormOpen = 0;
     return QDialog::event(e);
 }
 

@@ -278,7 +278,7 @@ bool frmGrCom::eventFilter(QObject* watched, QEvent* e)
 
 bool frmGrCom::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) {
+    if (e->type() == QEvent::WindowActivate && IsVisit(*this)) {
         s_.ui.ChildFormOpen = 0;
         activation_.queue();
     }

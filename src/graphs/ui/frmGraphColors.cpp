@@ -221,7 +221,7 @@ bool frmGraphColors::eventFilter(QObject* watched, QEvent* e)
 
 bool frmGraphColors::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) s_.ui.ChildFormOpen = 0;
+    if (e->type() == QEvent::WindowActivate && IsVisit(*this)) s_.ui.ChildFormOpen = 0;
     return QDialog::event(e);
 }
 

@@ -27,6 +27,7 @@
 #include "library/ui/UiText.h"
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
+#include "platform/LeaveRule.h"
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
 #include "specs/ChoiceLists.h"
@@ -485,7 +486,7 @@ void frmNewTest::changeEvent(QEvent* e)
     if (e->type() != QEvent::ActivationChange || unloaded_) return;
     if (isActiveWindow()) {
         if (skipNextActivation_) skipNextActivation_ = false;
-        else activation_.queue();
+        else if (IsVisit(*this)) activation_.queue();
         return;
     }
     // Another window became active. A dialog keeps this window, and so do

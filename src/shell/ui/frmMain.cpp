@@ -26,6 +26,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "platform/LeaveRule.h"
 #include "platform/ShownText.h"
 #include "shell/ExitSequence.h"
 #include "shell/MainCommands.h"
@@ -224,7 +225,9 @@ void frmMain::enableAfterSplash()
 
 bool frmMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // A return (from another program, a minimise, its own question) is no
+    // activation: the screen stays as the user left it.
+    if (e->type() == QEvent::WindowActivate && IsVisit(*this))
         queueActivation();
     libraryWindowEvent(e);
     return QMainWindow::event(e);

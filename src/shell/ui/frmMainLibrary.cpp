@@ -13,6 +13,7 @@
 #include "library/HistoryView.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "platform/LeaveRule.h"
 #include "library/ui/frmHistory.h"
 #include "shell/ExternalDrive.h"
 #include "shell/MainCommands.h"
@@ -192,7 +193,10 @@ void frmMain::libraryWindowEvent(QEvent* e)
             printOptions_->close();
         return;
     }
-    if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_) {
+    // The deactivation that hands the keyboard back to the window the user
+    // was in after a restore is not the user turning away.
+    if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_ &&
+        !PassedThroughOnRestore(*this)) {
         deactivationSaveQueued_ = true;
         // Never inside a running command (the main window loses the focus
         // to the questions it asks): a command may have set the test's path

@@ -439,7 +439,7 @@ void frmPref::clickBrowseLogo()
 
 bool frmPref::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate && IsVisit(*this))
         s_.ui.ChildFormOpen = 0;
     // Losing the focus to another window of the program closes the window,
     // unless a window of its own is opening or a message box is up.

@@ -824,9 +824,11 @@ void SpecScreen::changeEvent(QEvent* e)
     if (e->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow()) {
+        // A return (from another program, a minimise and restore, its own
+        // question) refills nothing: the inputs stay as the user left them.
         if (skipNextActivation_)
             skipNextActivation_ = false;
-        else
+        else if (IsVisit(*this))
             activateScreen();
         return;
     }
