@@ -24,6 +24,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
@@ -721,10 +722,7 @@ bool SpecScreen::saveTestUnderItsName()
         return true;
     if (!testMayBeSaved())
         return false;
-    s_.files.SpecFileKind = 0;
-    s_.files.SaveMode = 2;
-    s_.files.FileOpFailed = 0;
-    SaveFile(s_, services_.dialogs, windows_.library);
+    SaveTestUnderItsName(s_, services_.dialogs, windows_.library);
     if (s_.files.FileOpFailed != 0)
         return false;
     baseline_.writtenSince = true;
