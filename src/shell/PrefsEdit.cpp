@@ -180,6 +180,18 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
         }
     }
 
+    // The drag-race figures are used as the estimate can take them: one it
+    // can not use is refused here, before anything is stored or written.
+    {
+        std::array<std::string, 10> figures{};
+        for (int box = kPrefTextWeight; box <= kPrefTextShiftRpm; ++box)
+            figures[static_cast<size_t>(box - kPrefTextWeight)] = in.text[static_cast<size_t>(box)];
+        if (std::string outside; !DragEstimateFigures(figures, in.list[kPrefMetric] == 1, &outside)) {
+            dialogs.message(outside, MsgButtons::OK, MsgIcon::Exclamation, "Warning");
+            return PrefOkResult::Stopped;
+        }
+    }
+
     // 1. The forbidden combination.
     if (in.list[kPrefSameTqHpScale] == 1 && in.list[kPrefShowComparison] == 1) {
         dialogs.message(ForbiddenScaleComparisonText());
