@@ -8,6 +8,7 @@
 #include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/FileReplace.h"
+#include "core/InputFile.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -249,11 +250,26 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
     }
     const bool ok = writeFileWithin(native, text, kLapFileLimit, error);
     ForgetHeldFiles(s);
-    const size_t rows = static_cast<size_t>(count) + 1;
+    KeepRunLengths(t, count);
+    return ok;
+}
+
+void KeepRunLengths(RunsAndLaps& t, int count)
+{
+    const size_t rows = static_cast<size_t>(std::max(count, 0)) + 1;
     if (t.LapStartTime.size() < rows) t.LapStartTime.resize(rows);
     if (t.LapEndTime.size() < rows) t.LapEndTime.resize(rows);
     for (size_t i = 1; i < rows; ++i) t.LapEndTime[i] -= t.LapStartTime[i];
-    return ok;
+}
+
+bool LapFileHolds(const ProgramState& s, const std::string& path, int count,
+                  const std::vector<std::array<int32_t, 3>>& first, const std::vector<std::array<int32_t, 3>>& last,
+                  int32_t shift)
+{
+    const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
+    std::string there;
+    return readWholeFile(NativePath(s, path), there, nullptr, kLapFileLimit) &&
+           there == FormatLapFile(std::max(count, 0), s.runs, first, last, pairs, shift);
 }
 
 std::string LapFileFaultText(const std::string& lapPath, const std::string& datPath)

@@ -68,6 +68,16 @@ bool WriteLapFile(ProgramState& s, const std::string& path, int count, const std
 // The message for a lap file that is there but does not fit the recording
 // of its data file (LapFileFitsRecording): either file may be the damaged
 // one, so both are named, and both are left as they are.
+// The lap tables as a written lap file leaves them: the end time of each of
+// the `count` runs becomes its length.
+void KeepRunLengths(RunsAndLaps& t, int count);
+
+// True when the lap file at `path` already holds, byte for byte, what
+// WriteLapFile would write from the same tables.
+bool LapFileHolds(const ProgramState& s, const std::string& path, int count,
+                  const std::vector<std::array<int32_t, 3>>& first, const std::vector<std::array<int32_t, 3>>& last,
+                  int32_t shift);
+
 std::string LapFileFaultText(const std::string& lapPath, const std::string& datPath);
 
 // Loads the current test's lap file into the lap tables, after reading its

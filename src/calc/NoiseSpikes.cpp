@@ -13,6 +13,7 @@
 #include "core/VbText.h"
 #include "library/DataFile.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -406,7 +407,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             // taken into the user's own tests first, and that copy edited.
             std::string target = path;
             if (IsExampleTest(s, stored)) {
-                if (!current || !OwnTestBeforeWriting(s, dialogs, {}, kTestRecordingFiles)) return;
+                if (!current || !OwnCopyBeforeWriting(s, dialogs, {}, kTestRecordingFiles)) return;
                 target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
             }
             // Keep the recording as it was before the first edit, then

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "calc/DatChannel.h"
 #include "calc/DragRuns.h"
@@ -22,6 +23,7 @@
 #include "library/DataFile.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -75,6 +77,8 @@ private:
     bool lapBranch();
     void fixedPieces();
     bool writeAndName();
+    void sayLapFileNotWritten(const std::string& error);
+    bool writeIntoOwnCopy(const RunsAndLaps& found, const RunsAndLaps& before, const std::string& runType);
 
     ProgramState& s_;
     Dialogs& d_;
@@ -483,6 +487,40 @@ void Search::fixedPieces()
     kind_ = kFixedPieces;
 }
 
+void Search::sayLapFileNotWritten(const std::string& error)
+{
+    d_.message("The lap file of this test could not be written:\r\n\r\n    " +
+                   ShownFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error +
+                   "\r\n\r\nThe runs found have not been kept, and the test has not been changed.",
+               MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+bool Search::writeIntoOwnCopy(const RunsAndLaps& found, const RunsAndLaps& before, const std::string& runType)
+{
+    auto& t = s_.runs;
+    const RunsAndLaps shown = t;
+    // Without the copy nothing is written: the laps are those of the file,
+    // and the run type is the test's again.
+    auto keepTheFile = [&] {
+        t = before;
+        spec(kSpecConditions, kRunTypeItem) = runType;
+        int read = 0;
+        ReadLapFile(s_, d_, read);
+        t.RunCount = std::max(read, 0);
+        return false;
+    };
+    if (!OwnCopyBeforeWriting(s_, d_, w_.library, kTestLapFile)) return keepTheFile();
+    t = found;
+    std::string error;
+    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), found.RunCount, t.LapSegmentsA, t.LapSegmentsB, 0,
+                      &error)) {
+        sayLapFileNotWritten(error);
+        return keepTheFile();
+    }
+    t = shown;
+    return true;
+}
+
 bool Search::writeAndName()
 {
     auto& t = s_.runs;
@@ -501,15 +539,24 @@ bool Search::writeAndName()
         t.LapSegmentsB[i] = r.last;
     }
     t.RunCount = count;
-    std::string error;
-    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
+    // An example is never written. Runs that are the ones it ships with
+    // change nothing, and no copy is made; other runs go into the user's
+    // own copy of it, made once what was found has been said (without one,
+    // nothing is written and the laps are those of the file).
+    const bool example = IsExampleTest(s_, s_.test.CurrentTestPath);
+    std::optional<RunsAndLaps> forTheCopy;
+    if (example && LapFileHolds(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0)) {
+        KeepRunLengths(t, count);
+    } else if (example) {
+        forTheCopy = t;
+        KeepRunLengths(t, count);
+    } else if (std::string error;
+               !WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
         t = before;
-        d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                       ShownFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error +
-                       "\r\n\r\nThe runs found have not been kept, and the test has not been changed.",
-                   MsgButtons::OK, MsgIcon::Exclamation);
+        sayLapFileNotWritten(error);
         return false;
     }
+    const std::string runTypeBefore = spec(kSpecConditions, kRunTypeItem);
 
     std::vector<double> lengths;
     for (int i = 1; i <= count; ++i)
@@ -544,16 +591,18 @@ bool Search::writeAndName()
         s_.ui.MessageNumber = kind_ + 51;
         if (w_.showMessageScreen) w_.showMessageScreen();
     }
+    if (forTheCopy && !writeIntoOwnCopy(*forTheCopy, before, runTypeBefore)) return false;
     if (t.BackupTipState == 1) t.BackupTipState = 2;
     if (s_.config.RunsSinceBackup < 20000) ++s_.config.RunsSinceBackup;
 
     if (hasText(name_, "Drag Rac") && kind_ < kFixedPieces) {
         t.RedetermineRequest = 0;
         MatchTimeSlip(s_, d_, 1, {w_.timeSlipReport, w_.library});
-    } else {
-        s_.files.SpecFileKind = 0;
-        s_.files.SaveMode = 2;
-        SaveFile(s_, d_, w_.library);
+    } else if (!IsExampleTest(s_, s_.test.CurrentTestPath) ||
+               (!ExampleSavedAsItShips(s_) && OwnCopyBeforeWriting(s_, d_, w_.library, kTestSpecFile))) {
+        // (An example whose runs and specs are as it ships is not put
+        // into My-Tests as a copy of itself.)
+        SaveTestUnderItsName(s_, d_, w_.library);
     }
 
     // A new test of a box with internal weather sensors takes its weather
@@ -619,15 +668,6 @@ RunFinderResult Search::run()
     }
     if (!found || runs_.empty()) fixedPieces();
 
-    // The runs of an example are written into the user's own copy of it;
-    // without one nothing is written and the laps read are those of the
-    // file.
-    if (!OwnTestBeforeWriting(s_, d_, w_.library, kTestLapFile)) {
-        int count = 0;
-        ReadLapFile(s_, d_, count);
-        s_.runs.RunCount = std::max(count, 0);
-        return result;
-    }
     if (!writeAndName()) return result;
     result.channel = channel_;
     result.runCount = static_cast<int>(runs_.size());

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -111,9 +112,7 @@ void SaveSegments(ProgramState& s, Dialogs& dialogs, const std::vector<double>& 
     s.runs.SegmentBounds = values;
     s.runs.SegmentCount = static_cast<int>(values.size());
     s.specs.SpecStrings[LogBookSlot(s.layout, kLogBookSegmentList)] = SegmentListText(values);
-    s.files.SpecFileKind = 0;
-    s.files.SaveMode = 2;
-    SaveFile(s, dialogs);
+    SaveTestUnderItsName(s, dialogs, {});
 }
 
 SegmentList SegmentsForLapSeries(ProgramState& s, Dialogs& dialogs)

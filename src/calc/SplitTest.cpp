@@ -15,6 +15,7 @@
 #include "library/EngineNumbers.h"
 #include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -57,10 +58,11 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
 {
     if (N <= 1 || s.history.OpenConvertFlag != 0) return false;
     // The current test's data and lap files are cut and the new tests made
-    // beside them: what is in the way is said before the offer.
-    if (!TestFilesMayBeWritten(s, d, kTestRecordingFiles, {},
-                               "The test can not be broken up into one test per run.  The runs found are kept in "
-                               "the lap file."))
+    // beside them (an example's in its own copy, made once the user agrees):
+    // what is in the way is said before the offer.
+    if (!OwnTestMayBeWritten(s, d, w.library, kTestRecordingFiles, {},
+                             "The test can not be broken up into one test per run.  The runs found are kept in "
+                             "the lap file."))
         return false;
     const std::string n = Str(static_cast<long long>(N));
     const std::string offer =
@@ -72,7 +74,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         MsgAnswer::Yes)
         return false;
     // Looked at again: the files may have changed while the question was up.
-    if (!TestFilesMayBeWritten(s, d, kTestRecordingFiles)) return false;
+    if (!OwnCopyBeforeWriting(s, d, w.library, kTestRecordingFiles)) return false;
 
     // The runs as they were found; the summaries made on the way may load
     // the lap tables again.
@@ -234,9 +236,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     s.runs.LapSegmentsB = runs.LapSegmentsB;
     s.runs.CurrentRun = 0;
     if (w.buildResultsSummary) w.buildResultsSummary();
-    s.files.SpecFileKind = 0;
-    s.files.SaveMode = 2;
-    SaveFile(s, d, w.library);
+    SaveTestUnderItsName(s, d, w.library);
 
     // The last new test becomes the current test.
     s.files.FileOpFailed = 0;

@@ -12,6 +12,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -211,7 +212,7 @@ private:
                        MsgButtons::OK, MsgIcon::Exclamation);
             return;
         }
-        if (!OwnTestBeforeWriting(s_, d_, w_.library, kTestLapFile))
+        if (!OwnCopyBeforeWriting(s_, d_, w_.library, kTestLapFile))
             return;
         std::string error;
         if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, s_.runs.LapSegmentsA,
@@ -268,9 +269,7 @@ void MatchTimeSlip(ProgramState& s, Dialogs& dialogs, int runNumber, const TimeS
 
     reportSpecs[0] = kept0;
     reportSpecs[2] = kept2;
-    s.files.SpecFileKind = 0;
-    s.files.SaveMode = 2;
-    SaveFile(s, dialogs, w.library);
+    SaveTestUnderItsName(s, dialogs, w.library);
 }
 
 } // namespace zl

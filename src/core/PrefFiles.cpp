@@ -4,7 +4,9 @@
 #include "core/ConfigFile.h"
 #include "core/FileReplace.h"
 #include "core/GraphColors.h"
+#include "core/PrefIndex.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "core/state/HistoryLog.h"
@@ -289,6 +291,45 @@ std::string PrefFilesHeldText(const ProgramState& s, const std::string& conseque
         if (p.PrefFilesRead[k].unusable())
             return FileProblemText(s.path(k == 0 ? kPrefFile : kPref2File), p.PrefFilesRead[k], consequence);
     return {};
+}
+
+std::optional<DragFigures> DragEstimateFigures(const std::array<std::string, 10>& inputs, bool metric,
+                                               std::string* outside)
+{
+    const struct {
+        const char* caption;
+        double most;
+        double DragFigures::*figure;
+    } rules[] = {
+        {metric ? "Vehicle Weight, KG" : "Vehicle Weight, lbs", kMaxVehicleWeight, &DragFigures::weight},
+        {"Driveline Efficiency, %", 100, &DragFigures::efficiency},
+        {"Starting RPM", kMaxEstimateRpm, &DragFigures::startRpm},
+        {"Shift RPM (max RPM)", kMaxEstimateRpm, &DragFigures::shiftRpm},
+    };
+    DragFigures f;
+    for (size_t i = 0; i < std::size(rules); ++i) {
+        const double v = Val(inputs[i]);
+        if (!(v >= 0 && v <= rules[i].most)) {   // (also no number the text could give: NaN, infinity)
+            if (outside)
+                *outside = std::string(rules[i].caption) + " = " + Trim(inputs[i]) + ".  Value must be between 0 and " +
+                           Trim(Str(rules[i].most)) + " .";
+            return std::nullopt;
+        }
+        f.*rules[i].figure = v;
+    }
+    return f;
+}
+
+std::string PrefFiguresOutsideText(const ProgramState& s)
+{
+    const Preferences& p = s.prefs;
+    std::string outside;
+    if (p.Pref[kPrefDragSimulation] == 0 || DragEstimateFigures(p.DragEstimateInputs, p.Pref[kPrefMetric] == 1, &outside))
+        return {};
+    return "The preference file:\r\r    " + ShownPath(s.path(kPref2File)) +
+           "\r\rholds a figure of the drag race estimate that can not be used:\r\r    " + outside +
+           "\r\rNo estimate is shown until the figure is set again under the 'Performance Est.' tab of the "
+           "Preferences.";
 }
 
 bool LoadSavePrefs(ProgramState& s, int Mode)

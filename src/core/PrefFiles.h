@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,25 @@ std::string PrefFilesHeldText(const ProgramState& s, const std::string& conseque
 inline constexpr const char* kPrefsNotReadFromIt =
     "The preferences it holds are not in use, and no preference is saved over it.  Make the file readable again "
     "(or remove it to start from the default preferences), then start the program again.";
+
+// The figures of the drag-race estimate (DragEstimateInputs 0 to 3) as the
+// estimate can use them: a vehicle weight and two RPMs from 0 to their
+// largest, a driveline efficiency from 0 to 100 percent (a text that is no
+// number reads as 0). Every reader of these figures takes them through here.
+struct DragFigures {
+    double weight = 0, efficiency = 0, startRpm = 0, shiftRpm = 0;
+};
+inline constexpr double kMaxVehicleWeight = 100000;   // lb, or kg with metric units
+inline constexpr double kMaxEstimateRpm = 100000;
+// The figures of `inputs` (the weight in the units of `metric`), or nothing
+// when one lies outside its range; `outside` then says which: its caption
+// as the Preferences show it, what it holds and the range.
+std::optional<DragFigures> DragEstimateFigures(const std::array<std::string, 10>& inputs, bool metric,
+                                               std::string* outside = nullptr);
+// The message naming the preference file whose drag-race figures the
+// estimate can not use, with the figure; empty when they can be used or
+// the estimate is not shown.
+std::string PrefFiguresOutsideText(const ProgramState& s);
 
 // Readers and writers of the two files, for text in memory. Every item is
 // guarded against the end of the text. A "pref" that ends before the

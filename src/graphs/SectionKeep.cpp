@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -59,7 +60,7 @@ bool KeepTestSection(ProgramState& s, Dialogs& dialogs, const SectionOutline& o,
 {
     // An example is never cut: it is saved into the user's own tests first
     // (with its data and lap files), and that copy is cut.
-    if (!OwnTestBeforeWriting(s, dialogs, runs.library, kTestRecordingFiles)) return false;
+    if (!OwnCopyBeforeWriting(s, dialogs, runs.library, kTestRecordingFiles)) return false;
     if (!TrimDatFile(s, dialogs, std::string(), o.start, o.end, kTrimSeconds, write)) return false;
     FindRunsAndLaps(s, dialogs, WithRunTypeList(s, dialogs, runs));
     return true;

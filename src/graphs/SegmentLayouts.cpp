@@ -14,6 +14,7 @@
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "graphs/GraphSettingsFiles.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -24,9 +25,7 @@ std::string& segmentItem(ProgramState& s) { return s.specs.SpecStrings[LogBookSl
 
 void saveTest(ProgramState& s, Dialogs& dialogs)
 {
-    s.files.SpecFileKind = 0;
-    s.files.SaveMode = 2;
-    SaveFile(s, dialogs);
+    SaveTestUnderItsName(s, dialogs, {});
 }
 
 } // namespace

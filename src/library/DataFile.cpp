@@ -13,6 +13,7 @@
 #include "core/VbText.h"
 #include "library/HeldDataFile.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -460,7 +461,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
     // and that copy rescaled.
     std::string target = path;
     const bool example = IsExampleTest(s, s.test.CurrentTestPath);
-    if (!OwnTestBeforeWriting(s, dialogs, {}, kTestRecordingFiles))
+    if (!OwnCopyBeforeWriting(s, dialogs, {}, kTestRecordingFiles))
         return;
     if (example)
         target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");

@@ -4,6 +4,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/LibraryWindows.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -43,12 +44,9 @@ void QueryQuit(ProgramState& s, Dialogs& dialogs, int& Cancel, const LibraryWind
             Cancel = 1;
             return;
         }
-        s.files.SpecFileKind = 0;
         s.files.UseAdvancedDialog = 0;
         s.files.ExternalDriveMode = 0;
-        s.files.SaveMode = 2;
-        s.files.FileOpFailed = 0;
-        SaveFile(s, dialogs, windows);
+        SaveTestUnderItsName(s, dialogs, windows);
         // The example's changes went nowhere (its name is taken in My-Tests
         // and no new name was given): back to the program, nothing lost.
         if (EqualsNoCase(t.CurrentTestFolder, "EXAMPLES") && changed()) {

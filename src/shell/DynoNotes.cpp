@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -117,10 +118,12 @@ double AveragePower(const std::vector<CurvePoint>& table, double startRpm, doubl
     if (ok)
         *ok = false;
     const double from = RoundHalfEven(startRpm), to = RoundHalfEven(shiftRpm);
-    // The RPMs come from the preferences as typed: a range no engine turns
-    // (or no number at all) gives no estimate rather than steps without end.
-    if (!(to - from <= 100.0 * kMaxAveragePowerSteps))
+    // The RPMs come from the preferences as typed: RPMs no engine turns (or
+    // no number at all) give no estimate, and the 100-RPM steps are counted
+    // beforehand: at RPMs that large a step would not move on.
+    if (!(from >= 0 && to <= kMaxEstimateRpm && to - from >= 0 && to - from <= 100.0 * kMaxAveragePowerSteps))
         return 0;
+    const long steps = static_cast<long>(std::floor((to - from) / 100.0));
     std::vector<CurvePoint> curve;
     curve.reserve(table.size() + 2);
     curve.push_back({0, 0});
@@ -132,7 +135,7 @@ double AveragePower(const std::vector<CurvePoint>& table, double startRpm, doubl
     // The first point at or above r can only move on as r grows, so the
     // search for it goes on from where the last step found it.
     size_t i = 1;
-    for (long k = 0; from + 100.0 * k <= to; ++k) {
+    for (long k = 0; k <= steps; ++k) {
         const double r = from + 100.0 * k;
         while (i < curve.size() && curve[i].rpm < r)
             ++i;
@@ -178,9 +181,15 @@ DragEstimate DragRacePerfEstimate(const ProgramState& s, const MainGrid& grid)
 
     const auto& in = s.prefs.DragEstimateInputs;
     const bool metric = s.prefs.Pref[kPrefMetric] == 1;
-    const double weight = Val(in[0]) * (metric ? 2.205 : 1);
-    const double efficiency = Val(in[1]);
-    const double start = Val(in[2]), shift = Val(in[3]);
+    // Figures the estimate can not use give none (the start named them).
+    const std::optional<DragFigures> figures = DragEstimateFigures(in, metric);
+    if (!figures) {
+        e.shown = false;
+        return e;
+    }
+    const double weight = figures->weight * (metric ? 2.205 : 1);
+    const double efficiency = figures->efficiency;
+    const double start = figures->startRpm, shift = figures->shiftRpm;
     const bool kw = InStrNoCase(grid.text(0, 3), "KW") > 0;
     const std::string& format = s.prefs.TqHpFormat;
 

@@ -26,8 +26,8 @@ std::string DynoNotesWithHeading(const ProgramState& s, const std::string& notes
 // The power averaged every 100 RPM from `startRpm` to `shiftRpm` (both
 // rounded) over the curve (0, 0), the points given, (shiftRpm, 0),
 // interpolated linearly; nullopt-like `ok` false when no 100-RPM step fits
-// (a starting RPM above the shift RPM) or more than kMaxAveragePowerSteps
-// would (a range of a million RPM).
+// (a starting RPM above the shift RPM), an RPM lies outside 0 to
+// kMaxEstimateRpm, or more than kMaxAveragePowerSteps would fit.
 constexpr long kMaxAveragePowerSteps = 10000;
 struct CurvePoint {
     double rpm = 0, power = 0;

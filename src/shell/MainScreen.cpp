@@ -17,6 +17,7 @@
 #include "library/HeldDataFile.h"
 #include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "shell/ResultsSummary.h"
 
@@ -267,10 +268,7 @@ bool AutoSaveWhenPeaksChanged(ProgramState& s, Services& services, MainScreenPor
         SaveWhenNoCommand(s, "automatic save of the changed peaks", dynamic_cast<const void*>(&port),
                           [&s, &services, &port] {
                               port.showPleaseWait(true);
-                              s.files.SpecFileKind = 0;
-                              s.files.SaveMode = 2;
-                              s.files.FileOpFailed = 0;
-                              SaveFile(s, services.dialogs, port.libraryWindows());
+                              SaveTestUnderItsName(s, services.dialogs, port.libraryWindows());
                               // Not saved (the save said why): the test stays
                               // marked as changed, so the exit still offers
                               // to save it.

@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/SpecFile.h"
 #include "library/SpecUnits.h"
 #include "shell/MainGrid.h"
 
@@ -179,6 +180,18 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
         }
     }
 
+    // The drag-race figures are used as the estimate can take them: one it
+    // can not use is refused here, before anything is stored or written.
+    {
+        std::array<std::string, 10> figures{};
+        for (int box = kPrefTextWeight; box <= kPrefTextShiftRpm; ++box)
+            figures[static_cast<size_t>(box - kPrefTextWeight)] = in.text[static_cast<size_t>(box)];
+        if (std::string outside; !DragEstimateFigures(figures, in.list[kPrefMetric] == 1, &outside)) {
+            dialogs.message(outside, MsgButtons::OK, MsgIcon::Exclamation, "Warning");
+            return PrefOkResult::Stopped;
+        }
+    }
+
     // 1. The forbidden combination.
     if (in.list[kPrefSameTqHpScale] == 1 && in.list[kPrefShowComparison] == 1) {
         dialogs.message(ForbiddenScaleComparisonText());
@@ -319,10 +332,13 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
         // The current test's numbers follow the program into the new units
         // (its engine section keeps units of its own when those are set),
         // so that nothing reads them in the wrong units; the next results
-        // summary saves it.
+        // summary saves it. An example is no change of the user's for a
+        // switch: it reads in the new units from where it ships, and is
+        // not put into My-Tests for it.
         if (s.test.TestLoaded == 1) {
             SwitchCurrentTestUnits(s, dialogs, s.prefs.Pref[kPrefMetric] == 1, s.prefs.Pref[kPrefMetricEngine] == 1);
-            s.test.TestChanged = 1;
+            if (!IsExampleTest(s, s.test.CurrentTestPath))
+                s.test.TestChanged = 1;
         }
         s.ui.UnitsSwitched = 1;
     }

@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/HistoryLog.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -85,13 +86,13 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
     // conversion it would come with that conversion's rounding, which a
     // switch back would then keep in its peaks.
     auto saveUnderItsName = [&] {
-        s.files.SpecFileKind = 0;
         s.files.ExternalDriveMode = 0;
-        s.files.SaveMode = 2;
-        s.files.FileOpFailed = 0;
-        SaveFile(s, dialogs, windows);
+        SaveTestUnderItsName(s, dialogs, windows);
     };
-    if (s.ui.UnitsSwitched == 1 && s.test.TestLoaded == 1)
+    // An example is never written for a switch: the request reads it
+    // through the conversion, and it stays where it ships.
+    const bool ownTest = !IsExampleTest(s, s.test.CurrentTestPath);
+    if (s.ui.UnitsSwitched == 1 && s.test.TestLoaded == 1 && ownTest)
         saveUnderItsName();
 
     OutputRequest request;
@@ -151,7 +152,8 @@ bool BuildResultsSummary(ProgramState& s, Dialogs& dialogs, const LibraryWindows
     s.flags.DownloadFlagB = 0;
 
     if (s.ui.UnitsSwitched == 1) {
-        saveUnderItsName();   // with the peaks in the new units
+        if (ownTest)
+            saveUnderItsName();   // with the peaks in the new units
         s.ui.UnitsSwitched = 0;
     }
     return computed;

@@ -469,6 +469,8 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             LoadSavePrefs(s, 1);
             if (const std::string held = PrefFilesHeldText(s, kPrefsNotReadFromIt); !held.empty())
                 dialogs.message(held, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
+            else if (const std::string outside = PrefFiguresOutsideText(s); !outside.empty())
+                dialogs.message(outside, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
         });
         SetDataGridHeaders(s);
         st.AutoScale = 1;

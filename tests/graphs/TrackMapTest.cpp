@@ -464,10 +464,12 @@ TEST_F(RoadCourse, TheRunFinderWithTheTrackMapFindsTheLapsFromGps)
         MakeMap(s, fake.dialogs, 0, 0);
         FindLapsFromGPS(s, fake.dialogs);
     };
+    fake.dialogs.answer(MsgAnswer::OK);   // the laps found go into the example's own copy
     fake.dialogs.answer(MsgAnswer::No);   // not split into one test per lap
     const RunFinderResult found = FindRunsAndLaps(s, fake.dialogs, WithRunTypeList(s, fake.dialogs, w));
-    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-    EXPECT_EQ(Left(fake.dialogs.shown[0].title, 21), "Break Up Test File in");
+    ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(fake.dialogs.shown[0].title, "Example Saved in My-Tests");
+    EXPECT_EQ(Left(fake.dialogs.shown[1].title, 21), "Break Up Test File in");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(s.runs.GpsLapState, 2);
     EXPECT_EQ(found.kind, kRoadLaps);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/SpecLayout.h"
 #include "core/VbText.h"
@@ -161,10 +162,12 @@ TEST(AveragePower, ARangeNoEngineTurnsGivesNoEstimate)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {3000, 1e6 + 2900, true},   // the widest range that is still estimated
-        {3000, 1e6 + 3100, false},
+        {0, kMaxEstimateRpm, true},   // the widest range that is still estimated
+        {3000, kMaxEstimateRpm + 100, false},
         {3000, 1e12, false},
         {3000, 1e17, false},
+        {1e300, 1e300, false},        // neither end moves by a step
+        {1e17, 1e17, false},
         {-1e12, 5000, false},
         {3000, inf, false},
         {-inf, 5000, false},
@@ -229,6 +232,33 @@ TEST(DragRacePerfEstimate, BoxForTheCurrentAndTheComparisonRun)
     const DragTimes metric = DragRaceTimes(100, 100, 220.5, true);
     EXPECT_EQ(e.labels[4], Format(metric.elapsed, "#####.000") + "/" + Format(metric.mph, "#####.00"));
     EXPECT_NE(e.toolTip.find("for 100 Kg vehicle"), std::string::npos);
+}
+
+// Figures from the preference file that the estimate can not use give no
+// estimate (the start names them); text that is no number reads as 0.
+TEST(DragRacePerfEstimate, FiguresItCanNotUseGiveNone)
+{
+    Fixture f;
+    f.s.prefs.Pref[kPrefDragSimulation] = 1;
+    f.table({{3000, 300}, {4000, 500}, {5000, 500}});
+    const char* const wild[] = {"1e300", "-1e300", "1e999", "-1", "100001"};
+    for (size_t figure = 0; figure < 4; ++figure) {
+        for (const char* value : wild) {
+            std::array<std::string, 10> in = {"3000", "85", "4000", "5000"};
+            in[figure] = value;
+            SCOPED_TRACE(std::to_string(figure) + " = " + value);
+            f.s.prefs.DragEstimateInputs = in;
+            EXPECT_FALSE(DragRacePerfEstimate(f.s, f.grid).shown);
+            std::string outside;
+            EXPECT_FALSE(DragEstimateFigures(in, false, &outside));
+            EXPECT_NE(outside.find(std::string(" = ") + value + "."), std::string::npos) << outside;
+        }
+    }
+    for (const char* usable : {"NaN", "", "0", "100"}) {
+        SCOPED_TRACE(usable);
+        f.s.prefs.DragEstimateInputs = {usable, usable, usable, usable};
+        EXPECT_TRUE(DragRacePerfEstimate(f.s, f.grid).shown);
+    }
 }
 
 TEST(TestWarningNotes, WrappedForTheTextEditor)

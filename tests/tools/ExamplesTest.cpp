@@ -378,6 +378,7 @@ TEST_F(ExamplesHome, DragRunStartsAtTheModelsLaunch)
 {
     const DragExample ex = DragRace();
     open(ex.test);
+    d.answer(MsgAnswer::OK);   // the runs moved to the time slip go into the example's own copy
     const RunFinderResult found = findRuns(1);
     ASSERT_EQ(found.runCount, 1);
     EXPECT_EQ(found.kind, kDragRuns);
@@ -468,6 +469,7 @@ TEST_F(ExamplesHome, RoadCourseLapsAreTheModelsLapTimes)
         FindLapsFromGPS(s, d);
     };
     s.prefs.Pref[kPrefRunSummary] = 1;   // no message screen
+    d.answer(MsgAnswer::OK);             // the laps found go into the example's own copy
     d.answer(MsgAnswer::No);             // not split into one test per lap
     d.shown.clear();
     const RunFinderResult found = FindRunsAndLaps(s, d, w);

@@ -20,6 +20,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/EngineNumbers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -55,10 +56,7 @@ bool PickerStepsBase::currentTestMayBeSaved(const std::string& consequence)
 
 bool PickerStepsBase::saveCurrentTest()
 {
-    s_.files.SpecFileKind = 0;
-    s_.files.SaveMode = 2;
-    s_.files.FileOpFailed = 0;
-    SaveFile(s_, services_.dialogs);
+    SaveTestUnderItsName(s_, services_.dialogs, {});
     return s_.files.FileOpFailed == 0;
 }
 

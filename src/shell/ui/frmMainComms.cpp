@@ -10,6 +10,7 @@
 #include "comms/ui/frmRealTime.h"
 #include "comms/ui/frmWeather2.h"
 #include "calcmenu/ui/CalcModeSteps.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "shell/MessageScreen.h"
 #include "shell/ui/HelpForm.h"
@@ -113,9 +114,7 @@ void frmMain::openCurrentReadings(int usbDetailsMode)
     ReadingsWindows w;
     w.live.messageScreen = [this] { ShowMessageScreen(s_, services_.dialogs); };
     w.live.saveCurrentTest = [this] {
-        s_.files.SpecFileKind = 0;
-        s_.files.SaveMode = 2;
-        SaveFile(s_, services_.dialogs, libraryWindows());
+        SaveTestUnderItsName(s_, services_.dialogs, libraryWindows());
     };
     w.showCalculator = [this](int mode) { showCalcMenu(mode, readings_ ? readings_.data() : this, true); };
     w.calculatorAvailable = [](int mode) { return CalcModeStepsBuilt(mode); };

@@ -12,6 +12,7 @@
 #include "core/VbText.h"
 #include "library/HistoryView.h"
 #include "library/PathHelpers.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "platform/LeaveRule.h"
 #include "library/ui/frmHistory.h"
@@ -233,12 +234,9 @@ void frmMain::saveChangedTest()
     if (s_.files.QuitUnsavedTest == s_.test.CurrentTestPath || s_.files.SaveRefusedTest == s_.test.CurrentTestPath)
         return;
     commitComment();
-    s_.files.SpecFileKind = 0;
-    s_.files.SaveMode = 2;
     s_.files.UseAdvancedDialog = 0;
     s_.files.ExternalDriveMode = 0;
-    s_.files.FileOpFailed = 0;
-    SaveFile(s_, services_.dialogs, libraryWindows());
+    SaveTestUnderItsName(s_, services_.dialogs, libraryWindows());
     if (s_.files.FileOpFailed == 0)
         s_.test.TestChanged = 0;
 }

@@ -24,6 +24,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/CurrentTestCopy.h"
+#include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
@@ -310,12 +311,12 @@ void SpecScreen::setChoiceIndex(int item, int index)
     if (QComboBox* c = cmbSpecData(item)) {
         rangeErrorShown_ = -1;
         const int row = rowOfCode(c, index);
-        const int unsetRow = row >= 0 ? -1 : rowOfCode(c, choiceUsedWhenUnset(item));
         // A list that could not be read shows nothing (that was reported);
-        // a choice read as no entry says so. Set before the entry: a
-        // placeholder cleared while none is shown shows the first entry.
+        // a value no entry holds shows no entry and says so, whatever the
+        // program takes it for. Set before the entry: a placeholder cleared
+        // while none is shown shows the first entry.
         c->setPlaceholderText(unreadLists_.count(item) ? QString() : QString(kChoiceNotSet));
-        c->setCurrentIndex(row >= 0 ? row : unsetRow);
+        c->setCurrentIndex(row);
         if (row < 0)
             shownForUnset_[item] = index;
         else
@@ -336,9 +337,9 @@ int SpecScreen::choiceIndex(int item) const
         return -1;
     if (c->currentIndex() < 0 && unreadLists_.count(item) && !Trim(spec(item)).empty())
         return static_cast<int>(RoundHalfEven(Val(spec(item))));
-    // The entry shown for a value the test leaves unset: still unset.
-    if (const auto unset = shownForUnset_.find(item);
-        unset != shownForUnset_.end() && codeOfRow(c, c->currentIndex()) == choiceUsedWhenUnset(item))
+    // A value no entry holds, shown as none: the test's own, until the
+    // user picks an entry.
+    if (const auto unset = shownForUnset_.find(item); unset != shownForUnset_.end() && c->currentIndex() < 0)
         return unset->second;
     return codeOfRow(c, c->currentIndex());
 }
@@ -725,10 +726,7 @@ bool SpecScreen::saveTestUnderItsName()
         return true;
     if (!testMayBeSaved())
         return false;
-    s_.files.SpecFileKind = 0;
-    s_.files.SaveMode = 2;
-    s_.files.FileOpFailed = 0;
-    SaveFile(s_, services_.dialogs, windows_.library);
+    SaveTestUnderItsName(s_, services_.dialogs, windows_.library);
     if (s_.files.FileOpFailed != 0)
         return false;
     baseline_.writtenSince = true;

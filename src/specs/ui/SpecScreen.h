@@ -117,16 +117,15 @@ protected:
     void setInputText(int item, const std::string& text);
     // Shows the entry of code `index`. A code that names no entry (a
     // choice the test leaves unset, -1 or blank, or a value outside its
-    // list) shows the entry the program uses for it (choiceUsedWhenUnset);
-    // where the program reads it as no entry, the choice says so
-    // (kChoiceNotSet) rather than showing nothing. Such a choice still
-    // reads as the code it was given (choiceIndex) until the user picks an
-    // entry, so that storing it writes the test's own value. Every choice
-    // of a screen is filled from the test through here.
+    // list) shows no entry and says so (kChoiceNotSet): what a list shows
+    // is what it stores. Such a choice still reads as the code it was given
+    // (choiceIndex) until the user picks an entry, so that storing it
+    // writes the test's own value. Every choice of a screen is filled from
+    // the test through here.
     void setChoiceIndex(int item, int index);
-    // The list index a choice shows; for a choice whose list could not be
-    // read and that shows none, or that shows an entry for a value the test
-    // leaves unset, the index the test holds.
+    // The list index a choice shows; for a choice that shows none (its list
+    // could not be read, or no entry holds the test's value), the index the
+    // test holds.
     int choiceIndex(int item) const;
     // Step 3 for one item.
     void fillItem(int item);
@@ -188,9 +187,6 @@ protected:
     virtual bool rangeChecked(int item) const;
     virtual std::string warningName(int item) const;
     virtual bool engineRules() const { return false; }
-    // The code the program reads a choice as when the test leaves it unset
-    // or holds a value outside its list (-1 when it reads it as none).
-    virtual int choiceUsedWhenUnset(int item) const { return -1; }
     // What the program reads a typed input as while the test leaves it
     // blank (empty: nothing to show).
     virtual std::string textUsedWhenBlank(int item) const { return {}; }

@@ -578,13 +578,6 @@ void frmIDyno::layoutDynoScreen(int)
     }
 }
 
-int frmIDyno::choiceUsedWhenUnset(int item) const
-{
-    // One section, one wheel and steel, as the inertia table reads them.
-    const bool material = item >= kDynoMaterialItem && item < kDynoMaterialItem + kDynoRows;
-    return item == kDynoSectionsItem || item == kDynoWheelsItem || material ? 0 : -1;
-}
-
 std::string frmIDyno::textUsedWhenBlank(int item) const
 {
     // The calculations take a blank gear ratio as 1 (engine and dyno turning alike).

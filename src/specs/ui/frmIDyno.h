@@ -61,7 +61,6 @@ protected:
     void store() override { saveDynoSpecs(); }
     void unloadStoreAndSave() override;
     void choiceEdited(int item) override;
-    int choiceUsedWhenUnset(int item) const override;
     std::string textUsedWhenBlank(int item) const override;
     std::string shownBeyondInputs() const override;
     bool derivedDisplay(int item) const override;

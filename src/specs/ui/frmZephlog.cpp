@@ -50,9 +50,6 @@ namespace {
 constexpr int kLoggerLastItem = 7;
 constexpr int kTypeItem = 0, kWeatherItem = 1, kLoggerPortItem = 2, kWeatherPortItem = 3, kOldInputItem = 4,
               kRateItem = 5, kSegmentsItem = 6, kHighRpmItem = 7;
-// The segments list's "1 Segment", the number of segments a code that
-// names none is sent to the logger as.
-constexpr int kOneSegmentCode = 3;
 constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
 constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
 constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
@@ -930,30 +927,6 @@ void frmZephlog::choiceEdited(int item)
 {
     if (item == kTypeItem || item == kRateItem) rateShownFor_ = -1;
     refreshChannelGrid();
-}
-
-int frmZephlog::choiceUsedWhenUnset(int item) const
-{
-    switch (item) {
-    case kOldInputItem:   // no recording controls
-    case kHighRpmItem:    // RPM up to 30000
-        return 0;
-    case kSegmentsItem:   // one segment (an orientation is not read so)
-        return orientationsShown_ ? -1 : kOneSegmentCode;
-    case kRateItem: {     // the entry of the rate the logger records then
-        QComboBox* rates = cmbSpecData(kRateItem);
-        for (int row = 0; row < rates->count(); ++row)
-            if (RateOffered(type(), codeOfRow(rates, row), toProgramText(rates->itemText(row))) &&
-                std::fabs(Val(toProgramText(rates->itemText(row))) - RateForUnsetCode(type())) < 1e-9)
-                return codeOfRow(rates, row);
-        return -1;
-    }
-    case kLoggerPortItem: // a port outside 1 to 20 (unset) is port 1
-    case kWeatherPortItem:
-        return 0;
-    default:
-        return -1;
-    }
 }
 
 void frmZephlog::updateOrientationList(int keepIndex, bool apply)

@@ -61,7 +61,6 @@ protected:
     void unloadStoreAndSave() override;
     void leaveUnedited() override;
     void choiceEdited(int item) override;
-    int choiceUsedWhenUnset(int item) const override;
     void clearChangeMarks() override;
 
 private:

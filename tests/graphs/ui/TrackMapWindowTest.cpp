@@ -112,6 +112,7 @@ TEST_F(TrackMapWindow, TheRunFinderOpensItAndItFindsTheLapsFromGps)
         poll.start();
         ShowTrackMapLaps(s, pdf.services, nullptr);
     };
+    dialogs.answer(MsgAnswer::OK);   // the laps found go into the example's own copy
     dialogs.answer(MsgAnswer::No);   // not split into one test per lap
     const RunFinderResult found = FindRunsAndLaps(s, dialogs, WithRunTypeList(s, dialogs, runs));
     EXPECT_TRUE(backShown);
@@ -120,7 +121,7 @@ TEST_F(TrackMapWindow, TheRunFinderOpensItAndItFindsTheLapsFromGps)
     EXPECT_GE(found.runCount, 4);
     EXPECT_EQ(found.runCount, s.runs.GpsLapCount);
     EXPECT_EQ(Left(segmentItem(), 6), "GPS L1");
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 TEST_F(TrackMapWindow, ClickMarksThePointAndSegmentsAreShownEditedAndStored)
@@ -290,6 +291,7 @@ TEST_F(TrackMapWindow, SavedLayoutsFromTheFileMenu)
     EXPECT_TRUE(w->grab().save(QString::fromStdString(test::buildFolderFile("track-map-saved-layouts.png"))));
     segmentItem() = "";
     dialogs.answer(MsgAnswer::Yes);
+    dialogs.answer(MsgAnswer::OK);   // the example's segments go into its own copy
     w->clickSavedLayout("Road Course");
     EXPECT_FALSE(w->savedListPanel()->isVisible());
     EXPECT_EQ(s.runs.SegmentBounds, (std::vector<double>{200, 400, static_cast<double>(s.map.MapPointCount)}));
@@ -345,6 +347,7 @@ TEST_F(TrackMapWindow, EscapeClosesTheInnermostThingFirst)
     QTest::keyClick(h, Qt::Key_Down);
     EXPECT_TRUE(w->savedListPanel()->isVisible());
     dialogs.answer(MsgAnswer::Yes);
+    dialogs.answer(MsgAnswer::OK);   // the example's segments go into its own copy
     QTest::keyClick(h, Qt::Key_Return);
     EXPECT_FALSE(w->savedListPanel()->isVisible());
     EXPECT_EQ(s.runs.SegmentBounds, (std::vector<double>{200, 400, static_cast<double>(s.map.MapPointCount)}));

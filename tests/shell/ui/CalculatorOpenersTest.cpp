@@ -103,9 +103,11 @@ TEST_F(CalculatorOpeners, DynoGearRatioButtonFillsTheRatioBox)
     EXPECT_EQ(dyno.specData(kDynoRatioItem)->text(), "2.47");
     // The screen counts it as the user's change and keeps it when it closes.
     f.d.answer(MsgAnswer::Yes);   // save the change for this test
+    f.d.answer(MsgAnswer::OK);    // the example's change goes into its own copy
     f.d.answer(MsgAnswer::No);    // not as the master dyno specs
     dyno.unloadScreen();
     EXPECT_EQ(spec(kSpecDyno, kDynoRatioItem), "2.47");
+    EXPECT_EQ(f.d.pendingAnswers(), 0u);
 }
 
 TEST_F(CalculatorOpeners, InertiaEstimateReadsTheDynoScreen)

@@ -18,6 +18,7 @@
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
+#include "core/ShownPath.h"
 #include "calc/NoiseSpikes.h"
 #include "calc/SeriesPrep.h"
 #include "calc/SplitTest.h"
@@ -127,6 +128,7 @@ TEST(MainRedetermine, TheRoadCourseExampleGetsItsLapsFromGps)
             }
     });
     poll.start();
+    fake.dialogs.answer(MsgAnswer::OK);   // the laps found go into the example's own copy
     fake.dialogs.answer(MsgAnswer::No);   // no split into one test per lap
     m.w.menuItem("mnuEditRedetermineLaps")->trigger();
     QApplication::processEvents();
@@ -159,24 +161,47 @@ std::vector<std::string> changedFiles(const std::map<std::string, std::string>& 
     return names;
 }
 
-// Finding the runs again on a shipped example writes them into the user's
-// own copy of it: the example is saved into My-Tests (with its data and lap
-// files) before its lap file is written, and the examples folder keeps every
-// byte, the road course's GPS laps found by the track map included.
-class RedetermineOnAnExample : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
+// The files of the user's own tests folder beside the examples, by name.
+std::vector<std::string> ownTestFiles(const std::string& library)
 {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(library + "/My-Tests", ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Finding the runs again on a shipped example. Where it finds the runs it
+// ships with, nothing is changed, so nothing is written or copied and the
+// example stays the current test. Where they differ (the drag race's runs
+// moved to match its time slip, the road course's laps found from GPS by
+// the track map), they go into the user's own copy, which becomes the
+// current test, and the user is told once where it is. The examples folder
+// keeps every byte either way.
+struct ExampleRuns {
+    const char* name;
+    bool changed;
+};
+void PrintTo(const ExampleRuns& e, std::ostream* os) { *os << e.name; }
+
+class RedetermineOnAnExample : public ::testing::TestWithParam<ExampleRuns> {};
+
+TEST_P(RedetermineOnAnExample, CopiesItOnlyWhenTheRunsChangeAndSaysWhere)
+{
+    const ExampleRuns& c = GetParam();
     Seeded p;
     ProgramState& s = p.s;
-    Dialogs& dialogs = p.dialogs;
+    test::NoChangeDialogs& dialogs = p.dialogs;
     const std::string examples = p.library + "/EXAMPLES";
     const auto shipped = folderBytes(examples);
-    StartOn(s, dialogs, examples + "/" + GetParam() + ".cfg");
+    StartOn(s, dialogs, examples + "/" + c.name + ".cfg");
     Started m(s, p.services);
     frmMain& w = m.w;
     s.prefs.Pref[kPrefRunSummary] = 1;
-    ASSERT_NE(s.test.CurrentTestPath.find(GetParam()), std::string::npos);
+    const std::string example = s.test.CurrentTestPath;
+    ASSERT_NE(example.find(c.name), std::string::npos);
+    const std::vector<std::string> own = ownTestFiles(p.library);
+    const size_t shown = dialogs.shown.size();
 
     QTimer poll;
     poll.setInterval(20);
@@ -192,9 +217,19 @@ TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
     poll.stop();
 
     EXPECT_EQ(changedFiles(shipped, examples), std::vector<std::string>{});
-    EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
-    const std::string ownLap = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
-    ASSERT_TRUE(std::filesystem::exists(ownLap));
+    std::vector<std::string> told;
+    for (size_t n = shown; n < dialogs.shown.size(); ++n)
+        if (dialogs.shown[n].buttons != MsgButtons::YesNo)   // the split's offer
+            told.push_back(dialogs.shown[n].text);
+    if (c.changed) {
+        EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(ShownPath(s.test.CurrentTestPath)), std::string::npos) << told[0];
+    } else {
+        EXPECT_EQ(ownTestFiles(p.library), own) << "no copy of the example is made";
+        EXPECT_EQ(s.test.CurrentTestPath, example);
+        EXPECT_EQ(told, std::vector<std::string>{});
+    }
     int count = 0;
     ReadLapFile(s, dialogs, count);
     EXPECT_EQ(count, s.runs.RunCount);
@@ -202,9 +237,12 @@ TEST_P(RedetermineOnAnExample, WritesItsRunsIntoTheOwnCopyOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RedetermineOnAnExample,
-                         ::testing::Values("1 Inertia Dyno - 3 Pulls", "2 Inertia Dyno with Clutch",
-                                           "3 Absorber Dyno - Steps and Sweep", "4 Chassis Dyno - Through the Gears",
-                                           "5 Drag Race - Trans-Brake", "6 Road Course - GPS and Beacon"));
+                         ::testing::Values(ExampleRuns{"1 Inertia Dyno - 3 Pulls", false},
+                                           ExampleRuns{"2 Inertia Dyno with Clutch", false},
+                                           ExampleRuns{"3 Absorber Dyno - Steps and Sweep", false},
+                                           ExampleRuns{"4 Chassis Dyno - Through the Gears", false},
+                                           ExampleRuns{"5 Drag Race - Trans-Brake", true},
+                                           ExampleRuns{"6 Road Course - GPS and Beacon", true}));
 
 // A command that rewrites the files of the current test, as the user gives
 // it: through its menu item, or as the program calls it once its window
@@ -454,19 +492,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{Command::SaveAs, InTheWay::MyTestsIsAFile},
                       CommandCase{Command::SaveAs, InTheWay::LibraryReadOnly}));
 
-// An example the user has marked read-only, its lap file or its folder, or
-// one that ships without a lap file: finding its runs again is not held
-// back, as nothing of it is written: the runs go into the user's own copy,
-// the lap file made there, and nothing is said of the file it lacks.
-TEST(RedetermineOnAnExample, MarkedReadOnlyOrWithoutALapFileGoesIntoTheOwnCopy)
+// An example the user has marked read-only, its lap file or its folder:
+// finding its runs again is not held back, as nothing of it is written. One
+// that ships without a lap file is changed by the runs found: they go into
+// the user's own copy, the lap file made there, and the user is told once
+// where that copy is (nothing is said of the file the example lacks).
+TEST(RedetermineOnAnExample, ReadOnlyChangesNothingAndOneWithoutALapFileGoesIntoTheOwnCopy)
 {
     namespace fs = std::filesystem;
-    const std::function<void(const std::string&)> states[] = {
-        [](const std::string& base) { ::chmod((base + ".lap").c_str(), 0444); },
-        [](const std::string& base) { ::chmod(fs::path(base).parent_path().c_str(), 0555); },
-        [](const std::string& base) { fs::remove(base + ".lap"); },
+    const struct {
+        std::function<void(const std::string&)> state;
+        bool copied;
+    } cases[] = {
+        {[](const std::string& base) { ::chmod((base + ".lap").c_str(), 0444); }, false},
+        {[](const std::string& base) { ::chmod(fs::path(base).parent_path().c_str(), 0555); }, false},
+        {[](const std::string& base) { fs::remove(base + ".lap"); }, true},
     };
-    for (size_t k = 0; k < std::size(states); ++k) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(k);
         Seeded p;
         ProgramState& s = p.s;
@@ -476,18 +518,30 @@ TEST(RedetermineOnAnExample, MarkedReadOnlyOrWithoutALapFileGoesIntoTheOwnCopy)
         StartOn(s, dialogs, base + ".cfg");
         Started m(s, p.services);
         s.prefs.Pref[kPrefRunSummary] = 1;
-        states[k](base);
+        const std::string example = s.test.CurrentTestPath;
+        cases[k].state(base);
         const auto shipped = folderBytes(examples);
+        const std::vector<std::string> own = ownTestFiles(p.library);
         const size_t shown = dialogs.shown.size();
 
         m.w.menuItem("mnuEditRedetermineLaps")->trigger();
         QApplication::processEvents();
 
+        std::vector<std::string> told;
         for (size_t n = shown; n < dialogs.shown.size(); ++n)
-            EXPECT_EQ(dialogs.shown[n].buttons, MsgButtons::YesNo) << dialogs.shown[n].text;   // the split's offer only
+            if (dialogs.shown[n].buttons != MsgButtons::YesNo)   // the split's offer
+                told.push_back(dialogs.shown[n].text);
         EXPECT_EQ(changedFiles(shipped, examples), std::vector<std::string>{});
-        EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
-        EXPECT_TRUE(fs::exists(NativeTestFile(s, s.test.CurrentTestPath, ".LAP")));
+        if (cases[k].copied) {
+            EXPECT_EQ(SplitPath(s.test.CurrentTestPath).LastFolder, "My-Tests");
+            EXPECT_TRUE(fs::exists(NativeTestFile(s, s.test.CurrentTestPath, ".LAP")));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(ShownPath(s.test.CurrentTestPath)), std::string::npos) << told[0];
+        } else {
+            EXPECT_EQ(s.test.CurrentTestPath, example);
+            EXPECT_EQ(ownTestFiles(p.library), own);
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
         ::chmod(examples.c_str(), 0755);
     }
 }

@@ -253,9 +253,21 @@ TEST(MainScreenWindow, UnitsSwitchedAndBackGiveTheVeryNumbersAtOnce)
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         EXPECT_EQ(s.prefs.Pref[kPrefMetric], metric);
     };
+    const std::string ownTests = resolveProgramPath(s.programFolder, "\\zlgdata\\My-Tests");
+    auto ownTestFiles = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(ownTests, ec)) names.push_back(e.path().filename().string());
+        return names;
+    };
+    const std::vector<std::string> own = ownTestFiles();
     switchTo(1);
     const std::vector<std::string> metric = screen();
     EXPECT_NE(metric, english) << "the screen shows the metric numbers at once";
+    // A switch is no change of the example's: it stays the current test,
+    // and no copy of it is made.
+    EXPECT_EQ(s.test.CurrentTestPath, example);
+    EXPECT_EQ(ownTestFiles(), own);
     switchTo(0);
     EXPECT_EQ(screen(), english);
     EXPECT_EQ(std::vector<std::string>(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end()), specs);
@@ -268,6 +280,8 @@ TEST(MainScreenWindow, UnitsSwitchedAndBackGiveTheVeryNumbersAtOnce)
     EXPECT_EQ(std::vector<std::string>(s.specs.SpecStrings.begin(), s.specs.SpecStrings.end()), specs);
     // The shipped example itself is never a save target.
     EXPECT_EQ(test::readFile(example), exampleBytes);
+    EXPECT_EQ(s.test.CurrentTestPath, example);
+    EXPECT_EQ(ownTestFiles(), own);
 }
 
 // Paint events that reach one widget.

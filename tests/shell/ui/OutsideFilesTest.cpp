@@ -36,6 +36,7 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
 #include "platform/ShownText.h"
@@ -369,25 +370,54 @@ protected:
     }
 };
 
-// The drag-race estimate with a shift RPM no engine turns (at 1e17 a step
-// of 100 RPM no longer changes the number).
-TEST_F(OutsideValues, AShiftRpmNoEngineTurnsGivesNoEstimateAtOnce)
+// Drag-race figures in "pref2" that the estimate can not use (an RPM no
+// engine turns: at 1e17 a step of 100 RPM no longer changes the number, at
+// 1e300 neither end does): the start names the file and the figure once and
+// shows no estimate; the figures are kept as the user typed them. Text that
+// is no number reads as 0, which the estimate can use.
+TEST_F(OutsideValues, DragFiguresTheEstimateCanNotUseAreNamedAtTheStart)
 {
-    for (const char* shift : {"1e12", "1e17"}) {
-        SCOPED_TRACE(shift);
+    const struct {
+        std::array<const char*, 4> figures;   // weight, efficiency, starting and shift RPM
+        const char* named;                    // the caption the start names; null: none
+    } cases[] = {
+        {{"3000", "85", "4000", "1e12"}, "Shift RPM (max RPM) = 1e12"},
+        {{"3000", "85", "4000", "1e17"}, "Shift RPM (max RPM) = 1e17"},
+        {{"3000", "85", "1e300", "1e300"}, "Starting RPM = 1e300"},
+        {{"3000", "85", "-1e300", "5000"}, "Starting RPM = -1e300"},
+        {{"1e300", "85", "4000", "5000"}, "Vehicle Weight, lbs = 1e300"},
+        {{"3000", "1e300", "4000", "5000"}, "Driveline Efficiency, % = 1e300"},
+        {{"3000", "85", "4000", "1e999"}, "Shift RPM (max RPM) = 1e999"},
+        {{"3000", "85", "NaN", "5000"}, nullptr},
+        {{"0", "0", "0", "0"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.figures[2]) + " to " + c.figures[3]);
         ProgramState p;
         p.programFolder = s.programFolder;
         ASSERT_TRUE(LoadSavePrefs(p, 1));
         p.prefs.Pref[kPrefDragSimulation] = 1;
-        p.prefs.DragEstimateInputs = {"3000", "85", "4000", shift};
+        p.prefs.DragEstimateInputs = {c.figures[0], c.figures[1], c.figures[2], c.figures[3]};
         ASSERT_TRUE(LoadSavePrefs(p, 2));
         ProgramState started;
         started.programFolder = s.programFolder;
         started.layout = s.layout;
         started.startup.StartMessageShown = 1;
+        const size_t shown = fake.dialogs.shown.size();
         std::unique_ptr<frmMain> main;
-        EXPECT_LT(start(main, &started), 30);   // where it stepped for ever
-        EXPECT_EQ(started.prefs.DragEstimateInputs[3], shift);
+        start(main, &started);   // where it stepped for ever
+        std::vector<std::string> naming;
+        for (size_t n = shown; n < fake.dialogs.shown.size(); ++n)
+            if (fake.dialogs.shown[n].text.find(ShownPath(home.file("pref2"))) != std::string::npos)
+                naming.push_back(fake.dialogs.shown[n].text);
+        if (c.named) {
+            ASSERT_EQ(naming.size(), 1u);
+            EXPECT_NE(naming[0].find(c.named), std::string::npos) << naming[0];
+            EXPECT_FALSE(main->estimateBox()->isVisibleTo(main.get()));
+        } else {
+            EXPECT_EQ(naming, std::vector<std::string>{});
+        }
+        EXPECT_EQ(started.prefs.DragEstimateInputs[3], c.figures[3]);
     }
 }
 

@@ -233,6 +233,45 @@ TEST(frmPref, MailBoxesAreCheckedOnOk)
     EXPECT_EQ(p.s.prefs.Pref[kPrefEmailProgram], 0);
 }
 
+// A drag-race figure the estimate can not use is refused on OK, naming the
+// box, before anything is stored or written (it would be read at every
+// start); one it can use is kept as typed.
+TEST(frmPref, DragFiguresTheEstimateCanNotUseAreRefusedOnOk)
+{
+    PrefWindow p;
+    p.fake.dialogs.autoOk = true;   // the refusals are looked at
+    p.choose(kPrefDragSimulation, 1);
+    const struct {
+        int box;
+        const char* typed;
+        const char* named;
+    } cases[] = {
+        {kPrefTextShiftRpm, "1e300", "Shift RPM (max RPM) = 1e300"},
+        {kPrefTextStartRpm, "-1e300", "Starting RPM = -1e300"},
+        {kPrefTextWeight, "1e999", "Vehicle Weight, lbs = 1e999"},
+        {kPrefTextEfficiency, "250", "Driveline Efficiency, % = 250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        QLineEdit* box = p.w->textBox(c.box);
+        const QString kept = box->text();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        const size_t shown = p.fake.dialogs.shown.size();
+        p.click(0);
+        ASSERT_EQ(p.fake.dialogs.shown.size(), shown + 1);
+        EXPECT_NE(p.fake.dialogs.shown[shown].text.find(c.named), std::string::npos) << p.fake.dialogs.shown[shown].text;
+        EXPECT_TRUE(p.w->isVisible());
+        EXPECT_TRUE(p.filesUnchanged());
+        box->setText(kept);
+    }
+    p.w->textBox(kPrefTextShiftRpm)->selectAll();
+    QTest::keyClicks(p.w->textBox(kPrefTextShiftRpm), "6500");
+    p.click(0);
+    EXPECT_FALSE(p.w->isVisible());
+    EXPECT_EQ(p.s.prefs.DragEstimateInputs[3], "6500");
+}
+
 TEST(frmPref, TipButtonsAndUpdateOffers)
 {
     PrefWindow p;

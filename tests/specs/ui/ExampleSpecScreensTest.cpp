@@ -1,12 +1,13 @@
 // The spec screens of every shipped example as a person opens them on a
-// 1024 x 768 screen: every choice shows the entry the program reads (one
-// the file leaves unset shows what the program uses for it), the
+// 1024 x 768 screen: every choice shows what the test holds (one the file
+// leaves unset shows no entry and says so), the
 // conditions screen passes the layout check, and leaving writes
 // nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,12 +33,15 @@ template <class Screen> MakeScreen maker()
     return [](ProgramState& s, Services& services) { return std::make_unique<Screen>(s, services, SpecWindows{}); };
 }
 
-// The one choice a test may leave unset that the program reads as no
-// entry: the USB box's orientation (no axis names are given then). It says
-// so rather than showing nothing.
-bool readAsNone(const SpecScreen& w, int item)
+// Every spec screen, by name.
+std::vector<std::pair<const char*, MakeScreen>> specScreens()
 {
-    return w.section() == 1 && item == 6 && w.specName(6)->text() == "Box Orientation";
+    return {
+        {"frmZephlog", maker<frmZephlog>()},
+        {"frmHead", maker<frmHead>()},
+        {"frmTestOptions", maker<frmTestOptions>()},
+        {"frmIDyno", maker<frmIDyno>()},
+    };
 }
 
 // What a choice shows: its entry, or the text it shows without one.
@@ -46,21 +50,24 @@ QString shownText(const QComboBox& c)
     return c.currentIndex() >= 0 ? c.currentText() : c.placeholderText();
 }
 
-// The choices that show no entry of the program's: blank, or "(not set)"
-// where the program reads the value as an entry. By caption.
-QStringList blankChoices(const SpecScreen& w)
+// The choices that do not show what the test holds, by caption with what
+// they show: one whose value is an entry shows that entry, one whose value
+// no entry holds (unset, or outside its list) shows none and says so; and
+// either way the choice reads (and so stores) the test's value.
+QStringList choicesNotShowingTheTest(const SpecScreen& w, const ProgramState& s)
 {
-    QStringList blank;
+    QStringList wrong;
     for (int item = 0; item < 100; ++item) {
         QComboBox* c = w.cmbSpecData(item);
         if (!c || c->isEditable() || !c->isVisibleTo(&w) || c->count() == 0)
             continue;
-        const QString shown = shownText(*c);
-        const bool none = c->currentIndex() < 0 && shown == kChoiceNotSet;
-        if (shown.trimmed().isEmpty() || (none && !readAsNone(w, item)))
-            blank << (w.specName(item) ? w.specName(item)->text() : QString::number(item));
+        const std::string held = Trim(s.specs.SpecStrings[static_cast<size_t>(s.layout.slot(w.section(), item))]);
+        const int code = held.empty() ? -1 : CInt(Val(held));
+        const bool entry = c->currentIndex() >= 0;
+        if (CInt(Val(w.inputValue(item))) != code || (!entry && shownText(*c) != kChoiceNotSet))
+            wrong << (w.specName(item) ? w.specName(item)->text() : QString::number(item)) + " (" + shownText(*c) + ")";
     }
-    return blank;
+    return wrong;
 }
 
 // The typed inputs whose shown value lies outside the limits of the item
@@ -86,14 +93,9 @@ QStringList valuesOutsideTheirCaption(const SpecScreen& w, const ProgramState& s
 // on every screen; last, its logger is changed to the Zephlog II, which
 // shows its recording segments (the examples leave them unset, and the
 // logger is sent one segment) and a sample rate.
-TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
+TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheTestHoldsAt1024By768)
 {
-    const std::pair<const char*, MakeScreen> screens[] = {
-        {"frmZephlog", maker<frmZephlog>()},
-        {"frmHead", maker<frmHead>()},
-        {"frmTestOptions", maker<frmTestOptions>()},
-        {"frmIDyno", maker<frmIDyno>()},
-    };
+    const auto screens = specScreens();
     for (const char* name : test::kShippedExamples) {
         test::ShippedExample ex(name);
         ASSERT_TRUE(ex.opened) << name;
@@ -107,11 +109,11 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
             w->resize(std::min(w->width(), 1024), std::min(w->height(), 738));
             w->activateScreen();
             QCoreApplication::processEvents();
-            EXPECT_EQ(blankChoices(*w).join(", ").toStdString(), "");
+            EXPECT_EQ(choicesNotShowingTheTest(*w, ex.s).join(", ").toStdString(), "");
             if (std::string(screenName) == "frmZephlog") {
-                // The examples leave the logger's port unset: the program
-                // uses port 1, and the test keeps its own value.
-                EXPECT_EQ(shownText(*w->cmbSpecData(2)), w->cmbSpecData(2)->itemText(0));
+                // The examples leave the logger's port unset: the list
+                // shows no port, and the test keeps its own value.
+                EXPECT_EQ(shownText(*w->cmbSpecData(2)), QString(kChoiceNotSet));
                 EXPECT_EQ(w->inputValue(2), "-1");
             }
             if (std::string(screenName) == "frmIDyno") {
@@ -147,9 +149,50 @@ TEST(ExampleSpecScreens, EveryChoiceShowsWhatTheProgramReadsAt1024By768)
         w.cmbSpecData(0)->setCurrentIndex(2);
         ASSERT_TRUE(w.cmbSpecData(6)->isVisibleTo(&w));
         EXPECT_EQ(w.specName(6)->text(), QString("Zephlog II Recording Segments"));
-        EXPECT_EQ(w.cmbSpecData(6)->currentText(), QString("1 Segment"));
-        EXPECT_EQ(blankChoices(w).join(", ").toStdString(), "");
+        EXPECT_EQ(shownText(*w.cmbSpecData(6)), QString(kChoiceNotSet));   // the examples leave it unset
         ex.fake.dialogs.allowUnusedAnswers("the switched screen is not left");
+    }
+}
+
+// Every choice of every screen holding a value no entry holds (a number
+// past its list, or -1): it shows no entry and says so, and leaving the
+// screen untouched keeps the value in the test (a list that showed one
+// entry and stored another would lose it).
+TEST(ExampleSpecScreens, AValueNoEntryHoldsShowsNoneAndIsKept)
+{
+    const auto screens = specScreens();
+    for (const char* held : {" 99", "-1"}) {
+        for (const auto& [screenName, make] : screens) {
+            SCOPED_TRACE(std::string(screenName) + ", " + held);
+            test::ShippedExample ex(test::kShippedExamples[0]);
+            ASSERT_TRUE(ex.opened);
+            std::unique_ptr<SpecScreen> w = make(ex.s, ex.fake.services);
+            // Every choice but the logger type, which lays the screen out,
+            // and the weather station, which the logger screen's load sets
+            // to none when it names no station it can use.
+            std::vector<int> items;
+            for (int item = 0; item < 100; ++item)
+                if (w->cmbSpecData(item) && !w->cmbSpecData(item)->isEditable() &&
+                    !(w->section() == 1 && (item == 0 || item == 1)))
+                    items.push_back(item);
+            ASSERT_FALSE(items.empty());
+            auto slot = [&](int item) -> std::string& {
+                return ex.s.specs.SpecStrings[static_cast<size_t>(ex.s.layout.slot(w->section(), item))];
+            };
+            for (int item : items) slot(item) = held;
+            w->show();
+            QCoreApplication::processEvents();
+            w->activateScreen();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(choicesNotShowingTheTest(*w, ex.s).join(", ").toStdString(), "");
+            for (int item : items) {
+                QComboBox* c = w->cmbSpecData(item);
+                if (c->isVisibleTo(w.get()) && c->count() > 0)
+                    EXPECT_EQ(shownText(*c), QString(kChoiceNotSet)) << item;
+                EXPECT_EQ(Val(w->inputValue(item)), Val(held)) << item;
+            }
+            ex.fake.dialogs.allowUnusedAnswers("the screen's questions on leaving are not looked at here");
+        }
     }
 }
 

@@ -412,6 +412,48 @@ TEST(frmZephlog, OpeningAMasterLikeTheTestChangesNothingAndAUsedToggleReachesThe
     EXPECT_EQ(t.fake.dialogs.pendingAnswers(), 0u);
 }
 
+// The two COM port lists show what the test holds and store what they
+// show: a port the test holds is its entry, and a value no entry holds (an
+// unset port, -1) shows no entry. Left untouched while the weather station
+// is changed, each keeps its value in the test and in the master specs.
+TEST(frmZephlog, ComPortListsShowAndStoreWhatTheTestHolds)
+{
+    const struct {
+        const char* loggerPort;
+        const char* weatherPort;
+    } cases[] = {{" 0", "-1"}, {" 3", ""}, {"-1", " 5"}, {" 25", " 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.loggerPort) + ", " + c.weatherPort);
+        LoggerScreen t;
+        t.fake.dialogs.autoOk = true;   // no master specs yet; the data file note
+        t.spec(1, 2) = c.loggerPort;
+        t.spec(1, 3) = c.weatherPort;
+        t.fake.dialogs.answer(MsgAnswer::OK);   // comparison (no master)
+        t.fake.dialogs.answer(MsgAnswer::No);   // the box is not checked
+        t.open();
+        QComboBox* weather = t.w->cmbSpecData(1);
+        weather->setCurrentIndex(1);   // an external station on a COM port
+        for (int item : {2, 3}) {
+            QComboBox* port = t.w->cmbSpecData(item);
+            ASSERT_TRUE(port->isVisibleTo(t.w.get())) << item;
+            const std::string held = item == 2 ? c.loggerPort : c.weatherPort;
+            const int code = Trim(held).empty() ? -1 : CInt(Val(held));
+            if (code >= 0 && code < port->count()) {
+                EXPECT_EQ(port->currentIndex(), code) << item;
+            } else {
+                EXPECT_EQ(port->currentIndex(), -1) << item << ": shows " << port->currentText().toStdString();
+            }
+        }
+        t.fake.dialogs.answer(MsgAnswer::Yes);   // save
+        t.fake.dialogs.answer(MsgAnswer::Yes);   // as the master specs
+        t.w->unloadScreen();
+        EXPECT_TRUE(t.w->unloaded());
+        EXPECT_EQ(Val(t.spec(1, 2)), Val(c.loggerPort));
+        EXPECT_EQ(Val(t.spec(1, 3)), Trim(c.weatherPort).empty() ? -1 : Val(c.weatherPort));
+        EXPECT_EQ(Val(t.spec(1, 1)), 1);
+    }
+}
+
 TEST(frmZephlog, ExitCheckSwitchesOffUncalibratedChannels)
 {
     LoggerScreen t;
