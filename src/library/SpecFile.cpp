@@ -34,6 +34,12 @@ namespace fs = std::filesystem;
 
 const char* const kNotThisProgram = "This is not a Zephlog Data Analyzer file, and can not be used by the program";
 const char* const kCorrupted = "The Configuration File for this test has become corrupted and can not be used.";
+
+// A refusal of the file at `path`: its text, then the file it is about.
+std::string refusalNaming(const char* text, const std::string& path)
+{
+    return std::string(text) + "\r\r    " + ShownPath(path);
+}
 const char* const kFloppyProblem =
     "Problem writing to Floppy Disk.  Be sure a formatted disk with plenty of unused space is installed and the "
     "disk drive door is closed.";
@@ -388,7 +394,7 @@ ReadResult parseSpecBytes(ProgramState& s, Dialogs& d, const LibraryWindows& w, 
             f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        d.message(kNotThisProgram, MsgButtons::OK, MsgIcon::None, "");
+        d.message(refusalNaming(kNotThisProgram, req.path), MsgButtons::OK, MsgIcon::None, "");
         f.FileOpFailed = 1;
         return ReadResult::BadFormat;
     };
@@ -477,7 +483,7 @@ ReadResult readSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, co
         f.FileFormatCheck = -1;
         if (quiet)
             return ReadResult::BadFormat;
-        message(d, kCorrupted);
+        message(d, refusalNaming(kCorrupted, req.path));
         f.FileOpFailed = 1;
         return ReadResult::Failed;
     }
@@ -535,7 +541,7 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
     if (!isRegularFile(path, &size))
         return specFileUnreadText(path);
     if (size > kMaxSpecFileBytes)
-        return std::string(kCorrupted);
+        return refusalNaming(kCorrupted, path);
     std::string bytes, error;
     if (!readWholeFile(path, bytes, &error))
         return "This file could not be read:\r\r    " + ShownPath(path) + "\r\r" + error;
@@ -544,7 +550,7 @@ std::optional<std::string> refusalOfTestFile(const ProgramState& s, const std::s
     in.readLine(first);
     const Version v = decideVersion(first);
     if (!v.accepted)
-        return v.firstLine.rfind(kLegacyTestHeader, 0) == 0 ? std::nullopt : std::optional<std::string>(kNotThisProgram);
+        return v.firstLine.rfind(kLegacyTestHeader, 0) == 0 ? std::nullopt : std::optional<std::string>(refusalNaming(kNotThisProgram, path));
     if (!readsWhole(in, v, 0, s.layout))
         return DamagedFileText(path, "it ends before all of its specs, channels and notes");
     return std::nullopt;
@@ -1425,7 +1431,7 @@ void OpenSpecFileBytes(ProgramState& s, Dialogs& dialogs, int Mode, std::string 
     if (bytes.size() > kMaxSpecFileBytes) {
         s.files.FileFormatCheck = -1;
         if (!quietMode(Mode)) {
-            message(dialogs, kCorrupted);
+            message(dialogs, refusalNaming(kCorrupted, path));
             s.files.FileOpFailed = 1;
         }
         return;

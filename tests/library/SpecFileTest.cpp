@@ -13,6 +13,7 @@
 
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/SpecLayout.h"
 #include "core/state/ChannelSetup.h"
 #include "core/VbText.h"
@@ -34,6 +35,13 @@ using test::TempFolder;
 using test::writeFile;
 
 const char* const kNotThisProgram = "This is not a Zephlog Data Analyzer file, and can not be used by the program";
+const char* const kCorrupted = "The Configuration File for this test has become corrupted and can not be used.";
+
+// A refusal's text followed by the file it refuses.
+std::string Naming(const char* text, const std::string& path)
+{
+    return std::string(text) + "\r\r    " + ShownPath(path);
+}
 
 std::string fixture(const std::string& name)
 {
@@ -455,7 +463,7 @@ TEST_F(SpecFileTest, FirstLinesOfEveryAcceptedVersion)
         OpenSpecFileBytes(s, d, 6, bytes, "/x.cfg");
         if (c.firstLine == "`zlg-kvo*2.00") {
             ASSERT_EQ(d.texts().size(), 1u);
-            EXPECT_EQ(d.texts()[0], kNotThisProgram);
+            EXPECT_EQ(d.texts()[0], Naming(kNotThisProgram, "/x.cfg"));
             EXPECT_EQ(s.specs.SpecStrings[10], "before");
             continue;
         }
@@ -579,7 +587,7 @@ TEST_F(SpecFileTest, SizeLimitIs300000Bytes)
     open(2, "Cust\\big.cfg");
     EXPECT_EQ(s.files.FileOpFailed, 1);
     ASSERT_EQ(d.texts().size(), 1u);
-    EXPECT_EQ(d.texts()[0], "The Configuration File for this test has become corrupted and can not be used.");
+    EXPECT_EQ(d.texts()[0], Naming(kCorrupted, file("zlgdata/Cust/big.cfg")));
     EXPECT_EQ(s.specs.OtherSpecStrings[0], "kept");
 }
 
@@ -605,7 +613,7 @@ TEST_F(SpecFileTest, FilesOfNoAcceptedVersionOrTheWrongKindAreRefused)
         EXPECT_EQ(s.files.FileOpFailed, 1);
         EXPECT_LT(s.files.FileFormatCheck, 0);
         ASSERT_EQ(d.shown.size(), 1u);
-        EXPECT_EQ(d.shown[0].text, kNotThisProgram);
+        EXPECT_EQ(d.shown[0].text, Naming(kNotThisProgram, "/x.cfg"));
         EXPECT_EQ(d.shown[0].title, "");
 
         d.shown.clear();
@@ -1226,7 +1234,7 @@ TEST_F(SpecFileTest, LegacyFileOpensThroughTheSameOpen)
     d.shown.clear();
     open(3, "Cust\\short.cfg");
     EXPECT_EQ(s.files.FileOpFailed, 1);
-    EXPECT_EQ(d.texts(), std::vector<std::string>{kNotThisProgram});
+    EXPECT_EQ(d.texts(), std::vector<std::string>{Naming(kNotThisProgram, file("zlgdata/Cust/short.cfg"))});
 }
 
 // ---- quitting ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/Drives.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "shell/ExternalDrive.h"
@@ -104,7 +105,8 @@ TEST_F(ExternalDriveTest, OnlyATestSpecFileIsTakenInFromTheDrive)
     EXPECT_EQ(d.shown[0].kind, "open");
     EXPECT_EQ(d.shown[0].text, stick.path());
     EXPECT_EQ(d.shown[0].name, "");
-    EXPECT_EQ(d.shown[1].text, "This is not a Zephlog Data Analyzer file, and can not be used by the program");
+    EXPECT_EQ(d.shown[1].text, "This is not a Zephlog Data Analyzer file, and can not be used by the program\r\r    " +
+                                   ShownPath(stick.file("StickTest.lap")));
     EXPECT_EQ(d.shown[2].kind, "open");
     EXPECT_EQ(test::folderHashes(home.path()), before);
     EXPECT_EQ(s.test.CurrentTestPath, current);
