@@ -13,6 +13,7 @@
 #include "graphs/DataMultipliers.h"
 #include "graphs/GraphWork.h"
 #include "graphs/TestSummary.h"
+#include "library/DataFile.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -314,7 +315,7 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     int o = 0;
     PreviousPoint prev;
     bool errorShown = false;
-    const unsigned refusalsBefore = s.dat.FaultRefusals;
+    const DataFileRefusals refusalsBefore = RefusalsSoFar(s);
     std::string lastTitle;
 
     for (int i = 0; i < rows && g.GraphLineCount < expected; ++i) {
@@ -405,8 +406,9 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     PadShortLines(s, w);
     if (cfg.NoMultipliers == 0) ApplyDataMultipliers(s, w);
     if (o == 0) {
-        // A test refused for a fault of its files was named already.
-        if (s.dat.FaultRefusals == refusalsBefore)
+        // A test refused for a fault of its files is named (again, where it
+        // was named before this graph).
+        if (!SayRefusalsSince(s, dialogs, refusalsBefore, "No test data could be graphed."))
             dialogs.message("Because there was a problem with one or more of the tests you requested, no test data could "
                             "be graphed.  Data currently on the graph screen is meaningless.");
         o = 1;

@@ -16,6 +16,7 @@
 #include "graphs/TestSummary.h"
 #include "library/CurrentTestCopy.h"
 #include "library/PathHelpers.h"
+#include "library/DataFile.h"
 #include "library/SpecFile.h"
 
 namespace zl {
@@ -294,8 +295,12 @@ bool RunReport(ProgramState& s, Dialogs& dialogs)
     s.report.ExchangeCalcActive = 0;
     OutputRequest request;
     request.OutputKind = 0;
+    const DataFileRefusals refusalsBefore = RefusalsSoFar(s);
     MakeOutput(s, dialogs, request);
-    if (s.results.OutputRowCount == -1) return false;
+    if (s.results.OutputRowCount == -1) {
+        SayRefusalsSince(s, dialogs, refusalsBefore, "No report could be made.");
+        return false;
+    }
     s.report.PlotCount = s.results.SeriesPerTest;
     return true;
 }

@@ -223,16 +223,32 @@ bool ReadDatHeaderFromBytes(ProgramState& s, Dialogs& dialogs, std::string_view 
 void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text)
 {
     ++s.dat.FaultRefusals;
+    s.dat.LastFaultRefused = text;
     if (!s.dat.FaultsReported.insert(text).second)
         return;
+    ++s.dat.FaultsSaid;
     dialogs.message(text, MsgButtons::OK, MsgIcon::None, {});
 }
 
 void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& consequence)
 {
     ++s.dat.FaultRefusals;
+    ++s.dat.FaultsSaid;
+    s.dat.LastFaultRefused = text;
     s.dat.FaultsReported.insert(text);
     dialogs.message(consequence.empty() ? text : text + "\r\r" + consequence, MsgButtons::OK, MsgIcon::Exclamation, {});
+}
+
+DataFileRefusals RefusalsSoFar(const ProgramState& s) { return {s.dat.FaultRefusals, s.dat.FaultsSaid}; }
+
+bool SayRefusalsSince(ProgramState& s, Dialogs& dialogs, const DataFileRefusals& before,
+                      const std::string& consequence)
+{
+    if (s.dat.FaultRefusals == before.refused)
+        return false;
+    if (s.dat.FaultsSaid == before.said && !s.dat.LastFaultRefused.empty())
+        SayDataFileFault(s, dialogs, s.dat.LastFaultRefused, consequence);
+    return true;
 }
 
 void ReadDatHeader(ProgramState& s, Dialogs& dialogs, const std::string& path)

@@ -53,6 +53,20 @@ void ReportDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& t
 // after the command do not say it again.
 void SayDataFileFault(ProgramState& s, Dialogs& dialogs, const std::string& text, const std::string& consequence);
 
+// The refusals of the current test's files so far: taken when a command
+// starts, so that at its end it can tell what came of its own requests.
+struct DataFileRefusals {
+    unsigned refused = 0;
+    unsigned said = 0;
+};
+DataFileRefusals RefusalsSoFar(const ProgramState& s);
+// Whether a file was refused since `before`. A refusal that was not said
+// since (its message came before the command, when the test was opened or
+// the screen drawn) is said again now with `consequence`: a command that
+// the user asked for and that shows nothing never ends without a word.
+bool SayRefusalsSince(ProgramState& s, Dialogs& dialogs, const DataFileRefusals& before,
+                      const std::string& consequence);
+
 // ---- the lap file of a test -----------------------------------------------
 
 // The largest lap file: 32,767 run lines (the count is an Integer) of two

@@ -700,10 +700,12 @@ TEST_F(BuildFixture, APickedTestThatIsThereIsNotSaidToBeMissing)
     EXPECT_TRUE(fs::is_directory(there));
 }
 
-// A test whose data or lap file its reader refuses names that file once;
-// the graph adds no generic "no test data could be graphed" after it, nor
-// when the fault was said before.
-TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceAndNothingMoreIsSaid)
+// A test whose data or lap file its reader refuses names that file once
+// in each graph the user asks for, with what the graph could not do: the
+// first build adds no generic "no test data could be graphed" after it, and
+// a build after the fault was said before (the start, the graph before)
+// names it again, not empty axes without a word.
+TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceInEachGraph)
 {
     const std::string test = NativePath(s, s.report.GraphTestPath);
     const std::string base = test.substr(0, test.size() - 4);
@@ -714,27 +716,30 @@ TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceAndNothingMoreIsSaid)
     } cases[] = {
         {".LAP", "Is a directory", [](const std::string& f) { fs::remove(f); fs::create_directory(f); }},
         {".DAT", "Not Found", [](const std::string& f) { fs::remove(f); }},
+        {".DAT", "", [](const std::string& f) { fs::remove(f); fs::create_directory(f); }},
+        {".DAT", "", [](const std::string& f) { fs::resize_file(f, 150); }},
     };
     dialogs.autoOk = true;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " " + c.said);
         const std::string path = base + c.file;
         const std::string kept = path + ".kept";
         fs::rename(path, kept);
         fs::copy_file(kept, path);
         c.put(path);
         for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE(time);
             dialogs.shown.clear();
             BuildGraph(s, dialogs, w, {});
             const auto texts = dialogs.texts();
-            ASSERT_EQ(texts.size(), time == 0 ? 1u : 0u) << ::testing::PrintToString(texts);
-            if (time == 0) {
-                EXPECT_NE(texts[0].find(ShownPath(path)), std::string::npos) << texts[0];
-                EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
-            }
+            ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+            EXPECT_NE(texts[0].find(ShownPath(path)), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
+            if (time == 1) EXPECT_NE(texts[0].find("No test data could be graphed."), std::string::npos) << texts[0];
         }
         fs::remove_all(path);
         fs::rename(kept, path);
+        s.dat.FaultsReported.clear();
     }
 }
 

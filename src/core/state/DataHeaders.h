@@ -26,6 +26,10 @@ struct DataHeaders {
     // Counts every refusal for such a fault, said now or before: a command
     // whose steps were refused by name says no generic message after them.
     unsigned FaultRefusals = 0;
+    // Counts the refusals that were said (a message shown), and the text of
+    // the last refusal, said or not.
+    unsigned FaultsSaid = 0;
+    std::string LastFaultRefused;
 };
 
 } // namespace zl
