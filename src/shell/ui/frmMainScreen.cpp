@@ -572,7 +572,7 @@ void frmMain::present(const MainScreenView& v)
     picture2_->setLinesShown(v.panelsShown);
     label8_->setVisible(v.noTestHint);
     label9_->setVisible(v.noTestHint);
-    setMenuEnabled("mnuFilSave", v.panelsShown && s_.test.TestLoaded == 1);
+    enableFileItems(v.panelsShown && s_.test.TestLoaded == 1);
     if (!v.panelsShown) {
         label8_->setText(screenText(v.hintLine1));
         label9_->setText(screenText(v.hintLine2));
