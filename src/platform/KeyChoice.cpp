@@ -182,4 +182,9 @@ void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> c
     new GridChoiceWatch(grid, std::move(chosen));
 }
 
+void TabLeavesGrid(QAbstractItemView* grid)
+{
+    grid->setTabKeyNavigation(false);
+}
+
 } // namespace zl
