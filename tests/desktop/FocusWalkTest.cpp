@@ -478,6 +478,25 @@ TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
     }
 }
 
+// Ctrl+A after a start, the main screen's table holding the keyboard, runs
+// Save As (counted in place of its dialog, which its own tests try), and
+// the table takes nothing of it.
+TEST_P(ProgramDesktop, SaveAsRunsByItsKeysFromTheTableAfterAStart)
+{
+    t.s.test.TestLoaded = 0;   // the first activation loads the test
+    OpenMain();
+    QAction* saveAs = main->menuItem("mnuSaveAs");
+    QObject::disconnect(saveAs, &QAction::triggered, nullptr, nullptr);
+    int ran = 0;
+    QObject::connect(saveAs, &QAction::triggered, [&] { ++ran; });
+    QTableWidget* grid = main->dataGrid();
+    XClick(*grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, kWait)) << Where();
+    XKey("ctrl+a");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran == 1; }, kWait)) << Where();
+    EXPECT_LE(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
 // What keeps the user from seeing `w`, the widget with the keyboard in
 // `window` ("": nothing): hidden, outside the window or too small a part of
 // it inside, or covered where it shows.
