@@ -16,6 +16,24 @@ bool plainKey(const QKeyEvent* k)
     return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
+// A key that moves a list's highlight.
+bool movingKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool confirmKey(int key)
 {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
@@ -66,9 +84,24 @@ protected:
                 return true;
             }
             keying_ = true;
+            movingFrom_ = movingKey(k->key()) ? list_->currentRow() : -1;
             return false;
         }
         case QEvent::KeyRelease:
+            // A list that takes the keyboard marks an item without choosing
+            // it; a key that cannot move from there (Home on the first item,
+            // any key in a list of one) chooses that item, as it chooses any
+            // item it moves to.
+            if (keying_ && movingFrom_ >= 0 && movingFrom_ == list_->currentRow() &&
+                list_->selectionMode() == QAbstractItemView::SingleSelection) {
+                QListWidgetItem* current = list_->currentItem();
+                if (current && !current->isSelected()) {
+                    list_->setCurrentItem(current);
+                    return false;
+                }
+            }
+            keying_ = false;
+            return false;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
         case QEvent::Hide:
@@ -104,6 +137,7 @@ private:
     ListChoiceKeys keys_;
     std::function<void(int)> chosen_;
     bool keying_ = false;
+    int movingFrom_ = -1;   // the highlighted row a moving key started at
 };
 
 class GridChoiceWatch : public QObject {
@@ -146,6 +180,11 @@ void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int
 void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen)
 {
     new GridChoiceWatch(grid, std::move(chosen));
+}
+
+void TabLeavesGrid(QAbstractItemView* grid)
+{
+    grid->setTabKeyNavigation(false);
 }
 
 } // namespace zl

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QListWidget;
 class QTableWidget;
 
@@ -31,5 +32,9 @@ void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int
 // A grid whose click on a cell edits or opens: the click, or Space on the
 // current cell (the arrows only move; moving never edits).
 void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen);
+
+// Tab and Shift+Tab leave a grid for the window's next control and back, as
+// they do every other control; the arrows move between its cells.
+void TabLeavesGrid(QAbstractItemView* grid);
 
 } // namespace zl

@@ -74,6 +74,37 @@ Qt::KeyboardModifiers meaningful(const QKeyEvent* k)
     return k->modifiers() & ~Qt::KeypadModifier;
 }
 
+// A key that can be a command's (Ctrl and a key, a function key), not one a
+// box types or a list moves by alone.
+bool commandKey(const QKeyEvent* k)
+{
+    return (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) ||
+           (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35);
+}
+
+// `k` is the key of an enabled command of the window that `receiver` lies
+// in: an item of its menus, or a command it has on keys alone.
+bool windowCommandKey(QObject* receiver, const QKeyEvent* k)
+{
+    if (!receiver->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(receiver)->window();
+    const QKeySequence pressed(k->keyCombination());
+    const auto isCommand = [&pressed](const QAction* a) {
+        return a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut &&
+               a->shortcutContext() != Qt::WidgetWithChildrenShortcut && a->shortcuts().contains(pressed);
+    };
+    for (const QAction* a : window->actions())
+        if (isCommand(a))
+            return true;
+    // The items of its menus belong to the menus, which belong to it, as do
+    // the commands of a screen laid inside it.
+    for (const QAction* a : window->findChildren<QAction*>())
+        if (isCommand(a))
+            return true;
+    return false;
+}
+
 // The program's style, with the title the keys have chosen on a bar that
 // holds the keyboard drawn as the title of an open menu is (the style on its
 // own marks it only while its menu is open).
@@ -127,6 +158,13 @@ protected:
         if (QApplication::activePopupWidget())
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // A command's key runs the command whatever widget has the keyboard:
+        // a table or a box would take Ctrl+A as "select all", Ctrl+X as
+        // "cut". Left unclaimed, the key goes to the command.
+        if (e->type() == QEvent::ShortcutOverride && commandKey(k) && windowCommandKey(receiver, k)) {
+            e->ignore();
+            return true;
+        }
         const Qt::KeyboardModifiers mods = meaningful(k);
         const bool alt = mods == Qt::AltModifier;
         const bool plain = mods == Qt::NoModifier;

@@ -6,7 +6,10 @@
 // next (wrapping round), so that each is reached; Enter then opens it. The
 // title chosen by the keys is drawn highlighted, and a window that took the
 // keyboard while the bar held it (a screen the bar opened, its modal tip)
-// leaves the window's keys to the widget the bar took them from.
+// leaves the window's keys to the widget the bar took them from. The key of
+// a window's command (a menu item's Ctrl+A, F1) runs that command whatever
+// widget has the keyboard: a table or a text box does not take it for
+// itself.
 #pragma once
 
 class QApplication;

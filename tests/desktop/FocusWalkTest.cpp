@@ -8,9 +8,12 @@
 // menu bar) and that a child stays above its opener. The main window's
 // windows with a focus rule (the spec screens, Preferences) are walked the
 // same way from its menu bar, a spec screen's one save question after an
-// edit answered No included.
+// edit answered No included. Those windows and the selections and the Open
+// window are walked by the keys alone: every Tab stop one the user sees, and
+// the keys of their lists doing what a click does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,12 +45,14 @@
 
 #include "core/ConfigFile.h"
 #include "desktop/XDesktop.h"
+#include "calcmenu/ui/frmCalcData.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
 #include "graphs/ui/grphscal.h"
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
+#include "library/ui/Rtrvfile.h"
 #include "shell/MainScreenFixture.h"
 #include "shell/ui/MainWindowOn.h"
 #include "shell/ui/frmMain.h"
@@ -358,8 +363,10 @@ struct ProgramDesktop : Desktop {
     std::vector<std::string> asked;
     bool answerQuestions = true;   // the questions asked are answered No
 
-    void OpenMain()
+    void OpenMain(bool programFiles = false)
     {
+        // The files the program ships (the calculation menu's layouts).
+        if (programFiles) ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
         t.s.history.HistFile[0] = t.cfg;
         ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
         main = test::StartedMainWindow(t.s, real);
@@ -473,6 +480,194 @@ TEST_P(ProgramDesktop, MainWindowsOpenTakeTheKeyboardAndGiveItBack)
         XClick(test::XCloseBox(*w));
         EXPECT_TRUE(closed()) << "close box";
         EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+    }
+}
+
+// Ctrl+A after a start, the main screen's table holding the keyboard, runs
+// Save As (counted in place of its dialog, which its own tests try), and
+// the table takes nothing of it.
+TEST_P(ProgramDesktop, SaveAsRunsByItsKeysFromTheTableAfterAStart)
+{
+    t.s.test.TestLoaded = 0;   // the first activation loads the test
+    OpenMain();
+    QAction* saveAs = main->menuItem("mnuSaveAs");
+    QObject::disconnect(saveAs, &QAction::triggered, nullptr, nullptr);
+    int ran = 0;
+    QObject::connect(saveAs, &QAction::triggered, [&] { ++ran; });
+    QTableWidget* grid = main->dataGrid();
+    XClick(*grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }, kWait)) << Where();
+    XKey("ctrl+a");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran == 1; }, kWait)) << Where();
+    EXPECT_LE(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// What keeps the user from seeing `w`, the widget with the keyboard in
+// `window` ("": nothing): hidden, outside the window or too small a part of
+// it inside, or covered where it shows.
+std::string Named(const QWidget* w)
+{
+    if (!w) return "none";
+    return std::string(w->metaObject()->className()) + " \"" + w->objectName().toStdString() + "\" " +
+           w->property("text").toString().toStdString();
+}
+
+std::string Unseen(QWidget* window, QWidget* w)
+{
+    if (!w) return "no widget has the keyboard";
+    const std::string name = Named(w);
+    if (w->window() != window) return name + " lies in another window";
+    if (!w->isVisible()) return name + " is hidden";
+    const QRect shown = QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersected(window->rect());
+    if (shown.width() < 6 || shown.height() < 6) return name + " lies outside the window";
+    QWidget* top = window->childAt(shown.center());
+    if (top != w && !w->isAncestorOf(top)) return name + " is covered";
+    return "";
+}
+
+// Tab from the widget with the keyboard round to it again, through the X
+// server: the stops in order, each one checked to be seen.
+std::vector<QWidget*> TabRound(QWidget* window)
+{
+    std::vector<QWidget*> stops{QApplication::focusWidget()};
+    EXPECT_EQ(Unseen(window, stops.front()), "") << "the first stop";
+    for (int i = 0; i < 80; ++i) {
+        QWidget* was = QApplication::focusWidget();
+        XKey("Tab");
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, kWait)) {
+            ADD_FAILURE() << "Tab leaves the keyboard on " << Named(was);
+            break;
+        }
+        QWidget* now = QApplication::focusWidget();
+        if (now == stops.front()) break;
+        EXPECT_EQ(Unseen(window, now), "") << "stop " << stops.size() + 1;
+        if (std::find(stops.begin(), stops.end(), now) != stops.end()) {
+            ADD_FAILURE() << "Tab goes round without coming back to the first stop";
+            break;
+        }
+        stops.push_back(now);
+    }
+    return stops;
+}
+
+// Tab until `target` has the keyboard (the stops seen on the way).
+bool TabTo(QWidget* window, QWidget* target)
+{
+    for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i) {
+        QWidget* was = QApplication::focusWidget();
+        XKey("Tab");
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, kWait)) return false;
+        EXPECT_EQ(Unseen(window, QApplication::focusWidget()), "");
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// Windows of the main window and the menu command that opens each.
+struct WalkedWindow {
+    const char* name;
+    std::function<void(ProgramDesktop&)> open;
+    std::function<QWidget*(ProgramDesktop&)> find;
+};
+
+std::function<void(ProgramDesktop&)> BarItem(const char* item)
+{
+    return [item](ProgramDesktop& t) {
+        QAction* a = t.main->menuItem(item);
+        ASSERT_TRUE(a && a->isEnabled()) << item;
+        XClick(*t.main->menuBar(), t.main->menuBar()->actionGeometry(a).center());
+    };
+}
+
+const WalkedWindow kWalkedWindows[] = {
+    {"Engine Specs", BarItem("mnuEngine"), Shown<SpecScreen>},
+    {"Test Conditions", BarItem("mnuTestConds"), Shown<SpecScreen>},
+    {"Dyno Specs", BarItem("mnuDyno"), Shown<SpecScreen>},
+    {"Zephlog Specs", BarItem("mnuZephlog"), Shown<SpecScreen>},
+    {"Preferences", BarItem("mnuPreferences"), Shown<frmPref>},
+    {"Graph Selection", BarItem("mnuGraph"), Shown<frmCalcData>},
+    {"Report Selection", BarItem("mnuReports"), Shown<frmCalcData>},
+    {"Open a Test File", [](ProgramDesktop& t) { t.ClickMenu(t.main->menuBar(), "&File", "&Open (from all saved tests)"); },
+     Shown<Rtrvfile>},
+};
+
+// Every window opened from the main window, walked by Tab alone: each stop
+// is one the user sees, Tab goes round them all back to the first, and
+// Escape then leaves the window for the main window.
+TEST_P(ProgramDesktop, EveryStopOfEveryWindowIsSeenByTab)
+{
+    OpenMain(true);
+    for (const WalkedWindow& row : kWalkedWindows) {
+        SCOPED_TRACE(row.name);
+        QPointer<QWidget> w;
+        row.open(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
+        const std::vector<QWidget*> stops = TabRound(w);
+        EXPECT_GT(stops.size(), 2u);
+        asked.clear();
+        XKey("Escape");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
+        EXPECT_EQ(asked, std::vector<std::string>{});
+        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+    }
+}
+
+// Graph Selection by keys: Space in the list of data types picks and drops
+// the highlighted type as a click does, and the window stays open for the
+// graph; no button is drawn as the one Enter presses (Enter presses only
+// the button that has the keyboard).
+TEST_P(ProgramDesktop, GraphSelectionListTakesSpaceAndNoButtonLooksLikeEnters)
+{
+    OpenMain(true);
+    BarItem("mnuGraph")(*this);
+    QPointer<frmCalcData> w;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (w = qobject_cast<frmCalcData*>(Shown<frmCalcData>(*this))); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
+    QListWidget* list = w->List1();
+    ASSERT_TRUE(TabTo(w, list));
+    // Space picks the highlighted type and drops it again, as a click on it
+    // does.
+    XKey("Home");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentRow() == 0; }, kWait));
+    QListWidgetItem* item = list->currentItem();
+    const bool picked = item->isSelected();
+    XKey("space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->isSelected() != picked; }, kWait)) << "Space";
+    XKey("space");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->isSelected() == picked; }, kWait)) << "Space again";
+    ASSERT_TRUE(w && w->isVisible());
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isVisible() && b->isDefault()) << b->text().toStdString() << " is drawn as Enter's";
+    XKey("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
+}
+
+// The Open window on a customer holding one test: Tab goes from the
+// customer list to its tests, Home (and End) choose the one test, and Enter
+// opens it, as a click on it and on Open do.
+TEST_P(ProgramDesktop, OpenWindowChoosesACustomersOneTestByKeys)
+{
+    OpenMain(true);
+    for (const char* key : {"Home", "End"}) {
+        SCOPED_TRACE(key);
+        ClickMenu(main->menuBar(), "&File", "&Open (from all saved tests)");
+        QPointer<Rtrvfile> w;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = qobject_cast<Rtrvfile*>(Shown<Rtrvfile>(*this))); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
+        ASSERT_EQ(w->fileList()->count(), 1);
+        ASSERT_TRUE(TabTo(w, w->folderList()));
+        XKey("Tab");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->fileList(); }, kWait))
+            << "the first Tab from the customers: " << Unseen(w, QApplication::focusWidget());
+        ASSERT_TRUE(TabTo(w, w->fileList()));
+        XKey(key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->chosenBar()->text() != "Chosen File:"; }, kWait))
+            << w->chosenBar()->text().toStdString();
+        asked.clear();
+        XKey("Return");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Enter opens";
+        EXPECT_EQ(asked, std::vector<std::string>{});
         EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
     }
 }

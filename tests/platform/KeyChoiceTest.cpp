@@ -74,6 +74,29 @@ TEST(OnListChoice, AMovingListChoosesWhatTheKeysHighlight)
     EXPECT_EQ(chosen, std::vector<int>{2});
 }
 
+// A list that Tab gives the keyboard marks its first item without choosing
+// it; a key that cannot move from there (any key in a list of one, Home on
+// the first) chooses it, as a click on it does.
+TEST(OnListChoice, AKeyThatCannotMoveChoosesTheItemTheListMarked)
+{
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Down, Qt::Key_Up}) {
+        ChoiceWindow w;
+        w.list->clear();
+        w.list->addItem("Run7.cfg");
+        std::vector<int> chosen;
+        OnListChoice(w.list, ListChoiceKeys::Moving, [&](int row) { chosen.push_back(row); });
+        w.grid->setTabKeyNavigation(false);
+        w.grid->setFocus();
+        w.key(Qt::Key_Backtab);
+        ASSERT_TRUE(w.list->hasFocus());
+        ASSERT_EQ(w.list->currentRow(), 0);
+        ASSERT_FALSE(w.list->currentItem()->isSelected());
+        w.key(key);
+        EXPECT_EQ(chosen, std::vector<int>{0}) << QKeySequence(key).toString().toStdString();
+        EXPECT_TRUE(w.list->currentItem()->isSelected());
+    }
+}
+
 TEST(OnListChoice, AConfirmingListChoosesOnSpaceOrEnterOnly)
 {
     ChoiceWindow w;

@@ -13,6 +13,10 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -161,6 +165,103 @@ TEST(MenuBarKeys, TheKeysWorkAgainAfterAScreenWithATip)
     EXPECT_EQ(w.highlighted(), "&File");
     w.key(Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), w.edit);
+}
+
+// A window whose commands have keys: menu items, one in a submenu, and one
+// of a screen inside it on keys alone; and the widgets that take keys of their own for
+// themselves (Ctrl+A "select all" in a table, a list and a box, Ctrl+X
+// "cut" in a box).
+struct CommandWindow {
+    QMainWindow w;
+    QTableWidget* table = new QTableWidget(3, 2);
+    QListWidget* list = new QListWidget;
+    QLineEdit* line = new QLineEdit("Jets 72/74");
+    QPlainTextEdit* text = new QPlainTextEdit("Jets 72/74");
+    std::map<QString, int> ran;
+    QAction* saveAs = nullptr;
+    CommandWindow()
+    {
+        auto* central = new QWidget;
+        auto* box = new QVBoxLayout(central);
+        for (QWidget* child : std::initializer_list<QWidget*>{table, list, line, text})
+            box->addWidget(child);
+        list->addItems({"one", "two", "three"});
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        w.setCentralWidget(central);
+        QMenu* file = w.menuBar()->addMenu("&File");
+        saveAs = add(file->addAction("Save &As"), "Ctrl+A");
+        add(file->addMenu("Print Options")->addAction("Print this Main Screen"), "Ctrl+P");
+        add(file->addAction("E&xit Program"), "Ctrl+X");
+        add(w.menuBar()->addMenu("Help")->addAction("Help"), "F1");
+        // A screen laid inside the window has a command of its own.
+        auto* graph = add(new QAction("graph", central), "Ctrl+G");
+        central->addAction(graph);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    QAction* add(QAction* a, const char* keys)
+    {
+        a->setShortcut(QKeySequence(keys));
+        QObject::connect(a, &QAction::triggered, [this, keys] { ++ran[keys]; });
+        return a;
+    }
+    // Nothing chosen, nothing marked: what a taken key would change shows.
+    void reset()
+    {
+        table->clearSelection();
+        table->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+        list->clearSelection();
+        line->deselect();
+        text->moveCursor(QTextCursor::End);
+        ran.clear();
+    }
+    bool typedInto(QWidget* widget) const
+    {
+        if (widget == table) return table->selectionModel()->selectedIndexes().size() > 1;
+        if (widget == list) return list->selectedItems().size() > 1;
+        if (widget == line) return line->hasSelectedText() || line->text() != "Jets 72/74";
+        return text->textCursor().hasSelection() || text->toPlainText() != "Jets 72/74";
+    }
+};
+
+// Every command's key runs its command, and only it, whatever widget has
+// the keyboard; the widget takes nothing from it.
+TEST(MenuBarKeys, ACommandsKeyRunsItWhateverWidgetHasTheKeyboard)
+{
+    CommandWindow w;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_A, Qt::ControlModifier},
+                                                              {Qt::Key_P, Qt::ControlModifier},
+                                                              {Qt::Key_X, Qt::ControlModifier},
+                                                              {Qt::Key_F1, Qt::NoModifier},
+                                                              {Qt::Key_G, Qt::ControlModifier}};
+    for (QWidget* widget : std::initializer_list<QWidget*>{w.table, w.list, w.line, w.text}) {
+        for (const auto& [key, mods] : keys) {
+            const QString name = QKeySequence(key | mods).toString();
+            SCOPED_TRACE(widget->metaObject()->className() + (" " + name).toStdString());
+            w.reset();
+            widget->setFocus();
+            ASSERT_TRUE(widget->hasFocus());
+            QTest::keyClick(w.w.windowHandle(), key, mods);
+            EXPECT_EQ(w.ran, (std::map<QString, int>{{name, 1}}));
+            EXPECT_FALSE(w.typedInto(widget));
+        }
+    }
+}
+
+// A command that cannot run now leaves its key to the widget.
+TEST(MenuBarKeys, TheKeyOfADisabledCommandIsTheWidgets)
+{
+    CommandWindow w;
+    w.saveAs->setEnabled(false);
+    for (QWidget* widget : std::initializer_list<QWidget*>{w.table, w.list, w.line, w.text}) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        w.reset();
+        widget->setFocus();
+        QTest::keyClick(w.w.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(w.ran.empty());
+        EXPECT_TRUE(w.typedInto(widget));
+    }
 }
 
 } // namespace

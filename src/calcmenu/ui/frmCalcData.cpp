@@ -29,6 +29,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/FocusSink.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
@@ -134,7 +135,8 @@ void frmCalcData::buildControls()
     connect(command3_, &QPushButton::clicked, this, [this] { useCalcValue(); });
     connect(command4_, &QPushButton::clicked, this, [this] { print(); });
     for (int i = 0; i < 2; ++i) {
-        command5_[i] = new QPushButton(this);
+        // Command5(1) is the focus button kept off the window.
+        command5_[i] = i == 1 ? new FocusSink(this) : new QPushButton(this);
         connect(command5_[i], &QPushButton::clicked, this, [this, i] { command5Pressed(i); });
     }
     command5_[0]->hide();
@@ -361,6 +363,13 @@ bool frmCalcData::load(std::unique_ptr<CalcModeSteps> steps)
     loaded_ = true;
     steps_->setup(*this);
     NarrowWhereCut(*this);
+
+    // No button is drawn as the one Enter presses: Enter moves on from an
+    // input and presses only the button that has the keyboard.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     // 5. The height the window system adds, the first recalculation.
     growTwips(s_.edition.WinHeightAdjust);

@@ -29,6 +29,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "library/SpecFile.h"
+#include "platform/KeyChoice.h"
 #include "platform/GridSections.h"
 #include "platform/LeaveRule.h"
 #include "platform/ProgramFonts.h"
@@ -173,6 +174,7 @@ frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host,
     model_ = new ResultsGridModel(grid_, this);
     grdOut_ = new QTableView(area_);
     grdOut_->setObjectName("GrdOut");
+    TabLeavesGrid(grdOut_);
     grdOut_->setModel(model_);
     grdOut_->setWordWrap(false);
     grdOut_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -144,6 +144,16 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
     open_->setDefault(true);
     help_->setEnabled(false);
 
+    // Tab goes from the customer to its tests and on to what opens them;
+    // the buttons that change the customer folders come last.
+    QWidget* previous = folders_;
+    for (QWidget* next : std::initializer_list<QWidget*>{files_, orders_[0], orders_[1], orders_[2], open_, delete_,
+                                                         filter_, advanced_, help_, cancel_, notes_, folderAdd_,
+                                                         folderDelete_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);

@@ -66,6 +66,7 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName("Grid1");
+    TabLeavesGrid(grid_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();

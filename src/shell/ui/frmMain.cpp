@@ -146,8 +146,7 @@ frmMain::frmMain(ProgramState& s, Services& services, QWidget* parent)
     connectGraphWindow();
     watchForHints();
     resize(1024, 720);
-    // Save needs a loaded test.
-    setMenuEnabled("mnuFilSave", s_.test.TestLoaded == 1);
+    enableFileItems(s_.test.TestLoaded == 1);
 
     // Until the splash window closes the user cannot reach the menus or the
     // main screen; the dialogs of the start-up stay usable.
@@ -387,12 +386,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
         commitComment();
     if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove)
         showHint(watched);
-    if (watched == text2_ && e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent*>(e))) {
-        // The comment box would take the key for itself (Ctrl+X as Cut);
-        // left unaccepted, it goes to the menu item.
-        e->ignore();
-        return true;
-    }
     if (watched == label12_ && e->type() == QEvent::MouseButtonRelease) {
         clickNotesLink();
         return true;
@@ -419,20 +412,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     return QMainWindow::eventFilter(watched, e);
 }
 
-bool frmMain::isMenuShortcut(const QKeyEvent* key) const
-{
-    const QKeySequence pressed(key->keyCombination());
-    for (const auto& [name, action] : items_)
-        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed)
-            return true;
-    return false;
-}
-
 void frmMain::fileMenuOpened()
 {
     s_.files.ExternalDriveMode = 0;
     commitComment();
-    const bool loaded = s_.test.TestLoaded == 1;
+    enableFileItems(s_.test.TestLoaded == 1);
+}
+
+// The File menu's items that need a test follow whether one is loaded, each
+// time the screen shows a test as when the menu opens: their keys (Ctrl+S,
+// Ctrl+A) reach them without the menu.
+void frmMain::enableFileItems(bool loaded)
+{
     for (const char* item : {"mnuFilSave", "mnuSaveAs", "mnuOpenFloppy", "mnuSaveFloppy"})
         setMenuEnabled(item, loaded);
     setMenuEnabled("mnuFilLoad", true);

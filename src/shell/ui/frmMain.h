@@ -264,8 +264,7 @@ private:
     // over as an echo of the last activation, which read the test before.
     void queueActivationAfterChange();
     void fileMenuOpened();
-    // True when `key` is the shortcut of an enabled menu item.
-    bool isMenuShortcut(const QKeyEvent* key) const;
+    void enableFileItems(bool loaded);
     void commitComment();
     std::string commentText() const;
     // The part of `notes` the comment box shows: at most its length.

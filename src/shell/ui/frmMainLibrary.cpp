@@ -52,8 +52,6 @@ void frmMain::connectLibraryCommands()
         built_.insert(item);
         items_.at(item)->setEnabled(true);
     }
-    for (const char* item : {"mnuSaveAs", "mnuOpenFloppy", "mnuSaveFloppy"})
-        setMenuEnabled(item, s_.test.TestLoaded == 1);
     connect(items_.at("mnuFilLoad"), &QAction::triggered, this, [this] { openCommand(); });
     connect(items_.at("mnuSaveAs"), &QAction::triggered, this, [this] { saveAsCommand(); });
     connect(items_.at("mnuOpenHistory"), &QAction::triggered, this, [this] { openHistoryCommand(); });

@@ -27,6 +27,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "platform/KeyChoice.h"
 #include "platform/PaletteColor.h"
 #include "graphs/ui/ChartWidget.h"
 #include "shell/HintLine.h"
@@ -238,6 +239,7 @@ void frmMain::buildDataPanel(QWidget* area)
 
     grid1_ = new QTableWidget(frame3D3_);
     grid1_->setObjectName("Grid1");
+    TabLeavesGrid(grid1_);
     grid1_->verticalHeader()->hide();
     grid1_->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
     grid1_->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
@@ -572,7 +574,7 @@ void frmMain::present(const MainScreenView& v)
     picture2_->setLinesShown(v.panelsShown);
     label8_->setVisible(v.noTestHint);
     label9_->setVisible(v.noTestHint);
-    setMenuEnabled("mnuFilSave", v.panelsShown && s_.test.TestLoaded == 1);
+    enableFileItems(v.panelsShown && s_.test.TestLoaded == 1);
     if (!v.panelsShown) {
         label8_->setText(screenText(v.hintLine1));
         label9_->setText(screenText(v.hintLine2));

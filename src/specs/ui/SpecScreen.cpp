@@ -26,6 +26,7 @@
 #include "library/CurrentTestCopy.h"
 #include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
+#include "platform/FocusSink.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
@@ -60,7 +61,7 @@ SpecScreen::SpecScreen(ProgramState& s, Services& services, SpecWindows windows,
     // The two focus buttons: Cancel (Escape) and the focus sink, off the
     // visible area.
     for (int i = 0; i < 2; ++i) {
-        command2_[i] = new QPushButton(this);
+        command2_[i] = new FocusSink(this);
         command2_[i]->setObjectName(QString("Command2_%1").arg(i));
         command2_[i]->setGeometry(-400, 0, 10, 10);
     }
