@@ -144,17 +144,21 @@ QSize sizeOnScreen(const QWidget& window) { return window.size().grownBy(frameOf
 // know its frame yet (a window about to be shown for the first time), its
 // inside goes where the frame it will have (frameOf) puts it: the title bar
 // lies where it was meant to. Asking the window manager to place the frame
-// itself (the window's gravity) does not hold: a window that sizes itself
-// before it is mapped (its layout, a message box) is placed by its inside
-// again, and its title bar would lie a frame's height higher.
+// itself (the window's gravity) does not hold where the window sizes
+// itself before it is mapped (its layout, a message box): it is placed by
+// its inside again, and its title bar would lie a frame's height higher.
+// It is asked only where no window of the program shows the frame yet.
 void moveFrameTo(QWidget& window, QPoint at)
 {
-    if (window.windowHandle() && knownFrame(window).isNull()) {
-        const QMargins frame = frameOf(window);
-        window.move(at + QPoint(frame.left(), frame.top()));
-    } else {
+    QWindow* handle = window.windowHandle();
+    if (!handle || !knownFrame(window).isNull()) {
         window.move(at);
+        return;
     }
+    const QMargins frame = frameOf(window);
+    window.move(at + QPoint(frame.left(), frame.top()));
+    if (frame.isNull())
+        handle->setFramePosition(at);
 }
 
 // The windows up the line of openers of `window`, from `first`: each one,
