@@ -141,13 +141,23 @@ QMargins frameOf(const QWidget& window)
 QSize sizeOnScreen(const QWidget& window) { return window.size().grownBy(frameOf(window)); }
 
 // Puts the frame of `window` at `at`. Where the window system does not
-// know its frame yet (a window about to be shown for the first time), the
-// window manager is asked to put the frame there (the window's gravity),
-// so that the title bar lies where it was meant to whatever frame it adds.
+// know its frame yet (a window about to be shown for the first time), its
+// inside goes where the frame it will have (frameOf) puts it: the title bar
+// lies where it was meant to. Asking the window manager to place the frame
+// itself (the window's gravity) does not hold where the window sizes
+// itself before it is mapped (its layout, a message box): it is placed by
+// its inside again, and its title bar would lie a frame's height higher.
+// It is asked only where no window of the program shows the frame yet.
 void moveFrameTo(QWidget& window, QPoint at)
 {
-    window.move(at);
-    if (QWindow* handle = window.windowHandle(); handle && knownFrame(window).isNull())
+    QWindow* handle = window.windowHandle();
+    if (!handle || !knownFrame(window).isNull()) {
+        window.move(at);
+        return;
+    }
+    const QMargins frame = frameOf(window);
+    window.move(at + QPoint(frame.left(), frame.top()));
+    if (frame.isNull())
         handle->setFramePosition(at);
 }
 
@@ -287,9 +297,46 @@ void OwnBy(QWidget& window, QWidget* opener)
 
 } // namespace
 
-void PlaceOverArea(QWidget& window, const QWidget& area)
+void PlaceOverArea(QWidget& window, const QWidget& area, const std::vector<QRect>& read)
 {
-    keepClear(window, overArea(area), upTheLine(window, {area.window()}), area);
+    const std::vector<QWidget*> line = upTheLine(window, {area.window()});
+    QPoint at = overArea(area);
+    const QScreen* screen = area.screen() ? area.screen() : QGuiApplication::primaryScreen();
+    if (!read.empty() && screen) {
+        // Every place on the screen clear of the menus of the line, the one
+        // that covers the least of what is read, the nearest to the area's
+        // top left of those.
+        constexpr int kStep = 8;
+        const QSize size = sizeOnScreen(window);
+        const QRect room = screen->availableGeometry();
+        std::vector<QRect> bars, seen;
+        for (const QWidget* w : line)
+            for (const QRect& bar : ownerBars(*w))
+                bars.push_back(bar);
+        for (const QRect& r : read)
+            seen.emplace_back(area.mapToGlobal(r.topLeft()), r.size());
+        long long leastCovered = -1, nearest = 0;
+        QPoint best = at;
+        for (int y = room.top(); y + size.height() <= room.bottom() + 1; y += kStep)
+            for (int x = room.left(); x + size.width() <= room.right() + 1; x += kStep) {
+                const QRect r(QPoint(x, y), size);
+                if (std::any_of(bars.begin(), bars.end(), [&](const QRect& bar) { return r.intersects(bar); }))
+                    continue;
+                long long covered = 0;
+                for (const QRect& part : seen) {
+                    const QRect over = r.intersected(part);
+                    covered += static_cast<long long>(over.width()) * over.height();
+                }
+                const long long dx = x - at.x(), dy = y - at.y(), distance = dx * dx + dy * dy;
+                if (leastCovered < 0 || covered < leastCovered || (covered == leastCovered && distance < nearest)) {
+                    leastCovered = covered;
+                    nearest = distance;
+                    best = QPoint(x, y);
+                }
+            }
+        at = best;
+    }
+    keepClear(window, at, line, area);
 }
 
 void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QWidget*>& opening, QWidget* lastActive)

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <QRect>
+
 class QWidget;
 
 namespace zl {
@@ -18,8 +20,11 @@ std::vector<const QWidget*> ToolBarsOf(const QWidget& window);
 // area, moved back onto the screen where it would reach past an edge, and
 // clear of the menu bar and tool bars of its owner and of every window up
 // the owner's line of openers, which stay in reach (as PlaceOnFirstShow
-// keeps them).
-void PlaceOverArea(QWidget& window, const QWidget& area);
+// keeps them). `read`: what the user reads off the area while the window
+// is open (a graph's title, labels and curves, in the area's own
+// coordinates); the window goes where on the screen it covers the least of
+// it, the nearest such place to the area's top left.
+void PlaceOverArea(QWidget& window, const QWidget& area, const std::vector<QRect>& read = {});
 
 // Where every window opened by another one first shows (the application
 // calls it as each showing by the program starts; it places the window at

@@ -1,5 +1,6 @@
 // main of the desktop tests: an X server of their own (Xvfb on a free
-// display), the program's application object on Qt's xcb platform there,
+// display, at 1280 x 1024 unless ZEPHLOG_DESKTOP_SCREEN asks another
+// size), the program's application object on Qt's xcb platform there,
 // then GoogleTest. Each test starts and stops the window manager it wants.
 #include <cstring>
 #include <iostream>
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     zl::test::XServer server;
-    if (const std::string why = server.start(1280, 1024); !why.empty()) {
+    const QSize screen = zl::test::DesktopScreen();
+    if (const std::string why = server.start(screen.width(), screen.height()); !why.empty()) {
         std::cerr << why << "\n";
         return 1;
     }

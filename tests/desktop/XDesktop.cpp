@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <gtest/gtest.h>
 #include <QWidget>
 
 namespace zl::test {
@@ -51,6 +53,17 @@ void end(int& pid)
     pid = -1;
 }
 
+// What comes from `fd` until its other end closes; `fd` is closed then.
+std::string readToEnd(int fd)
+{
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) out.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return out;
+}
+
 // Runs a tool to its end: what it printed.
 std::string run(const std::vector<std::string>& argv)
 {
@@ -59,11 +72,7 @@ std::string run(const std::vector<std::string>& argv)
         return {};
     int pid = spawn(argv, fds[1]);
     close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
-        if (n > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
+    const std::string out = readToEnd(fds[0]);
     int status = 0;
     if (pid > 0) waitpid(pid, &status, 0);
     return out;
@@ -238,5 +247,46 @@ unsigned long XActive()
 std::vector<unsigned long> XStacking() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
 
 void Settle(int ms) { QTest::qWait(ms); }
+
+QSize DesktopScreen()
+{
+    const char* asked = std::getenv("ZEPHLOG_DESKTOP_SCREEN");
+    int width = 0, height = 0;
+    if (asked && std::sscanf(asked, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+        return {width, height};
+    return {1280, 1024};
+}
+
+std::string RunOnScreenOf(QSize size)
+{
+    const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!now)
+        return "no test runs";
+    const std::string filter = std::string("--gtest_filter=") + now->test_suite_name() + "." + now->name();
+    const std::string screen = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        setenv("ZEPHLOG_DESKTOP_SCREEN", screen.c_str(), 1);
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        execl("/proc/self/exe", "test_desktop", filter.c_str(), "--gtest_brief=1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    const std::string out = readToEnd(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return "the test could not be run again";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.find("[  PASSED  ] 1 test") != std::string::npos)
+        return {};
+    return "at " + screen + ":\n" + out;
+}
 
 } // namespace zl::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -106,5 +107,12 @@ std::vector<unsigned long> XStacking();
 // Lets the event loop run for `ms` milliseconds: what the window system
 // carries out late (a window manager's activation) has come by then.
 void Settle(int ms = 300);
+
+// The size of the screen the tests' X server was started at: 1280 x 1024,
+// or what ZEPHLOG_DESKTOP_SCREEN asks ("1024x768").
+QSize DesktopScreen();
+// Runs the test now running once more, in a process of its own on an X
+// server of `size`: "" when it passed there, else what it printed.
+std::string RunOnScreenOf(QSize size);
 
 } // namespace zl::test
