@@ -45,6 +45,7 @@
 // for a clearer name in the failure). The check fails listing the page,
 // the text and what it hits: other text (overlapping or run together), a
 // frame line through it or a column rule touching its end, the page edge,
+// the right side of a frame it lies beyond (a text beside its frame),
 // the clip it is drawn in, or a picture or filled area drawn over it; text
 // printed smaller than 6 points; a frame line hidden under a picture; and a
 // ruled band two lines tall or more with nothing in it. A test that prints a
