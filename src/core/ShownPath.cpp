@@ -1,16 +1,40 @@
 #include "core/ShownPath.h"
 
+#include <algorithm>
+
 #include "core/Cp1252.h"
 
 namespace zl {
 
-std::string ShownPath(std::string_view diskPath) { return TextOfName(diskPath); }
+namespace {
+
+// The separator a path is written with: its first one ('\\' for a path
+// without any).
+char separatorOf(std::string_view path)
+{
+    const size_t at = path.find_first_of("/\\");
+    return at == std::string_view::npos ? '\\' : path[at];
+}
+
+} // namespace
+
+std::string ShownPath(std::string_view diskPath)
+{
+    // One way through the whole path: a native folder with a program path
+    // joined to it ("/home/x/zlgdata/EXAMPLES" and "\\1 Inertia Dyno")
+    // reads as the folder is written.
+    std::string shown = TextOfName(diskPath);
+    const char way = separatorOf(shown);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '/' || c == '\\'; }, way);
+    return shown;
+}
 
 std::string ShownPath(std::string_view diskFolder, std::string_view textName)
 {
     std::string shown = ShownPath(diskFolder);
-    if (!shown.empty() && shown.back() != '\\' && shown.back() != '/')
-        shown += '\\';
+    const char way = separatorOf(shown);
+    if (!shown.empty() && shown.back() != way)
+        shown += way;
     shown += textName;
     return shown;
 }

@@ -21,11 +21,14 @@ namespace zl {
 
 // The disk's spelling of a path (native, a program path "\zlgdata\..." or a
 // drive path of an older installation) as the program's text, each
-// character whole; the separators stay as given.
+// character whole, and written one way: every separator as its first one
+// ("/home/x/zlgdata/EXAMPLES/run1", "C:\Zephlog\run1"), whatever pieces it
+// was joined from.
 std::string ShownPath(std::string_view diskPath);
 
 // A folder of the disk and, below it, a name already in the program's text
-// (typed, or shown before), joined as the program writes a path: "\".
+// (typed, or shown before), joined with the folder's separator ("\" for a
+// folder that has none).
 std::string ShownPath(std::string_view diskFolder, std::string_view textName);
 
 } // namespace zl
