@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <sstream>
 #include <regex>
 
 #include <QApplication>
@@ -51,9 +53,10 @@ std::string withoutBlanks(std::string t)
 }
 
 // What pdftotext -bbox reads: every word lies on its page, the long word
-// prints whole (`longWordTimes` times), and "coastdown" and "Factor" print
-// as whole words where `notesPrinted`.
-void ExpectWordsInside(const std::string& pdf, const std::string& what, int longWordTimes, bool notesPrinted = true)
+// prints whole (`longWordTimes` times), and the other words of the notes
+// print whole, never broken ("co" "astdown"), each of `notesTimes` times
+// the notes print.
+void ExpectWordsInside(const std::string& pdf, const std::string& what, int longWordTimes, int notesTimes)
 {
     SCOPED_TRACE(what);
     const std::string html = PdfPrinter::text(pdf, true);
@@ -86,10 +89,14 @@ void ExpectWordsInside(const std::string& pdf, const std::string& what, int long
          at = all.find(withoutBlanks(kLongWord), at + 1))
         ++found;
     EXPECT_EQ(found, static_cast<size_t>(longWordTimes)) << PdfPrinter::text(pdf);
-    if (notesPrinted) {
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "coastdown"), texts.end()) << PdfPrinter::text(pdf);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "Factor"), texts.end()) << PdfPrinter::text(pdf);
-    }
+    // Every other word of the notes prints whole each time the notes do.
+    std::map<std::string, int> typed;
+    std::istringstream notes(kNotes);
+    for (std::string w; notes >> w;)
+        if (w != kLongWord)
+            typed[w] += notesTimes;
+    for (const auto& [word, times] : typed)
+        EXPECT_GE(std::count(texts.begin(), texts.end(), word), times) << word << "\n" << PdfPrinter::text(pdf);
 }
 
 struct LongWords : ::testing::Test {
@@ -134,7 +141,7 @@ TEST_F(LongWords, GraphPrintoutKeepsCommentsAndNotesInsideItsFrame)
     for (int orientation : {kPortrait, kLandscape}) {
         s.config.PrinterOrientation = orientation;
         const std::string file = printed([&] { return PrintGraph(s, pdf.services, pictures); });
-        ExpectWordsInside(file, orientation == kPortrait ? "graph, portrait" : "graph, landscape", 3);
+        ExpectWordsInside(file, orientation == kPortrait ? "graph, portrait" : "graph, landscape", 3, 2);
         ZL_EXPECT_PRINTOUT_CLEAN(pdf, orientation == kPortrait ? "graph, portrait" : "graph, landscape");
     }
 }
@@ -152,7 +159,7 @@ TEST_F(LongWords, ReportKeepsTestAndEngineCommentsInsideItsFrame)
     r.grid.at(1, 1) = "300";
     r.testComments = kNotes;
     const std::string file = printed([&] { return PrintReport(s, pdf.services, r) == ReportPrintResult::Printed; });
-    ExpectWordsInside(file, "report", 2);
+    ExpectWordsInside(file, "report", 2, 2);
     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "report");
 }
 
@@ -167,10 +174,10 @@ TEST_F(LongWords, TextReportBreaksLinesAtBlanksAndLongWordsAtThePageEdge)
         s.config.PrinterOrientation = orientation;
         const std::string file = printed([&] { return PrintTextReport(s, pdf.services, line, kTextWindowComments); });
         ExpectWordsInside(file, orientation == kPortrait ? "Analysis Report, portrait" : "Analysis Report, landscape",
-                          4);
+                          4, 4);
     }
     const std::string file = printed([&] { return PrintTextReport(s, pdf.services, line, kTextWindowFileList); });
-    ExpectWordsInside(file, "file list", 4);
+    ExpectWordsInside(file, "file list", 4, 4);
 }
 
 TEST_F(LongWords, HistoryLogKeepsItsCommentAndRowsOnThePage)
@@ -184,7 +191,7 @@ TEST_F(LongWords, HistoryLogKeepsItsCommentAndRowsOnThePage)
     s.config.PrinterOrientation = kPortrait;
     const std::string file = printed([&] { return PrintHistoryLog(s, pdf.services, grid) == HistoryPrintResult::Printed; });
     // The comment and the cells are one line each, shortened to their place.
-    ExpectWordsInside(file, "History Log", 0, false);
+    ExpectWordsInside(file, "History Log", 0, 0);
 }
 
 // Print this Main Screen with the long word typed into the comment box.
@@ -210,7 +217,7 @@ TEST(LongWordsOnTheMainScreen, CommentsStayInsideTheFrame)
         QTest::keyClick(w.windowHandle(), Qt::Key_P, Qt::ControlModifier);
         ASSERT_EQ(pdf.files().size(), before + 1);
         ExpectWordsInside(pdf.files().back(), orientation == kPortrait ? "main screen, portrait" : "main screen, landscape",
-                          1);
+                          1, 1);
         ZL_EXPECT_PRINTOUT_CLEAN(pdf, "main screen");
     }
 }
