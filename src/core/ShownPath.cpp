@@ -1,7 +1,5 @@
 #include "core/ShownPath.h"
 
-#include <algorithm>
-
 #include "core/Cp1252.h"
 
 namespace zl {
@@ -18,16 +16,7 @@ char separatorOf(std::string_view path)
 
 } // namespace
 
-std::string ShownPath(std::string_view diskPath)
-{
-    // One way through the whole path: a native folder with a program path
-    // joined to it ("/home/x/zlgdata/EXAMPLES" and "\\1 Inertia Dyno")
-    // reads as the folder is written.
-    std::string shown = TextOfName(diskPath);
-    const char way = separatorOf(shown);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '/' || c == '\\'; }, way);
-    return shown;
-}
+std::string ShownPath(std::string_view diskPath) { return TextOfName(diskPath); }
 
 std::string ShownPath(std::string_view diskFolder, std::string_view textName)
 {

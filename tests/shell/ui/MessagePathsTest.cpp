@@ -93,16 +93,9 @@ TEST(ShownPathOf, EachCharacterOfTheDiskNameWholeAndATypedNameAsItStands)
     // A typed "\u00C3\u00B1" (the program's text C3 B1) is not read again
     // as the disk's "\u00F1".
     EXPECT_EQ(cp1252ToUtf8(ShownPath(kMessageFolderOnDisk, "Caf\xC3\xB1.CFG")), kMessageFolderShown + "\\Caf\u00C3\u00B1.CFG");
-    // A path joined from pieces written two ways reads the way it starts.
-    const struct {
-        const char *disk, *shown;
-    } ways[] = {
-        {"/home/z/zlgdata/EXAMPLES\\1 Inertia Dyno - 3 Pulls", "/home/z/zlgdata/EXAMPLES/1 Inertia Dyno - 3 Pulls"},
-        {"C:\\Zephlog/zlgdata/EXAMPLES\\a.cfg", "C:\\Zephlog\\zlgdata\\EXAMPLES\\a.cfg"},
-        {"\\zlgdata\\EXAMPLES/a.cfg", "\\zlgdata\\EXAMPLES\\a.cfg"},
-    };
-    for (const auto& w : ways)
-        EXPECT_EQ(ShownPath(w.disk), w.shown);
+    // A name joined to a folder takes the folder's separator; a name of
+    // this system holding a "\\" keeps it.
+    EXPECT_EQ(ShownPath("/home/z/sub\\x.cfg"), "/home/z/sub\\x.cfg");
     EXPECT_EQ(ShownPath("/home/z", "run1.cfg"), "/home/z/run1.cfg");
     EXPECT_EQ(ShownPath("C:\\Zephlog\\", "run1.cfg"), "C:\\Zephlog\\run1.cfg");
 }
