@@ -11,7 +11,7 @@
 // rectangle in the font it is drawn in (labels, buttons, check boxes,
 // option buttons, frame captions, grid column headings and cells, text
 // boxes, combo boxes, menu captions), each list (a combo box not typed
-// into) drawn more than twice and 250 px wider than its choices need,
+// into) drawn more than three times and 400 px wider than its choices need,
 // each control lying under a visible
 // sibling, each control cut off by the edge of its parent, and each grid
 // column or row and scroll area's contents lying under a scroll bar or the

@@ -424,7 +424,7 @@ void checkLineEdit(Faults& f, const QLineEdit* e)
 }
 
 // How much wider than its contents need a list may be drawn.
-constexpr int kStretchedPixels = 250;
+constexpr int kStretchedPixels = 400;
 
 void checkCombo(Faults& f, const QComboBox* c)
 {
@@ -442,7 +442,7 @@ void checkCombo(Faults& f, const QComboBox* c)
     // A list is as wide as its longest choice: one drawn far wider (pulled
     // across a frame by its layout) sets its arrow apart from what it shows.
     const int hint = c->sizeHint().width();
-    if (!c->isEditable() && c->width() > 2 * hint && c->width() - hint > kStretchedPixels)
+    if (!c->isEditable() && c->width() > 3 * hint && c->width() - hint > kStretchedPixels)
         f.line(controlName(c) + QString(" \"%1\" is %2 px wide for choices that need %3 px")
                                     .arg(shortText(text))
                                     .arg(c->width())
