@@ -138,6 +138,14 @@ FreqPanelLoad LoadFreqPanel(const std::string& d, const std::vector<std::string>
     return out;
 }
 
+std::string UnreadFreqDescriptionMessage(const std::string& desc)
+{
+    return "This channel's description \"" + desc +
+           "\" is not one of a frequency channel's (it may have been set for another logger type), so no "
+           "category is chosen.\r\rPick the category and the sensor to describe the channel anew, or Cancel to "
+           "keep the description as it stands.";
+}
+
 FreqPanelResult ComposeFreqPanel(const FreqPanelInputs& in)
 {
     FreqPanelResult r;

@@ -37,6 +37,10 @@ struct FreqPanelLoad {
 };
 FreqPanelLoad LoadFreqPanel(const std::string& desc, const std::vector<std::string>& categories, int channel,
                             bool allowCorrection);
+// What the panel says of a description no rule reads (one set for another
+// logger type): which it is, and that Cancel keeps it.
+std::string UnreadFreqDescriptionMessage(const std::string& desc);
+inline constexpr const char* kFreqPanelTitle = "Frequency Channel";
 
 struct FreqPanelInputs {
     std::vector<std::string> categories;

@@ -123,6 +123,21 @@ double FitPrintedText(PrintJob& p, std::string& text, double room, double smalle
     return smaller;
 }
 
+void PrintFittedText(PrintJob& p, double x, double end, std::string text, double smallest)
+{
+    const double size = p.fontSize(), y = p.CurrentY, height = p.textHeight("X");
+    const double fit = FitPrintedText(p, text, std::max(0.0, end - x), smallest);
+    if (text.empty())
+        return;
+    p.setFontSize(fit);
+    p.CurrentX = x;
+    p.CurrentY = y + 0.8 * (height - p.textHeight("X"));
+    p.printText(text);
+    p.setFontSize(size);
+    p.CurrentX = 0;
+    p.CurrentY = y;
+}
+
 int PictureOrientation(double pictureWidth, double pictureHeight)
 {
     return pictureWidth > pictureHeight ? kLandscape : kPortrait;

@@ -61,6 +61,10 @@ inline constexpr double kSmallestPrintPoints = 6;
 // `text` is shortened from its end to end in "...", so that a reader sees
 // it goes on. The job's font size is left as it was.
 double FitPrintedText(PrintJob& p, std::string& text, double room, double smallest = kSmallestPrintPoints);
+// Prints `text` on the current line from x, kept left of `end` as
+// FitPrintedText keeps it, on the baseline the job's type has there. The
+// print position stays at the start of the line; the type is restored.
+void PrintFittedText(PrintJob& p, double x, double end, std::string text, double smallest = kSmallestPrintPoints);
 
 // A picture printed as large as the page allows, keeping its proportions.
 int PictureOrientation(double pictureWidth, double pictureHeight);

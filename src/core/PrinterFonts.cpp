@@ -43,16 +43,6 @@ std::string dropLeadingControls(std::string s)
     return s.substr(i);
 }
 
-std::string dropLeadingControlsAndBlanks(std::string s)
-{
-    size_t i = 0;
-    while (i < s.size() && (isControl(s[i]) || s[i] == ' '))
-        ++i;
-    return s.substr(i);
-}
-
-bool blankLine(const std::string& s) { return Trim(s).empty() || s == "\r"; }
-
 } // namespace
 
 std::optional<std::string> ChoosePrinterFont(const std::vector<std::string>& fonts, int fontChoice)
@@ -100,66 +90,126 @@ void SelectFixedPrinterFont(PrintJob& printer, std::string& FontName)
     }
 }
 
-std::vector<std::string> WrapTextLines(const std::string& text, int perLine, std::string* left)
+namespace {
+
+struct Break {
+    size_t lineEnd = 0;   // the line is text[0, lineEnd)
+    size_t next = 0;      // the next line starts here
+};
+
+// Where the first printed line of `text` (no line breaks, wider than
+// `width`) ends.
+Break breakOne(std::string_view text, double width, const TextMeasure& measure)
 {
-    const size_t a = static_cast<size_t>(std::max(1, perLine));
-    std::vector<std::string> lines;
-    bool lost = false;
-    const auto add = [&](std::string line) {
-        if (lines.size() < static_cast<size_t>(kWrapListSize))
-            lines.push_back(std::move(line));
+    // The ends of the characters, so that no character is cut in half.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < text.size(); i += CharacterBytes(text, i))
+        ends.push_back(i + CharacterBytes(text, i));
+    // The most characters that fit (at least one): widths grow with the
+    // characters taken.
+    size_t lo = 1, hi = ends.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (measure(std::string(text.substr(0, ends[mid - 1]))) <= width)
+            lo = mid;
         else
-            lost = true;
-    };
-    std::string rest = text;
-    for (int pass = 0; pass < kWrapMaxLines; ++pass) {
-        rest = Trim(dropLeadingControls(rest));
-        if (rest.empty())
-            break;
-        if (rest.size() <= a) {
-            size_t from = 0;
-            for (;;) {
-                const size_t cr = rest.find('\r', from);
-                if (cr == std::string::npos) {
-                    std::string last = dropLeadingControls(rest.substr(from));
-                    if (!blankLine(last))
-                        add(last);
-                    break;
-                }
-                add(dropLeadingControls(rest.substr(from, cr - from)));
-                from = cr + 1;
-            }
-            rest.clear();
-            break;
-        }
-        const size_t cr = rest.find('\r');
-        std::string line;
-        if (cr != std::string::npos && cr < a) {
-            line = Trim(rest.substr(0, cr));
-            std::string after = Trim(rest.substr(cr + 1));
-            if (!after.empty() && after[0] == '\n')
-                after.erase(0, 1);
-            rest = dropLeadingControlsAndBlanks(after);
-        } else {
-            const size_t blank = rest.rfind(' ', a - 1);
-            if (blank == std::string::npos || blank == 0) {
-                // One word longer than a line: cut at exactly a characters.
-                line = Trim(rest.substr(0, a));
-                rest = Trim(rest.substr(a));
-            } else {
-                line = Trim(rest.substr(0, blank));
-                rest = Trim(rest.substr(blank + 1));
-            }
-        }
-        if (!blankLine(line))
-            add(line);
+            hi = mid - 1;
     }
-    rest = Trim(dropLeadingControls(rest));
-    if (!lines.empty() && blankLine(lines.back()))
+    const size_t fit = ends[lo - 1];
+    // The last blank after the indent, at or just after the fitting part.
+    const size_t firstWord = text.find_first_not_of(' ');
+    size_t blank = fit < text.size() && text[fit] == ' ' ? fit : text.rfind(' ', fit - 1);
+    if (blank == std::string_view::npos || firstWord == std::string_view::npos || blank < firstWord)
+        return {fit, fit};   // a word wider than the line: broken at its edge
+    size_t end = blank;
+    while (end > firstWord && text[end - 1] == ' ')
+        --end;
+    size_t next = blank;
+    while (next < text.size() && text[next] == ' ')
+        ++next;
+    return {end, next};
+}
+
+} // namespace
+
+std::vector<std::string> BreakToWidth(std::string_view text, double width, const TextMeasure& measure)
+{
+    std::vector<std::string> lines;
+    while (!text.empty() && measure(std::string(text)) > width) {
+        const Break b = breakOne(text, width, measure);
+        lines.emplace_back(text.substr(0, b.lineEnd));
+        text.remove_prefix(b.next);
+    }
+    if (!text.empty() || lines.empty())
+        lines.emplace_back(text);
+    return lines;
+}
+
+std::vector<std::string> WrapTextLines(const std::string& text, double width, const TextMeasure& measure,
+                                       std::string* left)
+{
+    const auto isBlankOrControl = [](char c) { return c == ' ' || isControl(c); };
+    // Control characters other than a carriage return (which ends a line).
+    const auto isOtherControl = [](char c) { return c != '\r' && isControl(c); };
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size() && isBlankOrControl(text[at]))
+        ++at;
+    while (at < text.size() && lines.size() < static_cast<size_t>(kWrapMaxLines)) {
+        size_t cr = text.find('\r', at);
+        if (cr == std::string::npos)
+            cr = text.size();
+        // The line as typed, less its leading control characters and the
+        // blanks around it.
+        size_t from = at;
+        while (from < cr && (isOtherControl(text[from]) || text[from] == ' '))
+            ++from;
+        size_t to = cr;
+        while (to > from && text[to - 1] == ' ')
+            --to;
+        std::string_view rest(text.data() + from, to - from);
+        if (rest.empty())
+            lines.emplace_back();
+        while (!rest.empty() && lines.size() < static_cast<size_t>(kWrapMaxLines)) {
+            if (measure(std::string(rest)) <= width) {
+                lines.emplace_back(rest);
+                rest = {};
+                break;
+            }
+            const Break b = breakOne(rest, width, measure);
+            lines.emplace_back(rest.substr(0, b.lineEnd));
+            rest.remove_prefix(b.next);
+        }
+        if (!rest.empty()) {
+            at = static_cast<size_t>(rest.data() - text.data());
+            break;
+        }
+        // After the carriage return, its line feed goes.
+        at = cr < text.size() ? cr + 1 : cr;
+        if (at < text.size() && text[at] == '\n')
+            ++at;
+        if (at < text.size() && std::all_of(text.begin() + static_cast<long>(at), text.end(), isBlankOrControl))
+            at = text.size();
+    }
+    while (!lines.empty() && lines.back().empty())
         lines.pop_back();
-    // Text that does not fit is not printed; the last line says so.
-    if ((!rest.empty() || lost) && !lines.empty())
-        lines.back() += " ...";
+    std::string rest = Trim(dropLeadingControls(text.substr(std::min(at, text.size()))));
+    // Text that does not fit is not printed; the last line says so, and
+    // gives up what no longer fits beside the mark.
+    if (!rest.empty() && !lines.empty()) {
+        std::string& last = lines.back();
+        std::string cut;
+        while (!last.empty() && measure(last + " ...") > width) {
+            size_t start = 0;
+            for (size_t i = 0; i < last.size(); i += CharacterBytes(last, i))
+                start = i;
+            cut.insert(0, last.substr(start));
+            last.erase(start);
+        }
+        last = RTrim(last) + " ...";
+        if (!cut.empty())
+            rest = cut + " " + rest;
+    }
     if (left)
         *left = rest;
     return lines;
@@ -176,21 +226,22 @@ void WrapTextForPrinter(PrintJob& printer, int commentSize, std::string& Text, d
             Mode = 0;
         return;
     }
-    const double xx = printer.textWidth("Xx");
-    int a = xx > 0 ? CInt(2 * 0.92 * Width / xx) : 1;
-    if (commentSize != 0)
-        a = CInt(a * (0.65 + 0.05 * commentSize));
+    const TextMeasure measure = [&printer](const std::string& t) { return printer.textWidth(t); };
+    const double room = (kWrapRight - kWrapLeft) * Width;
+    const double share = commentSize != 0 ? 0.65 + 0.05 * commentSize : 1.0;
     std::string left;
-    const std::vector<std::string> lines = WrapTextLines(Text, a, &left);
+    const std::vector<std::string> lines = WrapTextLines(Text, std::min(room, room * share), measure, &left);
     Text = left;
     const int count = static_cast<int>(lines.size());
     LineCount = first - 1 + count;
 
+    // Two columns when every line fits its column.
     const int n = static_cast<int>(Int(count / 2.0 + 0.9));
     double widest1 = 0, widest2 = 0;
     for (int i = 0; i < count; ++i)
-        (i < n ? widest1 : widest2) = std::max(i < n ? widest1 : widest2, printer.textWidth(lines[i]));
-    const bool twoColumns = widest1 < 0.45 * Width && widest2 < 0.45 * Width;
+        (i < n ? widest1 : widest2) = std::max(i < n ? widest1 : widest2, measure(lines[static_cast<size_t>(i)]));
+    const bool twoColumns = count > 1 && widest1 <= (kWrapSecondColumn - kWrapColumnGap - kWrapLeft) * Width &&
+                            widest2 <= (kWrapRight - kWrapSecondColumn) * Width;
     if (countOnly) {
         Mode = twoColumns ? n : count;
         return;
@@ -198,12 +249,12 @@ void WrapTextForPrinter(PrintJob& printer, int commentSize, std::string& Text, d
     const int rows = twoColumns ? n : count;
     for (int r = 0; r < rows; ++r) {
         const double y = printer.CurrentY;
-        printer.CurrentX = 0.07 * Width;
-        printer.printText(lines[r]);
+        printer.CurrentX = kWrapLeft * Width;
+        printer.printText(lines[static_cast<size_t>(r)]);
         if (twoColumns && n + r < count) {
-            printer.CurrentX = 0.52 * Width;
+            printer.CurrentX = kWrapSecondColumn * Width;
             printer.CurrentY = y;
-            printer.printText(lines[n + r]);
+            printer.printText(lines[static_cast<size_t>(n + r)]);
         }
         printer.CurrentX = 0;
         printer.CurrentY = y + printer.textHeight();

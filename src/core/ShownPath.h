@@ -21,11 +21,13 @@ namespace zl {
 
 // The disk's spelling of a path (native, a program path "\zlgdata\..." or a
 // drive path of an older installation) as the program's text, each
-// character whole; the separators stay as given.
+// character whole; the separators stay as given (a name of this system may
+// hold a "\"). A name joined to a folder goes through the form below.
 std::string ShownPath(std::string_view diskPath);
 
 // A folder of the disk and, below it, a name already in the program's text
-// (typed, or shown before), joined as the program writes a path: "\".
+// (typed, or shown before), joined with the folder's separator ("\" for a
+// folder that has none), so that the path reads one way.
 std::string ShownPath(std::string_view diskFolder, std::string_view textName);
 
 } // namespace zl

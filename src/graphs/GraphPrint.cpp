@@ -188,7 +188,9 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
                 p.CurrentY += 0.0075 * H + 0.0025 * H;
                 p.CurrentX = 0.06 * W;
                 const char* word = summaries && comments ? "Summary and Comments" : summaries ? "Summary" : "Comments";
-                p.printLine("Test " + std::string(word) + " for:   " + caption(k));
+                // The caption (a test's title) keeps inside the frame.
+                PrintFittedText(p, p.CurrentX, 0.92 * W, "Test " + std::string(word) + " for:   " + caption(k));
+                p.CurrentY += p.textHeight();
                 p.CurrentY += 0.0025 * H;
                 if (summaries) {
                     const double y = p.CurrentY;

@@ -36,22 +36,13 @@ std::vector<TextReportHeadingLine> TextReportHeading(const ProgramState& s, cons
     return lines;
 }
 
-std::vector<std::string> TextReportLines(const std::string& text, double width,
-                                         const std::function<double(const std::string&)>& measure)
+std::vector<std::string> TextReportLines(const std::string& text, double width, const TextMeasure& measure)
 {
     std::vector<std::string> out;
-    for (std::string line : splitLines(text)) {
-        // A line wider than the page goes on in the next printed line.
-        while (!line.empty() && measure(line) > width) {
-            // Whole characters only: a kept character is never cut in half.
-            size_t fit = CharacterBytes(line, 0);
-            while (fit < line.size() && measure(line.substr(0, fit + CharacterBytes(line, fit))) <= width)
-                fit += CharacterBytes(line, fit);
-            out.push_back(line.substr(0, fit));
-            line.erase(0, fit);
-        }
-        out.push_back(line);
-    }
+    // A line wider than the page goes on in the next printed line.
+    for (const std::string& line : splitLines(text))
+        for (std::string& part : BreakToWidth(line, width, measure))
+            out.push_back(std::move(part));
     return out;
 }
 

@@ -4,9 +4,10 @@
 // as many pages as it needs.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/PrinterFonts.h"
 
 namespace zl {
 
@@ -27,10 +28,10 @@ struct TextReportHeadingLine {
 std::vector<TextReportHeadingLine> TextReportHeading(const ProgramState& s, const std::string& date,
                                                      const std::string& time, int kind, int page, int pages);
 
-// The lines of `text` broken to fit `width` twips (by `measure`), never
-// losing a character.
-std::vector<std::string> TextReportLines(const std::string& text, double width,
-                                         const std::function<double(const std::string&)>& measure);
+// The lines of `text` broken to fit `width` twips (by `measure`) as
+// BreakToWidth breaks them: at blanks where there are any, a word wider
+// than the page at its edge.
+std::vector<std::string> TextReportLines(const std::string& text, double width, const TextMeasure& measure);
 
 // Prints `text` of a window of kind `kind` on the chosen printer: the
 // filtered file list in the fixed-pitch font (its columns line up), the

@@ -128,17 +128,8 @@ HistoryPrintResult PrintHistoryLog(const ProgramState& s, Services& services, co
     // `text` from x, in type small enough to end before `end` (not below
     // `smallest` points, shortened with "..." where even that does not fit),
     // on the line's baseline.
-    const auto fitted = [&](double x, double end, std::string text, double smallest) {
-        const double size = p.fontSize(), y = p.CurrentY, lineHeight = p.textHeight("X");
-        const double fit = FitPrintedText(p, text, std::max(0.0, end - pad - x), smallest);
-        if (text.empty())
-            return;
-        p.setFontSize(fit);
-        p.CurrentX = x;
-        p.CurrentY = y + 0.8 * (lineHeight - p.textHeight("X"));
-        p.printText(text);
-        p.setFontSize(size);
-        p.CurrentY = y;
+    const auto fitted = [&](double x, double end, const std::string& text, double smallest) {
+        PrintFittedText(p, x, end - pad, text, smallest);
     };
     const auto rule = [&](double y) { p.line((L - 0.01) * W, y, 0.93 * W, y); };
     const auto doubleRule = [&] {

@@ -785,8 +785,8 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, Failur
     if (!ok) {
         message(d, kCompanionProblem);
     } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
-        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder + "\\" + from.BaseName)
-                            + "\r\rTo:\r\r    " + ShownPath(to.Folder + "\\" + to.BaseName)
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder, TextOfName(from.BaseName))
+                            + "\r\rTo:\r\r    " + ShownPath(to.Folder, TextOfName(to.BaseName))
                             + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
         s.ui.InfoNoteId = 8;
         s.ui.InfoNoteId = w.showInfoTip(8);

@@ -51,6 +51,12 @@ public:
         p_.CurrentY = y;
         p_.printText(text);
     }
+    // `text` from x, kept left of `end` (PrintFittedText).
+    void fitted(double x, double y, double end, const std::string& text)
+    {
+        p_.CurrentY = y;
+        PrintFittedText(p_, x, end, text);
+    }
     // Texts on one printed line at the given places.
     void line(const std::vector<double>& xs, const std::vector<std::string>& texts)
     {
@@ -120,10 +126,12 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
 
     p.setFontSize(15);
     const double titleX = X0 + (l.landscape ? 0.15 : 0.08) * W;
+    // The name and the printout heading keep to their halves of the frame.
+    const double headingX = X0 + 0.5 * W, gap = 0.01 * W;
     l.at(titleX, 0.01 * H, kPrintedTitle);
-    l.at(titleX, 0.01 * H + p.textHeight(), name);
-    l.at(X0 + 0.5 * W, 0.01 * H, s.prefs.PrintoutHeading[0]);
-    l.at(X0 + 0.5 * W, 0.01 * H + p.textHeight(), s.prefs.PrintoutHeading[1]);
+    l.fitted(titleX, 0.01 * H + p.textHeight(), headingX - gap, name);
+    l.fitted(headingX, 0.01 * H, 0.925 * W - gap, s.prefs.PrintoutHeading[0]);
+    l.fitted(headingX, 0.01 * H + p.textHeight(), 0.925 * W - gap, s.prefs.PrintoutHeading[1]);
     l.hline(0.49 * H);
 
     p.setFontSize(l.landscape ? 13 : 11);

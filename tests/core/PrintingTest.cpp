@@ -5,6 +5,7 @@
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
 #include "core/ProgramState.h"
+#include "core/VbText.h"
 #include "support/FakeServices.h"
 
 namespace zl {
@@ -61,22 +62,51 @@ TEST(PrinterFonts, FixedFontAndTheJobsFont)
     EXPECT_EQ(job->fontName(), "Arial");
 }
 
-// Characters per line come from the printed width of "Xx": with the fake's
-// half-em characters at 10 points, "Xx" is 200 twips wide, so a width of
-// 1087 twips gives 2 x 0.92 x 1087 / 200 = 10 characters.
-constexpr double kTenCharacters = 1087;
+// Widths for the wrapping tests: a "W" is three units, every other
+// character (a character kept as UTF-8 counts once) one.
+double units(const std::string& t)
+{
+    double w = 0;
+    for (size_t i = 0; i < t.size(); i += CharacterBytes(t, i))
+        w += t[i] == 'W' ? 3 : 1;
+    return w;
+}
+
+TEST(WrapText, LinesBreakAtBlanksAndLongWordsAtTheEdge)
+{
+    const struct {
+        const char* text;
+        double width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one two three four", 9, {"one two", "three", "four"}},
+        {"abcdefghijklmnop", 10, {"abcdefghij", "klmnop"}},
+        // Wide letters: the line holds what fits, not a number of letters.
+        {"WWWWWWWW", 10, {"WWW", "WWW", "WW"}},
+        {"see WWWWWWWW", 10, {"see", "WWW", "WWW", "WW"}},
+        {"ab    cd", 3, {"ab", "cd"}},
+        {"  indented words here", 10, {"  indented", "words here"}},
+        {"\u2713\u2713\u2713 \xFC", 2, {"\u2713\u2713", "\u2713", "\xFC"}},
+        {"abc", 0.5, {"a", "b", "c"}},   // one character a line at least
+        {"", 10, {""}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = BreakToWidth(c.text, c.width, units);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        for (const std::string& l : lines) {
+            if (CharacterCount(l) > 1)
+                EXPECT_LE(units(l), c.width) << c.text << ": " << l;
+        }
+    }
+}
 
 TEST(WrapText, LinesOfAComment)
 {
-    EXPECT_EQ(WrapTextLines("one two three four", 9), (std::vector<std::string>{"one two", "three", "four"}));
-    // One word longer than a line is cut at exactly that many characters.
-    EXPECT_EQ(WrapTextLines("abcdefghijklmnop", 10), (std::vector<std::string>{"abcdefghij", "klmnop"}));
-    // A carriage return within the line breaks it; the line feed goes.
-    EXPECT_EQ(WrapTextLines("first\r\nsecond line of it", 10),
+    // A carriage return ends a line; its line feed goes, blank lines stay.
+    EXPECT_EQ(WrapTextLines("first\r\nsecond line of it", 10, units),
               (std::vector<std::string>{"first", "second", "line of it"}));
-    // A short rest is split at every carriage return; empty pieces stay.
-    EXPECT_EQ(WrapTextLines("a\r\n\r\nb", 40), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(WrapTextLines("  \r\n\t ", 10).empty());
+    EXPECT_EQ(WrapTextLines("\r\n a\r\n\r\n\tb \r\n\r\n", 40, units), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_TRUE(WrapTextLines("  \r\n\t ", 10, units).empty());
 }
 
 TEST(WrapText, TwentyLinesAtMostAndTheRestIsMarked)
@@ -85,17 +115,23 @@ TEST(WrapText, TwentyLinesAtMostAndTheRestIsMarked)
     for (int i = 1; i <= 25; ++i)
         text += "word" + std::to_string(i) + "xxxx ";
     std::string left;
-    const auto lines = WrapTextLines(text, 10, &left);
+    const auto lines = WrapTextLines(text, 10, units, &left);
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[0], "word1xxxx");
-    EXPECT_EQ(lines[19], "word20xxxx ...");
-    EXPECT_EQ(left.substr(0, 10), "word21xxxx");
+    // The mark keeps to the line: what no longer fits beside it is left.
+    EXPECT_EQ(lines[19], "word20 ...");
+    EXPECT_EQ(left.substr(0, 16), "xxxx word21xxxx ");
 
     // A text that ends within 20 lines carries no mark.
-    const auto whole = WrapTextLines("word1xxxx word2xxxx", 10, &left);
+    const auto whole = WrapTextLines("word1xxxx word2xxxx", 10, units, &left);
     EXPECT_EQ(whole.back(), "word2xxxx");
     EXPECT_TRUE(left.empty());
 }
+
+// The fake printer's characters are 100 twips wide at 10 points, so a
+// width of 1205 twips leaves 0.83 x 1205 = 1000 twips, ten characters, for
+// a line.
+constexpr double kTenCharacters = 1205;
 
 TEST(WrapText, PrintsInOneOrTwoColumnsAndCounts)
 {
@@ -123,17 +159,18 @@ TEST(WrapText, PrintsInOneOrTwoColumnsAndCounts)
     EXPECT_DOUBLE_EQ(items[1].y, 1000);
     EXPECT_DOUBLE_EQ(job->CurrentY, 1000 + job->textHeight());
 
-    // Lines too wide for half the width: one column.
+    // A second column that would run past the right edge (five characters
+    // in 0.38 W): one column.
     items.clear();
-    text = "abcdefghij klmnopqrst";
+    text = "ab\r\ncdefg";
     count = 1;
     mode = 0;
     WrapTextForPrinter(*job, 0, text, W, count, mode);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].text, "klmnopqrst");
+    EXPECT_EQ(items[1].text, "cdefg");
     EXPECT_DOUBLE_EQ(items[1].x, 0.07 * W);
     EXPECT_GT(items[1].y, items[0].y);
-    text = "abcdefghij klmnopqrst";
+    text = "ab\r\ncdefg";
     mode = 1;
     WrapTextForPrinter(*job, 0, text, W, count, mode);
     EXPECT_EQ(mode, 2);
@@ -148,13 +185,13 @@ TEST(WrapText, PrintsInOneOrTwoColumnsAndCounts)
     EXPECT_TRUE(items.empty());
 }
 
-TEST(WrapText, CommentSizePreferenceScalesTheLine)
+TEST(WrapText, CommentSizePreferenceNarrowsTheLineButNeverWidensIt)
 {
     FakeServices fake;
     std::string error;
     auto job = fake.printer.startJob("", kPortrait, "wrap", error);
     const std::string word(100, 'x');
-    for (const auto& [pref, perLine] : {std::pair{0, 20}, std::pair{1, 14}, std::pair{13, 26}}) {
+    for (const auto& [pref, perLine] : {std::pair{0, 20}, std::pair{1, 14}, std::pair{13, 20}}) {
         std::string text = word;
         int count = 1, mode = 0;
         fake.printer.jobs.back()->items.clear();

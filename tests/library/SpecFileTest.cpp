@@ -885,6 +885,9 @@ TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
     SaveFile(s, d, w);
     ASSERT_EQ(tips, std::vector<int>{8});
     EXPECT_EQ(s.ui.InfoNoteText.rfind("Copied '.DAT' and '.LAP' files also from:\r\r    ", 0), 0u);
+    // Both paths as the disk writes them, one way through.
+    EXPECT_NE(s.ui.InfoNoteText.find(file("zlgdata/Cust/run1") + "\r"), std::string::npos) << s.ui.InfoNoteText;
+    EXPECT_NE(s.ui.InfoNoteText.find(file("zlgdata/Cust/run2") + "\r"), std::string::npos) << s.ui.InfoNoteText;
 
     s.config.InfoTipFlags[8] = 1;
     s.files.SaveMode = 3;

@@ -71,8 +71,8 @@ TEST(UserTextCuts, EveryCutCountsCharacters)
         EXPECT_EQ(c.cut(c.typed), c.shown) << c.where << ": " << cp1252ToUtf8(c.typed);
 }
 
-// Notes wrapped at 60 characters and report lines cut to the page's width
-// break between characters.
+// Notes wrapped at 60 characters and report lines broken to the page's
+// width keep every character whole.
 TEST(UserTextCuts, WrappedLinesKeepEveryCharacterWhole)
 {
     std::string notes;
@@ -92,7 +92,7 @@ TEST(UserTextCuts, WrappedLinesKeepEveryCharacterWhole)
     const std::vector<std::string> lines = TextReportLines(line, 10, measure);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], text("Gr\u00FC\u00DFe \u2713 \u65E5\u672C"));
-    EXPECT_EQ(lines[1], text(" M\u00FCller \u2713\u2713"));
+    EXPECT_EQ(lines[1], text("M\u00FCller \u2713\u2713"));
 }
 
 } // namespace

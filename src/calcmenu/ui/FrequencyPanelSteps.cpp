@@ -64,7 +64,8 @@ void FrequencyPanelSteps::setup(frmCalcData& w)
     const std::string desc = typeOf(ch);
     const FreqPanelLoad load = LoadFreqPanel(desc, choicesOf(w, 1), ch, allowCorrection());
     if (load.unknown)
-        services_.dialogs.message("should not happen");
+        services_.dialogs.message(UnreadFreqDescriptionMessage(desc), MsgButtons::OK, MsgIcon::Exclamation,
+                                  kFreqPanelTitle);
     w.setComboIndex(1, load.category);
     fillSensorTypeList(w);
     if (FreqCategoryOf(choicesOf(w, 1), load.category) == FreqCategory::Analog) {

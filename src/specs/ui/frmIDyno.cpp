@@ -251,8 +251,10 @@ frmIDyno::frmIDyno(ProgramState& s, Services& services, SpecWindows windows, QWi
     addText(kTorqueMethodItem, o, 8, 0)->hide();
     addChoice(kDynoChannelListItem, o, 8, 1)->hide();
     // The rows at their own height, one under the other: the room the frame
-    // has over (beside the taller inertia table) stays below them.
+    // has over (beside the taller inertia table) stays below them, and the
+    // width it has over (without the table) stays right of them.
     o->setRowStretch(9, 1);
+    o->setColumnStretch(4, 1);
     top->addWidget(frame3D2_, 0, 1);
 
     frame3D8_ = new QGroupBox("Torque Arm Dyno Specs");

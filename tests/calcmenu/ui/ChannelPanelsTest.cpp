@@ -193,6 +193,24 @@ TEST_F(ChannelPanels, FrequencyPanelCategoriesAndTable)
     EXPECT_EQ(keep(4), "Dyno Wheel RPM, 1 Magnet");
 }
 
+// A description the panel has no rule for (a switch set while the logger
+// was another type): the message names it and says what becomes of it;
+// picking a category describes the channel anew.
+TEST_F(ChannelPanels, FrequencyPanelNamesADescriptionItCannotRead)
+{
+    open(kCalcFrequencyPanel, 4, "WOT Switch", "WOT");
+    ASSERT_EQ(f.d.shown.size(), 1u);
+    const auto& said = f.d.shown[0];
+    EXPECT_EQ(said.title, "Frequency Channel");
+    EXPECT_NE(said.text.find("\"WOT Switch\""), std::string::npos) << said.text;
+    EXPECT_NE(said.text.find("Cancel to keep the description as it stands"), std::string::npos) << said.text;
+    EXPECT_EQ(w->comboIndex(1), -1);
+    ZL_EXPECT_WINDOW_FITS(*w, "frmCalcData, frequency channel with a description it cannot read");
+    w->setComboIndex(1, entryOf(1, "Not Being Used"));
+    EXPECT_EQ(keep(4), "Not Being Used");
+    EXPECT_EQ(s.channels.ChannelName[4], "WOT");
+}
+
 // ---- the analog panel ----------------------------------------------------------------------
 
 TEST_F(ChannelPanels, AnalogPanelWithTableAndPreview)

@@ -93,6 +93,11 @@ TEST(ShownPathOf, EachCharacterOfTheDiskNameWholeAndATypedNameAsItStands)
     // A typed "\u00C3\u00B1" (the program's text C3 B1) is not read again
     // as the disk's "\u00F1".
     EXPECT_EQ(cp1252ToUtf8(ShownPath(kMessageFolderOnDisk, "Caf\xC3\xB1.CFG")), kMessageFolderShown + "\\Caf\u00C3\u00B1.CFG");
+    // A name joined to a folder takes the folder's separator; a name of
+    // this system holding a "\\" keeps it.
+    EXPECT_EQ(ShownPath("/home/z/sub\\x.cfg"), "/home/z/sub\\x.cfg");
+    EXPECT_EQ(ShownPath("/home/z", "run1.cfg"), "/home/z/run1.cfg");
+    EXPECT_EQ(ShownPath("C:\\Zephlog\\", "run1.cfg"), "C:\\Zephlog\\run1.cfg");
 }
 
 // Each door shows one message (or more) that names a file in the program
@@ -263,6 +268,12 @@ TEST_F(MessagePaths, EveryMessageThatNamesAFileShowsItsFolderAsTheListsDo)
             const std::string shown = cp1252ToUtf8(m.text);
             named |= MessageHolds(shown, shownElsewhere);
             EXPECT_FALSE(MessageHolds(shown, pastedAsBytes)) << shown;
+            // A path in the folder is written one way, as the disk writes it.
+            for (size_t at = shown.find(home.path()); at != std::string::npos;
+                 at = shown.find(home.path(), at + 1)) {
+                const std::string path = shown.substr(at, shown.find_first_of("\r\n\"'", at) - at);
+                EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+            }
             all += shown + "\n---\n";
         }
         EXPECT_TRUE(named) << all;

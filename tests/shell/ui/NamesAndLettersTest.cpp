@@ -663,8 +663,9 @@ TEST_F(NamesAndLetters, MessagesShowPathsAndTypedNamesAsTheyStand)
         d.autoOk = false;
         ASSERT_FALSE(notes.empty());
         const std::string shown = cp1252ToUtf8(notes.back());
-        EXPECT_TRUE(Holds(shown, std::string(t.folder) + "\\" + t.stem)) << shown;
-        EXPECT_TRUE(Holds(shown, name + "\\" + name)) << shown;
+        // Each path as the disk writes it, one way through.
+        EXPECT_TRUE(Holds(shown, std::string(t.folder) + "/" + t.stem)) << shown;
+        EXPECT_TRUE(Holds(shown, name + "/" + name)) << shown;
     }
 }
 

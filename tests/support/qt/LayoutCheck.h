@@ -10,7 +10,9 @@
 // It fails listing each visible control whose text does not fit its
 // rectangle in the font it is drawn in (labels, buttons, check boxes,
 // option buttons, frame captions, grid column headings and cells, text
-// boxes, combo boxes, menu captions), each control lying under a visible
+// boxes, combo boxes, menu captions), each list (a combo box not typed
+// into) drawn more than three times and 400 px wider than its choices need,
+// each control lying under a visible
 // sibling, each control cut off by the edge of its parent, and each grid
 // column or row and scroll area's contents lying under a scroll bar or the
 // edge where no scroll bar brings them into view; each text drawn with less
@@ -45,6 +47,7 @@
 // for a clearer name in the failure). The check fails listing the page,
 // the text and what it hits: other text (overlapping or run together), a
 // frame line through it or a column rule touching its end, the page edge,
+// the right side of a frame it lies beyond (a text beside its frame),
 // the clip it is drawn in, or a picture or filled area drawn over it; text
 // printed smaller than 6 points; a frame line hidden under a picture; and a
 // ruled band two lines tall or more with nothing in it. A test that prints a

@@ -1,6 +1,6 @@
 // The printout check: on each recorded page, text that overlaps or runs
 // into other text, is struck by a line or touches a rule beside it, crosses
-// the page edge, is cut by the clip it was drawn in, prints smaller than
+// the page edge or lies beyond the right side of a frame beside it, is cut by the clip it was drawn in, prints smaller than
 // kSmallestPoints, or lies under a picture or filled area drawn after it;
 // lines hidden under a picture or filled area drawn after them; and ruled
 // bands two lines of text tall or more that hold nothing.
@@ -206,16 +206,51 @@ void emptyBands(const PrintPage& page, const std::string& label, std::vector<std
     }
 }
 
+// The right sides of the page's frames: upright lines (not of a painted
+// picture) that a level line ends at, as a box's corner.
+std::vector<QLineF> frameRightSides(const PrintPage& page)
+{
+    std::vector<QLineF> sides;
+    for (const PrintItem& up : page.items) {
+        const QLineF& u = up.line;
+        if (up.kind != PrintItem::Line || std::abs(u.dx()) > 0.01 * std::abs(u.dy()) || std::abs(u.dy()) < 200 ||
+            drawnInPicture(page, u))
+            continue;
+        const double top = std::min(u.y1(), u.y2()), bottom = std::max(u.y1(), u.y2());
+        const double tol = up.penWidth + 10;
+        for (const PrintItem& lv : page.items) {
+            const QLineF& l = lv.line;
+            if (lv.kind != PrintItem::Line || std::abs(l.dy()) > 0.01 * std::abs(l.dx()) || std::abs(l.dx()) < 200)
+                continue;
+            const double right = std::max(l.x1(), l.x2()), y = (l.y1() + l.y2()) / 2;
+            if (std::abs(right - u.x1()) < tol && y > top - tol && y < bottom + tol) {
+                sides.push_back(u);
+                break;
+            }
+        }
+    }
+    return sides;
+}
+
 void checkPage(const PrintPage& page, const std::string& label, std::vector<std::string>& out)
 {
     std::vector<size_t> order;
     const std::vector<PrintItem> texts = joinedTexts(page.items, order);
     const QRectF sheet(0, 0, page.width, page.height);
+    const std::vector<QLineF> rightSides = frameRightSides(page);
     for (size_t i = 0; i < texts.size(); ++i) {
         const PrintItem& t = texts[i];
         const std::string name = label + quoted(t.text) + " " + where(t.box);
         if (page.width > 0 && !sheet.contains(t.box))
             out.push_back(name + " crosses the page edge");
+        for (const QLineF& side : rightSides) {
+            const double middle = t.box.center().y();
+            if (t.box.left() > side.x1() && middle > std::min(side.y1(), side.y2()) &&
+                middle < std::max(side.y1(), side.y2())) {
+                out.push_back(name + " lies outside the frame whose right side runs " + lineText(side));
+                break;
+            }
+        }
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const PrintItem& u = texts[j];
             const QRectF both = t.box.intersected(u.box);

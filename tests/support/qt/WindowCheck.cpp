@@ -494,6 +494,9 @@ void checkLineEdit(Faults& f, const QLineEdit* e)
         f.tooNarrow(e, {}, e->text(), needed, given);
 }
 
+// How much wider than its contents need a list may be drawn.
+constexpr int kStretchedPixels = 400;
+
 void checkCombo(Faults& f, const QComboBox* c)
 {
     const QString text = c->currentText();
@@ -507,6 +510,14 @@ void checkCombo(Faults& f, const QComboBox* c)
     const double needed = QFontMetricsF(c->font()).horizontalAdvance(text);
     if (needed > given + kSlackPixels)
         f.tooNarrow(c, {}, text, needed, given);
+    // A list is as wide as its longest choice: one drawn far wider (pulled
+    // across a frame by its layout) sets its arrow apart from what it shows.
+    const int hint = c->sizeHint().width();
+    if (!c->isEditable() && c->width() > 3 * hint && c->width() - hint > kStretchedPixels)
+        f.line(controlName(c) + QString(" \"%1\" is %2 px wide for choices that need %3 px")
+                                    .arg(shortText(text))
+                                    .arg(c->width())
+                                    .arg(hint));
 }
 
 // A box a value is typed, picked or shown in: a text box, a choice, or a
