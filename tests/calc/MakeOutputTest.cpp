@@ -12,6 +12,7 @@
 #include "calc/WeatherCorrection.h"
 #include "calc/MakeOutput.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "support/FakeServices.h"
 #include "support/FileOpens.h"
@@ -398,7 +399,8 @@ TEST_F(MakeOutputFixture, AnUnreadableSpecFileEndsTheRequestWithItsOwnMessage)
     EXPECT_EQ(r.SeriesCount, 0);
     EXPECT_EQ(s.results.OutputRowCount, -1);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"This is not a Zephlog Data Analyzer file, and can not be used by "
-                                                        "the program"});
+                                                        "the program\r\r    " +
+                                                        ShownPath(dir.path() + "/zlgdata/MyTests/pull.cfg")});
 }
 
 TEST_F(MakeOutputFixture, RequestUsesTheSpecFileAndLeavesTheCurrentTestAlone)
