@@ -8,6 +8,7 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/VbText.h"
 #include "graphs/ResultsGrid.h"
 #include "library/SpecFile.h"
@@ -392,6 +393,28 @@ TEST_F(ComparisonFixture, LaterStartingTestMovesDownAndDifferencesFollow)
         EXPECT_EQ(grid.at(b0 + 6, 4), Format(Val(grid.at(b0 + 6, 3)) - Val(grid.at(b0 + 6, 1)), "#####0.###"));
     }
     EXPECT_EQ(grid.at(r0 + 2, 1), "Corr HP");
+}
+
+// A report asked for over a test whose data file is cut short names the
+// file each time, also after the fault was said before: never a refusal
+// without a word.
+TEST_F(ComparisonFixture, AReportOverADamagedDataFileNamesItEachTime)
+{
+    const std::string a = Write("a", 2000);
+    MakeCurrent(a);
+    const std::string dat = a.substr(0, a.size() - 4) + ".DAT";
+    ASSERT_TRUE(fs::exists(dat));
+    fs::resize_file(dat, 150);
+    fake.dialogs.autoOk = true;
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        fake.dialogs.shown.clear();
+        EXPECT_FALSE(Report());
+        const auto texts = fake.dialogs.texts();
+        ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+        EXPECT_NE(texts[0].find(ShownPath(dat)), std::string::npos) << texts[0];
+        if (time == 1) EXPECT_NE(texts[0].find("No report could be made."), std::string::npos) << texts[0];
+    }
 }
 
 TEST_F(ComparisonFixture, NinePickedTestsGiveSevenAndAMissingOneIsLeftOut)
