@@ -116,7 +116,7 @@ double FitPrintedText(PrintJob& p, std::string& text, double room, double smalle
     }
     if (p.textWidth(text) > room) {
         while (!text.empty() && p.textWidth(text + "...") > room)
-            text.pop_back();
+            DropLastCharacter(text);
         text += "...";
     }
     p.setFontSize(size);

@@ -603,6 +603,20 @@ std::string Right(std::string_view s, long length)
 
 size_t CharacterBytes(std::string_view s, size_t at) { return std::max<size_t>(1, KeptCharacterLength(s, at)); }
 
+void DropLastCharacter(std::string& s)
+{
+    size_t last = 0;
+    for (size_t at = 0; at < s.size(); at += CharacterBytes(s, at))
+        last = at;
+    s.erase(last);
+}
+
+void DropFirstCharacter(std::string& s)
+{
+    if (!s.empty())
+        s.erase(0, CharacterBytes(s, 0));
+}
+
 namespace {
 
 // The byte offset `count` characters on from byte `from` (the end at most).

@@ -104,6 +104,11 @@ std::string MidChars(std::string_view s, long start, long length = -1);   // 1-b
 std::string PadChars(std::string_view s, long width);
 // The number of bytes of the character that starts at byte `at` (at least 1).
 size_t CharacterBytes(std::string_view s, size_t at);
+// The text less its last (first) character, a character kept as UTF-8
+// whole: what a text cut to fit a width loses one step at a time, so that
+// no half of a character is ever shown or printed. Nothing when empty.
+void DropLastCharacter(std::string& s);
+void DropFirstCharacter(std::string& s);
 std::string Trim(std::string_view s);      // blanks (spaces) only
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);

@@ -44,9 +44,9 @@ std::string ElideToWidth(const std::string& text, double room, const std::functi
 {
     if (width(text) <= room) return text;
     std::string cut = text;
-    while (cut.size() > 1) {
-        cut.pop_back();
-        while (cut.size() > 1 && cut.back() == ' ') cut.pop_back();
+    while (CharacterCount(cut) > 1) {
+        DropLastCharacter(cut);
+        while (CharacterCount(cut) > 1 && cut.back() == ' ') cut.pop_back();
         if (width(cut + "...") <= room) break;
     }
     return cut + "...";
@@ -119,18 +119,19 @@ std::string ElideMiddle(const std::string& caption, double room, const std::func
         tail = text.substr(run + 3);
         while (!tail.empty() && tail.front() == ' ') tail.erase(tail.begin());
     } else {
-        head = text.substr(0, (text.size() + 1) / 2);
+        head = LeftChars(text, (CharacterCount(text) + 1) / 2);
         tail = text.substr(head.size());
     }
     const bool runKept = run != std::string::npos && run > 0;
     const auto shown = [&] { return " " + TrimRight(head) + (runKept ? "... " : "...") + tail + " "; };
     while (width(shown()) > room) {
         const bool cutHead =
-            head.size() > 1 && (head.size() >= tail.size() || (runKept && 2 * width(tail) <= room));
+            CharacterCount(head) > 1 &&
+            (CharacterCount(head) >= CharacterCount(tail) || (runKept && 2 * width(tail) <= room));
         if (cutHead) {
-            head.pop_back();
-        } else if (tail.size() > 1) {
-            tail.erase(tail.begin());
+            DropLastCharacter(head);
+        } else if (CharacterCount(tail) > 1) {
+            DropFirstCharacter(tail);
         } else {
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "core/Printer.h"
 #include "core/ProgramState.h"
+#include "core/VbText.h"
 #include "graphs/PageHeader.h"
 
 namespace zl {
@@ -141,7 +142,7 @@ void ReportPage::captionAndValue(double x, double end, const std::string& captio
     if (t != both) {
         // Even the smallest type is too wide: the value gives way.
         while (!v.empty() && p.textWidth(caption + gap + v + "...") > room)
-            v.pop_back();
+            DropLastCharacter(v);
         v += "...";
     }
     const double valueWidth = p.textWidth(v);

@@ -200,6 +200,26 @@ TEST(WrapText, CommentSizePreferenceNarrowsTheLineButNeverWidensIt)
     }
 }
 
+// A text too wide even in the smallest type is cut from its end before
+// "...": by whole characters, so a name in another script never prints a
+// stray half of a character (which would print as other letters).
+TEST(FitPrintedText, CutsWholeCharacters)
+{
+    FakeServices fake;
+    std::string error;
+    auto job = fake.printer.startJob("", kPortrait, "fit", error);
+    const std::string name = "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E";
+    for (double room = 0; room <= job->textWidth(name); room += 10) {
+        std::string text = name;
+        FitPrintedText(*job, text, room);
+        if (text == name)
+            continue;
+        ASSERT_TRUE(text.ends_with("...")) << room;
+        const std::string kept = text.substr(0, text.size() - 3);
+        EXPECT_EQ(LeftChars(name, CharacterCount(kept)), kept) << "room " << room;
+    }
+}
+
 TEST(PrinterChoice, DefaultChosenAndSetup)
 {
     FakeServices fake;

@@ -187,6 +187,27 @@ TEST(VbText, CutsOfUserTextCountCharacters)
     EXPECT_EQ(CharacterBytes(kept, 0), 1u);
 }
 
+// A text cut one character at a time loses whole characters: a character
+// kept as UTF-8 never leaves half of its bytes behind.
+TEST(VbText, DroppingACharacterTakesItWhole)
+{
+    const struct { const char* text; const char* lessLast; const char* lessFirst; } cases[] = {
+        {"ab", "a", "b"},
+        {"a\u65E5", "a", "\u65E5"},
+        {"\U0001F600\xFC", "\U0001F600", "\xFC"},
+        {"\u2713", "", ""},
+        {"\xC3\xB1", "\xC3", "\xB1"},   // two Windows-1252 characters
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string last = c.text, first = c.text;
+        DropLastCharacter(last);
+        DropFirstCharacter(first);
+        EXPECT_EQ(last, c.lessLast) << c.text;
+        EXPECT_EQ(first, c.lessFirst) << c.text;
+    }
+}
+
 TEST(VbText, Dates)
 {
     EXPECT_EQ(FormatDate(2024, 3, 7), "03-07-2024");

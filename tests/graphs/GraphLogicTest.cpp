@@ -365,6 +365,27 @@ TEST(GraphLook, LegendTablesAndCaptionFit)
     EXPECT_EQ(LegendFontAndRow(2, 8, 0, 9615, 7230, true).fontSize, 64);
 }
 
+// A caption in another script cut short keeps whole characters on both
+// sides of its "...", its middle cut included.
+TEST(GraphLook, ACaptionIsCutBetweenCharacters)
+{
+    const std::string head = "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\u65E5", tail = "\u8A9E\u672C\u65E5";
+    for (const std::string& caption : {head + tail, head + "   " + tail}) {
+        // Narrower letters each turn: the caption is cut at every length.
+        for (double perByte = 400; perByte > 1; perByte /= 1.2) {
+            const std::string shown =
+                ElideCaption(caption, [&](const std::string& t) { return static_cast<double>(t.size()) * perByte; });
+            const size_t dots = shown.find("...");
+            if (dots == std::string::npos)
+                continue;
+            const std::string left = Trim(shown.substr(0, dots)), right = Trim(shown.substr(dots + 3));
+            EXPECT_EQ(LeftChars(caption, CharacterCount(left)), left) << perByte;
+            EXPECT_EQ(Right(caption, static_cast<long>(right.size())), right) << perByte;
+            EXPECT_EQ(CharacterCount(right) * 3, static_cast<long>(right.size())) << "a half character at " << perByte;
+        }
+    }
+}
+
 // A line's caption too long for its box is cut short in its middle with
 // "...", keeping the run at its end that tells the boxes apart (a pane
 // draws no text below its smallest readable size, so shrinking it does

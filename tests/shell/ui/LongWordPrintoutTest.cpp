@@ -26,6 +26,7 @@
 #include "graphs/TextReportPrint.h"
 #include "library/HistoryPrint.h"
 #include "output/ReportPrint.h"
+#include "support/qt/SmallReport.h"
 #include "output/SpecSections.h"
 #include "platform/QtPrinter.h"
 #include "shell/ui/frmMain.h"
@@ -151,13 +152,7 @@ TEST_F(LongWords, ReportKeepsTestAndEngineCommentsInsideItsFrame)
     s.config.PrintOptions[kOptionTestComments] = 1;
     s.config.PrintOptions[kOptionEngineSpecs] = 1;
     s.specs.notes.EngineNotes = kNotes;
-    ReportPrintout r;
-    r.grid.resize(2, 2);
-    r.grid.at(0, 0) = "RPM";
-    r.grid.at(0, 1) = "Torque";
-    r.grid.at(1, 0) = "4000";
-    r.grid.at(1, 1) = "300";
-    r.testComments = kNotes;
+    const ReportPrintout r = test::SmallReport(kNotes);
     const std::string file = printed([&] { return PrintReport(s, pdf.services, r) == ReportPrintResult::Printed; });
     ExpectWordsInside(file, "report", 2, 2);
     ZL_EXPECT_PRINTOUT_CLEAN(pdf, "report");

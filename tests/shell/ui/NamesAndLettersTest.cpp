@@ -51,6 +51,7 @@
 #include "output/Emailing.h"
 #include "output/PrintOptions.h"
 #include "output/ReportPrint.h"
+#include "support/qt/SmallReport.h"
 #include "output/SpecSections.h"
 #include "shell/ExternalDrive.h"
 #include "shell/Startup.h"
@@ -108,17 +109,7 @@ std::string Printable(std::string text)
     return text;
 }
 
-ReportPrintout report()
-{
-    ReportPrintout r;
-    r.grid.resize(2, 2);
-    r.grid.at(0, 0) = "RPM";
-    r.grid.at(0, 1) = "Torque";
-    r.grid.at(1, 0) = "4000";
-    r.grid.at(1, 1) = "300";
-    r.testComments = kNotes;
-    return r;
-}
+ReportPrintout report() { return test::SmallReport(kNotes); }
 
 struct NamesAndLetters : ::testing::Test {
     test::TempFolder home, stick;
