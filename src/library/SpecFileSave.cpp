@@ -4,6 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/FreeName.h"
 #include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -53,10 +54,11 @@ void writeNotes(TextWriter& out, const std::string& notes)
 // A name for the backup copy of `target` that does not exist yet.
 std::string backupPathFor(const std::string& target)
 {
-    std::string candidate = target + ".bak";
-    for (int n = 2; fs::exists(candidate) && n < 1000; ++n)
-        candidate = target + ".bak" + std::to_string(n);
-    return candidate;
+    constexpr int kMostBackups = 999;
+    const auto nameFor = [&](int n) { return NumberedName(target + ".bak", n); };
+    const std::string free =
+        FirstFreeName(nameFor, [](const std::string& candidate) { return fs::exists(candidate); }, 1, kMostBackups);
+    return free.empty() ? nameFor(kMostBackups) : free;
 }
 
 // Copies the data and lap files of `sourceTest` beside `target`. With
