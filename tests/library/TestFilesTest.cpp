@@ -82,7 +82,7 @@ TEST(TestFilesMayBeWritten, SaysWhyTheFileMayNotBeWrittenAndEndsWithTheConsequen
         EXPECT_TRUE(contains(text, placed)) << text;
         EXPECT_TRUE(contains(text, row.why)) << text;
         const std::string consequence = *row.consequence ? row.consequence : kKeptWhole;
-        EXPECT_EQ(text.substr(text.size() - consequence.size()), consequence) << text;
+        EXPECT_TRUE(text.ends_with(consequence)) << text;
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
         fs::permissions(placed, fs::perms::owner_write, fs::perm_options::add, ec);
