@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/FreeName.h"
 #include "core/Services.h"
 #include "core/ShownPath.h"
 
@@ -39,25 +40,28 @@ int renameNoReplace(const std::string& from, const std::string& to)
 
 std::string KeptFilePath(const std::string& path, int n)
 {
-    return path + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+    return NumberedName(path + ".damaged", n);
 }
 
 std::string FreeKeptFilePath(const std::string& path)
 {
-    for (int n = 1; n <= kMostKeptCopies; ++n)
-        if (const std::string kept = KeptFilePath(path, n); !nameTaken(kept)) return kept;
-    return {};
+    return FirstFreeName([&](int n) { return KeptFilePath(path, n); }, nameTaken, 1, kMostKeptCopies);
 }
 
 int KeepFileAside(const std::string& path, std::string& kept)
 {
-    for (int n = 1; n <= kMostKeptCopies; ++n) {
-        kept = KeptFilePath(path, n);
-        if (nameTaken(kept)) continue;
-        const int err = renameNoReplace(path, kept);
-        if (err != EEXIST) return err;
-    }
-    return EEXIST;
+    // A name that comes to be taken between the look and the rename is
+    // passed over like one taken before.
+    int err = EEXIST;
+    FirstFreeName([&](int n) { return KeptFilePath(path, n); },
+                  [&](const std::string& name) {
+                      kept = name;
+                      if (nameTaken(name)) return true;
+                      err = renameNoReplace(path, name);
+                      return err == EEXIST;
+                  },
+                  1, kMostKeptCopies);
+    return err;
 }
 
 FileLook FileToReplace(const std::string& path, int64_t limit, const std::optional<FileLook>& seen)

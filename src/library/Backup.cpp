@@ -15,6 +15,7 @@
 #include "core/AtomicFile.h"
 #include "core/ShownPath.h"
 #include "core/Drives.h"
+#include "core/FreeName.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -690,10 +691,9 @@ int BackupRun::ownPartInDrive() const
 
 std::string BackupRun::freeRootName(const std::string& name) const
 {
-    std::string free = name;
-    for (int k = 2; entryThere(PathIn(root_, free)) || !rootEntryNamed(root_, free, true).empty(); ++k)
-        free = name + "-" + std::to_string(k);
-    return free;
+    return FirstFreeName([&](int k) { return NumberedName(name, k, "-"); }, [&](const std::string& free) {
+        return entryThere(PathIn(root_, free)) || !rootEntryNamed(root_, free, true).empty();
+    });
 }
 
 bool BackupRun::settleMedia(bool whole)

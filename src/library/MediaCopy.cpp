@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/FreeName.h"
 #include "core/InputFile.h"
 
 namespace zl {
@@ -267,20 +268,19 @@ CopyResult ReplacedFiles::keep(const std::string& target)
         inside = inside.substr(programFolder_.size() + 1);
     else
         inside = fs::path(target).filename().string();
+    const auto entryExists = [](const std::string& path) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(path, ec));
+    };
     if (folder_.empty()) {
         const std::string base = programFolder_ + "/Replaced Files/" + stamp_;
-        folder_ = base;
-        std::error_code ec;
-        for (int n = 2; fs::exists(fs::symlink_status(folder_, ec)); ++n)
-            folder_ = base + " (" + std::to_string(n) + ")";
+        folder_ = FirstFreeName([&](int n) { return NumberedName(base, n, " (", ")"); }, entryExists);
     }
     // A kept file is never replaced: a second file kept under one name (the
     // names of the program folder differ only in case on a file system that
     // keeps them apart, and not in this folder's) gets " (2)", " (3)", ...
-    std::string kept = folder_ + "/" + inside;
-    std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(kept, ec)); ++n)
-        kept = folder_ + "/" + inside + " (" + std::to_string(n) + ")";
+    const std::string kept =
+        FirstFreeName([&](int n) { return NumberedName(folder_ + "/" + inside, n, " (", ")"); }, entryExists);
     FileCopier local;
     if (CopyResult r = local.makeFolder(parentFolderOf(kept)); !r.ok())
         return r;

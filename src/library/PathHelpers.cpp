@@ -1,6 +1,7 @@
 #include "library/PathHelpers.h"
 
 #include "core/Drives.h"
+#include "core/FreeName.h"
 #include "core/InputFile.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
@@ -427,10 +428,12 @@ std::string NextFreeTestName(const ProgramState& s, std::string_view folder, std
         const std::string text = Trim(previous);
         const size_t digits = std::min<size_t>(static_cast<size_t>(CountTrailingDigits(text)), 15);
         const std::string stem = text.substr(0, text.size() - digits);
-        long long n = digits == 0 ? 0 : std::stoll(text.substr(text.size() - digits));
+        const long long n = digits == 0 ? 0 : std::stoll(text.substr(text.size() - digits));
         constexpr int kMostTries = 100000;
-        for (int k = 0; k < kMostTries && taken(name = stem + std::to_string(++n)); ++k) {
-        }
+        const auto nameFor = [&](int k) { return stem + std::to_string(n + k); };
+        name = FirstFreeName(nameFor, taken, 1, kMostTries);
+        if (name.empty())
+            name = nameFor(kMostTries);
         break;
     }
     return name;

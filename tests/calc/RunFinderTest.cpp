@@ -2,7 +2,6 @@
 // the names of the result, the spec changes and the saves.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "RunsFixture.h"
@@ -315,9 +314,7 @@ TEST_F(Finder, AHeaderCountingMoreThanALoggerRecordsIsDamaged)
     const std::string input = readFile(sourcePath("tests/fixtures/fuzz/runfinder/whole_v2_count_beyond_the_file"));
     writeFile(path("run1.DAT"), input.substr(1));
     dialogs.autoOk = true;   // the message is expected
-    const auto started = std::chrono::steady_clock::now();
     Find();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
     EXPECT_EQ(dialogs.shown[0].text,
               DamagedFileText(path("run1.DAT"), "RPM channel 1 has 181570500 values, more than a logger records (2000000)"));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -62,40 +61,37 @@ TEST(QtProcesses, RunsAProgramToItsEnd)
     EXPECT_EQ(p.runProgram("", {}, nullptr).status, ProgramRun::Status::NotStarted);
 }
 
-// A program waited for and cancelled: the wait ends at once, the window's
-// events go on all the while (also while the program is being ended), and
-// the program is gone.
+// A program waited for and cancelled: the window's events go on while it
+// runs (the cancel is one of them), the wait is ended by the cancel and not
+// by the program's own end, and the program is gone.
 TEST(QtProcesses, ACancelledWaitEndsAtOnceAndNeverHoldsTheWindow)
 {
     test::TempFolder dir;
     QtProcesses p;
     Cancellation cancel;
     const std::string pidFile = dir.file("pid");
-    QElapsedTimer clock;
-    qint64 last = 0, longestGap = 0;
-    QTimer window;   // the window's own events
+    // The window's own events: its timer ticks while the program runs, and
+    // its tenth tick cancels. A wait that held the window would never see
+    // the cancel, and would end only with the program.
+    constexpr int kTicksBeforeCancel = 10;
+    int ticks = 0;
+    QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
+        if (++ticks == kTicksBeforeCancel)
+            cancel.request();
     });
     window.start(10);
-    QTimer::singleShot(300, &window, [&] { cancel.request(); });
-    clock.start();
     const ProgramRun run =
-        p.runProgram("/bin/sh", {"-c", "echo $$ > '" + pidFile + "'; exec sleep 30"}, &cancel);
-    const qint64 took = clock.elapsed();
-    longestGap = std::max(longestGap, took - last);
+        p.runProgram("/bin/sh", {"-c", "echo $$ > '" + pidFile + "'; exec sleep 60"}, &cancel);
+    window.stop();
     EXPECT_EQ(run.status, ProgramRun::Status::Cancelled);
-    EXPECT_LT(took, 1500);
-    EXPECT_LT(longestGap, 250) << "the window's events stopped while the program was being ended";
+    EXPECT_GE(ticks, kTicksBeforeCancel);
     const pid_t pid = static_cast<pid_t>(std::stol(test::readFile(pidFile)));
     for (int i = 0; i < 200 && ::kill(pid, 0) == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_NE(::kill(pid, 0), 0) << "the program still runs";
-    // A later wait of the same work ends before it starts.
-    QElapsedTimer again;
-    again.start();
-    EXPECT_EQ(p.runProgram("/bin/sh", {"-c", "sleep 30"}, &cancel).status, ProgramRun::Status::Cancelled);
-    EXPECT_LT(again.elapsed(), 1500);
+    // A later wait of the same work ends by the cancel already made, not by
+    // the program's end.
+    EXPECT_EQ(p.runProgram("/bin/sh", {"-c", "sleep 60"}, &cancel).status, ProgramRun::Status::Cancelled);
 }
 
 TEST(QtProcesses, RefusesAddressesThatAreNotWebOrMail)

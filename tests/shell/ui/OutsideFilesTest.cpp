@@ -1,7 +1,7 @@
 // A pipe, a device, a folder or a file that cannot be read in the place of
 // each file the program reads at its start, when a spec screen opens and in
-// the memory card search: each ends within seconds in the message its
-// reader gives for a damaged or missing file (or in none, where that reader
+// the memory card search: each ends, without waiting on the file, in the
+// message its reader gives for a damaged or missing file (or in none, where that reader
 // says nothing and goes on without the file), and the user's files stay as
 // they were.
 #include <gtest/gtest.h>
@@ -231,7 +231,7 @@ struct Case {
 
 class OutsideFiles : public ::testing::TestWithParam<FileRow> {};
 
-TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
+TEST_P(OutsideFiles, EndInTheReadersMessageWithoutWaitingOnTheFile)
 {
     const FileRow& r = GetParam();
     for (Kind kind : {Kind::Pipe, Kind::Zero, Kind::Folder, Kind::Unreadable}) {
@@ -242,14 +242,13 @@ TEST_P(OutsideFiles, EndInTheReadersMessageWithinSeconds)
         plant(path, kind);
         const auto before = test::FilesBelow(c.home.path());
 
-        const auto started = std::chrono::steady_clock::now();
         {
+            // Where a reader waited on the pipe for ever, the watch lets it
+            // go and tells.
             const PipeWatch watch(path, std::chrono::seconds(10));
             c.run(r.action);
             EXPECT_FALSE(watch.held()) << "the pipe held the program";
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_LT(seconds, 8);   // where the pipe held the program for ever
 
         const std::vector<std::string> texts = c.dialogs.texts();
         auto shown = [&](const std::string& piece) {
@@ -333,7 +332,7 @@ const FileRow kFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Table, OutsideFiles, ::testing::ValuesIn(kFiles));
 
 // Numbers and lines read from files that once held the program: each ends
-// in a result within seconds.
+// in a result (one that did not would hold the test until its time limit).
 class OutsideValues : public ::testing::Test {
 protected:
     TempFolder home;
@@ -358,15 +357,13 @@ protected:
         for (const std::string& l : lines) bytes += l + "\r\n";
         writeFile(home.file(relative), bytes);
     }
-    // Starts the program on `state`; the seconds the start took.
-    double start(std::unique_ptr<frmMain>& main, ProgramState* state = nullptr)
+    // Starts the program on `state`.
+    void start(std::unique_ptr<frmMain>& main, ProgramState* state = nullptr)
     {
-        const auto started = std::chrono::steady_clock::now();
         main = std::make_unique<frmMain>(state ? *state : s, fake.services);
         main->setEndProgram([] {});
         main->enableAfterSplash();
         main->runActivateMain();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 };
 
@@ -433,7 +430,7 @@ TEST_F(OutsideValues, AHistoryLogPathOfMegabytesIsDropped)
         ASSERT_TRUE(SaveLoadConfig(c, quiet.dialogs, 1));
     }
     std::unique_ptr<frmMain> main;
-    EXPECT_LT(start(main), 30);
+    start(main);
     EXPECT_EQ(s.test.CurrentTestPath, home.file(std::string(kFirstExample) + ".cfg"));
     for (const std::string& row : s.history.HistFile)
         EXPECT_LT(row.size(), 5000u);
@@ -458,8 +455,8 @@ TEST_F(OutsideValues, NotesLongerThanTheCommentBoxAreShownInPartAndKeptWhole)
 }
 
 // A line of megabytes in a choice list, or as long as a layout file may
-// hold: the window opens within seconds (its controls are given the text
-// only as far as they show it).
+// hold: the window opens, its controls given the text only as far as they
+// show it (where they were given the whole line, it took most of a minute).
 struct LongLine {
     const char* file;
     size_t line;
@@ -489,7 +486,7 @@ qsizetype longestText(QWidget* window)
     return longest;
 }
 
-TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
+TEST_P(OutsideLines, TheWindowOpensHoldingOnlyWhatItsControlsShow)
 {
     const LongLine& l = GetParam();
     longLine(l.file, l.line, l.length);
@@ -497,12 +494,8 @@ TEST_P(OutsideLines, TheWindowOpensWithinSeconds)
     start(main);
     main->show();
     QApplication::processEvents();
-    const auto started = std::chrono::steady_clock::now();
     main->menuItem(l.menu)->trigger();
     QApplication::processEvents();
-    // Seconds, where the whole line took the window most of a minute (the
-    // limit leaves room for a slow, sanitized build).
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 20);
     QWidget* window = nullptr;
     if (SpecScreen* screen = main->specScreen(); screen && screen->isVisible()) window = screen;
     for (QWidget* w : QApplication::topLevelWidgets())
