@@ -75,7 +75,8 @@ const char* commandKind(QObject* receiver, const QEvent* e, bool user = false)
 
 } // namespace
 
-CommandApplication::CommandApplication(int& argc, char** argv) : QApplication(argc, argv)
+CommandApplication::CommandApplication(int& argc, char** argv)
+    : QApplication(argc, argv), deletion_(gate_, [this](const QObject* w) { return workRunsIn(w); })
 {
     WatchComings();
 }
@@ -487,122 +488,11 @@ void CommandApplication::watchDestruction(QWidget* window, const std::string& na
     });
 }
 
-void CommandApplication::noteModalShown(QWidget* window)
-{
-    std::erase_if(modalShown_, [this, window](const ModalShown& m) { return m.window == window || !modalStays(m); });
-    // The handler that shows it: the notify call around this Show event's.
-    const unsigned long long handler = handling_.size() >= 2 ? handling_[handling_.size() - 2] : 0;
-    modalShown_.push_back({window, handler, QThread::currentThread()->loopLevel()});
-    if (std::find(modalWatched_.begin(), modalWatched_.end(), window) == modalWatched_.end()) {
-        modalWatched_.push_back(window);
-        // A modal window destroyed while it is up sends no Hide.
-        connect(window, &QObject::destroyed, this, [this](QObject* gone) {
-            std::erase(modalWatched_, gone);
-            if (awaitHide_) postDeletions();
-        });
-    }
-}
-
-bool CommandApplication::modalStays(const ModalShown& m) const
-{
-    if (!m.window)
-        return false;
-    if (m.window->isVisible())
-        return true;
-    if (m.handler != 0)
-        return std::find(handling_.begin(), handling_.end(), m.handler) != handling_.end();
-    return QThread::currentThread()->loopLevel() > m.loopLevel;
-}
-
-const CommandApplication::ModalShown* CommandApplication::modalHeldBy(const QObject* window) const
-{
-    for (const ModalShown& m : modalShown_) {
-        if (!modalStays(m))
-            continue;
-        for (const QObject* o = m.window.data(); o; o = o->parent())
-            if (o == window) return &m;
-    }
-    return nullptr;
-}
-
-void CommandApplication::deleteWhenFree(QObject* window)
-{
-    // The window system's deletion of it has been taken, and Qt posts no
-    // second one for the same object: it is deleted here, from the event
-    // loop (no handler of the window is running then).
-    if (std::find(toDelete_.begin(), toDelete_.end(), window) == toDelete_.end())
-        toDelete_.emplace_back(window);
-    postDeletions();
-}
-
-void CommandApplication::postDeletions()
-{
-    if (deletionsPosted_)
-        return;
-    deletionsPosted_ = true;
-    QTimer::singleShot(0, this, [this] { deleteWaiting(); });
-}
-
-void CommandApplication::deleteWaiting()
-{
-    deletionsPosted_ = false;
-    std::erase_if(toDelete_, [](const QPointer<QObject>& w) { return !w; });
-    if (toDelete_.empty())
-        return;
-    if (gate_ && (gate_->commands() > 0 || gate_->busy())) {
-        gate_->whenNoCommand("deletion of a closed window", this, [this] { postDeletions(); });
-        return;
-    }
-    bool again = false;
-    for (const QPointer<QObject>& w : std::vector<QPointer<QObject>>(toDelete_)) {
-        if (!w)
-            continue;   // gone with one deleted before it
-        if (workRunsIn(w))
-            continue;   // tried again when the work returns
-        if (const ModalShown* m = modalHeldBy(w)) {
-            // Tried again when the modal window goes, when the handler
-            // that showed it returns, or (shown outside any handler) once
-            // its loop has returned.
-            if (m->window->isVisible())
-                awaitHide_ = true;
-            else if (m->handler != 0)
-                awaitedHandlers_.push_back(m->handler);
-            else
-                again = true;
-            continue;
-        }
-        std::erase(toDelete_, w);
-        delete w.data();
-    }
-    if (again)
-        postDeletions();
-}
-
-bool CommandApplication::commandRunsIn(QObject* receiver) const
-{
-    if (gate_->commandRuns(receiver))
-        return true;
-    if (gate_->commands() == 0 || !receiver->isWidgetType())
-        return false;
-    const auto held = static_cast<QWidget*>(receiver)->findChildren<QWidget*>();
-    return std::any_of(held.begin(), held.end(), [this](QWidget* w) { return w->isWindow() && gate_->commandRuns(w); });
-}
-
 bool CommandApplication::notify(QObject* receiver, QEvent* e)
 {
     // Each handler is known while it runs: a deletion that waits for one
     // goes on when it returns.
-    handling_.push_back(++handlersStarted_);
-    struct Returned {
-        CommandApplication& app;
-        ~Returned()
-        {
-            const unsigned long long handler = app.handling_.back();
-            app.handling_.pop_back();
-            if (!app.awaitedHandlers_.empty() && std::erase(app.awaitedHandlers_, handler) > 0)
-                app.postDeletions();
-        }
-    } returned{*this};
+    DeferredDeletion::Handler handler(deletion_);
     if (holdBackInput(receiver, e))
         return true;
     EscapePastMenuBar escape(receiver, e);
@@ -706,9 +596,7 @@ void CommandApplication::runAsWorkOf(QObject* window, const std::function<void()
         ~Pop()
         {
             app.working_.pop_back();
-            // A window closed meanwhile waited for the work.
-            if (!app.toDelete_.empty())
-                app.postDeletions();
+            app.deletion_.workReturned();
         }
     } pop{*this};
     work();
@@ -738,7 +626,7 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
             PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening,
                              lastActivated_.data());
         if (w->isWindow() && w->isModal() && !e->spontaneous())
-            noteModalShown(w);
+            deletion_.modalShown(w);
         if (w->isWindow()) {
             ++windowsShown_;
             if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
@@ -772,22 +660,12 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
             hiddenLately_.erase(hiddenLately_.begin());
         hiddenLately_.emplace_back(static_cast<QWidget*>(receiver));
     }
-    if (receiver && e->type() == QEvent::Hide && awaitHide_) {
-        awaitHide_ = false;
-        postDeletions();
-    }
-    if (receiver && e->type() == QEvent::DeferredDelete &&
-        ((gate_ && commandRunsIn(receiver)) || modalHeldBy(receiver) || workRunsIn(receiver))) {
-        // A window closed while one of its commands, or a command of a
-        // window it holds (and deletes with itself), waits for an answer
-        // stays until that command has returned: the command finds it
-        // closed, not gone. So does one holding a modal window (a dialog
-        // on its opener's stack, a question over it) until that window's
-        // loop and the handler that showed it have returned, whichever
-        // loop (a nested wait's, the dialog's own) delivers the deletion.
-        deleteWhenFree(receiver);
+    if (receiver && e->type() == QEvent::Hide)
+        deletion_.windowHidden();
+    // A closed window whose command, work or modal window still runs
+    // stays until that has returned (DeferredDeletion).
+    if (receiver && e->type() == QEvent::DeferredDelete && deletion_.putOff(receiver))
         return true;
-    }
     if (!gate_ || !receiver)
         return QApplication::notify(receiver, e);
     if (e->type() == QEvent::Show && receiver->isWidgetType()) {

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "platform/DeferredDeletion.h"
+
 namespace zl {
 
 class StepGate;
@@ -75,44 +77,9 @@ private:
     // dialog done, Escape): the window it was opened from becomes active.
     void activateOpenerOf(QWidget* window);
     bool inner(QWidget* window);
-    // A command of `receiver`, or of a window it holds, runs.
-    bool commandRunsIn(QObject* receiver) const;
     // Work of `receiver` (runAsWorkOf) runs.
     bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
-
-    // ---- deletion of closed windows ---------------------------------------------
-    //
-    // A modal window shown, with the handler (the notify call) it was shown
-    // from (or, shown outside any, the event loop level it was shown at):
-    // while it is up, or that handler still runs (its code after the modal
-    // loop goes on with the window; a window on the stack goes when that
-    // code leaves its block), it and every window holding it stay.
-    struct ModalShown {
-        QPointer<QWidget> window;
-        unsigned long long handler;   // 0: shown outside any handler
-        int loopLevel;
-    };
-    void noteModalShown(QWidget* window);
-    bool modalStays(const ModalShown& m) const;
-    // The modal window `window` holds (itself or one of its own, to any
-    // depth) that makes its deletion wait; nullptr when none does.
-    const ModalShown* modalHeldBy(const QObject* window) const;
-    // The deletion of `window`, taken from the window system, happens from
-    // the event loop once no command and no step runs and no modal window
-    // it holds makes it wait.
-    void deleteWhenFree(QObject* window);
-    void postDeletions();
-    void deleteWaiting();
-    std::vector<ModalShown> modalShown_;
-    std::vector<const QObject*> modalWatched_;
-    std::vector<unsigned long long> handling_;   // the running notify calls, the innermost last
-    unsigned long long handlersStarted_ = 0;
-    std::vector<QPointer<QObject>> toDelete_;
-    bool deletionsPosted_ = false;
-    // What the waiting deletions wait for: handlers to return, a modal window to go.
-    std::vector<unsigned long long> awaitedHandlers_;
-    bool awaitHide_ = false;
 
     // Input for a window that comes while a command runs and is not that
     // command's own (its modal window, its device exchange's wait) waits
@@ -215,6 +182,7 @@ private:
     const QEvent* ownInput_ = nullptr;
 
     StepGate* gate_ = nullptr;
+    DeferredDeletion deletion_;
     std::vector<ModalWindow> modal_;
     std::vector<const QObject*> watched_;
     // The windows whose commands run, the innermost last: a window shown
