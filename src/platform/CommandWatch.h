@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "platform/CommandMarks.h"
 #include "platform/DeferredDeletion.h"
+#include "platform/HeldInput.h"
 
 namespace zl {
 
@@ -56,134 +58,32 @@ public:
     // Input held back for the commands of another gate is for nothing.
     void setGate(StepGate* gate)
     {
-        if (gate != gate_) heldBack_.clear();
+        if (gate != gate_) held_.clear();
         gate_ = gate;
     }
 
     // No input waits and no window's activation work is about to run: input
     // sent now comes at once (what a test waits for before it clicks, as the
     // user's click comes to a window done with its activation).
-    bool inputSettled();
+    bool inputSettled() { return held_.settled(); }
+    // The queue of input held back (ActivationLater holds input there).
+    HeldInput& heldInput() { return held_; }
 
 private:
-    friend void ActivationLater(StepGate&, QWidget*, std::string, std::function<void()>);
-    struct ModalWindow {
-        QPointer<QWidget> window;
-        size_t commands;   // the commands running when it was shown
-    };
     // Delivers `e`, as a command of its window where it is one.
     bool deliver(QObject* receiver, QEvent* e);
     // The active window `window` has been hidden (closed, hidden, its
     // dialog done, Escape): the window it was opened from becomes active.
     void activateOpenerOf(QWidget* window);
-    bool inner(QWidget* window);
     // Work of `receiver` (runAsWorkOf) runs.
     bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
 
-    // Input for a window that comes while a command runs and is not that
-    // command's own (its modal window, its device exchange's wait) waits
-    // until the command has returned, and so does whatever comes while
-    // anything waits: all of it comes in the order it came, through one
-    // queue. True when `e` was taken into that queue.
-    // A click on a window of the program that is not active waits too (its
-    // window is made active first), as does a drag behind a press that
-    // waits.
-    bool holdBackInput(QObject* receiver, QEvent* e);
-    bool mayEnterNow(QWidget* window);
-    // Activation work of `window` is queued and could run now (no command
-    // runs but those a modal window holding it was shown inside, and no
-    // step): its input comes after it. Work that itself waits (for a
-    // command, a device exchange's step) holds no input back.
-    bool inputWaitsForWork(QWidget* window);
-    // Work a window does on becoming active, queued by ActivationLater and
-    // held by it until it has run; gone without running (its window gone),
-    // it holds nothing back either.
-    struct PendingActivation {
-        QPointer<QWidget> window;
-        StepGate* gate = nullptr;
-        CommandApplication* app = nullptr;   // nullptr once the application has gone
-        bool ran = false;
-        ~PendingActivation();
-    };
-    std::vector<std::weak_ptr<PendingActivation>> pendingActivations_;
-    bool activatedFirst(QObject* receiver, const QEvent* e) const;
-    bool dragBehindHeld(QObject* receiver, const QEvent* e) const;
-    // A click on `window` makes it active (it is not, and may be).
-    static bool takesActivationFromClick(const QWidget* window);
-    struct HeldBack {
-        QPointer<QObject> to;
-        std::shared_ptr<QEvent> event;
-        std::string name;
-        bool activated = false;   // its window was made active for it
-        // A readdressed key: it comes to the widget that has the keyboard
-        // of `to`, a window, when it is delivered.
-        bool keyboard = false;
-        bool readdressed = false;   // readdressed (Readdressed) on its way
-    };
-    // Input the window system addressed to a window of the program that the
-    // program had hidden by the time it came (typed or clicked at once after
-    // the key or click that closed it: the window system had not heard of
-    // the closing yet), readdressed where the user meant it: a key to the
-    // window the keyboard goes back to (its opener, else the active window),
-    // a click to the widget under the pointer now. A key that comes to a
-    // window while no window is active (the activation has not caught up
-    // with the keyboard) comes after that window's activation.
-    struct Readdressed {
-        QObject* to = nullptr;   // nullptr: not such input
-        std::shared_ptr<QEvent> event;
-        bool keyboard = false;
-    };
-    Readdressed readdressed(QObject* receiver, const QEvent* e);
-    // Where input for `gone`, a window the program has hidden, goes: a key
-    // to the window that has the keyboard next, a click to what is under
-    // the pointer; as it `arriving` from the window system (a release
-    // follows its press), or held until now.
-    Readdressed readdressedFrom(const QWidget* gone, const QEvent& e, bool arriving);
-    // `window` was hidden by the program lately (closed, hidden, a dialog
-    // done) and is not a pop-up.
-    bool hiddenLately(const QWidget* window);
-    // The window the keyboard goes to once `gone` has gone: its opener,
-    // else the active window; nullptr when none is on the screen.
-    QWidget* keyboardAfter(const QWidget* gone);
-    // The window of the program under `global` now, `gone` hidden; nullptr
-    // where none is, or where which one is not known.
-    static QWidget* windowUnder(QPoint global, const QWidget* gone);
-    // The program has hidden `gone`: the input held for it that is
-    // readdressed (a key, input readdressed already) goes where that says.
-    void readdressHeldFor(QWidget* gone);
-    // The widget a press readdressed went to: its release follows it.
-    QPointer<QWidget> pressReaddressedTo_;
-    // The windows the program has hidden lately (closed, hidden, a dialog
-    // done), up to a few.
-    std::vector<QPointer<QWidget>> hiddenLately_;
-    // Delivers, in the order it came, the input held back that may come
-    // now; input for a window gone or hidden meanwhile that was not
-    // readdressed as it hid (readdressHeldFor) is for nothing.
-    // What still waits is delivered once the commands it waits for have
-    // returned.
-    void deliverHeldBack();
-    void deliverHeldBackLater();
-    void deliverOneHeldBack(const HeldBack& held);
-    // A held click on a window that is not active makes it active first,
-    // as the window system does for a click (so does a key typed ahead to
-    // it); true when it did, and the click comes a turn later, after what
-    // the window does on activation.
-    // The window system's own activation, when it comes, changes nothing.
-    bool activateFor(HeldBack& held);
-    std::deque<HeldBack> heldBack_;
-    bool heldBackPosted_ = false;
-    // A held click made its window active: the held input waits a turn,
-    // for the work that activation queued.
-    bool activationTurn_ = false;
-    const QEvent* replaying_ = nullptr;
-    // Input the program makes for the user (the Escape a menu bar passes
-    // on): delivered as the user's.
-    const QEvent* ownInput_ = nullptr;
 
     StepGate* gate_ = nullptr;
     DeferredDeletion deletion_;
-    std::vector<ModalWindow> modal_;
+    ModalCommands modal_{gate_};
+    HeldInput held_;
     std::vector<const QObject*> watched_;
     // The windows whose commands run, the innermost last: a window shown
     // meanwhile is opened from the innermost.
