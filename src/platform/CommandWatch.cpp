@@ -16,7 +16,7 @@
 namespace zl {
 
 CommandApplication::CommandApplication(int& argc, char** argv)
-    : QApplication(argc, argv), deletion_(gate_, [this](const QObject* w) { return workRunsIn(w); }),
+    : QApplication(argc, argv), deletion_(gate_, [this](const QObject* w) { return openers_.workRunsIn(w); }),
       held_(gate_, modal_, [this](QObject* to, QEvent* e) { return notify(to, e); })
 {
     WatchComings();
@@ -59,142 +59,35 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     return done;
 }
 
-void CommandApplication::activateOpenerOf(QWidget* window)
-{
-    switch (window->windowType()) {
-    case Qt::Popup: case Qt::ToolTip: case Qt::SplashScreen: case Qt::Desktop: case Qt::SubWindow: return;
-    default: break;
-    }
-    // Only the active window's going moves the activation: a window hidden
-    // behind the one the user works in leaves it where it is. (Qt has let
-    // go of the activation of a hidden window by the time it hears of it.)
-    // A window the activation was owed to (its question closed, and the
-    // window system has not handed the activation back to it yet, or it
-    // is closing meanwhile) counts as active.
-    QWidget* active = QApplication::activeWindow();
-    const bool owed = (!lastActivated_ || !lastActivated_->isVisible()) && owedActivation_ == window;
-    if ((lastActivated_ != window && !owed) || (active && active != window && active->isVisible()))
-        return;
-    const QPointer<QWidget> opener = OpenerOf(*window);
-    if (!opener || opener == window)
-        return;
-    owedActivation_ = opener;
-    // A window manager gives the activation back to the window a closed
-    // one was opened from; with none, nothing would be active. Done once
-    // the hiding command has gone on: a window it shows or activates
-    // meanwhile (one window closed for another) keeps the activation, and
-    // one the window manager has already activated is not activated again,
-    // so the opener's reaction to coming back to the front runs once.
-    const size_t shown = windowsShown_;
-    QTimer::singleShot(0, this, [this, opener, gone = QPointer<QWidget>(window), goneAt = window, shown] {
-        if (!opener || !opener->isVisible() || opener->isMinimized() || opener->isActiveWindow())
-            return;
-        if (shownSince(shown, goneAt) || (gone && gone->isVisible()))
-            return;
-        if (QWidget* active = QApplication::activeWindow(); active && active != gone && active->isVisible())
-            return;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != opener->window())
-            return;
-        opener->activateWindow();
-    });
-}
-
-bool CommandApplication::shownSince(size_t shown, const QWidget* gone) const
-{
-    return std::any_of(shownSince_.begin(), shownSince_.end(), [&](const Shown& s) {
-        return s.number > shown && ((s.window && s.window->isVisible()) || s.opener != gone);
-    });
-}
-
-QWidget* CommandApplication::askingWindow() const
-{
-    QWidget* w = nullptr;
-    if (!working_.empty() && commanding_.size() <= working_.back().second)
-        w = working_.back().first.data();
-    else if (!commanding_.empty())
-        w = openedBy(commanding_.back().data());
-    return w && w->isVisible() ? w : nullptr;
-}
-
-QWidget* CommandApplication::openedBy(QWidget* window) const
-{
-    // A window the command has opened from `window` and that is not yet
-    // active is what it goes on about: its question comes over that one
-    // and the keyboard goes back there when the question closes.
-    const size_t command = commandNumbers_.empty() ? 0 : commandNumbers_.back();
-    for (auto o = opening_.rbegin(); window && o != opening_.rend(); ++o)
-        if (o->command == command && o->window && o->window != window && o->window->isVisible() &&
-            !o->window->isModal() && !IsBox(*o->window) && OpenerOf(*o->window) == window)
-            return o->window.data();
-    return window;
-}
-
 void CommandApplication::runAsWorkOf(QObject* window, const std::function<void()>& work)
 {
-    QWidget* w = window && window->isWidgetType() ? static_cast<QWidget*>(window)->window() : nullptr;
-    working_.emplace_back(w, commanding_.size());
-    struct Pop {
-        CommandApplication& app;
-        ~Pop()
-        {
-            app.working_.pop_back();
-            app.deletion_.workReturned();
-        }
-    } pop{*this};
-    work();
-}
-
-bool CommandApplication::workRunsIn(const QObject* receiver) const
-{
-    return std::any_of(working_.begin(), working_.end(), [receiver](const auto& w) { return w.first == receiver; });
+    // A window closed meanwhile waited for the work.
+    openers_.runAsWorkOf(window, work, [this] { deletion_.workReturned(); });
 }
 
 bool CommandApplication::deliver(QObject* receiver, QEvent* e)
 {
     if (receiver && e->type() == QEvent::Show && receiver->isWidgetType()) {
         auto* w = static_cast<QWidget*>(receiver);
-        // The windows the running command (or the work outside any) has
-        // shown and that are not yet active: a window it shows now belongs
-        // to their opening.
-        const size_t command = commandNumbers_.empty() ? 0 : commandNumbers_.back();
-        std::erase_if(opening_, [](const Opening& o) { return !o.window || !o.window->isVisible(); });
-        std::vector<QWidget*> opening;
-        for (const Opening& o : opening_)
-            if (o.command == command && o.window != w)
-                opening.push_back(o.window.data());
+        const std::vector<QWidget*> opening = openers_.opening(w);
         // A window the window system shows again (unminimized) keeps its
-        // opener; one the program shows again is opened anew.
+        // place; one the program shows again is placed anew, over the
+        // window it is opened from.
         if (!e->spontaneous())
-            PlaceOnFirstShow(*w, commanding_.empty() ? nullptr : commanding_.back().data(), opening,
-                             lastActivated_.data());
+            PlaceOnFirstShow(*w, openers_.commandingWindow(), opening, openers_.lastActivated());
         if (w->isWindow() && w->isModal() && !e->spontaneous())
             deletion_.modalShown(w);
-        if (w->isWindow()) {
-            ++windowsShown_;
-            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) {
-                constexpr size_t kKept = 64;
-                if (shownSince_.size() >= kKept)
-                    shownSince_.erase(shownSince_.begin());
-                shownSince_.push_back({windowsShown_, w, OpenerOf(*w)});
-            }
-            const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
-            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !e->spontaneous() &&
-                !listed)
-                opening_.push_back({w, command});
-        }
+        openers_.shown(w, e->spontaneous());
     }
     if (receiver && e->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow()) {
-        lastActivated_ = static_cast<QWidget*>(receiver);
-        owedActivation_ = nullptr;
-        std::erase_if(opening_, [this](const Opening& o) { return o.window == lastActivated_; });
-    }
+        static_cast<QWidget*>(receiver)->isWindow())
+        openers_.activated(static_cast<QWidget*>(receiver));
     // Hidden by the program (closed, hidden, a dialog done, Escape), not
     // by the window system (minimized).
     if (receiver && e->type() == QEvent::Hide && !e->spontaneous() && receiver->isWidgetType() &&
         static_cast<QWidget*>(receiver)->isWindow()) {
         OwnersGone(*static_cast<QWidget*>(receiver));
-        activateOpenerOf(static_cast<QWidget*>(receiver));
+        openers_.hidden(static_cast<QWidget*>(receiver));
         held_.windowHidden(static_cast<QWidget*>(receiver));
     }
     if (receiver && e->type() == QEvent::Hide)
@@ -220,12 +113,8 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
     std::string name = CommandName(window, kind, e);
     watchDestruction(window, windowName);
     StepGate::Command command(*gate_, std::move(name), window, gate_->commands() > 0 && modal_.inner(window));
-    commanding_.emplace_back(window);
-    commandNumbers_.push_back(++commandsStarted_);
-    const bool done = QApplication::notify(receiver, e);
-    commandNumbers_.pop_back();
-    commanding_.pop_back();
-    return done;
+    WindowOpeners::Command opening(openers_, window);
+    return QApplication::notify(receiver, e);
 }
 
 size_t CommandApplication::commandsBelow(const QObject* window) { return modal_.commandsBelow(window); }

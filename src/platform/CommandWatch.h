@@ -27,6 +27,7 @@
 #include "platform/CommandMarks.h"
 #include "platform/DeferredDeletion.h"
 #include "platform/HeldInput.h"
+#include "platform/WindowOpeners.h"
 
 namespace zl {
 
@@ -49,7 +50,7 @@ public:
     // runs now (the innermost), while it is on the screen: the window a
     // question asked now is about; where that command has shown windows
     // still on the screen, the newest of them. nullptr when none runs.
-    QWidget* askingWindow() const;
+    QWidget* askingWindow() const { return openers_.askingWindow(); }
     // Runs `work`, queued by `window`, as that window's.
     void runAsWorkOf(QObject* window, const std::function<void()>& work);
 
@@ -72,55 +73,14 @@ public:
 private:
     // Delivers `e`, as a command of its window where it is one.
     bool deliver(QObject* receiver, QEvent* e);
-    // The active window `window` has been hidden (closed, hidden, its
-    // dialog done, Escape): the window it was opened from becomes active.
-    void activateOpenerOf(QWidget* window);
-    // Work of `receiver` (runAsWorkOf) runs.
-    bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
-
 
     StepGate* gate_ = nullptr;
     DeferredDeletion deletion_;
     ModalCommands modal_{gate_};
     HeldInput held_;
+    WindowOpeners openers_;
     std::vector<const QObject*> watched_;
-    // The windows whose commands run, the innermost last: a window shown
-    // meanwhile is opened from the innermost.
-    std::vector<QPointer<QWidget>> commanding_;
-    // Windows shown so far, and the last of them, by their number, with
-    // the window each was opened from: one shown after an active window
-    // went takes the activation instead of that window's opener, unless it
-    // was that window's own question and has gone again.
-    size_t windowsShown_ = 0;
-    struct Shown {
-        size_t number;
-        QPointer<QWidget> window;
-        const QWidget* opener;
-    };
-    std::vector<Shown> shownSince_;
-    bool shownSince(size_t shown, const QWidget* gone) const;
-    // The window the running command opened from `window` and that is
-    // still being opened, the last one; `window` when none is.
-    QWidget* openedBy(QWidget* window) const;
-    // The window that was made active last.
-    QPointer<QWidget> lastActivated_;
-    // The opener of the active window that was hidden last, until a window
-    // is made active: the window the activation goes back to.
-    QPointer<QWidget> owedActivation_;
-    // Each running command's number, the innermost last, as commanding_.
-    std::vector<size_t> commandNumbers_;
-    size_t commandsStarted_ = 0;
-    // Windows a running command has shown, not made active since: being
-    // opened, with the number of that command.
-    struct Opening {
-        QPointer<QWidget> window;
-        size_t command;
-    };
-    std::vector<Opening> opening_;
-    // The windows whose queued work runs, the innermost last, each with
-    // the number of window commands running when it started.
-    std::vector<std::pair<QPointer<QWidget>, size_t>> working_;
 };
 
 // While it lives, the commands of the program's windows are marked on
