@@ -1,17 +1,39 @@
-// Marks the program's window commands for the step gate (core/StepGate.h).
+// The program's event model: how the user's input, the windows' activation
+// and their lifetimes go. CommandApplication (below), the one QApplication
+// subclass, owns the parts that do each job; every event comes in at its
+// notify and passes them in this order:
 //
-// A command is what the user does to one of the program's windows (a
-// click, a key, a wheel turn, closing it from its frame, a menu's shortcut);
-// work a window queues for itself goes through StepGate::whenNoCommand. The
-// application runs each of them as a StepGate::Command named by its window,
-// so that the guard stops a command entered inside another and a window
-// destroyed while one of its commands runs. A modal window a command
-// shows is that command's own: the commands of that window run inside it.
-// A window closed (to be deleted) while one of its commands, or a command
-// of a window it holds, waits for an answer is deleted once that command
-// has returned; one that holds a modal window (itself, a dialog or a
-// question over it, on the stack or not) once that window's loop and the
-// handler that showed it have returned, whichever loop its deletion came in.
+//   DeferredDeletion.h  the handler running is noted (a deletion may wait
+//                       for it to return);
+//   HeldInput.h         the user's input that may not come yet (a command
+//                       runs, the window is not yet active or its
+//                       activation work is due) waits in one queue and
+//                       comes later in its order; input for a window the
+//                       program has just hidden is readdressed where the
+//                       user meant it;
+//   EscapeKey.h         the Escape a menu bar passes on comes back as the
+//                       user's key;
+//   WindowPlace.h       a window shown is placed over its opener;
+//   WindowOpeners.h     which window opened which (askingWindow: the window
+//                       a question asked now is about); the active window
+//                       hidden hands the activation back to its opener;
+//   DeferredDeletion.h  a closed window's deletion waits while its command,
+//                       its work or a modal window it holds still runs;
+//   CommandMarks.h      input that is a command of one of the program's
+//                       windows runs as a StepGate::Command named by it; a
+//                       modal window's commands run inside the command that
+//                       showed it;
+//   LeaveRule.h         in the windows' own event filters: a window left for
+//                       another of the program's, a coming back that is a
+//                       visit or a return (its record of the activations is
+//                       the application's too).
+//
+// What a window does later rather than in the event (a reaction to the
+// window system or a timer, its work on becoming active) goes through
+// CommandLater.h: it runs from the event loop as a command of that window.
+//
+// Here: CommandApplication, and CommandWatch, which marks the commands on a
+// step gate (core/StepGate.h) while it lives.
 #pragma once
 
 #include <deque>
@@ -24,6 +46,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "platform/CommandLater.h"
 #include "platform/CommandMarks.h"
 #include "platform/DeferredDeletion.h"
 #include "platform/HeldInput.h"
@@ -96,73 +119,6 @@ public:
 private:
     StepGate* before_ = nullptr;
     bool set_ = false;
-};
-
-// Runs `work` from the event loop as a command of `window` once no other
-// command runs: a window's reaction to the window system (its activation,
-// the focus leaving it) that may ask something never runs inside another
-// command nor inside the window system's own event, and the window's
-// deletion waits until it has returned. Nothing runs for a window that has
-// gone meanwhile. Work of the same window and name that waits already is
-// not queued twice. The commands a modal window holding `window` was shown
-// inside do not count: they wait for it.
-//
-// Every reaction of a window that comes from a timer or the window system
-// rather than from the user (a close on losing the focus, a print asked
-// for by another window, a first activation that may ask) goes through
-// here.
-void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
-// As CommandLater, from where the event loop has turned already (a
-// clock's continuation, a look at the windows a turn after the window
-// system's change of the active one): now when no command runs but the
-// ones a modal window holding `window` was shown inside.
-void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
-// As CommandLater, for a window's own work on becoming active (a redraw, a
-// refresh of what it shows): a click or key for the window that comes
-// before the work has run (the window system hands over the activation
-// and the input in one batch) comes after it, so that the work never undoes
-// what the input did. Input never waits for such work while the work
-// itself waits (for a running command or a device exchange's step).
-void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::function<void()> work);
-
-// A window's own work on becoming active (a refresh of what it shows, a
-// tip it may show). `queue()` is called at each activation (and at a first
-// showing the window system may not activate); the work then runs from the
-// event loop as a command of the window (CommandLater): never inside the
-// window system's change of the active window, another running command or
-// the modal loop another window's command opened, and the window is not
-// deleted under it. Activations that come before it runs are one; those
-// that come while it runs (the window comes back from its own tip or
-// question) are passed over up to the event loop's next turn after it, so
-// it never runs inside itself. Nothing runs for a window gone or hidden
-// meanwhile, nor under a modal window other than itself (the window is
-// activated again as that one closes). A member of the window it works for.
-class ActivationWork {
-public:
-    ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work);
-    ActivationWork(const ActivationWork&) = delete;
-    ActivationWork& operator=(const ActivationWork&) = delete;
-
-    void queue();
-    // The work now, where the command that opened the window runs it for
-    // the window's first showing: still never inside itself, and the
-    // window is not deleted under it. A run queued before it is done by it
-    // and does not come again.
-    void runNow();
-    bool runs() const { return running_; }
-
-private:
-    void run();
-
-    StepGate& gate_;
-    QWidget& window_;
-    std::string name_;
-    std::function<void()> work_;
-    bool queued_ = false;
-    bool running_ = false;
-    // The number of the last queueing; the queued call runs only when no
-    // run has come since.
-    unsigned queuedAs_ = 0;
 };
 
 } // namespace zl
