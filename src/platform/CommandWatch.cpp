@@ -17,9 +17,8 @@ namespace zl {
 
 CommandApplication::CommandApplication(int& argc, char** argv)
     : QApplication(argc, argv), deletion_(gate_, [this](const QObject* w) { return openers_.workRunsIn(w); }),
-      held_(gate_, modal_, [this](QObject* to, QEvent* e) { return notify(to, e); })
+      held_(gate_, modal_, [this](QObject* to, QEvent* e) { return notify(to, e); }), comings_(WatchComings())
 {
-    WatchComings();
 }
 
 CommandApplication::~CommandApplication() = default;

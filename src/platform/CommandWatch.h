@@ -92,6 +92,9 @@ public:
     bool inputSettled() { return held_.settled(); }
     // The queue of input held back (ActivationLater holds input there).
     HeldInput& heldInput() { return held_; }
+    // The record of the windows' activations the come-back rule reads
+    // (LeaveRule.h, WatchComings).
+    QObject* comings() const { return comings_.get(); }
 
 private:
     // Delivers `e`, as a command of its window where it is one.
@@ -104,6 +107,7 @@ private:
     HeldInput held_;
     WindowOpeners openers_;
     std::vector<const QObject*> watched_;
+    std::unique_ptr<QObject> comings_;
 };
 
 // While it lives, the commands of the program's windows are marked on
