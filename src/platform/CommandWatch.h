@@ -1,17 +1,39 @@
-// Marks the program's window commands for the step gate (core/StepGate.h).
+// The program's event model: how the user's input, the windows' activation
+// and their lifetimes go. CommandApplication (below), the one QApplication
+// subclass, owns the parts that do each job; every event comes in at its
+// notify and passes them in this order:
 //
-// A command is what the user does to one of the program's windows (a
-// click, a key, a wheel turn, closing it from its frame, a menu's shortcut);
-// work a window queues for itself goes through StepGate::whenNoCommand. The
-// application runs each of them as a StepGate::Command named by its window,
-// so that the guard stops a command entered inside another and a window
-// destroyed while one of its commands runs. A modal window a command
-// shows is that command's own: the commands of that window run inside it.
-// A window closed (to be deleted) while one of its commands, or a command
-// of a window it holds, waits for an answer is deleted once that command
-// has returned; one that holds a modal window (itself, a dialog or a
-// question over it, on the stack or not) once that window's loop and the
-// handler that showed it have returned, whichever loop its deletion came in.
+//   DeferredDeletion.h  the handler running is noted (a deletion may wait
+//                       for it to return);
+//   HeldInput.h         the user's input that may not come yet (a command
+//                       runs, the window is not yet active or its
+//                       activation work is due) waits in one queue and
+//                       comes later in its order; input for a window the
+//                       program has just hidden is readdressed where the
+//                       user meant it;
+//   EscapeKey.h         the Escape a menu bar passes on comes back as the
+//                       user's key;
+//   WindowPlace.h       a window shown is placed over its opener;
+//   WindowOpeners.h     which window opened which (askingWindow: the window
+//                       a question asked now is about); the active window
+//                       hidden hands the activation back to its opener;
+//   DeferredDeletion.h  a closed window's deletion waits while its command,
+//                       its work or a modal window it holds still runs;
+//   CommandMarks.h      input that is a command of one of the program's
+//                       windows runs as a StepGate::Command named by it; a
+//                       modal window's commands run inside the command that
+//                       showed it;
+//   LeaveRule.h         in the windows' own event filters: a window left for
+//                       another of the program's, a coming back that is a
+//                       visit or a return (its record of the activations is
+//                       the application's too).
+//
+// What a window does later rather than in the event (a reaction to the
+// window system or a timer, its work on becoming active) goes through
+// CommandLater.h: it runs from the event loop as a command of that window.
+//
+// Here: CommandApplication, and CommandWatch, which marks the commands on a
+// step gate (core/StepGate.h) while it lives.
 #pragma once
 
 #include <deque>
@@ -23,6 +45,12 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include "platform/CommandLater.h"
+#include "platform/CommandMarks.h"
+#include "platform/DeferredDeletion.h"
+#include "platform/HeldInput.h"
+#include "platform/WindowOpeners.h"
 
 namespace zl {
 
@@ -45,7 +73,7 @@ public:
     // runs now (the innermost), while it is on the screen: the window a
     // question asked now is about; where that command has shown windows
     // still on the screen, the newest of them. nullptr when none runs.
-    QWidget* askingWindow() const;
+    QWidget* askingWindow() const { return openers_.askingWindow(); }
     // Runs `work`, queued by `window`, as that window's.
     void runAsWorkOf(QObject* window, const std::function<void()>& work);
 
@@ -54,205 +82,32 @@ public:
     // Input held back for the commands of another gate is for nothing.
     void setGate(StepGate* gate)
     {
-        if (gate != gate_) heldBack_.clear();
+        if (gate != gate_) held_.clear();
         gate_ = gate;
     }
 
     // No input waits and no window's activation work is about to run: input
     // sent now comes at once (what a test waits for before it clicks, as the
     // user's click comes to a window done with its activation).
-    bool inputSettled();
+    bool inputSettled() { return held_.settled(); }
+    // The queue of input held back (ActivationLater holds input there).
+    HeldInput& heldInput() { return held_; }
+    // The record of the windows' activations the come-back rule reads
+    // (LeaveRule.h, WatchComings).
+    QObject* comings() const { return comings_.get(); }
 
 private:
-    friend void ActivationLater(StepGate&, QWidget*, std::string, std::function<void()>);
-    struct ModalWindow {
-        QPointer<QWidget> window;
-        size_t commands;   // the commands running when it was shown
-    };
     // Delivers `e`, as a command of its window where it is one.
     bool deliver(QObject* receiver, QEvent* e);
-    // The active window `window` has been hidden (closed, hidden, its
-    // dialog done, Escape): the window it was opened from becomes active.
-    void activateOpenerOf(QWidget* window);
-    bool inner(QWidget* window);
-    // A command of `receiver`, or of a window it holds, runs.
-    bool commandRunsIn(QObject* receiver) const;
-    // Work of `receiver` (runAsWorkOf) runs.
-    bool workRunsIn(const QObject* receiver) const;
     void watchDestruction(QWidget* window, const std::string& name);
 
-    // ---- deletion of closed windows ---------------------------------------------
-    //
-    // A modal window shown, with the handler (the notify call) it was shown
-    // from (or, shown outside any, the event loop level it was shown at):
-    // while it is up, or that handler still runs (its code after the modal
-    // loop goes on with the window; a window on the stack goes when that
-    // code leaves its block), it and every window holding it stay.
-    struct ModalShown {
-        QPointer<QWidget> window;
-        unsigned long long handler;   // 0: shown outside any handler
-        int loopLevel;
-    };
-    void noteModalShown(QWidget* window);
-    bool modalStays(const ModalShown& m) const;
-    // The modal window `window` holds (itself or one of its own, to any
-    // depth) that makes its deletion wait; nullptr when none does.
-    const ModalShown* modalHeldBy(const QObject* window) const;
-    // The deletion of `window`, taken from the window system, happens from
-    // the event loop once no command and no step runs and no modal window
-    // it holds makes it wait.
-    void deleteWhenFree(QObject* window);
-    void postDeletions();
-    void deleteWaiting();
-    std::vector<ModalShown> modalShown_;
-    std::vector<const QObject*> modalWatched_;
-    std::vector<unsigned long long> handling_;   // the running notify calls, the innermost last
-    unsigned long long handlersStarted_ = 0;
-    std::vector<QPointer<QObject>> toDelete_;
-    bool deletionsPosted_ = false;
-    // What the waiting deletions wait for: handlers to return, a modal window to go.
-    std::vector<unsigned long long> awaitedHandlers_;
-    bool awaitHide_ = false;
-
-    // Input for a window that comes while a command runs and is not that
-    // command's own (its modal window, its device exchange's wait) waits
-    // until the command has returned, and so does whatever comes while
-    // anything waits: all of it comes in the order it came, through one
-    // queue. True when `e` was taken into that queue.
-    // A click on a window of the program that is not active waits too (its
-    // window is made active first), as does a drag behind a press that
-    // waits.
-    bool holdBackInput(QObject* receiver, QEvent* e);
-    bool mayEnterNow(QWidget* window);
-    // Activation work of `window` is queued and could run now (no command
-    // runs but those a modal window holding it was shown inside, and no
-    // step): its input comes after it. Work that itself waits (for a
-    // command, a device exchange's step) holds no input back.
-    bool inputWaitsForWork(QWidget* window);
-    // Work a window does on becoming active, queued by ActivationLater and
-    // held by it until it has run; gone without running (its window gone),
-    // it holds nothing back either.
-    struct PendingActivation {
-        QPointer<QWidget> window;
-        StepGate* gate = nullptr;
-        CommandApplication* app = nullptr;   // nullptr once the application has gone
-        bool ran = false;
-        ~PendingActivation();
-    };
-    std::vector<std::weak_ptr<PendingActivation>> pendingActivations_;
-    bool activatedFirst(QObject* receiver, const QEvent* e) const;
-    bool dragBehindHeld(QObject* receiver, const QEvent* e) const;
-    // A click on `window` makes it active (it is not, and may be).
-    static bool takesActivationFromClick(const QWidget* window);
-    struct HeldBack {
-        QPointer<QObject> to;
-        std::shared_ptr<QEvent> event;
-        std::string name;
-        bool activated = false;   // its window was made active for it
-        // A readdressed key: it comes to the widget that has the keyboard
-        // of `to`, a window, when it is delivered.
-        bool keyboard = false;
-        bool readdressed = false;   // readdressed (Readdressed) on its way
-    };
-    // Input the window system addressed to a window of the program that the
-    // program had hidden by the time it came (typed or clicked at once after
-    // the key or click that closed it: the window system had not heard of
-    // the closing yet), readdressed where the user meant it: a key to the
-    // window the keyboard goes back to (its opener, else the active window),
-    // a click to the widget under the pointer now. A key that comes to a
-    // window while no window is active (the activation has not caught up
-    // with the keyboard) comes after that window's activation.
-    struct Readdressed {
-        QObject* to = nullptr;   // nullptr: not such input
-        std::shared_ptr<QEvent> event;
-        bool keyboard = false;
-    };
-    Readdressed readdressed(QObject* receiver, const QEvent* e);
-    // Where input for `gone`, a window the program has hidden, goes: a key
-    // to the window that has the keyboard next, a click to what is under
-    // the pointer; as it `arriving` from the window system (a release
-    // follows its press), or held until now.
-    Readdressed readdressedFrom(const QWidget* gone, const QEvent& e, bool arriving);
-    // `window` was hidden by the program lately (closed, hidden, a dialog
-    // done) and is not a pop-up.
-    bool hiddenLately(const QWidget* window);
-    // The window the keyboard goes to once `gone` has gone: its opener,
-    // else the active window; nullptr when none is on the screen.
-    QWidget* keyboardAfter(const QWidget* gone);
-    // The window of the program under `global` now, `gone` hidden; nullptr
-    // where none is, or where which one is not known.
-    static QWidget* windowUnder(QPoint global, const QWidget* gone);
-    // The program has hidden `gone`: the input held for it that is
-    // readdressed (a key, input readdressed already) goes where that says.
-    void readdressHeldFor(QWidget* gone);
-    // The widget a press readdressed went to: its release follows it.
-    QPointer<QWidget> pressReaddressedTo_;
-    // The windows the program has hidden lately (closed, hidden, a dialog
-    // done), up to a few.
-    std::vector<QPointer<QWidget>> hiddenLately_;
-    // Delivers, in the order it came, the input held back that may come
-    // now; input for a window gone or hidden meanwhile that was not
-    // readdressed as it hid (readdressHeldFor) is for nothing.
-    // What still waits is delivered once the commands it waits for have
-    // returned.
-    void deliverHeldBack();
-    void deliverHeldBackLater();
-    void deliverOneHeldBack(const HeldBack& held);
-    // A held click on a window that is not active makes it active first,
-    // as the window system does for a click (so does a key typed ahead to
-    // it); true when it did, and the click comes a turn later, after what
-    // the window does on activation.
-    // The window system's own activation, when it comes, changes nothing.
-    bool activateFor(HeldBack& held);
-    std::deque<HeldBack> heldBack_;
-    bool heldBackPosted_ = false;
-    // A held click made its window active: the held input waits a turn,
-    // for the work that activation queued.
-    bool activationTurn_ = false;
-    const QEvent* replaying_ = nullptr;
-    // Input the program makes for the user (the Escape a menu bar passes
-    // on): delivered as the user's.
-    const QEvent* ownInput_ = nullptr;
-
     StepGate* gate_ = nullptr;
-    std::vector<ModalWindow> modal_;
+    DeferredDeletion deletion_;
+    ModalCommands modal_{gate_};
+    HeldInput held_;
+    WindowOpeners openers_;
     std::vector<const QObject*> watched_;
-    // The windows whose commands run, the innermost last: a window shown
-    // meanwhile is opened from the innermost.
-    std::vector<QPointer<QWidget>> commanding_;
-    // Windows shown so far, and the last of them, by their number, with
-    // the window each was opened from: one shown after an active window
-    // went takes the activation instead of that window's opener, unless it
-    // was that window's own question and has gone again.
-    size_t windowsShown_ = 0;
-    struct Shown {
-        size_t number;
-        QPointer<QWidget> window;
-        const QWidget* opener;
-    };
-    std::vector<Shown> shownSince_;
-    bool shownSince(size_t shown, const QWidget* gone) const;
-    // The window the running command opened from `window` and that is
-    // still being opened, the last one; `window` when none is.
-    QWidget* openedBy(QWidget* window) const;
-    // The window that was made active last.
-    QPointer<QWidget> lastActivated_;
-    // The opener of the active window that was hidden last, until a window
-    // is made active: the window the activation goes back to.
-    QPointer<QWidget> owedActivation_;
-    // Each running command's number, the innermost last, as commanding_.
-    std::vector<size_t> commandNumbers_;
-    size_t commandsStarted_ = 0;
-    // Windows a running command has shown, not made active since: being
-    // opened, with the number of that command.
-    struct Opening {
-        QPointer<QWidget> window;
-        size_t command;
-    };
-    std::vector<Opening> opening_;
-    // The windows whose queued work runs, the innermost last, each with
-    // the number of window commands running when it started.
-    std::vector<std::pair<QPointer<QWidget>, size_t>> working_;
+    std::unique_ptr<QObject> comings_;
 };
 
 // While it lives, the commands of the program's windows are marked on
@@ -268,73 +123,6 @@ public:
 private:
     StepGate* before_ = nullptr;
     bool set_ = false;
-};
-
-// Runs `work` from the event loop as a command of `window` once no other
-// command runs: a window's reaction to the window system (its activation,
-// the focus leaving it) that may ask something never runs inside another
-// command nor inside the window system's own event, and the window's
-// deletion waits until it has returned. Nothing runs for a window that has
-// gone meanwhile. Work of the same window and name that waits already is
-// not queued twice. The commands a modal window holding `window` was shown
-// inside do not count: they wait for it.
-//
-// Every reaction of a window that comes from a timer or the window system
-// rather than from the user (a close on losing the focus, a print asked
-// for by another window, a first activation that may ask) goes through
-// here.
-void CommandLater(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
-// As CommandLater, from where the event loop has turned already (a
-// clock's continuation, a look at the windows a turn after the window
-// system's change of the active one): now when no command runs but the
-// ones a modal window holding `window` was shown inside.
-void CommandWhenFree(StepGate& gate, QObject* window, std::string name, std::function<void()> work);
-// As CommandLater, for a window's own work on becoming active (a redraw, a
-// refresh of what it shows): a click or key for the window that comes
-// before the work has run (the window system hands over the activation
-// and the input in one batch) comes after it, so that the work never undoes
-// what the input did. Input never waits for such work while the work
-// itself waits (for a running command or a device exchange's step).
-void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::function<void()> work);
-
-// A window's own work on becoming active (a refresh of what it shows, a
-// tip it may show). `queue()` is called at each activation (and at a first
-// showing the window system may not activate); the work then runs from the
-// event loop as a command of the window (CommandLater): never inside the
-// window system's change of the active window, another running command or
-// the modal loop another window's command opened, and the window is not
-// deleted under it. Activations that come before it runs are one; those
-// that come while it runs (the window comes back from its own tip or
-// question) are passed over up to the event loop's next turn after it, so
-// it never runs inside itself. Nothing runs for a window gone or hidden
-// meanwhile, nor under a modal window other than itself (the window is
-// activated again as that one closes). A member of the window it works for.
-class ActivationWork {
-public:
-    ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work);
-    ActivationWork(const ActivationWork&) = delete;
-    ActivationWork& operator=(const ActivationWork&) = delete;
-
-    void queue();
-    // The work now, where the command that opened the window runs it for
-    // the window's first showing: still never inside itself, and the
-    // window is not deleted under it. A run queued before it is done by it
-    // and does not come again.
-    void runNow();
-    bool runs() const { return running_; }
-
-private:
-    void run();
-
-    StepGate& gate_;
-    QWidget& window_;
-    std::string name_;
-    std::function<void()> work_;
-    bool queued_ = false;
-    bool running_ = false;
-    // The number of the last queueing; the queued call runs only when no
-    // run has come since.
-    unsigned queuedAs_ = 0;
 };
 
 } // namespace zl

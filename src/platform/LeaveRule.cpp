@@ -75,12 +75,12 @@ bool ownedBy(const QWidget* owned, const QWidget& owner)
 // window's last verdict.
 class ComeBackWatch : public QObject {
 public:
-    static ComeBackWatch& instance()
+    // The one the program's application owns (WatchComings); nullptr when
+    // there is none (no CommandApplication, or it is going).
+    static const ComeBackWatch* instance()
     {
-        static QPointer<ComeBackWatch> one;
-        if (!one)
-            one = new ComeBackWatch;
-        return *one;
+        auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
+        return app ? static_cast<const ComeBackWatch*>(app->comings()) : nullptr;
     }
 
     bool isVisit(const QWidget& window) const
@@ -141,7 +141,8 @@ private:
         bool visit = true;
     };
 
-    ComeBackWatch() : QObject(qApp)
+    friend std::unique_ptr<QObject> zl::WatchComings();
+    ComeBackWatch()
     {
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
@@ -231,7 +232,6 @@ public:
         : QObject(&window), window_(window), left_(std::move(left)), back_(std::move(back)),
           everyVisit_(everyVisit)
     {
-        ComeBackWatch::instance();
         window.installEventFilter(this);
         wasActive_ = window.isActiveWindow();
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusWindowChanged(now); });
@@ -324,17 +324,19 @@ bool OpensAWindow(const std::function<void()>& command)
 
 bool IsVisit(const QWidget& window)
 {
-    return ComeBackWatch::instance().isVisit(window);
+    const ComeBackWatch* watch = ComeBackWatch::instance();
+    return !watch || watch->isVisit(window);
 }
 
-void WatchComings()
+std::unique_ptr<QObject> WatchComings()
 {
-    ComeBackWatch::instance();
+    return std::unique_ptr<QObject>(new ComeBackWatch);
 }
 
 bool PassedThroughOnRestore(const QWidget& window)
 {
-    return ComeBackWatch::instance().passedThrough(window);
+    const ComeBackWatch* watch = ComeBackWatch::instance();
+    return watch && watch->passedThrough(window);
 }
 
 bool IsBox(const QWidget& w)

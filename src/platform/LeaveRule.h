@@ -30,7 +30,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+class QObject;
 class QWidget;
 class QWindow;
 
@@ -64,9 +66,10 @@ bool IsVisit(const QWidget& window);
 // deactivation then was no leaving (until its next activation).
 bool PassedThroughOnRestore(const QWidget& window);
 
-// Starts watching activations for the rule above (the program's
-// application does as it starts; IsVisit does at the latest).
-void WatchComings();
+// Starts watching activations for the rule above, while what it returns
+// lives: the program's application (CommandApplication) makes it as it
+// starts and owns it.
+std::unique_ptr<QObject> WatchComings();
 
 // Calls `left(now)` each time the user leaves `window` by the rule above,
 // at the window system's change of the focus window (so nothing is asked
