@@ -391,9 +391,11 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
         // once the user has come back.
         CommandLater(gate, w, "close on leaving the window", [w, keepOpen, close] {
             // A modal window up (one the user must answer first, the
-            // window it was opened from among them) keeps it too.
+            // window it was opened from among them) keeps it too, and so
+            // does the user's being away from it in no other window of the
+            // program by then (back meanwhile, and on to another program).
             if (!w || !w->isVisible() || w->isActiveWindow() || (keepOpen && keepOpen()) ||
-                QApplication::activeModalWidget())
+                QApplication::activeModalWidget() || !LeftFor(*w))
                 return;
             if (close)
                 close();

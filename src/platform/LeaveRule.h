@@ -88,8 +88,8 @@ void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::functi
 // `window` closes when the user leaves it by the rule above, unless
 // `keepOpen()` says one of its own windows is open or a modal window is up
 // (the user answers that one first): as a command of the
-// window (CommandLater), once no command runs and only while the window
-// is still not active then. `close` replaces the window's plain close().
+// window (CommandLater), once no command runs and only while the user is
+// still in another window of the program then. `close` replaces the window's plain close().
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},
                    std::function<void()> close = {});
 

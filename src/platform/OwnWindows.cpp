@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "platform/CommandWatch.h"
 #include "platform/LeaveRule.h"
 
 namespace zl {
@@ -61,6 +62,20 @@ OwnWindows::Left OwnWindows::left() const
 void OwnWindows::whenLeft(std::function<void(Left)> decide) const
 {
     QTimer::singleShot(0, window_, [this, decide = std::move(decide)] { decide(left()); });
+}
+
+void OwnWindows::closeWhenLeftForGood(StepGate& gate, std::string name, std::function<bool()> keep,
+                                      std::function<void()> close)
+{
+    WhenLeft(*window_, [this, &gate, name = std::move(name), keep = std::move(keep), close = std::move(close)](QWidget*) {
+        if (keep && keep()) return;
+        whenLeft([this, &gate, name, close](Left now) {
+            if (now != Left::ForGood) return;
+            CommandWhenFree(gate, window_, name, [this, close] {
+                if (left() == Left::ForGood) close();
+            });
+        });
+    });
 }
 
 } // namespace zl

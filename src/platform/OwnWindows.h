@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QList>
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 namespace zl {
+
+class StepGate;
 
 class OwnWindows {
 public:
@@ -46,6 +49,18 @@ public:
     // it for once the window system has reported the window now active (a
     // turn of the event loop later), unless the window has gone by then.
     void whenLeft(std::function<void(Left)> decide) const;
+
+    // The window closes (`close`) when the user leaves it for good: left by
+    // the one leave rule (after it has itself been active, for another
+    // window of the program), unless `keep()` says at that moment that it
+    // stays (a window of its own on its way), and ForGood once the window
+    // system has reported the window now active. The close is a command of
+    // the window, once no command runs, and only if the user is away from
+    // it for good still then: what the window system reported meanwhile (an
+    // activation carried out late, the user back in it and on to one of its
+    // own windows) is decided on the windows as they are by then.
+    void closeWhenLeftForGood(StepGate& gate, std::string name, std::function<bool()> keep,
+                              std::function<void()> close);
 
 private:
     QWidget* window_;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +93,28 @@ std::string Covered(const QWidget& opened, const QWidget& opener)
         if (!bar.isEmpty() && frame.intersects(bar))
             covered += "its frame " + Text(frame) + " covers the opener's " + what + " " + Text(bar) + "; ";
     return covered;
+}
+
+// What the screen held when a window did not come up: each window of the
+// program on it (shown, exposed, framed, active), the window asked for and
+// its opener among them or said to be missing.
+std::string Seen(QWidget* opened, QWidget* opener)
+{
+    const auto of = [](const QWidget& w) {
+        std::string t = "\"" + w.windowTitle().toStdString() + "\" (" + w.metaObject()->className() + ")";
+        t += w.isVisible() ? " shown" : " hidden";
+        if (w.windowHandle() && w.windowHandle()->isExposed()) t += ", exposed";
+        if (TitleBar(w).height() > 0) t += ", framed";
+        if (w.isActiveWindow()) t += ", active";
+        return t + " " + Text(w.frameGeometry());
+    };
+    std::string seen = "the window asked for: " + (opened ? of(*opened) : std::string("none shown")) +
+                       "; its opener: " + (opener ? of(*opener) : std::string("gone")) + "; active: " +
+                       (QApplication::activeWindow() ? of(*QApplication::activeWindow()) : std::string("none")) +
+                       "; on the screen:";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) seen += " " + of(*w) + ";";
+    return seen;
 }
 
 // A message closed by its No, Cancel or only button.
@@ -204,7 +227,8 @@ struct WindowPlaces : ::testing::TestWithParam<std::tuple<bool, QSize>> {
         });
         poll.start();
         open();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait)) << "the window did not come up";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait))
+            << "the window did not come up: " << Seen(find(), opener());
         Settle(100);
         return p;
     }
@@ -285,7 +309,8 @@ TEST_P(WindowPlaces, AWindowLeavesItsOpenersTitleAndMenusInSight)
     QPointer<QWidget> readings;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (readings = ShownWindow<frmRealTime>()) != nullptr; }, kWait));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(readings, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == readings; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == readings; }, kWait))
+        << Seen(readings, main.get());
     ASSERT_TRUE(readings) << "Current Readings closed itself";
     auto* bar = static_cast<QMainWindow*>(readings.data())->menuBar();
     const Placed weather = Measure(ShownWindow<frmWeather2>, [&] { return readings.data(); }, [&] {

@@ -163,13 +163,21 @@ TEST(ComeBackRule, AWindowThatRefreshesOnComingRefreshesOnVisitsOnly)
 }
 
 // Left for another window and come back to before its queued close has
-// run, the window stays open; left for good, it closes.
+// run, the window stays open, and so it does when the user has gone on from
+// it to another program meanwhile (that is no leaving); left for good, it
+// closes.
 TEST(LeaveRule, AWindowComeBackToBeforeItsCloseRunsStaysOpen)
 {
     StepGate gate;
     CommandWatch watch{gate};
-    for (const bool back : {true, false}) {
-        SCOPED_TRACE(back ? "back at once" : "left");
+    enum class Then { Back, BackThenAnotherProgram, StaysAway };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"back at once", Then::Back}, {"back, then another program", Then::BackThenAnotherProgram},
+                 {"left", Then::StaysAway}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QWidget other;
         QPointer<QWidget> window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -178,10 +186,11 @@ TEST(LeaveRule, AWindowComeBackToBeforeItsCloseRunsStaysOpen)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         focusTo(window);
-        // Both changes reach the program before its queued work runs.
+        // The changes reach the program before its queued work runs.
         other.activateWindow();
-        if (back) window->activateWindow();
-        if (back) {
+        if (c.then != Then::StaysAway) window->activateWindow();
+        if (c.then == Then::BackThenAnotherProgram) elsewhere().requestActivate();
+        if (c.then != Then::StaysAway) {
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             EXPECT_TRUE(window && window->isVisible());

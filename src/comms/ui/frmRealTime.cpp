@@ -128,6 +128,16 @@ frmRealTime::frmRealTime(ProgramState& s, Services& services, ReadingsWindows wi
 {
     setObjectName("frmRealTime");
     setWindowTitle("Current Readings");
+    // The user leaving the window ends the readings, unless a window of
+    // this one is what took the focus or stays open beside it (the weather
+    // window, a panel, a dialog). A child window marked open at the moment
+    // of leaving keeps the window too.
+    own_.closeWhenLeftForGood(
+        s_.steps, "zl::frmRealTime: left for another window",
+        [this] { return s_.ui.ChildFormOpen != 0 || childDepth_ != 0 || QApplication::activeModalWidget(); },
+        [this] {
+            if (!closing()) requestClose();
+        });
     buildControls();
     buildMenus();
     timer1_ = new QTimer(this);
@@ -1274,25 +1284,8 @@ void frmRealTime::closeEvent(QCloseEvent* e)
 void frmRealTime::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
         s_.config.ReadingsMinimized = isMinimized() ? 1 : 0;
-        // The user leaving the window ends the readings, unless a window
-        // of this one is what took the focus or stays open beside it (the
-        // weather window, a panel, a dialog): that is decided on the
-        // windows open once the window system has reported the window now
-        // active. A child window marked open at the moment of leaving
-        // keeps the window too.
-        const bool childOpen = s_.ui.ChildFormOpen != 0 || childDepth_ != 0 || QApplication::activeModalWidget();
-        if (!childOpen)
-            own_.whenLeft([this](OwnWindows::Left left) {
-                // The close is a command of the window, never inside
-                // another one; nothing once the user has come back.
-                if (left == OwnWindows::Left::ForGood && !closing())
-                    CommandWhenFree(s_.steps, this, "zl::frmRealTime: left for another window", [this] {
-                        if (!closing() && !isActiveWindow()) requestClose();
-                    });
-            });
-    }
     if (e->type() == QEvent::WindowStateChange && loadDone_ == 1) {
         const bool max = isMaximized();
         s_.config.ReadingsMinimized = max ? 1 : 0;

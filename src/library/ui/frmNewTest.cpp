@@ -86,6 +86,13 @@ frmNewTest::frmNewTest(ProgramState& s, Services& services, NewTestWindows windo
 {
     setWindowTitle("Starting a New Test");
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its own windows (the spec screens, Current Readings and what they
+    // open) keep it while any of them is open; it closes as Cancel does
+    // only when the user activates a window that was there before it (the
+    // main window), none of its own being open.
+    own_.closeWhenLeftForGood(s_.steps, "zl::frmNewTest: left for another window", {}, [this] {
+        if (!unloaded_) cancel();
+    });
     buildWindow();
 
     // The run types, read before the specs change.
@@ -489,20 +496,10 @@ void frmNewTest::changeEvent(QEvent* e)
         else if (IsVisit(*this)) activation_.queue();
         return;
     }
-    // Another window became active. A dialog keeps this window, and so do
-    // its own windows (the spec screens, Current Readings and what they
-    // open): while any of them is open it stays, and it closes as Cancel
-    // does only when the user activates a window that was there before it
-    // (the main window), none of its own being open.
+    // Another window became active: a dialog's activation that follows is
+    // a return to this one, not a visit.
     own_.whenLeft([this](OwnWindows::Left left) {
-        if (unloaded_) return;
-        if (left == OwnWindows::Left::ToDialog) skipNextActivation_ = true;
-        // Cancel closes the window: a command of it, never inside another
-        // one, and nothing once the user has come back meanwhile.
-        if (left == OwnWindows::Left::ForGood)
-            CommandWhenFree(s_.steps, this, "zl::frmNewTest: left for another window", [this] {
-                if (!unloaded_ && !isActiveWindow()) cancel();
-            });
+        if (!unloaded_ && left == OwnWindows::Left::ToDialog) skipNextActivation_ = true;
     });
 }
 

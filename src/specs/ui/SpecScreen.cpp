@@ -833,22 +833,28 @@ void SpecScreen::changeEvent(QEvent* e)
     }
     // Another window became active. A dialog of this screen, or a window it
     // opened, is not leaving it; look once the activation has settled.
-    QTimer::singleShot(0, this, [this] {
+    // Left, by the one leave rule, for another window of the program (or
+    // for a window of its own, which stores what was typed).
+    const auto left = [this] {
+        return !unloaded_ && !isActiveWindow() &&
+               (s_.ui.ChildFormOpen != 0 || (!QApplication::activeModalWidget() && LeftFor(*this)));
+    };
+    QTimer::singleShot(0, this, [this, left] {
         if (unloaded_ || isActiveWindow())
             return;
-        if (s_.ui.ChildFormOpen == 0 &&
-            (QApplication::activeModalWidget() || !LeftFor(*this))) {
-            // Not left, by the one leave rule: back from a message box the
-            // screen carries on as it was.
+        if (!left()) {
+            // Not left: back from a message box the screen carries on as
+            // it was.
             if (QApplication::activeWindow())
                 skipNextActivation_ = true;
             return;
         }
         // Leaving may ask to save the changes: a command of the screen,
         // never inside another one (the window that took the focus may be
-        // running one), and nothing once the user has come back meanwhile.
-        CommandWhenFree(s_.steps, this, "zl::SpecScreen: left for another window", [this] {
-            if (!unloaded_ && !isActiveWindow())
+        // running one), and only if the user is still away from it then
+        // (not back, nor back and on to another program meanwhile).
+        CommandWhenFree(s_.steps, this, "zl::SpecScreen: left for another window", [this, left] {
+            if (left())
                 handleDeactivate();
         });
     });

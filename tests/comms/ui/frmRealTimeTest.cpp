@@ -1291,6 +1291,30 @@ TEST_P(EveryEnding, WindowAndBoxAgreeAfterEveryEndingAtAnyMoment)
 INSTANTIATE_TEST_SUITE_P(EveryLogger, EveryEnding,
                          ::testing::ValuesIn(kEveryLogger), loggerName);
 
+// The window system makes `w` active.
+bool Activate(QWidget* w)
+{
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Current Readings' weather window, a plain window it opens and closes.
+ReadingsWindows WeatherWindow(QPointer<QWidget>& weather)
+{
+    ReadingsWindows windows;
+    windows.showWeather = [&weather] {
+        weather = new QWidget;
+        weather->setAttribute(Qt::WA_DeleteOnClose);
+        weather->resize(300, 200);
+        weather->show();
+        weather->activateWindow();
+    };
+    windows.closeWeather = [&weather] {
+        if (weather) weather->close();
+    };
+    return windows;
+}
+
 // Current Readings goes when the user leaves it for another window, but
 // not for the windows it opened itself: its weather window keeps it
 // whatever the flags of other windows' activations say (a spec screen's
@@ -1299,31 +1323,16 @@ INSTANTIATE_TEST_SUITE_P(EveryLogger, EveryEnding,
 // for the window it was opened from ends the readings.
 TEST_F(RealTime, ItsOwnWindowsKeepItOpenAWindowThereBeforeEndsIt)
 {
-    const auto activate = [](QWidget* w) {
-        w->activateWindow();
-        return QTest::qWaitForWindowActive(w);
-    };
     fx.dialogs.autoOk = true;   // the weather station on the logger's port
     QWidget opener;             // the screen Current Readings was opened from
     opener.resize(300, 200);
     opener.show();
-    ASSERT_TRUE(activate(&opener));
+    ASSERT_TRUE(Activate(&opener));
     QPointer<QWidget> weather;
-    ReadingsWindows windows;
-    windows.showWeather = [&] {
-        weather = new QWidget;
-        weather->setAttribute(Qt::WA_DeleteOnClose);
-        weather->resize(300, 200);
-        weather->show();
-        weather->activateWindow();
-    };
-    windows.closeWeather = [&] {
-        if (weather) weather->close();
-    };
-    QPointer<frmRealTime> w = new frmRealTime(s, services, windows);
+    QPointer<frmRealTime> w = new frmRealTime(s, services, WeatherWindow(weather));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    ASSERT_TRUE(activate(w));
+    ASSERT_TRUE(Activate(w));
     const auto stays = [&] {
         QTest::qWait(30);
         return w && !w->closing() && s.flags.StopReadings == 0;
@@ -1335,23 +1344,74 @@ TEST_F(RealTime, ItsOwnWindowsKeepItOpenAWindowThereBeforeEndsIt)
     EXPECT_TRUE(stays());
     // The opener's activation clears the flag; back to the readings, then
     // to the weather window.
-    ASSERT_TRUE(activate(&opener));
+    ASSERT_TRUE(Activate(&opener));
     s.ui.ChildFormOpen = 0;
     EXPECT_TRUE(stays()) << "left while its weather window stays open";
-    ASSERT_TRUE(activate(w));
-    ASSERT_TRUE(activate(weather));
+    ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(Activate(weather));
     EXPECT_TRUE(stays()) << "its own weather window closed it";
-    ASSERT_TRUE(activate(w));
-    ASSERT_TRUE(activate(&opener));
+    ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(Activate(&opener));
     EXPECT_TRUE(stays()) << "left while its weather window stays open";
 
     // The weather window closed, the user leaves for the opener: it goes.
     weather->close();
-    ASSERT_TRUE(activate(w));
-    ASSERT_TRUE(activate(&opener));
+    ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(Activate(&opener));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w || w->closing(); }, 2000)) << "it stayed when left for good";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+    delete w.data();
+}
+
+// A leaving is carried out once no command runs, and only if the user is
+// away from the window for good then. The window system's changes that
+// come while a command runs (the opener made active again late, before
+// the user is back in Current Readings and goes on to its weather window)
+// close nothing; nor does an activation of the opener before the window
+// was ever active.
+TEST_F(RealTime, ALeavingStandsOnlyIfTheUserIsStillAwayWhenItIsCarriedOut)
+{
+    fx.dialogs.autoOk = true;   // the weather station on the logger's port
+    s.ui.ChildFormOpen = 0;
+    QWidget opener;
+    opener.resize(300, 200);
+    opener.show();
+    ASSERT_TRUE(Activate(&opener));
+    QPointer<QWidget> weather;
+    QPointer<frmRealTime> w = new frmRealTime(s, services, WeatherWindow(weather));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const auto stays = [&] {
+        QTest::qWait(30);
+        return w && !w->closing() && s.flags.StopReadings == 0;
+    };
+    {
+        // Shown while a command of the opener runs; the opener is made
+        // active again before the window's own activation.
+        StepGate::Command running(s.steps, "a command of the opener", &opener);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(Activate(&opener));
+        QTest::qWait(30);
+        ASSERT_TRUE(Activate(w));
+        ASSERT_TRUE(Activate(&opener));
+        QTest::qWait(30);
+        ASSERT_TRUE(Activate(w));
+        w->menuItem("mnuWeather")->trigger();
+        ASSERT_TRUE(weather);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(weather));
+        s.ui.ChildFormOpen = 0;
+    }
+    EXPECT_TRUE(stays()) << "closed by a leaving the user had come back from";
+    ASSERT_TRUE(weather);
+    EXPECT_TRUE(weather->isVisible());
+
+    // Left for good, it still goes.
+    weather->close();
+    ASSERT_TRUE(Activate(w));
+    ASSERT_TRUE(Activate(&opener));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || w->closing(); }, 2000)) << "it stayed when left for good";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete w.data();
 }
 

@@ -163,6 +163,20 @@ TEST(frmNewTest, CancelAndCloseBringTheCurrentTestBack)
     delete again.data();
 }
 
+// The new-test window's windows, its See Specs buttons showing `screen`
+// as a spec screen does; a new test on its way.
+NewTestWindows WithSpecScreen(NewTestWindowFixture& f, QWidget& screen)
+{
+    f.s.ui.NewTestInProgress = 1;
+    NewTestWindows w = f.windows();
+    w.showSpecScreen = [&f, &screen](int) {
+        screen.show();
+        screen.activateWindow();
+        f.s.ui.ChildFormOpen = 0;   // as a spec screen's activation does
+    };
+    return w;
+}
+
 TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
 {
     NewTestWindowFixture f;
@@ -170,13 +184,7 @@ TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
     QWidget main;    // the main window, there before the new-test window
     main.show();
     QWidget other;   // the spec screen
-    f.s.ui.NewTestInProgress = 1;
-    NewTestWindows w = f.windows();
-    w.showSpecScreen = [&](int) {
-        other.show();
-        other.activateWindow();
-        f.s.ui.ChildFormOpen = 0;   // as a spec screen's activation does
-    };
+    NewTestWindows w = WithSpecScreen(f, other);
     QPointer<frmNewTest> window = new frmNewTest(f.s, f.fake.services, w);
     window->show();
     window->activateWindow();
@@ -197,6 +205,49 @@ TEST(frmNewTest, ASpecScreenKeepsItOpenAnotherWindowClosesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || window->closedForGood(); }));
     EXPECT_EQ(f.s.ui.NewTestInProgress, 0);
     EXPECT_EQ(f.s.specs.SpecStrings, before);
+    delete window.data();
+}
+
+// A leaving is carried out once no command runs, and only if the user is
+// away for good then: the main window made active again late while a
+// command runs (before the window's own activation, and after it), the
+// user back in the window and on to its spec screen, gives nothing up.
+TEST(frmNewTest, ALeavingStandsOnlyIfTheUserIsStillAwayWhenItIsCarriedOut)
+{
+    NewTestWindowFixture f;
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(activate(&main));
+    QWidget other;   // the spec screen
+    NewTestWindows w = WithSpecScreen(f, other);
+    QPointer<frmNewTest> window;
+    {
+        StepGate::Command running(f.s.steps, "a command of the main window", &main);
+        window = new frmNewTest(f.s, f.fake.services, w);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(activate(&main));
+        QTest::qWait(30);
+        ASSERT_TRUE(activate(window));
+        ASSERT_TRUE(activate(&main));
+        QTest::qWait(30);
+        ASSERT_TRUE(activate(window));
+        window->seeSpecsButton(1)->click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    QTest::qWait(50);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->closedForGood()) << "given up by a leaving the user had come back from";
+    EXPECT_EQ(f.s.ui.NewTestInProgress, 1);
+
+    other.close();
+    ASSERT_TRUE(activate(window));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || window->closedForGood(); }));
     delete window.data();
 }
 

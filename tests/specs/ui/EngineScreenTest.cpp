@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QWindow>
 
+#include "core/StepGate.h"
 #include "core/TextFile.h"
 #include "specs/ui/SpecScreenFixture.h"
 #include "specs/ui/frmHead.h"
@@ -191,6 +194,44 @@ TEST(frmHead, DeactivationStoresWhileAChildIsOpenAndOtherwiseCloses)
     t.s.ui.ChildFormOpen = 0;
     t.w->handleDeactivate();
     EXPECT_TRUE(t.w->unloaded());
+}
+
+// A leaving is carried out once no command runs, and only if the user is in
+// another window of the program then: left for the main window while a
+// command runs, back in the screen and on to another program meanwhile, the
+// screen stays open and nothing is stored or saved.
+TEST(frmHead, ALeavingStandsOnlyIfTheUserIsInAnotherWindowWhenItIsCarriedOut)
+{
+    EngineScreen t;
+    t.open();
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QWindow elsewhere;   // another program
+    elsewhere.resize(50, 50);
+    elsewhere.show();
+    frmHead* w = t.w.get();
+    w->show();
+    ASSERT_TRUE(activate(w));
+    w->specData(1)->setText("4.1");
+    const std::string before = t.spec(2, 1);
+    {
+        StepGate::Command running(t.s.steps, "a command of the main window", &main);
+        ASSERT_TRUE(activate(&main));
+        QTest::qWait(30);
+        ASSERT_TRUE(activate(w));
+        elsewhere.requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &elsewhere; }));
+        QTest::qWait(30);
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(w->unloaded()) << "left by a leaving the user had come back from";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(t.spec(2, 1), before);
 }
 
 TEST(frmHead, BeginnersCanNotSaveEngineFiles)
