@@ -242,7 +242,7 @@ int CountExpectedLines(ProgramState& s, int rows)
     return expected;
 }
 
-bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuildHooks& hooks)
+GraphBuilt BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuildHooks& hooks)
 {
     GraphState& g = s.graph;
     HistoryLog& h = s.history;
@@ -285,7 +285,7 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
             g.GraphLineCount = g.GraphSetCount = 0;
             w.SeriesPerTest = 0;
             w.sizeSetTables();
-            return false;
+            return GraphBuilt::NothingPicked;
         }
         for (int f : cfg.GraphChannelFlags)
             if (f == 1) ++spt;
@@ -405,10 +405,12 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
     SettleDataRanges(w);
     PadShortLines(s, w);
     if (cfg.NoMultipliers == 0) ApplyDataMultipliers(s, w);
+    bool refused = false;
     if (o == 0) {
         // A test refused for a fault of its files is named (again, where it
         // was named before this graph).
-        if (!SayRefusalsSince(s, dialogs, refusalsBefore, "No test data could be graphed."))
+        refused = SayRefusalsSince(s, dialogs, refusalsBefore, "No test data could be graphed.");
+        if (!refused)
             dialogs.message("Because there was a problem with one or more of the tests you requested, no test data could "
                             "be graphed.  Data currently on the graph screen is meaningless.");
         o = 1;
@@ -419,13 +421,16 @@ bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuil
         g.LineTimeShift.resize(static_cast<size_t>(g.GraphLineCount), 0);
     w.sizeSetTables();
 
+    if (refused)
+        return GraphBuilt::NothingRead;
+
     if (!section && !trouble && cfg.InfoTipFlags[kIntroNoteGraph] == 0 && hooks.showInfoNote) {
         s.ui.ChildFormOpen = 1;
         s.ui.InfoNoteId = kIntroNoteGraph;
         hooks.showInfoNote(kIntroNoteGraph);
         s.ui.ChildFormOpen = 0;
     }
-    return true;
+    return GraphBuilt::Drawn;
 }
 
 } // namespace zl

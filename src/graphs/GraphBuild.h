@@ -80,9 +80,16 @@ struct GraphBuildHooks {
     std::function<void(int note)> showInfoNote;  // intro note, modal
 };
 
+// What a build came to.
+enum class GraphBuilt {
+    Drawn,           // the lines of the tests read
+    NothingPicked,   // nothing picked to graph (the chart holds one set of one point)
+    // No line: a file of the tests was refused, and the message that names
+    // it said that nothing could be graphed. There is no graph to show.
+    NothingRead,
+};
+
 // Builds the graph from scratch (every step of the window's build).
-// Returns false when nothing was picked to graph (the chart then holds one
-// set of one point).
-bool BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuildHooks& hooks);
+GraphBuilt BuildGraph(ProgramState& s, Dialogs& dialogs, GraphWork& w, const GraphBuildHooks& hooks);
 
 } // namespace zl

@@ -198,8 +198,18 @@ private:
     bool stagedInDrive() const;
     bool placedInDrive() const;
     // The new set's folder goes (the old set stays as it is); on another
-    // media in the drive only its empty folders.
+    // media in the drive only its empty folders. A set written in place
+    // goes only while it holds no file (the media is then as it was).
     void discard();
+    // The media this part is written to is no longer in the drive (taken
+    // out, another one put in): what it holds stays as it is, is counted
+    // where it is a part, and is said at the end; nothing more is written
+    // to the drive. False, with settleError_, when the part was to be
+    // `whole` and is lost (written beside a backup the media held before,
+    // which stays).
+    bool partTakenOut(bool whole);
+    // The files of the part written in place on the media in the drive.
+    int filesInPlace() const;
     // A folder of the media removed; what stays is said at the end.
     void removeFromMedia(const std::string& folder);
     void finish(BackupEnd how);
@@ -248,6 +258,11 @@ private:
 
     // The media in the drive.
     std::string staging_;                    // the new set's folder; empty when none
+    // The set is written in place, not beside what the media held: the
+    // media held nothing of a backup (staging_ is then its root). Each file
+    // is written whole, so at every moment the media holds a part that
+    // Restore can use, however early it is taken out.
+    bool inPlace_ = false;
     bool markerWritten_ = false;
     bool replacing_ = false;                 // the user chose to overwrite a backup on it
     std::string oldFolder_;                  // the old backup folder's name ("" for none)
@@ -462,8 +477,10 @@ CopyStatus BackupRun::startMedia()
     markerWritten_ = false;
     // What an earlier backup left on the media stays as it is until the new
     // set takes its place (and then goes only where the user chose to
-    // overwrite it): the new set gets a folder of a name still free.
-    staging_ = PathIn(root_, freeRootName(kNewSetFolder));
+    // overwrite it): the new set gets a folder of a name still free. On a
+    // media without any of it the set is written in place.
+    inPlace_ = !replacing_;
+    staging_ = inPlace_ ? root_ : PathIn(root_, freeRootName(kNewSetFolder));
     CopyResult r = copier_.makeFolder(PathIn(staging_, kBackupFolderName));
     countAtMediaStart_ = count_;
     if (r.ok())
@@ -498,6 +515,10 @@ void BackupRun::copyOn(size_t g, size_t i)
             i = 0;
             continue;
         }
+        // Written only to the media this part was begun on: another one put
+        // in the drive meanwhile gets nothing of it.
+        if (!stagedInDrive())
+            return finish(BackupEnd::Stopped);
         CopyResult r = copier_.makeFolder(folder);
         for (; r.ok() && i < group.sources.size(); ++i) {
             SetName why = SetName::Taken;
@@ -513,6 +534,8 @@ void BackupRun::copyOn(size_t g, size_t i)
                 refuseTwin(group.sources[i], PathIn(PathIn(root_, group.targetFolder), group.names[i]));
                 continue;
             }
+            if (!stagedInDrive())
+                return finish(BackupEnd::Stopped);
             r = copier_.copy(group.sources[i], to);
             if (r.status == CopyStatus::NotRegular) {
                 r = {};
@@ -701,9 +724,19 @@ bool BackupRun::settleMedia(bool whole)
     if (staging_.empty() || swap_.open)
         return true;
     copier_.flush();
+    if (markerWritten_ && !stagedInDrive())
+        return partTakenOut(whole);
     // A media that took no file of the library keeps no part: it is left
     // as it was.
-    if ((whole || (!replacing_ && markerWritten_)) && (whole || count_ > countAtMediaStart_)) {
+    const bool kept = (whole || (!replacing_ && markerWritten_)) && (whole || count_ > countAtMediaStart_);
+    if (kept && inPlace_) {
+        const int files = filesInPlace();
+        parts_.push_back({media_, files});
+        keptCount_ += files;
+        staging_.clear();
+        return true;
+    }
+    if (kept) {
         int inPlace = 0;
         if (commit(settleError_, inPlace)) {
             parts_.push_back({media_, inPlace});
@@ -749,6 +782,51 @@ bool BackupRun::stagedInDrive() const
 bool BackupRun::placedInDrive() const
 {
     return smallFileText(PathIn(root_, partMarker())) == markerText(media_);
+}
+
+int BackupRun::filesInPlace() const
+{
+    // The media held none of these before the set was written in place.
+    int files = 0;
+    std::vector<std::string> folders{PathIn(root_, kBackupFolderName)};
+    for (const char* r : BackupRootFolders())
+        folders.push_back(PathIn(root_, r));
+    for (const auto& folder : folders) {
+        if (!IsRealFolder(folder))
+            continue;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(folder, fs::directory_options::none, ec))
+            files += e.is_regular_file(ec) && !e.is_symlink(ec);
+    }
+    return files;
+}
+
+bool BackupRun::partTakenOut(bool whole)
+{
+    const std::string media = "The media of Backup #" + Str(static_cast<long long>(media_)) + " was taken out of Drive "
+                              + target_;
+    const std::string staged = fs::path(staging_).filename().string();
+    staging_.clear();
+    if (inPlace_) {
+        // Every file copied to it is whole and in place there.
+        const int files = count_ - countAtMediaStart_;
+        parts_.push_back({media_, files});
+        keptCount_ += files;
+        if (!whole)
+            tidyNote_ += kParagraphBreak + media + " before the backup was finished: the " + std::to_string(files)
+                         + " files copied to it are in place on it, as a part that Restore can use.";
+        return true;
+    }
+    tidyNote_ += kParagraphBreak + media + " before the files copied to it could take the place of the backup it held "
+                 + "before: that backup is left on it as it was, and " + ShownPath(staged)
+                 + " on it is no backup (the next backup to that media offers to clear it).";
+    if (!whole)
+        return true;   // an end that keeps nothing of this media anyway
+    settleError_ = {};
+    settleError_.status = CopyStatus::Failed;
+    settleError_.error = ENOENT;
+    settleError_.description = media + " before Backup #" + Str(static_cast<long long>(media_)) + " was finished";
+    return false;
 }
 
 bool BackupRun::commit(CopyResult& error, int& inPlace)
@@ -984,6 +1062,29 @@ void BackupRun::removeFromMedia(const std::string& folder)
 
 void BackupRun::discard()
 {
+    if (inPlace_) {
+        // Nothing of the set but its folders, on the media it was begun on:
+        // the marker goes first (a marker that stays keeps an empty part),
+        // then the folders the set made, where they are still empty.
+        const bool ours = markerWritten_ && stagedInDrive();
+        if (ours) {
+            const std::string marker = PathIn(root_, partMarker());
+            if (const int err = copier_.removeAll(marker)) {
+                tidyNote_ += kParagraphBreak + "This file could not be removed from the media: " + ShownPath(marker)
+                             + " (" + std::strerror(err) + ")";
+                staging_.clear();
+                return;
+            }
+        }
+        if (ours || !markerWritten_)
+            removeEmptyFolders(PathIn(root_, kBackupFolderName));
+        if (ours)
+            for (const char* r : BackupRootFolders())
+                removeEmptyFolders(PathIn(root_, r));
+        staging_.clear();
+        syncFolder(root_);
+        return;
+    }
     // Only the new set's folder of this part goes whole: on another media
     // in the drive a folder of that name is not this run's, and only what
     // is empty of it goes.

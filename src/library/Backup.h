@@ -20,11 +20,16 @@
 // Progress" and stops when asked through StopRequest (the frame's "Stop
 // Backup").
 // A media that fills up can be followed by another; the copy goes on there
-// at the file that did not fit, so each file is on one media. Each media's
-// part is written beside what the media held and takes its place only once
-// it is whole, on the media it was written to, and before the program asks
-// whether to go on to another media: the media can be swapped while the
-// question is up. What earlier backups left there (the backup folder,
+// at the file that did not fit, so each file is on one media. On a media
+// that holds nothing of a backup the part is written in place, a whole file
+// at a time, so that it is a part Restore can use at every moment. On one
+// that does, the part is written beside what the media held and takes its
+// place only once it is whole, on the media it was written to, and before
+// the program asks whether to go on to another media: the media can be
+// swapped while the question is up. A media swapped at any other moment
+// (during the copy, while "Stop Backup?" is up) gets nothing more, nor
+// does the one put in its place, and the end says what the media taken
+// out holds. What earlier backups left there (the backup folder,
 // "ZLG37-Backup.old", ".new", markers) is named in one question and goes
 // only when the user chooses to overwrite it (a part not followed by another
 // gives its place back to it). The end message counts the files found in

@@ -653,7 +653,7 @@ TEST_F(BuildFixture, PickedLapsGiveOneLineEachWithTheirTags)
     s.config.MultipleTests = 1;
     s.config.GraphRunChoice = 1;
     s.history.HistLaps[0] = "1,3,5";
-    ASSERT_TRUE(BuildGraph(s, dialogs, w, {}));
+    ASSERT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::Drawn);
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
     ASSERT_EQ(s.graph.GraphLineCount, 3);
     EXPECT_EQ(s.graph.GraphSetCount, 6);
@@ -678,7 +678,7 @@ TEST_F(BuildFixture, NothingPickedAndAMissingTest)
     s.test.TestLoaded = 0;
     s.history.HistPicked[0] = 0;
     dialogs.autoOk = true;   // the messages are expected
-    EXPECT_FALSE(BuildGraph(s, dialogs, w, {}));
+    EXPECT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::NothingPicked);
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_EQ(dialogs.texts()[0].substr(0, 24), "No tests picked to graph");
     EXPECT_EQ(w.data.setCount(), 1);
@@ -692,7 +692,7 @@ TEST_F(BuildFixture, NothingPickedAndAMissingTest)
     s.config.GraphRunChoice = 0;
     s.history.HistPicked[2] = 1;
     s.history.HistFile[2] = (fs::path(dir.path()) / "zlgdata" / "MyTests" / "gone.cfg").string();
-    ASSERT_TRUE(BuildGraph(s, dialogs, w, {}));
+    ASSERT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::Drawn);
     // The test library says so first, then the graph.
     ASSERT_EQ(dialogs.texts().size(), 2u);
     EXPECT_EQ(dialogs.texts()[1], "This test was not found for graphing:\r\r    " + s.history.HistFile[2]);
@@ -713,7 +713,7 @@ TEST_F(BuildFixture, APickedTestThatIsThereIsNotSaidToBeMissing)
     const std::string there = (fs::path(dir.path()) / "zlgdata" / "MyTests" / "there.cfg").string();
     fs::create_directories(there);
     s.history.HistFile[2] = there;
-    ASSERT_TRUE(BuildGraph(s, dialogs, w, {}));
+    ASSERT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::Drawn);
     ASSERT_FALSE(dialogs.texts().empty());
     for (const std::string& t : dialogs.texts()) EXPECT_EQ(t.find("not found"), std::string::npos) << t;
     EXPECT_EQ(dialogs.texts().back(), FileProblemText(there, LookAtFile(there, kSpecFileLimit), "It is not graphed."));
@@ -725,7 +725,8 @@ TEST_F(BuildFixture, APickedTestThatIsThereIsNotSaidToBeMissing)
 // in each graph the user asks for, with what the graph could not do: the
 // first build adds no generic "no test data could be graphed" after it, and
 // a build after the fault was said before (the start, the graph before)
-// names it again, not empty axes without a word.
+// names it again, not empty axes without a word; the build gives no graph
+// to show.
 TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceInEachGraph)
 {
     const std::string test = NativePath(s, s.report.GraphTestPath);
@@ -751,7 +752,7 @@ TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceInEachGraph)
         for (int time = 0; time < 2; ++time) {
             SCOPED_TRACE(time);
             dialogs.shown.clear();
-            BuildGraph(s, dialogs, w, {});
+            EXPECT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::NothingRead);
             const auto texts = dialogs.texts();
             ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
             EXPECT_NE(texts[0].find(ShownPath(path)), std::string::npos) << texts[0];

@@ -1,9 +1,10 @@
 // The backup over random sequences of media: one to three sticks, some of
 // them small, the one just written put back (as a new mount, with new file
 // numbers), the next one put in while the question whether to go on to a
-// new media is up, leftovers of earlier backups and the user's own files on them,
-// tests whose names differ only in case, and a failure at one write, rename
-// or removal. After each run the sticks are checked against what the run
+// new media is up, or taken out at another moment (during the copy, while
+// "Stop Backup?" is up) with the next one or none put in, leftovers of
+// earlier backups and the user's own files on them, tests whose names
+// differ only in case, and a failure at one write, rename or removal. After each run the sticks are checked against what the run
 // may have done to them.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ struct Stick {
     std::map<std::string, std::string> before;   // its tree before the run
     bool agreed = false;                         // the user chose to overwrite what it held
     bool takenOutAtQuestion = false;             // swapped for the next one while the question was up
+    bool takenOutMidRun = false;                 // taken out during the copy or while "Stop Backup?" was up
 };
 
 struct Model {
@@ -91,6 +93,10 @@ struct Reached {
     int overwritten = 0;      // a part put in place over an earlier backup
     int swappedAtQuestion = 0;   // a whole backup whose media was swapped while the question was up
     int keptAside = 0;        // ... over an earlier backup, which stays aside on the media taken out
+    int takenOutDuringCopy = 0;   // a media taken out between two files ...
+    int takenOutAtStop = 0;       // ... or while "Stop Backup?" was up
+    int takenOutWithPart = 0;     // ... keeping the files copied to it as a part
+    int takenOutOldKept = 0;      // ... keeping the backup it held before
 };
 
 void runOne(unsigned seed, Reached& reached)
@@ -172,20 +178,22 @@ void runOne(unsigned seed, Reached& reached)
         r.useStick(again);
     };
     // The stick in the drive taken out and stick `k` put in at the same
-    // mount point.
-    const auto swapInPlace = [&](size_t k) {
+    // mount point (none: the mount point stays empty).
+    const auto swapInPlace = [&](std::optional<size_t> k, bool atQuestion) {
         Stick& out = sticks[inDrive];
-        Stick& in = sticks[k];
         const std::string mount = out.path;
         const std::string away = out.path.substr(0, out.path.rfind('-')) + "-" + std::to_string(++mounts);
         fs::rename(out.path, away);
         out.path = away;
         out.space = r.copier.spaceLeft;
-        out.takenOutAtQuestion = true;
+        (atQuestion ? out.takenOutAtQuestion : out.takenOutMidRun) = true;
+        if (!k)
+            return;
+        Stick& in = sticks[*k];
         fs::rename(in.path, mount);
         in.path = mount;
-        inDrive = k;
-        used.insert(k);
+        inDrive = *k;
+        used.insert(*k);
         r.copier.spaceLeft = in.space;
     };
     const auto nextUnused = [&]() -> std::optional<size_t> {
@@ -200,7 +208,9 @@ void runOne(unsigned seed, Reached& reached)
     // One failure, at a write, rename or removal of the run.
     const bool injecting = m.chance(45);
     const Step failKind = static_cast<Step>(m.pick(3));
-    const int failAt = m.pick(12);
+    // A blank stick takes its part in place, without a rename or a removal:
+    // those come only over an earlier backup, a few to a run.
+    const int failAt = m.pick(failKind == Step::Write ? 12 : 4);
     int calls[3] = {0, 0, 0};
     bool failed = false;
     r.copier.failOn = [&](Step step, const std::string&) {
@@ -208,6 +218,26 @@ void runOne(unsigned seed, Reached& reached)
             return 0;
         failed = true;
         return EIO;
+    };
+
+    // The stick taken out at another moment: after the file that the
+    // progress line counts as `midRunFile`, before the next one is copied,
+    // or while the stop that file asks for is up.
+    enum class MidRun { None, DuringCopy, AtStop };
+    const MidRun midRun = m.chance(30) ? MidRun::DuringCopy : m.chance(30) ? MidRun::AtStop : MidRun::None;
+    const std::string midRunFile = "File: " + std::to_string(1 + m.pick(6)) + " of ";
+    bool swappedMidRun = false;
+    const auto takeOutMidRun = [&] {
+        swappedMidRun = true;
+        swapInPlace(m.chance(70) ? nextUnused() : std::nullopt, false);
+    };
+    r.frame.setText = [&](const std::string& text) {
+        if (midRun == MidRun::None || swappedMidRun || text.rfind(midRunFile, 0) != 0)
+            return;
+        if (midRun == MidRun::AtStop)
+            r.s.flags.StopRequest = 1;
+        else
+            takeOutMidRun();
     };
 
     const bool putBackFirst = m.chance(50);
@@ -238,7 +268,7 @@ void runOne(unsigned seed, Reached& reached)
         if (d.title == "Continue Backing Up to a New Media?") {
             const bool putBackNext = putBackFirst && !putBack;
             if (swapAtQuestion && !putBackNext && nextUnused()) {
-                swapInPlace(*nextUnused());
+                swapInPlace(nextUnused(), true);
                 swappedEarly = swappedAtQuestion = true;
             }
             return r.d.answer(nextUnused() || swappedEarly || putBackNext ? Yes : No);
@@ -261,6 +291,12 @@ void runOne(unsigned seed, Reached& reached)
                 return r.d.answer(Yes);
             }
             return r.d.answer(choice < 92 ? No : test::Cancel);
+        }
+        if (d.title == "Stop Backup?") {
+            if (!swappedMidRun)
+                takeOutMidRun();
+            const int choice = m.pick(3);
+            return r.d.answer(choice == 0 ? Yes : choice == 1 ? No : test::Cancel);
         }
         if (d.title == "Overwrite Existing Backup?") {
             const bool yes = m.chance(90);
@@ -318,6 +354,22 @@ void runOne(unsigned seed, Reached& reached)
                 it = !sticks[k].before.count(it->first) && firstPart(it->first).rfind("ZLG37-Backup.", 0) == 0
                          ? now.erase(it)
                          : std::next(it);
+        // Taken out before the files copied to it could take the place of
+        // the backup it held: that backup as it was, the files beside it
+        // in a folder of their own, and the end says it is no backup.
+        if (sticks[k].takenOutMidRun && sticks[k].agreed) {
+            bool beside = false;
+            for (auto it = now.begin(); it != now.end();) {
+                const bool ours = !sticks[k].before.count(it->first)
+                                  && firstPart(it->first).rfind("ZLG37-Backup.new", 0) == 0;
+                beside = beside || ours;
+                it = ours ? now.erase(it) : std::next(it);
+            }
+            if (beside && !failed) {
+                EXPECT_NE(end.find("on it is no backup"), std::string::npos) << end;
+                ++reached.takenOutOldKept;
+            }
+        }
         EXPECT_EQ(now, sticks[k].before) << "stick " << k + 1 << ": " << end;
     }
 
@@ -331,6 +383,11 @@ void runOne(unsigned seed, Reached& reached)
         SCOPED_TRACE("part " + std::to_string(n) + " on stick " + std::to_string(k + 1));
         EXPECT_TRUE(fs::is_directory(st.path + "/ZLG37-Backup"));
         EXPECT_TRUE(fs::is_regular_file(st.path + "/ZLGBK" + std::to_string(n)));
+        if (st.takenOutMidRun && end.find("NOT complete") != std::string::npos) {
+            EXPECT_NE(end.find("The media of Backup # " + std::to_string(n) + " was taken out"), std::string::npos)
+                << end;
+            ++reached.takenOutWithPart;
+        }
         const auto now = treeBelow(st.path);
         for (const auto& [rel, bytes] : st.before)
             if (!isBackupEntry(firstPart(rel)))
@@ -426,13 +483,15 @@ void runOne(unsigned seed, Reached& reached)
             }
         }
     } else {
-        EXPECT_TRUE(failed) << end;
+        EXPECT_TRUE(failed || swappedMidRun) << end;
     }
+    if (swappedMidRun)
+        ++(midRun == MidRun::DuringCopy ? reached.takenOutDuringCopy : reached.takenOutAtStop);
 }
 
 // Enough runs to reach every case below at least once (each run writes to
 // the disk and waits for it, so they are not cheap).
-constexpr unsigned kSeeds = 40;
+constexpr unsigned kSeeds = 60;
 
 TEST(BackupModel, RandomSequencesOfMediaKeepEveryFileOnOnePart)
 {
@@ -451,6 +510,10 @@ TEST(BackupModel, RandomSequencesOfMediaKeepEveryFileOnOnePart)
     EXPECT_GT(reached.overwritten, 0);
     EXPECT_GT(reached.swappedAtQuestion, 0);
     EXPECT_GT(reached.keptAside, 0);
+    EXPECT_GT(reached.takenOutDuringCopy, 0);
+    EXPECT_GT(reached.takenOutAtStop, 0);
+    EXPECT_GT(reached.takenOutWithPart, 0);
+    EXPECT_GT(reached.takenOutOldKept, 0);
 }
 
 } // namespace

@@ -513,7 +513,7 @@ TEST(Backup, ASecondTwinOnAMediaThatFoldsCaseIsRefusedByName)
     r.put("zlgdata/A/Twin Name.cfg", "Twin Name's specs");
     r.put("zlgdata/A/TWIN NAME.cfg", "TWIN NAME's specs");
     r.d.autoOk = true;
-    const std::string staged = r.stick1 + "/ZLG37-Backup.new/ZLG37-Backup/A/";
+    const std::string staged = r.stick1 + "/ZLG37-Backup/A/";   // a blank media: the set is written in place
     std::string first;
     r.frame.setText = [&](const std::string& text) {
         // Once the first twin is on the media, its name in the other case
@@ -622,37 +622,119 @@ TEST(Backup, AMediaSwappedWhileTheQuestionIsUpKeepsAWholePart)
     }
 }
 
-// The media taken out while "Stop Backup?" is up, before its part was put in
-// place, and another one put in the drive at the same mount point: the part
-// is not counted, and the media in the drive is left as it was, even where it
-// holds a folder of the name the part was written into.
-TEST(Backup, AStopAfterTheMediaWasSwappedLeavesTheMediaInTheDriveAsItWas)
+// The media taken out while "Stop Backup?" is up, or between two files, and
+// another one put in the drive at the same mount point (or none): the media
+// taken out keeps the files copied to it as a part that restores on its own,
+// the end says so, and the media in the drive is left as it was, even where
+// it holds a folder of the name a part is written into beside an old backup.
+TEST(Backup, AMediaTakenOutPartWayKeepsAPartAndTheNextOneIsLeftAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool atStop;        // while "Stop Backup?" is up; else between two files
+        MsgAnswer stop;     // the answer to "Stop Backup?"
+        bool another;       // another media put in
+    };
+    const Case cases[] = {
+        {"at the stop, Yes", true, Yes, true},
+        {"at the stop, No", true, No, true},
+        {"at the stop, Cancel, the drive left empty", true, Cancel, false},
+        {"between two files", false, Yes, true},
+        {"between two files, the drive left empty", false, Yes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupRig r;
+        for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg"})
+            r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
+        r.s.config.RunsSinceBackup = 4;
+        BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLG37-Backup/A/half.cfg", "half a backup");
+        BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLGBK1", "ZLG Backup Count\r\n");
+        BackupRig::putIn(r.stick2, "ZLG37-Backup/A/a1.cfg", "another backup");
+        const auto second = filesBelow(r.stick2);
+        const std::string takenOut = r.top.file("first taken out");
+        const auto takeOut = [&] {
+            fs::rename(r.stick1, takenOut);
+            if (c.another)
+                fs::rename(r.stick2, r.stick1);
+        };
+        r.frame.setText = [&](const std::string& text) {
+            if (text.rfind("File: 1 of", 0) != 0)
+                return;
+            if (c.atStop)
+                r.s.flags.StopRequest = 1;
+            else
+                takeOut();
+        };
+        r.d.onShow = [&](const ShownDialog& shown) {
+            if (shown.title == "Stop Backup?")
+                takeOut();
+        };
+        r.answers({Yes, OK, Yes});
+        if (c.atStop)
+            r.d.answer(c.stop);
+        r.d.answer(OK);
+        r.backup();
+        EXPECT_EQ(r.d.pendingAnswers(), 0u);
+        const std::string end = r.lastText();
+        EXPECT_EQ(end, "1 Files backed up to E:\\" + kIncomplete
+                           + "\r\rThe media of Backup # 1 was taken out of Drive E:\\ before the backup was finished: "
+                             "the 1 files copied to it are in place on it, as a part that Restore can use.");
+        EXPECT_EQ(test::withMarkersNamed(filesBelow(takenOut)),
+                  (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"},
+                                                      {"ZLG37-Backup/A/a1.cfg", std::string(1000, '1')}}));
+        EXPECT_EQ(filesBelow(c.another ? r.stick1 : r.stick2), second);
+        EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
+
+        BackupRig back;
+        back.d.autoOk = true;
+        back.useStick(takenOut);
+        back.d.onShow = [&](const ShownDialog& d) {
+            if (d.buttons != MsgButtons::OK)
+                back.d.answer(d.title == "Restore All Program Settings?" ? No : Yes);
+        };
+        back.restore(0);
+        EXPECT_EQ(filesBelow(back.prog + "/zlgdata"),
+                  (std::map<std::string, std::string>{{"A/a1.cfg", std::string(1000, '1')}}));
+    }
+}
+
+// Over an old backup the files are copied beside it: the media taken out
+// while "Stop Backup?" is up keeps that backup as it was, and the end says
+// that the folder beside it is no backup.
+TEST(Backup, AMediaTakenOutPartWayOverAnOldBackupKeepsTheOldOne)
 {
     BackupRig r;
     for (const char* f : {"A/a1.cfg", "A/a2.dat", "B/b1.cfg"})
         r.put(std::string("zlgdata/") + f, std::string(1000, f[3]));
-    r.s.config.RunsSinceBackup = 4;
-    BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLG37-Backup/A/half.cfg", "half a backup");
-    BackupRig::putIn(r.stick2, "ZLG37-Backup.new/ZLGBK1", "ZLG Backup Count\r\n");
+    const auto old = putOldSet(r.stick1);
     const auto second = filesBelow(r.stick2);
+    const std::string takenOut = r.top.file("first taken out");
     r.frame.setText = [&](const std::string& text) {
         if (text.rfind("File: 1 of", 0) == 0)
             r.s.flags.StopRequest = 1;
     };
     r.d.onShow = [&](const ShownDialog& shown) {
         if (shown.title == "Stop Backup?") {
-            fs::rename(r.stick1, r.top.file("first taken out"));
+            fs::rename(r.stick1, takenOut);
             fs::rename(r.stick2, r.stick1);
         }
     };
-    r.answers({Yes, OK, Yes, Yes, OK});
+    r.answers({Yes, OK, No, Yes, Yes, No, OK});
     r.backup();
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
     const std::string end = r.lastText();
     EXPECT_EQ(end.rfind("0 Files backed up to E:\\" + kIncomplete, 0), 0u) << end;
-    EXPECT_NE(end.find("The media in Drive E:\\ is not the one Backup # 1 was written to"), std::string::npos) << end;
+    EXPECT_NE(end.find("The media of Backup # 1 was taken out of Drive E:\\ before the files copied to it could take "
+                       "the place of the backup it held before: that backup is left on it as it was, and "
+                       "ZLG37-Backup.new on it is no backup"),
+              std::string::npos)
+        << end;
+    auto first = filesBelow(takenOut);
+    for (auto it = first.begin(); it != first.end();)
+        it = it->first.rfind("ZLG37-Backup.new/", 0) == 0 ? first.erase(it) : std::next(it);
+    EXPECT_EQ(first, old);
     EXPECT_EQ(filesBelow(r.stick1), second);
-    EXPECT_EQ(r.s.config.RunsSinceBackup, 4);
 }
 
 TEST(Backup, AStopAnsweredNoGoesOnAndYesEndsIncomplete)

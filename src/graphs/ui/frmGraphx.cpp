@@ -1,6 +1,7 @@
 #include "graphs/ui/frmGraphx.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include <QAction>
@@ -209,7 +210,7 @@ double frmGraphx::twipsPerPixel() const
     return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
-void frmGraphx::showGraph()
+bool frmGraphx::showGraph()
 {
     const QScreen* sc = QGuiApplication::primaryScreen();
     // The screen less its panels: the window is sized to what it can show in.
@@ -219,10 +220,15 @@ void frmGraphx::showGraph()
                                               s_.prefs.Pref[kPrefLaptopGraph] == 1);
     setGeometry(QRect(static_cast<int>(r.left / tpp), static_cast<int>(r.top / tpp), static_cast<int>(r.width / tpp),
                       static_cast<int>(r.height / tpp)));
+    // Built before it is seen: a graph of nothing never comes up.
+    if (!activate())
+        return false;
     show();
     raise();
     activateWindow();
-    activate();
+    if (const int note = std::exchange(noteWhenShown_, 0); note != 0 && openers_.library.showInfoTip)
+        openers_.library.showInfoTip(note);
+    return true;
 }
 
 void frmGraphx::buildToolbar()
@@ -488,16 +494,16 @@ void frmGraphx::placeButtons()
 
 // ---- lifecycle ----------------------------------------------------------------
 
-void frmGraphx::activate()
+bool frmGraphx::activate()
 {
     GraphState& g = s_.graph;
     if (s_.browse.SkipGraphActivate == 1) {
         s_.browse.SkipGraphActivate = 0;
-        return;
+        return true;
     }
     if (g.SkipActivateAfterNote == 1) {
         g.SkipActivateAfterNote = 0;
-        return;
+        return true;
     }
     g.GraphPrinting = 0;
     if (isMinimized()) showNormal();
@@ -511,25 +517,36 @@ void frmGraphx::activate()
     // Back at the front the graph starts without cursors; the line, the
     // readings and the Cursor menu all say so.
     if (g.CursorOn == 1) cursorsOff();
-    if (s_.ui.GraphCancelled == 0) buildGraph();
+    const bool shown = s_.ui.GraphCancelled != 0 || buildGraph();
     s_.ui.GraphCancelled = 0;
+    if (!shown)
+        return false;
     showCursorState();
     updateChecked();
+    return true;
 }
 
-void frmGraphx::buildGraph()
+bool frmGraphx::buildGraph()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setModeMenus();
     GraphBuildHooks hooks;
     hooks.library = openers_.library;
     hooks.showInfoNote = [this](int note) {
-        if (openers_.library.showInfoTip) openers_.library.showInfoTip(note);
+        if (!isVisible())
+            noteWhenShown_ = note;
+        else if (openers_.library.showInfoTip)
+            openers_.library.showInfoTip(note);
     };
-    const bool built = BuildGraph(s_, services_.dialogs, w_, hooks);
+    const GraphBuilt built = BuildGraph(s_, services_.dialogs, w_, hooks);
+    if (built == GraphBuilt::NothingRead) {
+        QApplication::restoreOverrideCursor();
+        close();
+        return false;
+    }
     pushChart();
     if (section_) section_->graphBuilt();
-    if (built) {
+    if (built == GraphBuilt::Drawn) {
         formatGraph();
         drawLegend();
     } else {
@@ -540,12 +557,13 @@ void frmGraphx::buildGraph()
         for (QPushButton* b : more_) b->hide();
     }
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 void frmGraphx::rebuild()
 {
-    buildGraph();
-    updateCursorMenu();
+    if (buildGraph())
+        updateCursorMenu();
 }
 
 void frmGraphx::closeGraph()

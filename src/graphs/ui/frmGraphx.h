@@ -65,13 +65,18 @@ public:
     frmGraphx(ProgramState& s, Services& services, GraphWindowOpeners openers, QWidget* parent = nullptr);
     ~frmGraphx() override;
 
-    // Shows the window placed by SizeGraphWindow and runs its first
-    // activation (the first build).
-    void showGraph();
+    // Runs the window's first activation (the first build) and then shows
+    // it placed by SizeGraphWindow, or, when the build read nothing it can
+    // graph, closes it unseen. Whether it is shown.
+    bool showGraph();
 
     // Form_Activate: rebuilds the graph unless a caller asked to skip.
-    void activate();
-    void buildGraph();
+    // False when the window closed because the build read nothing.
+    bool activate();
+    // Every build of the window goes through here: when the tests' files
+    // gave nothing to graph (the build's message named the file), no empty
+    // graph comes up or stays up: the window closes. False then.
+    bool buildGraph();
     void formatGraph();
     void drawLegend();
     // Exit, Back (outside section-keep mode) and Esc.
@@ -186,6 +191,9 @@ private:
     bool setOneBlinked_ = false;   // set 1 has blinked since the window loaded
     bool closing_ = false;
     bool closed_ = false;
+    // The graph's intro note, asked for by a build before the window is
+    // shown: it comes once the graph is up (0 for none).
+    int noteWhenShown_ = 0;
     int titleSize_ = 170;
 };
 

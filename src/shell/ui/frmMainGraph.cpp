@@ -70,7 +70,12 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
     auto* graph = new frmGraphx(s_, services_, std::move(o), this);
     graph->setWindowFlag(Qt::Window);
     graphWindow_ = graph;
-    if (show) graph->showGraph();
+    // A graph of nothing (the files named in the build's message) does not
+    // come up: the window closed unseen.
+    if (show && !graph->showGraph()) {
+        graphWindow_ = nullptr;
+        return nullptr;
+    }
     return graph;
 }
 

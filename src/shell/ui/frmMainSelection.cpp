@@ -34,9 +34,11 @@ void frmMain::showSelectedGraph()
     // A graph window already up (its "Graph Type" opened the selection) is
     // built again from the new choices; otherwise one is opened.
     if (frmGraphx* graph = graphWindow(); graph && graph->isVisible()) {
+        // Built first: a build that reads nothing closes it.
+        if (!graph->activate())
+            return;
         graph->raise();
         graph->activateWindow();
-        graph->activate();
         return;
     }
     openGraphWindow(false, true);

@@ -30,6 +30,7 @@
 #include "output/SpecSections.h"
 #include "platform/QtPrinter.h"
 #include "shell/ui/frmMain.h"
+#include "support/qt/LayoutCheck.h"
 #include "support/qt/PdfPrinter.h"
 
 namespace zl {
