@@ -43,6 +43,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
 #include "platform/EscapeKey.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -219,9 +220,7 @@ void frmGraphx::showGraph()
                                               s_.prefs.Pref[kPrefLaptopGraph] == 1);
     setGeometry(QRect(static_cast<int>(r.left / tpp), static_cast<int>(r.top / tpp), static_cast<int>(r.width / tpp),
                       static_cast<int>(r.height / tpp)));
-    show();
-    raise();
-    activateWindow();
+    ShowOpened(*this);
     activate();
 }
 
