@@ -1,5 +1,7 @@
 #include "platform/WindowOpening.h"
 
+#include "platform/OneOfAKind.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -15,6 +17,12 @@ void ShowWindowsBeingOpened()
         if (w->isVisible() && native && !native->isVisible())
             native->setVisible(true);
     }
+}
+
+void ShowOpened(QWidget& window)
+{
+    window.show();
+    BringToFront(window);
 }
 
 } // namespace zl

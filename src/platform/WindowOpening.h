@@ -11,7 +11,15 @@
 // puts such windows on the screen, at the size their layout gave them.
 #pragma once
 
+class QWidget;
+
 namespace zl {
+
+// Shows `window`, opened by a command (or one already open that a command
+// brings back), above its opener with the keyboard. Every opener goes
+// through it: a window left for the window system to activate gets no
+// keyboard on a bare X server, where no window manager hands it over.
+void ShowOpened(QWidget& window);
 
 // Hands every window that is shown but not yet on the screen to the window
 // system now.

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +55,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
 #include "library/ui/Rtrvfile.h"
+#include "library/ui/frmHistory.h"
 #include "shell/MainScreenFixture.h"
 #include "shell/ui/MainWindowOn.h"
 #include "shell/ui/frmMain.h"
@@ -103,12 +106,7 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
     }
     void OpenGraph()
     {
-        s.config.MultipleTests = 1;
-        s.config.GraphRunChoice = 1;
-        s.config.GraphXType = 0;
-        s.history.HistLaps[0] = "1";
-        graph = new frmGraphx(s, real, {});
-        graph->showGraph();
+        ShowGraph(real);
         TakeKeyboard(graph, graph->centralWidget()->geometry().bottomLeft() + QPoint(40, -40));
     }
     // `w`, shown, has the keyboard: a window manager may keep a window that
@@ -527,16 +525,19 @@ std::string Unseen(QWidget* window, QWidget* w)
 }
 
 // Tab from the widget with the keyboard round to it again, through the X
-// server: the stops in order, each one checked to be seen.
-std::vector<QWidget*> TabRound(QWidget* window)
+// server: the stops in order, each one checked to be seen, and `atStop`
+// run at each as it has the keyboard.
+std::vector<QWidget*> TabRound(QWidget* window, const std::function<void(QWidget*)>& atStop = {})
 {
     std::vector<QWidget*> stops{QApplication::focusWidget()};
     EXPECT_EQ(Unseen(window, stops.front()), "") << "the first stop";
+    if (atStop) atStop(stops.front());
     for (int i = 0; i < 80; ++i) {
         QWidget* was = QApplication::focusWidget();
         XKey("Tab");
         if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, kWait)) {
-            ADD_FAILURE() << "Tab leaves the keyboard on " << Named(was);
+            // A window of one stop keeps the keyboard there.
+            if (stops.size() > 1 || !was || was->window() != window) ADD_FAILURE() << "Tab leaves the keyboard on " << Named(was);
             break;
         }
         QWidget* now = QApplication::focusWidget();
@@ -547,6 +548,7 @@ std::vector<QWidget*> TabRound(QWidget* window)
             break;
         }
         stops.push_back(now);
+        if (atStop) atStop(now);
     }
     return stops;
 }
@@ -563,12 +565,110 @@ bool TabTo(QWidget* window, QWidget* target)
     return QApplication::focusWidget() == target;
 }
 
+// What Home, End and the arrow keys fail to do in `stop`, a list of two
+// rows or more with the keyboard ("": they move in it as the user expects,
+// or it is no such list). A table's Home and End stay in the row: there
+// the arrows are tried.
+std::string ListKeysFault(QWidget* stop)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(stop);
+    if (!view || !view->model()) return "";
+    const int rows = view->model()->rowCount(view->rootIndex());
+    if (rows < 2) return "";
+    const bool table = qobject_cast<QTableView*>(view) != nullptr;
+    const auto row = [view] { return view->currentIndex().isValid() ? view->currentIndex().row() : -1; };
+    const auto reaches = [&](const char* keys, int wanted) -> std::string {
+        XKey(keys);
+        if (QTest::qWaitFor([&] { return row() == wanted; }, kWait)) return "";
+        return Named(stop) + ": " + keys + " leaves row " + std::to_string(row()) + ", not " + std::to_string(wanted) +
+               "; ";
+    };
+    // The keys in turn, each from where the one before left the row.
+    std::vector<std::pair<const char*, int>> keys;
+    if (!table) {
+        keys = {{"End", rows - 1}, {"Up", rows - 2}, {"Home", 0}, {"Down", 1}};
+    } else if (const int at = row(); at + 1 < rows) {
+        keys = {{"Down", at + 1}, {"Up", at}};
+    } else {
+        keys = {{"Up", at - 1}, {"Down", at}};
+    }
+    std::string fault;
+    if (table && row() < 0) fault += Named(stop) + " has no current row; ";
+    for (const auto& [key, wanted] : keys)
+        if (fault.empty()) fault += reaches(key, wanted);
+    if (QApplication::focusWidget() != stop) fault += "the keys took the keyboard from " + Named(stop);
+    return fault;
+}
+
+// The keys of `item` as xdotool names them ("ctrl+n", "F3").
+std::string XKeysOf(const QAction& item)
+{
+    const QStringList parts = item.shortcut().toString(QKeySequence::PortableText).split('+');
+    std::string keys;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString part = parts[i];
+        if (!keys.empty()) keys += "+";
+        keys += (i + 1 < parts.size() || part.size() == 1 ? part.toLower() : part).toStdString();
+    }
+    return keys;
+}
+
+// The commands of `window` that have keys of their own (its menus' Ctrl
+// and F keys), each counted in place of what it does (their own tests try
+// that): typed at a stop, each must run once, whatever has the keyboard.
+struct KeyedCommands {
+    std::vector<QAction*> items;
+    std::map<QAction*, int> ran;
+    std::string keys;
+
+    explicit KeyedCommands(QWidget* window)
+    {
+        for (QAction* a : window->findChildren<QAction*>()) {
+            if (a->shortcut().isEmpty() || !a->isEnabled() || a->shortcut() == QKeySequence(Qt::Key_Escape)) continue;
+            const auto objects = a->associatedObjects();
+            const bool shown = std::any_of(objects.begin(), objects.end(), [window](QObject* o) {
+                auto* w = qobject_cast<QWidget*>(o);
+                return w && (w == window || window->isAncestorOf(w) || qobject_cast<QMenu*>(w));
+            });
+            if (!shown) continue;
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(a, &QAction::triggered, a, [this, a] { ++ran[a]; });
+            items.push_back(a);
+            keys += (keys.empty() ? "" : " ") + XKeysOf(*a);
+        }
+    }
+    // Types every command's keys at `stop`: "" when each ran once and the
+    // keyboard stayed there.
+    std::string typedAt(QWidget* stop)
+    {
+        if (items.empty()) return "";
+        ran.clear();
+        XKey(keys);
+        const auto allRan = [this] {
+            return std::all_of(items.begin(), items.end(), [this](QAction* a) { return ran[a] >= 1; });
+        };
+        QTest::qWaitFor(allRan, kWait);
+        std::string fault;
+        for (QAction* a : items)
+            if (ran[a] != 1)
+                fault += XKeysOf(*a) + " (" + a->text().toStdString() + ") ran " + std::to_string(ran[a]) +
+                         " times at " + Named(stop) + "; ";
+        if (QApplication::focusWidget() != stop) fault += "the keys took the keyboard from " + Named(stop);
+        return fault;
+    }
+};
+
 // Windows of the main window and the menu command that opens each.
 struct WalkedWindow {
     const char* name;
     std::function<void(ProgramDesktop&)> open;
     std::function<QWidget*(ProgramDesktop&)> find;
 };
+
+std::function<void(ProgramDesktop&)> FileItem(const char* item)
+{
+    return [item](ProgramDesktop& t) { t.ClickMenu(t.main->menuBar(), "&File", item); };
+}
 
 std::function<void(ProgramDesktop&)> BarItem(const char* item)
 {
@@ -587,14 +687,15 @@ const WalkedWindow kWalkedWindows[] = {
     {"Preferences", BarItem("mnuPreferences"), Shown<frmPref>},
     {"Graph Selection", BarItem("mnuGraph"), Shown<frmCalcData>},
     {"Report Selection", BarItem("mnuReports"), Shown<frmCalcData>},
-    {"Open a Test File", [](ProgramDesktop& t) { t.ClickMenu(t.main->menuBar(), "&File", "&Open (from all saved tests)"); },
-     Shown<Rtrvfile>},
+    {"Open a Test File", FileItem("&Open (from all saved tests)"), Shown<Rtrvfile>},
 };
 
-// Every window opened from the main window, walked by Tab alone: each stop
-// is one the user sees, Tab goes round them all back to the first, and
-// Escape then leaves the window for the main window.
-TEST_P(ProgramDesktop, EveryStopOfEveryWindowIsSeenByTab)
+// Every window opened from the main window, walked by the keys alone: each
+// Tab stop is one the user sees, Tab goes round them all back to the
+// first; at each stop a list moves by Home, End and the arrows, and each
+// command of the window's menus runs by its keys; Escape then leaves the
+// window for the main window.
+TEST_P(ProgramDesktop, EveryWindowIsWalkedByKeys)
 {
     OpenMain(true);
     for (const WalkedWindow& row : kWalkedWindows) {
@@ -603,7 +704,11 @@ TEST_P(ProgramDesktop, EveryStopOfEveryWindowIsSeenByTab)
         row.open(*this);
         ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, kWait));
         ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
-        const std::vector<QWidget*> stops = TabRound(w);
+        KeyedCommands keyed(w);
+        const std::vector<QWidget*> stops = TabRound(w, [&](QWidget* stop) {
+            EXPECT_EQ(ListKeysFault(stop), "");
+            EXPECT_EQ(keyed.typedAt(stop), "");
+        });
         EXPECT_GT(stops.size(), 2u);
         asked.clear();
         XKey("Escape");
@@ -641,6 +746,21 @@ TEST_P(ProgramDesktop, GraphSelectionListTakesSpaceAndNoButtonLooksLikeEnters)
         EXPECT_FALSE(b->isVisible() && b->isDefault()) << b->text().toStdString() << " is drawn as Enter's";
     XKey("Escape");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
+}
+
+// The History Log, opened from the File menu, has the keyboard at once, on
+// a bare X server as under a window manager, and gives it back to the main
+// window as it closes.
+TEST_P(ProgramDesktop, HistoryLogOpensWithTheKeyboard)
+{
+    OpenMain();
+    FileItem("Open from History Log")(*this);
+    QPointer<QWidget> w;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown<frmHistory>(*this)) != nullptr; }, kWait));
+    EXPECT_TRUE(KeepsKeyboard(w)) << Where();
+    if (w) w->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait));
+    EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
 }
 
 // The Open window on a customer holding one test: Tab goes from the

@@ -28,9 +28,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "comms/ui/frmComPort.h"
 #include "comms/ui/frmRealTime.h"
 #include "comms/ui/frmWeather2.h"
 #include "core/ConfigFile.h"
+#include "core/PrefIndex.h"
 #include "core/SpecLayout.h"
 #include "desktop/XDesktop.h"
 #include "graphs/ui/ChartWidget.h"
@@ -46,6 +48,8 @@
 #include "shell/ui/frmPref.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/FakeSerialPort.h"
+#include "support/qt/BuildFolder.h"
+#include "support/qt/LayoutCheck.h"
 
 namespace zl {
 namespace {
@@ -183,11 +187,28 @@ struct WindowPlaces : ::testing::TestWithParam<std::tuple<bool, QSize>> {
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }, kWait));
         Settle();
     }
+    // The user clicks the menu of the main window's menu bar that holds
+    // `name`, then the item.
+    void ClickMenuItem(const char* name)
+    {
+        QAction* item = main->menuItem(name);
+        ASSERT_TRUE(item && item->isEnabled()) << name;
+        QAction* title = nullptr;
+        for (QAction* a : main->menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(item)) title = a;
+        ASSERT_TRUE(title) << name;
+        XClick(*main->menuBar(), main->menuBar()->actionGeometry(title).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->menu()->isVisible(); }, kWait));
+        Settle(100);
+        XClick(*title->menu(), title->menu()->actionGeometry(item).center());
+    }
     // Once the window `find` gives is on the screen, framed where a window
     // manager frames it: where it is and what of `opener` it covers; a
     // question it asks meanwhile is answered after that (the window stays
     // on the screen behind it until then).
-    Placed Measure(std::function<QWidget*()> find, std::function<QWidget*()> opener, std::function<void()> open)
+    // `look` sees the window then, before the question is answered.
+    Placed Measure(std::function<QWidget*()> find, std::function<QWidget*()> opener, std::function<void()> open,
+                   std::function<void(QWidget&)> look = {})
     {
         Placed p;
         bool done = false;
@@ -224,6 +245,7 @@ struct WindowPlaces : ::testing::TestWithParam<std::tuple<bool, QSize>> {
             p.framed = !wm.running() || TitleBar(*w).height() > 0;
             p.frame = w->frameGeometry();
             p.screen = w->screen()->geometry();
+            if (look) look(*w);
         });
         poll.start();
         open();
@@ -274,16 +296,7 @@ TEST_P(WindowPlaces, AWindowLeavesItsOpenersTitleAndMenusInSight)
                 ASSERT_TRUE(item && item->isEnabled());
                 XClick(*main->menuBar(), main->menuBar()->actionGeometry(item).center());
             } else {
-                QAction* item = main->menuItem(row.menu[1]);
-                ASSERT_TRUE(item && item->isEnabled());
-                QAction* title = nullptr;
-                for (QAction* a : main->menuBar()->actions())
-                    if (a->menu() && a->menu()->actions().contains(item)) title = a;
-                ASSERT_TRUE(title);
-                XClick(*main->menuBar(), main->menuBar()->actionGeometry(title).center());
-                ASSERT_TRUE(QTest::qWaitFor([&] { return title->menu()->isVisible(); }, kWait));
-                Settle(100);
-                XClick(*title->menu(), title->menu()->actionGeometry(item).center());
+                ClickMenuItem(row.menu[1]);
             }
         });
         EXPECT_EQ(p.covered, "") << p.opened << " over " << p.opener;
@@ -323,6 +336,36 @@ TEST_P(WindowPlaces, AWindowLeavesItsOpenersTitleAndMenusInSight)
     EXPECT_TRUE(weather.framed);
 }
 
+// The noise-editing window, opened from the main window's Edit menu over a
+// test whose recording has noise spikes: up while the program asks whether
+// to edit them out, it is in a frame with its caption, clear of the main
+// window's title and menu bar; answered No, it closes and the recording is
+// as it was.
+TEST_P(WindowPlaces, NoiseEditingWindowComesUpFramedClearOfTheMainWindow)
+{
+    if (ranElsewhere()) return;
+    t.cfg = fixture::WriteTest(t.s, "spikes", test::SpikedPullData(1), test::PullRuns(1));
+    t.s.prefs.Pref[kPrefAutoEditNoise] = 0;   // counted first, then asked about
+    const std::string dat = t.file("zlgdata/MyTests/spikes.DAT");
+    const std::string before = test::readFile(dat);
+    OpenMain();
+    const std::string screen = std::to_string(test::DesktopScreen().width());
+    const std::string wmName = wm.running() ? "openbox" : "bare";
+    const Placed p = Measure(ShownWindow<frmComPort>, [&] { return static_cast<QWidget*>(main.get()); },
+                             [&] { ClickMenuItem("mnuEditNoise"); },
+                             [&](QWidget& w) {
+                                 EXPECT_TRUE(w.grab().save(QString::fromStdString(test::buildFolderFile(
+                                     "frmComPort-noise-" + wmName + "-" + screen + ".png"))));
+                                 ZL_EXPECT_WINDOW_FITS(w, "frmComPort, noise-edit mode");
+                             });
+    EXPECT_EQ(p.opened, "Filtering Noise Spikes");
+    EXPECT_EQ(p.covered, "") << p.opened << " over " << p.opener;
+    EXPECT_TRUE(p.framed) << p.opened << " has no title bar: " << Text(p.frame);
+    EXPECT_TRUE(p.exposed) << p.opened << " is not on the screen";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ShownWindow<frmComPort>(); }, kWait)) << "it stayed up after No";
+    EXPECT_TRUE(test::readFile(dat) == before) << "the recording changed";
+}
+
 // The graph window, shown as the program shows it on the screen there is,
 // and the windows it opens over its chart.
 struct GraphPlaces : test::GraphToolsFixture, ::testing::WithParamInterface<std::tuple<bool, QSize>> {
@@ -358,13 +401,8 @@ struct GraphPlaces : test::GraphToolsFixture, ::testing::WithParamInterface<std:
     }
     void OpenGraph()
     {
-        s.config.MultipleTests = 1;
-        s.config.GraphRunChoice = 1;
-        s.config.GraphXType = 0;
-        s.history.HistLaps[0] = "1";
         s.graph.EditTitlesNoteShown = 1;
-        graph = new frmGraphx(s, real, {});
-        graph->showGraph();
+        ShowGraph(real);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(graph, kWait));
         if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == graph; }, 1000))
             XClick(*graph, graph->centralWidget()->geometry().bottomLeft() + QPoint(40, -40));

@@ -31,6 +31,18 @@ inline DatFileV2 PullData(int pulls)
     return f;
 }
 
+// PullData with noise: in each pull one engine RPM sample 3000 above its
+// neighbours, which the noise-spike editor finds.
+inline DatFileV2 SpikedPullData(int pulls)
+{
+    DatFileV2 f = PullData(pulls);
+    for (int k = 0; k < pulls; ++k) {
+        int16_t& sample = f.Rpm[1][static_cast<size_t>(k * 1000 + 300)];
+        sample = static_cast<int16_t>(sample + 3000);
+    }
+    return f;
+}
+
 inline std::vector<fixture::Run> PullRuns(int pulls)
 {
     std::vector<fixture::Run> runs;

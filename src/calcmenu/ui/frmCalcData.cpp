@@ -34,6 +34,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/ShownText.h"
+#include "platform/WindowOpening.h"
 #include "platform/WindowPicture.h"
 #include "specs/SpecPrintout.h"
 #include "platform/ProgramFonts.h"
@@ -895,9 +896,7 @@ frmCalcData* ShowCalcData(ProgramState& s, Services& services, const CalcMenuWin
         w->exec();
         return nullptr;
     }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowOpened(*w);
     return w;
 }
 

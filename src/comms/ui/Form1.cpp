@@ -17,6 +17,7 @@
 #include "core/Services.h"
 #include "core/VbText.h"
 #include "platform/TextBox.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -148,7 +149,7 @@ Form1* ShowStreamingWindow(ProgramState& s, Services& services, QWidget* parent)
         s.comms.WatchStreaming = 1;
         auto* w = new Form1(s, services, parent);
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        ShowOpened(*w);
         return w;
     });
 }

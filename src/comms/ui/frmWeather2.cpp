@@ -16,6 +16,7 @@
 #include "library/WeatherCal.h"
 #include "platform/PaletteColor.h"
 #include "core/Cp1252.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -238,8 +239,7 @@ frmWeather2* ShowWeatherReadings(ProgramState& s, Services& services, QWidget* p
 {
     s.weather.WeatherLoopState = 2;
     auto* w = new frmWeather2(s, services, parent);
-    w->show();
-    w->raise();
+    ShowOpened(*w);
     return w;
 }
 

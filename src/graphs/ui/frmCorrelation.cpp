@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "graphs/GraphWork.h"
 #include "graphs/ui/ChartWidget.h"
+#include "platform/WindowOpening.h"
 #include "platform/WindowPlace.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowPicture.h"
@@ -95,9 +96,7 @@ frmCorrelation* ShowCorrelationGraph(ProgramState& s, Services& services, const 
         const auto* main = qobject_cast<QMainWindow*>(parent->window());
         PlaceOverArea(*window, main && main->centralWidget() ? *main->centralWidget() : *parent);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowOpened(*window);
     return window;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/QtDialogs.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -264,9 +265,7 @@ bool frmEdtGraph::event(QEvent* e)
 frmEdtGraph* ShowGraphTitles(ProgramState& s, Services& services, GraphToolWindows tools, QWidget* parent)
 {
     auto* w = new frmEdtGraph(s, services, std::move(tools), parent);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowOpened(*w);
     return w;
 }
 

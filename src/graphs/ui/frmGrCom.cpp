@@ -24,6 +24,7 @@
 #include "platform/PaletteColor.h"
 #include "platform/ShownText.h"
 #include "platform/TextBox.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -298,9 +299,7 @@ void frmGrCom::closeEvent(QCloseEvent* e)
 frmGrCom* ShowPrintedComments(ProgramState& s, Services& services, GraphToolWindows tools, QWidget* parent)
 {
     auto* w = new frmGrCom(s, services, std::move(tools), parent);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowOpened(*w);
     return w;
 }
 

@@ -14,6 +14,7 @@
 #include "graphs/GraphColorChoices.h"
 #include "platform/LeaveRule.h"
 #include "platform/PaletteColor.h"
+#include "platform/WindowOpening.h"
 #include "graphs/ui/frmEdtGraph.h"
 
 namespace zl {
@@ -228,9 +229,7 @@ bool frmGraphColors::event(QEvent* e)
 frmGraphColors* ShowGraphColors(ProgramState& s, std::function<void(int topic)> showHelp, QWidget* parent)
 {
     auto* w = new frmGraphColors(s, std::move(showHelp), parent);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowOpened(*w);
     return w;
 }
 

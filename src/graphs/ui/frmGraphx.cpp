@@ -44,6 +44,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtPrinter.h"
 #include "platform/EscapeKey.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -223,9 +224,7 @@ bool frmGraphx::showGraph()
     // Built before it is seen: a graph of nothing never comes up.
     if (!activate())
         return false;
-    show();
-    raise();
-    activateWindow();
+    ShowOpened(*this);
     if (const int note = std::exchange(noteWhenShown_, 0); note != 0 && openers_.library.showInfoTip)
         openers_.library.showInfoTip(note);
     return true;

@@ -13,6 +13,7 @@
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphFormatPanel.h"
 #include "graphs/ui/grphscal.h"
+#include "platform/WindowOpening.h"
 #include "platform/WindowPlace.h"
 
 namespace zl {
@@ -87,9 +88,7 @@ void frmGraphx::openScalesWindow()
     // Over the plot, whose scales it sets, clear of the graph's menus and,
     // where the screen leaves room, of what the user copies into it.
     PlaceOverArea(*scales, *graph1_, readOffChart(*graph1_));
-    scales->show();
-    scales->raise();
-    scales->activateWindow();
+    ShowOpened(*scales);
 }
 
 void frmGraphx::openFormatPanel()

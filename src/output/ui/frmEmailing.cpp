@@ -23,6 +23,7 @@
 #include "platform/QtSystem.h"
 #include "platform/ShownText.h"
 #include "platform/TextBox.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -212,9 +213,7 @@ frmEmailing* ShowEmailWindow(ProgramState& s, Services& services, QWidget* paren
         window = new frmEmailing(s, services, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowOpened(*window);
     window->chooseAttachments();
     return window;
 }

@@ -10,6 +10,7 @@
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
 #include "platform/ProgramFonts.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -154,8 +155,7 @@ void ShowHelpTopic(ProgramState& s, int topic, bool modal, QWidget* parent)
         return;
     }
     QObject::connect(help, &QDialog::finished, help, &QObject::deleteLater);
-    help->show();
-    help->activateWindow();
+    ShowOpened(*help);
 }
 
 } // namespace zl

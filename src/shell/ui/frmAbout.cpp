@@ -15,6 +15,7 @@
 #include "platform/WindowPicture.h"
 #include "shell/About.h"
 #include "platform/ProgramFonts.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -127,9 +128,8 @@ frmAbout* ShowAbout(ProgramState& s, Services& services, QWidget* parent)
     return OpenOneOfAKind<frmAbout>([&] {
         auto* w = new frmAbout(s, services, parent);
         QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
-        w->show();
         // The window takes the keyboard (its Escape and Enter) at once.
-        BringToFront(*w);
+        ShowOpened(*w);
         w->okButton()->setFocus();
         return w;
     });

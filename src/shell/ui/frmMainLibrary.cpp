@@ -15,6 +15,7 @@
 #include "library/ExampleCopy.h"
 #include "library/SpecFile.h"
 #include "platform/LeaveRule.h"
+#include "platform/WindowOpening.h"
 #include "library/ui/frmHistory.h"
 #include "shell/ExternalDrive.h"
 #include "shell/MainCommands.h"
@@ -91,9 +92,7 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
             updateMainScreen();
         });
         openDialog_ = dialog;
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
+        ShowOpened(*dialog);
     };
     w.showTextReport = [this](const std::string& text, int kind, const std::vector<std::string>& paths) {
         auto* report = new AnlsRprt(s_, services_, text, kind, paths, libraryWindows(), this);
@@ -166,7 +165,7 @@ void frmMain::showHistoryWindow(std::function<void()> reportClosed)
         });
     }
     historyDialog_ = history;
-    history->show();
+    ShowOpened(*history);
 }
 
 void frmMain::searchRunsCommand()

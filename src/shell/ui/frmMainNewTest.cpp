@@ -14,6 +14,7 @@
 #include "shell/ui/HelpForm.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -64,9 +65,7 @@ void frmMain::newTestCommand()
 void frmMain::showNewTestWindow()
 {
     if (newTest_) {
-        newTest_->show();
-        newTest_->raise();
-        newTest_->activateWindow();
+        ShowOpened(*newTest_);
         return;
     }
     NewTestWindows w;
@@ -95,9 +94,7 @@ void frmMain::showNewTestWindow()
     window->setWindowFlag(Qt::Window, true);
     connect(window, &frmNewTest::windowClosed, this, [this] { queueActivationAfterChange(); });
     newTest_ = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowOpened(*window);
     if (!window->isActiveWindow()) window->firstActivation();
 }
 

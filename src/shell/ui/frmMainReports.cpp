@@ -6,6 +6,7 @@
 #include "core/Cp1252.h"
 #include "core/ProgramState.h"
 #include "platform/ShownText.h"
+#include "platform/WindowOpening.h"
 #include "graphs/ui/frmDispGrid.h"
 #include "output/ui/FileOptns.h"
 #include "output/ui/PrntOptns.h"
@@ -80,9 +81,7 @@ QWidget* frmMain::showPrintOptions()
         printOptions_ = w;
     }
     printOptions_->setEnabled(true);
-    printOptions_->show();
-    printOptions_->raise();
-    printOptions_->activateWindow();
+    ShowOpened(*printOptions_);
     return printOptions_;
 }
 

@@ -29,6 +29,7 @@
 #include "specs/ui/frmIDyno.h"
 #include "specs/ui/frmTestOptions.h"
 #include "specs/ui/frmZephlog.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -229,9 +230,7 @@ void frmMain::openSpecScreen(int section)
     screen->setAttribute(Qt::WA_DeleteOnClose);
     connect(screen, &SpecScreen::screenClosed, this, [this] { queueActivationAfterChange(); });
     specScreen_ = screen;
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowOpened(*screen);
     // The first activation fills the screen even where the window system
     // reports it late.
     if (!screen->isActiveWindow())

@@ -24,6 +24,7 @@
 #include "core/Services.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
+#include "platform/WindowOpening.h"
 
 namespace zl {
 
@@ -505,8 +506,7 @@ frmPref* ShowPreferences(ProgramState& s, Services& services, QWidget* parent)
 {
     auto* w = new frmPref(s, services, parent);
     QObject::connect(w, &QDialog::finished, w, &QObject::deleteLater);
-    w->show();
-    w->activateWindow();
+    ShowOpened(*w);
     return w;
 }
 

@@ -59,14 +59,27 @@ struct GraphToolsFixture : ::testing::Test {
     // Runs `laps` of the example against RPM in the graph window.
     void GraphRuns(const std::string& laps, GraphWindowOpeners o = {})
     {
+        MakeGraph(pdf.services, laps, std::move(o));
+        graph->resize(1000, 700);
+        graph->showGraph();
+        QApplication::processEvents();
+    }
+    // The graph window on `services` over the first run, shown as the
+    // program shows it (at its own size and place).
+    void ShowGraph(Services& services)
+    {
+        MakeGraph(services, "1", {});
+        graph->showGraph();
+    }
+
+private:
+    void MakeGraph(Services& services, const std::string& laps, GraphWindowOpeners o)
+    {
         s.config.MultipleTests = 1;
         s.config.GraphRunChoice = 1;
         s.config.GraphXType = 0;
         s.history.HistLaps[0] = laps;
-        graph = new frmGraphx(s, pdf.services, std::move(o));
-        graph->resize(1000, 700);
-        graph->showGraph();
-        QApplication::processEvents();
+        graph = new frmGraphx(s, services, std::move(o));
     }
 };
 
