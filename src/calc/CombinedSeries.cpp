@@ -7,6 +7,8 @@
 #include "calc/GpsLateral.h"
 #include "calc/SeriesExtras.h"
 #include "calc/SeriesSmoothing.h"
+#include "core/NumberRange.h"
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -31,7 +33,7 @@ bool has(const std::string& name, const char* what) { return InStr(name, what) >
 // when none.
 int steeringChannel(ProgramState& s)
 {
-    const int n = LoggerChannelCount(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+    const int n = LoggerChannelCount(WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)], 0));
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (s.channels.ChannelInUse[static_cast<size_t>(c)] > 0 && InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "STEERING") > 0)
             return c;
@@ -86,7 +88,7 @@ void CombineSpecialSeries(ProgramState& s, Dialogs& dialogs, CombinedSeriesStage
         } else if (stage.flag == 2 && ackermann) {
             // Lateral acceleration (kept) and speed (the row): the steering
             // angle the car would need without slip.
-            const double wheelbase = WheelbaseFeet(s.prefs.Pref[kPrefWheelbase]);
+            const double wheelbase = WheelbaseFeet(PrefChoice(s.prefs, kPrefWheelbase));
             double previous = 0;
             for (int j = 0; j < M; ++j) {
                 const double a = kept(j), v = row[static_cast<size_t>(j)];

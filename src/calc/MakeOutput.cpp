@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "calc/AnalogCalibration.h"
+#include "core/NumberRange.h"
+#include "core/PrefFiles.h"
 #include "core/ShownPath.h"
 #include "calc/CertifiedDyno.h"
 #include "calc/DatChannel.h"
@@ -391,10 +393,10 @@ bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
     const int rows = static_cast<int>(std::min(runs.LapSegmentsA.size(), runs.LapSegmentsB.size()));
     int64_t start = 1;
     if (w.LapChoiceText != "All") {
-        w.lap = std::max(static_cast<int>(Val(w.LapChoiceText)), 1);
+        w.lap = std::max(WholeNumber(w.LapChoiceText, 0), 1);
         w.lastLap = w.lap;
         if (const size_t dash = w.LapChoiceText.find('-'); dash != std::string::npos)
-            w.lastLap = std::max(static_cast<int>(Val(w.LapChoiceText.substr(dash + 1))), w.lap);
+            w.lastLap = std::max(WholeNumber(w.LapChoiceText.substr(dash + 1), 0), w.lap);
         w.startTime = w.lap < static_cast<int>(runs.LapStartTime.size()) ? runs.LapStartTime[static_cast<size_t>(w.lap)] : 0;
         if (w.lap < rows && runs.LapSegmentsA[static_cast<size_t>(w.lap)][0] == 0) runs.LapSegmentsA[static_cast<size_t>(w.lap)][0] = 1;
         if (w.lap < rows && w.lastLap < rows && runs.LapSegmentsB[static_cast<size_t>(w.lastLap)][0] != 0 &&
@@ -572,7 +574,7 @@ std::string CheckLapNumber(ProgramState& s, int kind, const std::string& request
 
 int FindIntakeAirThermocouple(ProgramState& s)
 {
-    const int n = LoggerChannelCount(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+    const int n = LoggerChannelCount(WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)], 0));
     for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
         if (InStr(UCase(s.channels.ChannelType[static_cast<size_t>(c)]), "ENG INTAKE AIR") > 0 &&
             s.channels.ChannelInUse[static_cast<size_t>(c)] == 1)
@@ -702,7 +704,7 @@ void MakeOutput(ProgramState& s, Dialogs& d, OutputRequest& request)
         IncrementInput in;
         in.outputKind = w.OutputKind;
         in.xType = w.XType;
-        in.pref10 = s.prefs.Pref[kPrefMainRpmIncrement];
+        in.pref10 = PrefChoice(s.prefs, kPrefMainRpmIncrement);
         in.pref21 = s.prefs.Pref[kPrefRpmGraphSpecs];
         in.reportSpecs = s.config.ReportSpecs;
         in.seriesCount = perTest;

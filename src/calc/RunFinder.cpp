@@ -17,6 +17,7 @@
 #include "calc/SpeedChannels.h"
 #include "calc/SplitTest.h"
 #include "core/ConditionsQuantity.h"
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -351,7 +352,7 @@ bool Search::dragBranch()
     in.step = step_;
     in.mode = mode;
     in.channel = channel_;
-    in.minRunSeconds = DragMinRunSeconds(s_.prefs.Pref[kPrefMinimumEt]);
+    in.minRunSeconds = DragMinRunSeconds(PrefChoice(s_.prefs, kPrefMinimumEt));
     DragLengthFactors(specValue(kSpecConditions, kTrackLengthItem), in.lengthFactorG, in.lengthFactorH);
     // The vehicle's speed ratio and speed check are not known for the tests
     // of this program: the launch offset takes its default.

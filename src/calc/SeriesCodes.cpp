@@ -11,6 +11,7 @@
 #include "calc/DynoTorquePower.h"
 #include "calc/OutputWork.h"
 #include "calc/SeriesExtras.h"
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -75,7 +76,7 @@ void lapSeries(SeriesContext& c, int code)
         return runs.LapEndTime[static_cast<size_t>(lap)] - runs.LapStartTime[static_cast<size_t>(lap)];
     };
     if (c.w.LapChoiceText != "All") {
-        const int lap = static_cast<int>(Val(c.w.LapChoiceText));
+        const int lap = WholeNumber(c.w.LapChoiceText, 0);
         const double v = code == 15 ? lapTime(lap) : lap;
         if (seg.count > 0) {
             int index = 1;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "calc/LapFile.h"
+#include "core/NumberRange.h"
+#include "core/PrefFiles.h"
 #include "core/ShownPath.h"
 #include "calc/OutputWork.h"
 #include "calc/SeriesExtras.h"
@@ -145,6 +147,8 @@ void RescaleRecordedRpm(ProgramState& s, Dialogs& d)
 
 void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
 {
+    // A report's filtering is one of "None", "Light", "Medium" and "Heavy".
+    constexpr int kMostFilterLevel = 3;
     auto& res = s.results;
     auto& cfg = s.config;
     auto& out = s.output;
@@ -159,13 +163,13 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         // GPS lap finder and the segments work on) takes the samples as
         // recorded: a lap's time never follows the graph's smoothing choice.
         if (sectionOrTrouble || !w.requestedSeries.empty()) w.GraphFilter = 0;
-        else if (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) w.GraphFilter = P[kPrefMainFilterLevel];
+        else if (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) w.GraphFilter = PrefChoice(s.prefs, kPrefMainFilterLevel);
         else w.GraphFilter = cfg.GraphChoice3;
         w.Filtering = w.GraphFilter;
     } else if (w.OutputKind == -1) {
-        w.Filtering = P[kPrefMainFilterLevel];
+        w.Filtering = PrefChoice(s.prefs, kPrefMainFilterLevel);
     } else {
-        w.Filtering = (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) ? P[kPrefMainFilterLevel] : static_cast<int>(Int(Val(cfg.ReportSpecs[3])));
+        w.Filtering = (w.XType == 1 && P[kPrefRpmGraphSpecs] == 1) ? PrefChoice(s.prefs, kPrefMainFilterLevel) : WholeNumber(Int(Val(cfg.ReportSpecs[3])), 0, 0, kMostFilterLevel);
     }
 
     // The series list.
@@ -217,7 +221,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
         if (out.TroubleshootMode == 1) {
             w.SeriesNames[1] = "Dyno RPM";
             res.SeriesCodes[1] = -1;
-            const int n = LoggerChannelCount(static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
+            const int n = LoggerChannelCount(WholeNumber(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)], 0));
             auto findChannel = [&](const std::string& prefix) {
                 for (int c = 1; c <= std::min(n, kMaxChannels); ++c)
                     if (s.channels.ChannelInUse[static_cast<size_t>(c)] == 1 &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
 #include "library/DataFile.h"
@@ -63,8 +64,8 @@ SpeedChannels FindSpeedChannels(ProgramState& s, int& wheelChannel, int& dynoWhe
     const auto& sp = s.specs.SpecStrings;
     s.calc.CalcWarnings[0].clear();
     SpeedChannelInput in;
-    in.channelCount = LoggerChannelCount(static_cast<int>(Val(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)])));
-    in.dynoType = static_cast<int>(Val(sp[s.layout.slot(kSpecDyno, kDynoTypeItem)]));
+    in.channelCount = LoggerChannelCount(WholeNumber(sp[s.layout.slot(kSpecLogger, kLoggerTypeItem)], 0));
+    in.dynoType = WholeNumber(sp[s.layout.slot(kSpecDyno, kDynoTypeItem)], 0);
     in.torqueMethod = Val(sp[s.layout.slot(kSpecDyno, kTorqueMethodItem)]);
     in.inUse = s.channels.ChannelInUse;
     in.sensorText = s.channels.ChannelType;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -187,7 +188,7 @@ namespace {
 WeatherInput BaseInput(const ProgramState& s)
 {
     WeatherInput in;
-    in.standard = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)]));
+    in.standard = WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecConditions, kCorrectionStandardItem)], 0);
     in.metric = s.prefs.Pref[kPrefMetric] == 1;
     return in;
 }
@@ -211,7 +212,7 @@ WeatherInput WeatherInputFromTestConditions(const ProgramState& s)
 {
     const auto& sp = s.specs.SpecStrings;
     auto item = [&](int i) -> const std::string& { return sp[s.layout.slot(3, i)]; };
-    return WeatherInputFromTexts(s, static_cast<int>(Val(item(0))), item(1), item(2), item(3), item(4));
+    return WeatherInputFromTexts(s, WholeNumber(item(0), 0), item(1), item(2), item(3), item(4));
 }
 
 WeatherInput WeatherInputFromStation(const ProgramState& s, double barometer, double temperature, double dewPoint)

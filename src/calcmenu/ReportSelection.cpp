@@ -1,5 +1,7 @@
 #include "calcmenu/ReportSelection.h"
 
+#include "core/NumberRange.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
@@ -27,7 +29,7 @@ bool holds(std::string_view text, std::string_view what) { return InStr(text, wh
 
 std::string rpmIncrement(const ProgramState& s)
 {
-    const int p = s.prefs.Pref[kPrefMainRpmIncrement];
+    const int p = PrefChoice(s.prefs, kPrefMainRpmIncrement);
     return p == 2 ? "250" : CStr(100.0 * (p + 1));
 }
 
@@ -106,7 +108,7 @@ bool CheckReportRequest(ProgramState& s, Dialogs& dialogs, const ReportInputs& i
         const std::string& type = s.specs.SpecStrings[s.layout.slot(kSpecConditions, kRunTypeItem)];
         if (Val(type) != kAccelRunType) {
             const std::string name =
-                ComboListEntry(s, dialogs, kSpecConditions, kRunTypeItem, static_cast<int>(RoundHalfEven(Val(type))));
+                ComboListEntry(s, dialogs, kSpecConditions, kRunTypeItem, RoundedWholeNumber(type, 0));
             dialogs.message(std::string("The Data Type for this file is set to:") + '\r' + '\r' + "    " + name + '\r' + '\r' +
                             "RPM reports are only possible for data files of 'Measure Tq/HP from Accel' Data Type (set "
                             "in the Track Conds menu)." +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -298,7 +299,7 @@ ChannelStep ChannelFetch::loggerIIKind()
         const bool thermocouple = kind == V2Channel::Thermocouple;
         ck_.label = std::string("Analog Data") + (thermocouple ? " (T/C)" : "") + ", Channel";
         const int d = RateDivisorFromCode(
-            static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerSlotRateCode)])));
+            WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerSlotRateCode)], 0));
         if (thermocouple && s_.edition.RateRuleFlag == 1 && pre_.n4 == 8 && d >= 1 && d <= 7) ck_.repeat = 8 / d - 1;
         analogSlot_ = std::clamp(channel_, 1, 50);
         ck_.f = 1;
@@ -728,7 +729,7 @@ ExchangeStep ClassicExchange::boxKnown()
             ses_.ppr[static_cast<size_t>(i)] = divisors_[static_cast<size_t>(i)];
         }
     } else {
-        const int loggerType = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerTypeItem)]));
+        const int loggerType = WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerTypeItem)], 0);
         if (loggerType != kLoggerZephlog2 && command_ == kBoxDownload) {
             ProblemDetails d;
             d.text = versionText;

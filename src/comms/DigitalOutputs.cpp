@@ -1,5 +1,6 @@
 #include "comms/DigitalOutputs.h"
 
+#include "core/NumberRange.h"
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -56,7 +57,7 @@ bool DigitalOutputs::probe(int comPort, std::string& message)
 
 void DigitalOutputs::showChannel(int channel, double value)
 {
-    if (channel == static_cast<int>(Val(item(3))) + 1) watched_ = value;
+    if (channel == WholeNumber(item(3), 0) + 1) watched_ = value;
 }
 
 void DigitalOutputs::send(const std::string& pattern)

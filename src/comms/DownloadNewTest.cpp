@@ -13,6 +13,7 @@
 #include "comms/RecordedData.h"
 #include "core/AtomicFile.h"
 #include "core/LiveTake.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -143,7 +144,7 @@ bool serialRoad(ProgramState& s, Dialogs& dialogs, ClassicDownload& run, Downloa
 {
     run.window.configureLoggerII = [&run](int segments) { ConfigureLoggerII(run, segments); };
     for (;;) {
-        int comPort = static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1;
+        int comPort = WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerSlotPort)], 0) + 1;
         if (comPort < 1 || comPort > kMaxComPort) comPort = 1;
         const int configured = comPort;
         if (w.setCommand1Caption)

@@ -7,6 +7,7 @@
 #include "comms/DownloadNewTest.h"
 #include "comms/WeatherCodec.h"
 #include "comms/WeatherLink.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -180,7 +181,7 @@ void DownloadWeatherRun::run()
     if (sharedPort())
         sv_.dialogs.message("Since the Zephlog and Weather Station are using the same Com Port, switch to the Weather "
                             "Station now.");
-    const int choice = static_cast<int>(Val(logger(kStationChoiceSlot)));
+    const int choice = WholeNumber(logger(kStationChoiceSlot), 0);
     s_.weather.WeatherKind = choice == 2 ? (s_.prefs.Pref[kPrefUsbWeatherStation] == 1 ? 2 : 1) : 0;
     if (s_.weather.WeatherKind > 0) LoadWeatherCal(s_, sv_.dialogs);
     const Outcome o = comm1_ ? readings() : Outcome::NotRead;

@@ -15,6 +15,7 @@
 #include "comms/LiveDisplay.h"
 #include "comms/SerialLink.h"
 #include "comms/WeatherBoxLive.h"
+#include "core/NumberRange.h"
 #include "core/ShownNames.h"
 #include "core/LiveTake.h"
 #include "core/PrefIndex.h"
@@ -65,7 +66,7 @@ std::string& loggerSlot(ProgramState& s, int item) { return s.specs.SpecStrings[
 
 int configuredPort(ProgramState& s)
 {
-    const int p = static_cast<int>(Val(loggerSlot(s, kLiveSlotPort))) + 1;
+    const int p = WholeNumber(loggerSlot(s, kLiveSlotPort), 0) + 1;
     return p < 1 || p > kMaxLivePort ? 1 : p;
 }
 
@@ -323,7 +324,7 @@ void EngineRun::restartPoint()
     e_.port = configuredPort(s_);
     e_.attempts = 0;
     if (s_.comms.DigitalOutputsActive == 1) {
-        const int p = static_cast<int>(Val(s_.config.DigitalOutSettings[19]));
+        const int p = WholeNumber(s_.config.DigitalOutSettings[19], 0);
         e_.outputsPort = p < 1 || p > kMaxLivePort ? 1 : p;
     }
     if (isV2(s_)) {
@@ -909,7 +910,7 @@ void EngineRun::weatherFigures()
     if (!e_.weatherSensors || !c_.display()) return;
     const WeatherChannels w = InternalWeatherChannels(s_.dat.LoggerFamily);
     WeatherInput in;
-    in.standard = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecConditions, kCorrectionStandardItem)]));
+    in.standard = WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecConditions, kCorrectionStandardItem)], 0);
     in.kind = 2;
     in.barometer = value(w.barometer);
     in.temperature = s_.live.IntakeAirChannel > 0 ? s_.live.IntakeAirTemp : value(w.temperature);
@@ -942,7 +943,7 @@ void EngineRun::endSequence()
         }
         s_.live.PortReassignAsked = 1;
         if (s_.logger.LoggerSpecsOpen == 1 && c_.windows.setLoggerComPortChoice)
-            c_.windows.setLoggerComPortChoice(static_cast<int>(Val(loggerSlot(s_, kLiveSlotPort))));
+            c_.windows.setLoggerComPortChoice(WholeNumber(loggerSlot(s_, kLiveSlotPort), 0));
     }
     closeDown();
 }

@@ -4,6 +4,7 @@
 
 #include "comms/ClassicDownload.h"
 #include "comms/LoggerIIImage.h"
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
 #include "core/Services.h"
@@ -189,7 +190,7 @@ bool ConfigCommand::upload(ConfigImage& image, bool& corrupted)
         text += read();
         const long at = InStr(UCase(text), " BYTES");
         if (at > 0 && static_cast<long>(text.size()) - (at + 5) > kBytesTail) {
-            n = static_cast<long>(Val(Mid(text, at + 6)));
+            n = WholeNumber(Mid(text, at + 6), 0);
             break;
         }
         const double t = now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comms/SerialLink.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -43,7 +44,7 @@ struct ImageSection {
 
 int sectionSize(const ConfigImage& image) { return static_cast<int>(image.size()) / kImageSections; }
 
-int timerMode(const std::string& sensor) { return static_cast<int>(Val(Left(sensor, 2))); }
+int timerMode(const std::string& sensor) { return WholeNumber(Left(sensor, 2), 0); }
 
 std::string rateText(int divisor) { return Format(divisor != 0 ? 200.0 / divisor : 0.0, "####.#"); }
 
@@ -117,8 +118,8 @@ ProgramConfig ProgramConfigFrom(ProgramState& s)
         p.inUse[static_cast<size_t>(ch)] = s.channels.ChannelInUse[static_cast<size_t>(ch)] == 1;
         p.sensor[static_cast<size_t>(ch)] = s.channels.ChannelType[static_cast<size_t>(ch)];
     }
-    p.rateDivisor = RateDivisorFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotRate)])));
-    p.segments = SegmentsFromCode(static_cast<int>(Val(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotSegments)])));
+    p.rateDivisor = RateDivisorFromCode(WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotRate)], 0));
+    p.segments = SegmentsFromCode(WholeNumber(s.specs.SpecStrings[s.layout.slot(kSpecLogger, kImageSlotSegments)], 0));
     p.rateRule = s.edition.RateRuleFlag == 1;
     p.dynoMagnets = s.prefs.Pref[kPrefHighResDynoRpm] == 1;
     if (s.prefs.Pref[kPrefConfigEnginePpr] == 1) {
@@ -145,7 +146,7 @@ int ExpectedPulses(const ProgramConfig& p, int channel)
             const std::string& t = p.sensor[static_cast<size_t>(ch)];
             const long m = InStr(t, "Magnet");
             if (!p.inUse[static_cast<size_t>(ch)] || Left(t, 4) != "Dyno" || InStr(t, "RPM") == 0 || m < 4) continue;
-            const int magnets = static_cast<int>(Val(Mid(t, m - 3, 3)));
+            const int magnets = WholeNumber(Mid(t, m - 3, 3), 0);
             if (ch == channel && magnets < 7) return std::max(1, magnets);
             break;
         }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "comms/PortTools.h"
+#include "core/NumberRange.h"
 #include "core/ShownPath.h"
 #include "comms/UsbFrame.h"
 #include "core/AtomicFile.h"
@@ -145,7 +146,7 @@ void TestDigitalOutputs(ProgramState& s, Services& services, SerialPort& port, i
     Dialogs& d = services.dialogs;
     Clock& clock = services.clock;
     const std::string setting = Trim(s.config.DigitalOutSettings[kDigitalOutPortSetting]);
-    const int n = static_cast<int>(Val(setting));
+    const int n = WholeNumber(setting, 0);
     if (n < 1 || n > kMaxComPort) {
         d.message("Choose the Com Port of the digital output box first ('Digital Output Com Port').");
         return;

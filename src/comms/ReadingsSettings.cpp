@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
@@ -21,7 +22,12 @@ double saneNumber(double v)
     return std::clamp(v, -kSettingsMaxLevel, kSettingsMaxLevel);
 }
 
-int wholeIn(double v, int low, int high) { return std::clamp(static_cast<int>(CLng(saneNumber(v))), low, high); }
+// A whole number from `low` to `high`: one beyond an end is taken as that
+// end, as before; no number at all (NaN) is `low`.
+int wholeIn(double v, int low, int high)
+{
+    return std::isnan(v) ? low : RoundedWholeNumber(std::clamp(v, static_cast<double>(low), static_cast<double>(high)), low, low, high);
+}
 
 } // namespace
 

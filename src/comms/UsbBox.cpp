@@ -7,6 +7,8 @@
 #include "comms/UsbFrame.h"
 #include "comms/UsbRecord.h"
 #include "core/LiveTake.h"
+#include "core/NumberRange.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -205,10 +207,10 @@ double ConfigureUSBBox(ProgramState& s, Services& services, SerialPort& port, Us
     in.version = version;
     in.subModel = s.dat.LoggerSubModel;
     in.pref39 = s.prefs.Pref[kPrefSecondRpmSet];
-    in.pref40 = s.prefs.Pref[kPrefUsbFilter];
+    in.pref40 = PrefChoice(s.prefs, kPrefUsbFilter);
     in.pref47 = s.prefs.Pref[kPrefUsbOutputs];
     in.rpmDivider = ParseChannelDesc(s.channels.ChannelType[1]).Divisor;
-    in.weatherSource = static_cast<int>(Val(usbLoggerSlot(s, kLoggerWeatherSourceItem)));
+    in.weatherSource = WholeNumber(usbLoggerSlot(s, kLoggerWeatherSourceItem), 0);
     in.weatherBox = weatherBox;
     const UsbConfigurePlan plan = UsbConfigureFrames(in);
     for (size_t i = 0; i < plan.frames.size(); ++i) {

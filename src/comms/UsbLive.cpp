@@ -9,6 +9,7 @@
 #include "comms/UsbBox.h"
 #include "comms/UsbCommands.h"
 #include "comms/UsbFrame.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -187,7 +188,7 @@ LiveStep UsbBackend::start(LiveContext& c)
         clock.Delay(0.1);
     }
     bool corrected = false;
-    const int rate = LiveRateFromCode(static_cast<int>(Val(usbSlot(s, kUsbSlotRate))), corrected);
+    const int rate = LiveRateFromCode(WholeNumber(usbSlot(s, kUsbSlotRate), 0), corrected);
     if (corrected) {
         c.dialogs().message("Highest Sampling Frequency for Zephlog USB is limited to 50 and will be changed "
                             "accordingly.");

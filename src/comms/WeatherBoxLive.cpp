@@ -9,6 +9,7 @@
 #include "comms/WeatherBoxStream.h"
 #include "comms/WeatherLink.h"
 #include "core/LiveTake.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -182,7 +183,7 @@ LiveStep WeatherBoxBackend::echoWait(LiveContext& c)
 int WeatherBoxBackend::checkedRate(LiveContext& c)
 {
     bool corrected = false;
-    const int rate = LiveRateFromCode(static_cast<int>(Val(boxLoggerSlot(c.s, kSlotRate))), corrected);
+    const int rate = LiveRateFromCode(WholeNumber(boxLoggerSlot(c.s, kSlotRate), 0), corrected);
     if (corrected) {
         c.dialogs().message(kNimbulusRateMessage);
         boxLoggerSlot(c.s, kSlotRate) = std::to_string(kSlotRateDefault);

@@ -9,6 +9,7 @@
 #include "comms/UsbBox.h"
 #include "comms/UsbFrame.h"
 #include "comms/WeatherCodec.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -175,7 +176,7 @@ Go WeatherCall::search()
 {
     for (;;) {
         computePause();
-        port_ = static_cast<int>(Int(Val(slot(kWeatherPortSlot)))) + 1;
+        port_ = WholeNumber(Int(Val(slot(kWeatherPortSlot))), 0) + 1;
         if (port_ < 1 || port_ > kMaxComPort) {
             slot(kWeatherPortSlot) = "0";
             continue;
@@ -302,7 +303,7 @@ Go WeatherCall::readUsbBox()
 Go WeatherCall::nextPort()
 {
     const int c = NextWeatherPortSlot(CInt(Val(slot(kWeatherPortSlot))),
-                                      static_cast<int>(Val(slot(kLoggerPortSlot))), firstPort_);
+                                      WholeNumber(slot(kLoggerPortSlot), 0), firstPort_);
     slot(kWeatherPortSlot) = Str(static_cast<long long>(c));
     return Go::Search;
 }

@@ -1,5 +1,6 @@
 #include "core/CorrectionStandard.h"
 
+#include "core/NumberRange.h"
 #include "core/VbText.h"
 
 namespace zl {
@@ -38,7 +39,7 @@ double StoredPeakFactor(int standard)
 
 int CorrectionStandardIndex(const std::string& text)
 {
-    return static_cast<int>(RoundHalfEven(Val(text)));
+    return RoundedWholeNumber(text, 0);
 }
 
 } // namespace zl

@@ -4,6 +4,7 @@
 #include "core/ConfigFile.h"
 #include "core/FileReplace.h"
 #include "core/GraphColors.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/ShownPath.h"
@@ -308,28 +309,66 @@ std::optional<DragFigures> DragEstimateFigures(const std::array<std::string, 10>
     };
     DragFigures f;
     for (size_t i = 0; i < std::size(rules); ++i) {
-        const double v = Val(inputs[i]);
-        if (!(v >= 0 && v <= rules[i].most)) {   // (also no number the text could give: NaN, infinity)
+        const NumberRange range{0, rules[i].most};
+        const std::optional<double> v = NumberWithin(inputs[i], range);
+        if (!v) {
             if (outside)
-                *outside = std::string(rules[i].caption) + " = " + Trim(inputs[i]) + ".  Value must be between 0 and " +
-                           Trim(Str(rules[i].most)) + " .";
+                *outside = OutsideRangeText(rules[i].caption, inputs[i], range);
             return std::nullopt;
         }
-        f.*rules[i].figure = v;
+        f.*rules[i].figure = *v;
     }
     return f;
 }
 
-std::string PrefFiguresOutsideText(const ProgramState& s)
+int PrefChoice(const Preferences& p, int entry)
+{
+    const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
+    return WholeNumber(p.Pref[static_cast<size_t>(entry)], list.defaultIndex, 0,
+                       static_cast<int>(list.choices.size()) - 1);
+}
+
+std::string PrefValuesOutsideText(const ProgramState& s)
 {
     const Preferences& p = s.prefs;
+    constexpr int kFirstPref2Entry = 20;
+    // The values of each file ("pref", then "pref2") that can not be used.
+    std::array<std::vector<std::string>, 2> values;
+    bool choices = false, figures = false;
+    for (int entry : kPrefNumberEntries) {
+        if (PrefChoice(p, entry) == p.Pref[static_cast<size_t>(entry)])
+            continue;
+        const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
+        values[entry < kFirstPref2Entry ? 0 : 1].push_back(
+            list.caption + " = " + Trim(Str(static_cast<long long>(p.Pref[static_cast<size_t>(entry)]))) +
+            ".  The choice must be one of its list; \"" + list.choices[static_cast<size_t>(list.defaultIndex)] +
+            "\" is used.");
+        choices = true;
+    }
     std::string outside;
-    if (p.Pref[kPrefDragSimulation] == 0 || DragEstimateFigures(p.DragEstimateInputs, p.Pref[kPrefMetric] == 1, &outside))
-        return {};
-    return "The preference file:\r\r    " + ShownPath(s.path(kPref2File)) +
-           "\r\rholds a figure of the drag race estimate that can not be used:\r\r    " + outside +
-           "\r\rNo estimate is shown until the figure is set again under the 'Performance Est.' tab of the "
-           "Preferences.";
+    if (p.Pref[kPrefDragSimulation] != 0 &&
+        !DragEstimateFigures(p.DragEstimateInputs, p.Pref[kPrefMetric] == 1, &outside)) {
+        values[1].push_back(outside);
+        figures = true;
+    }
+    std::string text;
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (values[k].empty())
+            continue;
+        if (!text.empty())
+            text += "\r\r";
+        text += "The preference file:\r\r    " + ShownPath(s.path(k == 0 ? kPrefFile : kPref2File)) +
+                "\r\rholds " + (values[k].size() == 1 ? "a value" : "values") + " that can not be used:\r";
+        for (const std::string& v : values[k])
+            text += "\r    " + v;
+    }
+    if (choices)
+        text += "\r\rThe file keeps what it holds until the preferences are saved; choose again under the "
+                "Preferences to set another choice.";
+    if (figures)
+        text += "\r\rNo estimate is shown until the figure is set again under the 'Performance Est.' tab of the "
+                "Preferences.";
+    return text;
 }
 
 bool LoadSavePrefs(ProgramState& s, int Mode)

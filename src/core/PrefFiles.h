@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PrefIndex.h"
 #include "core/state/Preferences.h"
 
 namespace zl {
@@ -63,10 +64,26 @@ inline constexpr double kMaxEstimateRpm = 100000;
 // as the Preferences show it, what it holds and the range.
 std::optional<DragFigures> DragEstimateFigures(const std::array<std::string, 10>& inputs, bool metric,
                                                std::string* outside = nullptr);
-// The message naming the preference file whose drag-race figures the
-// estimate can not use, with the figure; empty when they can be used or
-// the estimate is not shown.
-std::string PrefFiguresOutsideText(const ProgramState& s);
+// The entries whose choice the program counts with (an RPM increment, a
+// filtering level, a printed width or shift, a wheelbase, a time, a
+// holdoff): each is used only as an index of its list.
+inline constexpr int kPrefNumberEntries[] = {
+    kPrefPrintedGraphWidth, kPrefMainRpmIncrement, kPrefMainFilterLevel, kPrefWheelbase,
+    kPrefMinimumEt,         kPrefFrequencyHoldoff, kPrefReducePrintedGraph, kPrefGraphBorderShift,
+    kPrefGraphBorderSpacing,
+};
+// Entry `entry` of `p` when its list holds it, else the list's default
+// index (what Restore Defaults sets). Every use that counts with one of
+// kPrefNumberEntries reads it through here.
+int PrefChoice(const Preferences& p, int entry);
+
+// The message naming each preference file that holds a value the program
+// can not use: an entry of kPrefNumberEntries outside its list (the default
+// choice is used instead) or a drag-race figure the estimate can not use
+// (no estimate is shown), with each value; empty when every value can be
+// used. Nothing is written back: the file keeps its values until the
+// Preferences are saved.
+std::string PrefValuesOutsideText(const ProgramState& s);
 
 // Readers and writers of the two files, for text in memory. Every item is
 // guarded against the end of the text. A "pref" that ends before the

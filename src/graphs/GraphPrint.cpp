@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Cp1252.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
@@ -37,16 +38,16 @@ std::string timeText(Clock& clock)
 GraphPrintPlaces GraphPrintLayout(const ProgramState& s, const std::string& printerName, double pageWidth,
                                   double pageHeight, double windowTwipsWide)
 {
-    const auto& P = s.prefs.Pref;
+    const int width = PrefChoice(s.prefs, kPrefPrintedGraphWidth);
     const bool landscape = pageWidth > pageHeight;
-    const double size = P[kPrefPrintedGraphWidth] == 0 ? 1 : 0.65 + 0.05 * P[kPrefPrintedGraphWidth];
+    const double size = width == 0 ? 1 : 0.65 + 0.05 * width;
     double Wi = pageWidth / kTwipsPerInch, Hi = pageHeight / kTwipsPerInch, T = 0, L = 0;
     if (s.config.DotMatrixPrinter == 1) Wi *= 0.97;
-    if (P[kPrefPrintedGraphWidth] != 0) Wi *= size;
+    if (width != 0) Wi *= size;
     const double m = acrobat(printerName) ? 0.1 : 0.05;
     Wi *= 1 - m;
     Hi *= 1 - 0.25 * m;
-    const int shrink = P[kPrefReducePrintedGraph];
+    const int shrink = PrefChoice(s.prefs, kPrefReducePrintedGraph);
     if (shrink >= 1 && shrink <= 50) {
         Wi *= 1 - shrink / 100.0;
         Hi *= 1 - shrink / 100.0;
@@ -55,8 +56,10 @@ GraphPrintPlaces GraphPrintLayout(const ProgramState& s, const std::string& prin
     // The two position adjustments move the graph sideways (in 1/1200 of
     // its width, as the anchor lines of the picture did).
     double shift = 0;
-    if (P[kPrefGraphBorderShift] != 0) shift += 40 * (P[kPrefGraphBorderShift] / 100.0 - 0.26);
-    if (P[kPrefGraphBorderSpacing] != 0) shift += 20 * (P[kPrefGraphBorderSpacing] / 100.0 - 0.26);
+    const int borderShift = PrefChoice(s.prefs, kPrefGraphBorderShift);
+    const int borderSpacing = PrefChoice(s.prefs, kPrefGraphBorderSpacing);
+    if (borderShift != 0) shift += 40 * (borderShift / 100.0 - 0.26);
+    if (borderSpacing != 0) shift += 20 * (borderSpacing / 100.0 - 0.26);
     if (windowTwipsWide < 15000) shift -= 10 * m;
     if (landscape) {
         Wi *= 0.98;
@@ -106,8 +109,8 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
     auto job = StartPrintJob(services, ChoosePrinter(services.printer, c.PrinterName), orientation, kWhat);
     if (!job) return false;
     PrintJob& p = *job;
-    const auto& P = s.prefs.Pref;
-    const double size = P[kPrefPrintedGraphWidth] == 0 ? 1 : 0.65 + 0.05 * P[kPrefPrintedGraphWidth];
+    const int width = PrefChoice(s.prefs, kPrefPrintedGraphWidth);
+    const double size = width == 0 ? 1 : 0.65 + 0.05 * width;
     const double W = p.pageWidth() * size, H = p.pageHeight(), Y0 = 0.02 * H;
     const bool landscape = p.landscape();
     const bool summaries = c.IncludeTestSummaries == 1, comments = c.IncludeTestComments == 1;
@@ -134,7 +137,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
     while (true) {
         // Heading.
         p.setFontSize(11);
-        SelectPrinterFont(p, P[kPrefPrinterFont]);
+        SelectPrinterFont(p, s.prefs.Pref[kPrefPrinterFont]);
         p.setFontBold(false);
         p.CurrentY = Y0;
         PageHeaderRequest head;
@@ -165,7 +168,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
             p.CurrentY = (R + 0.0075) * H;
             std::string text = c.GraphComment;
             int lines = 1, mode = 0;
-            WrapTextForPrinter(p, P[kPrefPrintedGraphWidth], text, W, lines, mode);
+            WrapTextForPrinter(p, width, text, W, lines, mode);
         }
         if (page == 1 && landscape) {
             finished = !(graphComment || summaries || comments);
@@ -179,7 +182,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
                 if (comments) {
                     std::string notes = notesOf(k);
                     int lines = 1, mode = 1;
-                    WrapTextForPrinter(p, P[kPrefPrintedGraphWidth], notes, W, lines, mode);
+                    WrapTextForPrinter(p, width, notes, W, lines, mode);
                     rows += mode;
                 }
                 if (p.CurrentY + rows * p.textHeight() > 0.92 * H && !firstOnPage) break;
@@ -221,7 +224,7 @@ bool PrintGraph(ProgramState& s, Services& services, const GraphPrintPictures& p
                 if (comments) {
                     std::string notes = notesOf(k);
                     int lines = 1, mode = 0;
-                    WrapTextForPrinter(p, P[kPrefPrintedGraphWidth], notes, W, lines, mode);
+                    WrapTextForPrinter(p, width, notes, W, lines, mode);
                 }
             }
             firstTest = k;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "calc/MakeOutput.h"
+#include "core/NumberRange.h"
 #include "core/ShownPath.h"
 #include "core/AtomicFile.h"
 #include "core/ProgramState.h"
@@ -68,8 +69,8 @@ OneTest FillOneTest(ProgramState& s, Dialogs& dialogs, ResultsGrid& grid, PeakTe
     const int points = res.PointsPerSeries.size() > 10 ? std::max(res.PointsPerSeries[10], 0) : 0;
     int rows = points + 1;
     const int cols = std::clamp(s.report.PlotCount, 0, kMaxDataColumns) + 1;
-    const int reportType = static_cast<int>(Val(rs[kReportType]));
-    const int axis = static_cast<int>(Val(rs[kReportAxis]));
+    const int reportType = WholeNumber(rs[kReportType], 0);
+    const int axis = WholeNumber(rs[kReportAxis], 0);
 
     double start = kNoStart;
     int shift = 0;

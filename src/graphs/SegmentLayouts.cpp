@@ -9,6 +9,7 @@
 #include "calc/LogBookSlots.h"
 #include "calc/Segments.h"
 #include "core/AtomicFile.h"
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/TextFile.h"
@@ -56,7 +57,8 @@ std::vector<double> RescaleSegmentBounds(std::vector<double> bounds, double save
         // The product rounded to the nearest point: a layout on a map of
         // its own length keeps its very points.
         const double scaled = RoundHalfEven(b * factor);
-        if (scaled >= std::numeric_limits<int32_t>::min() && scaled <= std::numeric_limits<int32_t>::max()) b = scaled;
+        constexpr NumberRange kLongs{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+        b = NumberIn(scaled, kLongs, b);
     }
     if (!bounds.empty()) bounds.back() = mapPointCount;
     return bounds;

@@ -4,6 +4,7 @@
 
 #include "core/Cp1252.h"
 #include "core/CorrectionStandard.h"
+#include "core/NumberRange.h"
 #include "core/ShownPath.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -36,7 +37,7 @@ std::string peakCell(const ProgramState& s, const std::string& peak, const std::
     const size_t comma = extra.find(',');
     const int standard = CorrectionStandardIndex(extra.empty() ? currentStandard(s) : extra.substr(0, comma));
     const int units = s.prefs.Pref[kPrefTqHpUnits];
-    const int rowUnits = comma == std::string::npos ? units : static_cast<int>(Val(extra.substr(comma + 1)));
+    const int rowUnits = comma == std::string::npos ? units : WholeNumber(extra.substr(comma + 1), 0);
     const double v = PeakInUnits(ShownPeak(Val(peak), standard), torque, rowUnits, units);
     return Format(v, s.prefs.TqHpFormat) + " @ " + rpm;
 }

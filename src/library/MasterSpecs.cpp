@@ -1,6 +1,7 @@
 #include "library/MasterSpecs.h"
 
 #include "core/FileReplace.h"
+#include "core/NumberRange.h"
 #include "core/ShownPath.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -223,7 +224,7 @@ void compareLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& p
     readLoggerMaster(*in, m);
 
     const std::string differ = "Settings DO NOT Match the Master Zephlog Specs";
-    const long fileType = static_cast<long>(Val(m.slots[0]));
+    const long fileType = WholeNumber(m.slots[0], 0);
     if (fileType != screen.loggerType) {
         if (show)
             dialogs.message(head + "These specs are for a " + nameOf(screen.loggerTypeNames, screen.loggerType) +
@@ -235,7 +236,7 @@ void compareLoggerMaster(ProgramState& s, Dialogs& dialogs, const std::string& p
 
     int count = 0;
     std::string lines;
-    if (static_cast<long>(Val(m.slots[1])) != screen.weatherSource) {
+    if (WholeNumber(m.slots[1], 0) != screen.weatherSource) {
         ++count;
         lines += "  Master Spec Number " + Str(1LL) + " = " + m.slots[1] + '\r';
     }

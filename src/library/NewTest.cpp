@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/Cp1252.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -300,7 +301,7 @@ NewTestStart LoadNewTest(ProgramState& s, Dialogs& dialogs, const std::vector<st
 NewTestSummary ShowNewTestSummary(ProgramState& s, const std::string& loggerTypeName)
 {
     NewTestSummary m;
-    const int type = static_cast<int>(Val(slot(s, kSpecLogger, kLoggerTypeItem)));
+    const int type = WholeNumber(slot(s, kSpecLogger, kLoggerTypeItem), 0);
     m.labels[0] = "Type: " + (type < 0 ? std::string("?") : loggerTypeName);
     LoggerFormatChannels(s, type);
     const std::string inertia = Format(Val(slot(s, kSpecDyno, kTorqueArmSummaryItem)), "#####.0") + " lb x ft^2";
@@ -355,7 +356,7 @@ bool StartNewTest(ProgramState& s, Dialogs& dialogs, Clock& clock, NewTestChoice
         ch.ChannelMaxExpected[c1] = ch.MasterChannelMaxExpected[c1];
         ch.ChannelSpare[c1] = ch.MasterChannelSpare[c1];
     }
-    LoggerFormatChannels(s, static_cast<int>(Val(slot(s, kSpecLogger, kLoggerTypeItem))));
+    LoggerFormatChannels(s, WholeNumber(slot(s, kSpecLogger, kLoggerTypeItem), 0));
 
     // The master dyno specs; without a master file the dyno specs the
     // window showed stay.

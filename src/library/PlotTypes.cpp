@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -106,7 +107,7 @@ std::vector<std::string> BuildPlotTypes(ProgramState& s, int which, const std::v
         return slot < sp.size() ? sp[slot] : std::string();
     };
     const int channels = std::clamp(
-        LoggerChannelCount(static_cast<int>(Int(Val(spec(kSpecLogger, kLoggerTypeItem))))), 0, kMaxChannels);
+        LoggerChannelCount(WholeNumber(Int(Val(spec(kSpecLogger, kLoggerTypeItem))), 0)), 0, kMaxChannels);
     const bool chassis = Val(spec(kSpecDyno, kDynoTypeItem)) > kDynoLastEngineType;
     const bool atRolls = s.prefs.Pref[kPrefChassisTorqueAtRolls] == 1;
 

@@ -6,6 +6,7 @@
 
 #include "core/Cp1252.h"
 #include "core/CorrectionStandard.h"
+#include "core/NumberRange.h"
 #include "core/ShownPath.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramFolder.h"
@@ -255,7 +256,7 @@ FilePreview PreviewFile(ProgramState& s, Dialogs& dialogs, int kind, const std::
                       "R Tire Rad: " + raw[13]};
             p.right = {" "};
         } else {
-            const std::string run = runTypeName ? runTypeName(static_cast<int>(Val(c(7)))) : std::string();
+            const std::string run = runTypeName ? runTypeName(WholeNumber(c(7), 0)) : std::string();
             p.top = {"Preview: ", "Engine #: " + e(kEngineNumberItem), "Type of Run: " + run};
             p.left = {"Bore: " + sizes.bore, "Stroke: " + sizes.stroke, "# Cyl: " + e(2),
                       Format(displacement, "#####.00") + " " + s.prefs.VolumeUnit + " " + Str(static_cast<long long>(4 - 2 * Val(e(0))))

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/Cp1252.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
@@ -374,7 +375,7 @@ ReportPrintResult PrintReport(ProgramState& s, Services& services, const ReportP
         pg.newLine();
         std::string notes = Trim(crlfLines(report.testComments));
         int lines = 1, mode = 0;
-        WrapTextForPrinter(p, s.prefs.Pref[kPrefPrintedGraphWidth], notes, W, lines, mode);
+        WrapTextForPrinter(p, PrefChoice(s.prefs, kPrefPrintedGraphWidth), notes, W, lines, mode);
         pg.doubleRule();
     }
     const int view = s.report.SpecialCalcsView;
@@ -401,7 +402,7 @@ ReportPrintResult PrintReport(ProgramState& s, Services& services, const ReportP
             pg.pageBreak();
         p.setFontSize(setup.baseSize);
         SelectPrinterFont(p, s.prefs.Pref[kPrefPrinterFont]);
-        PrintSpecSections(pg, BuildSpecSections(s, services.dialogs, options), s.prefs.Pref[kPrefPrintedGraphWidth]);
+        PrintSpecSections(pg, BuildSpecSections(s, services.dialogs, options), PrefChoice(s.prefs, kPrefPrintedGraphWidth));
     }
     pg.frame();
     const bool printed = FinishPrintJob(services, p, kWhat);

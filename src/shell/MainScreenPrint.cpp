@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/PrinterFonts.h"
@@ -166,7 +167,7 @@ bool PrintMainScreen(ProgramState& s, Services& services, const MainScreenPrinto
     l.rule();
     std::string comments = screen.comments;
     int count = 1, mode = 0;
-    WrapTextForPrinter(p, s.prefs.Pref[kPrefPrintedGraphWidth], comments, W, count, mode);
+    WrapTextForPrinter(p, PrefChoice(s.prefs, kPrefPrintedGraphWidth), comments, W, count, mode);
 
     l.rule();
     l.line({X0}, {screen.dataCaption});

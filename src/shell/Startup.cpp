@@ -469,7 +469,7 @@ void ActivateMain(ProgramState& s, Services& services, MainWindowPort& window)
             LoadSavePrefs(s, 1);
             if (const std::string held = PrefFilesHeldText(s, kPrefsNotReadFromIt); !held.empty())
                 dialogs.message(held, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
-            else if (const std::string outside = PrefFiguresOutsideText(s); !outside.empty())
+            else if (const std::string outside = PrefValuesOutsideText(s); !outside.empty())
                 dialogs.message(outside, MsgButtons::OK, MsgIcon::Exclamation, "Preferences");
         });
         SetDataGridHeaders(s);

@@ -7,6 +7,7 @@
 #include "core/GraphColors.h"
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "support/FakeServices.h"
 #include "support/FileStates.h"
 
@@ -221,6 +222,52 @@ TEST(PrefFiles, DerivedValuesFollowTheEntries)
                                 : c.what == "reminder" ? std::to_string(p.BackupReminderRuns)
                                                        : std::to_string(p.HistoryLogSize);
         EXPECT_EQ(got, c.expected) << "entry " << c.entry << " = " << c.value;
+    }
+}
+
+// An entry the program counts with (an increment, a width, a time), read
+// from a file as any text: a value its list does not hold is used as the
+// list's default, and the file holding it is named with the value; the
+// file itself is not rewritten.
+TEST(PrefFiles, ANumberEntryOutsideItsListIsUsedAsItsDefaultAndItsFileNamed)
+{
+    const char* texts[] = {"1e300", "-1e300", "nan", "inf", "0", "-1", "99999999999", "abc", "14", "2"};
+    for (int entry : kPrefNumberEntries) {
+        const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
+        for (const char* text : texts) {
+            SCOPED_TRACE(list.caption + " = " + text);
+            test::TempFolder folder;
+            ProgramState s;
+            s.programFolder = folder.path();
+            ASSERT_TRUE(LoadSavePrefs(s, 2));
+            // Entries 0 to 19 are lines 3 to 22 of "pref"; 20 to 39 lines 1
+            // to 20 of "pref2" and 40 to 59 lines 26 to 45, after the five
+            // e-mail settings.
+            const bool second = entry >= 20;
+            const std::string file = folder.file(second ? "pref2" : "pref");
+            const size_t line = entry < 20 ? entry + 3 : entry < 40 ? entry - 19 : entry - 14;
+            std::string bytes = test::readFile(file);
+            size_t at = 0;
+            for (size_t k = 1; k < line; ++k) at = bytes.find("\r\n", at) + 2;
+            bytes.replace(at, bytes.find("\r\n", at) - at, text);
+            test::writeFile(file, bytes);
+
+            ASSERT_TRUE(LoadSavePrefs(s, 1));
+            const int stored = s.prefs.Pref[static_cast<size_t>(entry)];
+            const bool inList = stored >= 0 && stored < static_cast<int>(list.choices.size());
+            EXPECT_EQ(PrefChoice(s.prefs, entry), inList ? stored : list.defaultIndex);
+            const std::string named = PrefValuesOutsideText(s);
+            if (inList) {
+                EXPECT_EQ(named, "");
+            } else {
+                // (Each path as the message ends it: "pref" begins "pref2".)
+                EXPECT_NE(named.find(ShownPath(file) + "\r"), std::string::npos) << named;
+                EXPECT_NE(named.find(list.caption + " = " + std::to_string(stored) + "."), std::string::npos) << named;
+                EXPECT_EQ(named.find(ShownPath(folder.file(second ? "pref" : "pref2")) + "\r"), std::string::npos)
+                    << named;
+            }
+            EXPECT_EQ(test::readFile(file), bytes);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "calcmenu/ui/CalculatorControls.h"
 #include "calcmenu/ui/CalculatorSteps.h"
 #include "calcmenu/ui/frmCalcData.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -167,7 +168,7 @@ private:
             if (auto choice = windows_.specScreenChoice(kSpecDyno, item))
                 return *choice;
         const std::string& stored = dynoStore(item);
-        return Trim(stored).empty() ? -1 : static_cast<int>(Val(stored));
+        return Trim(stored).empty() ? -1 : WholeNumber(stored, -1);
     }
     const std::string& dynoStore(int item) const
     {

@@ -14,6 +14,7 @@
 #include "calcmenu/ui/ModeControls.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "comms/LiveConversion.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -78,7 +79,7 @@ void GaugeSettingsSteps::setup(frmCalcData& w)
     }
     w.growTwips(-600);
 
-    const int loggerType = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerTypeItem)]));
+    const int loggerType = WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerTypeItem)], 0);
     const int n = std::clamp(LoggerFormatChannels(s_, loggerType), 0, static_cast<int>(kMaxChannels));
     std::vector<std::string> names;
     for (int k = 1; k <= n; ++k)

@@ -13,6 +13,7 @@
 #include "calcmenu/GraphSelection.h"
 #include "calcmenu/ReportFormats.h"
 #include "calcmenu/ui/frmCalcData.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -412,7 +413,7 @@ void ReportSelectionSteps::refreshReportSpecs(frmCalcData& w)
     addMoreLaps(w, 3);
     {
         LoadingChoices loading(w);
-        setCombo(w, 3, static_cast<int>(RoundHalfEven(Val(s_.config.ReportSpecs[2]))));
+        setCombo(w, 3, RoundedWholeNumber(s_.config.ReportSpecs[2], 0));
     }
     fillDataTypes(w, kPlotTypesReport, s_.config.ReportChannelFlags, 1);
 }

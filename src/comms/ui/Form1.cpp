@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/Cp1252.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -111,7 +112,7 @@ void Form1::readStream()
     SerialPort& p = *comm_;
     Clock& clock = services_.clock;
     p.setPortOpen(false);
-    p.setCommPort(static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerSlotPort)])) + 1);
+    p.setCommPort(WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, kLoggerSlotPort)], 0) + 1);
     p.setSettings(s_.prefs.Pref[kPrefNmb2BaudRate] == 1 ? kSettings38400 : kSettings9600);
     p.setInputLen(0);
     p.setPortOpen(true);

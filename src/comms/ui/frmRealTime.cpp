@@ -26,6 +26,7 @@
 #include "comms/LiveEngine.h"
 #include "comms/ReadingsSettings.h"
 #include "comms/ui/ReadingsGauges.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -617,7 +618,7 @@ void frmRealTime::loadStep()
     loadDone_ = 0;
     s_.live.PortReassignAsked = 0;
     TraceRecorderRun = 1;
-    const int weatherSource = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]));
+    const int weatherSource = WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)], 0);
     if (weatherSource == 0 || weatherSource == 3) menuItem("mnuWeather")->setVisible(false);
     for (int i = 4; i < 8; ++i) label1_[static_cast<size_t>(i)]->clear();
     // Recording controls.
@@ -1506,7 +1507,7 @@ void frmRealTime::weatherRequest()
     // not close the live readings.
     s_.ui.ChildFormOpen = 1;
     s_.weather.WeatherFromReadings = 1;
-    const int choice = static_cast<int>(Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)]));
+    const int choice = WholeNumber(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 1)], 0);
     const bool ownSensors = v2() && s_.dat.LoggerFamily == 1 && choice == 3;
     if (Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 3)]) ==
             Val(s_.specs.SpecStrings[s_.layout.slot(kSpecLogger, 2)]) &&

@@ -8,6 +8,7 @@
 
 #include "calc/WeatherCorrection.h"
 #include "comms/WeatherLink.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/SerialPorts.h"
@@ -119,7 +120,7 @@ void frmWeather2::activate()
     w.WeatherLoopState = 0;
     const double elevation = Val(weatherSlot(s_, kSpecConditions, 4));
     captions_[5]->setText("Looking for Weather Station.");
-    const int choice = static_cast<int>(Val(weatherSlot(s_, kSpecLogger, 1)));
+    const int choice = WholeNumber(weatherSlot(s_, kSpecLogger, 1), 0);
     w.WeatherKind = 0;
     if (choice == 2) {
         w.WeatherKind = s_.prefs.Pref[kPrefUsbWeatherStation] == 1 ? 2 : 1;
@@ -211,7 +212,7 @@ void frmWeather2::unload()
 {
     if (unloaded_) return;
     unloaded_ = true;
-    const int choice = static_cast<int>(Val(weatherSlot(s_, kSpecLogger, 1)));
+    const int choice = WholeNumber(weatherSlot(s_, kSpecLogger, 1), 0);
     if ((choice == 1 || choice == 2) &&
         Val(weatherSlot(s_, kSpecLogger, 2)) == Val(weatherSlot(s_, kSpecLogger, 3)) &&
         s_.weather.WeatherFromReadings == 1)

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/LiveTake.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -333,7 +334,7 @@ void frmNewTest::activateWindowState()
 {
     loggerLatch_ = dynoLatch_ = 0;
     s_.ui.ChildFormOpen = 0;
-    const int type = static_cast<int>(Val(s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, kLoggerTypeItem))]));
+    const int type = WholeNumber(s_.specs.SpecStrings[static_cast<size_t>(s_.layout.slot(kSpecLogger, kLoggerTypeItem))], 0);
     const std::string name = type < 0 ? std::string() : ComboListEntry(s_, services_.dialogs, kLoggerMenu, kLoggerTypeList, type);
     const NewTestSummary m = ShowNewTestSummary(s_, name);
     for (size_t i = 0; i < 5; ++i) label2_[i]->setText(uiText(m.labels[i]));

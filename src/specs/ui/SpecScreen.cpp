@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "core/Cp1252.h"
+#include "core/NumberRange.h"
 #include "core/PrintJobs.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
@@ -337,7 +338,7 @@ int SpecScreen::choiceIndex(int item) const
     if (!c)
         return -1;
     if (c->currentIndex() < 0 && unreadLists_.count(item) && !Trim(spec(item)).empty())
-        return static_cast<int>(RoundHalfEven(Val(spec(item))));
+        return RoundedWholeNumber(spec(item), 0);
     // A value no entry holds, shown as none: the test's own, until the
     // user picks an entry.
     if (const auto unset = shownForUnset_.find(item); unset != shownForUnset_.end() && c->currentIndex() < 0)
@@ -352,7 +353,7 @@ void SpecScreen::fillItem(int item)
     if (c && c->isEditable())
         setInputText(item, v);
     else if (c)
-        setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+        setChoiceIndex(item, Trim(v).empty() ? -1 : RoundedWholeNumber(v, -1));
     else
         setInputText(item, v);
 }

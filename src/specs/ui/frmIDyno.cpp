@@ -18,6 +18,7 @@
 #include "calc/CertifiedDyno.h"
 #include "calc/DynoInertia.h"
 #include "calc/SpeedChannels.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
@@ -442,7 +443,7 @@ void frmIDyno::loadDynoControls()
             continue;
         const std::string& v = source(item);
         if (cmbSpecData(item))
-            setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+            setChoiceIndex(item, Trim(v).empty() ? -1 : RoundedWholeNumber(v, -1));
         else
             setInputText(item, v);
     }

@@ -25,6 +25,7 @@
 
 #include "calc/LapFile.h"
 #include "calc/SeriesPrep.h"
+#include "core/NumberRange.h"
 #include "core/PrefIndex.h"
 #include "core/PrintJobs.h"
 #include "core/Printer.h"
@@ -676,7 +677,7 @@ void frmZephlog::fillItems()
     loading_ = true;
     for (int item = 0; item <= kLoggerLastItem; ++item) {
         const std::string& v = LoggerItem(s_, item);
-        setChoiceIndex(item, Trim(v).empty() ? -1 : static_cast<int>(RoundHalfEven(Val(v))));
+        setChoiceIndex(item, Trim(v).empty() ? -1 : RoundedWholeNumber(v, -1));
     }
     rateCodeKept_ = LoggerItem(s_, kRateItem);
     rateShownFor_ = -2;

@@ -39,6 +39,8 @@
 #include "core/ShownPath.h"
 #include "core/SpecLayout.h"
 #include "core/TextFile.h"
+#include "core/VbText.h"
+#include "library/SpecFile.h"
 #include "platform/ShownText.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
@@ -357,6 +359,23 @@ protected:
         for (const std::string& l : lines) bytes += l + "\r\n";
         writeFile(home.file(relative), bytes);
     }
+    // A state as a new run of the program starts with, on this folder.
+    ProgramState freshState() const
+    {
+        ProgramState p;
+        p.programFolder = s.programFolder;
+        p.layout = s.layout;
+        p.startup.StartMessageShown = 1;
+        return p;
+    }
+    // The messages shown from message `from` on that hold `piece`.
+    std::vector<std::string> shownWith(size_t from, const std::string& piece) const
+    {
+        std::vector<std::string> texts;
+        for (size_t n = from; n < fake.dialogs.shown.size(); ++n)
+            if (fake.dialogs.shown[n].text.find(piece) != std::string::npos) texts.push_back(fake.dialogs.shown[n].text);
+        return texts;
+    }
     // Starts the program on `state`.
     void start(std::unique_ptr<frmMain>& main, ProgramState* state = nullptr)
     {
@@ -396,17 +415,11 @@ TEST_F(OutsideValues, DragFiguresTheEstimateCanNotUseAreNamedAtTheStart)
         p.prefs.Pref[kPrefDragSimulation] = 1;
         p.prefs.DragEstimateInputs = {c.figures[0], c.figures[1], c.figures[2], c.figures[3]};
         ASSERT_TRUE(LoadSavePrefs(p, 2));
-        ProgramState started;
-        started.programFolder = s.programFolder;
-        started.layout = s.layout;
-        started.startup.StartMessageShown = 1;
+        ProgramState started = freshState();
         const size_t shown = fake.dialogs.shown.size();
         std::unique_ptr<frmMain> main;
         start(main, &started);   // where it stepped for ever
-        std::vector<std::string> naming;
-        for (size_t n = shown; n < fake.dialogs.shown.size(); ++n)
-            if (fake.dialogs.shown[n].text.find(ShownPath(home.file("pref2"))) != std::string::npos)
-                naming.push_back(fake.dialogs.shown[n].text);
+        const std::vector<std::string> naming = shownWith(shown, ShownPath(home.file("pref2")));
         if (c.named) {
             ASSERT_EQ(naming.size(), 1u);
             EXPECT_NE(naming[0].find(c.named), std::string::npos) << naming[0];
@@ -415,6 +428,73 @@ TEST_F(OutsideValues, DragFiguresTheEstimateCanNotUseAreNamedAtTheStart)
             EXPECT_EQ(naming, std::vector<std::string>{});
         }
         EXPECT_EQ(started.prefs.DragEstimateInputs[3], c.figures[3]);
+    }
+}
+
+// Replaces line `line` (from 1) of `bytes` with `text`.
+std::string withLine(std::string bytes, size_t line, const std::string& text)
+{
+    size_t at = 0;
+    for (size_t k = 1; k < line; ++k) at = bytes.find("\r\n", at) + 2;
+    return bytes.replace(at, bytes.find("\r\n", at) - at, text);
+}
+
+// The numbers the program counts with at its start, as any text a file can
+// hold: every preference entry it counts with (an RPM increment, a
+// filtering level, a printed width, a time) and the current test's logger
+// type, run type, correction standard and dyno type. The program starts
+// with the test open; a preference file that holds a number outside its
+// list is named once, with each such entry, and no file is rewritten.
+TEST_F(OutsideValues, NumbersOutsideTheirRangeNeitherStopTheStartNorGoUnnamed)
+{
+    const std::string cfg = home.file(std::string(kFirstExample) + ".cfg");
+    const std::string pref = readFile(home.file("pref")), pref2 = readFile(home.file("pref2"));
+    ProgramState opened = freshState();
+    {
+        std::unique_ptr<frmMain> main;
+        start(main, &opened);
+        ASSERT_EQ(opened.test.TestLoaded, 1);
+    }
+    for (const char* text : {"1e300", "-1e300", "nan", "inf", "0", "-7", "99999999999", "abc"}) {
+        SCOPED_TRACE(text);
+        // Entries 0 to 19 are lines 3 to 22 of "pref"; 20 to 39 lines 1 to
+        // 20 of "pref2" and 40 to 59 lines 26 to 45.
+        std::string first = pref, second = pref2;
+        for (int entry : kPrefNumberEntries) {
+            if (entry < 20) first = withLine(first, static_cast<size_t>(entry) + 3, text);
+            else second = withLine(second, static_cast<size_t>(entry < 40 ? entry - 19 : entry - 14), text);
+        }
+        writeFile(home.file("pref"), first);
+        writeFile(home.file("pref2"), second);
+        ProgramState t = opened;
+        for (const auto& [section, item] : {std::pair{kSpecLogger, kLoggerTypeItem}, std::pair{kSpecConditions, kRunTypeItem},
+                                            std::pair{kSpecConditions, kCorrectionStandardItem},
+                                            std::pair{kSpecDyno, kDynoTypeItem}})
+            t.specs.SpecStrings[static_cast<size_t>(t.layout.slot(section, item))] = text;
+        const std::string spec = SpecFileBytes(t, 0, 2);
+        writeFile(cfg, spec);
+
+        ProgramState started = freshState();
+        const size_t shown = fake.dialogs.shown.size();
+        std::unique_ptr<frmMain> main;
+        start(main, &started);   // where a number outside its range stopped the start
+        EXPECT_EQ(started.startup.StartupDone, 1);
+        EXPECT_EQ(started.test.CurrentTestPath, cfg);
+        // (The path as the message ends it: "pref" begins "pref2".)
+        const std::vector<std::string> naming = shownWith(shown, ShownPath(home.file("pref")) + "\r");
+        const bool outside = Val(text) < 0 || Val(text) > 1;
+        if (outside) {
+            ASSERT_EQ(naming.size(), 1u);
+            EXPECT_NE(naming[0].find(ShownPath(home.file("pref2"))), std::string::npos) << naming[0];
+            for (int entry : kPrefNumberEntries)
+                EXPECT_NE(naming[0].find(PreferenceTable()[static_cast<size_t>(entry)].caption + " = "), std::string::npos)
+                    << naming[0];
+        } else {
+            EXPECT_EQ(naming, std::vector<std::string>{});
+        }
+        EXPECT_EQ(readFile(home.file("pref")), first);
+        EXPECT_EQ(readFile(home.file("pref2")), second);
+        EXPECT_EQ(readFile(cfg), spec);
     }
 }
 
