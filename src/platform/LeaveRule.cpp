@@ -351,7 +351,10 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now)
     if (!now || popUp(*now))
         return nullptr;
     QWidget* other = widgetOf(now);
-    if (!other || within(window, other) || IsBox(*other))
+    // A window the window system made active on a restore, on its way to
+    // handing the keyboard back to the window the user was in, is no window
+    // the user went to.
+    if (!other || within(window, other) || IsBox(*other) || PassedThroughOnRestore(*other))
         return nullptr;
     return other;
 }
@@ -360,7 +363,7 @@ QWidget* LeftFor(const QWidget& window)
 {
     QWidget* active = QApplication::activeWindow();
     if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
-        active->windowType() == Qt::ToolTip)
+        active->windowType() == Qt::ToolTip || PassedThroughOnRestore(*active))
         return nullptr;
     return active;
 }

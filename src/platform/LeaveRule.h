@@ -8,7 +8,9 @@
 // window of the program becomes active: not another program (the window
 // system's own fallback), not a pop-up (a menu, a drop-down's list, a tip)
 // and not a box (a message, an input or a file choice, the informing
-// screen, a tip), which is the question of whoever asked it. A window of
+// screen, a tip), which is the question of whoever asked it, and not the
+// window the window system makes active on a restore on its way to giving
+// the keyboard back to the one the user was in. A window of
 // its own that is not a box (one it holds as their parent) is another
 // window: the window says itself whether it stays open for it.
 // Where the window manager carries out activations late (the window shown

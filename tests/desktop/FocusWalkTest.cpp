@@ -46,6 +46,7 @@
 #include <QLineEdit>
 
 #include "core/ConfigFile.h"
+#include "desktop/ProgramDesktop.h"
 #include "desktop/XDesktop.h"
 #include "calcmenu/ui/frmCalcData.h"
 #include "graphs/ui/GraphToolsFixture.h"
@@ -70,110 +71,13 @@ using test::XClick;
 using test::XKey;
 
 using test::kWait;
-
-// Which window the program has active and who has the keyboard, as the X
-// server and the window manager tell it.
-std::string Where()
-{
-    QWidget* active = QApplication::activeWindow();
-    return std::string("active: ") + (active ? typeid(*active).name() : "none") + " " +
-           std::to_string(active ? active->winId() : 0) +
-           ", X focus " + std::to_string(test::XFocus()) + ", WM active " + std::to_string(test::XActive());
-}
-
-struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
-    test::WindowManager wm;
-    QtDialogs questions{"Zephlog"};
-    Services real{questions, pdf.fake.clock, pdf.fake.processes, pdf.printer};
-
-    void SetUp() override
-    {
-        if (GetParam()) {
-            const std::string why = wm.start();
-            ASSERT_EQ(why, "");
-        }
-        GraphToolsFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        GraphToolsFixture::TearDown();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        Settle(50);
-        wm.stop();
-    }
-    void OpenGraph()
-    {
-        ShowGraph(real);
-        TakeKeyboard(graph, graph->centralWidget()->geometry().bottomLeft() + QPoint(40, -40));
-    }
-    // `w`, shown, has the keyboard: a window manager may keep a window that
-    // shows itself from taking it; the user clicks into it (at `local`), as
-    // on any desktop.
-    void TakeKeyboard(QWidget* w, QPoint local)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, kWait));
-        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, 1000))
-            XClick(*w, local);
-        ASSERT_TRUE(KeepsKeyboard(w)) << Where();
-    }
-    // `w` is the program's active window and has the keyboard of the X
-    // server; under the window manager it is the window it calls active.
-    bool HasKeyboard(QWidget* w)
-    {
-        if (!w || !w->isVisible() || QApplication::activeWindow() != w) return false;
-        const unsigned long id = w->winId();
-        return test::XFocus() == id && (!wm.running() || test::XActive() == id);
-    }
-    // Stays so while the window system carries out what came late.
-    bool KeepsKeyboard(QWidget* w)
-    {
-        if (!QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) return false;
-        Settle();
-        return HasKeyboard(w);
-    }
-    void ClickMenu(QMenuBar* bar, const char* menu, const char* item)
-    {
-        QAction* title = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text() == menu) title = a;
-        ASSERT_TRUE(title) << menu;
-        XClick(*bar, bar->actionGeometry(title).center());
-        QMenu* popup = title->menu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, kWait)) << menu;
-        QAction* target = nullptr;
-        for (QAction* a : popup->actions())
-            if (a->text() == item) target = a;
-        ASSERT_TRUE(target) << item;
-        Settle(100);
-        XClick(*popup, popup->actionGeometry(target).center());
-    }
-    // `answer` runs inside the question's own event loop once a message box
-    // is up (the command that asked waits for it meanwhile).
-    static void WhenAsked(std::function<void(QMessageBox*)> answer)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                answer(box);
-            }
-        });
-        poll->start();
-    }
-    // A point of the graph's plot that `w` does not cover.
-    QPoint OnThePlot(const QWidget& w) const
-    {
-        const QRect plot = graph->centralWidget()->geometry().adjusted(30, 30, -30, -30);
-        for (const QPoint p : {plot.bottomLeft(), plot.bottomRight(), plot.topLeft(), plot.topRight()})
-            if (!w.frameGeometry().contains(graph->mapToGlobal(p))) return p;
-        return plot.bottomLeft();
-    }
-};
+using test::BarItem;
+using test::Desktop;
+using test::FolderDigest;
+using test::ProgramDesktop;
+using test::SeenOf;
+using test::Shown;
+using test::Where;
 
 // A window of the graph with a focus rule, and how the user opens it.
 struct ToolWindow {
@@ -353,51 +257,6 @@ TEST_P(Desktop, ChildIsPlacedOwnedAndGivesTheKeyboardBackAfterAQuestion)
     EXPECT_TRUE(KeepsKeyboard(&opener)) << Where();
 }
 
-// The main window on a test, shown as the program shows it, with the
-// questions asked answered No by a click and noted by their titles.
-struct ProgramDesktop : Desktop {
-    test::GeneratedDynoTest t;
-    std::unique_ptr<frmMain> main;
-    std::vector<std::string> asked;
-    bool answerQuestions = true;   // the questions asked are answered No
-
-    void OpenMain(bool programFiles = false)
-    {
-        // The files the program ships (the calculation menu's layouts).
-        if (programFiles) ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
-        t.s.history.HistFile[0] = t.cfg;
-        ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
-        main = test::StartedMainWindow(t.s, real);
-        TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
-        auto* poll = new QTimer(main.get());
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!answerQuestions || !box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
-                !box->windowHandle()->isExposed())
-                return;
-            box->setProperty("zlAnswered", true);
-            asked.push_back(box->windowTitle().toStdString());
-            QAbstractButton* no = box->button(QMessageBox::No);
-            if (no) XClick(*no, no->rect().center());
-            else XKey("Return");
-        });
-        poll->start();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        Desktop::TearDown();
-    }
-    // A point of the main window that `w` does not cover.
-    QPoint OnMain(const QWidget& w) const
-    {
-        const QRect inside = main->rect().adjusted(5, main->menuBar()->height() + 5, -5, -5);
-        for (const QPoint p : {inside.bottomLeft(), inside.bottomRight(), inside.topLeft(), inside.topRight()})
-            if (!w.frameGeometry().contains(main->mapToGlobal(p))) return p;
-        return inside.bottomLeft();
-    }
-};
 
 // A window of the main window with a focus rule: the menu bar's command
 // that opens it, and the question its close asks after an edit ("": none).
@@ -408,12 +267,6 @@ struct MainWindowRow {
     const char* question;
 };
 
-template <class W> QWidget* Shown(ProgramDesktop&)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<W*>(w) && w->isVisible()) return w;
-    return nullptr;
-}
 
 const MainWindowRow kMainWindows[] = {
     {"Engine Specs", "mnuEngine", Shown<SpecScreen>, ""},
@@ -670,15 +523,6 @@ std::function<void(ProgramDesktop&)> FileItem(const char* item)
     return [item](ProgramDesktop& t) { t.ClickMenu(t.main->menuBar(), "&File", item); };
 }
 
-std::function<void(ProgramDesktop&)> BarItem(const char* item)
-{
-    return [item](ProgramDesktop& t) {
-        QAction* a = t.main->menuItem(item);
-        ASSERT_TRUE(a && a->isEnabled()) << item;
-        XClick(*t.main->menuBar(), t.main->menuBar()->actionGeometry(a).center());
-    };
-}
-
 const WalkedWindow kWalkedWindows[] = {
     {"Engine Specs", BarItem("mnuEngine"), Shown<SpecScreen>},
     {"Test Conditions", BarItem("mnuTestConds"), Shown<SpecScreen>},
@@ -837,40 +681,6 @@ TEST_P(ProgramDesktop, AKeyTypedAsTheMainWindowsQuestionClosesMovesItsTable)
     main.reset();
 }
 
-// What the user sees of a window: each input's text and caret, each
-// list's choice, the table's cell, and which control has the keyboard.
-std::string SeenOf(const QWidget& w)
-{
-    std::ostringstream seen;
-    for (const QLineEdit* e : w.findChildren<QLineEdit*>())
-        if (e->isVisible()) seen << "line " << e->text().toStdString() << " caret " << e->cursorPosition() << "\n";
-    for (const QPlainTextEdit* e : w.findChildren<QPlainTextEdit*>())
-        if (e->isVisible())
-            seen << "text " << e->toPlainText().toStdString() << " caret " << e->textCursor().position() << "\n";
-    for (const QComboBox* c : w.findChildren<QComboBox*>())
-        if (c->isVisible()) seen << "list " << c->currentIndex() << " " << c->currentText().toStdString() << "\n";
-    for (const QTableWidget* t : w.findChildren<QTableWidget*>())
-        if (t->isVisible()) seen << "table " << t->currentRow() << "," << t->currentColumn() << "\n";
-    const QWidget* focus = w.focusWidget();
-    seen << "keyboard " << (focus ? focus->metaObject()->className() : "none");
-    if (const auto* e = qobject_cast<const QLineEdit*>(focus)) seen << " " << e->text().toStdString();
-    return seen.str();
-}
-
-// Every file under `folder`, with its bytes' digest.
-std::string FolderDigest(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& f : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!f.is_regular_file()) continue;
-        std::ifstream in(f.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        files[f.path().string()] = std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>{}(bytes));
-    }
-    std::string digest;
-    for (const auto& [path, d] : files) digest += path + " " + d + "\n";
-    return digest;
-}
 
 // The user edits a window, goes to another program (or minimises the main
 // window) and comes back: every typed value, the caret, the table's row
