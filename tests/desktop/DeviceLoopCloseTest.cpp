@@ -37,11 +37,7 @@ struct DeviceLoopCloseBox : ::testing::Test {
     void SetUp() override { ASSERT_EQ(wm.start(), ""); }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        test::Settle(50);
+        test::CloseEveryWindow();
         wm.stop();
     }
 };

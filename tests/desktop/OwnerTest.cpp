@@ -98,11 +98,7 @@ struct Owners : ::testing::Test, ::testing::WithParamInterface<bool> {
     }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        Settle(50);
+        test::CloseEveryWindow();
         watch.reset();
         wm.stop();
     }

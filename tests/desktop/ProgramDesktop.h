@@ -68,11 +68,7 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
     void TearDown() override
     {
         GraphToolsFixture::TearDown();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        Settle(50);
+        test::CloseEveryWindow();
         wm.stop();
     }
     void OpenGraph()

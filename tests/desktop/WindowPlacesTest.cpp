@@ -168,11 +168,7 @@ struct WindowPlaces : ::testing::TestWithParam<std::tuple<bool, QSize>> {
     void TearDown() override
     {
         main.reset();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        Settle(50);
+        test::CloseEveryWindow();
         wm.stop();
     }
     void OpenMain()
@@ -392,11 +388,7 @@ struct GraphPlaces : test::GraphToolsFixture, ::testing::WithParamInterface<std:
     {
         if (std::get<1>(GetParam()) == test::DesktopScreen())
             GraphToolsFixture::TearDown();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            w->hide();
-            w->deleteLater();
-        }
-        Settle(50);
+        test::CloseEveryWindow();
         wm.stop();
     }
     void OpenGraph()

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <QWidget>
@@ -247,6 +248,15 @@ unsigned long XActive()
 std::vector<unsigned long> XStacking() { return rootWindows("_NET_CLIENT_LIST_STACKING"); }
 
 void Settle(int ms) { QTest::qWait(ms); }
+
+void CloseEveryWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->hide();
+        w->deleteLater();
+    }
+    Settle(50);
+}
 
 QSize DesktopScreen()
 {

@@ -107,6 +107,9 @@ std::vector<unsigned long> XStacking();
 // Lets the event loop run for `ms` milliseconds: what the window system
 // carries out late (a window manager's activation) has come by then.
 void Settle(int ms = 300);
+// A test's end: every window of the program hidden and deleted once the
+// event loop has turned, and what the window system did about it settled.
+void CloseEveryWindow();
 
 // The size of the screen the tests' X server was started at: 1280 x 1024,
 // or what ZEPHLOG_DESKTOP_SCREEN asks ("1024x768").
