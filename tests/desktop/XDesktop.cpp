@@ -222,11 +222,41 @@ void OtherProgram::visit() const
     if (XActive() != id_) run({"xdotool", "windowfocus", "--sync", std::to_string(id_)});
 }
 
+namespace {
+
+// The height of the title bar the window manager gave `window`, as the X
+// server holds it (0 when it has set none).
+int frameTop(const QWidget& window)
+{
+    const std::string out = run({"xprop", "-id", std::to_string(window.winId()), "_NET_FRAME_EXTENTS"});
+    const size_t equals = out.find('=');
+    if (equals == std::string::npos)
+        return 0;
+    std::stringstream list(out.substr(equals + 1));
+    int extents[4] = {};
+    for (int& e : extents) {
+        std::string item;
+        if (!std::getline(list, item, ','))
+            return 0;
+        e = std::atoi(item.c_str());
+    }
+    return extents[2];   // left, right, top, bottom
+}
+
+} // namespace
+
 QPoint XTitleBar(const QWidget& window, int ms)
 {
     static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry().top() < window.geometry().top(); }, ms));
     const QRect frame = window.frameGeometry(), inside = window.geometry();
-    return QPoint(frame.center().x(), frame.top() + std::max(1, (inside.top() - frame.top()) / 2));
+    if (frame.top() < inside.top())
+        return QPoint(frame.center().x(), frame.top() + (inside.top() - frame.top()) / 2);
+    // Qt has not heard of the frame (its note of the frame's extents came
+    // before Qt watched for it): the X server has it. A click inside the
+    // window would be a click on its background, not on its title.
+    const int top = frameTop(window);
+    EXPECT_GT(top, 0) << "no title bar known for " << window.windowTitle().toStdString();
+    return QPoint(inside.center().x(), inside.top() - std::max(1, top / 2));
 }
 
 void XKey(const std::string& keys) { run(words({"xdotool", "key", "--clearmodifiers"}, keys)); }
