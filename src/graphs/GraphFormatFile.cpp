@@ -47,17 +47,17 @@ std::string faultKey(const std::string& path, const FileLook& look)
     return look.missing() ? "missing " + path : FileProblemText(path, look);
 }
 
-void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
+bool save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
 {
     const std::string& name = c.name;
     if (name.empty()) {
         dialogs.message("You must enter some type of name before a Graph Format can be saved.");
-        return;
+        return false;
     }
     int check = 0;
     const std::string path = checkedFormatPath(s, dialogs, name, check);
     if (path.empty())
-        return;
+        return false;
     if (check == kCheckExists) {
         const MsgAnswer a = AskToReplace(
             dialogs, path,
@@ -67,23 +67,24 @@ void save(ProgramState& s, Dialogs& dialogs, GraphFormatChoices& c)
             MsgButtons::YesNo, MsgIcon::None, "Name Already Exists");
         if (a != MsgAnswer::Yes) {
             dialogs.message("Try entering a different name.");
-            return;
+            return false;
         }
     }
     const FileLook there = FileToReplace(path, kSettingsFileLimit);
     if (!MayReplaceFile(dialogs, path, "the Graph Format Settings", kSettingsFileLimit)) {
         // The question named the file and what is wrong with it.
         if (there.unusable()) c.told.insert(faultKey(path, there));
-        return;
+        return false;
     }
     std::string error;
     if (!writeFileAtomic(path, GraphFormatFileText(s), &error)) {
         const int number = errno;
         dialogs.message(FailureText(path, number, {}, error));
-        return;
+        return false;
     }
     s.ui.GraphCancelled = 0;
     s.ui.HistoryCaller = 1;
+    return true;
 }
 
 // Open and peek: the file's text, or nullopt after the messages.
@@ -163,21 +164,20 @@ void PeekGraphFormatText(std::string_view text, int& line1, int& line2)
     r.readInt(line2);
 }
 
-void SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c)
+bool SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c)
 {
-    if (Action == kSaveGraphFormat) {
-        save(s, dialogs, c);
-        return;
-    }
+    if (Action == kSaveGraphFormat)
+        return save(s, dialogs, c);
     if (Action != kOpenGraphFormat && Action != kPeekGraphFormat)
-        return;
+        return false;
     std::string text;
     if (!readFormat(s, dialogs, c, text))
-        return;
+        return false;
     if (Action == kPeekGraphFormat)
         PeekGraphFormatText(text, c.pickedAutoScale, c.pickedXType);
     else
         ApplyGraphFormatText(s, text, c);
+    return true;
 }
 
 void SetGraphFormatHint(int currentAutoScale, int currentXType, GraphFormatChoices& c)

@@ -67,7 +67,9 @@ void PeekGraphFormatText(std::string_view text, int& line1, int& line2);
 // Action 1 saves the current choices under the name in the name box,
 // 2 opens the format named there, 3 peeks at its first two lines. Other
 // actions do nothing. Names that could lead out of the folder are refused.
-void SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c);
+// Whether the action was carried out: false after its message (a refused
+// name, a write or read that failed), or when the user chose not to.
+bool SavingFormats(ProgramState& s, Dialogs& dialogs, int Action, GraphFormatChoices& c);
 
 // Peeks at the named format and sets the hint and the two keep-scale
 // check boxes.

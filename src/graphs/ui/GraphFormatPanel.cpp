@@ -145,9 +145,9 @@ void GraphFormatPanel::deleteClicked()
 void GraphFormatPanel::saveClicked()
 {
     readControls();
-    SavingFormats(s_, dialogs_, kSaveGraphFormat, choices_);
-    // A refused name has had its message.
-    if (GraphSettingsFilePath(s_, dialogs_, kGraphFormatsFolder, choices_.name).empty()) return;
+    // A save that did not write has had its message: the list is left as
+    // it was (the name it would pick is no file).
+    if (!SavingFormats(s_, dialogs_, kSaveGraphFormat, choices_)) return;
     refreshList();
     selectName(choices_.name);
     updateHint();

@@ -326,5 +326,25 @@ TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
     EXPECT_EQ(panel->nameBox()->text(), "");
 }
 
+// A save the folder does not take is one message, naming the file and the
+// system's reason: the panel goes on as if nothing were saved (before, it
+// looked for the format it had just failed to write and said "File appears
+// to be missing." after it).
+TEST_F(GraphFormatPanelOnGraph, ASaveTheFolderRefusesIsOneMessage)
+{
+    OpenPanel();
+    const std::string formats = folder.path() + "/GraphFormats";
+    fs::permissions(formats, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    dialogs.autoOk = true;
+    panel->nameBox()->setText("abc");
+    QTest::mouseClick(panel->button(3), Qt::LeftButton);
+    fs::permissions(formats, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Could not write the file:\r\r    " + formats +
+                                                        "/abc\r\rPermission denied\r\rError number: 70"});
+    EXPECT_EQ(panel->list()->count(), 0);
+    EXPECT_TRUE(panel->isVisible());
+}
+
 } // namespace
 } // namespace zl
