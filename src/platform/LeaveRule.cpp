@@ -394,8 +394,9 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
             // window it was opened from among them) keeps it too, and so
             // does the user's being away from it in no other window of the
             // program by then (back meanwhile, and on to another program).
-            if (!w || !w->isVisible() || w->isActiveWindow() || (keepOpen && keepOpen()) ||
-                QApplication::activeModalWidget() || !LeftFor(*w))
+            // `keepOpen` is asked last, of a leaving that stands.
+            if (!w || !w->isVisible() || w->isActiveWindow() || QApplication::activeModalWidget() || !LeftFor(*w) ||
+                (keepOpen && keepOpen()))
                 return;
             if (close)
                 close();

@@ -309,7 +309,7 @@ TEST(SplashForm, ClosesAfterItsTimeAndEnablesTheMainWindow)
     EXPECT_FALSE(splash.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
-    EXPECT_TRUE(splash.grab().save(QString::fromStdString(buildFolderFile("splash.png"))));
+    EXPECT_TRUE(splash.grab().save(QString::fromStdString(test::buildFolderFile("splash.png"))));
     ZL_EXPECT_WINDOW_FITS(splash, "SplashForm");
     m.s.startup.StartMessageShown = 1;
 
