@@ -362,6 +362,10 @@ QWidget* LeftFor(const QWidget& window)
     if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
         active->windowType() == Qt::ToolTip)
         return nullptr;
+    // Made active by the window system on a restore, the keyboard going
+    // back to the window the user was in: no window the user went to.
+    if (PassedThroughOnRestore(*active))
+        return nullptr;
     return active;
 }
 
