@@ -365,6 +365,10 @@ QWidget* LeftFor(const QWidget& window)
     if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
         active->windowType() == Qt::ToolTip || PassedThroughOnRestore(*active))
         return nullptr;
+    // Made active by the window system on a restore, the keyboard going
+    // back to the window the user was in: no window the user went to.
+    if (PassedThroughOnRestore(*active))
+        return nullptr;
     return active;
 }
 
@@ -397,8 +401,9 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
             // window it was opened from among them) keeps it too, and so
             // does the user's being away from it in no other window of the
             // program by then (back meanwhile, and on to another program).
-            if (!w || !w->isVisible() || w->isActiveWindow() || (keepOpen && keepOpen()) ||
-                QApplication::activeModalWidget() || !LeftFor(*w))
+            // `keepOpen` is asked last, of a leaving that stands.
+            if (!w || !w->isVisible() || w->isActiveWindow() || QApplication::activeModalWidget() || !LeftFor(*w) ||
+                (keepOpen && keepOpen()))
                 return;
             if (close)
                 close();

@@ -87,11 +87,14 @@ void WhenLeft(QWidget& window, std::function<void(QWidget* now)> left, std::func
 // `window` lives.
 void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::function<void(QWidget* now)> left = {});
 
-// `window` closes when the user leaves it by the rule above, unless
-// `keepOpen()` says one of its own windows is open or a modal window is up
-// (the user answers that one first): as a command of the
+// `window` closes when the user leaves it by the rule above, unless a
+// modal window is up (the user answers that one first) or `keepOpen()`
+// says it stays (one of its own windows is open): as a command of the
 // window (CommandLater), once no command runs and only while the user is
-// still in another window of the program then. `close` replaces the window's plain close().
+// still in another window of the program then. `keepOpen` is asked then,
+// last, so only of a leaving that still stands. `close` replaces the
+// window's plain close(). Every window that closes or unloads itself on
+// leaving goes through here (or OwnWindows::closeWhenLeftForGood).
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},
                    std::function<void()> close = {});
 

@@ -20,6 +20,7 @@
 #include "core/StepGate.h"
 #include "platform/CommandWatch.h"
 #include "platform/LeaveRule.h"
+#include "support/qt/AnotherProgram.h"
 
 namespace zl {
 namespace {
@@ -43,18 +44,7 @@ protected:
     }
 };
 
-// Another program on the desktop: a window of the window system that is
-// none of the program's windows.
-QWindow& elsewhere()
-{
-    static QWindow* other = [] {
-        auto* w = new QWindow;
-        w->resize(50, 50);
-        w->show();
-        return w;
-    }();
-    return *other;
-}
+QWindow& elsewhere() { return test::anotherProgram(); }
 
 // The window system gives the keyboard to `to` (nullptr: another program)
 // and tells the program.

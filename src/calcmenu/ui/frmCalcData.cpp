@@ -80,6 +80,9 @@ frmCalcData::frmCalcData(ProgramState& s, Services& services, CalcMenuWindows wi
     f.setPointSizeF(WindowPoints(8));
     setFont(f);
     buildControls();
+    // Leaving for another window of the program unloads the window (which
+    // may save and ask), unless a check of an input is asking.
+    CloseWhenLeft(s_.steps, *this, [this] { return !loaded_ || unloaded_ || validating_; }, [this] { windowLeft(); });
 }
 
 frmCalcData::~frmCalcData() = default;
@@ -540,33 +543,6 @@ void frmCalcData::windowLeft()
     }
     if (s_.ui.KeepCalcOpen == kKeepCalcOpenOnce)
         s_.ui.KeepCalcOpen = 0;
-}
-
-void frmCalcData::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !loaded_ || unloaded_ || isActiveWindow() || leavePending_)
-        return;
-    // The window system may take the activation away and give it back at
-    // once (a window shown late); the window counts as left only when it is
-    // still inactive once the events of the change are through.
-    leavePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        leavePending_ = false;
-        if (unloaded_ || !isVisible() || isActiveWindow() || validating_)
-            return;
-        // A message box or other window of our own, or another program,
-        // does not count as leaving (the one leave rule).
-        if (QApplication::activeModalWidget() || !LeftFor(*this))
-            return;
-        // Leaving closes the window, which may save and ask: a command of
-        // the window, never inside another one, and nothing once the user
-        // has come back meanwhile.
-        CommandWhenFree(s_.steps, this, "zl::frmCalcData: left for another window", [this] {
-            if (!unloaded_ && isVisible() && !isActiveWindow() && !validating_)
-                windowLeft();
-        });
-    });
 }
 
 // ---- inputs --------------------------------------------------------------------------------

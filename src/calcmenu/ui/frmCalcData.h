@@ -171,7 +171,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -195,7 +194,6 @@ private:
     QSize printSizeBefore_;
     bool validating_ = false;
     bool loaded_ = false;
-    bool leavePending_ = false;
     int heightTwips_ = 0, leftTwips_ = 0, widthTwips_ = 0, topTwips_ = 0;
 
     std::array<QLabel*, 12> calcSpec_{};

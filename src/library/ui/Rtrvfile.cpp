@@ -49,6 +49,11 @@ Rtrvfile::Rtrvfile(ProgramState& s, Services& services, LibraryWindows windows, 
 {
     setObjectName("Rtrvfile");
     setModal(false);
+    // Leaving for the main window closes the dialog; the message boxes and
+    // child windows of the dialog itself do not.
+    CloseWhenLeft(s_.steps, *this, [this] {
+        return closing_ || s_.ui.ChildFormOpen != 0 || LeftFor(*this) != parentWidget();
+    });
     kind_ = s_.files.SpecFileKind;
     const std::string& W = s_.prefs.TestFolderWord;
 
@@ -640,22 +645,6 @@ bool Rtrvfile::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void Rtrvfile::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || isActiveWindow() || closing_)
-        return;
-    // Losing the focus to the main window closes the dialog; the message
-    // boxes and child windows of the dialog itself do not.
-    // The close (its own closing runs) is a command of the dialog, never
-    // inside the window system's activation nor another command.
-    CommandLater(s_.steps, this, "zl::Rtrvfile: left for the main window", [this] {
-        QWidget* other = LeftFor(*this);
-        if (!closing_ && !isActiveWindow() && s_.ui.ChildFormOpen == 0 && other != nullptr && other == parentWidget())
-            close();
-    });
 }
 
 void Rtrvfile::closeEvent(QCloseEvent* e)

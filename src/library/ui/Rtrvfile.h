@@ -68,7 +68,6 @@ public:
     void rightClickFolders(const QPoint& at);
 
 protected:
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -35,17 +35,13 @@ FileOptns::FileOptns(ProgramState& s, Services& services, ResultsGrid grid, std:
       emailWindow_(std::move(emailWindow))
 {
     // The first two times the user leaves the window after it opens pass;
-    // the third closes it, as a command of the window.
-    WhenLeft(*this, [this](QWidget*) {
-        if (deactivations_ != 0) {
-            deactivations_ = deactivations_ == 22 ? 21 : 0;
-            return;
-        }
-        CommandLater(s_.steps, this, "zl::FileOptns: left for another window", [this] {
-            if (isVisible() && !isActiveWindow())
-                reject();
-        });
-    });
+    // the third closes it.
+    CloseWhenLeft(s_.steps, *this, [this] {
+        if (deactivations_ == 0)
+            return false;
+        deactivations_ = deactivations_ == 22 ? 21 : 0;
+        return true;
+    }, [this] { reject(); });
     setObjectName("FileOptns");
     setWindowTitle("Save as ASCII File");
     auto* lay = new QVBoxLayout(this);

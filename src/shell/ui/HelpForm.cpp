@@ -64,6 +64,8 @@ HelpForm::HelpForm(ProgramState& s, QWidget* parent)
     connect(next_, &QPushButton::clicked, this, &HelpForm::nextPage);
     connect(previous_, &QPushButton::clicked, this, &HelpForm::previousPage);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    // Leaving for another window of the program closes the help window.
+    CloseWhenLeft(s_.steps, *this, [this] { return closing_; }, [this] { reject(); });
 
     loadPage();
 }
@@ -124,19 +126,6 @@ void HelpForm::closeEvent(QCloseEvent* e)
 {
     s_.ui.KeepCalcOpen = 0;
     QDialog::closeEvent(e);
-}
-
-bool HelpForm::event(QEvent* e)
-{
-    // Losing the focus to another window of the program (by the one leave
-    // rule) closes the help window. The close is a command of the window,
-    // never inside another one.
-    if (e->type() == QEvent::WindowDeactivate && isVisible() && !closing_)
-        CommandLater(s_.steps, this, "zl::HelpForm: left for another window", [this] {
-            if (isVisible() && !isActiveWindow() && !closing_ && LeftFor(*this))
-                reject();
-        });
-    return QDialog::event(e);
 }
 
 void ShowHelpTopic(ProgramState& s, int topic, QWidget* parent)

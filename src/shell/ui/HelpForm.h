@@ -31,7 +31,6 @@ public slots:
     void previousPage();
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -98,6 +98,16 @@ frmPref::frmPref(ProgramState& s, Services& services, QWidget* parent)
     connect(findIp_, &QPushButton::clicked, this, &frmPref::clickFindIp);
     connect(browse_, &QPushButton::clicked, this, &frmPref::clickBrowseLogo);
     command1_[4]->setEnabled(false);
+    // Leaving for another window of the program closes the window; one of
+    // its own (the graph colours) on its way or active keeps it open.
+    CloseWhenLeft(s_.steps, *this, [this] {
+        if (s_.ui.ChildFormOpen != 0)
+            return true;
+        for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+            if (w == this)
+                return true;
+        return false;
+    }, [this] { reject(); });
 
     // Opening: the first tab, the stored values.
     tabs_->setCurrentIndex(0);
@@ -442,26 +452,6 @@ bool frmPref::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && IsVisit(*this))
         s_.ui.ChildFormOpen = 0;
-    // Losing the focus to another window of the program closes the window,
-    // unless a window of its own is opening or a message box is up.
-    if (e->type() == QEvent::WindowDeactivate && isVisible())
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible() || s_.ui.ChildFormOpen != 0 || QApplication::activeModalWidget())
-                return;
-            // A window opened from here (the graph colours) is its own; the
-            // one leave rule says whether another window took over.
-            // The close (its own closing runs) is a command of the window,
-            // never inside another one; nothing once the user came back.
-            QWidget* other = LeftFor(*this);
-            for (QWidget* w = other; w; w = w->parentWidget())
-                if (w == this)
-                    return;
-            if (other)
-                CommandWhenFree(s_.steps, this, "zl::frmPref: left for another window", [this] {
-                    if (isVisible() && !isActiveWindow())
-                        reject();
-                });
-        });
     return QDialog::event(e);
 }
 

@@ -415,8 +415,9 @@ TEST_F(CalcWindowFixture, CancelEscapeAndLeavingTheWindow)
 
 TEST_F(CalcWindowFixture, AnotherWindowTakingTheFocusClosesItUnlessKeptOpen)
 {
+    // Through the window system, as the user's clicks make a window active.
     auto activate = [](QWidget* win) {
-        QApplication::setActiveWindow(win);
+        win->activateWindow();
         return QTest::qWaitForWindowActive(win);
     };
     auto w = open(kCalcCompressionRatio);
@@ -435,7 +436,7 @@ TEST_F(CalcWindowFixture, AnotherWindowTakingTheFocusClosesItUnlessKeptOpen)
     EXPECT_EQ(s.ui.KeepCalcOpen, 0);
     // ... the second time it closes.
     ASSERT_TRUE(activate(w.get()));
-    QApplication::setActiveWindow(&other);
+    other.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->unloaded(); }, 10000));
 }
 

@@ -27,6 +27,7 @@
 #include "library/HistoryPrint.h"
 #include "output/ReportPrint.h"
 #include "support/qt/SmallReport.h"
+#include "support/qt/LayoutCheck.h"
 #include "output/SpecSections.h"
 #include "platform/QtPrinter.h"
 #include "shell/ui/frmMain.h"
