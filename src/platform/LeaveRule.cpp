@@ -362,12 +362,11 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now)
 QWidget* LeftFor(const QWidget& window)
 {
     QWidget* active = QApplication::activeWindow();
+    // A window made active by the window system on a restore, the keyboard
+    // going back to the window the user was in, is no window the user went
+    // to.
     if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
         active->windowType() == Qt::ToolTip || PassedThroughOnRestore(*active))
-        return nullptr;
-    // Made active by the window system on a restore, the keyboard going
-    // back to the window the user was in: no window the user went to.
-    if (PassedThroughOnRestore(*active))
         return nullptr;
     return active;
 }
