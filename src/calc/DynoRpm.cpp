@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberRange.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
@@ -18,7 +19,7 @@ double spec(const ProgramState& s, int section, int item) { return Val(s.specs.S
 DynoRatioSpecs DynoRatioSpecsFrom(const ProgramState& s)
 {
     DynoRatioSpecs d;
-    d.dynoType = static_cast<int>(spec(s, kSpecDyno, kDynoTypeItem));
+    d.dynoType = WholeNumber(spec(s, kSpecDyno, kDynoTypeItem), 0);
     d.rollerDiameter = spec(s, 6, 10);
     d.tc15 = spec(s, 3, 15);
     d.tc16 = spec(s, 3, 16);

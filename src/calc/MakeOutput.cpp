@@ -332,7 +332,7 @@ void calculationConstants(ProgramState& s, Dialogs& d, OutputWork& w)
     w.pressure = weather.pressure;
     w.vaporPressure = weather.vaporPressure;
 
-    const int type = static_cast<int>(outputSpec(s, kSpecDyno, kDynoTypeItem));
+    const int type = WholeNumber(outputSpec(s, kSpecDyno, kDynoTypeItem), 0);
     w.dynoRatio = 1;
     if (type == 1 || type == 2) {
         const double ratio = outputSpec(s, kSpecDyno, kDynoRatioItem);
