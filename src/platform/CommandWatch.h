@@ -36,7 +36,6 @@
 // step gate (core/StepGate.h) while it lives.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +43,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QPointer>
 
 #include "platform/CommandLater.h"
 #include "platform/CommandMarks.h"

@@ -31,6 +31,7 @@
 #include "library/PlotTypes.h"
 #include "library/SpecFile.h"
 #include "support/FakeServices.h"
+#include "graphs/ui/GraphToolsFixture.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/PdfPrinter.h"
 #include "support/qt/LayoutCheck.h"
@@ -39,63 +40,24 @@ namespace zl {
 namespace {
 
 namespace fs = std::filesystem;
-using test::PdfPrinter;
 
-struct GraphScalesWindow : ::testing::Test {
-    test::TempFolder folder;
-    PdfPrinter pdf;
-    test::FakeDialogs& dialogs = pdf.fake.dialogs;
-    ProgramState s;
-    QPointer<frmGraphx> window;
+struct GraphScalesWindow : test::GraphToolsFixture {
     QPointer<grphscal> scales;
 
     // Runs 1 of the first example, corrected torque and power against RPM.
     void SetUp() override
     {
-        s.programFolder = folder.path();
-        ASSERT_TRUE(test::seedTestProgramFolder(folder.path()));
-        s.layout = dynoEditionSpecLayout();
-        s.files.WorkFilePath = "EXAMPLES\\1 Inertia Dyno - 3 Pulls.cfg";
-        OpenFile(s, dialogs, kOpenWorkFile);
-        ASSERT_EQ(s.files.FileOpFailed, 0);
-        s.test.TestLoaded = 1;
-        s.report.GraphTestPath = s.test.CurrentTestPath;
-        s.report.GraphTestName = s.test.CurrentTestName;
-        s.files.SaveMode = 1;
-        SaveFile(s, dialogs);
-        s.history.HistFile[0] = s.test.CurrentTestPath;
-        s.history.HistTitle[0] = "1 Inertia Dyno - 3 Pulls";
-        s.history.HistRunNo[0] = "3";
-        s.history.HistPicked[0] = 1;
-        s.history.HistLaps[0] = "1";
-        s.config.InfoTipFlags.fill(1);
-        s.config.GraphBackColor = 15;
-        const auto list = PLOTTYPES(s, dialogs, kPlotTypesGraph);
-        for (size_t i = 1; i < list.size(); ++i) {
-            const int code = s.output.GraphDataTypeCode[i];
-            s.config.GraphChannelFlags[i] = (code == 16 || code == 17) ? 1 : 0;
-        }
-        ASSERT_TRUE(dialogs.shown.empty());
-        s.config.MultipleTests = 1;
-        s.config.GraphRunChoice = 1;
-        s.config.GraphXType = 0;
+        GraphToolsFixture::SetUp();
+        if (HasFatalFailure()) return;
         s.prefs.Pref[kPrefAutoscaleNewGraph] = 1;   // keep the scale mode set below
-        window = new frmGraphx(s, pdf.services, {});
-        window->resize(1000, 700);
-        window->showGraph();
-        QApplication::processEvents();
+        GraphRuns("1");
         ASSERT_EQ(s.graph.GraphLineCount, 1);
-    }
-    void TearDown() override
-    {
-        if (window) window->close();
-        QApplication::processEvents();
     }
     void OpenScales(int autoScale)
     {
         s.startup.AutoScale = autoScale;
-        window->menuItem("mnuSpecifyAxes")->trigger();
-        scales = window->findChild<grphscal*>();
+        graph->menuItem("mnuSpecifyAxes")->trigger();
+        scales = graph->findChild<grphscal*>();
         ASSERT_TRUE(scales);
         ASSERT_TRUE(scales->isVisible());
     }
@@ -151,9 +113,9 @@ TEST_F(GraphScalesWindow, RpmSpanIsCheckedAndTheScalesReachTheGraph)
     // The close kept all twelve inputs.
     EXPECT_EQ(s.config.ManualScale, (std::array<double, 12>{3000, 2500, 400, 0, 30, 5, 200, -10, 1320, 0, 150, 1}));
     // The graph shows the typed X scale.
-    EXPECT_LE(window->work().x.min, 2500);
-    EXPECT_GE(window->work().x.max, 3000);
-    EXPECT_LT(window->work().x.max - window->work().x.min, 1000);
+    EXPECT_LE(graph->work().x.min, 2500);
+    EXPECT_GE(graph->work().x.max, 3000);
+    EXPECT_LT(graph->work().x.max - graph->work().x.min, 1000);
 }
 
 TEST_F(GraphScalesWindow, AutoScalingOnCopiesTheInputsWithoutACheck)
@@ -221,7 +183,7 @@ TEST_F(GraphScalesWindow, AnotherWindowClosesIt)
     OpenScales(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == scales; }, 10000));
     scales->input(2)->setText("123");
-    window->activateWindow();
+    graph->activateWindow();
     ASSERT_TRUE(Gone());
     EXPECT_EQ(s.config.ManualScale[2], 123);
 }
@@ -237,7 +199,7 @@ TEST_F(GraphScalesWindow, EscapeClosesIt)
     QTest::keyClick(scales->input(2), Qt::Key_Escape);
     ASSERT_TRUE(Gone());
     EXPECT_EQ(s.config.ManualScale[2], 123);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(graph->isVisible());
 }
 
 TEST_F(GraphScalesWindow, SavedSettingsAreSavedAndUsedFromTheList)
@@ -264,8 +226,8 @@ struct GraphFormatPanelOnGraph : GraphScalesWindow {
     GraphFormatPanel* panel = nullptr;
     void OpenPanel()
     {
-        window->menuItem("mnuSaveFormat")->trigger();
-        panel = window->findChild<GraphFormatPanel*>();
+        graph->menuItem("mnuSaveFormat")->trigger();
+        panel = graph->findChild<GraphFormatPanel*>();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(panel->isVisible());
     }
@@ -273,7 +235,7 @@ struct GraphFormatPanelOnGraph : GraphScalesWindow {
 
 TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
 {
-    EXPECT_EQ(window->menuItem("mnuSaveFormat")->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(graph->menuItem("mnuSaveFormat")->shortcut(), QKeySequence(Qt::Key_F3));
     s.startup.AutoScale = 0;
     s.graph.AxisXMax = 6000;
     s.graph.AxisXMin = 3000;
@@ -292,7 +254,7 @@ TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
     EXPECT_TRUE(panel->checkBox(0)->isEnabled());
     EXPECT_TRUE(panel->checkBox(1)->isEnabled());
     EXPECT_EQ(panel->grab().save(QString::fromStdString(test::buildFolderFile("graph-format-panel.png"))), true);
-    ZL_EXPECT_WINDOW_FITS(*window, "frmGraphx, with the saved graph formats panel");
+    ZL_EXPECT_WINDOW_FITS(*graph, "frmGraphx, with the saved graph formats panel");
 
     // On an auto-scaled graph the saved scales would have no effect, unless
     // auto-scaling is turned off.
@@ -308,10 +270,10 @@ TEST_F(GraphFormatPanelOnGraph, SavePickAndApply)
 
     // OK applies it (manual scales from the file) and rebuilds the graph.
     s.graph.AxisXMax = s.graph.AxisXMin = 0;
-    const int builds = window->work().BuildCount;
+    const int builds = graph->work().BuildCount;
     panel->button(0)->click();
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(window->work().BuildCount, builds + 1);
+    EXPECT_EQ(graph->work().BuildCount, builds + 1);
     EXPECT_EQ(s.startup.AutoScale, 0);
     EXPECT_EQ(s.graph.AxisXMax, 6000);
     EXPECT_EQ(s.graph.AxisXMin, 3000);
