@@ -1,6 +1,8 @@
 // Serial ports on pseudo-terminals: the device simulator plays the far end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -8,22 +10,16 @@
 #include "platform/QtSerialPorts.h"
 #include "support/DevSim.h"
 #include "support/FakeServices.h"
+#include "support/qt/ClockWait.h"
 
 namespace zl {
 namespace {
 
 // Waits (running the event loop) until `done` or a generous limit.
-template <class F>
-bool waitFor(F done, int limitMs = 30000)
+bool waitFor(const std::function<bool()>& done)
 {
     QtClock clock;
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs) return false;
-        clock.Delay(0.005);
-    }
-    return true;
+    return test::WaitOn(clock, done, 30);
 }
 
 struct PortFixture : ::testing::Test {
