@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/AtomicFile.h"
@@ -121,6 +122,10 @@ private:
     // the program folder are dropped from it.
     void vetRestoredConfig(const std::string& path);
     void askSettings();
+    // "Restore All Program Settings?" Yes: nothing was brought to match,
+    // or the settings files this run brought are read again.
+    void keepSettings();
+    void takeRestoredSettings();
     // After the working copy was read: a current test outside the program
     // folder is dropped and the first example opened in its place. False
     // when no test is loaded then.
@@ -137,6 +142,7 @@ private:
     std::shared_ptr<void> keep_;   // what the caller keeps alive until the run has ended
     std::vector<SetFolder> folders_;
     std::vector<std::string> settings_;   // the settings files of the set ("\\Pref")
+    std::set<std::string> settingsRestored_;   // those of them this run copied
     std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
@@ -452,10 +458,14 @@ void RestoreRun::copyOn(size_t f, size_t k)
             return;
         }
     }
-    for (const std::string& name : settings_)
+    for (const std::string& name : settings_) {
+        bool copied = false;
         if (!copyFile(resolveProgramPath(backupFolder_, name), s_.path(name),
-                      source_ + "\\" + kBackupFolderName + name))
+                      source_ + "\\" + kBackupFolderName + name, &copied))
             return;
+        if (copied)
+            settingsRestored_.insert(name);
+    }
     ended(0);
 }
 
@@ -494,40 +504,74 @@ void RestoreRun::askSettings()
                          "this backup.",
                    MsgButtons::YesNo, MsgIcon::Question, "Restore All Program Settings?")
         == MsgAnswer::Yes) {
+        if (settingsRestored_.empty())
+            keepSettings();
+        else
+            takeRestoredSettings();
+    }
+    d_.message("If you have additional backup media from this backup session (like a Disk #2), insert it and run "
+               "this same restore process again.");
+    if (frame_.setBusy) frame_.setBusy(false);
+}
+
+void RestoreRun::keepSettings()
+{
+    // Read back from the program folder, files this restore did not bring
+    // would make the program go back to an older day of its own.
+    std::string why;
+    if (settings_.empty())
+        why = ": " + ShownPath(source_ + "\\" + kBackupFolderName) + " holds none";
+    else if (stopped_)
+        why = ": the restore was stopped before them";
+    d_.message("No program settings were restored" + why
+               + ".  The current test and every setting stay as they were.");
+}
+
+void RestoreRun::takeRestoredSettings()
+{
+    // Only what this restore brought is read again: a file of the set's
+    // list that it did not bring is the program's own, older than what the
+    // program holds now.
+    const auto brought = [this](const char* file) {
+        for (const std::string& name : settingsRestored_)
+            if (EqualsNoCase(name, file))
+                return true;
+        return false;
+    };
+    const bool config = brought(kConfigFile);
+    const bool workingCopy = brought(kWorkingCopy);
+    if (config) {
         // The PDF viewer is a program of this machine: the one chosen here
         // stays, whatever the backed-up configuration names.
         const std::string viewer = s_.config.PdfViewerPath;
         SaveLoadConfig(s_, d_, 0);
         s_.config.PdfViewerPath = viewer;
         s_.config.FirstLoad = 1;
+    }
+    if (brought(kPrefFile) || brought(kPref2File))
         LoadSavePrefs(s_, 1);
+    s_.files.FileOpFailed = 0;
+    if (config || workingCopy)
         s_.files.SpecFileKind = 0;
-        s_.files.FileOpFailed = 0;
+    bool loaded = workingCopy;
+    if (workingCopy) {
+        OpenFile(s_, d_, kOpenWorkingCopy, windows_);
+        if (s_.files.FileOpFailed == 0)
+            loaded = vetCurrentTest();
+    } else if (config) {
         // A program that never made a working copy of its current test did
         // not back one up: the current test stays, named as before.
-        std::error_code ec;
-        const bool workingCopy = fs::is_regular_file(s_.path(kWorkingCopy), ec);
-        bool loaded = workingCopy;
-        if (workingCopy) {
-            OpenFile(s_, d_, kOpenWorkingCopy, windows_);
-            if (s_.files.FileOpFailed == 0)
-                loaded = vetCurrentTest();
-        } else {
-            SplitCurrentTestPath(s_);
-        }
-        if (s_.files.FileOpFailed == 1) {
-            d_.message("Encountered error retrieving current test data.  Should not happen.");
-        } else {
-            if (workingCopy)
-                s_.test.TestLoaded = loaded ? 1 : 0;
-            d_.message("All settings restored.");
-        }
-        if (frame_.redrawMainScreen)
-            frame_.redrawMainScreen();
+        SplitCurrentTestPath(s_);
     }
-    d_.message("If you have additional backup media from this backup session (like a Disk #2), insert it and run "
-               "this same restore process again.");
-    if (frame_.setBusy) frame_.setBusy(false);
+    if (s_.files.FileOpFailed == 1) {
+        d_.message("Encountered error retrieving current test data.  Should not happen.");
+    } else {
+        if (workingCopy)
+            s_.test.TestLoaded = loaded ? 1 : 0;
+        d_.message("All settings restored.");
+    }
+    if (frame_.redrawMainScreen)
+        frame_.redrawMainScreen();
 }
 
 bool RestoreRun::vetCurrentTest()

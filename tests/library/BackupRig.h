@@ -118,6 +118,15 @@ struct BackupRig {
         for (MsgAnswer a : list)
             d.answer(a);
     }
+    // OK to every message and Yes to every question.
+    void yesToEverything()
+    {
+        d.autoOk = true;
+        d.onShow = [this](const ShownDialog& x) {
+            if (x.buttons != MsgButtons::OK)
+                d.answer(MsgAnswer::Yes);
+        };
+    }
     void backup() { Backup(s, fake.services, frame, copier); }
     void restore(int oneFlag) { Restore(s, fake.services, frame, copier, oneFlag); }
     // The texts of the dialogs titled `title`.
