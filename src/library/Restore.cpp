@@ -1,5 +1,6 @@
 #include "library/Restore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -57,22 +58,6 @@ std::vector<std::string> DropHistoryRowsOutside(ProgramState& s)
     for (int row = to; row < kHistoryRows; ++row)
         h.clearRow(row);
     return dropped;
-}
-
-// Paths as the lines of a message: indented, each cut to what a message
-// can show, at most ten of them.
-std::string PathLines(const std::vector<std::string>& paths)
-{
-    constexpr size_t kShown = 10, kLength = 200;
-    std::string text;
-    for (size_t i = 0; i < paths.size() && i < kShown; ++i) {
-        const std::string& p = paths[i];
-        text += (i ? "\r" : "") + std::string("    ")
-                + (p.size() > kLength ? p.substr(0, kLength / 2) + "..." + p.substr(p.size() - kLength / 2) : p);
-    }
-    if (paths.size() > kShown)
-        text += "\r    ... and " + std::to_string(paths.size() - kShown) + " more";
-    return text;
 }
 
 class RestoreRun : public std::enable_shared_from_this<RestoreRun> {
@@ -143,6 +128,7 @@ private:
     std::vector<SetFolder> folders_;
     std::vector<std::string> settings_;   // the settings files of the set ("\\Pref")
     std::set<std::string> settingsRestored_;   // those of them this run copied
+    std::vector<std::string> passedOver_;   // entries of the set that have no place in the program folder
     std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
@@ -383,27 +369,46 @@ void RestoreRun::restoreAll()
     // The list the copy goes through, and the question counts from it:
     // the customer folders, the root folders and the settings files.
     backupFolder_ = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
-    for (const auto& c : subFolders(backupFolder_))
+    // What the set's folders hold that has no place in the program folder
+    // is passed over, and named at the end.
+    SetListing customers = ListSetFolders(backupFolder_);
+    for (const auto& c : customers.names)
         folders_.push_back({PathIn(backupFolder_, c), {}, c, std::string(kBackupFolderName) + "\\" + c, true, {}});
     for (const char* r : BackupRootFolders())
         folders_.push_back({resolveProgramPath(root_, std::string("\\") + r), s_.path(std::string("\\") + r), r, r,
                             false, {}});
     std::vector<std::string> sources;
+    int counted = 0;
+    const auto take = [&](const std::string& from, const std::string& name) {
+        sources.push_back(from);
+        counted += IsSetEntryName(name);
+    };
     for (SetFolder& folder : folders_) {
-        if (IsRealFolder(folder.from))
-            folder.files = FilesToCopy(folder.from);
+        if (IsRealFolder(folder.from)) {
+            SetListing files = ListFilesToCopy(folder.from);
+            folder.files = std::move(files.names);
+            passedOver_.insert(passedOver_.end(), files.passedOver.begin(), files.passedOver.end());
+        }
         for (const auto& name : folder.files)
-            sources.push_back(PathIn(folder.from, name));
+            take(PathIn(folder.from, name), name);
     }
+    std::set<std::string> settingsFiles;
     for (const char* name : BackupSettingsFiles()) {
         const std::string from = resolveProgramPath(backupFolder_, name);
         std::error_code ec;
         if (fs::is_regular_file(fs::symlink_status(from, ec))) {
             settings_.push_back(name);
-            sources.push_back(from);
+            settingsFiles.insert(fs::path(from).filename().string());
+            take(from, fs::path(from).filename().string());
         }
     }
-    total_ = static_cast<int>(sources.size());
+    for (const auto& p : customers.passedOver)
+        if (!settingsFiles.count(fs::path(p).filename().string()))
+            passedOver_.push_back(p);
+    std::stable_partition(passedOver_.begin(), passedOver_.end(), [this](const std::string& p) {
+        return fs::path(p).parent_path() == fs::path(backupFolder_);
+    });
+    total_ = counted;
     const double bytes = FileBytes(sources);
     if (d_.message("You will be restoring about " + NeededKilobytes(bytes) + " K or more of data for these "
                        + std::to_string(total_) + " files.  OK to continue?",
@@ -607,7 +612,7 @@ std::string RestoreRun::endNotes() const
     std::string notes;
     if (stopped_)
         notes += kParagraphBreak + "The restore was stopped before every file of the backup was restored.";
-    return notes + refused_.notes("restored") + ReplacedFilesNote(replaced_);
+    return notes + refused_.notes("restored") + PassedOverNote(passedOver_, "restored") + ReplacedFilesNote(replaced_);
 }
 
 void RestoreRun::fail(const CopyResult& r)

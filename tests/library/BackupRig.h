@@ -137,6 +137,14 @@ struct BackupRig {
             n += x.title == title;
         return n;
     }
+    // The text of the first dialog titled `title` ("" for none).
+    std::string textTitled(const std::string& title) const
+    {
+        for (const auto& x : d.shown)
+            if (x.title == title)
+                return x.text;
+        return {};
+    }
     std::string lastText() const { return d.shown.empty() ? std::string() : d.shown.back().text; }
 };
 

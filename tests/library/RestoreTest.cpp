@@ -463,5 +463,39 @@ TEST(Restore, TheSettingsFollowOnlyWhatTheRestoreBrought)
     }
 }
 
+// A restore takes the files directly inside the folders of the set (and
+// the settings files of its list); what else the set holds there is named
+// at the end, and the question counts what is then copied.
+TEST(Restore, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run1.cfg", "spec");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/Nested.cfg/n.cfg", "in a folder named like a test");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/sub\\x.cfg", "a name the program can not hold");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/notes.txt", "no settings file");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/Pref", "pref\r\n");
+    BackupRig::putIn(r.stick1, "ENGINE/e.eng", "engine");
+    BackupRig::putIn(r.stick1, "ENGINE/Old/o.eng", "in a folder of a root folder");
+    fs::create_symlink(r.stick1 + "/ZLG37-Backup/A/run1.cfg", r.stick1 + "/ZLG37-Backup/A/link.cfg");
+    r.yesToEverything();
+    r.restore(0);
+
+    EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{{"zlgdata/A/run1.cfg", "spec"},
+                                                                     {"ENGINE/e.eng", "engine"},
+                                                                     {"Pref", "pref\r\n"}}));
+    const std::string asked = r.textTitled("Continue?");
+    EXPECT_NE(asked.find(" for these 3 files."), std::string::npos) << asked;
+    const auto texts = r.d.texts();
+    const auto end = std::find_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("3 Files restored from E:", 0) == 0; });
+    ASSERT_NE(end, texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(*end, "3 Files restored from E:\r\r1 file was not restored: its name holds a '\\' or '/'.\r\r"
+                    "4 entries were not restored: a backup holds only the files directly inside its folders, not "
+                    "folders, links or other entries:\r    "
+                        + r.stick1 + "/ZLG37-Backup/notes.txt\r    " + r.stick1 + "/ZLG37-Backup/A/link.cfg\r    "
+                        + r.stick1 + "/ZLG37-Backup/A/Nested.cfg\r    " + r.stick1 + "/ENGINE/Old");
+}
+
 } // namespace
 } // namespace zl
