@@ -33,7 +33,9 @@
 // "ZLG37-Backup.old", ".new", markers) is named in one question and goes
 // only when the user chooses to overwrite it (a part not followed by another
 // gives its place back to it). The end message counts the files found in
-// place on the media.
+// place on the media, and names every entry of the library and the root
+// folders that the set has no place for (a folder inside a customer
+// folder, a link, a file loose in the library).
 #pragma once
 
 #include <array>
