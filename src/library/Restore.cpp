@@ -313,8 +313,10 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
         }
         const std::string ext = UCase(path.extension().string());
         if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
+            // Named by the files that came back (".cfg/.dat/.lap" for a
+            // whole test).
             const std::string base = path.stem().string();
-            bool any = false;
+            std::string brought;
             for (const char* e : {".CFG", ".DAT", ".LAP"}) {
                 const std::string sibling = resolveProgramPath(path.parent_path().string(), base + e);
                 std::error_code ec;
@@ -326,10 +328,11 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
                 bool copied = false;
                 if (!copyFile(sibling, to, sibling, &copied))
                     return false;
-                any = any || copied;
+                if (copied)
+                    brought += (brought.empty() ? "" : "/") + LCase(e);
             }
-            if (any)
-                restored = base + ".cfg/.dat/.lap";
+            if (!brought.empty())
+                restored = base + brought;
         } else {
             const std::string to = SetEntryPath(customer, fileName, refusal);
             if (to.empty())

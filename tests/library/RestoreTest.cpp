@@ -214,7 +214,10 @@ TEST(Restore, OneFileOfATestWithoutAllItsFilesBringsWhatIsThere)
     r.d.answerText(r.stick1 + "/ZLG37-Backup/A/run3.LAP");
     r.answers({No, OK});
     r.restore(1);
-    EXPECT_EQ(r.d.texts()[4], "run2.cfg/.dat/.lap Restored\r\rPick another file to restore?");
+    // The question names the files that came back, not the three a whole
+    // test has.
+    EXPECT_EQ(r.d.texts()[4], "run2.cfg/.dat Restored\r\rPick another file to restore?");
+    EXPECT_EQ(r.d.texts()[6], "run3.lap Restored\r\rPick another file to restore?");
     EXPECT_EQ(r.lastText(), "3 Files restored from E:");
     EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{
                                       {"zlgdata/A/run2.cfg", "spec"},
