@@ -468,9 +468,16 @@ void BackupRun::buildGroups()
     for (const char* file : BackupSettingsFiles()) {
         s_.files.WorkFilePath = file;
         CheckTargetPath(s_, d_, 1);
-        if (s_.files.FileCheckResult != 0)
+        const std::string path = s_.path(file);
+        std::error_code ec;
+        if (s_.files.FileCheckResult != 0 || !fs::is_regular_file(fs::symlink_status(path, ec))) {
+            // A missing one is no entry; a link or a folder in its place is
+            // passed over like one of the library.
+            if (entryThere(path))
+                passedOver_.push_back(path);
             continue;
-        settings.sources.push_back(s_.path(file));
+        }
+        settings.sources.push_back(path);
         settings.names.push_back(std::string(file).substr(1));
     }
     s_.files.WorkFilePath = workKept;
@@ -543,8 +550,11 @@ void BackupRun::copyOn(size_t g, size_t i)
                 return finish(BackupEnd::Stopped);
             r = copier_.copy(group.sources[i], to);
             if (r.status == CopyStatus::NotRegular) {
+                // No longer a file to copy: passed over, and named at the end.
+                if (std::find(passedOver_.begin(), passedOver_.end(), group.sources[i]) == passedOver_.end())
+                    passedOver_.push_back(group.sources[i]);
                 r = {};
-                continue;   // no longer a file to copy
+                continue;
             }
             if (!r.ok())
                 break;

@@ -177,6 +177,8 @@ TEST(Backup, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
     r.put("ENGINE/e1.eng", "engine");
     r.put("ENGINE/Old/e0.eng", "in a folder of a root folder");
     r.put("Pref", "pref\r\n");
+    r.put("pref2.mine", "pref2\r\n");
+    fs::create_symlink(r.prog + "/pref2.mine", r.prog + "/Pref2");   // a settings file that is a link
     r.d.autoOk = true;
     r.answers({Yes, OK, Yes});
     r.backup();
@@ -189,11 +191,34 @@ TEST(Backup, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
     const std::string asked = r.textTitled("Continue?");
     EXPECT_NE(asked.find(" for these 3 files."), std::string::npos) << asked;
     EXPECT_EQ(r.lastText(), "3 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.\r\r"
-                            "5 entries were not backed up: a backup holds only the files directly inside its folders, "
+                            "6 entries were not backed up: a backup holds only the files directly inside its folders, "
                             "not folders, links or other entries:\r    "
                                 + r.prog + "/zlgdata/stray.txt\r    " + r.prog + "/zlgdata/My-Tests/link.cfg\r    "
                                 + r.prog + "/zlgdata/My-Tests/pipe.dat\r    " + r.prog + "/zlgdata/My-Tests/Run1.cfg\r    "
-                                + r.prog + "/ENGINE/Old");
+                                + r.prog + "/ENGINE/Old\r    " + r.prog + "/Pref2");
+}
+
+// A file that is no longer one when its turn comes (a link put in its
+// place while the question was up) is passed over and named too.
+TEST(Backup, AFileThatBecomesALinkBeforeItsTurnIsNamedAtTheEnd)
+{
+    BackupRig r;
+    r.put("zlgdata/A/a.cfg", "a");
+    r.put("zlgdata/A/b.cfg", "b");
+    r.d.autoOk = true;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.buttons == MsgButtons::OK)
+            return;
+        if (shown.title == "Continue?") {
+            fs::remove(r.prog + "/zlgdata/A/b.cfg");
+            fs::create_symlink(r.prog + "/zlgdata/A/a.cfg", r.prog + "/zlgdata/A/b.cfg");
+        }
+        r.d.answer(Yes);
+    };
+    r.backup();
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 entry was not backed up: a backup holds only the files "
+                            "directly inside its folders, not folders, links or other entries:\r    "
+                                + r.prog + "/zlgdata/A/b.cfg");
 }
 
 TEST(Backup, AnotherDriveIsPickedByItsLetter)
