@@ -214,8 +214,12 @@ bool RestoreRun::copyFile(const std::string& from, const std::string& to, const 
     if (copied)
         *copied = false;
     const CopyResult r = replaced_.copyOver(copier_, from, to);
-    if (r.status == CopyStatus::NotRegular)
-        return true;   // links on the media are passed over
+    if (r.status == CopyStatus::NotRegular) {
+        // No file (a link on the media): passed over, and named at the end.
+        if (std::find(passedOver_.begin(), passedOver_.end(), from) == passedOver_.end())
+            passedOver_.push_back(from);
+        return true;
+    }
     if (r.status == CopyStatus::SameTarget) {
         // A second name of the set for a file this restore wrote: the first
         // one stays, and the user's own file is kept once, before it.

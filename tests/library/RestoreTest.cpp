@@ -500,5 +500,34 @@ TEST(Restore, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
                         + r.stick1 + "/ZLG37-Backup/A/Nested.cfg\r    " + r.stick1 + "/ENGINE/Old");
 }
 
+// A file of the set that is no longer one when its turn comes (a link put
+// in its place while the question was up) is passed over and named.
+TEST(Restore, AFileThatBecomesALinkBeforeItsTurnIsNamedAtTheEnd)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/a.cfg", "a");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/b.cfg", "b");
+    r.d.autoOk = true;
+    r.d.onShow = [&](const test::ShownDialog& x) {
+        if (x.buttons == MsgButtons::OK)
+            return;
+        if (x.title == "Continue?") {
+            fs::remove(r.stick1 + "/ZLG37-Backup/A/b.cfg");
+            fs::create_symlink(r.stick1 + "/ZLG37-Backup/A/a.cfg", r.stick1 + "/ZLG37-Backup/A/b.cfg");
+        }
+        r.d.answer(x.title == "Restore All Program Settings?" ? No : Yes);
+    };
+    r.restore(0);
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "1 Files restored from E:\r\r1 entry was not restored: a backup holds only the files directly "
+                        "inside its folders, not folders, links or other entries:\r    "
+                            + r.stick1 + "/ZLG37-Backup/A/b.cfg"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/A/b.cfg"));
+}
+
 } // namespace
 } // namespace zl
