@@ -129,6 +129,7 @@ private:
     std::vector<std::string> settings_;   // the settings files of the set ("\\Pref")
     std::set<std::string> settingsRestored_;   // those of them this run copied
     std::vector<std::string> passedOver_;   // entries of the set that have no place in the program folder
+    bool everyFile_ = false;                // every file of the set is restored (OneFlag 0)
     std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
@@ -215,8 +216,9 @@ bool RestoreRun::copyFile(const std::string& from, const std::string& to, const 
         *copied = false;
     const CopyResult r = replaced_.copyOver(copier_, from, to);
     if (r.status == CopyStatus::NotRegular) {
-        // No file (a link on the media): passed over, and named at the end.
-        if (std::find(passedOver_.begin(), passedOver_.end(), from) == passedOver_.end())
+        // No file (a link on the media): passed over, and named at the end
+        // of a restore of every file (a pick is answered at once).
+        if (everyFile_ && std::find(passedOver_.begin(), passedOver_.end(), from) == passedOver_.end())
             passedOver_.push_back(from);
         return true;
     }
@@ -375,6 +377,7 @@ void RestoreRun::restoreAll()
 {
     // The list the copy goes through, and the question counts from it:
     // the customer folders, the root folders and the settings files.
+    everyFile_ = true;
     backupFolder_ = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
     // What the set's folders hold that has no place in the program folder
     // is passed over, and named at the end.
