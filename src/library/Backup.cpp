@@ -250,6 +250,7 @@ private:
 
     int total_ = 0;
     std::vector<BackupGroup> groups_;
+    std::vector<std::string> passedOver_;   // entries of the program folder the set has no place for
     std::set<std::string> refusedOutside_, refusedLayout_;   // sources passed over (see refuse)
     std::set<std::string> refusedTwins_;                      // (see refuseTwin)
     // Where the copying went on after the last media change: each new media
@@ -309,15 +310,16 @@ void BackupRun::run()
 
     OfferDriveNextTime(s_, target_);
     // The question counts the files of the very list the copy goes through
-    // (the settings files that are there); the room it asks for keeps the
-    // settings files' reserve, whatever their size.
+    // (the settings files that are there) but those whose names the set
+    // can not hold; the room it asks for keeps the settings files'
+    // reserve, whatever their size.
     buildGroups();
     double bytes = kBackupSettingsBytes;
     total_ = 0;
     for (const BackupGroup& g : groups_) {
         if (g.step != 10)
             bytes += FileBytes(g.sources);
-        total_ += static_cast<int>(g.sources.size());
+        total_ += static_cast<int>(std::count_if(g.names.begin(), g.names.end(), IsSetEntryName));
     }
     if (d_.message("You will need about " + NeededKilobytes(bytes) + " K or more of free space on the media for these "
                        + std::to_string(total_) + " files.  OK to continue?",
@@ -427,18 +429,26 @@ BackupRun::Media BackupRun::checkOldBackup()
 void BackupRun::buildGroups()
 {
     groups_.clear();
+    passedOver_.clear();
     const std::string library = s_.path("\\zlgdata");
-    for (const auto& customer : subFolders(library)) {
+    // What the set has no place for is passed over, and named at the end.
+    SetListing customers = ListSetFolders(library);
+    passedOver_ = std::move(customers.passedOver);
+    const auto filesOf = [this](BackupGroup& g, const std::string& folder) {
+        g.sourceFolder = folder;
+        SetListing files = ListFilesToCopy(folder);
+        for (const auto& f : files.names) {
+            g.sources.push_back(PathIn(folder, f));
+            g.names.push_back(f);
+        }
+        passedOver_.insert(passedOver_.end(), files.passedOver.begin(), files.passedOver.end());
+    };
+    for (const auto& customer : customers.names) {
         BackupGroup g;
         g.step = 8;
         g.display = customer;
         g.targetFolder = std::string(kBackupFolderName) + "/" + customer;
-        const std::string folder = PathIn(library, customer);
-        g.sourceFolder = folder;
-        for (const auto& f : FilesToCopy(folder)) {
-            g.sources.push_back(PathIn(folder, f));
-            g.names.push_back(f);
-        }
+        filesOf(g, PathIn(library, customer));
         groups_.push_back(std::move(g));
     }
     for (const char* r : BackupRootFolders()) {
@@ -446,12 +456,7 @@ void BackupRun::buildGroups()
         g.step = 9;
         g.display = r;
         g.targetFolder = r;
-        const std::string folder = s_.path(std::string("\\") + r);
-        g.sourceFolder = folder;
-        for (const auto& f : FilesToCopy(folder)) {
-            g.sources.push_back(PathIn(folder, f));
-            g.names.push_back(f);
-        }
+        filesOf(g, s_.path(std::string("\\") + r));
         groups_.push_back(std::move(g));
     }
     BackupGroup settings;
@@ -463,9 +468,16 @@ void BackupRun::buildGroups()
     for (const char* file : BackupSettingsFiles()) {
         s_.files.WorkFilePath = file;
         CheckTargetPath(s_, d_, 1);
-        if (s_.files.FileCheckResult != 0)
+        const std::string path = s_.path(file);
+        std::error_code ec;
+        if (s_.files.FileCheckResult != 0 || !fs::is_regular_file(fs::symlink_status(path, ec))) {
+            // A missing one is no entry; a link or a folder in its place is
+            // passed over like one of the library.
+            if (entryThere(path))
+                passedOver_.push_back(path);
             continue;
-        settings.sources.push_back(s_.path(file));
+        }
+        settings.sources.push_back(path);
         settings.names.push_back(std::string(file).substr(1));
     }
     s_.files.WorkFilePath = workKept;
@@ -538,8 +550,11 @@ void BackupRun::copyOn(size_t g, size_t i)
                 return finish(BackupEnd::Stopped);
             r = copier_.copy(group.sources[i], to);
             if (r.status == CopyStatus::NotRegular) {
+                // No longer a file to copy: passed over, and named at the end.
+                if (std::find(passedOver_.begin(), passedOver_.end(), group.sources[i]) == passedOver_.end())
+                    passedOver_.push_back(group.sources[i]);
                 r = {};
-                continue;   // no longer a file to copy
+                continue;
             }
             if (!r.ok())
                 break;
@@ -1111,6 +1126,7 @@ void BackupRun::finish(BackupEnd how)
         refused.sameFile = static_cast<int>(refusedTwins_.size());
         text += refused.notes("backed up");
     }
+    text += PassedOverNote(passedOver_, "backed up");
     if (how != BackupEnd::Complete)
         text += kParagraphBreak
                 + "This backup is NOT complete: it ended before every file was copied.  Do not count on it to "
@@ -1250,10 +1266,78 @@ double FileBytes(const std::vector<std::string>& paths)
 
 std::vector<std::string> FilesToCopy(const std::string& folder)
 {
-    std::vector<std::string> names = matchingFiles(folder, "*");
+    return ListFilesToCopy(folder).names;
+}
+
+namespace {
+
+// `names` taken from `folder`; every other entry of it passed over, in the
+// order of the names (without regard to case).
+SetListing listingOf(const std::string& folder, std::vector<std::string> names)
+{
+    SetListing listing;
     names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return isAtomicTemporaryName(n); }),
                 names.end());
-    return names;
+    const std::set<std::string> taken(names.begin(), names.end());
+    std::vector<std::string> others;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!taken.count(name) && !isAtomicTemporaryName(name))
+            others.push_back(std::move(name));
+    }
+    std::sort(others.begin(), others.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = UCase(a), ub = UCase(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+    for (const auto& name : others)
+        listing.passedOver.push_back(PathIn(folder, name));
+    listing.names = std::move(names);
+    return listing;
+}
+
+} // namespace
+
+SetListing ListFilesToCopy(const std::string& folder)
+{
+    return listingOf(folder, matchingFiles(folder, "*"));
+}
+
+SetListing ListSetFolders(const std::string& folder)
+{
+    return listingOf(folder, subFolders(folder));
+}
+
+std::string PathLines(const std::vector<std::string>& paths)
+{
+    constexpr size_t kShown = 10, kLength = 200;
+    std::string text;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i) {
+        const std::string& p = paths[i];
+        text += (i ? "\r" : "") + std::string("    ")
+                + (p.size() > kLength ? p.substr(0, kLength / 2) + "..." + p.substr(p.size() - kLength / 2) : p);
+    }
+    if (paths.size() > kShown)
+        text += "\r    ... and " + std::to_string(paths.size() - kShown) + " more";
+    return text;
+}
+
+std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb)
+{
+    if (paths.empty())
+        return {};
+    std::vector<std::string> shown;
+    for (const auto& p : paths)
+        shown.push_back(ShownPath(p));
+    return kParagraphBreak + std::to_string(paths.size()) + (paths.size() == 1 ? " entry was not " : " entries were not ")
+           + verb + ": a backup holds only the files directly inside its folders, not folders, links or other entries:"
+           + "\r" + PathLines(shown);
+}
+
+bool IsSetEntryName(const std::string& name)
+{
+    return name.find_first_of("\\/") == std::string::npos;
 }
 
 std::string MediaRoot(ProgramState& s, Services& services, char letter)
@@ -1300,7 +1384,7 @@ std::string SetEntryPath(const std::string& folder, const std::string& name, Set
         why = SetName::Outside;
         return {};
     }
-    if (name.find_first_of("\\/") != std::string::npos) {
+    if (!IsSetEntryName(name)) {
         why = SetName::NotInLayout;
         return {};
     }

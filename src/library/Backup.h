@@ -33,7 +33,9 @@
 // "ZLG37-Backup.old", ".new", markers) is named in one question and goes
 // only when the user chooses to overwrite it (a part not followed by another
 // gives its place back to it). The end message counts the files found in
-// place on the media.
+// place on the media, and names every entry of the library and the root
+// folders that the set has no place for (a folder inside a customer
+// folder, a link, a file loose in the library).
 #pragma once
 
 #include <array>
@@ -124,6 +126,31 @@ std::string NeededKilobytes(double bytes);
 // The regular files of a folder (sorted, names matched without regard to
 // case), leaving out what a write cut short left behind.
 std::vector<std::string> FilesToCopy(const std::string& folder);
+
+// A folder of a backup set or of the program folder as a copy of the set
+// sees it: the names it takes (the regular files, or the real sub-folders)
+// and the native paths of every other entry, which the copy passes over
+// (folders inside a folder of files, links, pipes, a file loose among the
+// folders). What a write cut short left behind is no file of the user's
+// and is in neither.
+struct SetListing {
+    std::vector<std::string> names;
+    std::vector<std::string> passedOver;
+};
+SetListing ListFilesToCopy(const std::string& folder);
+SetListing ListSetFolders(const std::string& folder);
+
+// The end message's note on the entries a backup or a restore passed over,
+// each named (`verb` "backed up", "restored"); empty for none.
+std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb);
+
+// Paths as the lines of a message: indented, each cut to what a message
+// can show, at most ten of them.
+std::string PathLines(const std::vector<std::string>& paths);
+
+// False for a name that no folder of a set can hold: one with a '\' or
+// '/' (SetEntryPath refuses it by name, whatever the media).
+bool IsSetEntryName(const std::string& name);
 // The bytes of the files (native paths) that can be read now.
 double FileBytes(const std::vector<std::string>& paths);
 

@@ -1,7 +1,9 @@
 #include "library/Restore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/AtomicFile.h"
@@ -58,22 +60,6 @@ std::vector<std::string> DropHistoryRowsOutside(ProgramState& s)
     return dropped;
 }
 
-// Paths as the lines of a message: indented, each cut to what a message
-// can show, at most ten of them.
-std::string PathLines(const std::vector<std::string>& paths)
-{
-    constexpr size_t kShown = 10, kLength = 200;
-    std::string text;
-    for (size_t i = 0; i < paths.size() && i < kShown; ++i) {
-        const std::string& p = paths[i];
-        text += (i ? "\r" : "") + std::string("    ")
-                + (p.size() > kLength ? p.substr(0, kLength / 2) + "..." + p.substr(p.size() - kLength / 2) : p);
-    }
-    if (paths.size() > kShown)
-        text += "\r    ... and " + std::to_string(paths.size() - kShown) + " more";
-    return text;
-}
-
 class RestoreRun : public std::enable_shared_from_this<RestoreRun> {
 public:
     RestoreRun(ProgramState& s, Services& services, const BackupFrame& frame, FileCopier& copier,
@@ -121,6 +107,10 @@ private:
     // the program folder are dropped from it.
     void vetRestoredConfig(const std::string& path);
     void askSettings();
+    // "Restore All Program Settings?" Yes: nothing was brought to match,
+    // or the settings files this run brought are read again.
+    void keepSettings();
+    void takeRestoredSettings();
     // After the working copy was read: a current test outside the program
     // folder is dropped and the first example opened in its place. False
     // when no test is loaded then.
@@ -137,6 +127,9 @@ private:
     std::shared_ptr<void> keep_;   // what the caller keeps alive until the run has ended
     std::vector<SetFolder> folders_;
     std::vector<std::string> settings_;   // the settings files of the set ("\\Pref")
+    std::set<std::string> settingsRestored_;   // those of them this run copied
+    std::vector<std::string> passedOver_;   // entries of the set that have no place in the program folder
+    bool everyFile_ = false;                // every file of the set is restored (OneFlag 0)
     std::string backupFolder_;
     ReplacedFiles replaced_;
     std::string source_;     // S: a letter and ":"
@@ -222,8 +215,13 @@ bool RestoreRun::copyFile(const std::string& from, const std::string& to, const 
     if (copied)
         *copied = false;
     const CopyResult r = replaced_.copyOver(copier_, from, to);
-    if (r.status == CopyStatus::NotRegular)
-        return true;   // links on the media are passed over
+    if (r.status == CopyStatus::NotRegular) {
+        // No file (a link on the media): passed over, and named at the end
+        // of a restore of every file (a pick is answered at once).
+        if (everyFile_ && std::find(passedOver_.begin(), passedOver_.end(), from) == passedOver_.end())
+            passedOver_.push_back(from);
+        return true;
+    }
     if (r.status == CopyStatus::SameTarget) {
         // A second name of the set for a file this restore wrote: the first
         // one stays, and the user's own file is kept once, before it.
@@ -321,8 +319,10 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
         }
         const std::string ext = UCase(path.extension().string());
         if (ext == ".CFG" || ext == ".DAT" || ext == ".LAP") {
+            // Named by the files that came back (".cfg/.dat/.lap" for a
+            // whole test).
             const std::string base = path.stem().string();
-            bool any = false;
+            std::string brought;
             for (const char* e : {".CFG", ".DAT", ".LAP"}) {
                 const std::string sibling = resolveProgramPath(path.parent_path().string(), base + e);
                 std::error_code ec;
@@ -334,10 +334,11 @@ bool RestoreRun::restoreOnePicked(const fs::path& path, std::string& restored, S
                 bool copied = false;
                 if (!copyFile(sibling, to, sibling, &copied))
                     return false;
-                any = any || copied;
+                if (copied)
+                    brought += (brought.empty() ? "" : "/") + LCase(e);
             }
-            if (any)
-                restored = base + ".cfg/.dat/.lap";
+            if (!brought.empty())
+                restored = base + brought;
         } else {
             const std::string to = SetEntryPath(customer, fileName, refusal);
             if (to.empty())
@@ -376,28 +377,48 @@ void RestoreRun::restoreAll()
 {
     // The list the copy goes through, and the question counts from it:
     // the customer folders, the root folders and the settings files.
+    everyFile_ = true;
     backupFolder_ = resolveProgramPath(root_, std::string("\\") + kBackupFolderName);
-    for (const auto& c : subFolders(backupFolder_))
+    // What the set's folders hold that has no place in the program folder
+    // is passed over, and named at the end.
+    SetListing customers = ListSetFolders(backupFolder_);
+    for (const auto& c : customers.names)
         folders_.push_back({PathIn(backupFolder_, c), {}, c, std::string(kBackupFolderName) + "\\" + c, true, {}});
     for (const char* r : BackupRootFolders())
         folders_.push_back({resolveProgramPath(root_, std::string("\\") + r), s_.path(std::string("\\") + r), r, r,
                             false, {}});
     std::vector<std::string> sources;
+    int counted = 0;
+    const auto take = [&](const std::string& from, const std::string& name) {
+        sources.push_back(from);
+        counted += IsSetEntryName(name);
+    };
     for (SetFolder& folder : folders_) {
-        if (IsRealFolder(folder.from))
-            folder.files = FilesToCopy(folder.from);
+        if (IsRealFolder(folder.from)) {
+            SetListing files = ListFilesToCopy(folder.from);
+            folder.files = std::move(files.names);
+            passedOver_.insert(passedOver_.end(), files.passedOver.begin(), files.passedOver.end());
+        }
         for (const auto& name : folder.files)
-            sources.push_back(PathIn(folder.from, name));
+            take(PathIn(folder.from, name), name);
     }
+    std::set<std::string> settingsFiles;
     for (const char* name : BackupSettingsFiles()) {
         const std::string from = resolveProgramPath(backupFolder_, name);
         std::error_code ec;
         if (fs::is_regular_file(fs::symlink_status(from, ec))) {
             settings_.push_back(name);
-            sources.push_back(from);
+            settingsFiles.insert(fs::path(from).filename().string());
+            take(from, fs::path(from).filename().string());
         }
     }
-    total_ = static_cast<int>(sources.size());
+    for (const auto& p : customers.passedOver)
+        if (!settingsFiles.count(fs::path(p).filename().string()))
+            passedOver_.push_back(p);
+    std::stable_partition(passedOver_.begin(), passedOver_.end(), [this](const std::string& p) {
+        return fs::path(p).parent_path() == fs::path(backupFolder_);
+    });
+    total_ = counted;
     const double bytes = FileBytes(sources);
     if (d_.message("You will be restoring about " + NeededKilobytes(bytes) + " K or more of data for these "
                        + std::to_string(total_) + " files.  OK to continue?",
@@ -452,10 +473,14 @@ void RestoreRun::copyOn(size_t f, size_t k)
             return;
         }
     }
-    for (const std::string& name : settings_)
+    for (const std::string& name : settings_) {
+        bool copied = false;
         if (!copyFile(resolveProgramPath(backupFolder_, name), s_.path(name),
-                      source_ + "\\" + kBackupFolderName + name))
+                      source_ + "\\" + kBackupFolderName + name, &copied))
             return;
+        if (copied)
+            settingsRestored_.insert(name);
+    }
     ended(0);
 }
 
@@ -494,40 +519,74 @@ void RestoreRun::askSettings()
                          "this backup.",
                    MsgButtons::YesNo, MsgIcon::Question, "Restore All Program Settings?")
         == MsgAnswer::Yes) {
+        if (settingsRestored_.empty())
+            keepSettings();
+        else
+            takeRestoredSettings();
+    }
+    d_.message("If you have additional backup media from this backup session (like a Disk #2), insert it and run "
+               "this same restore process again.");
+    if (frame_.setBusy) frame_.setBusy(false);
+}
+
+void RestoreRun::keepSettings()
+{
+    // Read back from the program folder, files this restore did not bring
+    // would make the program go back to an older day of its own.
+    std::string why;
+    if (settings_.empty())
+        why = ": " + ShownPath(source_ + "\\" + kBackupFolderName) + " holds none";
+    else if (stopped_)
+        why = ": the restore was stopped before them";
+    d_.message("No program settings were restored" + why
+               + ".  The current test and every setting stay as they were.");
+}
+
+void RestoreRun::takeRestoredSettings()
+{
+    // Only what this restore brought is read again: a file of the set's
+    // list that it did not bring is the program's own, older than what the
+    // program holds now.
+    const auto brought = [this](const char* file) {
+        for (const std::string& name : settingsRestored_)
+            if (EqualsNoCase(name, file))
+                return true;
+        return false;
+    };
+    const bool config = brought(kConfigFile);
+    const bool workingCopy = brought(kWorkingCopy);
+    if (config) {
         // The PDF viewer is a program of this machine: the one chosen here
         // stays, whatever the backed-up configuration names.
         const std::string viewer = s_.config.PdfViewerPath;
         SaveLoadConfig(s_, d_, 0);
         s_.config.PdfViewerPath = viewer;
         s_.config.FirstLoad = 1;
+    }
+    if (brought(kPrefFile) || brought(kPref2File))
         LoadSavePrefs(s_, 1);
+    s_.files.FileOpFailed = 0;
+    if (config || workingCopy)
         s_.files.SpecFileKind = 0;
-        s_.files.FileOpFailed = 0;
+    bool loaded = workingCopy;
+    if (workingCopy) {
+        OpenFile(s_, d_, kOpenWorkingCopy, windows_);
+        if (s_.files.FileOpFailed == 0)
+            loaded = vetCurrentTest();
+    } else if (config) {
         // A program that never made a working copy of its current test did
         // not back one up: the current test stays, named as before.
-        std::error_code ec;
-        const bool workingCopy = fs::is_regular_file(s_.path(kWorkingCopy), ec);
-        bool loaded = workingCopy;
-        if (workingCopy) {
-            OpenFile(s_, d_, kOpenWorkingCopy, windows_);
-            if (s_.files.FileOpFailed == 0)
-                loaded = vetCurrentTest();
-        } else {
-            SplitCurrentTestPath(s_);
-        }
-        if (s_.files.FileOpFailed == 1) {
-            d_.message("Encountered error retrieving current test data.  Should not happen.");
-        } else {
-            if (workingCopy)
-                s_.test.TestLoaded = loaded ? 1 : 0;
-            d_.message("All settings restored.");
-        }
-        if (frame_.redrawMainScreen)
-            frame_.redrawMainScreen();
+        SplitCurrentTestPath(s_);
     }
-    d_.message("If you have additional backup media from this backup session (like a Disk #2), insert it and run "
-               "this same restore process again.");
-    if (frame_.setBusy) frame_.setBusy(false);
+    if (s_.files.FileOpFailed == 1) {
+        d_.message("Encountered error retrieving current test data.  Should not happen.");
+    } else {
+        if (workingCopy)
+            s_.test.TestLoaded = loaded ? 1 : 0;
+        d_.message("All settings restored.");
+    }
+    if (frame_.redrawMainScreen)
+        frame_.redrawMainScreen();
 }
 
 bool RestoreRun::vetCurrentTest()
@@ -563,7 +622,7 @@ std::string RestoreRun::endNotes() const
     std::string notes;
     if (stopped_)
         notes += kParagraphBreak + "The restore was stopped before every file of the backup was restored.";
-    return notes + refused_.notes("restored") + ReplacedFilesNote(replaced_);
+    return notes + refused_.notes("restored") + PassedOverNote(passedOver_, "restored") + ReplacedFilesNote(replaced_);
 }
 
 void RestoreRun::fail(const CopyResult& r)

@@ -1,7 +1,9 @@
 // Restore from a backup set (Backup.h) into the program folder: one file at
 // a time, or everything on the media with the choice to make the program's
 // settings match the backup. A set spread over several media is restored
-// one media at a time.
+// one media at a time. What the set's folders hold beside their files (a
+// folder, a link) is passed over and named at the end, and the settings
+// are made to match only those the restore brought.
 //
 // Nothing is lost on the way: every file of the program folder that a
 // restore replaces is first kept under "\Replaced Files\" (MediaCopy.h),

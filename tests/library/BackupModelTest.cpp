@@ -8,6 +8,7 @@
 // may have done to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -72,6 +73,8 @@ std::map<std::string, std::string> sourcesByPlace(const std::string& prog)
 {
     std::map<std::string, std::string> places;
     for (const auto& [rel, bytes] : filesBelow(prog)) {
+        if (rel.rfind("zlgdata/", 0) == 0 && std::count(rel.begin(), rel.end(), '/') > 2)
+            continue;   // in a folder of a customer folder: no place in the set
         if (rel.rfind("zlgdata/", 0) == 0)
             places["ZLG37-Backup/" + rel.substr(8)] = bytes;
         else if (rel.find('/') == std::string::npos)
@@ -125,6 +128,12 @@ void runOne(unsigned seed, Reached& reached)
     }
     if (m.chance(60))
         r.put("ENGINE/e1.eng", std::string(300 + m.pick(500), 'e'));
+    // A folder named like a test in a customer folder: the set has no place
+    // for it, and each end names it (chosen by the seed, so that the
+    // sequences stay as they were).
+    const bool folderNamedLikeATest = seed % 3 == 0;
+    if (folderNamedLikeATest)
+        r.put("zlgdata/Cust0/Old run.cfg/run9.dat", "in a folder of a customer folder");
     r.put("Pref", "pref\r\n");
     const auto programBefore = treeBelow(r.prog);
     const auto sources = sourcesByPlace(r.prog);
@@ -246,6 +255,7 @@ void runOne(unsigned seed, Reached& reached)
     bool swappedEarly = false;   // the next stick is in the drive before "Click OK"
     bool swappedAtQuestion = false;
     std::vector<std::string> questions;   // "Use Different Media" about an earlier backup
+    std::string asked;                    // "Continue?"
     r.d.onShow = [&](const test::ShownDialog& d) {
         using test::Yes;
         using test::No;
@@ -263,6 +273,8 @@ void runOne(unsigned seed, Reached& reached)
             }
             return;   // acknowledged
         }
+        if (d.title == "Continue?")
+            asked = d.text;
         if (d.title == "Save Backup Copies of Zephlog Test Files?" || d.title == "Continue?")
             return r.d.answer(Yes);
         if (d.title == "Continue Backing Up to a New Media?") {
@@ -432,8 +444,14 @@ void runOne(unsigned seed, Reached& reached)
     for (const auto& [place, count] : onParts)
         EXPECT_EQ(count, 1) << place << " is on " << count << " parts";
 
+    // The question counts every file the set can hold.
+    if (!asked.empty())
+        EXPECT_NE(asked.find(" for these " + std::to_string(sources.size()) + " files."), std::string::npos) << asked;
+
     // The end message counts what the parts hold.
     const bool ended = std::regex_search(end, std::regex("^[0-9]+ Files backed up to E:"));
+    if (ended && folderNamedLikeATest)
+        EXPECT_NE(end.find(r.prog + "/zlgdata/Cust0/Old run.cfg"), std::string::npos) << end;
     if (!ended && end.rfind("Error: ", 0) != 0) {
         // The user ended it before the copying began.
         EXPECT_TRUE(parts.empty()) << end;

@@ -118,6 +118,15 @@ struct BackupRig {
         for (MsgAnswer a : list)
             d.answer(a);
     }
+    // OK to every message and Yes to every question.
+    void yesToEverything()
+    {
+        d.autoOk = true;
+        d.onShow = [this](const ShownDialog& x) {
+            if (x.buttons != MsgButtons::OK)
+                d.answer(MsgAnswer::Yes);
+        };
+    }
     void backup() { Backup(s, fake.services, frame, copier); }
     void restore(int oneFlag) { Restore(s, fake.services, frame, copier, oneFlag); }
     // The texts of the dialogs titled `title`.
@@ -127,6 +136,14 @@ struct BackupRig {
         for (const auto& x : d.shown)
             n += x.title == title;
         return n;
+    }
+    // The text of the first dialog titled `title` ("" for none).
+    std::string textTitled(const std::string& title) const
+    {
+        for (const auto& x : d.shown)
+            if (x.title == title)
+                return x.text;
+        return {};
     }
     std::string lastText() const { return d.shown.empty() ? std::string() : d.shown.back().text; }
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "library/BackupRig.h"
 
@@ -36,8 +37,7 @@ void fillLibrary(BackupRig& r)
     r.put("ENGINE/e1.eng", std::string(100000, 'e'));
     r.put("Pref", "pref\r\n");
     r.put("ZGConFig.kvo", "config\r\n");
-    // Neither a link nor what a cut-short write left behind is backed up.
-    fs::create_symlink("/etc/hostname", r.prog + "/zlgdata/A/link.cfg");
+    // What a cut-short write left behind is not backed up.
     r.put("zlgdata/A/.run1.cfg.abc123.tmp", "half");
 }
 
@@ -59,6 +59,7 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
 {
     BackupRig r;
     fillLibrary(r);
+    fs::create_symlink("/etc/hostname", r.prog + "/zlgdata/A/link.cfg");   // not followed
     r.s.config.RunsSinceBackup = 5;
     r.s.config.SavedTestCount = 3;
     r.answers({Yes, OK, Yes, OK});
@@ -74,7 +75,9 @@ TEST(Backup, WritesTheSetWithItsMarkerAndResetsTheReminder)
     // five files of the library and the two settings files there are.
     EXPECT_EQ(texts[2], "You will need about 1,301 K or more of free space on the media for these 7 files.  OK to "
                         "continue?");
-    EXPECT_EQ(texts[3], "7 Files backed up to E:\\");
+    EXPECT_EQ(texts[3], "7 Files backed up to E:\\\r\r1 entry was not backed up: a backup holds only the files "
+                        "directly inside its folders, not folders, links or other entries:\r    "
+                            + r.prog + "/zlgdata/A/link.cfg");
 
     std::map<std::string, std::string> expected{
         {"ZLGBK1", "<part 1>"},
@@ -153,6 +156,69 @@ TEST(Backup, ANameHoldingABackslashIsLeftOutByName)
     EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.");
     EXPECT_EQ(test::withMarkersNamed(filesBelow(r.stick1)),
               (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"}, {"ZLG37-Backup/A/y.cfg", "y"}}));
+}
+
+// A backup holds the files directly inside each folder of the library and
+// of the root folders. What else the program folder holds there (a folder
+// named like a test, a folder in a root folder, a file loose in the
+// library, a link, a pipe) is named at the end; a name the set can not hold
+// is named when it is met. The question counts what is then copied, and so
+// does the end.
+TEST(Backup, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
+{
+    BackupRig r;
+    r.put("zlgdata/My-Tests/Monday.cfg", "spec");
+    r.put("zlgdata/My-Tests/Run1.cfg/Run1.dat", "in a folder named like a test");
+    r.put("zlgdata/My-Tests/sub\\x.cfg", "a name the set can not hold");
+    r.put("zlgdata/My-Tests/.Monday.cfg.abc123.tmp", "what a save cut short left");
+    fs::create_symlink(r.prog + "/zlgdata/My-Tests/Monday.cfg", r.prog + "/zlgdata/My-Tests/link.cfg");
+    ASSERT_EQ(::mkfifo((r.prog + "/zlgdata/My-Tests/pipe.dat").c_str(), 0600), 0);
+    r.put("zlgdata/stray.txt", "loose in the library");
+    r.put("ENGINE/e1.eng", "engine");
+    r.put("ENGINE/Old/e0.eng", "in a folder of a root folder");
+    r.put("Pref", "pref\r\n");
+    r.put("pref2.mine", "pref2\r\n");
+    fs::create_symlink(r.prog + "/pref2.mine", r.prog + "/Pref2");   // a settings file that is a link
+    r.d.autoOk = true;
+    r.answers({Yes, OK, Yes});
+    r.backup();
+
+    const auto onStick = test::withMarkersNamed(filesBelow(r.stick1));
+    EXPECT_EQ(onStick, (std::map<std::string, std::string>{{"ZLGBK1", "<part 1>"},
+                                                           {"ZLG37-Backup/My-Tests/Monday.cfg", "spec"},
+                                                           {"ENGINE/e1.eng", "engine"},
+                                                           {"ZLG37-Backup/Pref", "pref\r\n"}}));
+    const std::string asked = r.textTitled("Continue?");
+    EXPECT_NE(asked.find(" for these 3 files."), std::string::npos) << asked;
+    EXPECT_EQ(r.lastText(), "3 Files backed up to E:\\\r\r1 file was not backed up: its name holds a '\\' or '/'.\r\r"
+                            "6 entries were not backed up: a backup holds only the files directly inside its folders, "
+                            "not folders, links or other entries:\r    "
+                                + r.prog + "/zlgdata/stray.txt\r    " + r.prog + "/zlgdata/My-Tests/link.cfg\r    "
+                                + r.prog + "/zlgdata/My-Tests/pipe.dat\r    " + r.prog + "/zlgdata/My-Tests/Run1.cfg\r    "
+                                + r.prog + "/ENGINE/Old\r    " + r.prog + "/Pref2");
+}
+
+// A file that is no longer one when its turn comes (a link put in its
+// place while the question was up) is passed over and named too.
+TEST(Backup, AFileThatBecomesALinkBeforeItsTurnIsNamedAtTheEnd)
+{
+    BackupRig r;
+    r.put("zlgdata/A/a.cfg", "a");
+    r.put("zlgdata/A/b.cfg", "b");
+    r.d.autoOk = true;
+    r.d.onShow = [&](const ShownDialog& shown) {
+        if (shown.buttons == MsgButtons::OK)
+            return;
+        if (shown.title == "Continue?") {
+            fs::remove(r.prog + "/zlgdata/A/b.cfg");
+            fs::create_symlink(r.prog + "/zlgdata/A/a.cfg", r.prog + "/zlgdata/A/b.cfg");
+        }
+        r.d.answer(Yes);
+    };
+    r.backup();
+    EXPECT_EQ(r.lastText(), "1 Files backed up to E:\\\r\r1 entry was not backed up: a backup holds only the files "
+                            "directly inside its folders, not folders, links or other entries:\r    "
+                                + r.prog + "/zlgdata/A/b.cfg");
 }
 
 TEST(Backup, AnotherDriveIsPickedByItsLetter)

@@ -214,7 +214,10 @@ TEST(Restore, OneFileOfATestWithoutAllItsFilesBringsWhatIsThere)
     r.d.answerText(r.stick1 + "/ZLG37-Backup/A/run3.LAP");
     r.answers({No, OK});
     r.restore(1);
-    EXPECT_EQ(r.d.texts()[4], "run2.cfg/.dat/.lap Restored\r\rPick another file to restore?");
+    // The question names the files that came back, not the three a whole
+    // test has.
+    EXPECT_EQ(r.d.texts()[4], "run2.cfg/.dat Restored\r\rPick another file to restore?");
+    EXPECT_EQ(r.d.texts()[6], "run3.lap Restored\r\rPick another file to restore?");
     EXPECT_EQ(r.lastText(), "3 Files restored from E:");
     EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{
                                       {"zlgdata/A/run2.cfg", "spec"},
@@ -288,11 +291,7 @@ TEST(Restore, SettingsThatNameFilesOutsideTheProgramFolderAreDropped)
     r.s.test.CurrentTestPath = r.prog + "/zlgdata/A/run1.cfg";
 
     // Yes to every question, "Restore All Program Settings?" too.
-    r.d.autoOk = true;
-    r.d.onShow = [&](const test::ShownDialog& x) {
-        if (x.buttons != MsgButtons::OK)
-            r.d.answer(Yes);
-    };
+    r.yesToEverything();
     r.restore(0);
     EXPECT_EQ(r.d.pendingAnswers(), 0u);
     const auto texts = r.d.texts();
@@ -343,11 +342,7 @@ TEST(Restore, ACurrentTestOutsideWithNoExampleToOpenLeavesNoTestLoaded)
     BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGCurDat.kvo", SpecFileBytes(r.s, 0, 1));
     r.s.test.CurrentTestPath = r.prog + "/zlgdata/A/mine.cfg";
     r.s.test.TestLoaded = 1;
-    r.d.autoOk = true;
-    r.d.onShow = [&](const test::ShownDialog& x) {
-        if (x.buttons != MsgButtons::OK)
-            r.d.answer(Yes);
-    };
+    r.yesToEverything();
     r.restore(0);
     const auto texts = r.d.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
@@ -382,6 +377,156 @@ TEST(Restore, AStopEndsTheCopyingAndSaysSo)
     EXPECT_EQ(r.d.texts()[5],
               "2 Files restored from E:\r\rThe restore was stopped before every file of the backup was restored.");
     EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/B/3.cfg"));
+}
+
+// "Restore All Program Settings?" Yes makes the program's settings match
+// the settings files this restore brought, and no others: what it did not
+// bring (the set holds none, the restore was stopped before them, the set
+// holds only the preferences) is not read back from the program folder,
+// where an older configuration and working copy lie, and the program says
+// so when nothing was brought.
+TEST(Restore, TheSettingsFollowOnlyWhatTheRestoreBrought)
+{
+    struct Case {
+        const char* name;
+        bool setHoldsSettings, onlyPrefs, stop;
+        const char* said;
+        const char* folderWord;
+    };
+    const Case cases[] = {
+        {"no settings on the media", false, false, false,
+         "No program settings were restored: E:\\ZLG37-Backup holds none.  The current test and every setting stay "
+         "as they were.",
+         "Today"},
+        {"stopped before the settings", true, false, true,
+         "No program settings were restored: the restore was stopped before them.  The current test and every "
+         "setting stay as they were.",
+         "Today"},
+        {"only the preferences on the media", true, true, false, "All settings restored.", "Racer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupRig r;
+        // The program folder's files are of an older day ...
+        writeSettings(r, "/opt/viewer", "Older");
+        // ... and the program has moved on since.
+        r.s.test.CurrentTestPath = r.prog + "/zlgdata/B/today.cfg";
+        r.s.specs.notes.TestNotes = "Today's pull\r\n";
+        r.s.prefs.TestFolderWord = "Today";
+        r.s.test.TestLoaded = 1;
+
+        BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+        BackupRig::putIn(r.stick1, "ZLG37-Backup/C/c1.cfg", "c1");
+        BackupRig::putIn(r.stick1, "ZLG37-Backup/C/c2.cfg", "c2");
+        if (c.setHoldsSettings) {
+            ProgramState set;
+            set.prefs.TestFolderWord = "Racer";
+            BackupRig::putIn(r.stick1, "ZLG37-Backup/Pref", PrefFileBytes(set.prefs));
+            BackupRig::putIn(r.stick1, "ZLG37-Backup/Pref2", Pref2FileBytes(set.prefs));
+            if (!c.onlyPrefs) {
+                set.programFolder = r.prog;
+                BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGConFig.kvo", ConfigFileBytes(set));
+                set.test.CurrentTestPath = r.prog + "/zlgdata/C/c1.cfg";
+                BackupRig::putIn(r.stick1, "ZLG37-Backup/ZGCurDat.kvo", SpecFileBytes(set, 0, 1));
+            }
+        }
+        if (c.stop)
+            r.frame.setText = [&](const std::string& text) {
+                if (text.rfind("File: 1 of", 0) == 0)
+                    r.s.flags.StopRequest = 1;
+            };
+        const auto before = filesBelow(r.prog);
+        r.yesToEverything();
+        r.restore(0);
+
+        const auto texts = r.d.texts();
+        const auto asked = std::find_if(r.d.shown.begin(), r.d.shown.end(), [](const test::ShownDialog& x) {
+            return x.title == "Restore All Program Settings?";
+        });
+        ASSERT_NE(asked, r.d.shown.end()) << ::testing::PrintToString(texts);
+        ASSERT_LT(asked + 1, r.d.shown.end());
+        EXPECT_EQ((asked + 1)->text, c.said);
+        EXPECT_EQ(r.s.test.CurrentTestPath, r.prog + "/zlgdata/B/today.cfg");
+        EXPECT_EQ(r.s.specs.notes.TestNotes, "Today's pull\r\n");
+        EXPECT_EQ(r.s.test.TestLoaded, 1);
+        EXPECT_EQ(r.s.prefs.TestFolderWord, c.folderWord);
+        // Nothing of the program folder changed but what was restored (and
+        // the copies of what it replaced).
+        auto after = filesBelow(r.prog);
+        for (auto it = after.begin(); it != after.end();) {
+            const std::string& p = it->first;
+            const bool restored = p.rfind("zlgdata/C/", 0) == 0 || p.rfind("Replaced Files/", 0) == 0
+                                  || (c.onlyPrefs && (p == "pref" || p == "pref2"));
+            it = restored ? after.erase(it) : std::next(it);
+        }
+        auto expected = before;
+        if (c.onlyPrefs)
+            expected.erase("pref"), expected.erase("pref2");
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// A restore takes the files directly inside the folders of the set (and
+// the settings files of its list); what else the set holds there is named
+// at the end, and the question counts what is then copied.
+TEST(Restore, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/run1.cfg", "spec");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/Nested.cfg/n.cfg", "in a folder named like a test");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/sub\\x.cfg", "a name the program can not hold");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/notes.txt", "no settings file");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/Pref", "pref\r\n");
+    BackupRig::putIn(r.stick1, "ENGINE/e.eng", "engine");
+    BackupRig::putIn(r.stick1, "ENGINE/Old/o.eng", "in a folder of a root folder");
+    fs::create_symlink(r.stick1 + "/ZLG37-Backup/A/run1.cfg", r.stick1 + "/ZLG37-Backup/A/link.cfg");
+    r.yesToEverything();
+    r.restore(0);
+
+    EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{{"zlgdata/A/run1.cfg", "spec"},
+                                                                     {"ENGINE/e.eng", "engine"},
+                                                                     {"Pref", "pref\r\n"}}));
+    const std::string asked = r.textTitled("Continue?");
+    EXPECT_NE(asked.find(" for these 3 files."), std::string::npos) << asked;
+    const auto texts = r.d.texts();
+    const auto end = std::find_if(texts.begin(), texts.end(),
+                                  [](const std::string& t) { return t.rfind("3 Files restored from E:", 0) == 0; });
+    ASSERT_NE(end, texts.end()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(*end, "3 Files restored from E:\r\r1 file was not restored: its name holds a '\\' or '/'.\r\r"
+                    "4 entries were not restored: a backup holds only the files directly inside its folders, not "
+                    "folders, links or other entries:\r    "
+                        + r.stick1 + "/ZLG37-Backup/notes.txt\r    " + r.stick1 + "/ZLG37-Backup/A/link.cfg\r    "
+                        + r.stick1 + "/ZLG37-Backup/A/Nested.cfg\r    " + r.stick1 + "/ENGINE/Old");
+}
+
+// A file of the set that is no longer one when its turn comes (a link put
+// in its place while the question was up) is passed over and named.
+TEST(Restore, AFileThatBecomesALinkBeforeItsTurnIsNamedAtTheEnd)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/a.cfg", "a");
+    BackupRig::putIn(r.stick1, "ZLG37-Backup/A/b.cfg", "b");
+    r.d.autoOk = true;
+    r.d.onShow = [&](const test::ShownDialog& x) {
+        if (x.buttons == MsgButtons::OK)
+            return;
+        if (x.title == "Continue?") {
+            fs::remove(r.stick1 + "/ZLG37-Backup/A/b.cfg");
+            fs::create_symlink(r.stick1 + "/ZLG37-Backup/A/a.cfg", r.stick1 + "/ZLG37-Backup/A/b.cfg");
+        }
+        r.d.answer(x.title == "Restore All Program Settings?" ? No : Yes);
+    };
+    r.restore(0);
+    const auto texts = r.d.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "1 Files restored from E:\r\r1 entry was not restored: a backup holds only the files directly "
+                        "inside its folders, not folders, links or other entries:\r    "
+                            + r.stick1 + "/ZLG37-Backup/A/b.cfg"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/A/b.cfg"));
 }
 
 } // namespace

@@ -40,8 +40,9 @@ const std::string kOutsideNote = ": its name points outside the program folder";
 struct Hostile {
     std::string entry;
     const char* what;
-    bool named;   // refused with a message that names it (links, folders and
-                  // names that do not lead out are passed over as before)
+    bool named;   // refused with a message that names it (links and folders
+                  // the set has no place for are passed over, and named in
+                  // the end message)
 };
 
 const Hostile kHostile[] = {
@@ -194,7 +195,10 @@ TEST(HostileNames, RestoreAllRefusesEachAndRestoresTheRest)
     const auto texts = f.d.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "3 Files restored from E:\r\r" + std::to_string(named)
-                            + " files or folders were not restored: their names point outside the program folder."),
+                            + " files or folders were not restored: their names point outside the program folder."
+                            + "\r\r2 entries were not restored: a backup holds only the files directly inside its "
+                              "folders, not folders, links or other entries:\r    "
+                            + f.stick + "/ZLG37-Backup/Linked\r    " + f.stick + "/ZLG37-Backup/My-Tests/dir.cfg"),
               texts.end())
         << ::testing::PrintToString(texts);
 }
