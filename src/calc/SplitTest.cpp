@@ -127,6 +127,9 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     const std::string_view recordingHeader =
         std::string_view(recordingBytes).substr(0, std::min(recordingBytes.size(), kDatHeader2Size));
 
+    // The new tests' files are spelt as the current test's are.
+    const std::string cfgExt = TestExtensionOf(s, testPath, ".cfg"), datExt = TestExtensionOf(s, testPath, ".DAT"),
+                      lapExt = TestExtensionOf(s, testPath, ".LAP");
     std::string proposal = parts.BaseName, lastName;
     std::vector<std::string> made;
     for (int k = 2; k <= N; ++k) {
@@ -170,11 +173,11 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         // to the end of this one.
         const int64_t L = B(k) - B(k - 1);
         std::string error;
-        if (!TrimDatFile(s, d, base + ".DAT", static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
+        if (!TrimDatFile(s, d, base + datExt, static_cast<double>(B(k - 1)), static_cast<double>(B(k)), 1,
                          w.writeFile, &error, &*recording))
             return failed(name, error);
         const int pairs = LapMarkPairs(s.dat.DatIsV2 == 1, s.dat.DatHeader1.Channels);
-        const std::string newLap = NativePath(s, base + ".LAP");
+        const std::string newLap = NativePath(s, base + lapExt);
         if (!write(newLap,
                    SplitLapFileText(time(runs.LapStartTime, k), time(runs.LapEndTime, k), A(k) - B(k - 1) + 1, L, pairs),
                    &error))
@@ -186,14 +189,14 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         // The spec file, copied from the current test's (a second try after
         // a failed one).
         std::string spec;
-        const std::string newSpec = NativePath(s, base + ".CFG");
+        const std::string newSpec = NativePath(s, base + cfgExt);
         bool copied = readWholeFile(NativePath(s, testPath), spec, &error);
         if (copied && !write(newSpec, spec, &error))
             copied = write(newSpec, spec, &error);
         if (!copied) return failed(name, notWritten("spec file", newSpec, error));
         d.message(name + " saved.  Click on OK to continue.");
 
-        s.test.CurrentTestPath = base + ".CFG";
+        s.test.CurrentTestPath = base + cfgExt;
         s.history.AddTestForGraph = 0;
         AddTestToHistory(s, d, 1);
         s.test.CurrentTestPath = testPath;
@@ -240,9 +243,9 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
 
     // The last new test becomes the current test.
     s.files.FileOpFailed = 0;
-    s.test.CurrentTestPath = folder + "\\" + lastName + ".CFG";
+    s.test.CurrentTestPath = folder + "\\" + lastName + cfgExt;
     SplitCurrentTestPath(s);
-    s.files.WorkFilePath = s.test.CurrentTestFolder + "\\" + lastName + ".CFG";
+    s.files.WorkFilePath = s.test.CurrentTestFolder + "\\" + lastName + cfgExt;
     OpenFile(s, d, kOpenWorkFile, w.library);
     if (s.files.FileOpFailed == 1) d.message("Problem reading last file saved.");
     s.test.TestLoaded = 1;

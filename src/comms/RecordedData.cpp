@@ -202,14 +202,32 @@ void endAtBound(std::vector<long>& T, int& K, int rate, RecordedDataResult& r)
                          ".  The test ends there; the rest of the recording is not in it.");
 }
 
-// Says, once, that `gaps` gaps of missed records were not filled beyond
-// what their time allows: the samples missing there are not made up.
-void reportGaps(long gaps, RecordedDataResult& r)
+// What a column of the take starts with: records that follow on, or a gap
+// of missed records filled whole or cut short.
+enum GapKind : char { kNoGap, kGapFilled, kGapCapped };
+
+// Counts the gaps of the columns the test keeps (up to `columns`) and says,
+// once, how many there are: those filled by repeating the value that ends
+// them, and those cut short, where the samples missing are not made up.
+void reportGaps(const std::vector<char>& gapAt, int columns, RecordedDataResult& r)
 {
+    for (int k = 0; k < columns && k < static_cast<int>(gapAt.size()); ++k) {
+        if (gapAt[static_cast<size_t>(k)] == kGapFilled) ++r.gapsFilled;
+        if (gapAt[static_cast<size_t>(k)] == kGapCapped) ++r.gapsCapped;
+    }
+    const long gaps = r.gapsFilled + r.gapsCapped;
     if (gaps <= 0) return;
-    r.messages.push_back("This recording has " + std::to_string(gaps) + (gaps == 1 ? " gap" : " gaps") +
-                         " where the box's records do not follow on.  The samples missing there are not made up, so "
-                         "the test is shorter than the recording.");
+    const auto ofThem = [gaps](long n) { return n == gaps ? std::string(gaps == 1 ? "in it" : "in all of them")
+                                                          : "in " + std::to_string(n) + " of them"; };
+    std::string text = "This recording has " + std::to_string(gaps) + (gaps == 1 ? " gap" : " gaps") +
+                       " where the box's records do not follow on: ";
+    if (r.gapsFilled > 0)
+        text += ofThem(r.gapsFilled) + " the value that ends the gap is repeated for the samples missed";
+    if (r.gapsFilled > 0 && r.gapsCapped > 0) text += "; ";
+    if (r.gapsCapped > 0)
+        text += ofThem(r.gapsCapped) + " the samples missing are not made up, so the test is shorter than the "
+                                        "recording";
+    r.messages.push_back(text + ".");
 }
 
 } // namespace
@@ -254,6 +272,7 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
     for (int k = 0; k < K && !timed; ++k) timed = t.at(kUsbTimerRow, k) != 0;
     // Column 1 only sets the start: a jump into it is no gap of the test.
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);
+    std::vector<char> gapAt(T.size(), kNoGap);
     for (int k = 1; k < K; ++k) {
         long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
         if (step < 0) step += 256;
@@ -263,15 +282,14 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
             if (ms < 0) ms += 65536;
             allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
         }
-        if (step > allowed) {
-            step = allowed;
-            if (k > 1) ++r.gapsCapped;
-        }
+        // Column 1 only sets the start: a jump into it is no gap of the test.
+        if (k > 1 && step > 1) gapAt[static_cast<size_t>(k)] = step > allowed ? kGapCapped : kGapFilled;
+        step = std::min(step, allowed);
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
-    reportGaps(r.gapsCapped, r);
     int columns = K;
     endAtBound(T, columns, rate, r);
+    reportGaps(gapAt, columns, r);
     DatWriter w(r);
     writeChannels(
         h, w, road, in, columns, T, [&](int c, int k, int, int) { return static_cast<long>(t.at(c, k)); },
@@ -407,19 +425,18 @@ RecordedDataResult ConvertStream(std::string stream, int packetLength, const Rec
     }
     // A gap is never longer than kStreamGapCap records (T(1) is only the start).
     const std::vector<long> stamps = T;
+    std::vector<char> gapAt(T.size(), kNoGap);
     for (int k = 2; k < K; ++k) {
         long step = stamps[static_cast<size_t>(k)] - stamps[static_cast<size_t>(k - 1)];
-        if (step > kStreamGapCap) {
-            ++r.gapsCapped;
-            step = kStreamGapCap;
-        }
+        if (step > 1) gapAt[static_cast<size_t>(k)] = step > kStreamGapCap ? kGapCapped : kGapFilled;
+        step = std::min<long>(step, kStreamGapCap);
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
-    reportGaps(r.gapsCapped, r);
 
     const int rate = in.sampleRate < 1 ? 50 : in.sampleRate;
     int columns = K;
     endAtBound(T, columns, rate, r);
+    reportGaps(gapAt, columns, r);
     DatHeader2 h;
     h.Product = in.family == 2 ? "Zephy-log v22.1" : "Zephy-log v21.1";
     const Road road{kStreamChannels, 2, 16000000, CLng(16000800.0 / rate), 16000000.0 / 12 / 3, 20};

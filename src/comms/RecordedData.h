@@ -33,10 +33,12 @@ struct RecordedDataResult {
     std::string dump;                // "TempNMB.txt"
     std::vector<std::string> messages;   // shown in order (the last one ends a refusal)
     long valuesClamped = 0;          // values beyond the 16-bit range, written as its limit
+    long gapsFilled = 0;             // gaps of missed records filled whole by repeating the
+                                     // value that ends them
     long gapsCapped = 0;             // gaps cut to what the time between their records allows
                                      // (stream: kStreamGapCap; sample table: the box's timer,
                                      // or one record's sample where the take has no timer);
-                                     // reported in one message
+                                     // both kinds are counted in one message
     bool takeEnded = false;          // longer than a test holds: ended at kMostSamplesPerChannel
     int32_t mostPoints = 0;          // the values of the longest channel block
 };

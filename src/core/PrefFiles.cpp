@@ -17,7 +17,25 @@ namespace {
 
 void readEntries(TextReader& in, Preferences& p, int first, int last)
 {
-    for (int i = first; i <= last; ++i) in.readInt(p.Pref[i]);
+    for (int i = first; i <= last; ++i) {
+        std::string text;
+        p.PrefTextRead[static_cast<size_t>(i)].clear();
+        if (!in.readLineField(text))
+            continue;
+        p.Pref[static_cast<size_t>(i)] = CInt(Val(text));
+        p.PrefTextRead[static_cast<size_t>(i)] = Trim(text);
+    }
+}
+
+// An entry as the file holds it: the text read, while the entry still holds
+// what was read from it; else the whole number it holds.
+std::string entryText(const Preferences& p, int entry)
+{
+    const std::string& read = p.PrefTextRead[static_cast<size_t>(entry)];
+    const int16_t held = p.Pref[static_cast<size_t>(entry)];
+    if (!read.empty() && CInt(Val(read)) == held)
+        return read;
+    return Trim(Str(static_cast<long long>(held)));
 }
 
 void writeEntries(TextWriter& w, const Preferences& p, int first, int last)
@@ -340,7 +358,7 @@ std::string PrefValuesOutsideText(const ProgramState& s)
             continue;
         const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
         values[entry < kFirstPref2Entry ? 0 : 1].push_back(
-            list.caption + " = " + Trim(Str(static_cast<long long>(p.Pref[static_cast<size_t>(entry)]))) +
+            list.caption + " = " + entryText(p, entry) +
             ".  The choice must be one of its list; \"" + list.choices[static_cast<size_t>(list.defaultIndex)] +
             "\" is used.");
         choices = true;

@@ -131,6 +131,24 @@ std::string NativePathIn(const ProgramState& s, std::string_view folder, std::st
     return NativePath(s, joined);
 }
 
+std::string TestExtensionOf(const ProgramState& s, std::string_view test, std::string_view ext)
+{
+    const PathParts parts = SplitPath(test);
+    const std::string onDisk = SplitPath(NativePathIn(s, parts.Folder, parts.BaseName + std::string(ext))).FileName;
+    std::error_code ec;
+    if (!onDisk.empty() &&
+        std::filesystem::exists(std::filesystem::symlink_status(NativePathIn(s, parts.Folder, onDisk), ec)))
+        return Right(onDisk, static_cast<long>(ext.size()));
+    const std::string own = Right(parts.FileName, 4);
+    if (EqualsNoCase(own, ".cfg")) {
+        if (own == ".cfg")
+            return LCase(std::string(ext));
+        if (own == ".CFG")
+            return UCase(std::string(ext));
+    }
+    return std::string(ext);
+}
+
 std::optional<std::string> InputName(Dialogs& dialogs, const std::string& prompt, const std::string& title,
                                      std::string_view offered)
 {

@@ -60,6 +60,14 @@ std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std
 // folder (stored or native) as a native path.
 std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name);
 
+// The extension `ext` (".cfg", ".DAT", ".LAP", any case) as the files of
+// test `test` (stored or native) spell it: as its own file of that kind
+// is spelt on the disk ("run1.dat" gives ".dat"), else in the case of the
+// test's own extension (".cfg" gives ".dat"), else as given. A file made
+// for a test from another (a Save As copy, a run split off) takes the
+// spelling of that test's files, so a test's files are named alike.
+std::string TestExtensionOf(const ProgramState& s, std::string_view test, std::string_view ext);
+
 // An input box that asks for the name of a file or folder: `offered` (a
 // name as the file system spells it) is shown as its characters, and the
 // name typed comes back as the file system spells it (NameOnDisk); nullopt

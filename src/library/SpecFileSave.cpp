@@ -77,8 +77,7 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, specfi
     for (const auto& ext : extensions) {
         // The copy keeps the spelling of the source's extension.
         const std::string src = NativePathIn(s, from.Folder, from.BaseName + ext);
-        const std::string srcName = SplitPath(src).FileName;
-        const std::string dst = NativePathIn(s, to.Folder, to.BaseName + Right(srcName, static_cast<long>(ext.size())));
+        const std::string dst = NativePathIn(s, to.Folder, to.BaseName + TestExtensionOf(s, sourceTest, ext));
         // A lap file the test does not have (its runs were never found, or
         // it is to be made) is not copied: the copy lacks it as the test
         // does, and its runs are found for it as for the test. Only where

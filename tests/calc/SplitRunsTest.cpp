@@ -10,6 +10,7 @@
 #include "calc/LapFile.h"
 #include "calc/SplitTest.h"
 #include "core/AtomicFile.h"
+#include "core/VbText.h"
 
 using namespace zl;
 using namespace zl::test;
@@ -93,7 +94,7 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
     EXPECT_EQ(Read("run2.LAP"), " 1 \r\n 0 , 5 , 201 , 700  \r\n");
     EXPECT_EQ(Samples("run3.DAT"), Counting(800, 1200));
     EXPECT_EQ(Read("run3.LAP"), " 1 \r\n 0 , 5 , 301 , 800  \r\n");
-    EXPECT_EQ(Read("run2.CFG"), originalSpec);
+    EXPECT_EQ(Read("run2.cfg"), originalSpec);
     // The current test keeps every sample of its run, the last one too.
     EXPECT_EQ(Samples("run1.DAT"), Counting(500));
     EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 4 , 100 , 500  \r\n");
@@ -103,7 +104,7 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
         << dialogs.shown.back().text;
 
     EXPECT_EQ(summaries, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(s.test.CurrentTestName, "run3.CFG");
+    EXPECT_EQ(s.test.CurrentTestName, "run3.cfg");
     EXPECT_EQ(s.runs.CurrentRun, 0);
     EXPECT_EQ(s.history.OpenConvertFlag, 0);
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
@@ -160,9 +161,9 @@ TEST_F(Split, NamesAsTypedAndProposals)
     dialogs.answer(MsgAnswer::OK);
     dialogs.answer(MsgAnswer::OK);
     ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
-    EXPECT_TRUE(Exists("RUN7.CFG"));
+    EXPECT_TRUE(Exists("RUN7.cfg"));
     EXPECT_TRUE(Exists("RUN7.DAT"));
-    EXPECT_TRUE(Exists("other.CFG"));
+    EXPECT_TRUE(Exists("other.cfg"));
     EXPECT_TRUE(Exists("other.DAT"));
     EXPECT_TRUE(Exists("other.LAP"));
     // The proposals advance from the base name whatever was typed.
@@ -184,6 +185,43 @@ TEST_F(Split, ProposalsPassOverTestsThereAndTestsItMade)
     EXPECT_EQ(Samples("run4.DAT"), Counting(700, 500));
 }
 
+// Enter through every name of a test of 111 runs, spelt as the examples
+// are: no name offered is a test that is there or one the split made (the
+// offers go on past the two digits' wrap), every run becomes a test of its
+// own spelt as the test split, and the tests there are left alone.
+TEST_F(Split, EnterThroughAHundredAndElevenRuns)
+{
+    constexpr int kRuns = 111;
+    std::vector<std::pair<int32_t, int32_t>> marks;
+    for (int k = 0; k < kRuns; ++k) marks.push_back({k * 20 + 5, k * 20 + 15});
+    Runs(marks, kRuns * 20 + 10);
+    std::filesystem::rename(path("run1.DAT"), path("run1.dat"));
+    std::filesystem::rename(path("run1.LAP"), path("run1.lap"));
+    const std::vector<std::string> there = {"RUN50.dat", "run05.LAP", "Run00.cfg"};
+    for (const std::string& name : there) writeFile(path(name), "another test's " + name);
+    dialogs.autoOk = true;   // "... saved." and the closing note
+    dialogs.onShow = [this](const ShownDialog& d) {
+        if (d.kind == "input") dialogs.answerText(d.name);                          // Enter: the name offered
+        else if (d.title.rfind("Break Up Test File", 0) == 0) dialogs.answer(MsgAnswer::Yes);
+        else if (d.buttons != MsgButtons::OK) dialogs.answer(d.defaultButton == 0 ? MsgAnswer::Yes : MsgAnswer::No);
+    };
+    ASSERT_TRUE(OfferSplitTest(s, dialogs, kRuns, windows));
+
+    std::vector<std::string> offered, seen = {"RUN1", "RUN50", "RUN05", "RUN00"};
+    for (const ShownDialog& d : dialogs.shown) {
+        EXPECT_NE(d.title, "File Already Exists") << d.text;
+        if (d.kind != "input") continue;
+        offered.push_back(d.name);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), UCase(d.name)), seen.end()) << d.name << " was offered again";
+        seen.push_back(UCase(d.name));
+    }
+    ASSERT_EQ(offered.size(), static_cast<size_t>(kRuns - 1));
+    for (const std::string& name : offered)
+        for (const char* ext : {".cfg", ".dat", ".lap"}) EXPECT_TRUE(Exists(name + ext)) << name << ext;
+    EXPECT_EQ(Samples(offered.back() + ".dat"), Counting(20, kRuns * 20 - 25));
+    for (const std::string& name : there) EXPECT_EQ(Read(name), "another test's " + name);
+}
+
 TEST_F(Split, NoToTheOfferChangesNothing)
 {
     Runs({{100, 500}, {700, 1200}});
@@ -200,7 +238,7 @@ TEST_F(Split, StoppingKeepsTheTestsMadeAndTheCurrentTestWhole)
     dialogs.answerCancel();           // run 3
     dialogs.answer(MsgAnswer::No);    // stop
     EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
-    EXPECT_TRUE(Exists("run2.CFG"));
+    EXPECT_TRUE(Exists("run2.cfg"));
     EXPECT_FALSE(Exists("run3.DAT"));
     ExpectCurrentUnchanged();
     EXPECT_EQ(dialogs.shown.back().title, "Stop Breaking Up Test File into 3 Test Files ?");
@@ -221,7 +259,7 @@ TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
     dialogs.answer(MsgAnswer::OK);
     ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
     EXPECT_EQ(Read("taken.cfg"), "x");
-    EXPECT_TRUE(Exists("free.CFG"));
+    EXPECT_TRUE(Exists("free.cfg"));
     // The question names the file it would replace, and Enter keeps it.
     const auto asked = std::find_if(dialogs.shown.begin(), dialogs.shown.end(),
                                     [](const auto& m) { return m.title == "File Already Exists"; });
@@ -236,7 +274,7 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
 {
     dialogs.autoOk = true;   // the messages are expected
     struct Case { const char* what; std::string failing; };
-    const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.CFG"},
+    const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.cfg"},
                           {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"},
                           {"backup of the recording", "run1.BAK"}};
     for (const Case& c : cases) {
@@ -255,7 +293,7 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
         Names({"run2", "run3"});
         EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
         ExpectCurrentUnchanged();
-        EXPECT_TRUE(Exists("run2.CFG"));
+        EXPECT_TRUE(Exists("run2.cfg"));
         // One message, naming the file that failed by its real path.
         std::vector<std::string> problems;
         for (const ShownDialog& d : dialogs.shown)

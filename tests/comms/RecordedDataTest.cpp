@@ -188,7 +188,7 @@ TEST(StreamRoad, StampWrapKeepsTimeRisingAndZerosAreFilled)
     const auto h = readDatHeader2(wrapped.fileBytes);
     const RecordedDataResult plain = ConvertStream(cleanStream(60), kRecordBytes, streamInput());
     EXPECT_EQ(h->Analog.Pts[1], readDatHeader2(plain.fileBytes)->Analog.Pts[1]);
-    EXPECT_EQ(wrapped.gapsCapped, 0);
+    EXPECT_EQ(wrapped.gapsCapped + wrapped.gapsFilled, 0);
 
     // Channel 14 with 10 % zeros and 10 % records without a reading (the
     // weather tail 254, 255): they read the mean of the others.
@@ -248,14 +248,29 @@ TEST(SampleTableRoad, ACounterJumpFillsOnlyWhatTheTimeAllows)
     EXPECT_NE(r.messages[0].find("has 999 gaps "), std::string::npos) << r.messages[0];
 
     // Records 500 and 501 lie 160 ms apart: 8 samples at 50 a second, a
-    // gap filled, not cut; the others are still capped.
+    // gap filled, not cut; the others are still capped. The one message
+    // counts both kinds.
     for (int k = 501; k <= 1000; ++k) t.set(kUsbTimerRow, k, (1 + k * 20 + 140) % 65536);
     r = ConvertSampleTable(t, 1000, in);
     h = readDatHeader2(r.fileBytes);
     EXPECT_EQ(h->Analog.Pts[1], 999 + 7);
+    EXPECT_EQ(r.gapsFilled, 1);
+    EXPECT_EQ(r.gapsCapped, 998);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_NE(r.messages[0].find("has 998 gaps "), std::string::npos) << r.messages[0];
+    EXPECT_EQ(r.messages[0], "This recording has 999 gaps where the box's records do not follow on: in 1 of them the "
+                             "value that ends the gap is repeated for the samples missed; in 998 of them the samples "
+                             "missing are not made up, so the test is shorter than the recording.");
     expectReadsBack(r);
+
+    // Every jump the timer allows is filled, and still counted.
+    for (int k = 0; k <= 1000; ++k) t.set(kUsbTimerRow, k, (1 + k * 160) % 65536);
+    r = ConvertSampleTable(t, 1000, in);
+    EXPECT_EQ(readDatHeader2(r.fileBytes)->Analog.Pts[1], 999 * 8);
+    EXPECT_EQ(r.gapsFilled, 999);
+    EXPECT_EQ(r.gapsCapped, 0);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "This recording has 999 gaps where the box's records do not follow on: in all of them "
+                             "the value that ends the gap is repeated for the samples missed.");
 
     // Without the timer the time of a jump is not known: each record adds
     // its own sample, whatever the counter says, and the gaps are counted
@@ -306,7 +321,8 @@ TEST(SampleTableRoad, ACounterJumpFillsOnlyWhatTheTimeAllows)
 
 // A take longer than a data file's channel holds is ended at that bound,
 // with a message, and the file written reads back; one at the bound is
-// kept whole without a word. Both roads.
+// kept whole without a word of it. The gaps counted are those of the test,
+// not those cut off with the rest. Both roads.
 TEST(RecordedDataBound, ATakeAtTheBoundIsEndedThereAndReadsBack)
 {
     RecordedDataInput in;
@@ -322,12 +338,13 @@ TEST(RecordedDataBound, ATakeAtTheBoundIsEndedThereAndReadsBack)
         EXPECT_EQ(h->Rpm.Pts[1], kMostSamplesPerChannel);
         EXPECT_EQ(h->Analog.Pts[1], kMostSamplesPerChannel);
         EXPECT_EQ(r.takeEnded, records > 10001);
+        // Every record follows a gap of 199 samples the timer allows.
+        EXPECT_EQ(r.gapsFilled, 10000);
+        ASSERT_EQ(r.messages.size(), records > 10001 ? 2u : 1u);
+        EXPECT_EQ(r.messages.back().rfind("This recording has 10000 gaps ", 0), 0u) << r.messages.back();
         if (records > 10001) {
-            ASSERT_EQ(r.messages.size(), 1u);
             EXPECT_NE(r.messages[0].find("longer than a test can hold"), std::string::npos) << r.messages[0];
             EXPECT_NE(r.messages[0].find("11.1 hours at 50 samples a second"), std::string::npos) << r.messages[0];
-        } else {
-            EXPECT_TRUE(r.messages.empty());
         }
         expectReadsBack(r);
     }

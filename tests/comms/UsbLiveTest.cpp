@@ -299,14 +299,21 @@ TEST_F(UsbLive, RecordingFillsTheTableThatTheDownloadConverts)
     EXPECT_EQ(h->Product, "Zephy-log v23.1");
     EXPECT_EQ(h->Rpm.Freq[1], 640000);
     // Every recorded column after the first, the one after a jump of 3 three times.
-    long expected = 0;
+    long expected = 0, jumps = 0;
     for (int k = 2; k <= recorded; ++k) {
         long step = s.usb.UsbSamples.at(kUsbCounterRow, k) - s.usb.UsbSamples.at(kUsbCounterRow, k - 1);
         if (step < 0) step += 256;
         expected += step;
+        jumps += step > 1 ? 1 : 0;
     }
     EXPECT_EQ(h->Analog.Pts[1], expected);
     EXPECT_GT(expected, recorded - 1);   // the jumps of 3 added samples
+    // Each gap filled is counted in the one message.
+    EXPECT_EQ(r.gapsFilled, jumps);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "This recording has " + std::to_string(jumps) +
+                                 " gaps where the box's records do not follow on: in all of them the value that ends "
+                                 "the gap is repeated for the samples missed.");
 }
 
 // A box whose record counter jumps while its millisecond timer says one

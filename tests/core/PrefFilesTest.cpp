@@ -227,11 +227,12 @@ TEST(PrefFiles, DerivedValuesFollowTheEntries)
 
 // An entry the program counts with (an increment, a width, a time), read
 // from a file as any text: a value its list does not hold is used as the
-// list's default, and the file holding it is named with the value; the
-// file itself is not rewritten.
+// list's default, and the file holding it is named with the value as the
+// file holds it (1e300, not the whole number it was taken for); the file
+// itself is not rewritten.
 TEST(PrefFiles, ANumberEntryOutsideItsListIsUsedAsItsDefaultAndItsFileNamed)
 {
-    const char* texts[] = {"1e300", "-1e300", "nan", "inf", "0", "-1", "99999999999", "abc", "14", "2"};
+    const char* texts[] = {"1e300", "-1e300", "nan", "inf", "0", "-1", "1e11", "99999999999", "abc", "14", "2"};
     for (int entry : kPrefNumberEntries) {
         const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
         for (const char* text : texts) {
@@ -262,7 +263,7 @@ TEST(PrefFiles, ANumberEntryOutsideItsListIsUsedAsItsDefaultAndItsFileNamed)
             } else {
                 // (Each path as the message ends it: "pref" begins "pref2".)
                 EXPECT_NE(named.find(ShownPath(file) + "\r"), std::string::npos) << named;
-                EXPECT_NE(named.find(list.caption + " = " + std::to_string(stored) + "."), std::string::npos) << named;
+                EXPECT_NE(named.find(list.caption + " = " + text + "."), std::string::npos) << named;
                 EXPECT_EQ(named.find(ShownPath(folder.file(second ? "pref" : "pref2")) + "\r"), std::string::npos)
                     << named;
             }

@@ -422,8 +422,8 @@ TEST(DataSafety, AMissingLapFileWithTheDefaultAnswersKeepsTheWholeRecording)
     }
     p.start();
     EXPECT_EQ(p.fake.dialogs.pendingAnswers(), 0u);
-    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale2.CFG")));
-    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale3.DAT")));
+    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale2.cfg")));
+    EXPECT_TRUE(fs::exists(p.file("zlgdata/My-Tests/Dale3.dat")));
     // The recording was cut to the first pull, and kept whole beside it.
     EXPECT_LT(fs::file_size(base + ".dat"), recording.size());
     EXPECT_EQ(readFile(base + ".BAK"), recording);

@@ -30,6 +30,10 @@ struct Preferences {
     // Entry i is the list index chosen in choice list i of the Preferences
     // window (see PrefFiles.h for the table).
     std::array<int16_t, kPrefEntries> Pref = DefaultPrefEntries();
+    // The text each entry was read from (trimmed), so that a value the
+    // program can not use is named as the file holds it, not as the
+    // whole number it was taken for ("1e300", not 32767). Not written.
+    std::array<std::string, kPrefEntries> PrefTextRead{};
     std::array<std::string, 2> PrintoutHeading{};
     std::string PrefReservedText;              // kept in "pref" and written back unchanged
     std::string TestFolderWord = "Customer";   // the word for the test-folder level

@@ -52,6 +52,7 @@ constexpr int kLoggerLastItem = 7;
 constexpr int kTypeItem = 0, kWeatherItem = 1, kLoggerPortItem = 2, kWeatherPortItem = 3, kOldInputItem = 4,
               kRateItem = 5, kSegmentsItem = 6, kHighRpmItem = 7;
 constexpr int kMasterCompare = 0, kMasterSave = 1, kMasterLoad = 2;
+constexpr int kUnsetChoice = -1;   // a choice left unset: no entry picked
 constexpr int kBoxCompareConfig = 1, kBoxSendConfig = 2, kBoxCheckMemory = 3;
 constexpr int kCalcWeather = 31, kCalcDigitalOutputs = 55;
 constexpr int kTipZephlogScreen = 13;
@@ -661,7 +662,10 @@ void frmZephlog::fillItems()
     // The weather station the screen shows: the internal sensors only where
     // the box has them, a station only with its port, else none. In the
     // store the screen works on (the master specs during a new test), so
-    // that a new test takes the choice as a test's screen keeps it.
+    // that a new test takes the choice as a test's screen keeps it. A
+    // station whose port is left unset (-1, shown as no port) keeps its
+    // place: the station's search finds its port and keeps it, and the
+    // station the user chose and saved is what the screen shows again.
     {
         std::string& w = LoggerItem(s_, kWeatherItem);
         const int weather = CInt(Val(w));
@@ -670,7 +674,7 @@ void frmZephlog::fillItems()
         const bool internal =
             (family == kFamilyInternalWeather || family == kFamilyUsb || family == kFamilyUsbVariant) &&
             weather == kWeatherInternal;
-        if (!internal && !((weather == 1 || weather == 2) && wport >= 0 && wport <= 19))
+        if (!internal && !((weather == 1 || weather == 2) && wport >= kUnsetChoice && wport <= 19))
             w = " 0";
     }
     const bool was = loading_;

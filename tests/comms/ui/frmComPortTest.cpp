@@ -147,14 +147,18 @@ struct DownloadWindow : test::SimWindowTest {
     }
 
     // Hands over what Current Readings recorded: the download ends in
-    // "Data Download Complete.", noise spikes or not.
+    // "Data Download Complete.", noise spikes or not; before it only what
+    // the conversion found in the take (its gaps) is said.
     void downloadRecorded()
     {
-        dialogs.answer(MsgAnswer::OK);   // "Data Download Complete."
-        dialogs.allowUnusedAnswers("the noise-spike question comes only with spikes");
         dialogs.autoOk = true;
+        const size_t before = dialogs.shown.size();
         run();
-        EXPECT_EQ(dialogs.texts().front(), "Data Download Complete.");
+        const std::vector<std::string> texts = dialogs.texts();
+        const auto done = std::find(texts.begin() + static_cast<long>(before), texts.end(), "Data Download Complete.");
+        ASSERT_NE(done, texts.end()) << ::testing::PrintToString(texts);
+        for (auto it = texts.begin() + static_cast<long>(before); it != done; ++it)
+            EXPECT_EQ(it->rfind("This recording has ", 0), 0u) << *it;
     }
 };
 
@@ -323,6 +327,8 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_EQ(h->NumAnalogChannels, 25);
     EXPECT_EQ(h->Rpm.Freq[1], 640000);
     EXPECT_EQ(h->Rpm.Pts[1], 41);   // columns 2 to 40, the jump written 3 times
+    EXPECT_EQ(dialogs.texts().front(), "This recording has 1 gap where the box's records do not follow on: in it "
+                                       "the value that ends the gap is repeated for the samples missed.");
     EXPECT_EQ(h->Analog.Pts[1], 41);
     // Raw 1250 at 62,500 ticks a second and one pulse per revolution: 3000 RPM.
     EXPECT_EQ(datWord(dat, h->Rpm.Strt[1], 0), 3000);

@@ -496,7 +496,8 @@ TEST_F(NamesAndLetters, SplitWritesEveryNewTestAndCutsTheFilesWhereTheyAre)
         EXPECT_EQ(files[t.stem], 4) << "its three files cut in place and the whole recording kept beside them";
         for (const char* n : {" 2", " 3"})
             EXPECT_EQ(files["L\u00E4uf \u2713" + std::string(n)], 3) << n;
-        EXPECT_EQ(s.test.CurrentTestName, typed + " 3.CFG");
+        // Spelt as the test split is spelt.
+        EXPECT_EQ(s.test.CurrentTestName, typed + " 3" + t.ext[0]);
         EXPECT_EQ(readFile(s.test.CurrentTestPath).find(kNotes + "\r\n\r\n-9999\r\n") != std::string::npos, true);
         fs::remove_all(home.file(std::string("zlgdata/") + t.folder));
         d.shown.clear();
@@ -519,8 +520,8 @@ TEST_F(NamesAndLetters, TypedNamesAreTheNamesOnTheDisk)
         for (const char* k : {" 2", " 3"})
             EXPECT_EQ(files[n.disk + std::string(k)], 3) << k;
         const std::string folder = home.file(std::string("zlgdata/") + t.folder + "/");
-        EXPECT_EQ(s.test.CurrentTestName, n.text + std::string(" 3.CFG"));
-        EXPECT_EQ(s.test.CurrentTestPath, folder + n.disk + " 3.CFG");
+        EXPECT_EQ(s.test.CurrentTestName, n.text + std::string(" 3") + t.ext[0]);
+        EXPECT_EQ(s.test.CurrentTestPath, folder + n.disk + " 3" + t.ext[0]);
 
         d.answerText(n.text);
         ASSERT_TRUE(AddCustomerFolder(s, d));
