@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "core/StepGate.h"
 #include "platform/EscapeKey.h"
@@ -55,6 +57,11 @@ bool CommandApplication::notify(QObject* receiver, QEvent* e)
     escape.delivered([this](QObject* to, QEvent* again) { return held_.sendAsUsers(to, again); });
     if (shownWindow)
         PlaceAfterFirstShowing(*shownWindow);
+    // A window first placed by the program, now on the screen: where the
+    // window manager has framed it.
+    if (e->type() == QEvent::Expose && receiver && receiver->isWindowType())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == receiver) PlacedWindowMoved(*w, false);
     return done;
 }
 
@@ -79,8 +86,14 @@ bool CommandApplication::deliver(QObject* receiver, QEvent* e)
         openers_.shown(w, e->spontaneous());
     }
     if (receiver && e->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
+        static_cast<QWidget*>(receiver)->isWindow()) {
         openers_.activated(static_cast<QWidget*>(receiver));
+        PlacedWindowMoved(*static_cast<QWidget*>(receiver), true);
+    }
+    // Where the window manager frames a window first placed by the program.
+    if (receiver && e->type() == QEvent::Move && e->spontaneous() && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+        PlacedWindowMoved(*static_cast<QWidget*>(receiver), false);
     // Hidden by the program (closed, hidden, a dialog done, Escape), not
     // by the window system (minimized).
     if (receiver && e->type() == QEvent::Hide && !e->spontaneous() && receiver->isWidgetType() &&

@@ -13,7 +13,9 @@
 //                       user meant it;
 //   EscapeKey.h         the Escape a menu bar passes on comes back as the
 //                       user's key;
-//   WindowPlace.h       a window shown is placed over its opener;
+//   WindowPlace.h       a window shown is placed over its opener, and put
+//                       back there where the window manager frames it
+//                       elsewhere before it is first active;
 //   WindowOpeners.h     which window opened which (askingWindow: the window
 //                       a question asked now is about); the active window
 //                       hidden hands the activation back to its opener;

@@ -1,10 +1,12 @@
 #include "platform/KeyChoice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 namespace zl {
@@ -170,6 +172,97 @@ private:
     std::function<void(int, int)> chosen_;
 };
 
+// Keeps a grid's current cell for the keys: the cell the user was on,
+// noted as it changes, is made current again when the keys come to the grid
+// and find none (a refill cleared it).
+class GridCellKeeper : public QObject {
+public:
+    GridCellKeeper(QAbstractItemView* grid, int firstRow) : QObject(grid), grid_(grid), firstRow_(firstRow)
+    {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == grid_->viewport()) {
+            // A click has made its cell current as its button comes up.
+            if (e->type() == QEvent::MouseButtonRelease)
+                note();
+            return false;
+        }
+        if (watched != grid_)
+            return false;
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            ensureCurrent();
+            break;
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            note();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void note()
+    {
+        const QModelIndex current = grid_->currentIndex();
+        if (current.isValid())
+            kept_ = {current.row(), current.column()};
+    }
+    void ensureCurrent()
+    {
+        QAbstractItemModel* model = grid_->model();
+        if (!model || !grid_->selectionModel())
+            return;
+        const QModelIndex current = grid_->currentIndex();
+        if (current.isValid()) {
+            kept_ = {current.row(), current.column()};
+            return;
+        }
+        const int rows = model->rowCount(grid_->rootIndex()), columns = model->columnCount(grid_->rootIndex());
+        if (rows <= 0 || columns <= 0)
+            return;
+        auto* table = qobject_cast<QTableView*>(grid_);
+        const auto rowShown = [&](int r) { return !table || !table->isRowHidden(r); };
+        const auto columnShown = [&](int c) { return !table || !table->isColumnHidden(c); };
+        // The kept cell, else the first of `firstRow`, moved onto the grid
+        // as it is now and off rows and columns folded away.
+        int row = std::clamp(kept_.row >= 0 ? kept_.row : firstRow_, 0, rows - 1);
+        int column = std::clamp(kept_.column >= 0 ? kept_.column : 0, 0, columns - 1);
+        while (row < rows - 1 && !rowShown(row))
+            ++row;
+        while (row > 0 && !rowShown(row))
+            --row;
+        while (column < columns - 1 && !columnShown(column))
+            ++column;
+        while (column > 0 && !columnShown(column))
+            --column;
+        if (!rowShown(row) || !columnShown(column))
+            return;
+        const QModelIndex cell = model->index(row, column, grid_->rootIndex());
+        const QItemSelectionModel::SelectionFlags how = grid_->selectionMode() == QAbstractItemView::NoSelection
+                                                            ? QItemSelectionModel::NoUpdate
+                                                            : QItemSelectionModel::ClearAndSelect;
+        grid_->selectionModel()->setCurrentIndex(cell, how);
+        kept_ = {row, column};
+    }
+
+    struct Cell {
+        int row = -1, column = -1;
+    };
+    QAbstractItemView* grid_;
+    int firstRow_;
+    Cell kept_;
+};
+
 } // namespace
 
 void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int row)> chosen)
@@ -182,9 +275,10 @@ void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> c
     new GridChoiceWatch(grid, std::move(chosen));
 }
 
-void TabLeavesGrid(QAbstractItemView* grid)
+void GridKeys(QAbstractItemView* grid, int firstRow)
 {
     grid->setTabKeyNavigation(false);
+    new GridCellKeeper(grid, firstRow);
 }
 
 } // namespace zl

@@ -33,8 +33,13 @@ void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int
 // current cell (the arrows only move; moving never edits).
 void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen);
 
-// Tab and Shift+Tab leave a grid for the window's next control and back, as
-// they do every other control; the arrows move between its cells.
-void TabLeavesGrid(QAbstractItemView* grid);
+// The keys of a grid the user moves over: Tab and Shift+Tab leave it for
+// the window's next control and back, as they do every other control; the
+// arrows move between its cells from its current cell. The grid has one
+// whenever it has the keyboard: where it has none yet, the first cell
+// shown of `firstRow` (the first row of values, below a row of headings);
+// where the program filled the grid again meanwhile (which drops the
+// current cell), the cell the user was on, or the nearest one there is now.
+void GridKeys(QAbstractItemView* grid, int firstRow = 0);
 
 } // namespace zl

@@ -105,6 +105,7 @@ constexpr const char* kPlacedAtProperty = "zlPlacedAt";
 constexpr const char* kCentredOnProperty = "zlCentredOn";
 constexpr const char* kLineProperty = "zlLineOfOpeners";
 constexpr const char* kFrameAtProperty = "zlFrameAt";
+constexpr const char* kAwaitingFrameProperty = "zlAwaitingFrame";
 
 bool leftAlone(const QWidget& window)
 {
@@ -155,6 +156,9 @@ void moveFrameTo(QWidget& window, QPoint at)
         window.move(at);
         return;
     }
+    // Where the window manager frames it is checked as it shows it
+    // (PlacedWindowMoved).
+    window.setProperty(kAwaitingFrameProperty, at);
     const QMargins frame = frameOf(window);
     window.move(at + QPoint(frame.left(), frame.top()));
     if (frame.isNull())
@@ -343,6 +347,8 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom, const std::vector<QW
 {
     if (!window.isWindow() || leftAlone(window))
         return;
+    // A place of an earlier showing is not checked again.
+    window.setProperty(kAwaitingFrameProperty, QVariant());
     const QWidget* parent = window.parentWidget();
     QWidget* owner = parent ? parent->window() : nullptr;
     QWidget* from = openedFrom && openedFrom != &window && openedFrom->isVisible() ? openedFrom : activeOther(window);
@@ -443,6 +449,34 @@ void PlaceAfterFirstShowing(QWidget& window)
         at = centredOn(sizeOnScreen(window), *centredOnOwner);
     const std::vector<QWidget*> line = notedLine(window);
     keepClear(window, at, line, centredOnOwner ? *centredOnOwner : line.empty() ? window : *line.front());
+}
+
+void PlacedWindowMoved(QWidget& window, bool activated)
+{
+    const QVariant awaited = window.property(kAwaitingFrameProperty);
+    if (!awaited.isValid() || !window.isVisible())
+        return;
+    if (activated) {
+        window.setProperty(kAwaitingFrameProperty, QVariant());
+        return;
+    }
+    QWindow* handle = window.windowHandle();
+    if (!handle || !handle->isExposed())
+        return;
+    // Where its inside is on the screen, as the window system last told
+    // it (the window's own geometry may still hold the request made before
+    // the frame was known), against where the placement put it.
+    const QPoint placed = awaited.toPoint();
+    const QMargins frame = frameOf(window);
+    const QPoint inside = placed + QPoint(frame.left(), frame.top());
+    if (window.mapToGlobal(QPoint(0, 0)) == inside)
+        return;
+    // Asked again by the position of its inside, which the window manager
+    // takes as the inside's whatever the window asked before; by way of a
+    // point beside it, since a request for the position the window is
+    // taken to have already is not sent.
+    handle->setPosition(inside + QPoint(0, 1));
+    handle->setPosition(inside);
 }
 
 bool TakesOwnersPlace(const QWidget& window)

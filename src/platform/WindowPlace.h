@@ -65,6 +65,14 @@ void PlaceOnFirstShow(QWidget& window, QWidget* openedFrom = nullptr, const std:
 // rule, clear of the same windows' menus.
 void PlaceAfterFirstShowing(QWidget& window);
 
+// The window system has moved `window` (`activated`: it has made it
+// active). A window placed before the window manager had framed it goes
+// back where it was placed when the window manager frames it elsewhere (a
+// place of its own, or a request the window made before its frame was
+// known, carried out after the placement) until it is first active: from
+// then on a move is the user's.
+void PlacedWindowMoved(QWidget& window, bool activated);
+
 // Whether `window`, at its first showing, was found to take its owner's
 // place (see PlaceOnFirstShow): then it may lie over its owner's menus.
 bool TakesOwnersPlace(const QWidget& window);

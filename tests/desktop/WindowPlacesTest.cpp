@@ -339,11 +339,6 @@ TEST_P(WindowPlaces, AWindowLeavesItsOpenersTitleAndMenusInSight)
 // as it was.
 TEST_P(WindowPlaces, NoiseEditingWindowComesUpFramedClearOfTheMainWindow)
 {
-    // Under a window manager the window now and then still comes up at the
-    // screen's corner, over the main window's title and menu bar (seen once
-    // in a full run at 1280 x 1024): an open fault whose cause is not found
-    // yet (issue 90). Until it is, the walk runs on a bare X server only.
-    if (std::get<0>(GetParam())) GTEST_SKIP() << "the noise-editing window's place under a window manager is an open fault";
     if (ranElsewhere()) return;
     t.cfg = fixture::WriteTest(t.s, "spikes", test::SpikedPullData(1), test::PullRuns(1));
     t.s.prefs.Pref[kPrefAutoEditNoise] = 0;   // counted first, then asked about

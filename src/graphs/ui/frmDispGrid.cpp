@@ -174,7 +174,7 @@ frmDispGrid::frmDispGrid(ProgramState& s, Services& services, QMainWindow& host,
     model_ = new ResultsGridModel(grid_, this);
     grdOut_ = new QTableView(area_);
     grdOut_->setObjectName("GrdOut");
-    TabLeavesGrid(grdOut_);
+    GridKeys(grdOut_);
     grdOut_->setModel(model_);
     grdOut_->setWordWrap(false);
     grdOut_->setSelectionMode(QAbstractItemView::SingleSelection);

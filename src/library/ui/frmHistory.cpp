@@ -19,6 +19,7 @@
 #include "library/ui/UiText.h"
 #include "platform/CommandWatch.h"
 #include "platform/LeaveRule.h"
+#include "platform/GridSections.h"
 #include "platform/KeyChoice.h"
 
 namespace zl {
@@ -66,7 +67,7 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName("Grid1");
-    TabLeavesGrid(grid_);
+    GridKeys(grid_, 1);   // row 0 holds the headings
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
@@ -164,7 +165,7 @@ void frmHistory::setColumnWidths()
         // A column is never narrower than its widest value: the grid
         // scrolls sideways rather than cut one.
         const int needed = folded ? 0 : static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(c);
-        grid_->setColumnWidth(c, std::max(static_cast<int>(twips / kTwipsPerPixel), needed));
+        SetGridColumnWidth(*grid_, c, std::max(static_cast<int>(twips / kTwipsPerPixel), needed));
     }
 }
 

@@ -239,7 +239,7 @@ void frmMain::buildDataPanel(QWidget* area)
 
     grid1_ = new QTableWidget(frame3D3_);
     grid1_->setObjectName("Grid1");
-    TabLeavesGrid(grid1_);
+    GridKeys(grid1_);
     grid1_->verticalHeader()->hide();
     grid1_->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
     grid1_->verticalHeader()->setMinimumSectionSize(kGridRowHeight);

@@ -659,7 +659,9 @@ TEST(frmHistory, SpaceOnACellIsItsClickAndTheArrowsOnlyMove)
     w.grid()->setFocus();
     w.grid()->setCurrentCell(1, 0);
     const QString mark = w.grid()->item(2, kHistColSave)->text();
-    for (int i = 0; i < kHistColSave; ++i)
+    // Right goes over the columns the user sees (the log folds away those
+    // of the graph's picks).
+    for (int i = 0; i < kHistColSave && w.grid()->currentColumn() < kHistColSave; ++i)
         QTest::keyClick(h, Qt::Key_Right);
     QTest::keyClick(h, Qt::Key_Down);
     ASSERT_EQ(w.grid()->currentRow(), 2);
