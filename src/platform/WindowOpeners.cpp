@@ -18,7 +18,8 @@ WindowOpeners::WindowOpeners(std::function<void(QWidget*)> activate) : activate_
         activate_ = [](QWidget* opener) { opener->activateWindow(); };
 }
 
-WindowOpeners::Command::Command(WindowOpeners& openers, QWidget* window) : openers_(openers)
+WindowOpeners::Command::Command(WindowOpeners& openers, QWidget* window)
+    : openers_(openers), shownBefore_(openers.windowsShown_)
 {
     openers_.commanding_.emplace_back(window);
     openers_.commandNumbers_.push_back(++openers_.commandsStarted_);
@@ -26,6 +27,7 @@ WindowOpeners::Command::Command(WindowOpeners& openers, QWidget* window) : opene
 
 WindowOpeners::Command::~Command()
 {
+    openers_.bringUpOpened(shownBefore_);
     openers_.commandNumbers_.pop_back();
     openers_.commanding_.pop_back();
 }
@@ -38,12 +40,14 @@ void WindowOpeners::runAsWorkOf(QObject* window, const std::function<void()>& wo
     struct Pop {
         WindowOpeners& openers;
         const std::function<void()>& returned;
+        size_t shownBefore;
         ~Pop()
         {
+            openers.bringUpOpened(shownBefore);
             openers.working_.pop_back();
             if (returned) returned();
         }
-    } pop{*this, returned};
+    } pop{*this, returned, windowsShown_};
     work();
 }
 
@@ -106,7 +110,7 @@ void WindowOpeners::shown(QWidget* w, bool spontaneous)
     constexpr size_t kKept = 64;
     if (shownSince_.size() >= kKept)
         shownSince_.erase(shownSince_.begin());
-    shownSince_.push_back({windowsShown_, w, OpenerOf(*w)});
+    shownSince_.push_back({windowsShown_, w, OpenerOf(*w), !spontaneous});
     // A window the window system shows again (unminimized) keeps its
     // opener; one the program shows again is opened anew.
     const bool listed = std::any_of(opening_.begin(), opening_.end(), [w](const Opening& o) { return o.window == w; });
@@ -159,6 +163,27 @@ void WindowOpeners::hidden(QWidget* window)
             return;
         activate_(opener);
     });
+}
+
+void WindowOpeners::bringUpOpened(size_t shown)
+{
+    for (auto s = shownSince_.rbegin(); s != shownSince_.rend() && s->number > shown; ++s) {
+        QWidget* w = s->window.data();
+        if (!s->byProgram || !w || !w->isVisible() || w->isMinimized() || IsBox(*w) ||
+            w->testAttribute(Qt::WA_ShowWithoutActivating) || w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) ||
+            w->windowType() == Qt::SplashScreen)
+            continue;
+        if (w->isActiveWindow())
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w)
+            return;
+        // Asked for even where its opener asked already: the opener's own
+        // activation, asked for before the window system had it on the
+        // screen, would otherwise come after it and cover it.
+        w->raise();
+        activate_(w);
+        return;
+    }
 }
 
 bool WindowOpeners::shownSince(size_t shown, const QWidget* gone) const

@@ -4,7 +4,13 @@
 // A window shown while a command runs is opened from that command's window
 // (placed over it, WindowPlace.h); one the command has shown and that is
 // not yet active is what the command goes on about: a question asked now
-// is about it (askingWindow). A window manager gives the activation back
+// is about it (askingWindow). When a command or a window's queued work
+// returns, the newest window it showed that is still on the screen comes
+// to the front with the keyboard, over the window it was opened from,
+// whichever way its opener showed it and whatever the opener itself asked
+// of the window system on the way (its own activation, asked for while it
+// was being shown, is carried out once it is on the screen: after the
+// windows it opens were asked to show). A window manager gives the activation back
 // to the window a closed one was opened from; with none (or a late one)
 // the program does: once the hiding command has gone on, unless a window
 // it showed or activated meanwhile keeps the activation.
@@ -38,6 +44,7 @@ public:
 
     private:
         WindowOpeners& openers_;
+        size_t shownBefore_;
     };
     // Runs `work`, queued by `window`, as that window's; `returned` once it
     // has returned.
@@ -67,6 +74,10 @@ public:
     void hidden(QWidget* window);
 
 private:
+    // The newest window the program has shown after `shown` (by its
+    // number) that is on the screen and takes the keyboard comes to the
+    // front with it, unless it has it, or a modal window other than it has.
+    void bringUpOpened(size_t shown);
     // A window shown after `shown` (by its number) is on the screen, or was
     // not `gone`'s own.
     bool shownSince(size_t shown, const QWidget* gone) const;
@@ -92,6 +103,7 @@ private:
         size_t number;
         QPointer<QWidget> window;
         const QWidget* opener;
+        bool byProgram;   // not by the window system (a restore)
     };
     std::vector<Shown> shownSince_;
     // The window that was made active last.

@@ -88,6 +88,37 @@ TEST_F(OpenersTest, TheAskingWindowIsTheRunningCommandsOrTheOneItIsOpening)
     EXPECT_EQ(inWork, nullptr) << "a window no longer on the screen";
 }
 
+// What a command or a window's queued work has shown comes to the front
+// with the keyboard once it returns, however its opener showed it: the
+// newest window still on the screen, never one shown without activating.
+TEST_F(OpenersTest, TheWindowACommandOrWorkOpenedTakesTheActivationWhenItReturns)
+{
+    QWidget main;
+    main.resize(300, 200);
+    ASSERT_TRUE(madeActive(main));
+    for (const bool work : {false, true}) {
+        SCOPED_TRACE(work ? "queued work" : "a command");
+        handedTo.clear();
+        QWidget first(&main, Qt::Window), second(&main, Qt::Window), gone(&main, Qt::Window), quiet(&main, Qt::Window);
+        quiet.setAttribute(Qt::WA_ShowWithoutActivating);
+        const auto open = [&] {
+            first.show();
+            second.show();
+            gone.show();
+            gone.hide();
+            quiet.show();
+            EXPECT_EQ(handedTo, std::vector<QWidget*>{}) << "before it returned";
+        };
+        if (work) {
+            openers.runAsWorkOf(&main, open, {});
+        } else {
+            WindowOpeners::Command command(openers, &main);
+            open();
+        }
+        EXPECT_EQ(handedTo, std::vector<QWidget*>{&second});
+    }
+}
+
 // The active window hidden gives the activation back to its opener, once
 // the hiding command has gone on; a window hidden behind the one the user
 // works in moves nothing.
