@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
@@ -17,6 +18,12 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#ifdef ZL_HAVE_XCB
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/CommandWatch.h"
 
@@ -79,8 +86,12 @@ public:
     // there is none (no CommandApplication, or it is going).
     static const ComeBackWatch* instance()
     {
+        return mutableInstance();
+    }
+    static ComeBackWatch* mutableInstance()
+    {
         auto* app = dynamic_cast<CommandApplication*>(QCoreApplication::instance());
-        return app ? static_cast<const ComeBackWatch*>(app->comings()) : nullptr;
+        return app ? static_cast<ComeBackWatch*>(app->comings()) : nullptr;
     }
 
     bool isVisit(const QWidget& window) const
@@ -94,6 +105,10 @@ public:
         const auto it = seen_.find(window.window());
         return it != seen_.end() && it->second.passing;
     }
+
+    // What answers for the X server's pointer while the rule's tests put
+    // their own in place (FrameClickProbe).
+    std::function<bool()> frameClickProbe;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -137,7 +152,7 @@ private:
         bool shown = false;
         bool known = false;     // its showing or an activation seen
         bool returning = false; // given the keyboard back after a restore
-        bool passing = false;   // made active on a restore, the keyboard going on to one of its windows
+        bool passing = false;   // made active in passing (PassedThrough)
         bool visit = true;
     };
 
@@ -189,9 +204,21 @@ private:
         QPointer<QWidget> place = place_;
         away_ = false;
         restored_ = false;
-        if (!IsBox(*w))
-            place_ = w;
-        from_ = IsBox(*w) && askedFor(*w) ? askedFor(*w) : place_.data();
+        const unsigned generation = ++generation_;
+        if (!IsBox(*w)) {
+            // Made active by a click on its frame, the user is in it only if
+            // it is still active once the click is carried out (its title
+            // bar's minimise button takes it away at the release). Until
+            // then the user is where they were, and it is active in passing.
+            s.passing = true;
+            WhenFrameClickDone(*this, w, [this, generation, w = QPointer<QWidget>(w)] {
+                if (generation != generation_ || !w || !w->isActiveWindow() || w->isMinimized())
+                    return;
+                place_ = w.data();
+                seen(w).passing = false;
+            });
+        }
+        from_ = !IsBox(*w) ? w : askedFor(*w) ? askedFor(*w) : place_.data();
         if (restore && place && place != w && place->isVisible() && ownedBy(place, *w)) {
             s.passing = true;
             giveBackAfterRestore(w, place);
@@ -221,6 +248,7 @@ private:
     QPointer<QWidget> place_; // the window the user was in
     bool away_ = false;       // the program was left since
     bool restored_ = false;   // and a window of it restored meanwhile
+    unsigned generation_ = 0; // of the activations seen
 };
 
 // Watches one window: its own activations and the window system's changes
@@ -265,15 +293,22 @@ private:
             wasActive_ = true;
             return;
         }
-        QWidget* other = OtherWindowFor(window_, now);
-        if (!other)
+        if (!wasActive_ || judging_)
             return;
-        if (!wasActive_)
-            return;
-        wasActive_ = false;
-        isLeft_ = true;
-        if (left_)
-            left_(other);
+        // Another window made active by a click on its frame is left for
+        // only if the user is still in another window once the click is
+        // carried out (a minimise of the program's window is no leaving).
+        judging_ = true;
+        WhenFrameClickDone(*this, widgetOf(now), [this] {
+            judging_ = false;
+            QWidget* other = OtherWindowFor(window_, QGuiApplication::focusWindow());
+            if (!other || !wasActive_ || !window_.isVisible())
+                return;
+            wasActive_ = false;
+            isLeft_ = true;
+            if (left_)
+                left_(other);
+        });
     }
 
     QWidget& window_;
@@ -282,6 +317,7 @@ private:
     bool wasActive_ = false;
     bool isLeft_ = false;
     bool everyVisit_ = false;
+    bool judging_ = false; // whether another window made active is left for
 };
 
 // The windows the program shows while it lives.
@@ -313,7 +349,235 @@ private:
     std::vector<QPointer<QWidget>> shown_;
 };
 
+#ifdef ZL_HAVE_XCB
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return a;
+}
+
+// The X server's pointer: where it is and whether a button is held.
+struct Pointer {
+    bool known = false;
+    QPoint at;
+    bool held = false;
+};
+
+Pointer pointer()
+{
+    Pointer p;
+    xcb_connection_t* c = xConnection();
+    const xcb_screen_t* screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    if (!screen)
+        return p;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (reply) {
+        p.known = true;
+        p.at = QPoint(reply->root_x, reply->root_y);
+        p.held = reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3);
+    }
+    std::free(reply);
+    return p;
+}
+#endif
+
+// The program's focus window is the one the X server gives the keyboard to
+// (none of the program's for another program's or none).
+bool focusAsOnTheServer()
+{
+#ifdef ZL_HAVE_XCB
+    xcb_connection_t* c = xConnection();
+    if (!c)
+        return true;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply)
+        return true;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    QWindow* onServer = nullptr;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == focus)
+            onServer = w;
+    QWindow* now = QGuiApplication::focusWindow();
+    // A pop-up of the program never has the server's keyboard.
+    return now == onServer || (now && popUp(*now));
+#else
+    return true;
+#endif
+}
+
+// Waits out a click on `window`'s frame (WhenFrameClickDone).
+class FrameClickWait : public QObject, public QAbstractNativeEventFilter {
+public:
+    FrameClickWait(QWidget& window, std::function<bool()> probe)
+        : QObject(qApp), window_(&window), probe_(std::move(probe))
+    {
+        qApp->installNativeEventFilter(this);
+        connect(&poll_, &QTimer::timeout, this, [this] { step(); });
+        poll_.start(20);
+    }
+
+    // The wait for a click on `window`'s frame not yet carried out.
+    static FrameClickWait* of(const QWidget& window)
+    {
+        for (QObject* child : qApp->children())
+            if (auto* wait = dynamic_cast<FrameClickWait*>(child); wait && wait->window_ == &window && !wait->done_)
+                return wait;
+        return nullptr;
+    }
+
+    // `then` runs once the click is carried out, after the work queued
+    // before it, unless `context` has gone by then.
+    void queue(QObject& context, std::function<void()> then) { work_.push_back({&context, std::move(then)}); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+#ifdef ZL_HAVE_XCB
+        if (step_ == Step::Asked && type == "xcb_generic_event_t") {
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if (p->window == asked_ && p->atom == state_)
+                    step_ = Step::Answered;
+            }
+        }
+#else
+        (void)type;
+        (void)message;
+#endif
+        return false;
+    }
+
+private:
+    enum class Step { Held, Asked, Answered };
+
+    bool held() const
+    {
+        if (probe_)
+            return probe_();
+#ifdef ZL_HAVE_XCB
+        return pointer().held;
+#else
+        return false;
+#endif
+    }
+
+    // The window manager is asked to change nothing of the window's state
+    // (EWMH's _NET_WM_STATE request naming no state): its answer, the
+    // property written again, comes after what it did on the release.
+    void ask()
+    {
+        step_ = Step::Answered;
+#ifdef ZL_HAVE_XCB
+        xcb_connection_t* c = xConnection();
+        const xcb_screen_t* screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+        if (probe_ || !screen || !window_)
+            return;
+        state_ = atom(c, "_NET_WM_STATE");
+        asked_ = static_cast<xcb_window_t>(window_->winId());
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = asked_;
+        request.type = state_;
+        request.data.data32[3] = 1; // from an application
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(c);
+        step_ = Step::Asked;
+#endif
+    }
+
+    void step()
+    {
+        switch (step_) {
+        case Step::Held:
+            if (!held())
+                ask();
+            return;
+        case Step::Asked:
+            // A window manager that does not answer is waited for a second.
+            if (++turns_ < 50)
+                return;
+            step_ = Step::Answered;
+            turns_ = 0;
+            return;
+        case Step::Answered:
+            if (!focusAsOnTheServer() && ++turns_ < 50)
+                return;
+            break;
+        }
+        poll_.stop();
+        done_ = true;
+        deleteLater();
+        for (auto& [context, then] : std::exchange(work_, {}))
+            if (context)
+                then();
+    }
+
+    QPointer<QWidget> window_;
+    std::function<bool()> probe_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> work_;
+    QTimer poll_;
+    bool done_ = false;
+    Step step_ = Step::Held;
+    int turns_ = 0;
+#ifdef ZL_HAVE_XCB
+    xcb_window_t asked_ = 0;
+    xcb_atom_t state_ = XCB_ATOM_NONE;
+#endif
+};
+
+// `now` was made active by a click on its frame: the pointer is on its
+// frame, outside the window itself.
+bool clickedOnFrame(const QWidget& now)
+{
+#ifdef ZL_HAVE_XCB
+    if (!xConnection() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return false;
+    const Pointer p = pointer();
+    return p.known && now.frameGeometry().contains(p.at) && !now.geometry().contains(p.at);
+#else
+    (void)now;
+    return false;
+#endif
+}
+
 } // namespace
+
+void WhenFrameClickDone(QObject& context, QWidget* now, std::function<void()> then)
+{
+    const ComeBackWatch* watch = ComeBackWatch::instance();
+    std::function<bool()> probe = watch ? watch->frameClickProbe : nullptr;
+    FrameClickWait* wait = now ? FrameClickWait::of(*now) : nullptr;
+    if (!wait && now && (probe ? probe() : clickedOnFrame(*now)))
+        wait = new FrameClickWait(*now, std::move(probe));
+    if (wait)
+        wait->queue(context, std::move(then));
+    else
+        then();
+}
+
+FrameClickProbe::FrameClickProbe(std::function<bool()> held)
+{
+    if (ComeBackWatch* watch = ComeBackWatch::mutableInstance())
+        watch->frameClickProbe = std::move(held);
+}
+
+FrameClickProbe::~FrameClickProbe()
+{
+    if (ComeBackWatch* watch = ComeBackWatch::mutableInstance())
+        watch->frameClickProbe = {};
+}
 
 bool OpensAWindow(const std::function<void()>& command)
 {
@@ -333,7 +597,7 @@ std::unique_ptr<QObject> WatchComings()
     return std::unique_ptr<QObject>(new ComeBackWatch);
 }
 
-bool PassedThroughOnRestore(const QWidget& window)
+bool PassedThrough(const QWidget& window)
 {
     const ComeBackWatch* watch = ComeBackWatch::instance();
     return watch && watch->passedThrough(window);
@@ -354,7 +618,7 @@ QWidget* OtherWindowFor(const QWidget& window, QWindow* now)
     // A window the window system made active on a restore, on its way to
     // handing the keyboard back to the window the user was in, is no window
     // the user went to.
-    if (!other || within(window, other) || IsBox(*other) || PassedThroughOnRestore(*other))
+    if (!other || within(window, other) || IsBox(*other) || PassedThrough(*other))
         return nullptr;
     return other;
 }
@@ -366,7 +630,7 @@ QWidget* LeftFor(const QWidget& window)
     // going back to the window the user was in, is no window the user went
     // to.
     if (!active || within(window, active) || IsBox(*active) || active->windowType() == Qt::Popup ||
-        active->windowType() == Qt::ToolTip || PassedThroughOnRestore(*active))
+        active->windowType() == Qt::ToolTip || PassedThrough(*active))
         return nullptr;
     return active;
 }

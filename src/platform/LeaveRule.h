@@ -63,10 +63,31 @@ QWidget* LeftFor(const QWidget& window);
 // seen active yet counts as visited.
 bool IsVisit(const QWidget& window);
 
-// The window system made `window` active on a restore while the user was
-// in one of its windows, which has the keyboard back since: `window`'s
-// deactivation then was no leaving (until its next activation).
-bool PassedThroughOnRestore(const QWidget& window);
+// `window` was made active only in passing, so that its deactivation then
+// is no leaving (until its next activation): by the window system on a
+// restore while the user was in one of its windows, which has the keyboard
+// back since; or by a click on its frame not yet carried out, or one that
+// took it away (its minimise button).
+bool PassedThrough(const QWidget& window);
+
+// Runs `then` once the window manager has carried out the click that made
+// `now` active, when that was a click on its frame (the pointer is on its
+// frame, not inside it): once no button of the pointer is held, the window
+// manager has answered a request the program made after the release (it
+// answers in order), and the program's focus window is the X server's. At
+// once for any other activation; nothing once `context` has gone.
+void WhenFrameClickDone(QObject& context, QWidget* now, std::function<void()> then);
+
+// For the rule's tests, where there is no X server: while it lives, an
+// activation comes from a click on a frame while `held()` says so, and that
+// click is carried out once it no longer does.
+class FrameClickProbe {
+public:
+    explicit FrameClickProbe(std::function<bool()> held);
+    ~FrameClickProbe();
+    FrameClickProbe(const FrameClickProbe&) = delete;
+    FrameClickProbe& operator=(const FrameClickProbe&) = delete;
+};
 
 // Starts watching activations for the rule above, while what it returns
 // lives: the program's application (CommandApplication) makes it as it

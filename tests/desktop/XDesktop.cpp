@@ -193,6 +193,14 @@ QPoint XCloseBox(const QWidget& window, int ms)
     return QPoint(frame.right() - title / 2 - 2, frame.top() + title / 2);
 }
 
+QPoint XMinimiseBox(const QWidget& window, int ms)
+{
+    const QPoint close = XCloseBox(window, ms);
+    // Openbox's buttons stand three quarters of the title bar's height apart.
+    const int title = window.geometry().top() - window.frameGeometry().top();
+    return close - QPoint(2 * (title * 3 / 4), 0);
+}
+
 namespace {
 std::vector<std::string> words(std::vector<std::string> argv, const std::string& text)
 {
@@ -218,6 +226,9 @@ std::string OtherProgram::start(QPoint at)
 
 void OtherProgram::visit() const
 {
+    // Brought to the front first (from a task bar, say): a window of the
+    // program may cover it, newer on a bare X server.
+    run({"xdotool", "windowraise", std::to_string(id_)});
     XClick(at_ + QPoint(160, 12));
     if (XActive() != id_) run({"xdotool", "windowfocus", "--sync", std::to_string(id_)});
 }

@@ -90,6 +90,10 @@ void XClick(const QWidget& widget, QPoint local);
 // is its own rectangle, and the point found would be inside the window: it
 // waits for the frame first (up to `ms`).
 QPoint XCloseBox(const QWidget& window, int ms = 15000);
+// The minimise button of the window manager's frame around `window`: the
+// third from the right end of its title bar (openbox's layout: minimise,
+// maximise, close), waiting for the frame as XCloseBox does.
+QPoint XMinimiseBox(const QWidget& window, int ms = 15000);
 // Keys pressed and released through the X server, in xdotool's names
 // ("Escape", "Down", "Return", "alt+v"), several apart by spaces, typed in
 // one go ("Escape Down"): the program takes no event meanwhile, and all of

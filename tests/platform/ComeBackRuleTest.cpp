@@ -191,6 +191,50 @@ TEST(LeaveRule, AWindowComeBackToBeforeItsCloseRunsStaysOpen)
     }
 }
 
+// A press on the owner's frame makes the owner active before the window
+// manager knows what the click does: a window of its that closes on leaving
+// stays open while the click is held; the click a minimise, it stays open
+// and has the keyboard again after the restore; the click only a click on
+// the title bar, it is left and closes.
+TEST(LeaveRule, AClickOnTheOwnersFrameLeavesOnlyOnceCarriedOut)
+{
+    StepGate gate;
+    CommandWatch watch{gate};
+    bool held = false;
+    FrameClickProbe probe([&] { return held; });
+    for (const bool minimised : {true, false}) {
+        SCOPED_TRACE(minimised ? "its minimise button" : "its title bar");
+        QWidget owner;
+        QPointer<QWidget> window = new QWidget(&owner, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        CloseWhenLeft(gate, *window);
+        owner.show();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        focusTo(window);
+        held = true;
+        focusTo(&owner);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(window && window->isVisible()) << "closed while the click was held";
+        if (minimised) {
+            owner.showMinimized();
+            focusTo(nullptr);
+        }
+        held = false;
+        if (!minimised) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 2000));
+            continue;
+        }
+        QTest::qWait(100);
+        ASSERT_TRUE(window && window->isVisible()) << "closed by the minimise";
+        restore(owner);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000))
+            << "the keyboard did not come back to the window the user was in";
+        delete window.data();
+    }
+}
+
 // A question closes while the user works in another window than the one
 // that asked it: the keyboard stays where the user is.
 TEST(LeaveRule, AQuestionClosedWhileAnotherWindowIsActiveLeavesTheKeyboardThere)

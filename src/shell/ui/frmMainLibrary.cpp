@@ -191,10 +191,12 @@ void frmMain::libraryWindowEvent(QEvent* e)
             printOptions_->close();
         return;
     }
-    // The deactivation that hands the keyboard back to the window the user
-    // was in after a restore is not the user turning away.
+    // The deactivation of a window active only in passing (handing the
+    // keyboard back to the window the user was in after a restore, or
+    // minimised by the click on its frame that made it active) is not the
+    // user turning away.
     if (e->type() == QEvent::WindowDeactivate && s_.test.TestChanged >= 1 && !deactivationSaveQueued_ && !ending_ &&
-        !PassedThroughOnRestore(*this)) {
+        !PassedThrough(*this)) {
         deactivationSaveQueued_ = true;
         // Never inside a running command (the main window loses the focus
         // to the questions it asks): a command may have set the test's path

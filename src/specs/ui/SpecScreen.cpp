@@ -840,7 +840,7 @@ void SpecScreen::changeEvent(QEvent* e)
         return !unloaded_ && !isActiveWindow() &&
                (s_.ui.ChildFormOpen != 0 || (!QApplication::activeModalWidget() && LeftFor(*this)));
     };
-    QTimer::singleShot(0, this, [this, left] {
+    const auto judge = [this, left] {
         if (unloaded_ || isActiveWindow())
             return;
         if (!left()) {
@@ -858,7 +858,10 @@ void SpecScreen::changeEvent(QEvent* e)
             if (left())
                 handleDeactivate();
         });
-    });
+    };
+    // A click on another window's frame leaves nothing until it is carried
+    // out (its minimise button takes that window away).
+    WhenFrameClickDone(*this, QApplication::activeWindow(), [this, judge] { QTimer::singleShot(0, this, judge); });
 }
 
 // Escape reaches the window only when nothing inside it took the key for
