@@ -51,6 +51,12 @@
 #include "desktop/ProgramDesktop.h"
 #include "desktop/XDesktop.h"
 #include "calcmenu/ui/frmCalcData.h"
+#include "comms/ui/frmRealTime.h"
+#include "core/PrefIndex.h"
+#include "core/SerialPorts.h"
+#include "platform/QtClock.h"
+#include "platform/QtSerialPorts.h"
+#include "support/DevSim.h"
 #include "graphs/ui/frmGraphx.h"
 #include "library/ui/frmFilter.h"
 #include "library/ui/frmNewTest.h"
@@ -593,6 +599,8 @@ const WalkedWindow kWalkedWindows[] = {
      Shown<frmFilter>, Shown<Rtrvfile>},
     {"the compression ratio calculator", Then(BarItem("mnuEngine"), Shown<SpecScreen>, "ClcBttn_0"),
      Shown<frmCalcData>, Shown<SpecScreen>},
+    {"Current Readings", Then(FileItem("&New (get data from Zephlog)"), Shown<frmNewTest>, "mnuCurrentReadings"),
+     Shown<frmRealTime>, Shown<frmNewTest>},
     {"E-mail", FileItem("Email These Results"), Shown<frmEmailing>},
     {"Print Options", Then(Then(BarItem("mnuReports"), Shown<frmCalcData>, "Make Report"), MainWindow, "Print"),
      Shown<PrntOptns>},
@@ -606,7 +614,21 @@ const WalkedWindow kWalkedWindows[] = {
 TEST_P(ProgramDesktop, EveryWindowIsWalkedByKeys)
 {
     test::PickTorqueAndPowerReport(t.s);
+    // Current Readings reads the USB box on Com 1, in the box's own time.
+    const std::string recording = t.folder.path() + "/usb.rec";
+    test::writeFile(recording, test::UsbBoxRecording());
+    test::DevSim box({"--mode", "usb", "--recording", recording});
+    ASSERT_TRUE(box.started());
+    test::writeFile(t.folder.path() + "/" + kComPortsFile, "COM1=" + box.device() + "\n");
+    QtSerialPorts ports(t.folder.path());
+    QtClock clock;
+    Services withBox{questions, clock, pdf.fake.processes, pdf.printer, &ports};
+    services = &withBox;
     OpenMain(true);
+    std::string* logger = &t.s.specs.SpecStrings[t.s.layout.slot(kSpecLogger, 0)];
+    logger[0] = "4";   // the USB box
+    logger[2] = "0";   // on Com 1
+    logger[5] = "2";
     for (const WalkedWindow& row : kWalkedWindows) {
         SCOPED_TRACE(row.name);
         // A modal window holds the command that opened it, and the click
@@ -635,8 +657,10 @@ TEST_P(ProgramDesktop, EveryWindowIsWalkedByKeys)
                 EXPECT_EQ(ListKeysFault(stop), "");
                 EXPECT_EQ(keyed.typedAt(stop), "");
             });
-            // A window that takes its keys itself has no other stop.
-            if (stops.front() != w) EXPECT_GT(stops.size(), 2u);
+            // Tab moves between stops (Current Readings on the USB box has
+            // its two take keys); a window that takes its keys itself has
+            // no other stop.
+            if (stops.front() != w) EXPECT_GE(stops.size(), 2u);
             asked.clear();
             XKey("Escape");
             EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";

@@ -186,6 +186,7 @@ struct ProgramDesktop : Desktop {
     std::unique_ptr<frmMain> main;
     std::vector<std::string> asked;
     bool answerQuestions = true;   // the questions asked are answered No
+    Services* services = nullptr;  // the main window's (none: `real`)
 
     void OpenMain(bool programFiles = false)
     {
@@ -193,7 +194,7 @@ struct ProgramDesktop : Desktop {
         if (programFiles) ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
         t.s.history.HistFile[0] = t.cfg;
         ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
-        main = test::StartedMainWindow(t.s, real);
+        main = test::StartedMainWindow(t.s, services ? *services : real);
         TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
         auto* poll = new QTimer(main.get());
         poll->setInterval(20);
