@@ -8,9 +8,11 @@
 // menu bar) and that a child stays above its opener. The main window's
 // windows with a focus rule (the spec screens, Preferences) are walked the
 // same way from its menu bar, a spec screen's one save question after an
-// edit answered No included. Those windows and the selections and the Open
-// window are walked by the keys alone: every Tab stop one the user sees, and
-// the keys of their lists doing what a click does.
+// edit answered No included. Those windows, the selections, the Open
+// window and the windows reached from them (the graph, New Test, Save As,
+// the test filter, a calculator, e-mail, Print Options) are walked by the
+// keys alone: every Tab stop one the user sees, the keys of their lists
+// doing what a click does, and their menus' keys running their commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +51,18 @@
 #include "desktop/ProgramDesktop.h"
 #include "desktop/XDesktop.h"
 #include "calcmenu/ui/frmCalcData.h"
+#include "comms/ui/frmRealTime.h"
+#include "core/PrefIndex.h"
+#include "core/SerialPorts.h"
+#include "platform/QtClock.h"
+#include "platform/QtSerialPorts.h"
+#include "support/DevSim.h"
+#include "graphs/ui/frmGraphx.h"
+#include "library/ui/frmFilter.h"
+#include "library/ui/frmNewTest.h"
+#include "library/ui/frmSaveFile.h"
+#include "output/ui/PrntOptns.h"
+#include "output/ui/frmEmailing.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "graphs/ui/frmEdtGraph.h"
 #include "graphs/ui/frmGrCom.h"
@@ -367,6 +381,7 @@ std::string Named(const QWidget* w)
 std::string Unseen(QWidget* window, QWidget* w)
 {
     if (!w) return "no widget has the keyboard";
+    if (w == window) return "";
     const std::string name = Named(w);
     if (w->window() != window) return name + " lies in another window";
     if (!w->isVisible()) return name + " is hidden";
@@ -377,23 +392,36 @@ std::string Unseen(QWidget* window, QWidget* w)
     return "";
 }
 
+// What has the keyboard: the widget, or the active window itself when none
+// of its widgets takes the keyboard (the graph takes its keys itself).
+QWidget* KeyboardHolder()
+{
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    QWidget* window = QApplication::activeWindow();
+    if (!window) return nullptr;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return nullptr;
+    return window;
+}
+
 // Tab from the widget with the keyboard round to it again, through the X
 // server: the stops in order, each one checked to be seen, and `atStop`
 // run at each as it has the keyboard.
 std::vector<QWidget*> TabRound(QWidget* window, const std::function<void(QWidget*)>& atStop = {})
 {
-    std::vector<QWidget*> stops{QApplication::focusWidget()};
+    std::vector<QWidget*> stops{KeyboardHolder()};
     EXPECT_EQ(Unseen(window, stops.front()), "") << "the first stop";
     if (atStop) atStop(stops.front());
     for (int i = 0; i < 80; ++i) {
-        QWidget* was = QApplication::focusWidget();
+        QWidget* was = KeyboardHolder();
         XKey("Tab");
-        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, kWait)) {
+        if (!QTest::qWaitFor([&] { return KeyboardHolder() != was; }, kWait)) {
             // A window of one stop keeps the keyboard there.
             if (stops.size() > 1 || !was || was->window() != window) ADD_FAILURE() << "Tab leaves the keyboard on " << Named(was);
             break;
         }
-        QWidget* now = QApplication::focusWidget();
+        QWidget* now = KeyboardHolder();
         if (now == stops.front()) break;
         EXPECT_EQ(Unseen(window, now), "") << "stop " << stops.size() + 1;
         if (std::find(stops.begin(), stops.end(), now) != stops.end()) {
@@ -449,7 +477,7 @@ std::string ListKeysFault(QWidget* stop)
     if (table && row() < 0) fault += Named(stop) + " has no current row; ";
     for (const auto& [key, wanted] : keys)
         if (fault.empty()) fault += reaches(key, wanted);
-    if (QApplication::focusWidget() != stop) fault += "the keys took the keyboard from " + Named(stop);
+    if (KeyboardHolder() != stop) fault += "the keys took the keyboard from " + Named(stop);
     return fault;
 }
 
@@ -506,21 +534,53 @@ struct KeyedCommands {
             if (ran[a] != 1)
                 fault += XKeysOf(*a) + " (" + a->text().toStdString() + ") ran " + std::to_string(ran[a]) +
                          " times at " + Named(stop) + "; ";
-        if (QApplication::focusWidget() != stop) fault += "the keys took the keyboard from " + Named(stop);
+        if (KeyboardHolder() != stop) fault += "the keys took the keyboard from " + Named(stop);
         return fault;
     }
 };
 
-// Windows of the main window and the menu command that opens each.
+// Windows of the program, how the user opens each from the main window,
+// and the window it is opened from (none: the main window), which has the
+// keyboard again once it closes.
 struct WalkedWindow {
     const char* name;
     std::function<void(ProgramDesktop&)> open;
     std::function<QWidget*(ProgramDesktop&)> find;
+    std::function<QWidget*(ProgramDesktop&)> opener = {};
 };
 
 std::function<void(ProgramDesktop&)> FileItem(const char* item)
 {
     return [item](ProgramDesktop& t) { t.ClickMenu(t.main->menuBar(), "&File", item); };
+}
+
+QWidget* MainWindow(ProgramDesktop& t) { return t.main.get(); }
+void AsItIs(ProgramDesktop&) {}
+
+// `first` opens a window, found by `window`; once it has the keyboard the
+// user clicks its `control`: a button by its caption or name, an item of
+// its menu bar by its name.
+std::function<void(ProgramDesktop&)> Then(std::function<void(ProgramDesktop&)> first,
+                                          std::function<QWidget*(ProgramDesktop&)> window, const char* control)
+{
+    return [=](ProgramDesktop& t) {
+        first(t);
+        QWidget* w = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = window(t)) != nullptr; }, kWait)) << "before " << control;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.HasKeyboard(w); }, kWait)) << Where();
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && (b->objectName() == control || b->text() == control)) {
+                XClick(*b, b->rect().center());
+                return;
+            }
+        for (QMenuBar* bar : w->findChildren<QMenuBar*>())
+            for (QAction* a : bar->actions())
+                if (a->objectName() == control && a->isVisible() && a->isEnabled()) {
+                    XClick(*bar, bar->actionGeometry(a).center());
+                    return;
+                }
+        FAIL() << "no " << control << " to click";
+    };
 }
 
 const WalkedWindow kWalkedWindows[] = {
@@ -532,33 +592,94 @@ const WalkedWindow kWalkedWindows[] = {
     {"Graph Selection", BarItem("mnuGraph"), Shown<frmCalcData>},
     {"Report Selection", BarItem("mnuReports"), Shown<frmCalcData>},
     {"Open a Test File", FileItem("&Open (from all saved tests)"), Shown<Rtrvfile>},
+    {"the graph (Troubleshoot)", Then(AsItIs, MainWindow, "Troubleshoot"), Shown<frmGraphx>},
+    {"Starting a New Test", FileItem("&New (get data from Zephlog)"), Shown<frmNewTest>},
+    {"Save As", FileItem("Save &As"), Shown<frmSaveFile>},
+    {"the test Filter", Then(FileItem("&Open (from all saved tests)"), Shown<Rtrvfile>, "Filter (find)"),
+     Shown<frmFilter>, Shown<Rtrvfile>},
+    {"the compression ratio calculator", Then(BarItem("mnuEngine"), Shown<SpecScreen>, "ClcBttn_0"),
+     Shown<frmCalcData>, Shown<SpecScreen>},
+    {"Current Readings", Then(FileItem("&New (get data from Zephlog)"), Shown<frmNewTest>, "mnuCurrentReadings"),
+     Shown<frmRealTime>, Shown<frmNewTest>},
+    {"E-mail", FileItem("Email These Results"), Shown<frmEmailing>},
+    {"Print Options", Then(Then(BarItem("mnuReports"), Shown<frmCalcData>, "Make Report"), MainWindow, "Print"),
+     Shown<PrntOptns>},
 };
 
 // Every window opened from the main window, walked by the keys alone: each
 // Tab stop is one the user sees, Tab goes round them all back to the
 // first; at each stop a list moves by Home, End and the arrows, and each
 // command of the window's menus runs by its keys; Escape then leaves the
-// window for the main window.
+// window for the one it was opened from, and no file box was asked for.
 TEST_P(ProgramDesktop, EveryWindowIsWalkedByKeys)
 {
+    test::PickTorqueAndPowerReport(t.s);
+    // Current Readings reads the USB box on Com 1, in the box's own time.
+    const std::string recording = t.folder.path() + "/usb.rec";
+    test::writeFile(recording, test::UsbBoxRecording());
+    test::DevSim box({"--mode", "usb", "--recording", recording});
+    ASSERT_TRUE(box.started());
+    test::writeFile(t.folder.path() + "/" + kComPortsFile, "COM1=" + box.device() + "\n");
+    QtSerialPorts ports(t.folder.path());
+    QtClock clock;
+    Services withBox{questions, clock, pdf.fake.processes, pdf.printer, &ports};
+    services = &withBox;
     OpenMain(true);
+    std::string* logger = &t.s.specs.SpecStrings[t.s.layout.slot(kSpecLogger, 0)];
+    logger[0] = "4";   // the USB box
+    logger[2] = "0";   // on Com 1
+    logger[5] = "2";
     for (const WalkedWindow& row : kWalkedWindows) {
         SCOPED_TRACE(row.name);
-        QPointer<QWidget> w;
-        row.open(*this);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = row.find(*this)) != nullptr; }, kWait));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return HasKeyboard(w); }, kWait)) << Where();
-        KeyedCommands keyed(w);
-        const std::vector<QWidget*> stops = TabRound(w, [&](QWidget* stop) {
-            EXPECT_EQ(ListKeysFault(stop), "");
-            EXPECT_EQ(keyed.typedAt(stop), "");
+        // A modal window holds the command that opened it, and the click
+        // that ran the command, until it closes: the walk runs in the
+        // window's own event loop once it has the keyboard.
+        QPointer<QWidget> w, opener;
+        bool walked = false;
+        QTimer walk;
+        walk.setInterval(20);
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&walk, &QTimer::timeout, &walk, [&] {
+            if (!(w = row.find(*this)) || !HasKeyboard(w)) {
+                // A window that never has the keyboard is not left holding
+                // the test for ever.
+                if (since.elapsed() < 2 * kWait) return;
+                walk.stop();
+                ADD_FAILURE() << "never had the keyboard: " << Where() << "; asked " << ::testing::PrintToString(asked);
+                if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+                return;
+            }
+            walk.stop();
+            opener = row.opener ? row.opener(*this) : main.get();
+            KeyedCommands keyed(w);
+            const std::vector<QWidget*> stops = TabRound(w, [&](QWidget* stop) {
+                EXPECT_EQ(ListKeysFault(stop), "");
+                EXPECT_EQ(keyed.typedAt(stop), "");
+            });
+            // Tab moves between stops (Current Readings on the USB box has
+            // its two take keys); a window that takes its keys itself has
+            // no other stop.
+            if (stops.front() != w) EXPECT_GE(stops.size(), 2u);
+            asked.clear();
+            XKey("Escape");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            EXPECT_TRUE(KeepsKeyboard(opener)) << Where();
+            walked = true;
         });
-        EXPECT_GT(stops.size(), 2u);
-        asked.clear();
-        XKey("Escape");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
-        EXPECT_EQ(asked, std::vector<std::string>{});
-        EXPECT_TRUE(KeepsKeyboard(main.get())) << Where();
+        walk.start();
+        row.open(*this);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return walked || !walk.isActive(); }, 20 * kWait)) << Where();
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(questions.fileChoices, std::vector<std::string>{});
+        questions.fileChoices.clear();
+        if (opener && opener != main.get()) {
+            // The opener is left the same way.
+            XKey("Escape");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !opener || !opener->isVisible(); }, kWait)) << "Escape";
+            ASSERT_TRUE(KeepsKeyboard(main.get())) << Where();
+        }
     }
 }
 

@@ -12,13 +12,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -26,16 +29,19 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "core/ConfigFile.h"
+#include "core/SerialPorts.h"
 #include "desktop/XDesktop.h"
 #include "graphs/ui/GraphToolsFixture.h"
 #include "platform/QtDialogs.h"
 #include "shell/MainScreenFixture.h"
+#include "support/FakeSerialPort.h"
 #include "shell/ui/MainWindowOn.h"
 #include "shell/ui/frmMain.h"
 
@@ -52,9 +58,40 @@ inline std::string Where()
 }
 
 
+// Ports that are there and never answer: the weather window searches, finds
+// no station and says so, and stays on the screen while it does.
+class SilentPorts : public SerialPorts {
+public:
+    std::unique_ptr<SerialPort> create() override { return std::make_unique<test::FakeSerialPort>(); }
+    std::string devicePath(int) override { return {}; }
+};
+
+// The program's message and input boxes as the user meets them; a choice
+// of a file or folder, which the system's file box would make, is answered
+// here: cancelled, and noted by its title (a file box nothing answers would
+// hold the test for ever).
+struct DesktopDialogs : QtDialogs {
+    using QtDialogs::QtDialogs;
+    std::vector<std::string> fileChoices;
+
+    std::optional<std::string> openFile(const FileDialogRequest& request) override { return cancelled(request.title); }
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override { return cancelled(request.title); }
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string&) override
+    {
+        return cancelled(title);
+    }
+
+private:
+    std::optional<std::string> cancelled(const std::string& title)
+    {
+        fileChoices.push_back(title);
+        return std::nullopt;
+    }
+};
+
 struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
     test::WindowManager wm;
-    QtDialogs questions{"Zephlog"};
+    DesktopDialogs questions{"Zephlog"};
     Services real{questions, pdf.fake.clock, pdf.fake.processes, pdf.printer};
 
     void SetUp() override
@@ -149,6 +186,7 @@ struct ProgramDesktop : Desktop {
     std::unique_ptr<frmMain> main;
     std::vector<std::string> asked;
     bool answerQuestions = true;   // the questions asked are answered No
+    Services* services = nullptr;  // the main window's (none: `real`)
 
     void OpenMain(bool programFiles = false)
     {
@@ -156,18 +194,22 @@ struct ProgramDesktop : Desktop {
         if (programFiles) ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
         t.s.history.HistFile[0] = t.cfg;
         ASSERT_TRUE(SaveLoadConfig(t.s, t.fake.dialogs, 1));
-        main = test::StartedMainWindow(t.s, real);
+        main = test::StartedMainWindow(t.s, services ? *services : real);
         TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
         auto* poll = new QTimer(main.get());
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!answerQuestions || !box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
-                !box->windowHandle()->isExposed())
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            // The informing screen (a message screen) has its one button.
+            auto* ok = modal ? modal->findChild<QPushButton*>("ok") : nullptr;
+            if (!box && !(ok && modal->findChild<QLabel*>("body"))) return;
+            if (!answerQuestions || modal->property("zlAnswered").toBool() || !modal->windowHandle() ||
+                !modal->windowHandle()->isExposed())
                 return;
-            box->setProperty("zlAnswered", true);
-            asked.push_back(box->windowTitle().toStdString());
-            QAbstractButton* no = box->button(QMessageBox::No);
+            modal->setProperty("zlAnswered", true);
+            asked.push_back(modal->windowTitle().toStdString());
+            QAbstractButton* no = box ? box->button(QMessageBox::No) : ok;
             if (no) XClick(*no, no->rect().center());
             else XKey("Return");
         });

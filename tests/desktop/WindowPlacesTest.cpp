@@ -59,13 +59,7 @@ using test::Settle;
 using test::XClick;
 using test::XKey;
 
-// Ports that are there and never answer: the weather window searches, finds
-// no station and says so, and stays on the screen while it does.
-class SilentPorts : public SerialPorts {
-public:
-    std::unique_ptr<SerialPort> create() override { return std::make_unique<test::FakeSerialPort>(); }
-    std::string devicePath(int) override { return {}; }
-};
+using test::SilentPorts;
 
 // The strip of `w`'s frame above its inside: the window manager's title
 // bar (nothing without a window manager).

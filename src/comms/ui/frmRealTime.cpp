@@ -37,6 +37,7 @@
 #include "platform/CommandWatch.h"
 #include "platform/EscapeKey.h"
 #include "platform/PaletteColor.h"
+#include "platform/WindowOpening.h"
 #include "platform/ShownText.h"
 
 namespace zl {
@@ -1565,8 +1566,9 @@ frmRealTime* ShowCurrentReadings(ProgramState& s, Services& services, ReadingsWi
     s.live.UsbRxMode = 0;
     auto* w = new frmRealTime(s, services, std::move(windows), parent);
     w->setWindowFlag(Qt::Window, true);
-    if (s.config.ReadingsMinimized == 1) w->showMaximized();
-    else w->show();
+    // Above its opener with the keyboard, as every window a command opens.
+    if (s.config.ReadingsMinimized == 1) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    ShowOpened(*w);
     w->setAttribute(Qt::WA_DeleteOnClose, true);
     w->RefreshReadingsWindow();
     w->startReadings();

@@ -12,6 +12,7 @@
 #include "graphs/ui/frmDispGrid.h"
 #include "library/SpecFile.h"
 #include "library/ui/frmHistory.h"
+#include "platform/WindowOpening.h"
 #include "shell/ui/HelpForm.h"
 
 namespace zl {
@@ -45,7 +46,7 @@ frmGraphx* frmMain::openGraphWindow(bool troubleshoot, bool show)
         auto* history = new frmHistory(s_, services_, libraryWindows(), parent);
         history->setAttribute(Qt::WA_DeleteOnClose);
         history->setHelpWindow([this](int topic) { ShowHelpTopic(s_, topic, false, this); });
-        history->show();
+        ShowOpened(*history);
         return history;
     };
     o.showHelp = [this](int topic) { ShowHelpTopic(s_, topic, this); };   // modal as the topic is

@@ -98,7 +98,7 @@ void frmMain::addLibraryDialogs(LibraryWindows& w)
         auto* report = new AnlsRprt(s_, services_, text, kind, paths, libraryWindows(), this);
         report->setAttribute(Qt::WA_DeleteOnClose);
         if (kind == kTextWindowFeatures)
-            report->show();
+            ShowOpened(*report);
         else
             report->exec();
     };
