@@ -1,5 +1,7 @@
 #include "library/Restore.h"
 
+#include "core/SystemError.h"
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -570,8 +572,8 @@ void RestoreRun::fail(const CopyResult& r)
 {
     failed_ = true;
     copier_.flush();
-    d_.message("Error: " + r.description + "   Err: " + std::to_string(r.error) + kParagraphBreak
-               + "Restore can not continue." + endNotes());
+    d_.message(FileFailureText("Error: " + r.description + "   Err: " + std::to_string(r.error), r.path,
+                               "Restore can not continue." + endNotes()));
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);
 }
