@@ -1,5 +1,7 @@
 #include "calc/NoiseSpikes.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -420,14 +422,16 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
             std::error_code ec;
             std::string error;
             if (!std::filesystem::exists(backup, ec) && !write(backup, original, &error)) {
-                dialogs.message("The noise spikes were not edited out: a backup copy of the data file could not be "
-                                "made (" + error + ").\r\n\r\nThe data file has not been changed.",
+                dialogs.message(FileFailureText("The noise spikes were not edited out: a backup copy of the data "
+                                                "file could not be made:",
+                                                backup, error, "The data file has not been changed."),
                                 MsgButtons::OK, MsgIcon::Exclamation);
                 return;
             }
             if (!write(target, bytes, &error)) {
-                dialogs.message("The noise spikes were not edited out: the data file could not be written (" + error +
-                                    ").\r\n\r\nThe data file has not been changed.",
+                dialogs.message(FileFailureText("The noise spikes were not edited out: the data file could not be "
+                                                "written:",
+                                                target, error, "The data file has not been changed."),
                                 MsgButtons::OK, MsgIcon::Exclamation);
                 return;
             }

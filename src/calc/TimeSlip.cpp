@@ -1,5 +1,7 @@
 #include "calc/TimeSlip.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -215,10 +217,12 @@ private:
         if (!OwnCopyBeforeWriting(s_, d_, w_.library, kTestLapFile))
             return;
         std::string error;
-        if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, s_.runs.LapSegmentsA,
-                          s_.runs.LapSegmentsB, static_cast<int32_t>(samples), &error))
-            d_.message("The lap file of this test could not be written (" + error +
-                           "), so the runs were not moved to match the time slip.",
+        const std::string lap = TestFileOf(s_.test.CurrentTestPath, ".LAP");
+        if (!WriteLapFile(s_, lap, count, s_.runs.LapSegmentsA, s_.runs.LapSegmentsB, static_cast<int32_t>(samples),
+                          &error))
+            d_.message(FileFailureText("The lap file of this test could not be written, so the runs were not moved to "
+                                       "match the time slip:",
+                                       lap, error),
                        MsgButtons::OK, MsgIcon::Exclamation);
     }
 

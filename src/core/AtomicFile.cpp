@@ -328,12 +328,16 @@ bool FileSet::stage(const std::string& path, std::string_view bytes, std::string
     return true;
 }
 
-bool FileSet::stageCopy(const std::string& from, const std::string& to, std::string* error, int64_t limit)
+bool FileSet::stageCopy(const std::string& from, const std::string& to, std::string* error, int64_t limit,
+                        std::string* failedPath)
 {
     std::string data;
-    if (!readWholeFile(from, data, error, limit))
-        return false;
-    return stage(to, data, error);
+    const bool read = readWholeFile(from, data, error, limit);
+    if (read && stage(to, data, error))
+        return true;
+    if (failedPath)
+        *failedPath = read ? to : from;
+    return false;
 }
 
 namespace {

@@ -67,9 +67,11 @@ public:
     ~FileSet();
     // As writeFileAtomic, up to the rename. False (error set) on failure.
     bool stage(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-    // As copyFileAtomic, up to the rename.
+    // As copyFileAtomic, up to the rename. On failure `failedPath` (when
+    // given) is the file at fault: `from` when it could not be read, else
+    // `to`.
     bool stageCopy(const std::string& from, const std::string& to, std::string* error = nullptr,
-                   int64_t limit = kRecordingFileLimit);
+                   int64_t limit = kRecordingFileLimit, std::string* failedPath = nullptr);
     // Puts every staged file in place, the last staged first. False, with the
     // target that failed in `failedPath`, when one could not be; nothing of
     // the set is changed then.

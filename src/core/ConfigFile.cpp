@@ -1,5 +1,7 @@
 #include "core/ConfigFile.h"
 
+#include "core/SystemError.h"
+
 #include <filesystem>
 
 #include "core/AtomicFile.h"
@@ -324,13 +326,15 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
         configItems(w, s);
         // The marker claims a clean shutdown, so it follows only a good write
         // of the file.
-        bool ok = w.w.commit(s.path(kConfigFile), &error);
+        std::string failed = s.path(kConfigFile);
+        bool ok = w.w.commit(failed, &error);
         if (ok) {
             TextWriter marker;
             marker.line("Shutdown OK");
-            ok = marker.commit(s.path(kShutdownMarkerFile), &error);
+            failed = s.path(kShutdownMarkerFile);
+            ok = marker.commit(failed, &error);
         }
-        if (!ok) dialogs.message("Error saving Config file.  " + error);
+        if (!ok) dialogs.message(FileFailureText("Error saving Config file.  " + error, failed, {}));
         return ok;
     }
 
@@ -344,7 +348,7 @@ bool SaveLoadConfig(ProgramState& s, Dialogs& dialogs, int Mode)
         std::error_code ec;
         if (s.config.FolderSeededNow == 1 && !std::filesystem::exists(s.path(kConfigFile), ec) && !ec)
             return true;
-        dialogs.message("Error opening Config file.  " + error);
+        dialogs.message(FileFailureText("Error opening Config file.  " + error, s.path(kConfigFile), {}));
         return false;
     }
     if (ReadConfig(s, *in))

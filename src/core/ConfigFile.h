@@ -24,7 +24,7 @@ constexpr const char* kShutdownMarkerFile = "\\~~ok~~.kvo";
 // Mode 1 writes the file (through a temporary file) and then the shutdown
 // marker; any other Mode reads the file. A failure shows one message,
 // "Error saving Config file.  " or "Error opening Config file.  " followed
-// by the system's description; the marker is written only when the file
+// by the system's description and the file; the marker is written only when the file
 // was. True when the whole call succeeded. A file that could not be read
 // whole (it ends early: cut off, or of another program) is copied to the
 // first free kept name beside it ("ZGConFig.KVO.damaged", then

@@ -76,7 +76,21 @@ std::string FailureText(const std::string& target, int number, const std::string
     std::string reason = description.empty() ? SystemErrorText(number) : description;
     if (reason.empty())
         reason = "Path/File access error";
-    return lead + "\r\r    " + ShownPath(path) + "\r\r" + reason + "\r\rError number: " + std::to_string(shown);
+    return FileFailureText(lead, path, reason, "Error number: " + std::to_string(shown));
+}
+
+std::string FileFailureText(const std::string& lead, const std::string& path, const std::string& reason,
+                            const std::string& tail)
+{
+    std::string text = lead;
+    auto paragraph = [&text](const std::string& part) {
+        if (!part.empty())
+            text += (text.empty() ? "" : "\r\r") + part;
+    };
+    paragraph(path.empty() ? std::string() : "    " + ShownPath(path));
+    paragraph(reason);
+    paragraph(tail);
+    return text;
 }
 
 } // namespace zl

@@ -32,4 +32,12 @@ int WriteFailureNumber(const std::string& target, int number);
 std::string FailureText(const std::string& target, int number, const std::string& source = {},
                         const std::string& description = {});
 
+// The one shape of every message of a failure about a file: `lead`, then
+// the file (ShownPath, indented), then `reason`, then `tail` ("Error
+// number: 61"), each a paragraph of its own; an empty part is left out.
+// Every message that says a file could not be read, written or copied is
+// built here, so that none leaves out which file it was.
+std::string FileFailureText(const std::string& lead, const std::string& path, const std::string& reason,
+                            const std::string& tail = {});
+
 } // namespace zl

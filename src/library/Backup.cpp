@@ -1,5 +1,7 @@
 #include "library/Backup.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -106,7 +108,7 @@ CopyResult failureOf(int error, const std::string& what)
     CopyResult r;
     r.status = CopyStatus::Failed;
     r.error = error;
-    r.description = std::string(std::strerror(error)) + ": " + ShownPath(what);
+    r.description = SystemErrorText(error) + ": " + ShownPath(what);
     return r;
 }
 
@@ -216,7 +218,7 @@ private:
     // Where the files are when the set spans media: "Backup # 1 holds 6 of
     // them, Backup # 2 holds 3." after a paragraph break; empty for one.
     std::string partsNote() const;
-    void fail(int error, const std::string& description);
+    void fail(int error, const std::string& description, const std::string& path = {});
 
     ProgramState& s_;
     Services& sv_;
@@ -343,7 +345,7 @@ void BackupRun::run()
 void BackupRun::copied()
 {
     if (!settleMedia(true))
-        return fail(settleError_.error, settleError_.description);
+        return fail(settleError_.error, settleError_.description, settleError_.path);
     endSwap();
     s_.config.SavedTestCount = 10000;
     s_.config.RunsSinceBackup = 0;
@@ -502,7 +504,7 @@ CopyStatus BackupRun::startMedia()
     if (r.status == CopyStatus::MediaFull)
         return r.status;
     if (!r.ok()) {
-        fail(r.error, r.description);
+        fail(r.error, r.description, r.path);
         return CopyStatus::Failed;
     }
     return CopyStatus::Copied;
@@ -577,7 +579,7 @@ void BackupRun::copyOn(size_t g, size_t i)
             continue;
         }
         if (!r.ok()) {
-            fail(r.error, r.description);
+            fail(r.error, r.description, r.path);
             return;
         }
         ++g;
@@ -648,7 +650,7 @@ bool BackupRun::newMedia()
     // on the media before while the question is up, so that the media can
     // be taken out and a new one put in before the answer.
     if (!settleMedia(true)) {
-        fail(settleError_.error, settleError_.description);
+        fail(settleError_.error, settleError_.description, settleError_.path);
         return false;
     }
     const MsgAnswer a = d_.message(
@@ -1149,13 +1151,13 @@ std::string BackupRun::partsNote() const
     return kParagraphBreak + note + ".";
 }
 
-void BackupRun::fail(int error, const std::string& description)
+void BackupRun::fail(int error, const std::string& description, const std::string& path)
 {
     settleMedia(false);
     endSwap();
-    d_.message("Error: " + description + "   Err: " + std::to_string(error) + kParagraphBreak
-               + "Backup can not continue.  Do not trust this backup." + (oldKept_ ? kOldSetKept : std::string())
-               + tidyNote_);
+    d_.message(FileFailureText("Error: " + description + "   Err: " + std::to_string(error), path,
+                               "Backup can not continue.  Do not trust this backup." +
+                                   (oldKept_ ? kOldSetKept : std::string()) + tidyNote_));
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);
 }

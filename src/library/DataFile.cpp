@@ -1,5 +1,7 @@
 #include "library/DataFile.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -483,7 +485,7 @@ void CheckANDModifyDAT(ProgramState& s, Dialogs& dialogs, const RpmChannelSettin
         target = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     std::string writeError;
     if (!write(target, work, &writeError)) {
-        dialogs.message(errorHead + writeError, MsgButtons::OK, MsgIcon::None, {});
+        dialogs.message(FileFailureText(errorHead + writeError, target, {}), MsgButtons::OK, MsgIcon::None, {});
         return;
     }
     ReadDatHeaderFromBytes(s, dialogs, work, target);

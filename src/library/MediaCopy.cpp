@@ -1,5 +1,7 @@
 #include "library/MediaCopy.h"
 
+#include "core/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,20 +24,22 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 18;
 
-CopyResult copyFailure(int err)
+CopyResult copyFailure(int err, const std::string& path)
 {
     CopyResult r;
     r.status = (err == ENOSPC || err == EDQUOT) ? CopyStatus::MediaFull : CopyStatus::Failed;
     r.error = err;
-    r.description = std::strerror(err);
+    r.description = SystemErrorText(err);
+    r.path = path;
     return r;
 }
 
-CopyResult notRegularFile()
+CopyResult notRegularFile(const std::string& path)
 {
     CopyResult r;
     r.status = CopyStatus::NotRegular;
     r.description = "not a regular file";
+    r.path = path;
     return r;
 }
 
@@ -86,11 +90,11 @@ CopyResult replaceThroughTemporary(const std::string& to, const struct timespec*
     struct stat old {};
     const bool haveOld = ::stat(to.c_str(), &old) == 0;
     if (haveOld && S_ISDIR(old.st_mode))
-        return copyFailure(EISDIR);
+        return copyFailure(EISDIR, to);
     std::string temp;
     const int out = createTemporaryBeside(to, temp);
     if (out < 0)
-        return copyFailure(errno);
+        return copyFailure(errno, to);
     if (haveOld)
         (void)::fchmod(out, old.st_mode & 07777);
     int err = fill(out);
@@ -104,7 +108,7 @@ CopyResult replaceThroughTemporary(const std::string& to, const struct timespec*
         err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
-        return copyFailure(err);
+        return copyFailure(err, to);
     }
     return {};
 }
@@ -144,13 +148,13 @@ CopyResult FileCopier::copy(const std::string& from, const std::string& to)
 {
     if (failOn)
         if (const int err = failOn(Step::Write, to))
-            return copyFailure(err);
+            return copyFailure(err, to);
     // A link or a special file is never opened (a pipe would wait for a
     // writer).
     InputFile source = InputFile::open(from, kCardImageLimit, InputFile::Links::Refuse);
     if (!source.ok())
-        return source.error() == kNotRegularFile || source.error() == EISDIR ? notRegularFile()
-                                                                              : copyFailure(source.error());
+        return source.error() == kNotRegularFile || source.error() == EISDIR ? notRegularFile(from)
+                                                                              : copyFailure(source.error(), from);
     const int in = source.fd();
     const struct stat& st = source.status();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -178,7 +182,7 @@ CopyResult FileCopier::write(const std::string& to, std::string_view bytes)
 {
     if (failOn)
         if (const int err = failOn(Step::Write, to))
-            return copyFailure(err);
+            return copyFailure(err, to);
     const CopyResult r = replaceThroughTemporary(
         to, nullptr, [&](int out) { return writeWithinSpace(out, bytes.data(), bytes.size(), spaceLeft); });
     if (r.ok())
@@ -193,9 +197,9 @@ CopyResult FileCopier::makeFolder(const std::string& folder)
         return {};
     fs::create_directories(folder, ec);
     if (ec)
-        return copyFailure(ec.value());
+        return copyFailure(ec.value(), folder);
     if (!fs::is_directory(folder, ec))
-        return copyFailure(ENOTDIR);
+        return copyFailure(ENOTDIR, folder);
     return {};
 }
 
@@ -288,7 +292,7 @@ CopyResult ReplacedFiles::keep(const std::string& target)
     // has none, the file is copied.
     if (::link(target.c_str(), kept.c_str()) != 0) {
         if (errno == EEXIST)
-            return copyFailure(EEXIST);
+            return copyFailure(EEXIST, kept);
         if (CopyResult r = local.copy(target, kept); !r.ok())
             return r;
     }
@@ -338,6 +342,7 @@ CopyResult ReplacedFiles::copyOver(FileCopier& copier, const std::string& from, 
         CopyResult r;
         r.status = CopyStatus::SameTarget;
         r.description = std::move(earlier);
+        r.path = to;
         return r;
     }
     struct stat st {};
@@ -346,7 +351,7 @@ CopyResult ReplacedFiles::copyOver(FileCopier& copier, const std::string& from, 
             // Nothing would change; the source must still be a file to copy.
             struct stat src {};
             if (::lstat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode))
-                return notRegularFile();
+                return notRegularFile(from);
             wrote(from, to);
             return {};
         }

@@ -35,6 +35,7 @@ struct CopyResult {
     int error = 0;              // the system's error number
     std::string description;    // the system's description of it; for
                                 // SameTarget the file it was written from
+    std::string path;           // the file or folder it is about
     bool ok() const { return status == CopyStatus::Copied; }
 };
 

@@ -14,6 +14,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/SystemError.h"
 #include "core/VbText.h"
 #include "library/Backup.h"
 #include "library/HistoryLog.h"
@@ -629,8 +630,8 @@ void RestoreRun::fail(const CopyResult& r)
 {
     failed_ = true;
     copier_.flush();
-    d_.message("Error: " + r.description + "   Err: " + std::to_string(r.error) + kParagraphBreak
-               + "Restore can not continue." + endNotes());
+    d_.message(FileFailureText("Error: " + r.description + "   Err: " + std::to_string(r.error), r.path,
+                               "Restore can not continue." + endNotes()));
     if (frame_.show) frame_.show(false);
     if (frame_.setBusy) frame_.setBusy(false);
 }

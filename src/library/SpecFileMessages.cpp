@@ -8,6 +8,8 @@
 #include "core/SystemError.h"
 #include "library/PathHelpers.h"
 
+#include <cerrno>
+
 namespace zl {
 
 namespace specfile {
@@ -28,18 +30,42 @@ std::string specFileUnreadText(const std::string& path)
                           "It can not be opened as a test.");
 }
 
+std::string FailureReport::text(const std::string& target, int number, const std::string& source,
+                                const std::string& description) const
+{
+    if (!external_)
+        return FailureText(target, number, source, description);
+    // The drive's own words lead; the file and the reason follow as in
+    // every other failure.
+    const int shown = WriteFailureNumber(target, number);
+    const std::string& path = shown == 53 && !source.empty() ? source : target;
+    return FileFailureText(kFloppyProblem, path, description.empty() ? SystemErrorText(number) : description,
+                           "Error number: " + std::to_string(shown));
+}
+
+void FailureReport::say(const std::string& text)
+{
+    if (said_.insert(text).second)
+        message(d_, text);
+}
+
 void FailureReport::failed(const std::string& target, int number, const std::string& source,
                            const std::string& description)
 {
-    std::string text;
-    if (external_) {
-        text = std::string(kFloppyProblem) + "\r\r" + (description.empty() ? SystemErrorText(number) : description) +
-               "\r\rError number: " + std::to_string(WriteFailureNumber(target, number));
-    } else {
-        text = FailureText(target, number, source, description);
-    }
-    if (said_.insert(text).second)
-        message(d_, text);
+    say(text(target, number, source, description));
+}
+
+void FailureReport::companionFailed(const std::string& target, int number, const std::string& source,
+                                    bool sourceFailed)
+{
+    // A test's own file that is there but does not read (a folder, a pipe,
+    // no permission) is no fault of the target's drive.
+    const std::string said =
+        sourceFailed && number != ENOENT
+            ? FileFailureText("Could not read the file to copy:", source, SystemErrorText(number),
+                              "Error number: " + std::to_string(WriteFailureNumber(source, number)))
+            : text(target, number, source, {});
+    say(said + "\r\r" + kCompanionProblem);
 }
 
 } // namespace specfile

@@ -51,8 +51,16 @@ public:
     // the writer has words of its own for it.
     void failed(const std::string& target, int number, const std::string& source = {},
                 const std::string& description = {});
+    // A copy of a test's data or lap file `source` to `target` that failed
+    // (`sourceFailed`: it could not be read): the same message, naming the
+    // file at fault, ending with what it means for the test.
+    void companionFailed(const std::string& target, int number, const std::string& source, bool sourceFailed);
 
 private:
+    std::string text(const std::string& target, int number, const std::string& source,
+                     const std::string& description) const;
+    void say(const std::string& text);
+
     Dialogs& d_;
     bool external_;
     std::set<std::string> said_;

@@ -61,19 +61,18 @@ std::string backupPathFor(const std::string& target)
     return free.empty() ? nameFor(kMostBackups) : free;
 }
 
-// Copies the data and lap files of `sourceTest` beside `target`. With
-// `together`, they are only staged there (put in place with the spec file),
-// and the first failure ends the copy: its one message says what failed.
-bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, specfile::FailureReport& report,
-                    const std::string& sourceTest, const std::string& target, bool withRaw,
-                    FileSet* together = nullptr)
+// Stages the data and lap files of `sourceTest` beside `target` in
+// `together` (put in place with the spec file). A copy that fails is tried
+// once more; when it fails again the copy ends, and its one message names
+// the file and why.
+bool copyCompanions(ProgramState& s, const LibraryWindows& w, specfile::FailureReport& report,
+                    const std::string& sourceTest, const std::string& target, bool withRaw, FileSet& together)
 {
     const PathParts from = SplitPath(sourceTest);
     const PathParts to = SplitPath(target);
     std::vector<std::string> extensions{".DAT", ".LAP"};
     if (withRaw)
         extensions.push_back(".RAW");
-    bool ok = true;
     for (const auto& ext : extensions) {
         // The copy keeps the spelling of the source's extension.
         const std::string src = NativePathIn(s, from.Folder, from.BaseName + ext);
@@ -85,33 +84,21 @@ bool copyCompanions(ProgramState& s, Dialogs& d, const LibraryWindows& w, specfi
         std::error_code ec;
         if (ext == ".LAP" && !fs::exists(fs::symlink_status(src, ec)) && !fs::exists(fs::symlink_status(dst, ec)))
             continue;
-        std::string error;
-        if (together) {
-            if (together->stageCopy(src, dst, &error))
-                continue;
-            report.failed(dst, errno, src);
-            return false;
-        }
-        if (copyFileAtomic(src, dst, &error))
+        std::string error, failed;
+        if (together.stageCopy(src, dst, &error, kRecordingFileLimit, &failed) ||
+            together.stageCopy(src, dst, &error, kRecordingFileLimit, &failed))
             continue;
-        report.failed(dst, errno, src);
-        // The copy goes through a temporary file, so a failed one leaves
-        // the target as it was; it is tried once more.
-        if (copyFileAtomic(src, dst, &error))
-            continue;
-        report.failed(dst, errno, src);
-        ok = false;
+        report.companionFailed(dst, errno, src, failed == src);
+        return false;
     }
-    if (!ok) {
-        specfile::message(d, specfile::kCompanionProblem);
-    } else if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
+    if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
         s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder, TextOfName(from.BaseName))
                             + "\r\rTo:\r\r    " + ShownPath(to.Folder, TextOfName(to.BaseName))
                             + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
         s.ui.InfoNoteId = 8;
         s.ui.InfoNoteId = w.showInfoTip(8);
     }
-    return ok;
+    return true;
 }
 
 // Chooses the target in the standard save dialog; false when cancelled.
@@ -352,7 +339,14 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     // without waiting for the disk. Every other spec file is flushed.
     std::function<bool(const std::string&, std::string_view, std::string*)> write =
         s.files.SaveMode == 1 ? writeScratchFileAtomic : writeFileAtomic;
-    if (together)
+    // A test taken in from the external drive is an exact copy of its spec
+    // file there.
+    const std::string source = r.externalImport ? NativePath(s, s.files.ExternalFilePath) : std::string();
+    if (together && !source.empty())
+        write = [together, &source](const std::string& path, std::string_view, std::string* e) {
+            return together->stageCopy(source, path, e, kSpecFileLimit);
+        };
+    else if (together)
         write = [together](const std::string& path, std::string_view b, std::string* e) {
             return together->stage(path, b, e);
         };
@@ -364,7 +358,7 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
         written = write(target, bytes, &error);
     }
     if (!written) {
-        report.failed(target, errno);
+        report.failed(target, errno, source);
         return false;
     }
     if (unitsBackup) {
@@ -376,21 +370,23 @@ bool writeSpecFileTo(SaveRun& r, const std::string& target, bool redirected, boo
     return true;
 }
 
-// A save that makes a test of its own from the current one (Save As to
-// another name, an example saved into My-Tests): its spec, data and lap
-// files are made together or not at all.
-bool makesNewTest(const SaveRun& r, const std::string& target, bool redirected)
+// A save that writes a test's spec file together with its data and lap
+// files (Save As to another name, an example saved into My-Tests, a test
+// saved to or taken in from the external drive): the set is made whole or
+// not at all.
+bool writesTestFiles(const SaveRun& r, const std::string& target, bool redirected)
 {
     const ProgramState& s = r.s;
-    if (r.kind != 0 || r.externalOp())
+    if (r.kind != 0)
         return false;
-    return redirected || (s.files.SaveMode == 3 && !SameNameNoCase(NativePath(s, s.test.CurrentTestPath), target));
+    return r.externalOp() || redirected ||
+           (s.files.SaveMode == 3 && !SameNameNoCase(NativePath(s, s.test.CurrentTestPath), target));
 }
 
-// The data and lap files that go along where the save makes a new test
-// (staged in `together` when given); false when they could not.
+// The data and lap files that go along where the save writes a test's
+// files (staged in `together`); false when they could not.
 bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
-                         specfile::FailureReport& report, FileSet* together)
+                         specfile::FailureReport& report, FileSet& together)
 {
     ProgramState& s = r.s;
     auto& f = s.files;
@@ -399,7 +395,7 @@ bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected,
     // The example's data and lap files go along (a Save As copies the
     // current test's own below).
     if (redirected && f.SaveMode != 3)
-        return copyCompanions(s, r.d, r.w, report, exampleSource, target, false, together);
+        return copyCompanions(s, r.w, report, exampleSource, target, false, together);
 
     const bool saveAs = kind == 0 && f.SaveMode == 3 && !SameNameNoCase(NativePath(s, t.CurrentTestPath), target);
     if (kind == 0 && (saveAs || r.externalOp())) {
@@ -408,31 +404,20 @@ bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected,
             source = r.oldTestPath;
         else if (r.externalImport)
             source = f.ExternalFilePath;
-        return copyCompanions(s, r.d, r.w, report, NativePath(s, source), target,
+        return copyCompanions(s, r.w, report, NativePath(s, source), target,
                               r.externalOp() && s.edition.DebugMode == 1, together);
     }
     return true;
 }
 
-// After the spec file is written: its data and lap files go along where the
-// save makes a new test (unless they went with it), and the current test
-// and its flags follow.
-void afterSpecFileWritten(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
-                          specfile::FailureReport& report, bool companionsWent)
+// After the spec file is written (with its data and lap files where they
+// go along): the current test and its flags follow.
+void afterSpecFileWritten(SaveRun& r, const std::string& target)
 {
     ProgramState& s = r.s;
     auto& f = s.files;
     auto& t = s.test;
     const int kind = r.kind;
-    if (!companionsWent)
-        copySavedCompanions(r, target, redirected, exampleSource, report, nullptr);
-    if (r.externalImport) {
-        // Taken in from the external drive: the new test is an exact copy
-        // of the external spec file.
-        std::string copyError;
-        if (!copyFileAtomic(NativePath(s, f.ExternalFilePath), target, &copyError))
-            report.failed(target, errno, NativePath(s, f.ExternalFilePath));
-    }
 
     // The test in memory goes on under the path it was saved to; a switch
     // of the program's units made on it goes along, so that a switch back
@@ -524,23 +509,23 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
         fs::create_directories(fs::path(target).parent_path(), ec);
     }
     specfile::FailureReport report(d, r.externalOp());
-    // A new test's files are written under temporary names and put in place
-    // together: when one fails, none is made, the current test stays what
-    // it was, and one message names what failed.
+    // A test's files are written under temporary names and put in place
+    // together, the spec file last: when one fails, none is changed, the
+    // current test stays what it was, and one message names what failed.
     FileSet together;
-    const bool newTest = makesNewTest(r, target, redirected);
-    if (!writeSpecFileTo(r, target, redirected, keepBackup, report, newTest ? &together : nullptr))
+    const bool testFiles = writesTestFiles(r, target, redirected);
+    if (!writeSpecFileTo(r, target, redirected, keepBackup, report, testFiles ? &together : nullptr))
         return r.finish(false);
-    if (newTest && !copySavedCompanions(r, target, redirected, exampleSource, report, &together))
+    if (testFiles && !copySavedCompanions(r, target, redirected, exampleSource, report, together))
         return r.finish(false);
-    if (newTest) {
+    if (testFiles) {
         std::string error, failed;
         if (!together.commit(&error, &failed)) {
             report.failed(failed, errno);
             return r.finish(false);
         }
     }
-    afterSpecFileWritten(r, target, redirected, exampleSource, report, newTest);
+    afterSpecFileWritten(r, target);
 
     if (f.ClearSpecsAfterSave == 1) {
         f.ClearSpecsAfterSave = 0;

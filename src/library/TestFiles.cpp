@@ -4,6 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/InputFile.h"
 #include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -19,6 +20,7 @@
 #include "library/PathHelpers.h"
 #include "library/SpecUnits.h"
 #include "library/SpecFile.h"
+#include "library/SpecFileMessages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +86,18 @@ bool isExampleSpecFile(const std::string& path)
 }
 
 } // namespace specfile
+
+std::string DataFileRefusalText(const ProgramState& s, const std::string& dataPath)
+{
+    const std::string native = NativePath(s, dataPath);
+    const FileLook look = LookAtFile(native, kDataFileLimit);
+    if (look.whole())
+        return {};
+    return UnreadFileText(native, look,
+                          specfile::refusalNaming("This test is missing the required data file, and can not be opened.",
+                                                  native),
+                          "The test has not been opened.");
+}
 
 bool IsExampleTest(const ProgramState& s, const std::string& testPath)
 {

@@ -53,6 +53,14 @@ bool OwnTestMayBeWritten(ProgramState& s, Dialogs& dialogs, const LibraryWindows
 // was declined); the user was told, and the caller then writes nothing.
 bool OwnTestBeforeWriting(ProgramState& s, Dialogs& dialogs, const LibraryWindows& windows, int files);
 
+// What a window that opens a test says when the test's data file
+// `dataPath` (stored or native) does not open for reading: empty when it
+// opens. A missing one gives "This test is missing the required data
+// file, and can not be opened." naming it; one that is there but does not
+// open (a folder, a pipe, a device, no permission, larger than any
+// recording) is named with what it is, and that the test was not opened.
+std::string DataFileRefusalText(const ProgramState& s, const std::string& dataPath);
+
 namespace specfile {
 
 // True when any of the three files of the test `target` (a spec file's

@@ -1,5 +1,7 @@
 #include "shell/ProgramImport.h"
 
+#include "core/SystemError.h"
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -155,7 +157,7 @@ void ImportRun::later(size_t f, size_t k)
 bool ImportRun::beginFolder(OlderFolder& folder)
 {
     if (const CopyResult r = copier_.makeFolder(folder.to); !r.ok()) {
-        d_.message(r.description);
+        d_.message(FileFailureText(r.description, r.path, {}));
         errorMet_ = true;
     }
     if (s_.flags.StopRequest == 1) {
@@ -175,7 +177,7 @@ bool ImportRun::beginFolder(OlderFolder& folder)
     std::error_code ec;
     fs::directory_iterator probe(folder.from, ec);
     if (ec) {
-        d_.message(ec.message());
+        d_.message(FileFailureText(SystemErrorText(ec.value()), folder.from, {}));
         errorMet_ = true;
         return false;
     }
@@ -196,7 +198,7 @@ void ImportRun::copyOn(size_t f, size_t k)
                 if (r.ok())
                     r = copier_.write(resolveProgramPath(examples, kImportMarkerFile), "version 3.2 written\r\n");
                 if (!r.ok()) {
-                    d_.message(r.description);
+                    d_.message(FileFailureText(r.description, r.path, {}));
                     errorMet_ = true;
                 }
                 continue;
@@ -249,7 +251,7 @@ void ImportRun::copyOn(size_t f, size_t k)
             }
             const CopyResult r = replaced_.copyOver(copier_, PathIn(folder.from, name), target);
             if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget) {
-                d_.message(r.description);
+                d_.message(FileFailureText(r.description, r.path, {}));
                 errorMet_ = true;
             }
             // The next file once the event loop has turned.
@@ -280,7 +282,7 @@ void ImportRun::copySettings()
             continue;
         const CopyResult r = replaced_.copyOver(copier_, from, s_.path(std::string("\\") + name));
         if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget)
-            d_.message(r.description);
+            d_.message(FileFailureText(r.description, r.path, {}));
     }
     copier_.flush();
     // The copied preferences are the ones in use from now on.

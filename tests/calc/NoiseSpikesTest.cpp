@@ -3,6 +3,8 @@
 // the data file and its backup copy.
 #include <gtest/gtest.h>
 
+#include "core/ShownPath.h"
+
 #include <filesystem>
 
 #include "RunsFixture.h"
@@ -188,10 +190,11 @@ TEST_F(Spikes, FailedBackupOrWriteLeavesTheDataFileAsItWas)
     struct Case {
         const char* failing;   // the file the writer refuses
         const char* message;
+        const char* named;   // the file the message names
         bool backupMade;
     };
-    for (const Case& c : {Case{".BAK", "a backup copy of the data file could not be made (disk full)", false},
-                          Case{".DAT", "the data file could not be written (disk full)", true}}) {
+    for (const Case& c : {Case{".BAK", "a backup copy of the data file could not be made", "run1.BAK", false},
+                          Case{".DAT", "the data file could not be written", "run1.DAT", true}}) {
         SCOPED_TRACE(c.failing);
         std::filesystem::remove(path("run1.BAK"));
         dialogs.shown.clear();
@@ -213,7 +216,8 @@ TEST_F(Spikes, FailedBackupOrWriteLeavesTheDataFileAsItWas)
         EXPECT_EQ(Exists("run1.BAK"), c.backupMade);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, "The noise spikes were not edited out: " + std::string(c.message) +
-                                             ".\r\n\r\nThe data file has not been changed.");
+                                             ":\r\r    " + ShownPath(path(c.named)) +
+                                             "\r\rdisk full\r\rThe data file has not been changed.");
         EXPECT_EQ(dialogs.pendingAnswers(), 0u);
     }
 }

@@ -2,6 +2,8 @@
 // the grades, the questions, the shift of the lap file and the early ends.
 #include <gtest/gtest.h>
 
+#include "core/ShownPath.h"
+
 #include "RunsFixture.h"
 #include "calc/LapFile.h"
 #include "calc/LogBookSlots.h"
@@ -123,6 +125,27 @@ TEST_F(Slip, KeptCorrectionShiftsTheRunOnce)
     // moves 4 samples later, shift = -Int(0.5 + (10 - 10.04) x 100) = 4.
     EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 204 , 1204  \r\n");
     EXPECT_EQ(s.config.ReportSpecs[0], "");   // put back
+}
+
+// A lap file that can not be written (the disk full) is named with the
+// reason, and stays as it was.
+TEST_F(Slip, ALapFileThatCanNotBeWrittenIsNamed)
+{
+    measuredEt = 10.04;
+    dialogs.answer(MsgAnswer::Yes);
+    dialogs.autoOk = true;   // the failure is expected
+    const std::string before = Read("run1.LAP");
+    {
+        test::FileSizeLimit full(8);   // a disk that takes no file beyond 8 bytes
+        MatchTimeSlip(s, dialogs, 1, windows);
+    }
+    // (The spec file's save that follows meets the full disk as well.)
+    const auto texts = dialogs.texts();
+    ASSERT_GE(texts.size(), 2u);   // after the question to keep the factor
+    EXPECT_EQ(texts[1], "The lap file of this test could not be written, so the runs were not moved to match the time "
+                        "slip:\r\r    " + ShownPath(path("run1.LAP")) + "\r\rFile too large")
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(Read("run1.LAP"), before);
 }
 
 // A shift that would move the run off the recording (3000 samples) would

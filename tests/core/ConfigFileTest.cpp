@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ConfigFile.h"
+#include "core/ShownPath.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -394,6 +395,8 @@ TEST(ConfigFile, FailedSaveShowsOneMessageAndWritesNoMarker)
     const std::string prefix = "Error saving Config file.  ";
     EXPECT_EQ(dialogs.shown[0].text.substr(0, prefix.size()), prefix);
     EXPECT_GT(dialogs.shown[0].text.size(), prefix.size());   // the system's description follows
+    // and the file
+    EXPECT_NE(dialogs.shown[0].text.find("\r\r    " + ShownPath(folder.file("gone/ZGConFig.KVO"))), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("gone")));
 }
 
@@ -485,13 +488,23 @@ TEST(ConfigFile, MissingFileGivesOneMessageAndKeepsEveryValue)
     EXPECT_FALSE(SaveLoadConfig(s, dialogs, 0));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "message");
-    const std::string prefix = "Error opening Config file.  ";
-    EXPECT_EQ(dialogs.shown[0].text.substr(0, prefix.size()), prefix);
-    EXPECT_GT(dialogs.shown[0].text.size(), prefix.size());
+    EXPECT_EQ(dialogs.shown[0].text, "Error opening Config file.  No such file or directory\r\r    " +
+                                         ShownPath(folder.file("ZGConFig.KVO")));
     EXPECT_EQ(s.config.InfoTipFlags[3], 0);
     EXPECT_EQ(s.config.MaxSeriesPerTest, 8);
     s.config.InfoTipFlags[3] = 1;
     EXPECT_EQ(ConfigFileBytes(s), before);
+
+    // The program goes on with what it has (a start after the program was
+    // ended before it ever wrote the file): the next write makes the file
+    // without a question, and it reads back as it was.
+    s.config.InfoTipFlags[3] = 0;   // a tip shown in this run shows again in the next
+    EXPECT_TRUE(SaveLoadConfig(s, dialogs, 1));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    ProgramState next;
+    next.programFolder = folder.path();
+    EXPECT_TRUE(SaveLoadConfig(next, dialogs, 0));
+    EXPECT_EQ(ConfigFileBytes(next), ConfigFileBytes(s));
 }
 
 TEST(ConfigFile, FolderMadeAtThisStartStartsFromTheDefaultsSilently)

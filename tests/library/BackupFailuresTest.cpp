@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/ShownPath.h"
 #include "library/BackupRig.h"
 
 namespace zl {
@@ -81,10 +82,12 @@ TEST(BackupFailures, AFailedStepLeavesTheOldSetAsItWas)
         r.s.config.RunsSinceBackup = 5;
         // Once: the putting back afterwards goes through the same steps.
         bool done = false;
+        std::string failedAt;
         r.copier.failOn = [&](Step step, const std::string& path) {
             if (done || !c.isIt(r, step, path))
                 return 0;
             done = true;
+            failedAt = path;
             return c.error;
         };
         r.answers({Yes, OK, No, Yes, Yes, OK});
@@ -93,6 +96,9 @@ TEST(BackupFailures, AFailedStepLeavesTheOldSetAsItWas)
         const std::string text = r.lastText();
         EXPECT_EQ(text.rfind("Error: ", 0), 0u) << text;
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        // The file the failure is about is named.
+        if (c.error != 0)
+            EXPECT_NE(text.find(ShownPath(failedAt)), std::string::npos) << text;
         EXPECT_NE(text.find("Backup can not continue.  Do not trust this backup."), std::string::npos) << text;
         EXPECT_NE(text.find("The backup that the media in the drive held before is left on it as it was."),
                   std::string::npos)

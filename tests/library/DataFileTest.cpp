@@ -2,6 +2,8 @@
 // identity, whole-file writing and reading, and rescaling of RPM values.
 #include <gtest/gtest.h>
 
+#include "core/ShownPath.h"
+
 #include <filesystem>
 
 #include <fcntl.h>
@@ -441,7 +443,8 @@ TEST_F(RescaleFixture, FailedWriteLeavesTheFileByteForByte)
         *e = "No space left on device";
         return false;
     });
-    EXPECT_EQ(d.texts(), std::vector<std::string>{"Error in CheckANDModifyDAT Sub:  No space left on device"});
+    EXPECT_EQ(d.texts(), std::vector<std::string>{"Error in CheckANDModifyDAT Sub:  No space left on device\r\r    " +
+                                                  ShownPath(datPath)});
     EXPECT_EQ(test::readFile(datPath), before);
     EXPECT_EQ(s.dat.DatHeader2.Rpm.PPR[1], 4.0f);   // the state still describes the file
 }

@@ -8,6 +8,7 @@
 
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
+#include "core/ShownPath.h"
 #include "library/BackupRig.h"
 #include "library/QueryQuit.h"
 #include "library/SpecFile.h"
@@ -527,6 +528,27 @@ TEST(Restore, AFileThatBecomesALinkBeforeItsTurnIsNamedAtTheEnd)
               texts.end())
         << ::testing::PrintToString(texts);
     EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/A/b.cfg"));
+}
+
+// A media taken out (or swapped) while the restore copies from it: the
+// failure names the file it could not read, in the restore's own words.
+TEST(Restore, AMediaSwappedWhileCopyingNamesTheFileThatWasNotRead)
+{
+    BackupRig r;
+    BackupRig::putIn(r.stick1, "ZLGBK1", "ZLG Backup Count\r\n");
+    for (const char* f : {"A/1.cfg", "A/2.cfg", "B/3.cfg"})
+        BackupRig::putIn(r.stick1, std::string("ZLG37-Backup/") + f, f);
+    const std::string gone = r.stick1 + "/ZLG37-Backup/B/3.cfg";
+    r.frame.setText = [&](const std::string& text) {
+        if (text.rfind("File: 2 of 3", 0) == 0)
+            fs::remove_all(r.stick1 + "/ZLG37-Backup");
+    };
+    r.d.autoOk = true;   // the failure's message is expected
+    r.answers({Yes, Yes, OK, Yes});
+    r.restore(0);
+    EXPECT_EQ(r.lastText(), "Error: No such file or directory   Err: 2\r\r    " + ShownPath(gone) +
+                                "\r\rRestore can not continue.");
+    EXPECT_FALSE(fs::exists(r.prog + "/zlgdata/B/3.cfg"));
 }
 
 } // namespace

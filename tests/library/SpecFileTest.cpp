@@ -36,6 +36,9 @@ using test::writeFile;
 
 const char* const kNotThisProgram = "This is not a Zephlog Data Analyzer file, and can not be used by the program";
 const char* const kCorrupted = "The Configuration File for this test has become corrupted and can not be used.";
+const char* const kCompanionProblem = "Problem copying either the '.DAT' and '.LAP' file for this file.";
+const char* const kFloppyProblem = "Problem writing to Floppy Disk.  Be sure a formatted disk with plenty of unused "
+                                   "space is installed and the disk drive door is closed.";
 
 // A refusal's text followed by the file it refuses.
 std::string Naming(const char* text, const std::string& path)
@@ -833,9 +836,9 @@ TEST_F(SpecFileTest, SaveAsMakesAllOfTheNewTestsFilesOrNone)
     } cases[] = {
         {"data file missing", [&] { fs::remove(dat); },
          "Can't find the file to copy:\r\r    " + file("zlgdata/Cust/run1.DAT") + "\r\r" + std::strerror(ENOENT) +
-             "\r\rError number: 53"},
+             "\r\rError number: 53\r\r" + kCompanionProblem},
         {"full disk", [&] { writeFile(dat, std::string(200000, 'D')); },
-         FailureText(file("zlgdata/Cust/run3.dat"), EFBIG)},
+         FailureText(file("zlgdata/Cust/run3.dat"), EFBIG) + "\r\r" + kCompanionProblem},
         {"spec file in the way", [&] { fs::create_directories(target); },
          FailureText(target, EISDIR)},
         {"lap file in the way",
@@ -843,7 +846,7 @@ TEST_F(SpecFileTest, SaveAsMakesAllOfTheNewTestsFilesOrNone)
              writeFile(file("zlgdata/Cust/run1.lap"), "0\r\n");
              fs::create_directories(file("zlgdata/Cust/run3.lap"));
          },
-         FailureText(file("zlgdata/Cust/run3.lap"), EISDIR)},
+         FailureText(file("zlgdata/Cust/run3.lap"), EISDIR) + "\r\r" + kCompanionProblem},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1050,6 +1053,76 @@ TEST_F(SpecFileTest, ExternalSaveAsksBeforeReplacingAndPutsThePathBack)
     EXPECT_EQ(readFile(drive.file("run1.cfg")).substr(0, 13), "`ZLG-KVO*2.00");
     EXPECT_EQ(readFile(drive.file("run1.dat")), "DATA");   // from the test itself
     EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+}
+
+// A test saved to the external drive is its three files or nothing there:
+// whatever keeps one of them from being written or read, the drive keeps
+// what it held (nothing, or an older copy of the test), and one message
+// names the file and says why.
+TEST_F(SpecFileTest, ExternalSaveWritesTheTestsFilesWholeOrNone)
+{
+    const std::string dat = file("zlgdata/Cust/run1.dat");
+    TempFolder drive;
+    const auto floppy = [](const std::string& path, int number, const char* shown) {
+        return std::string(kFloppyProblem) + "\r\r    " + ShownPath(path) + "\r\r" + SystemErrorText(number) +
+               "\r\rError number: " + shown + "\r\r" + kCompanionProblem;
+    };
+    const auto unread = [](const std::string& path, int number, const char* shown) {
+        return "Could not read the file to copy:\r\r    " + ShownPath(path) + "\r\r" + SystemErrorText(number) +
+               "\r\rError number: " + shown + "\r\r" + kCompanionProblem;
+    };
+    const struct {
+        const char* name;
+        bool olderCopy;   // the drive holds an older copy of the test
+        std::function<void()> plant;
+        std::string message;
+    } cases[] = {
+        {"drive full", false, [&] { writeFile(dat, std::string(200000, 'D')); },
+         floppy(drive.file("run1.dat"), EFBIG, "75")},
+        {"drive full, older copy there", true, [&] { writeFile(dat, std::string(200000, 'D')); },
+         floppy(drive.file("run1.dat"), EFBIG, "75")},
+        {"data file missing", false, [&] { fs::remove(dat); },
+         floppy(file("zlgdata/Cust/run1.DAT"), ENOENT, "53")},
+        {"data file a folder", true, [&] { fs::remove(dat); fs::create_directories(dat); },
+         unread(dat, EISDIR, "75")},
+        {"data file a pipe", false, [&] { test::PlantFile(dat, test::FileKind::Pipe, "", 0); },
+         unread(dat, kNotRegularFile, "75")},
+        {"folder in the data file's place on the drive", true,
+         [&] { fs::remove(drive.file("run1.dat")); fs::create_directories(drive.file("run1.dat")); },
+         floppy(drive.file("run1.dat"), EISDIR, "75")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(drive.path());
+        fs::create_directories(drive.path());
+        fs::remove_all(file("zlgdata/Cust"));
+        fs::create_directories(file("zlgdata/Cust"));
+        d.shown.clear();
+        fillTest();
+        writeFile(dat, "DATA");
+        if (c.olderCopy) {
+            writeFile(drive.file("run1.cfg"), "old spec");
+            writeFile(drive.file("run1.dat"), "old data");
+            writeFile(drive.file("run1.lap"), "old laps");
+        }
+        c.plant();
+        const auto before = test::FilesBelow(drive.path());
+        s.files.ExternalDriveMode = 1;
+        s.files.ExternalDriveRoot = drive.path() + "/";
+        if (c.olderCopy)
+            d.answer(MsgAnswer::Yes);   // "File Already Exists": replace it
+        d.autoOk = true;                // the failure's message is expected
+        {
+            // A drive that takes no file beyond 100,000 bytes.
+            test::FileSizeLimit full(100000);
+            save(2);
+        }
+        EXPECT_EQ(s.files.FileOpFailed, 1);
+        EXPECT_EQ(d.texts().back(), c.message);
+        EXPECT_EQ(d.texts().size(), c.olderCopy ? 2u : 1u);
+        EXPECT_EQ(test::FilesBelow(drive.path()), before);
+        EXPECT_EQ(s.test.CurrentTestPath, file("zlgdata/Cust/run1.cfg"));
+    }
 }
 
 TEST_F(SpecFileTest, OpeningFromTheExternalDriveCopiesTheTestIntoTheLibraryFirst)

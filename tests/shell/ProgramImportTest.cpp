@@ -9,6 +9,7 @@
 #include "core/PrefFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
 #include "core/StepGate.h"
 #include "library/Backup.h"
 #include "library/MediaCopy.h"
@@ -189,6 +190,25 @@ TEST(ImportAllFiles, TheTestCountQuestionComesAboveFifteenTests)
             EXPECT_EQ(o.countTitled("Are You Sure You Want to Copy Files?"), 0);
         }
     }
+}
+
+// A file that can not be copied, or a folder that can not be made, is
+// said with the file it is about; the import then ends at the next folder.
+TEST(ImportAllFiles, AFailureNamesTheFileItIsAbout)
+{
+    Older o;
+    o.s.config.ImportOfferCount = 3;
+    putFile(o.prog + "/VEHICLE", "a file where the folder goes");
+    o.d.autoOk = true;   // the failure's messages are expected
+    o.answers({Yes});
+    EXPECT_EQ(o.import(), ImportEnd::Failed);
+    const auto texts = o.d.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(texts[texts.size() - 2].find("\r\r    " + ShownPath(o.prog + "/VEHICLE")), std::string::npos)
+        << texts[texts.size() - 2];
+    EXPECT_EQ(texts.back(), "Error encountered copying Zephlog Analyzer files.  Quitting.");
+    EXPECT_EQ(readFile(o.prog + "/VEHICLE"), "a file where the folder goes");
+    EXPECT_EQ(o.s.config.ImportOfferCount, 3);
 }
 
 TEST(ImportAllFiles, CancelAndStopEndWithoutEndingTheOffers)

@@ -21,6 +21,7 @@
 #include "core/VbText.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
+#include "library/TestFiles.h"
 #include "library/ui/UiText.h"
 #include "platform/LeaveRule.h"
 #include "platform/CommandWatch.h"
@@ -419,11 +420,12 @@ void Rtrvfile::openChosen(bool advanced)
     const std::string chosen = f.WorkFilePath;
     if (tests && !chosen.empty() && !advanced) {
         const PathParts p = SplitPath(chosen);
-        f.WorkFilePath = "\\zlgdata\\" + p.Folder + "\\" + p.BaseName + ".dat";
-        CheckTargetPath(s_, services_.dialogs, 1, windows_);
-        f.WorkFilePath = chosen;
-        if (f.FileCheckResult != 0) {
-            message("This test is missing the required data file, and can not be opened.");
+        // The data file must open for reading, as its reader opens it; one
+        // that does not is said by what is there.
+        const std::string refusal =
+            DataFileRefusalText(s_, "\\zlgdata\\" + p.Folder + "\\" + p.BaseName + ".dat");
+        if (!refusal.empty()) {
+            message(refusal);
             return;
         }
     }

@@ -20,6 +20,8 @@
 #include <QApplication>
 
 #include "core/VbText.h"
+#include "core/ShownPath.h"
+#include "core/InputFile.h"
 #include "library/LibraryFixture.h"
 #include "library/TestFilter.h"
 #include "library/ui/Rtrvfile.h"
@@ -220,6 +222,64 @@ TEST(Rtrvfile, KeysAloneChooseAFolderAndAFileAsClicksDo)
     EXPECT_EQ(openedByKeys, "zlgdata/Shop/bravo.cfg");
 }
 
+// A test whose data file is there but does not read is refused by what is
+// there, naming the file; the click on Open comes through the window.
+TEST(Rtrvfile, ATestWhoseDataFileDoesNotReadIsRefusedByWhatIsThere)
+{
+    const auto named = [](const std::string& dat, const std::string& what) {
+        return "The file:\r\r    " + ShownPath(dat) + "\r\r" + what +
+               ".  It has been left as it is.\r\rThe test has not been opened.";
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        std::string what;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, {}},
+        {"a folder", [](const std::string& dat) { fs::create_directory(dat); },
+         "is not a file that can be read (Is a directory)"},
+        {"a pipe", [](const std::string& dat) { test::PlantFile(dat, test::FileKind::Pipe, "", 0); },
+         "is not a file that can be read (Not a file (a pipe, a device or a socket))"},
+        {"a device", [](const std::string& dat) { test::PlantFile(dat, test::FileKind::Zero, "", 0); },
+         "is not a file that can be read (Not a file (a pipe, a device or a socket))"},
+        {"larger than any recording",
+         [](const std::string& dat) {
+             test::writeFile(dat, "");
+             fs::resize_file(dat, static_cast<uintmax_t>(kDataFileLimit) + 1);   // sparse
+         },
+         "is larger than any file of its kind (File too large)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Library l;
+        l.addTest("Shop", "broken", "1", {}, false);
+        const std::string dat = l.path("zlgdata/Shop/broken.dat");
+        c.plant(dat);
+        const auto before = test::FileFingerprint(dat);
+        auto w = l.openDialog();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWindow* h = w->windowHandle();
+        auto click = [&](QListWidget* list, int r) {
+            ASSERT_GE(r, 0);
+            QTest::mouseClick(h, Qt::LeftButton, {},
+                              list->viewport()->mapTo(w.get(), list->visualItemRect(list->item(r)).center()));
+        };
+        click(w->folderList(), row(*w->folderList(), "Shop"));
+        click(w->fileList(), row(*w->fileList(), "broken.cfg"));
+        l.d.autoOk = true;   // the refusal is expected
+        QTest::mouseClick(h, Qt::LeftButton, {}, w->button("Open")->mapTo(w.get(), w->button("Open")->rect().center()));
+        ASSERT_EQ(l.d.texts().size(), 1u) << ::testing::PrintToString(l.d.texts());
+        EXPECT_EQ(l.d.texts()[0],
+                  c.what.empty() ? "This test is missing the required data file, and can not be opened.\r\r    " +
+                                       ShownPath(dat)
+                                 : named(dat, c.what));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_NE(l.s.test.CurrentTestName, "broken.cfg");
+        EXPECT_EQ(test::FileFingerprint(dat), before);
+    }
+}
+
 TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
 {
     Library l;
@@ -233,7 +293,8 @@ TEST(Rtrvfile, RefusesTestsWithoutDataAndDeletesFromExamples)
     l.chooseFolder(*w, "Shop");
     l.chooseFile(*w, "nodata.cfg");
     w->button("Open")->click();
-    EXPECT_EQ(l.d.texts().back(), "This test is missing the required data file, and can not be opened.");
+    EXPECT_EQ(l.d.texts().back(), "This test is missing the required data file, and can not be opened.\r\r    " +
+                                      ShownPath(l.path("zlgdata/Shop/nodata.dat")));
     EXPECT_TRUE(w->isVisible());
     EXPECT_NE(l.s.test.CurrentTestName, "nodata.cfg");
 

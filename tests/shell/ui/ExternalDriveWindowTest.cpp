@@ -3,6 +3,7 @@
 // stands for a memory stick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "platform/QtDrives.h"
 #include "shell/ui/frmMain.h"
 #include "support/FakeServices.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -108,6 +110,30 @@ TEST(frmMain, OpenFromAndSaveToTheDriveThatDriveMapNames)
     for (const char* ext : {".cfg", ".dat", ".lap"})
         EXPECT_TRUE(fs::exists(stick.file(std::string("away") + ext))) << ext;
     EXPECT_EQ(w.menuItem("mnuSaveFloppy")->text(), QString("Save to Floppy/CD Drive   (E:\\ Drive)"));
+    EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
+    EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
+
+    // Again on a stick too full for the data file: the stick keeps the
+    // test it held, whole, and one message names the data file.
+    fs::remove(stick.file("away.cfg"));
+    fs::remove(stick.file("away.lap"));
+    test::writeFile(stick.file("away.dat"), "an older recording");
+    const auto onStick = test::FilesBelow(stick.path());
+    fake.dialogs.shown.clear();
+    fake.dialogs.answer(MsgAnswer::Yes);   // replace the test there
+    fake.dialogs.autoOk = true;            // the failure is expected
+    {
+        test::FileSizeLimit full(20000);   // the data file is larger
+        w.menuItem("mnuSaveFloppy")->trigger();
+    }
+    EXPECT_EQ(test::FilesBelow(stick.path()), onStick);
+    const auto texts = fake.dialogs.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& t) {
+                                return t.find("\r\r    " + stick.file("away.dat") + "\r\r") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(texts);
     EXPECT_EQ(s.test.CurrentTestPath, taken + ".cfg");
     EXPECT_EQ(fake.dialogs.pendingAnswers(), 0u);
 
