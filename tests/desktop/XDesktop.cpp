@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,24 +25,31 @@ namespace zl::test {
 
 namespace {
 
-// Starts `argv` with its standard output to `out` (-1: /dev/null) and its
-// standard error to /dev/null; the process id, or -1.
+// Starts `argv` with its standard output to `out` (-1: /dev/null), its
+// standard input and error on /dev/null and, when `keep` is given, that
+// descriptor as its descriptor 3; the process id, or -1. A test process under
+// AddressSanitizer is large: posix_spawn starts the tool without copying it,
+// as fork would at every xprop or xdotool a walk runs.
 int spawn(const std::vector<std::string>& argv, int out = -1, int keep = -1)
 {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(out >= 0 ? out : null, 1);
-    dup2(null, 2);
-    for (int fd = 3; fd < 256; ++fd)
-        if (fd != keep) close(fd);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (keep >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keep, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, keep >= 0 ? 4 : 3);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
 }
 
 void end(int& pid)
@@ -103,7 +111,7 @@ std::string XServer::start(int width, int height)
     if (pipe(fds) != 0)
         return "no pipe";
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+    pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
                   "-noreset"},
                  -1, fds[1]);
     close(fds[1]);
@@ -122,6 +130,10 @@ std::string WindowManager::start()
     if (pid_ > 0)
         return {};
     pid_ = spawn({"openbox", "--sm-disable"});
+    if (pid_ <= 0) {
+        pid_ = -1;
+        return "openbox ended at once (is the openbox package installed?)";
+    }
     const auto ended = [this] {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) != pid_)

@@ -214,8 +214,13 @@ std::map<std::string, uint64_t> folderHashes(const std::string& folder)
 
 std::string readFile(const std::string& path)
 {
+    // In one read: the walks read every file of the program's folder at each
+    // step, and a character at a time that is most of their time in a
+    // sanitized build.
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string sourcePath(const std::string& relative)
