@@ -177,7 +177,8 @@ private:
 // and find none (a refill cleared it).
 class GridCellKeeper : public QObject {
 public:
-    GridCellKeeper(QAbstractItemView* grid, int firstRow) : QObject(grid), grid_(grid), firstRow_(firstRow)
+    GridCellKeeper(QAbstractItemView* grid, int firstRow)
+        : QObject(grid), grid_(grid), viewport_(grid->viewport()), firstRow_(firstRow)
     {
         grid->installEventFilter(this);
         grid->viewport()->installEventFilter(this);
@@ -186,7 +187,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == grid_->viewport()) {
+        // The grid and its viewport still send events while the grid is
+        // destroyed, after its view has gone (the cast fails from then on):
+        // nothing of the view may be asked then.
+        if (!qobject_cast<QAbstractItemView*>(static_cast<QObject*>(grid_)))
+            return false;
+        if (watched == viewport_) {
             // A click has made its cell current as its button comes up.
             if (e->type() == QEvent::MouseButtonRelease)
                 note();
@@ -259,6 +265,7 @@ private:
         int row = -1, column = -1;
     };
     QAbstractItemView* grid_;
+    const QObject* viewport_;
     int firstRow_;
     Cell kept_;
 };

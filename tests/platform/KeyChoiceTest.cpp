@@ -134,5 +134,19 @@ TEST(OnGridChoice, SpaceOnACellIsItsClickAndMovingEditsNothing)
     EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 2}, {2, 0}}));
 }
 
+// A grid kept for the keys is destroyed shown, holding the keyboard, with a
+// cell the user was on: the events its destruction sends reach the keeper
+// after the view has gone (the sanitized build reports any use of it).
+TEST(GridKeys, AGridIsDestroyedWhileShownWithTheKeyboard)
+{
+    auto* w = new ChoiceWindow;
+    GridKeys(w->grid, 1);
+    w->grid->setFocus();
+    w->key(Qt::Key_Down);
+    EXPECT_EQ(w->grid->currentRow(), 2);
+    delete w;
+    QApplication::processEvents();
+}
+
 } // namespace
 } // namespace zl
