@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QDateTime>
 #include <QTimer>
 
 #include "core/ConfigFile.h"
@@ -204,11 +205,17 @@ struct ProgramDesktop : Desktop {
             // The informing screen (a message screen) has its one button.
             auto* ok = modal ? modal->findChild<QPushButton*>("ok") : nullptr;
             if (!box && !(ok && modal->findChild<QLabel*>("body"))) return;
-            if (!answerQuestions || modal->property("zlAnswered").toBool() || !modal->windowHandle() ||
-                !modal->windowHandle()->isExposed())
+            if (!answerQuestions || !modal->windowHandle() || !modal->windowHandle()->isExposed())
                 return;
-            modal->setProperty("zlAnswered", true);
-            asked.push_back(modal->windowTitle().toStdString());
+            // A busy machine can lose the answer (the click came before the
+            // window manager placed the box, the key before it had the
+            // keyboard): a box still up a second later is answered again,
+            // as a user would, and noted once.
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            const QVariant answeredAt = modal->property("zlAnsweredAt");
+            if (answeredAt.isValid() && now - answeredAt.toLongLong() < 1000) return;
+            if (!answeredAt.isValid()) asked.push_back(modal->windowTitle().toStdString());
+            modal->setProperty("zlAnsweredAt", now);
             QAbstractButton* no = box ? box->button(QMessageBox::No) : ok;
             if (no) XClick(*no, no->rect().center());
             else XKey("Return");
