@@ -1,6 +1,7 @@
 #include "platform/LeaveRule.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,14 +19,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#ifdef ZL_HAVE_XCB
-#include <cstdlib>
-#include <cstring>
-
-#include <xcb/xcb.h>
-#endif
 
 #include "platform/CommandWatch.h"
+#include "platform/XServer.h"
 
 namespace zl {
 
@@ -54,11 +50,6 @@ bool popUp(const QWindow& handle)
 bool within(const QWidget& window, const QWidget* now)
 {
     return now && (now == &window || window.isAncestorOf(now));
-}
-
-bool popUpWidget(const QWidget& w)
-{
-    return w.windowType() == Qt::Popup || w.windowType() == Qt::ToolTip || (w.windowHandle() && popUp(*w.windowHandle()));
 }
 
 // The window a box asks for: its owner's window (a box without one asks
@@ -116,7 +107,7 @@ protected:
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || popUpWidget(*w))
+        if (!w->isWindow() || IsPopUp(*w))
             return false;
         switch (e->type()) {
         case QEvent::Show:
@@ -235,7 +226,7 @@ private:
             if (!place || !owner || !place->isVisible() || place->isMinimized() || !owner->isActiveWindow())
                 return;
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (t != owner && t != place && t->isVisible() && !popUpWidget(*t) && ownedBy(t, *owner))
+                if (t != owner && t != place && t->isVisible() && !IsPopUp(*t) && ownedBy(t, *owner))
                     t->raise();
             place->raise();
             seen(place).returning = true;
@@ -320,98 +311,16 @@ private:
     bool judging_ = false; // whether another window made active is left for
 };
 
-// The windows the program shows while it lives.
-class ShownWindows : public QObject {
-public:
-    ShownWindows() { qApp->installEventFilter(this); }
-    ~ShownWindows() override { qApp->removeEventFilter(this); }
-    bool anyOnScreen() const
-    {
-        for (const QPointer<QWidget>& w : shown_)
-            if (w && w->isVisible())
-                return true;
-        return false;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && !(w->windowHandle() && popUp(*w->windowHandle())) &&
-                w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
-                shown_.emplace_back(w);
-        }
-        return false;
-    }
-
-private:
-    std::vector<QPointer<QWidget>> shown_;
-};
-
-#ifdef ZL_HAVE_XCB
-xcb_connection_t* xConnection()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return a;
-}
-
-// The X server's pointer: where it is and whether a button is held.
-struct Pointer {
-    bool known = false;
-    QPoint at;
-    bool held = false;
-};
-
-Pointer pointer()
-{
-    Pointer p;
-    xcb_connection_t* c = xConnection();
-    const xcb_screen_t* screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
-    if (!screen)
-        return p;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
-    if (reply) {
-        p.known = true;
-        p.at = QPoint(reply->root_x, reply->root_y);
-        p.held = reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3);
-    }
-    std::free(reply);
-    return p;
-}
-#endif
-
 // The program's focus window is the one the X server gives the keyboard to
 // (none of the program's for another program's or none).
 bool focusAsOnTheServer()
 {
-#ifdef ZL_HAVE_XCB
-    xcb_connection_t* c = xConnection();
-    if (!c)
+    const std::optional<QWindow*> onServer = FocusOnServer();
+    if (!onServer)
         return true;
-    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    if (!reply)
-        return true;
-    const xcb_window_t focus = reply->focus;
-    std::free(reply);
-    QWindow* onServer = nullptr;
-    for (QWindow* w : QGuiApplication::allWindows())
-        if (w->handle() && w->winId() == focus)
-            onServer = w;
     QWindow* now = QGuiApplication::focusWindow();
     // A pop-up of the program never has the server's keyboard.
-    return now == onServer || (now && popUp(*now));
-#else
-    return true;
-#endif
+    return now == *onServer || (now && popUp(*now));
 }
 
 // Waits out a click on `window`'s frame (WhenFrameClickDone).
@@ -440,19 +349,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-#ifdef ZL_HAVE_XCB
-        if (step_ == Step::Asked && type == "xcb_generic_event_t") {
-            const auto* e = static_cast<const xcb_generic_event_t*>(message);
-            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-                if (p->window == asked_ && p->atom == state_)
-                    step_ = Step::Answered;
-            }
-        }
-#else
-        (void)type;
-        (void)message;
-#endif
+        if (step_ == Step::Asked && echo_.isAnswer(type, message))
+            step_ = Step::Answered;
         return false;
     }
 
@@ -461,13 +359,7 @@ private:
 
     bool held() const
     {
-        if (probe_)
-            return probe_();
-#ifdef ZL_HAVE_XCB
-        return pointer().held;
-#else
-        return false;
-#endif
+        return probe_ ? probe_() : PointerOnServer().held;
     }
 
     // The window manager is asked to change nothing of the window's state
@@ -476,25 +368,8 @@ private:
     void ask()
     {
         step_ = Step::Answered;
-#ifdef ZL_HAVE_XCB
-        xcb_connection_t* c = xConnection();
-        const xcb_screen_t* screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
-        if (probe_ || !screen || !window_)
-            return;
-        state_ = atom(c, "_NET_WM_STATE");
-        asked_ = static_cast<xcb_window_t>(window_->winId());
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = asked_;
-        request.type = state_;
-        request.data.data32[3] = 1; // from an application
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(c);
-        step_ = Step::Asked;
-#endif
+        if (!probe_ && window_ && echo_.ask(*window_))
+            step_ = Step::Asked;
     }
 
     void step()
@@ -531,25 +406,17 @@ private:
     bool done_ = false;
     Step step_ = Step::Held;
     int turns_ = 0;
-#ifdef ZL_HAVE_XCB
-    xcb_window_t asked_ = 0;
-    xcb_atom_t state_ = XCB_ATOM_NONE;
-#endif
+    WindowManagerEcho echo_;
 };
 
 // `now` was made active by a click on its frame: the pointer is on its
 // frame, outside the window itself.
 bool clickedOnFrame(const QWidget& now)
 {
-#ifdef ZL_HAVE_XCB
-    if (!xConnection() || QGuiApplication::mouseButtons() != Qt::NoButton)
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
         return false;
-    const Pointer p = pointer();
+    const ServerPointer p = PointerOnServer();
     return p.known && now.frameGeometry().contains(p.at) && !now.geometry().contains(p.at);
-#else
-    (void)now;
-    return false;
-#endif
 }
 
 } // namespace
@@ -579,13 +446,6 @@ FrameClickProbe::~FrameClickProbe()
         watch->frameClickProbe = {};
 }
 
-bool OpensAWindow(const std::function<void()>& command)
-{
-    ShownWindows shown;
-    command();
-    return shown.anyOnScreen();
-}
-
 bool IsVisit(const QWidget& window)
 {
     const ComeBackWatch* watch = ComeBackWatch::instance();
@@ -608,6 +468,11 @@ bool IsBox(const QWidget& w)
     return qobject_cast<const QMessageBox*>(&w) || qobject_cast<const QInputDialog*>(&w) ||
            qobject_cast<const QFileDialog*>(&w) || qobject_cast<const QColorDialog*>(&w) ||
            qobject_cast<const QProgressDialog*>(&w) || w.property("zlBox").toBool();
+}
+
+bool IsPopUp(const QWidget& w)
+{
+    return w.windowType() == Qt::Popup || w.windowType() == Qt::ToolTip || (w.windowHandle() && popUp(*w.windowHandle()));
 }
 
 QWidget* OtherWindowFor(const QWidget& window, QWindow* now)

@@ -46,6 +46,10 @@ class StepGate;
 // the informing screen. Leaving a window for a box does not leave it.
 bool IsBox(const QWidget& w);
 
+// Whether `w` is a pop-up: a menu, a drop-down's list, a tip. Leaving a
+// window for a pop-up does not leave it.
+bool IsPopUp(const QWidget& w);
+
 // The window of the program that `now` (the window system's focus window)
 // belongs to, when it counts as another window of the program for
 // `window`: nullptr for no window, another program, `window` itself, a
@@ -118,10 +122,5 @@ void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::functi
 // leaving goes through here (or OwnWindows::closeWhenLeftForGood).
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},
                    std::function<void()> close = {});
-
-// Runs `command`: whether it showed a window still on the screen when it
-// returns. The window it opened is where the user goes on: no window asks
-// for the focus for itself after a command that opened another.
-bool OpensAWindow(const std::function<void()>& command);
 
 } // namespace zl

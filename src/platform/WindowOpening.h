@@ -1,4 +1,6 @@
-// Windows whose showing is under way when the event loop turns.
+// How the program opens a window: above its opener with the keyboard
+// (ShowOpened), whether a command opened one (OpensAWindow), and the
+// windows whose showing is under way when the event loop turns.
 //
 // Qt makes a window's native window at the size the widget has when its
 // showing starts, lays it out, and hands it to the window system at the end
@@ -10,6 +12,8 @@
 // Every place that turns the event loop (the dialogs and the clock) first
 // puts such windows on the screen, at the size their layout gave them.
 #pragma once
+
+#include <functional>
 
 class QWidget;
 
@@ -24,5 +28,10 @@ void ShowOpened(QWidget& window);
 // Hands every window that is shown but not yet on the screen to the window
 // system now.
 void ShowWindowsBeingOpened();
+
+// Runs `command`: whether it showed a window still on the screen when it
+// returns. The window it opened is where the user goes on: no window asks
+// for the focus for itself after a command that opened another.
+bool OpensAWindow(const std::function<void()>& command);
 
 } // namespace zl

@@ -16,11 +16,9 @@
 #include <QWidget>
 #include <QTimer>
 #include <QWindow>
-#ifdef ZL_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
 
 #include "platform/LeaveRule.h"
+#include "platform/XServer.h"
 
 namespace zl {
 
@@ -258,24 +256,6 @@ void keepClear(QWidget& window, QPoint at, const std::vector<QWidget*>& line, co
     window.setProperty(kFrameAtProperty, r.topLeft());
 }
 
-// Sets the X window property that tells the window manager `owner` owns
-// `window` (ICCCM's WM_TRANSIENT_FOR), on the X platform.
-void ownOnX(QWindow& window, QWindow& owner)
-{
-#ifdef ZL_HAVE_XCB
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !window.handle() || !owner.handle())
-        return;
-    const xcb_window_t above = static_cast<xcb_window_t>(owner.winId());
-    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &above);
-    xcb_flush(x11->connection());
-#else
-    (void)window;
-    (void)owner;
-#endif
-}
-
 // The window manager keeps `window` above `opener` (its owner: the X
 // server's transient-for), unless `opener` is itself kept above `window`.
 // Qt's own idea of a window's transient parent is left as it is (it moves
@@ -292,10 +272,10 @@ void OwnBy(QWidget& window, QWidget* opener)
     handle->setProperty(kOwnerProperty, QVariant::fromValue(QPointer<QWindow>(above)));
     // Told at once, and once more after its mapping (Qt's own showing
     // clears the owner of a window that is not a dialog).
-    ownOnX(*handle, *above);
+    TellOwnerOnServer(*handle, *above);
     QTimer::singleShot(0, handle, [handle, owner = QPointer<QWindow>(above)] {
         if (owner && handle->property(kOwnerProperty).value<QPointer<QWindow>>() == owner)
-            ownOnX(*handle, *owner);
+            TellOwnerOnServer(*handle, *owner);
     });
 }
 
