@@ -13,6 +13,7 @@
 #include "core/StepGate.h"
 #include "platform/EscapeKey.h"
 #include "platform/LeaveRule.h"
+#include "platform/OpenerLine.h"
 #include "platform/WindowPlace.h"
 
 namespace zl {

@@ -13,7 +13,7 @@
 
 #include "core/StepGate.h"
 #include "platform/CommandMarks.h"
-#include "platform/WindowPlace.h"
+#include "platform/OpenerLine.h"
 
 namespace zl {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "platform/LeaveRule.h"
-#include "platform/WindowPlace.h"
+#include "platform/OpenerLine.h"
 
 namespace zl {
 

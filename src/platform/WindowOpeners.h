@@ -1,5 +1,6 @@
 // Which window of the program opened which, and the activation handed
-// back to the opener when the active window goes.
+// back to the opener when the active window goes. (The opener each window
+// keeps, up its line of openers, is OpenerLine.h.)
 //
 // A window shown while a command runs is opened from that command's window
 // (placed over it, WindowPlace.h); one the command has shown and that is

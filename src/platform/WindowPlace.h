@@ -77,20 +77,4 @@ void PlacedWindowMoved(QWidget& window, bool activated);
 // place (see PlaceOnFirstShow): then it may lie over its owner's menus.
 bool TakesOwnersPlace(const QWidget& window);
 
-// The window `window` was opened from, as its last showing started: the
-// window whose command showed it, or the window the user worked in then
-// (Current Readings kept by the main window and opened from the graph
-// window's menu: the graph window), else the window of its parent. Where
-// that one has closed since, the nearest window up its line of openers
-// still on the screen (the graph opened from Graph Selection, which closed
-// as it opened it: the main window). It owns `window` and takes the
-// keyboard back when `window` closes. nullptr for a window opened from
-// none, or when the whole line has gone.
-QWidget* OpenerOf(const QWidget& window);
-
-// `gone` has been hidden: each window it owned on the screen is owned by
-// its opener now (OpenerOf), for the window manager as well, so that no
-// window is left the transient of a window that is not there.
-void OwnersGone(const QWidget& gone);
-
 } // namespace zl

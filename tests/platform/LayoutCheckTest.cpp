@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include "platform/QtPrinter.h"
+#include "platform/OpenerLine.h"
 #include "platform/WindowPlace.h"
 #include "support/FakeServices.h"
 #include "support/qt/LayoutCheck.h"

@@ -21,6 +21,7 @@
 #include "shell/ui/frmPref.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
+#include "platform/OpenerLine.h"
 #include "platform/WindowPlace.h"
 #include "support/qt/LayoutCheck.h"
 

@@ -50,6 +50,7 @@
 
 #include "core/ColourContrast.h"
 #include "platform/ProgramFonts.h"
+#include "platform/OpenerLine.h"
 #include "platform/WindowPlace.h"
 #include "support/qt/LayoutCheck.h"
 #include "support/qt/WindowOpenings.h"
