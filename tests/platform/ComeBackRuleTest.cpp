@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -250,39 +249,6 @@ TEST(LeaveRule, AQuestionClosedWhileAnotherWindowIsActiveLeavesTheKeyboardThere)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &working);
-}
-
-// Activation work queued for a window while another window's modal dialog
-// is up waits: it runs when the window is active again, not under the
-// dialog.
-TEST(LeaveRule, ActivationWorkQueuedUnderAnotherWindowsModalWaits)
-{
-    StepGate gate;
-    CommandWatch watch{gate};
-    QWidget window, other;
-    window.show();
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    int runs = 0;
-    bool underModal = false;
-    ActivationWork work(gate, window, "activation", [&] {
-        ++runs;
-        underModal = QApplication::activeModalWidget() != nullptr;
-    });
-    QDialog modal(&other);
-    modal.setModal(true);
-    modal.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
-    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
-    work.queue();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    EXPECT_EQ(runs, 0);
-    // The dialog gone, the window's next activation runs it.
-    modal.hide();
-    work.queue();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 2000));
-    EXPECT_FALSE(underModal);
 }
 
 } // namespace

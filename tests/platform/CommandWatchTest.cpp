@@ -1,10 +1,12 @@
-// Windows closed while a command waits for an answer: a window, or a window
-// that holds the one whose command asks (its owner, that deletes it with
-// itself), stays until that command has returned, and is deleted then.
+// The application's watch over the windows' commands, with the program's
+// windows: a window closed while a command inside it (or inside a window it
+// holds, or a modal window it holds) waits for an answer stays until that
+// command has returned and is deleted then; and a window kept and shown
+// again gives the activation back to the window it was opened from this
+// time.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,57 +14,21 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "core/StepGate.h"
 #include "platform/CommandWatch.h"
-#include "platform/LeaveRule.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
-#include "support/qt/ActivationProbe.h"
+#include "support/qt/WatchedWindows.h"
 
 namespace zl {
 namespace {
 
-// A window of the program whose button asks something: `whileAsked` stands
-// for what comes while the question's event loop turns; then the command
-// goes on with the window.
-// A step gate the application's commands are marked on, with the faults
-// its guard reports.
-struct WatchedGate {
-    StepGate gate;
-    std::vector<std::string> faults;
-    CommandWatch watch{gate};
-    WatchedGate()
-    {
-        gate.setFaultReport([this](const std::string& f) { faults.push_back(f); });
-    }
-};
-
-class AskingWindow : public QDialog {
-public:
-    explicit AskingWindow(QWidget* owner) : QDialog(owner)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowFlag(Qt::Window);
-        button = new QPushButton("Ask", this);
-        resize(200, 100);
-        button->setGeometry(10, 10, 100, 30);
-        connect(button, &QPushButton::clicked, this, [this] {
-            if (whileAsked) whileAsked();
-            setWindowTitle("answered");   // the command goes on with its window
-        });
-    }
-    QPushButton* button = nullptr;
-    std::function<void()> whileAsked;
-};
-
-class OwnerWindow : public QDialog {
-public:
-    OwnerWindow() { setAttribute(Qt::WA_DeleteOnClose); }
-};
+using test::AskingWindow;
+using test::OwnerWindow;
+using test::WatchedGate;
 
 TEST(CommandWatch, AWindowClosedWhileACommandInsideItAsksIsDeletedOnceTheCommandHasReturned)
 {
@@ -99,60 +65,6 @@ TEST(CommandWatch, AWindowClosedWhileACommandInsideItAsksIsDeletedOnceTheCommand
         EXPECT_EQ(faults, std::vector<std::string>{});
         delete owner.data();
     }
-}
-
-// A reaction of a window to the window system or a timer (CommandLater):
-// it waits for the command of another window that runs, runs then as a
-// command of its own window, and goes with its window; a reaction of a
-// modal window runs while that window is up, inside the command that
-// showed it (which waits for the modal window, not for the reaction).
-TEST(CommandWatch, AWindowsReactionWaitsForTheRunningCommandAndGoesWithItsWindow)
-{
-    WatchedGate watched;
-    StepGate& gate = watched.gate;
-    std::vector<std::string>& faults = watched.faults;
-    OwnerWindow other;
-    for (const bool windowGoes : {false, true}) {
-        SCOPED_TRACE(windowGoes ? "window gone meanwhile" : "window stays");
-        QPointer<OwnerWindow> window = new OwnerWindow;
-        window->show();
-        int ran = 0;
-        bool asItsCommand = false;
-        {
-            StepGate::Command command(gate, "zl::OwnerWindow: a click", &other);
-            CommandLater(gate, window, "reaction", [&] {
-                ++ran;
-                asItsCommand = gate.commandRuns(window.data());
-            });
-            // A question of that command turns the event loop.
-            QApplication::processEvents();
-            QApplication::processEvents();
-            EXPECT_EQ(ran, 0) << "the reaction ran inside another window's command";
-            if (windowGoes) delete window.data();
-        }
-        QApplication::processEvents();
-        EXPECT_EQ(ran, windowGoes ? 0 : 1);
-        EXPECT_EQ(asItsCommand, !windowGoes);
-        delete window.data();
-    }
-
-    // The modal window shown by a command: its reaction runs while it is up.
-    bool ranWhileUp = false;
-    {
-        StepGate::Command command(gate, "zl::OwnerWindow: a click", &other);
-        QDialog modal;
-        modal.setModal(true);
-        QTimer::singleShot(0, &modal, [&] {
-            CommandLater(gate, &modal, "reaction", [&] {
-                ranWhileUp = modal.isVisible() && gate.commandRuns(&modal);
-                modal.accept();
-            });
-        });
-        QTimer::singleShot(500, &modal, [&] { modal.reject(); });   // never reached when it works
-        modal.exec();
-    }
-    EXPECT_TRUE(ranWhileUp);
-    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 // A window that holds a modal window (its child, a question over that child)
@@ -303,101 +215,6 @@ TEST(CommandWatch, AWindowHoldingAModalWindowIsDeletedOnceItsLoopAndItsOpenerHav
 // back, when it goes, to the window it was opened from this time: the one it
 // was opened from before is not brought to the front (where it would take
 // the user's window away from them, as if they had left it).
-// A window whose activation work is a member, as most windows keep theirs.
-class ActivatedWindow : public QDialog {
-public:
-    ActivatedWindow(StepGate& gate, std::function<void()> work)
-        : activation_(gate, *this, "activation", std::move(work))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowFlag(Qt::Window);
-    }
-
-protected:
-    void changeEvent(QEvent* e) override
-    {
-        QDialog::changeEvent(e);
-        if (e->type() == QEvent::ActivationChange && isActiveWindow()) activation_.queue();
-    }
-
-private:
-    ActivationWork activation_;
-};
-
-// A window reached while another window's command shows a modal window:
-// its activation work waits until that command has returned, runs once, is
-// not run again by the activations that come while it asks, and its window
-// closed meanwhile is deleted only once it has returned.
-TEST(CommandWatch, ActivationWorkWaitsForOtherCommandsAndNeverRunsInsideItself)
-{
-    struct Case {
-        const char* name;
-        std::function<QWidget*(StepGate&, std::function<void()>)> make;
-    };
-    const Case cases[] = {
-        {"a window with its own activation work",
-         [](StepGate& gate, std::function<void()> work) -> QWidget* { return new ActivatedWindow(gate, std::move(work)); }},
-        {"a window that refreshes as the user comes and goes",
-         [](StepGate&, std::function<void()> work) -> QWidget* {
-             auto* w = new QDialog;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->setWindowFlag(Qt::Window);
-             WhenActiveOrLeft(*w, std::move(work));
-             return w;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WatchedGate watched;
-        StepGate& gate = watched.gate;
-        std::vector<std::string>& faults = watched.faults;
-        QPointer<AskingWindow> other = new AskingWindow(nullptr);
-        test::ActivationProbe probe;
-        QPointer<QWidget> window = c.make(gate, [&] { probe.work(); });
-        probe.watch(window, other);
-        window->show();
-        other->show();
-        other->whileAsked = [&] { probe.askModal(*other); };
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
-        QTest::mouseClick(other->windowHandle(), Qt::LeftButton, {}, other->button->geometry().center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
-        EXPECT_EQ(probe.runsUnderModal, 0);
-        EXPECT_EQ(probe.runs, 1);
-        EXPECT_EQ(probe.deepest, 1);
-        EXPECT_TRUE(probe.aliveAfterWork);
-        EXPECT_EQ(faults, std::vector<std::string>{});
-        delete window.data();
-        delete other.data();
-    }
-}
-
-// The work run at once (a first showing) takes the place of the run queued
-// before it: the queued call, waiting behind another window's command, does
-// not run it a second time once that command has returned.
-TEST(CommandWatch, ActivationWorkRunAtOnceIsNotRunAgainByTheQueuedCall)
-{
-    WatchedGate watched;
-    QWidget window, other;
-    window.show();
-    int runs = 0;
-    ActivationWork work(watched.gate, window, "activation", [&] { ++runs; });
-    work.queue();
-    work.runNow();
-    EXPECT_EQ(runs, 1);
-    {
-        StepGate::Command command(watched.gate, "other: mouse press", &other);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    EXPECT_EQ(runs, 1);
-    // Queued again afterwards, it runs again.
-    work.queue();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 2; }, 1000));
-    EXPECT_EQ(watched.faults, std::vector<std::string>{});
-}
-
 TEST(CommandWatch, AWindowShownAgainGivesTheActivationBackToItsNewOpener)
 {
     QWidget first, second, kept;
