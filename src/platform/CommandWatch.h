@@ -16,9 +16,14 @@
 //   WindowPlace.h       a window shown is placed over its opener, and put
 //                       back there where the window manager frames it
 //                       elsewhere before it is first active;
-//   WindowOpeners.h     which window opened which (askingWindow: the window
-//                       a question asked now is about); the active window
-//                       hidden hands the activation back to its opener;
+//   OpenerLine.h        which window each window was opened from, kept up
+//                       its line of openers and told to the window manager
+//                       (its owner); a hidden window's windows are owned by
+//                       its opener then;
+//   WindowOpeners.h     which window a running command opens from
+//                       (askingWindow: the window a question asked now is
+//                       about); the active window hidden hands the
+//                       activation back to its opener;
 //   DeferredDeletion.h  a closed window's deletion waits while its command,
 //                       its work or a modal window it holds still runs;
 //   CommandMarks.h      input that is a command of one of the program's
@@ -33,6 +38,21 @@
 // What a window does later rather than in the event (a reaction to the
 // window system or a timer, its work on becoming active) goes through
 // CommandLater.h: it runs from the event loop as a command of that window.
+//
+// The windows' own code opens and keeps windows through:
+//
+//   WindowOpening.h     a window a command opens comes up above its opener
+//                       with the keyboard (ShowOpened); whether a command
+//                       opened a window (OpensAWindow); windows being shown
+//                       are put on the screen before the event loop turns;
+//   OneOfAKind.h        a window asked for again while it is open comes to
+//                       the front with the activation (BringToFront), and
+//                       no second one opens;
+//   OwnWindows.h        a window that goes when the user leaves it tells
+//                       its own windows from those that were there before.
+//
+// What the program asks of the X server itself (the pointer, the keyboard's
+// window, the window manager's answer, a window's owner) is XServer.h.
 //
 // Here: CommandApplication, and CommandWatch, which marks the commands on a
 // step gate (core/StepGate.h) while it lives.
