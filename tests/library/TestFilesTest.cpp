@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 
+#include "core/ProgramState.h"
+#include "core/SpecLayout.h"
 #include "library/TestFiles.h"
+#include "support/FakeServices.h"
 #include "support/FileStates.h"
 #include "LibraryFixture.h"
 
@@ -86,6 +91,139 @@ TEST(TestFilesMayBeWritten, SaysWhyTheFileMayNotBeWrittenAndEndsWithTheConsequen
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
         fs::permissions(placed, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+}
+
+// Every state a test's file may be in when a command is about to write it,
+// one row each: which of the test's files the command writes, the file in
+// that state, and whether the command may go on; when it may not, the file
+// in the way is the one named in the single message, and nothing on the
+// disk has changed.
+TEST(TestFilesMayBeWritten, RefusesEveryFileThatIsThereButDoesNotReadOrMayNotBeWrittenAndNamesIt)
+{
+    enum class Place { Spec, Data, Lap, Folder };
+    enum class Also { Nothing, ReadOnlyFile, ReadOnlyFolder, Sparse };
+    struct Row {
+        const char* what;
+        int files;
+        Place place;       // the file in that state (Folder: the test's folder)
+        FileKind kind;     // FileKind::Missing with `also` for the states the kinds do not make
+        Also also;
+        bool allowed;
+    };
+    constexpr int kAll = kTestSpecFile | kTestDataFile | kTestLapFile;
+    const Row rows[] = {
+        {"every file whole", kAll, Place::Lap, FileKind::AtLimit, Also::Nothing, true},
+        {"a missing lap file", kAll, Place::Lap, FileKind::Missing, Also::Nothing, true},
+        {"a missing data file", kAll, Place::Data, FileKind::Missing, Also::Nothing, true},
+        {"a FIFO as the lap file", kAll, Place::Lap, FileKind::Pipe, Also::Nothing, false},
+        {"a FIFO as the data file", kAll, Place::Data, FileKind::Pipe, Also::Nothing, false},
+        {"a FIFO as a lap file the command does not write", kTestDataFile, Place::Lap, FileKind::Pipe, Also::Nothing,
+         true},
+        {"a device as the lap file", kTestLapFile, Place::Lap, FileKind::Zero, Also::Nothing, false},
+        {"a folder as the data file", kTestDataFile, Place::Data, FileKind::Folder, Also::Nothing, false},
+        {"an unreadable lap file", kAll, Place::Lap, FileKind::Unreadable, Also::Nothing, false},
+        // The data file is only opened (the command reads it itself, and
+        // says so when it does not read): one that opens is let through.
+        {"a data file that opens and does not read", kAll, Place::Data, FileKind::Unreadable, Also::Nothing, true},
+        {"a data file without read permission", kAll, Place::Data, FileKind::NoPermission, Also::Nothing, false},
+        {"a lap file without read permission", kAll, Place::Lap, FileKind::NoPermission, Also::Nothing, false},
+        {"a lap file too large for a lap file", kAll, Place::Lap, FileKind::OverLimit, Also::Nothing, false},
+        {"a data file too large for a data file", kAll, Place::Data, FileKind::Missing, Also::Sparse, false},
+        {"a read-only spec file", kAll, Place::Spec, FileKind::Missing, Also::ReadOnlyFile, false},
+        {"a read-only lap file", kAll, Place::Lap, FileKind::Missing, Also::ReadOnlyFile, false},
+        {"a read-only data file", kTestDataFile, Place::Data, FileKind::Missing, Also::ReadOnlyFile, false},
+        {"a read-only spec file the command does not write", kTestDataFile | kTestLapFile, Place::Spec,
+         FileKind::Missing, Also::ReadOnlyFile, true},
+        {"a read-only folder", kAll, Place::Folder, FileKind::Missing, Also::ReadOnlyFolder, false},
+        {"a read-only folder without the lap file", kTestLapFile, Place::Folder, FileKind::Missing,
+         Also::ReadOnlyFolder, false},
+    };
+    const std::string lapBytes = " 1 \r\n 0 , 1 , 1 , 100 \r\n";
+    // What is on the disk: every entry by its kind and a file by its bytes
+    // (a sparse one past its limit by its size).
+    const auto disk = [](const std::string& root) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            std::string& seen = out[e.path().string()];
+            seen = std::to_string(static_cast<int>(e.symlink_status().type()));
+            if (e.is_regular_file() && !e.is_symlink())
+                seen += e.file_size() > (16u << 20) ? std::to_string(e.file_size()) : test::readFile(e.path().string());
+        }
+        return out;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempFolder home;
+        ProgramState s;
+        s.programFolder = home.path();
+        s.layout = dynoEditionSpecLayout();
+        const std::string folder = home.file("zlgdata/Cust");
+        fs::create_directories(folder);
+        s.test.CurrentTestPath = folder + "/run1.cfg";
+        const std::string spec = s.test.CurrentTestPath;
+        const std::string data = folder + "/run1.DAT";
+        const std::string lap = folder + "/run1.LAP";
+        test::writeFile(spec, "specs");
+        test::writeFile(data, "recording");
+        const bool withoutLap = row.also == Also::ReadOnlyFolder && !(row.files & kTestDataFile);
+        if (!withoutLap)
+            test::writeFile(lap, lapBytes);
+        const std::string placed = row.place == Place::Spec   ? spec
+                                   : row.place == Place::Data ? data
+                                   : row.place == Place::Lap  ? lap
+                                                              : (withoutLap ? lap : spec);
+        if (row.kind != FileKind::Missing || row.also == Also::Nothing) {
+            if (row.kind == FileKind::Missing)
+                fs::remove(placed);
+            else
+                test::PlantFile(placed, row.kind, row.place == Place::Lap ? lapBytes : "recording",
+                                row.place == Place::Lap ? kLapFileLimit : kDataFileLimit, '\n');
+        }
+        if (row.also == Also::Sparse)
+            fs::resize_file(placed, static_cast<uintmax_t>(kDataFileLimit) + 1);
+        if (row.also == Also::ReadOnlyFile)
+            fs::permissions(placed, kWritable, fs::perm_options::remove);
+        if (row.also == Also::ReadOnlyFolder)
+            fs::permissions(folder, kWritable, fs::perm_options::remove);
+        const auto before = disk(home.path());
+
+        // Allowed, the messages shown, and whether the one refusal names the
+        // file in the way and no other.
+        const auto check = [&] {
+            test::FakeDialogs d;
+            d.autoOk = true;   // the refusal is looked at
+            const bool allowed = TestFilesMayBeWritten(s, d, row.files);
+            bool namesIt = d.shown.size() == 1 && d.shown[0].text.find(placed) != std::string::npos;
+            for (const std::string& other : {spec, data, lap})
+                if (other != placed && d.shown.size() == 1 && d.shown[0].text.find(other) != std::string::npos)
+                    namesIt = false;
+            return (allowed ? 1 : 0) | (d.shown.empty() ? 2 : 0) | (namesIt ? 4 : 0);
+        };
+        int result = 0;
+        if (row.kind == FileKind::NoPermission) {
+            // Looked at as a user, to whom the folder belongs and the file
+            // does not read.
+            for (const auto& e : fs::recursive_directory_iterator(home.path()))
+                if (e.path().string() != placed)
+                    ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+            ::chmod(home.path().c_str(), 0777);
+            result = test::RunUnprivileged(check);
+            ASSERT_GE(result, 0);
+        } else {
+            result = check();
+        }
+        EXPECT_EQ((result & 1) != 0, row.allowed);
+        if (row.allowed)
+            EXPECT_NE(result & 2, 0) << "a message was shown";
+        else
+            EXPECT_NE(result & 4, 0) << "not one message naming " << placed << " alone";
+        if (row.also == Also::ReadOnlyFolder)
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(disk(home.path()), before);
+        if (row.place == Place::Folder || row.also == Also::ReadOnlyFile)
+            fs::permissions(row.place == Place::Folder ? fs::path(folder) : fs::path(placed), fs::perms::owner_write,
+                            fs::perm_options::add);
     }
 }
 

@@ -1,5 +1,7 @@
 // Escape as the key that leaves a window: only a plain Escape leaves, and
-// not while a popup is up (the key closes the popup instead).
+// not while a popup is up (the key closes the popup instead) or an inner
+// panel is shown (the innermost closes first); the Escape a menu bar
+// passes on to its window is a command of that window, as a key typed is.
 #include <gtest/gtest.h>
 
 #include <QApplication>

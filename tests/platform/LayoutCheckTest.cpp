@@ -1,5 +1,7 @@
 // The layout checks themselves: a window and printed pages made to show
-// each kind of fault they look for, and the same made right.
+// each kind of fault they look for, and the same made right; and where a
+// window opened by another first shows (WindowPlace.h), clear of the menus
+// the check of a window opening over its opener looks at.
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
