@@ -24,7 +24,7 @@
 #include <QTimer>
 
 #include "core/StepGate.h"
-#include "platform/CommandWatch.h"
+#include "support/qt/WatchedWindows.h"
 
 namespace zl {
 namespace {
@@ -183,15 +183,8 @@ void closeBox(QWidget* window)
     return ::testing::AssertionSuccess();
 }
 
-struct HeldBackInput : ::testing::Test {
-    StepGate gate;
-    std::vector<std::string> faults;
-    CommandWatch watch{gate};
+struct HeldBackInput : ::testing::Test, test::WatchedGate {
     Log log;
-    void SetUp() override
-    {
-        gate.setFaultReport([this](const std::string& f) { faults.push_back(f); });
-    }
 };
 
 TEST_F(HeldBackInput, WhatComesAsAQuestionClosesWaitsForTheCommandThatAsked)
