@@ -11,12 +11,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "comms/ui/frmRealTime.h"
 #include "core/ProgramState.h"
@@ -60,16 +57,12 @@ struct Opened : test::ProgramDesktop {
     test::FakeProcesses processes;
     test::FakePrinter printer;
     std::unique_ptr<QtSerialPorts> ports;
-    std::unique_ptr<Services> services;
+    std::unique_ptr<Services> boxServices;
     std::unique_ptr<test::DevSim> box;
-    // The questions asked, by their titles, each answered by a click on
-    // the button `answers` names for it (No where it names none, else the
-    // only button).
-    std::map<std::string, QMessageBox::StandardButton> answers;
 
     // The program folder as shipped, the USB box on Com 1 played by the
     // simulator (the master specs' logger too), and the main window on the
-    // generated test.
+    // generated test, its questions answered by the fixture.
     void Start()
     {
         ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
@@ -79,12 +72,11 @@ struct Opened : test::ProgramDesktop {
         ASSERT_TRUE(box->started());
         test::writeFile(t.file(kComPortsFile), "COM1=" + box->device() + "\n");
         ports = std::make_unique<QtSerialPorts>(t.folder.path());
-        services = std::make_unique<Services>(Services{questions, clock, processes, printer, ports.get()});
+        boxServices = std::make_unique<Services>(Services{questions, clock, processes, printer, ports.get()});
+        services = boxServices.get();
         ProgramState& s = t.s;
         s.config.InfoTipFlags.fill(1);   // the intro notes were seen
-        s.history.HistFile[0] = t.cfg;
-        ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
-        main = test::StartedMainWindow(s, *services);
+        ASSERT_NO_FATAL_FAILURE(OpenMain());
         // The test the main window loaded was recorded with this logger,
         // which is the master's too.
         s.specs.SpecStrings[s.layout.slot(kSpecLogger, kLoggerTypeItem)] = std::to_string(kUsbBox);
@@ -93,23 +85,6 @@ struct Opened : test::ProgramDesktop {
         ApplyLoggerIdentity(s, kUsbBox, true);
         t.fake.dialogs.autoOk = true;   // the note that the masters were saved
         MasterLoggerSpecs(s, t.fake.dialogs, 1);
-        TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
-        auto* poll = new QTimer(main.get());
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
-                !box->windowHandle()->isExposed())
-                return;
-            box->setProperty("zlAnswered", true);
-            const std::string title = box->windowTitle().toStdString();
-            asked.push_back(title);
-            const auto it = answers.find(title);
-            QAbstractButton* b = box->button(it != answers.end() ? it->second : QMessageBox::No);
-            if (b) XClick(*b, b->rect().center());
-            else XKey("Return");
-        });
-        poll->start();
     }
 
     template <class W> static W* Open()

@@ -1,8 +1,9 @@
 // The program's windows on the tests' X server, for the desktop tests that
 // drive them as a user does: a fixture with the graph window (with or
 // without openbox), one with the main window on a generated test whose
-// questions are answered No by a click, and what the walks compare: what
-// the user sees of a window and the bytes of the program's folder.
+// questions are answered by a click (No, or the button the test names for
+// a question), and what the walks compare: what the user sees of a window
+// and the bytes of the program's folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -181,12 +182,15 @@ struct Desktop : test::GraphToolsFixture, ::testing::WithParamInterface<bool> {
 };
 
 // The main window on a test, shown as the program shows it, with the
-// questions asked answered No by a click and noted by their titles.
+// questions asked answered by a click (No, unless `answers` names another
+// button for the question's title) and noted by their titles.
 struct ProgramDesktop : Desktop {
     test::GeneratedDynoTest t;
     std::unique_ptr<frmMain> main;
     std::vector<std::string> asked;
-    bool answerQuestions = true;   // the questions asked are answered No
+    bool answerQuestions = true;   // the questions asked are answered
+    // The button that answers the question of each title (No for the rest).
+    std::map<std::string, QMessageBox::StandardButton> answers;
     Services* services = nullptr;  // the main window's (none: `real`)
 
     void OpenMain(bool programFiles = false)
@@ -214,10 +218,12 @@ struct ProgramDesktop : Desktop {
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             const QVariant answeredAt = modal->property("zlAnsweredAt");
             if (answeredAt.isValid() && now - answeredAt.toLongLong() < 1000) return;
-            if (!answeredAt.isValid()) asked.push_back(modal->windowTitle().toStdString());
+            const std::string title = modal->windowTitle().toStdString();
+            if (!answeredAt.isValid()) asked.push_back(title);
             modal->setProperty("zlAnsweredAt", now);
-            QAbstractButton* no = box ? box->button(QMessageBox::No) : ok;
-            if (no) XClick(*no, no->rect().center());
+            const auto named = answers.find(title);
+            QAbstractButton* answer = box ? box->button(named != answers.end() ? named->second : QMessageBox::No) : ok;
+            if (answer) XClick(*answer, answer->rect().center());
             else XKey("Return");
         });
         poll->start();
