@@ -39,6 +39,7 @@
 #include "specs/ui/SpecScreen.h"
 #include "support/DevSim.h"
 #include "support/qt/QuickClock.h"
+#include "support/qt/ShownWindow.h"
 
 namespace zl {
 namespace {
@@ -87,18 +88,12 @@ struct Opened : test::ProgramDesktop {
         MasterLoggerSpecs(s, t.fake.dialogs, 1);
     }
 
-    template <class W> static W* Open()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* o = qobject_cast<W*>(w); o && o->isVisible()) return o;
-        return nullptr;
-    }
     // Waits for the window of class W, shown, with the keyboard, and
     // keeping it while the window system carries out what came late.
     template <class W> W* Reached()
     {
         QPointer<W> w;
-        if (!QTest::qWaitFor([&] { return (w = Open<W>()) != nullptr; }, kWait)) {
+        if (!QTest::qWaitFor([&] { return (w = test::ShownWindow<W>()) != nullptr; }, kWait)) {
             ADD_FAILURE() << "never opened: " << Where();
             return nullptr;
         }

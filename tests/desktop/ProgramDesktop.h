@@ -44,6 +44,7 @@
 #include "platform/QtDialogs.h"
 #include "shell/MainScreenFixture.h"
 #include "support/FakeSerialPort.h"
+#include "support/qt/ShownWindow.h"
 #include "shell/ui/MainWindowOn.h"
 #include "shell/ui/frmMain.h"
 
@@ -243,12 +244,7 @@ struct ProgramDesktop : Desktop {
     }
 };
 
-template <class W> QWidget* Shown(ProgramDesktop&)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<W*>(w) && w->isVisible()) return w;
-    return nullptr;
-}
+template <class W> QWidget* Shown(ProgramDesktop&) { return ShownWindow<W>(); }
 
 inline std::function<void(ProgramDesktop&)> BarItem(const char* item)
 {

@@ -50,6 +50,7 @@
 #include "support/FakeSerialPort.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/ShownWindow.h"
 
 namespace zl {
 namespace {
@@ -59,6 +60,7 @@ using test::Settle;
 using test::XClick;
 using test::XKey;
 
+using test::ShownWindow;
 using test::SilentPorts;
 
 // The strip of `w`'s frame above its inside: the window manager's title
@@ -245,13 +247,6 @@ struct WindowPlaces : ::testing::TestWithParam<std::tuple<bool, QSize>> {
         return p;
     }
 };
-
-template <class W> QWidget* ShownWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<W*>(w) && w->isVisible()) return w;
-    return nullptr;
-}
 
 
 // Every window the main window opens from its menu bar, and the weather

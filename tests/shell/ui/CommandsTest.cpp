@@ -33,6 +33,7 @@
 #include "shell/ui/frmPref.h"
 #include "specs/ui/SpecScreen.h"
 #include "support/qt/ActivationSettled.h"
+#include "support/qt/ShownWindow.h"
 
 namespace zl {
 namespace {
@@ -78,12 +79,7 @@ struct Commands {
         main = test::StartedMainWindow(t.s, services);
         t.fake.dialogs.shown.clear();
     }
-    template <typename W> W* window() const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
-        return nullptr;
-    }
+    template <typename W> W* window() const { return test::ShownWindow<W>(); }
     static void settle()
     {
         QApplication::processEvents();

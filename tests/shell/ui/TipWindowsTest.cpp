@@ -30,6 +30,7 @@
 #include "support/FakeServices.h"
 #include "support/qt/BuildFolder.h"
 #include "support/qt/LayoutCheck.h"
+#include "support/qt/ShownWindow.h"
 
 namespace zl {
 namespace {
@@ -41,12 +42,8 @@ template <class W>
 void whenTipShown(std::function<void(W*)> click)
 {
     QTimer::singleShot(0, [click] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                click(window);
-                return;
-            }
-        ADD_FAILURE() << "the window did not open";
+        if (W* window = test::ShownWindow<W>()) click(window);
+        else ADD_FAILURE() << "the window did not open";
     });
 }
 

@@ -24,6 +24,7 @@
 #include "shell/ui/frmIntroHelp.h"
 #include "shell/ui/frmMain.h"
 #include "specs/ui/SpecScreen.h"
+#include "support/qt/ShownWindow.h"
 
 namespace zl {
 namespace {
@@ -74,13 +75,7 @@ struct TipsOver {
         if (owner)
             owner->activateWindow();
     }
-    template <typename W> W* window() const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
-                return found;
-        return nullptr;
-    }
+    template <typename W> W* window() const { return test::ShownWindow<W>(); }
     static void settle()
     {
         for (int turn = 0; turn < 6; ++turn) {
