@@ -53,6 +53,8 @@ function(zl_domain_library name)
   if(srcs)
     add_library(zl_${name} STATIC ${srcs})
     target_include_directories(zl_${name} PUBLIC ${ZL_SRC})
+    # What the fuzz targets run (ZL_FUZZ_COVERAGE, CMakeLists.txt).
+    target_compile_options(zl_${name} PRIVATE ${ZL_FUZZ_COVERAGE})
     zl_use_pch(zl_${name} std)
     _zl_link_deps(zl_${name} ${ARGN})
   else()

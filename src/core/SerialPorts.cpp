@@ -84,12 +84,14 @@ std::vector<std::string> orderSystemPorts(std::vector<std::string> devicePaths)
     return devicePaths;
 }
 
-std::string comPortDevice(int port, std::string_view fileText, const std::vector<std::string>& systemPorts)
+std::string comPortDevice(int port, std::string_view fileText,
+                          const std::function<std::vector<std::string>()>& systemPorts)
 {
     if (port < 1 || port > kMaxComPort) return {};
     const std::vector<std::string> named = parseComPortsFile(fileText);
     if (!named[static_cast<size_t>(port)].empty()) return named[static_cast<size_t>(port)];
-    if (static_cast<size_t>(port) <= systemPorts.size()) return systemPorts[static_cast<size_t>(port) - 1];
+    const std::vector<std::string> system = systemPorts ? systemPorts() : std::vector<std::string>{};
+    if (static_cast<size_t>(port) <= system.size()) return system[static_cast<size_t>(port) - 1];
     return {};
 }
 

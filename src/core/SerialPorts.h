@@ -122,9 +122,12 @@ std::vector<std::string> parseComPortsFile(std::string_view text);
 std::vector<std::string> orderSystemPorts(std::vector<std::string> devicePaths);
 
 // The device of port `port`: the line of ComPorts.txt (`fileText`) when it
-// names the port, else the port-th device of `systemPorts` (already
-// ordered); "" when neither has one or the number is out of range.
-std::string comPortDevice(int port, std::string_view fileText, const std::vector<std::string>& systemPorts);
+// names the port, else the port-th device of the list `systemPorts` gives
+// (already ordered); "" when neither has one or the number is out of range.
+// The system's list is asked for only when the file does not name the port:
+// listing the system's devices costs far more than reading the file.
+std::string comPortDevice(int port, std::string_view fileText,
+                          const std::function<std::vector<std::string>()>& systemPorts);
 
 // The file's name in the program folder.
 inline constexpr const char* kComPortsFile = "ComPorts.txt";

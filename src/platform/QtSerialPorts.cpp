@@ -65,9 +65,10 @@ std::unique_ptr<SerialPort> QtSerialPorts::create()
 
 std::string QtSerialPorts::devicePath(int port)
 {
-    SerialBackend* b = backend_.get();
-    return comPortDevice(port, readComPortsFile(programFolder_),
-                         b ? orderSystemPorts(b->systemDevices()) : std::vector<std::string>{});
+    return comPortDevice(port, readComPortsFile(programFolder_), [this] {
+        SerialBackend* b = backend_.get();
+        return b ? orderSystemPorts(b->systemDevices()) : std::vector<std::string>{};
+    });
 }
 
 } // namespace zl

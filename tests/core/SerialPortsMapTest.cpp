@@ -28,13 +28,23 @@ TEST(ComPortsFile, UnnamedNumbersTakeTheSystemListUsbFirst)
     const auto sys = orderSystemPorts({"/dev/ttyS10", "/dev/ttyS2", "/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyUSB0"});
     EXPECT_EQ(sys, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyS2",
                                              "/dev/ttyS10"}));
+    // The system is asked for its list only for a port the file leaves
+    // unnamed, once a lookup.
     const std::string file = "COM2=/dev/pts/4\n";
-    EXPECT_EQ(comPortDevice(1, file, sys), "/dev/ttyACM0");
-    EXPECT_EQ(comPortDevice(2, file, sys), "/dev/pts/4");
-    EXPECT_EQ(comPortDevice(5, file, sys), "/dev/ttyS10");
-    EXPECT_EQ(comPortDevice(6, file, sys), "");
-    EXPECT_EQ(comPortDevice(0, file, sys), "");
-    EXPECT_EQ(comPortDevice(21, "COM21=/dev/x", sys), "");
+    const struct {
+        int port;
+        std::string file;
+        const char* device;
+        int listings;
+    } cases[] = {
+        {1, file, "/dev/ttyACM0", 1}, {2, file, "/dev/pts/4", 0}, {5, file, "/dev/ttyS10", 1},
+        {6, file, "", 1},             {0, file, "", 0},           {21, "COM21=/dev/x", "", 0},
+    };
+    for (const auto& c : cases) {
+        int listings = 0;
+        EXPECT_EQ(comPortDevice(c.port, c.file, [&] { return ++listings, sys; }), c.device) << c.port;
+        EXPECT_EQ(listings, c.listings) << c.port;
+    }
 }
 
 TEST(ComPortsFile, FaultTextsNameTheFault)
