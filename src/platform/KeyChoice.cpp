@@ -144,11 +144,14 @@ private:
 
 class GridChoiceWatch : public QObject {
 public:
-    GridChoiceWatch(QTableWidget* grid, std::function<void(int, int)> chosen)
-        : QObject(grid), grid_(grid), chosen_(std::move(chosen))
+    GridChoiceWatch(QTableWidget* grid, std::function<void(int, int)> chosen, std::function<void(int, int)> opened,
+                    int firstRow)
+        : QObject(grid), grid_(grid), chosen_(std::move(chosen)), opened_(std::move(opened)), firstRow_(firstRow)
     {
         grid->installEventFilter(this);
         connect(grid, &QTableWidget::cellClicked, this, [this](int r, int c) { chosen_(r, c); });
+        if (opened_)
+            connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { opened_(r, c); });
     }
 
 protected:
@@ -157,19 +160,49 @@ protected:
         if (watched != grid_ || e->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!plainKey(k) || (k->key() != Qt::Key_Space && k->key() != Qt::Key_Select))
+        const bool ctrlOnly = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if ((k->key() == Qt::Key_Home || k->key() == Qt::Key_End) && (plainKey(k) || ctrlOnly))
+            return toEnd(k->key() == Qt::Key_End);
+        if (!plainKey(k))
+            return false;
+        const bool space = k->key() == Qt::Key_Space || k->key() == Qt::Key_Select;
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!space && !(enter && opened_))
             return false;
         const int r = grid_->currentRow(), c = grid_->currentColumn();
         if (r < 0 || c < 0)
             return false;
         grid_->setCurrentCell(r, c);
-        chosen_(r, c);
+        (space ? chosen_ : opened_)(r, c);
         return true;
     }
 
 private:
+    // The first or the last row of values shown becomes current, in the
+    // column the user is in (the first shown where none is).
+    bool toEnd(bool last)
+    {
+        const int rows = grid_->rowCount(), columns = grid_->columnCount();
+        int row = last ? rows - 1 : firstRow_;
+        while (row >= firstRow_ && row < rows && grid_->isRowHidden(row))
+            row += last ? -1 : 1;
+        int column = std::max(grid_->currentColumn(), 0);
+        while (column < columns && grid_->isColumnHidden(column))
+            ++column;
+        if (row < firstRow_ || row >= rows || column >= columns)
+            return true;
+        const QItemSelectionModel::SelectionFlags how = grid_->selectionMode() == QAbstractItemView::NoSelection
+                                                            ? QItemSelectionModel::NoUpdate
+                                                            : QItemSelectionModel::ClearAndSelect;
+        grid_->selectionModel()->setCurrentIndex(grid_->model()->index(row, column), how);
+        grid_->scrollTo(grid_->currentIndex());
+        return true;
+    }
+
     QTableWidget* grid_;
     std::function<void(int, int)> chosen_;
+    std::function<void(int, int)> opened_;
+    int firstRow_;
 };
 
 // Keeps a grid's current cell for the keys: the cell the user was on,
@@ -277,9 +310,11 @@ void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int
     new ListChoiceWatch(list, keys, std::move(chosen));
 }
 
-void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen)
+void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen,
+                  std::function<void(int row, int column)> opened, int firstRow)
 {
-    new GridChoiceWatch(grid, std::move(chosen));
+    GridKeys(grid, firstRow);
+    new GridChoiceWatch(grid, std::move(chosen), std::move(opened), firstRow);
 }
 
 void GridKeys(QAbstractItemView* grid, int firstRow)

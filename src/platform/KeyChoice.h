@@ -29,9 +29,15 @@ enum class ListChoiceKeys {
 // keys as `keys` says. A row the program itself makes current runs nothing.
 void OnListChoice(QListWidget* list, ListChoiceKeys keys, std::function<void(int row)> chosen);
 
-// A grid whose click on a cell edits or opens: the click, or Space on the
-// current cell (the arrows only move; moving never edits).
-void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen);
+// A grid whose click on a cell edits or opens, its rows the things it lists
+// (tests, channels), moved over by the keys as GridKeys says: the click, or
+// Space on the current cell (the arrows only move; moving never edits).
+// Where a double click on a row does more (`opened`: opens the test),
+// Enter on the current cell does that. Home and End go to the first and the
+// last row of values, as they do in every list of the program (in the
+// column the user is in; with Ctrl too).
+void OnGridChoice(QTableWidget* grid, std::function<void(int row, int column)> chosen,
+                  std::function<void(int row, int column)> opened = {}, int firstRow = 0);
 
 // The keys of a grid the user moves over: Tab and Shift+Tab leave it for
 // the window's next control and back, as they do every other control; the

@@ -275,10 +275,39 @@ private:
     }
 };
 
+// An Alt chord is a letter of the window's menus or buttons, or nothing:
+// one that none of them took as their shortcut comes on as a key press,
+// which a line or text editor, a number box or a combo's edit would take as
+// the letter typed (the X server sends the chord with its text), and a list
+// as a letter to search by. Only a bar that holds the keyboard has a use
+// for it (its own titles' letters).
+class AltChordsTypeNothing : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        // An open menu takes Alt and its items' letters as those letters.
+        if (e->type() != QEvent::KeyPress || !receiver->isWidgetType() || qobject_cast<QMenuBar*>(receiver) ||
+            QApplication::activePopupWidget())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = meaningful(k);
+        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        const QString text = k->text();
+        return !text.isEmpty() && text.front().isPrint();
+    }
+};
+
 } // namespace
 
 void InstallMenuBarKeys(QApplication& app)
 {
+    // The filter installed last sees an event first: the bar's letters
+    // (those several titles share) come before the chords left untaken.
+    app.installEventFilter(new AltChordsTypeNothing(&app));
     app.installEventFilter(new MenuBarKeys(&app));
 }
 

@@ -9,7 +9,8 @@
 // leaves the window's keys to the widget the bar took them from. The key of
 // a window's command (a menu item's Ctrl+A, F1) runs that command whatever
 // widget has the keyboard: a table or a text box does not take it for
-// itself.
+// itself. An Alt chord that is no letter of the window's menus or buttons
+// does nothing: it never reaches a text box as the letter typed.
 #pragma once
 
 class QApplication;

@@ -5,6 +5,7 @@
 // user set) the keys go on from the cell the user was on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,16 @@ using test::Where;
 using test::XKey;
 
 struct GridKeys : ProgramDesktop {
+    // The History Log opened from the File menu, its grid holding the
+    // keyboard.
+    void OpenHistoryLog(QPointer<QWidget>& w, QTableWidget*& grid)
+    {
+        ClickMenu(main->menuBar(), "&File", "Open from History Log");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown<frmHistory>(*this)) != nullptr; }, kWait));
+        ASSERT_TRUE(KeepsKeyboard(w)) << Where();
+        grid = static_cast<frmHistory*>(w.data())->grid();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+    }
     // The History Log holds the current test and three more.
     void LogTests()
     {
@@ -100,6 +111,16 @@ TEST_P(GridKeys, EachGridMovesByTheArrowsFromItsFirstRow)
         XKey("Up");
         EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == first; }, kWait))
             << "Up: " << CellOf(*grid);
+        // End and Home: the last and the first row of values shown, as in
+        // every list.
+        int last = first;
+        for (int r = first; r >= 0; r = NextShownRow(*grid, r)) last = r;
+        XKey("End");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == last; }, kWait))
+            << "End: " << CellOf(*grid);
+        XKey("Home");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == first; }, kWait))
+            << "Home: " << CellOf(*grid);
         asked.clear();
         XKey("Escape");
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait)) << "Escape";
@@ -114,12 +135,9 @@ TEST_P(GridKeys, HistoryLogKeysGoOnFromTheCellAMarkWasSetIn)
 {
     LogTests();
     OpenMain();
-    ClickMenu(main->menuBar(), "&File", "Open from History Log");
     QPointer<QWidget> w;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (w = Shown<frmHistory>(*this)) != nullptr; }, kWait));
-    ASSERT_TRUE(KeepsKeyboard(w)) << Where();
-    QTableWidget* grid = static_cast<frmHistory*>(w.data())->grid();
-    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTableWidget* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenHistoryLog(w, grid));
     XKey("Down");
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 2; }, kWait)) << CellOf(*grid);
     while (grid->currentColumn() < kHistColSave) {
@@ -135,6 +153,32 @@ TEST_P(GridKeys, HistoryLogKeysGoOnFromTheCellAMarkWasSetIn)
     XKey("Down");
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 3; }, kWait)) << "Down: " << CellOf(*grid);
     EXPECT_EQ(grid->currentColumn(), kHistColSave);
+    EXPECT_EQ(asked, std::vector<std::string>{});
+}
+
+// Enter on a row of the History Log opens its test, as a double click on
+// the row does.
+TEST_P(GridKeys, EnterOnAHistoryRowOpensItsTest)
+{
+    LogTests();
+    const std::string logged = t.s.history.HistFile[2];
+    std::filesystem::create_directories(std::filesystem::path(logged).parent_path());
+    for (const char* ext : {".cfg", ".DAT", ".LAP"})
+        std::filesystem::copy_file(t.cfg.substr(0, t.cfg.size() - 4) + ext, logged.substr(0, logged.size() - 4) + ext);
+    OpenMain();
+    QPointer<QWidget> w;
+    QTableWidget* grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenHistoryLog(w, grid));
+    XKey("Down");
+    XKey("Down");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentRow() == 3; }, kWait)) << CellOf(*grid);
+    XKey("Return");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QString::fromStdString(t.s.test.CurrentTestPath).compare(QString::fromStdString(logged),
+                                                                               Qt::CaseInsensitive) == 0; },
+        kWait))
+        << t.s.test.CurrentTestPath;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, kWait));
     EXPECT_EQ(asked, std::vector<std::string>{});
 }
 

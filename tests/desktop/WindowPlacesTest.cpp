@@ -34,6 +34,7 @@
 #include "core/ConfigFile.h"
 #include "core/PrefIndex.h"
 #include "core/SpecLayout.h"
+#include "desktop/ProgramDesktop.h"
 #include "desktop/XDesktop.h"
 #include "graphs/ui/ChartWidget.h"
 #include "graphs/ui/GraphToolsFixture.h"

@@ -134,6 +134,39 @@ TEST(OnGridChoice, SpaceOnACellIsItsClickAndMovingEditsNothing)
     EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 2}, {2, 0}}));
 }
 
+// A grid whose double click opens a row, its row 0 the headings: Enter on
+// the current cell does what the double click does; Home and End (with
+// Ctrl too) go to the first and the last row of values, in the column the
+// user is in, and choose nothing.
+TEST(OnGridChoice, EnterOpensAsADoubleClickAndHomeEndGoToTheFirstAndLastRow)
+{
+    ChoiceWindow w;
+    w.grid->setRowCount(5);
+    std::vector<std::pair<int, int>> chosen, opened;
+    OnGridChoice(
+        w.grid, [&](int r, int c) { chosen.emplace_back(r, c); }, [&](int r, int c) { opened.emplace_back(r, c); },
+        1);
+    w.grid->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int row;
+    } moves[] = {{Qt::Key_End, {}, 4},  {Qt::Key_Home, {}, 1},
+                 {Qt::Key_End, Qt::ControlModifier, 4}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+    w.key(Qt::Key_Right);
+    for (const auto& m : moves) {
+        QTest::keyClick(w.handle(), m.key, m.mods);
+        EXPECT_EQ(w.grid->currentRow(), m.row) << QKeySequence(m.key | m.mods).toString().toStdString();
+        EXPECT_EQ(w.grid->currentColumn(), 1);
+    }
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Return);
+    w.key(Qt::Key_End);
+    w.key(Qt::Key_Enter);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{2, 1}, {4, 1}}));
+    EXPECT_TRUE(chosen.empty());
+}
+
 // A grid kept for the keys is destroyed shown, holding the keyboard, with a
 // cell the user was on: the events its destruction sends reach the keeper
 // after the view has gone (the sanitized build reports any use of it).

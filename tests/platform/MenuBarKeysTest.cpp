@@ -3,8 +3,11 @@
 // highlighted; a letter of one item alone opens it at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,11 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -261,6 +269,97 @@ TEST(MenuBarKeys, TheKeyOfADisabledCommandIsTheWidgets)
         QTest::keyClick(w.w.windowHandle(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_TRUE(w.ran.empty());
         EXPECT_TRUE(w.typedInto(widget));
+    }
+}
+
+// A window's text fields of every kind, in a window with a menu bar and in
+// a dialog with a button of its own letter.
+struct TextFields {
+    QWidget* window = nullptr;
+    QLineEdit* line = new QLineEdit("Jets 72/74");
+    QPlainTextEdit* plain = new QPlainTextEdit("Jets 72/74");
+    QTextEdit* rich = new QTextEdit("Jets 72/74");
+    QSpinBox* number = new QSpinBox;
+    QDoubleSpinBox* decimal = new QDoubleSpinBox;
+    QComboBox* combo = new QComboBox;
+    void fill(QWidget* central)
+    {
+        auto* box = new QVBoxLayout(central);
+        for (QWidget* child : std::initializer_list<QWidget*>{line, plain, rich, number, decimal, combo})
+            box->addWidget(child);
+        number->setValue(12);
+        decimal->setValue(2.5);
+        combo->setEditable(true);
+        combo->addItems({"Jets 72/74", "Jets 70/72"});
+    }
+    std::vector<std::pair<QWidget*, std::function<QString()>>> fields() const
+    {
+        return {{line, [this] { return line->text(); }},
+                {plain, [this] { return plain->toPlainText(); }},
+                {rich, [this] { return rich->toPlainText(); }},
+                {number, [this] { return number->text(); }},
+                {decimal, [this] { return decimal->text(); }},
+                {combo, [this] { return combo->currentText(); }}};
+    }
+};
+
+// An Alt chord that is no letter of the window's menus or buttons types
+// nothing into the text field that has the keyboard (line and text editors
+// insert the chord's letter as it comes from the X server); the window's own
+// letters still do what they do from every field.
+TEST(MenuBarKeys, AnAltChordTypesNothingIntoAField)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> chords[] = {{Qt::Key_P, Qt::AltModifier},
+                                                                {Qt::Key_P, Qt::AltModifier | Qt::ShiftModifier},
+                                                                {Qt::Key_5, Qt::AltModifier},
+                                                                {Qt::Key_Period, Qt::AltModifier}};
+    // A window with a menu bar.
+    BarWindow bar;
+    TextFields inBar;
+    auto* central = new QWidget;
+    inBar.fill(central);
+    bar.w.setCentralWidget(central);
+    // A dialog with a button of its own letter.
+    QDialog dialog;
+    TextFields inDialog;
+    inDialog.fill(&dialog);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    int backs = 0;
+    QObject::connect(buttons->addButton("&Back", QDialogButtonBox::ActionRole), &QPushButton::clicked,
+                     [&backs] { ++backs; });
+    dialog.layout()->addWidget(buttons);
+    dialog.show();
+
+    for (auto [window, fields, ownLetter] :
+         {std::tuple<QWidget*, TextFields*, Qt::Key>{&bar.w, &inBar, Qt::Key_Z}, {&dialog, &inDialog, Qt::Key_B}}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (const auto& [field, text] : fields->fields()) {
+            SCOPED_TRACE(field->metaObject()->className());
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            const QString before = text();
+            for (const auto& [key, mods] : chords) {
+                QTest::keyClick(window->windowHandle(), key, mods);
+                EXPECT_EQ(text().toStdString(), before.toStdString()) << QKeySequence(key | mods).toString().toStdString();
+            }
+            // The window's own letter still works, and the same key alone
+            // still types.
+            bar.ran.clear();
+            backs = 0;
+            QTest::keyClick(window->windowHandle(), ownLetter, Qt::AltModifier);
+            if (window == &bar.w)
+                EXPECT_EQ(bar.ran["&Zephlog"], 1);
+            else
+                // A button's letter clicks it as it comes up.
+                EXPECT_TRUE(QTest::qWaitFor([&backs] { return backs == 1; }, 30000));
+            EXPECT_EQ(text().toStdString(), before.toStdString());
+            field->setFocus();
+            if (field != fields->number && field != fields->decimal) {
+                QTest::keyClick(window->windowHandle(), Qt::Key_P);
+                EXPECT_NE(text().toStdString(), before.toStdString());
+            }
+        }
     }
 }
 

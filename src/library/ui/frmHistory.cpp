@@ -67,7 +67,6 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
 
     grid_ = new QTableWidget(this);
     grid_->setObjectName("Grid1");
-    GridKeys(grid_, 1);   // row 0 holds the headings
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
@@ -117,14 +116,18 @@ frmHistory::frmHistory(ProgramState& s, Services& services, LibraryWindows windo
         if (showHelp_)
             showHelp_(kHelpTopicHistory + caller_);
     });
-    OnGridChoice(grid_, [this](int r, int c) {
-        if (r > 0)
-            clickCell(r - 1, c);
-    });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
-        if (r > 0)
-            doubleClickRow(r - 1);
-    });
+    // Row 0 holds the headings.
+    OnGridChoice(
+        grid_,
+        [this](int r, int c) {
+            if (r > 0)
+                clickCell(r - 1, c);
+        },
+        [this](int r, int) {
+            if (r > 0)
+                doubleClickRow(r - 1);
+        },
+        1);
 
     if (parent) {
         const int w = std::max(600, parent->width() - 4);

@@ -207,7 +207,6 @@ void frmZephlog::buildChannelGrid(QGridLayout* top)
     grid1_ = new QTableWidget(kGridStartRows, kGridColumns);
     grid1_->setObjectName("Grid1");
     grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridKeys(grid1_);
     grid1_->setSelectionMode(QAbstractItemView::NoSelection);
     grid1_->horizontalHeader()->hide();
     grid1_->verticalHeader()->hide();
