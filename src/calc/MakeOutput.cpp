@@ -567,7 +567,7 @@ std::string CheckLapNumber(ProgramState& s, int kind, const std::string& request
     }
     std::string countText;
     int count = 0;
-    ReadLapList(s, TestFileOf(s.test.CurrentTestPath, ".LAP"), countText, count);
+    ReadLapList(s, TestFileOf(s, s.test.CurrentTestPath, ".LAP"), countText, count);
     if (text != "All" && Val(text) > count) text = countText;
     return text;
 }

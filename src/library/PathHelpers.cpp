@@ -109,17 +109,17 @@ std::string NativePath(const ProgramState& s, std::string_view path)
     return stored;
 }
 
-std::string TestFileOf(std::string_view testPath, std::string_view ext)
+std::string TestFileOf(const ProgramState& s, std::string_view testPath, std::string_view ext)
 {
     std::string base = Trim(testPath);
     if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
         base.resize(base.size() - 4);
-    return base + std::string(ext);
+    return base + TestExtensionOf(s, testPath, ext);
 }
 
 std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext)
 {
-    return NativePath(s, TestFileOf(testPath, ext));
+    return NativePath(s, TestFileOf(s, testPath, ext));
 }
 
 std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name)

@@ -237,8 +237,9 @@ TEST_F(MakeOutputFixture, RefusalsSayWhy)
         EXPECT_EQ(dialogs.shown[0].title, "Can't Find All Required Files");
         EXPECT_EQ(dialogs.shown[0].text, "pull's LAP File not found.  Should one be created for it");
         if (answer == MsgAnswer::No) EXPECT_EQ(dialogs.shown.size(), 1u);
-        else EXPECT_TRUE(std::filesystem::exists(folder + "pull.LAP"));
+        else EXPECT_TRUE(std::filesystem::exists(folder + "pull.lap"));   // spelt as the test's spec file
     }
+    std::filesystem::remove(folder + "pull.lap");
     std::filesystem::rename(folder + "pull.keep", folder + "pull.LAP");
 
     // A missing spec file answered Yes refuses the request instead of going

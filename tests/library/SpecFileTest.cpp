@@ -1535,7 +1535,7 @@ TEST(TestFilesMayBeWritten, RefusesEveryFileThatIsThereButDoesNotReadOrMayNotBeW
         s.layout = dynoEditionSpecLayout();
         const std::string folder = home.file("zlgdata/Cust");
         fs::create_directories(folder);
-        s.test.CurrentTestPath = folder + "/run1.cfg";
+        s.test.CurrentTestPath = folder + "/run1.CFG";
         const std::string spec = s.test.CurrentTestPath;
         const std::string data = folder + "/run1.DAT";
         const std::string lap = folder + "/run1.LAP";
