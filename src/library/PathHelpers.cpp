@@ -204,7 +204,12 @@ bool AskForAnotherDrive(ProgramState& s, Dialogs& dialogs, std::string_view path
     }
     s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(letter - 'A');
     s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
-    LoadSavePrefs(s, 0);
+    if (!LoadSavePrefs(s, 0))
+        dialogs.message(PrefsNotSavedText(s.prefs,
+                                          "Drive " + std::string(1, letter) +
+                                              ": is used from now on, but it could not be kept in the Preferences.  "
+                                              "This file could not be written:"),
+                        MsgButtons::OK, MsgIcon::Exclamation, "Preferences Not Saved");
     return true;
 }
 
