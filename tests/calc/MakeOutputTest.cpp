@@ -152,8 +152,10 @@ TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
     EXPECT_EQ(s.results.OutputRowCount, -1);
     EXPECT_TRUE(s.results.CalcSeries.empty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    // The file's real path; once for the file, however often it is asked for.
-    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dat + "\r\n\r\nNot Found.  Results not available.");
+    // The file as the test's files are spelt ("pull.cfg"); once for the
+    // file, however often it is asked for.
+    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dir.path() + "/zlgdata/MyTests/pull.dat"
+                                         + "\r\n\r\nNot Found.  Results not available.");
     Summary();
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
