@@ -8,7 +8,7 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
-#include "core/ShownPath.h"
+#include "core/SystemError.h"
 #include "platform/CommandWatch.h"
 #include "platform/QtServices.h"
 #include "shell/ui/SplashForm.h"
@@ -42,9 +42,9 @@ int main(int argc, char** argv)
     std::string error;
     bool freshFolder = false;
     if (!zl::seedProgramFolder(state.programFolder, ZL_SHIPPED_DATA_DIR, &error, &freshFolder)) {
-        platform.services().dialogs.message("The program folder " + zl::ShownPath(state.programFolder) +
-                                                " cannot be made: " + error,
-                                            zl::MsgButtons::OK, zl::MsgIcon::Critical);
+        platform.services().dialogs.message(
+            zl::FileFailureText("The program folder cannot be made:", state.programFolder, error), zl::MsgButtons::OK,
+            zl::MsgIcon::Critical);
         return 1;
     }
     state.config.FolderSeededNow = freshFolder ? 1 : 0;

@@ -188,7 +188,7 @@ DatChannelRead ReadDatChannel(DatByteSource& src, const DataHeaders& h, std::vec
 DatChannelRead ReadDatChannel(ProgramState& s, Dialogs& dialogs, int64_t start, int64_t& count, int64_t step, int column,
                               std::vector<float>& lapTimerValues)
 {
-    const std::string stored = TestFileOf(s.test.CurrentTestPath, ".DAT");
+    const std::string stored = TestFileOf(s, s.test.CurrentTestPath, ".DAT");
     const std::string path = NativePath(s, stored);
     std::optional<DatFileSource> own;
     DatByteSource* src = OpenDataFile(s, path, own);

@@ -67,13 +67,6 @@ constexpr const char* kStationOffAdvice =
 
 double outputSpec(const ProgramState& s, int section, int item) { return Val(s.specs.SpecStrings[s.layout.slot(section, item)]); }
 
-std::string testFile(const ProgramState& s, const std::string& ext)
-{
-    // The file's real path, found on the disk without regard to case.
-    const PathParts p = SplitPath(s.test.CurrentTestPath);
-    return NativePath(s, p.Folder + "\\" + p.BaseName + "." + ext);
-}
-
 // The dialogs of the request's own reading of the spec file. The notice
 // that an English file is converted to metric units (or the other way) was
 // given when the test was opened; the request reads the unchanged file
@@ -361,7 +354,7 @@ bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
 {
     auto& dat = s.dat;
     auto& rate = s.calc.OutputChannelIndex;
-    const std::string datPath = testFile(s, "DAT");
+    const std::string datPath = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
     ReadDatHeader(s, d, datPath);
     rate.fill(0);
     const bool v2 = dat.DatIsV2 == 1;
@@ -447,7 +440,7 @@ bool loadData(ProgramState& s, Dialogs& d, OutputWork& w, RequestSpecs& specs)
     w.MaxSeriesPoints = std::max(w.MaxSeriesPoints, w.SeriesPointCount);
 
     // The specs of the test's spec file, and the weather check.
-    if (!specs.load(d, testFile(s, "CFG")))
+    if (!specs.load(d, NativeTestFile(s, s.test.CurrentTestPath, ".CFG")))
         return false;
     if (w.WeatherCheckPending) {
         const WeatherFill fill = checkWeather(s, d, weather);
@@ -567,7 +560,7 @@ std::string CheckLapNumber(ProgramState& s, int kind, const std::string& request
     }
     std::string countText;
     int count = 0;
-    ReadLapList(s, TestFileOf(s.test.CurrentTestPath, ".LAP"), countText, count);
+    ReadLapList(s, TestFileOf(s, s.test.CurrentTestPath, ".LAP"), countText, count);
     if (text != "All" && Val(text) > count) text = countText;
     return text;
 }

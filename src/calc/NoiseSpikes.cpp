@@ -352,7 +352,7 @@ void EditNoiseSpikes(ProgramState& s, Dialogs& dialogs, const std::string& testP
         PathParts parts = SplitPath(testPath);
         s.test.CurrentTestName = TextOfName(parts.FileName);   // shown as the program's text
         s.test.CurrentTestFolder = parts.LastFolder;
-        const std::string stored = TestFileOf(testPath, ".DAT");
+        const std::string stored = TestFileOf(s, testPath, ".DAT");
         const std::string path = NativePath(s, stored);
         ReadDatHeader(s, dialogs, path);
 

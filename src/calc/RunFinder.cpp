@@ -491,7 +491,7 @@ void Search::fixedPieces()
 void Search::sayLapFileNotWritten(const std::string& error)
 {
     d_.message("The lap file of this test could not be written:\r\n\r\n    " +
-                   ShownFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error +
+                   ShownFile(s_, TestFileOf(s_, s_.test.CurrentTestPath, ".LAP")) + "\r\n\r\n" + error +
                    "\r\n\r\nThe runs found have not been kept, and the test has not been changed.",
                MsgButtons::OK, MsgIcon::Exclamation);
 }
@@ -513,7 +513,7 @@ bool Search::writeIntoOwnCopy(const RunsAndLaps& found, const RunsAndLaps& befor
     if (!OwnCopyBeforeWriting(s_, d_, w_.library, kTestLapFile)) return keepTheFile();
     t = found;
     std::string error;
-    if (!WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), found.RunCount, t.LapSegmentsA, t.LapSegmentsB, 0,
+    if (!WriteLapFile(s_, TestFileOf(s_, s_.test.CurrentTestPath, ".LAP"), found.RunCount, t.LapSegmentsA, t.LapSegmentsB, 0,
                       &error)) {
         sayLapFileNotWritten(error);
         return keepTheFile();
@@ -546,13 +546,13 @@ bool Search::writeAndName()
     // nothing is written and the laps are those of the file).
     const bool example = IsExampleTest(s_, s_.test.CurrentTestPath);
     std::optional<RunsAndLaps> forTheCopy;
-    if (example && LapFileHolds(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0)) {
+    if (example && LapFileHolds(s_, TestFileOf(s_, s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0)) {
         KeepRunLengths(t, count);
     } else if (example) {
         forTheCopy = t;
         KeepRunLengths(t, count);
     } else if (std::string error;
-               !WriteLapFile(s_, TestFileOf(s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
+               !WriteLapFile(s_, TestFileOf(s_, s_.test.CurrentTestPath, ".LAP"), count, t.LapSegmentsA, t.LapSegmentsB, 0, &error)) {
         t = before;
         sayLapFileNotWritten(error);
         return false;
@@ -566,7 +566,7 @@ bool Search::writeAndName()
 
     auto& texts = s_.ui.RunTypeTexts;
     texts = {};
-    texts[0] = ShownFileName(s_, TestFileOf(s_.test.CurrentTestPath, ".DAT"));
+    texts[0] = ShownFileName(s_, TestFileOf(s_, s_.test.CurrentTestPath, ".DAT"));
     switch (kind_) {
     case kDragRuns: texts[1] = "Drag Race Runs"; break;
     case kCircleLaps: texts[1] = "Circle Track Laps"; break;

@@ -31,13 +31,6 @@ std::string replaceFirst(const std::string& text, const std::string& what, const
 
 // The test's companion file with extension `ext`: its folder, a backslash,
 // its base name, a dot and the extension.
-std::string prepTestFile(const ProgramState& s, const std::string& ext)
-{
-    // The file's real path, found on the disk without regard to case.
-    const PathParts p = SplitPath(s.test.CurrentTestPath);
-    return NativePath(s, p.Folder + "\\" + p.BaseName + "." + ext);
-}
-
 void refuse(OutputWork& w) { w.SeriesCount = 0; }
 
 } // namespace
@@ -261,7 +254,7 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     const PathParts parts = SplitPath(s.test.CurrentTestPath);
     bool lapMissing = false;
     for (const char* ext : {"DAT", "CFG", "LAP"}) {
-        const std::string path = prepTestFile(s, ext);
+        const std::string path = NativeTestFile(s, s.test.CurrentTestPath, std::string(".") + ext);
         s.files.WorkFilePath = path;
         // Under the request's hold the check that the file opens is the
         // file's one open: the data file is opened as the one held, the spec
@@ -316,8 +309,8 @@ void PrepMakeOutput(ProgramState& s, Dialogs& d, OutputWork& w)
     // nothing is made for it or changed beside it: its fault is reported. A
     // lap file that is there is never replaced here; one that is missing may
     // be made.
-    const std::string datPath = prepTestFile(s, "DAT");
-    const std::string lapPath = prepTestFile(s, "LAP");
+    const std::string datPath = NativeTestFile(s, s.test.CurrentTestPath, ".DAT");
+    const std::string lapPath = NativeTestFile(s, s.test.CurrentTestPath, ".LAP");
     if (const RecordingCheck r = CheckRecording(s, d, datPath, lapPath, !lapMissing); !r.usable) {
         if (!r.fault.empty()) ReportDataFileFault(s, d, r.fault);
         return refuse(w);

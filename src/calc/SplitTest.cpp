@@ -89,7 +89,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     const std::string testPath = s.test.CurrentTestPath;
     const PathParts parts = SplitPath(testPath);
     const std::string folder = parts.Folder;
-    const std::string datPath = TestFileOf(testPath, ".DAT");
+    const std::string datPath = TestFileOf(s, testPath, ".DAT");
     s.history.OpenConvertFlag = 1;
     if (s.ui.NewTestInProgress == 1) RunNumberFile(s, d, 1, testPath);
 
@@ -131,11 +131,13 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
     const std::string cfgExt = TestExtensionOf(s, testPath, ".cfg"), datExt = TestExtensionOf(s, testPath, ".DAT"),
                       lapExt = TestExtensionOf(s, testPath, ".LAP");
     std::string proposal = parts.BaseName, lastName;
-    std::vector<std::string> made;
+    // The tests this split made and the names the user would not have
+    // replaced: none is offered again.
+    std::vector<std::string> passed;
     for (int k = 2; k <= N; ++k) {
         // Never a test there, nor one this split made (the run before
         // could have been given any name).
-        proposal = NextFreeTestName(s, folder, proposal, made);
+        proposal = NextFreeTestName(s, folder, proposal, passed);
         std::string name;
         for (;;) {
             ReadDatHeaderFromBytes(s, d, recordingHeader, datNative);
@@ -159,8 +161,13 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
             if (s.files.FileCheckResult == 0) {
                 if (AskToReplace(d, NativePath(s, s.files.WorkFilePath),
                                  "This file already exists.  Do you want to replace it with this new file name?",
-                                 MsgButtons::YesNo, MsgIcon::Exclamation, "File Already Exists") != MsgAnswer::Yes)
+                                 MsgButtons::YesNo, MsgIcon::Exclamation, "File Already Exists") != MsgAnswer::Yes) {
+                    // The next offer moves past the name refused (it may
+                    // have been the offer itself, made meanwhile).
+                    passed.push_back(WithoutCfg(s.files.EnteredName));
+                    proposal = NextFreeTestName(s, folder, passed.back(), passed);
                     continue;
+                }
             } else if (s.files.FileCheckResult == 1) {
                 continue;
             }
@@ -202,7 +209,7 @@ bool OfferSplitTest(ProgramState& s, Dialogs& d, int N, const SplitWindows& w)
         s.test.CurrentTestPath = testPath;
         SplitCurrentTestPath(s);
         lastName = name;
-        made.push_back(name);
+        passed.push_back(name);
     }
 
     // Every new test is written: the current test keeps its first run, every

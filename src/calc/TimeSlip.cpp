@@ -217,7 +217,7 @@ private:
         if (!OwnCopyBeforeWriting(s_, d_, w_.library, kTestLapFile))
             return;
         std::string error;
-        const std::string lap = TestFileOf(s_.test.CurrentTestPath, ".LAP");
+        const std::string lap = TestFileOf(s_, s_.test.CurrentTestPath, ".LAP");
         if (!WriteLapFile(s_, lap, count, s_.runs.LapSegmentsA, s_.runs.LapSegmentsB, static_cast<int32_t>(samples),
                           &error))
             d_.message(FileFailureText("The lap file of this test could not be written, so the runs were not moved to "

@@ -92,7 +92,7 @@ int SelectionRunCount(ProgramState& s)
     s.test.CurrentTestPath = s.report.GraphTestPath;
     std::string text;
     int count = 1;
-    ReadLapList(s, TestFileOf(s.test.CurrentTestPath, ".LAP"), text, count);
+    ReadLapList(s, TestFileOf(s, s.test.CurrentTestPath, ".LAP"), text, count);
     return count;
 }
 

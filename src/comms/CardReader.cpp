@@ -8,6 +8,7 @@
 #include "core/InputFile.h"
 #include "core/ProgramState.h"
 #include "core/Services.h"
+#include "core/SystemError.h"
 #include "core/VbText.h"
 
 namespace zl {
@@ -66,7 +67,7 @@ std::optional<CardRoot> OpenCardRoot(const std::string& path, std::string* error
         for (const auto& e : fs::directory_iterator(path, ec))
             if (e.is_regular_file(ec)) root.files.push_back(e.path().filename().string());
         if (ec) {
-            if (error) *error = ec.message();
+            if (error) *error = SystemErrorText(ec.value());
             return std::nullopt;
         }
         root.read = [path](const std::string& name, std::string* err) -> std::optional<std::string> {

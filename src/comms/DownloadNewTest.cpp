@@ -19,6 +19,7 @@
 #include "core/SerialPorts.h"
 #include "core/Services.h"
 #include "core/ShownPath.h"
+#include "core/SystemError.h"
 #include "core/VbText.h"
 #include "library/ChannelTexts.h"
 #include "library/DataFile.h"
@@ -119,16 +120,13 @@ bool ConvertRecording(ProgramState& s, Services& services, const std::string& da
     }
     std::string error;
     if (!writeFileWithin(datPath, r.fileBytes, kDataFileLimit, &error)) {
-        dialogs.message("The data file could not be written:\r\r" + error + "\r\rThe recording is kept: free the "
-                        "folder or choose another and download again.",
+        dialogs.message(FileFailureText("The data file could not be written:", datPath, error,
+                                        "The recording is kept: free the folder or choose another and download "
+                                        "again."),
                         MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (s.edition.DebugMode == 1) {
-        std::string raw = datPath;
-        if (raw.size() > 4) raw.replace(raw.size() - 4, 4, ".raw");
-        writeFileAtomic(raw, r.dump);
-    }
+    if (s.edition.DebugMode == 1) writeFileAtomic(NativeTestFile(s, s.comms.NewTestDataPath, ".RAW"), r.dump);
     if (family == kUsbBoxFamily)
         for (int ch = 1; ch <= kUsbChannels; ++ch) {
             std::string& text = s.channels.ChannelType[static_cast<size_t>(ch)];

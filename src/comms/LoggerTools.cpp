@@ -12,6 +12,7 @@
 #include "comms/PortTools.h"
 #include "core/NumberRange.h"
 #include "core/ShownPath.h"
+#include "core/SystemError.h"
 #include "comms/UsbFrame.h"
 #include "core/AtomicFile.h"
 #include "core/FileReplace.h"
@@ -372,7 +373,7 @@ std::optional<std::string> findUpdater(const std::string& folder, std::string& w
         }
         return it->path().string();
     }
-    why = ec ? ec.message() : "file not found";
+    why = ec ? SystemErrorText(ec.value()) : "file not found";
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/VbText.h"
 #include "core/ShownPath.h"
+#include "core/SystemError.h"
 
 namespace zl {
 
@@ -120,7 +121,8 @@ bool ClearCardRoot(const std::string& folder, std::string& error)
     }
     for (const auto& p : victims) {
         if (!std::filesystem::remove(p, ec) && ec) {
-            error = p.string() + ": " + ec.message();
+            error = FileFailureText("This file could not be removed from the card:", p.string(),
+                                    SystemErrorText(ec.value()));
             return false;
         }
     }

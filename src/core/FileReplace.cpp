@@ -11,6 +11,7 @@
 #include "core/FreeName.h"
 #include "core/Services.h"
 #include "core/ShownPath.h"
+#include "core/SystemError.h"
 
 namespace zl {
 
@@ -88,7 +89,7 @@ bool MayReplaceFile(Dialogs& dialogs, const std::string& path, const std::string
         MsgButtons::YesNo, MsgIcon::Exclamation, title, 1);
     if (answer != MsgAnswer::Yes) return false;
     if (const int err = KeepFileAside(path, kept); err != 0) {
-        const std::string why = std::strerror(err);
+        const std::string why = SystemErrorText(err);
         dialogs.message(FileProblemText(path, look,
                                         "It could not be kept as:\r\r    " + ShownPath(kept) + "\r\r(" + why +
                                             "), so nothing is saved."),

@@ -8,6 +8,7 @@
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/ShownPath.h"
+#include "core/SystemError.h"
 #include "core/TextFile.h"
 #include "core/VbText.h"
 #include "core/state/HistoryLog.h"
@@ -389,6 +390,11 @@ std::string PrefValuesOutsideText(const ProgramState& s)
     return text;
 }
 
+std::string PrefsNotSavedText(const Preferences& p, const std::string& lead, const std::string& tail)
+{
+    return FileFailureText(lead, p.NotSavedFile, p.NotSavedReason, tail);
+}
+
 bool LoadSavePrefs(ProgramState& s, int Mode)
 {
     Preferences& p = s.prefs;
@@ -412,14 +418,31 @@ bool LoadSavePrefs(ProgramState& s, int Mode)
             ok = false;
         p.PrefFilesRead[1] = look;
         DerivePrefValues(p);
-    } else if (FileToReplace(s.path(kPrefFile), kSettingsFileLimit, p.PrefFilesRead[0]).unusable() ||
-               FileToReplace(s.path(kPref2File), kSettingsFileLimit, p.PrefFilesRead[1]).unusable()) {
+    } else {
+        auto notSaved = [&p, &ok](const std::string& file, const std::string& reason) {
+            if (ok) {
+                p.NotSavedFile = file;
+                p.NotSavedReason = reason;
+            }
+            ok = false;
+        };
+        const std::string files[2] = {s.path(kPrefFile), s.path(kPref2File)};
         // A preference file that could not be read holds the user's settings:
         // neither file is written over while one of them is held.
-        ok = false;
-    } else {
-        ok = writeFileWithin(s.path(kPrefFile), PrefFileBytes(p), kSettingsFileLimit);
-        ok = writeFileWithin(s.path(kPref2File), Pref2FileBytes(p), kSettingsFileLimit) && ok;
+        for (size_t k = 0; k < 2; ++k)
+            if (FileToReplace(files[k], kSettingsFileLimit, p.PrefFilesRead[k]).unusable())
+                notSaved(files[k], "The file is there but could not be read whole; it is kept as it is.");
+        if (ok) {
+            std::string error;
+            if (!writeFileWithin(files[0], PrefFileBytes(p), kSettingsFileLimit, &error))
+                notSaved(files[0], error);
+            if (!writeFileWithin(files[1], Pref2FileBytes(p), kSettingsFileLimit, &error))
+                notSaved(files[1], error);
+        }
+        if (ok) {
+            p.NotSavedFile.clear();
+            p.NotSavedReason.clear();
+        }
     }
     SetUnitLabels(p);
     return ok;

@@ -38,7 +38,14 @@ constexpr const char* kPref2File = "\\pref2";
 // no write replaces them until a read finds them whole or missing
 // (PrefFilesRead), and none while one is found so now (FileToReplace).
 // Only a missing file is taken for none yet.
+//
+// A write that fails records the file and the reason (NotSavedFile,
+// NotSavedReason); one that succeeds clears them.
 bool LoadSavePrefs(ProgramState& s, int Mode);
+
+// The message of preferences that could not be saved: `lead`, the file and
+// the reason recorded by the failed write, then `tail` (FileFailureText).
+std::string PrefsNotSavedText(const Preferences& p, const std::string& lead, const std::string& tail = {});
 
 // The message naming a preference file the last read could not read whole
 // (FileProblemText with `consequence`); empty when both were read whole or

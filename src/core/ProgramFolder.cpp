@@ -4,6 +4,7 @@
 #include "core/Cp1252.h"
 #include "core/Drives.h"
 #include "core/SerialPorts.h"
+#include "core/SystemError.h"
 #include "core/VbText.h"
 
 #include <algorithm>
@@ -471,7 +472,7 @@ bool listShipped(const std::string& root, const std::string& rel, std::vector<Sh
     const std::string folder = rel.empty() ? root : join(root, rel);
     DIR* d = ::opendir(folder.c_str());
     if (!d) {
-        unread = std::error_code(errno, std::generic_category()).message() + ": " + root;
+        unread = FileFailureText("This folder could not be read:", folder, SystemErrorText(errno));
         return false;
     }
     std::vector<std::string> inside;   // the folders to go into
@@ -562,7 +563,7 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
     fs::create_directories(programFolder, ec);
     if (ec || !fs::is_directory(programFolder, ec)) {
         if (error)
-            *error = (ec ? ec.message() : std::string("Not a directory")) + ": " + programFolder;
+            *error = SystemErrorText(ec ? ec.value() : ENOTDIR);
         return false;
     }
     std::vector<ShippedEntry> shipped;
@@ -593,11 +594,11 @@ bool seedProgramFolder(const std::string& programFolder, const std::string& ship
         if (entry.folder) {
             fs::create_directories(target, sec);
             if (sec)
-                fail(sec.message() + ": " + target);
+                fail(FileFailureText("This folder could not be made:", target, SystemErrorText(sec.value())));
         } else if (!entryExists(target)) {
             std::string why;
             if (!copyFileAtomic(join(shippedData, entry.rel), target, &why))
-                fail(why + ": " + target);
+                fail(FileFailureText("This file could not be copied:", target, why));
         }
     }
     return ok;

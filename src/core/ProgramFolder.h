@@ -117,9 +117,10 @@ constexpr size_t kMaxStoredPathBytes = 4096;
 // that is not there yet (never overwrites what the user has; names are
 // matched without regard to case, so "TEXT/x.txt" is not copied again
 // beside "text/x.txt"). Each file is copied atomically. False with a
-// description in `error` when the folder cannot be made, the shipped folder
-// cannot be read or a file cannot be copied (the other files are still
-// copied; the first failure is reported). `fresh` (when given) tells
+// description in `error` when the folder cannot be made (the reason), the
+// shipped folder cannot be read or a file cannot be copied (the folder or
+// file named, and the reason; the other files are still copied; the first
+// failure is reported). `fresh` (when given) tells
 // whether the folder was missing or empty before: a new installation.
 bool seedProgramFolder(const std::string& programFolder, const std::string& shippedData, std::string* error = nullptr,
                        bool* fresh = nullptr);

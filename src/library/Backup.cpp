@@ -1029,8 +1029,7 @@ void BackupRun::undoSwap()
         std::error_code ec;
         fs::create_directories(fs::path(it->from).parent_path(), ec);
         if (const int err = copier_.rename(it->to, it->from))
-            tidyNote_ += kParagraphBreak + "This file could not be put back: " + ShownPath(it->to) + " ("
-                         + std::strerror(err) + ")";
+            tidyNote_ += kParagraphBreak + FileFailureText("This file could not be put back:", it->to, SystemErrorText(err));
     }
     for (auto it = swap_.made.rbegin(); it != swap_.made.rend(); ++it)
         removeEmptyFolders(*it);
@@ -1073,8 +1072,8 @@ void BackupRun::givePartUp()
 void BackupRun::removeFromMedia(const std::string& folder)
 {
     if (const int err = copier_.removeAll(folder))
-        tidyNote_ += kParagraphBreak + "This folder could not be removed from the media: " + ShownPath(folder) + " ("
-                     + std::strerror(err) + ")";
+        tidyNote_ += kParagraphBreak
+                     + FileFailureText("This folder could not be removed from the media:", folder, SystemErrorText(err));
 }
 
 void BackupRun::discard()
@@ -1087,8 +1086,9 @@ void BackupRun::discard()
         if (ours) {
             const std::string marker = PathIn(root_, partMarker());
             if (const int err = copier_.removeAll(marker)) {
-                tidyNote_ += kParagraphBreak + "This file could not be removed from the media: " + ShownPath(marker)
-                             + " (" + std::strerror(err) + ")";
+                tidyNote_ += kParagraphBreak
+                             + FileFailureText("This file could not be removed from the media:", marker,
+                                               SystemErrorText(err));
                 staging_.clear();
                 return;
             }

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "core/SystemError.h"
 #include "library/ChannelTexts.h"
 #include "library/CurrentTestCopy.h"
 #include "library/DataFile.h"
@@ -252,10 +253,12 @@ bool AddCustomerFolder(ProgramState& s, Dialogs& dialogs, const LibraryWindows& 
             continue;
         }
         std::error_code ec;
-        std::filesystem::create_directories(NativePathIn(s, zlgdataFolder(s), name), ec);
+        const std::string folder = NativePathIn(s, zlgdataFolder(s), name);
+        std::filesystem::create_directories(folder, ec);
         if (ec) {
-            dialogs.message("The folder for " + name + " could not be made: " + ec.message(), MsgButtons::OK,
-                            MsgIcon::Critical);
+            dialogs.message(FileFailureText("The folder for " + name + " could not be made:", folder,
+                                            SystemErrorText(ec.value())),
+                            MsgButtons::OK, MsgIcon::Critical);
             return false;
         }
         s.comms.SelectedTestFolder = name;

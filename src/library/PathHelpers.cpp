@@ -109,17 +109,17 @@ std::string NativePath(const ProgramState& s, std::string_view path)
     return stored;
 }
 
-std::string TestFileOf(std::string_view testPath, std::string_view ext)
+std::string TestFileOf(const ProgramState& s, std::string_view testPath, std::string_view ext)
 {
     std::string base = Trim(testPath);
     if (base.size() >= 4 && EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".cfg"))
         base.resize(base.size() - 4);
-    return base + std::string(ext);
+    return base + TestExtensionOf(s, testPath, ext);
 }
 
 std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext)
 {
-    return NativePath(s, TestFileOf(testPath, ext));
+    return NativePath(s, TestFileOf(s, testPath, ext));
 }
 
 std::string NativePathIn(const ProgramState& s, std::string_view folder, std::string_view name)
@@ -204,7 +204,12 @@ bool AskForAnotherDrive(ProgramState& s, Dialogs& dialogs, std::string_view path
     }
     s.prefs.Pref[kPrefFloppyDrive] = static_cast<int16_t>(letter - 'A');
     s.files.ExternalDriveRoot = std::string(1, letter) + ":\\";
-    LoadSavePrefs(s, 0);
+    if (!LoadSavePrefs(s, 0))
+        dialogs.message(PrefsNotSavedText(s.prefs,
+                                          "Drive " + std::string(1, letter) +
+                                              ": is used from now on, but it could not be kept in the Preferences.  "
+                                              "This file could not be written:"),
+                        MsgButtons::OK, MsgIcon::Exclamation, "Preferences Not Saved");
     return true;
 }
 

@@ -51,8 +51,10 @@ std::string NativePath(const ProgramState& s, std::string_view path);
 // spelling given.
 //
 // The file of a test with another extension: the test's path (stored or
-// native) with a final ".cfg" (any case) replaced by `ext` (".DAT", ".LAP").
-std::string TestFileOf(std::string_view testPath, std::string_view ext);
+// native) with a final ".cfg" (any case) replaced by `ext` (".DAT", ".LAP")
+// as the test's files spell it (TestExtensionOf): a file not there yet is
+// named like the test's others.
+std::string TestFileOf(const ProgramState& s, std::string_view testPath, std::string_view ext);
 // The same as a native path.
 std::string NativeTestFile(const ProgramState& s, std::string_view testPath, std::string_view ext);
 // A name as the file system spells it (listed on the disk, chosen in a

@@ -61,12 +61,28 @@ std::string backupPathFor(const std::string& target)
     return free.empty() ? nameFor(kMostBackups) : free;
 }
 
+// The tip that says which files were copied along, shown once they are in
+// place.
+struct CopiedTip {
+    std::string from, to;   // folder and base name of the source and of the copy
+    void show(ProgramState& s, const LibraryWindows& w) const
+    {
+        if (from.empty() || s.config.InfoTipFlags[8] != 0 || !w.showInfoTip)
+            return;
+        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + from + "\r\rTo:\r\r    " + to
+                            + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
+        s.ui.InfoNoteId = 8;
+        s.ui.InfoNoteId = w.showInfoTip(8);
+    }
+};
+
 // Stages the data and lap files of `sourceTest` beside `target` in
-// `together` (put in place with the spec file). A copy that fails is tried
-// once more; when it fails again the copy ends, and its one message names
-// the file and why.
-bool copyCompanions(ProgramState& s, const LibraryWindows& w, specfile::FailureReport& report,
-                    const std::string& sourceTest, const std::string& target, bool withRaw, FileSet& together)
+// `together` (put in place with the spec file); `tip` names them for the
+// tip shown once they are in place. A copy that fails is tried once more;
+// when it fails again the copy ends, and its one message names the file
+// and why.
+bool copyCompanions(ProgramState& s, specfile::FailureReport& report, const std::string& sourceTest,
+                    const std::string& target, bool withRaw, FileSet& together, CopiedTip& tip)
 {
     const PathParts from = SplitPath(sourceTest);
     const PathParts to = SplitPath(target);
@@ -91,13 +107,7 @@ bool copyCompanions(ProgramState& s, const LibraryWindows& w, specfile::FailureR
         report.companionFailed(dst, errno, src, failed == src);
         return false;
     }
-    if (s.config.InfoTipFlags[8] == 0 && w.showInfoTip) {
-        s.ui.InfoNoteText = "Copied '.DAT' and '.LAP' files also from:\r\r    " + ShownPath(from.Folder, TextOfName(from.BaseName))
-                            + "\r\rTo:\r\r    " + ShownPath(to.Folder, TextOfName(to.BaseName))
-                            + "\r\rThis is done each time a test is saved because each test is made up of 3 files.";
-        s.ui.InfoNoteId = 8;
-        s.ui.InfoNoteId = w.showInfoTip(8);
-    }
+    tip = {ShownPath(from.Folder, TextOfName(from.BaseName)), ShownPath(to.Folder, TextOfName(to.BaseName))};
     return true;
 }
 
@@ -386,7 +396,7 @@ bool writesTestFiles(const SaveRun& r, const std::string& target, bool redirecte
 // The data and lap files that go along where the save writes a test's
 // files (staged in `together`); false when they could not.
 bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected, const std::string& exampleSource,
-                         specfile::FailureReport& report, FileSet& together)
+                         specfile::FailureReport& report, FileSet& together, CopiedTip& tip)
 {
     ProgramState& s = r.s;
     auto& f = s.files;
@@ -395,7 +405,7 @@ bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected,
     // The example's data and lap files go along (a Save As copies the
     // current test's own below).
     if (redirected && f.SaveMode != 3)
-        return copyCompanions(s, r.w, report, exampleSource, target, false, together);
+        return copyCompanions(s, report, exampleSource, target, false, together, tip);
 
     const bool saveAs = kind == 0 && f.SaveMode == 3 && !SameNameNoCase(NativePath(s, t.CurrentTestPath), target);
     if (kind == 0 && (saveAs || r.externalOp())) {
@@ -404,8 +414,8 @@ bool copySavedCompanions(SaveRun& r, const std::string& target, bool redirected,
             source = r.oldTestPath;
         else if (r.externalImport)
             source = f.ExternalFilePath;
-        return copyCompanions(s, r.w, report, NativePath(s, source), target,
-                              r.externalOp() && s.edition.DebugMode == 1, together);
+        return copyCompanions(s, report, NativePath(s, source), target, r.externalOp() && s.edition.DebugMode == 1,
+                              together, tip);
     }
     return true;
 }
@@ -516,7 +526,8 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
     const bool testFiles = writesTestFiles(r, target, redirected);
     if (!writeSpecFileTo(r, target, redirected, keepBackup, report, testFiles ? &together : nullptr))
         return r.finish(false);
-    if (testFiles && !copySavedCompanions(r, target, redirected, exampleSource, report, together))
+    CopiedTip tip;
+    if (testFiles && !copySavedCompanions(r, target, redirected, exampleSource, report, together, tip))
         return r.finish(false);
     if (testFiles) {
         std::string error, failed;
@@ -524,6 +535,7 @@ bool saveSpecFile(ProgramState& s, Dialogs& d, const LibraryWindows& w, bool kee
             report.failed(failed, errno);
             return r.finish(false);
         }
+        tip.show(s, w);
     }
     afterSpecFileWritten(r, target);
 

@@ -1,5 +1,6 @@
 #include "library/TestBrowser.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "core/SystemError.h"
 #include "library/HistoryLog.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
@@ -82,9 +84,12 @@ bool sameFolder(const fs::path& a, const fs::path& b)
     return fs::weakly_canonical(a, ec1) == fs::weakly_canonical(b, ec2) && !ec1 && !ec2;
 }
 
-void showFolderError(Dialogs& d, const std::string& what, const std::string& description)
+// A folder the command could not make, copy or rename: the folder and the
+// reason (by the system's error number).
+void showFolderError(Dialogs& d, const std::string& what, const std::string& folder, const std::error_code& ec)
 {
-    d.message(what + ".  " + description, MsgButtons::OK, MsgIcon::Exclamation, "");
+    d.message(FileFailureText(what + ":", folder, SystemErrorText(ec ? ec.value() : EIO)), MsgButtons::OK,
+              MsgIcon::Exclamation, "");
 }
 
 bool isFolderName(const std::vector<std::string>& folders, std::string_view name)
@@ -298,7 +303,7 @@ bool DeleteTestSpecFile(ProgramState& s, const std::string& nativeSpecPath, std:
     std::error_code ec;
     if (!fs::remove(fs::path(nativeSpecPath), ec) || ec) {
         if (error)
-            *error = ec ? ec.message() : std::string("File not found");
+            *error = SystemErrorText(ec ? ec.value() : ENOENT);
         return false;
     }
     if (current) {
@@ -327,7 +332,7 @@ LibraryFileDeletion DeleteLibraryFile(ProgramState& s, int kind, const std::stri
     std::error_code ec;
     d.removed = fs::remove(d.path, ec);
     if (!d.removed)
-        d.error = ec ? ec.message() : "File not found";
+        d.error = SystemErrorText(ec ? ec.value() : ENOENT);
     return d;
 }
 
@@ -412,9 +417,10 @@ bool MakeCustomerFolder(ProgramState& s, Dialogs& dialogs, std::string& name)
         return false;
     std::error_code ec;
     fs::create_directories(zlgdata(s), ec);
-    if (!fs::create_directory(fs::path(zlgdata(s)) / name, ec) || ec) {
-        showFolderError(dialogs, "Error encountered making new " + s.prefs.TestFolderWord,
-                        ec ? ec.message() : "The folder could not be made");
+    const fs::path folder = fs::path(zlgdata(s)) / name;
+    if (!fs::create_directory(folder, ec) || ec) {
+        showFolderError(dialogs, "Error encountered making new " + s.prefs.TestFolderWord, folder.string(),
+                        ec ? ec : std::make_error_code(std::errc::file_exists));
         return false;
     }
     return true;
@@ -440,7 +446,7 @@ bool CopyCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& fr
     if (ec) {
         std::error_code rec;
         fs::remove_all(target, rec);
-        showFolderError(dialogs, "Error encountered making Copy of " + s.prefs.TestFolderWord, ec.message());
+        showFolderError(dialogs, "Error encountered making Copy of " + s.prefs.TestFolderWord, target.string(), ec);
         return false;
     }
     dialogs.message(ShownPath(name) + " Added to end of list.", MsgButtons::OK, MsgIcon::None, "");
@@ -459,10 +465,10 @@ bool RenameCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
     if (!CheckNewCustomerName(s, dialogs, name))
         return false;
     std::error_code ec;
-    fs::rename(CustomerFolderNative(s, from), fs::path(zlgdata(s)) / name, ec);
+    const fs::path source = CustomerFolderNative(s, from);
+    fs::rename(source, fs::path(zlgdata(s)) / name, ec);
     if (ec) {
-        dialogs.message("Error encountered renaming " + from + ".  " + ec.message(), MsgButtons::OK,
-                        MsgIcon::Exclamation, "");
+        showFolderError(dialogs, "Error encountered renaming " + from, source.string(), ec);
         return false;
     }
     s.browse.SelectedTestFolder = name;

@@ -2,6 +2,7 @@
 
 #include "comms/UsbBox.h"
 #include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
 #include "core/ProgramState.h"
 #include "core/VbText.h"
@@ -22,6 +23,14 @@ bool RunExitSequence(ProgramState& s, Dialogs& dialogs, const std::string& comme
     QueryQuit(s, dialogs, cancel, windows);
     --s.config.ConfigWritesHeld;
     if (cancel == 1)
+        return false;
+
+    // Preferences whose save failed are not in the files: the program does
+    // not end over them without asking again.
+    if (!s.prefs.NotSavedFile.empty() &&
+        dialogs.message(PrefsNotSavedText(s.prefs, "The Preferences could not be saved.  This file could not be written:",
+                                          "Quit without saving the Preferences?"),
+                        MsgButtons::YesNo, MsgIcon::Exclamation, "Preferences Not Saved", 1) != MsgAnswer::Yes)
         return false;
 
     // The USB boxes: the ports are closed and the box's fan switched off.

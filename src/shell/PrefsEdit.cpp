@@ -314,11 +314,16 @@ PrefOkResult PrefOk(ProgramState& s, Dialogs& dialogs, PrefInputs& in, const Pre
     s.prefs = draft;
     const bool written = hooks.writeFiles ? hooks.writeFiles(s) : LoadSavePrefs(s, 2);
     if (!written) {
+        // The values in use stay as they were; the change is still in the
+        // window, and not in the files.
+        before.NotSavedFile = s.prefs.NotSavedFile;
+        before.NotSavedReason = s.prefs.NotSavedReason;
         s.prefs = std::move(before);
-        dialogs.message("The Preferences could not be saved in the program folder, so nothing has been changed." +
-                            kTwoBreaks +
-                            "Check that the program folder can be written to, then click on 'OK' again, or click "
-                            "on 'Cancel' to leave the Preferences as they were.",
+        dialogs.message(PrefsNotSavedText(s.prefs,
+                                          "The Preferences could not be saved in the program folder, so nothing has "
+                                          "been changed.  This file could not be written:",
+                                          "Check that the program folder can be written to, then click on 'OK' "
+                                          "again, or click on 'Cancel' to leave the Preferences as they were."),
                         MsgButtons::OK, MsgIcon::Exclamation, "Preferences Not Saved");
         return PrefOkResult::WriteFailed;
     }

@@ -247,7 +247,7 @@ TEST_F(LapFixture, ZeroRunsAndMissingFile)
     ReadLapFile(s, dialogs, count);
     EXPECT_EQ(count, 7);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "Lap File not found for:\r\n\r\n    " + dir.file("run1.LAP"));
+    EXPECT_EQ(dialogs.shown[0].text, "Lap File not found for:\r\n\r\n    " + dir.file("run1.lap"));
     // The run list falls back to one run.
     ReadLapList(s, dir.file("run1.lap"), text, listCount);
     EXPECT_EQ(listCount, 1);

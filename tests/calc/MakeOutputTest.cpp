@@ -152,8 +152,10 @@ TEST_F(MakeOutputFixture, MissingDataFileRefusesAndTheNextGoodRequestComputes)
     EXPECT_EQ(s.results.OutputRowCount, -1);
     EXPECT_TRUE(s.results.CalcSeries.empty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    // The file's real path; once for the file, however often it is asked for.
-    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dat + "\r\n\r\nNot Found.  Results not available.");
+    // The file as the test's files are spelt ("pull.cfg"); once for the
+    // file, however often it is asked for.
+    EXPECT_EQ(dialogs.shown[0].text, "File:\r\n\r\n    " + dir.path() + "/zlgdata/MyTests/pull.dat"
+                                         + "\r\n\r\nNot Found.  Results not available.");
     Summary();
     EXPECT_EQ(dialogs.shown.size(), 1u);
 
@@ -237,8 +239,9 @@ TEST_F(MakeOutputFixture, RefusalsSayWhy)
         EXPECT_EQ(dialogs.shown[0].title, "Can't Find All Required Files");
         EXPECT_EQ(dialogs.shown[0].text, "pull's LAP File not found.  Should one be created for it");
         if (answer == MsgAnswer::No) EXPECT_EQ(dialogs.shown.size(), 1u);
-        else EXPECT_TRUE(std::filesystem::exists(folder + "pull.LAP"));
+        else EXPECT_TRUE(std::filesystem::exists(folder + "pull.lap"));   // spelt as the test's spec file
     }
+    std::filesystem::remove(folder + "pull.lap");
     std::filesystem::rename(folder + "pull.keep", folder + "pull.LAP");
 
     // A missing spec file answered Yes refuses the request instead of going

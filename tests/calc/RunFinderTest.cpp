@@ -61,7 +61,7 @@ TEST_F(Finder, CustomTestIsCutIntoFixedPieces)
     EXPECT_EQ(messageScreens, std::vector<int>{56});
     EXPECT_EQ(s.runs.BackupTipState, 2);
     EXPECT_EQ(s.config.RunsSinceBackup, 1);
-    EXPECT_TRUE(Exists("run1.cfg"));   // saved under its own name
+    EXPECT_TRUE(Exists("run1.CFG"));   // saved under its own name
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Break Up Test File into 4 Test Files ?");
 }
@@ -282,7 +282,7 @@ TEST_F(Finder, DragRunsAreMatchedToTheTimeSlip)
     EXPECT_DOUBLE_EQ(s.runs.LapStartTime[1], -2);
     EXPECT_EQ(s.runs.LapSegmentsA[1][0], 299 + 14 - 200);
     EXPECT_EQ(s.ui.RunTypeTexts[1], "Drag Race Runs");
-    EXPECT_TRUE(Exists("run1.cfg"));   // saved by the matcher
+    EXPECT_TRUE(Exists("run1.CFG"));   // saved by the matcher
 }
 
 // No runs are made up for a data file that does not read: its fault is
@@ -335,4 +335,21 @@ TEST_F(Finder, TheSummaryNamesTheDataFileAsTheDiskSpellsIt)
     SplitCurrentTestPath(s);
     Find();
     EXPECT_EQ(s.ui.RunTypeTexts[0], ShownPath(name + ".dAT"));
+}
+
+// A test spelt as the shipped examples are ("run1.cfg", "run1.dat") gets
+// its new lap file spelt alike, and the next finding rewrites that file.
+TEST_F(Finder, ANewLapFileIsSpeltAsTheTestsOtherFiles)
+{
+    RunType(4);
+    s.prefs.Pref[kPrefRunSummary] = 0;
+    s.runs.BackupTipState = 1;
+    WriteDat(V2({FinderLevel(3000, 2000)}, 10));
+    std::filesystem::rename(path("run1.DAT"), path("run1.dat"));
+    s.test.CurrentTestPath = path("run1.cfg");
+    SplitCurrentTestPath(s);
+    Find();
+    Find();
+    EXPECT_TRUE(Exists("run1.lap"));
+    EXPECT_FALSE(Exists("run1.LAP"));
 }

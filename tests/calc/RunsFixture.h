@@ -1,7 +1,7 @@
 // A current test on disk for the run finder, trim, split, noise-spike and
-// time-slip tests: a program folder with "zlgdata/My-Tests/run1.cfg", its
-// data file built from samples, and scripted dialogs that also keep the
-// default text of every input box.
+// time-slip tests: a program folder with "zlgdata/My-Tests/run1.CFG" (spelt
+// as the program names a new test), its data file built from samples, and
+// scripted dialogs that also keep the default text of every input box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ struct RunsFixture : ::testing::Test {
         s.programFolder = dir.path();
         folder = dir.path() + "/zlgdata/My-Tests";
         std::filesystem::create_directories(folder);
-        s.test.CurrentTestPath = folder + "/run1.cfg";
+        s.test.CurrentTestPath = folder + "/run1.CFG";
         SplitCurrentTestPath(s);
         s.prefs.Pref[kPrefRunSummary] = 1;   // no message screen unless a test asks for it
     }
@@ -87,7 +87,7 @@ struct RunsFixture : ::testing::Test {
         return bytes;
     }
     // The spec file of the current test as it stands.
-    void WriteSpec() { writeFile(path("run1.cfg"), SpecFileBytes(s, 0, 2)); }
+    void WriteSpec() { writeFile(path("run1.CFG"), SpecFileBytes(s, 0, 2)); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
     std::string Read(const std::string& name) const { return readFile(path(name)); }
 };

@@ -54,7 +54,7 @@ struct Split : RunsFixture {
         t.RunCount = static_cast<int>(marks.size());
         s.history.HistFile[0] = s.test.CurrentTestPath;
         WriteSpec();
-        originalSpec = Read("run1.cfg");
+        originalSpec = Read("run1.CFG");
         writeFile(path("run1.LAP"), " 3 \r\n");
         originalLap = Read("run1.LAP");
     }
@@ -70,7 +70,7 @@ struct Split : RunsFixture {
     {
         EXPECT_EQ(Read("run1.DAT"), originalDat);
         EXPECT_EQ(Read("run1.LAP"), originalLap);
-        EXPECT_EQ(Read("run1.cfg"), originalSpec);
+        EXPECT_EQ(Read("run1.CFG"), originalSpec);
         EXPECT_EQ(s.history.OpenConvertFlag, 0);
     }
     std::vector<int16_t> Samples(const std::string& name)
@@ -94,7 +94,7 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
     EXPECT_EQ(Read("run2.LAP"), " 1 \r\n 0 , 5 , 201 , 700  \r\n");
     EXPECT_EQ(Samples("run3.DAT"), Counting(800, 1200));
     EXPECT_EQ(Read("run3.LAP"), " 1 \r\n 0 , 5 , 301 , 800  \r\n");
-    EXPECT_EQ(Read("run2.cfg"), originalSpec);
+    EXPECT_EQ(Read("run2.CFG"), originalSpec);
     // The current test keeps every sample of its run, the last one too.
     EXPECT_EQ(Samples("run1.DAT"), Counting(500));
     EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 4 , 100 , 500  \r\n");
@@ -104,7 +104,7 @@ TEST_F(Split, ThreeRunsBecomeThreeTests)
         << dialogs.shown.back().text;
 
     EXPECT_EQ(summaries, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(s.test.CurrentTestName, "run3.cfg");
+    EXPECT_EQ(s.test.CurrentTestName, "run3.CFG");
     EXPECT_EQ(s.runs.CurrentRun, 0);
     EXPECT_EQ(s.history.OpenConvertFlag, 0);
     EXPECT_EQ(dialogs.pendingAnswers(), 0u);
@@ -153,7 +153,7 @@ TEST_F(Split, VersionOnePairsFollowEachChannel)
 TEST_F(Split, NamesAsTypedAndProposals)
 {
     Runs({{100, 500}, {700, 1200}, {1500, 2000}});
-    s.test.CurrentTestPath = path("run1.cfg");
+    s.test.CurrentTestPath = path("run1.CFG");
     dialogs.answer(MsgAnswer::Yes);
     dialogs.answerText("RUN7.CFG");
     dialogs.answer(MsgAnswer::OK);
@@ -161,9 +161,9 @@ TEST_F(Split, NamesAsTypedAndProposals)
     dialogs.answer(MsgAnswer::OK);
     dialogs.answer(MsgAnswer::OK);
     ASSERT_TRUE(OfferSplitTest(s, dialogs, 3, windows));
-    EXPECT_TRUE(Exists("RUN7.cfg"));
+    EXPECT_TRUE(Exists("RUN7.CFG"));
     EXPECT_TRUE(Exists("RUN7.DAT"));
-    EXPECT_TRUE(Exists("other.cfg"));
+    EXPECT_TRUE(Exists("other.CFG"));
     EXPECT_TRUE(Exists("other.DAT"));
     EXPECT_TRUE(Exists("other.LAP"));
     // The proposals advance from the base name whatever was typed.
@@ -197,6 +197,9 @@ TEST_F(Split, EnterThroughAHundredAndElevenRuns)
     Runs(marks, kRuns * 20 + 10);
     std::filesystem::rename(path("run1.DAT"), path("run1.dat"));
     std::filesystem::rename(path("run1.LAP"), path("run1.lap"));
+    std::filesystem::rename(path("run1.CFG"), path("run1.cfg"));
+    s.test.CurrentTestPath = path("run1.cfg");
+    SplitCurrentTestPath(s);
     const std::vector<std::string> there = {"RUN50.dat", "run05.LAP", "Run00.cfg"};
     for (const std::string& name : there) writeFile(path(name), "another test's " + name);
     dialogs.autoOk = true;   // "... saved." and the closing note
@@ -238,7 +241,7 @@ TEST_F(Split, StoppingKeepsTheTestsMadeAndTheCurrentTestWhole)
     dialogs.answerCancel();           // run 3
     dialogs.answer(MsgAnswer::No);    // stop
     EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
-    EXPECT_TRUE(Exists("run2.cfg"));
+    EXPECT_TRUE(Exists("run2.CFG"));
     EXPECT_FALSE(Exists("run3.DAT"));
     ExpectCurrentUnchanged();
     EXPECT_EQ(dialogs.shown.back().title, "Stop Breaking Up Test File into 3 Test Files ?");
@@ -259,7 +262,7 @@ TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
     dialogs.answer(MsgAnswer::OK);
     ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
     EXPECT_EQ(Read("taken.cfg"), "x");
-    EXPECT_TRUE(Exists("free.cfg"));
+    EXPECT_TRUE(Exists("free.CFG"));
     // The question names the file it would replace, and Enter keeps it.
     const auto asked = std::find_if(dialogs.shown.begin(), dialogs.shown.end(),
                                     [](const auto& m) { return m.title == "File Already Exists"; });
@@ -267,14 +270,56 @@ TEST_F(Split, RetryAfterARejectedNameOrAnExistingFile)
     EXPECT_EQ(asked->text,
               "This file already exists.  Do you want to replace it with this new file name?\r\r    " + path("taken.cfg"));
     EXPECT_EQ(asked->defaultButton, 1);
-    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run2", "run2"}));
+    // After the refusal the offer moves past the name refused.
+    EXPECT_EQ(dialogs.defaults, (std::vector<std::string>{"run2", "run2", "taken1"}));
+}
+
+// "No" to replacing a file is never followed by an offer of that file again
+// or of any other file there: whether the name refused was typed or was the
+// offer itself (a test made under it while the prompt was up).
+TEST_F(Split, AfterNoTheOfferMovesPastTheNameRefused)
+{
+    const struct {
+        const char* how;
+        std::string typed;   // empty: Enter on the name offered
+        std::vector<std::string> offers;
+    } cases[] = {
+        {"a name typed", "run5", {"run2", "run7"}},
+        {"the name offered", "", {"run2", "run3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        dialogs.shown.clear();
+        dialogs.defaults.clear();
+        s.test.CurrentTestPath = path("run1.CFG");
+        SplitCurrentTestPath(s);
+        Runs({{100, 500}, {700, 1200}});
+        writeFile(path("run5.cfg"), "another test");
+        writeFile(path("RUN6.dat"), "another test's data");
+        dialogs.autoOk = true;   // "... saved." and the closing note
+        int inputs = 0;
+        dialogs.onShow = [&](const ShownDialog& d) {
+            if (d.title.rfind("Break Up Test File", 0) == 0) dialogs.answer(MsgAnswer::Yes);
+            if (d.title == "File Already Exists") dialogs.answer(MsgAnswer::No);
+            if (d.kind != "input") return;
+            if (++inputs == 1 && c.typed.empty()) writeFile(path(d.name + ".cfg"), "made meanwhile");
+            dialogs.answerText(inputs == 1 && !c.typed.empty() ? c.typed : d.name);
+        };
+        ASSERT_TRUE(OfferSplitTest(s, dialogs, 2, windows));
+        EXPECT_EQ(dialogs.defaults, c.offers);
+        EXPECT_EQ(Read("run5.cfg"), "another test");
+        if (c.typed.empty()) EXPECT_EQ(Read("run2.cfg"), "made meanwhile");
+        EXPECT_TRUE(Exists(c.offers.back() + ".DAT"));
+    }
 }
 
 TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
 {
     dialogs.autoOk = true;   // the messages are expected
     struct Case { const char* what; std::string failing; };
-    const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.cfg"},
+    const Case cases[] = {{"data file", "run3.DAT"}, {"lap file", "run3.LAP"}, {"spec file", "run3.CFG"},
                           {"current lap file", "run1.LAP"}, {"current data file", "run1.DAT"},
                           {"backup of the recording", "run1.BAK"}};
     for (const Case& c : cases) {
@@ -293,7 +338,7 @@ TEST_F(Split, FailedWriteStopsBeforeTheCurrentTestIsCut)
         Names({"run2", "run3"});
         EXPECT_FALSE(OfferSplitTest(s, dialogs, 3, windows));
         ExpectCurrentUnchanged();
-        EXPECT_TRUE(Exists("run2.cfg"));
+        EXPECT_TRUE(Exists("run2.CFG"));
         // One message, naming the file that failed by its real path.
         std::vector<std::string> problems;
         for (const ShownDialog& d : dialogs.shown)

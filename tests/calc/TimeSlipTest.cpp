@@ -56,7 +56,7 @@ TEST_F(Slip, NoMatchingStoresTheTimesOnly)
     EXPECT_EQ(book(40), "2.600");
     EXPECT_EQ(book(43), "1.700");
     EXPECT_EQ(book(44), "");
-    EXPECT_TRUE(Exists("run1.cfg"));   // saved
+    EXPECT_TRUE(Exists("run1.CFG"));   // saved
     EXPECT_EQ(Read("run1.LAP"), " 1 \r\n 0 , 10 , 200 , 1200  \r\n");
 }
 
@@ -65,14 +65,14 @@ TEST_F(Slip, OtherTrackLengthsDoNothing)
     spec(3, 8) = "1000";
     MatchTimeSlip(s, dialogs, 1, windows);
     EXPECT_EQ(reports, 0);
-    EXPECT_FALSE(Exists("run1.cfg"));
+    EXPECT_FALSE(Exists("run1.CFG"));
 }
 
 TEST_F(Slip, DragRaceOpenedInMetricIsStillMatched)
 {
     dialogs.autoOk = true;   // the notice of the conversion
     spec(3, 7) = "0";        // a drag race
-    ConvertSpecUnits(s, dialogs, 1, 0, "run1.cfg");
+    ConvertSpecUnits(s, dialogs, 1, 0, "run1.CFG");
     EXPECT_EQ(spec(3, 8), "1320");
     dialogs.answer(MsgAnswer::No);
     MatchTimeSlip(s, dialogs, 1, windows);
@@ -88,7 +88,7 @@ TEST_F(Slip, BlankEtIsReportedAndNothingIsSaved)
     MatchTimeSlip(s, dialogs, 1, windows);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text.substr(0, 26), "E.T. in Track Conds is bla");
-    EXPECT_FALSE(Exists("run1.cfg"));
+    EXPECT_FALSE(Exists("run1.CFG"));
 }
 
 TEST_F(Slip, MatchWithinHalfAPercentAsksToKeepTheFactor)
@@ -270,5 +270,5 @@ TEST_F(Slip, RunThatDoesNotReachTheFinishIsNotCompared)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_NE(dialogs.shown[0].text.find("does not reach the finish"), std::string::npos);
     EXPECT_EQ(book(44), "");
-    EXPECT_TRUE(Exists("run1.cfg"));
+    EXPECT_TRUE(Exists("run1.CFG"));
 }

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Cp1252.h"
 #include "core/ProgramFolder.h"
+#include "core/SystemError.h"
 #include "support/FakeServices.h"
 
 #include <chrono>
@@ -449,7 +450,7 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
         fs::remove_all(target + "/empty");
         writeFile(target + "/empty", "user's file");
         EXPECT_FALSE(seedProgramFolder(target, shipped.path(), &error));
-        EXPECT_NE(error.find("empty"), std::string::npos) << error;
+        EXPECT_EQ(error, FileFailureText("This folder could not be made:", target + "/empty", SystemErrorText(ENOTDIR)));
         EXPECT_EQ(readFile(target + "/empty"), "user's file");
         EXPECT_EQ(readFile(target + "/zlgdata/EXAMPLES/demo.cfg"), "shipped demo");
         fs::remove(target + "/empty");
@@ -458,7 +459,7 @@ TEST(ProgramFolder, SeedCopiesMissingFilesAndNeverOverwrites)
 
     // Shipped data that cannot be read is said, by its folder.
     EXPECT_FALSE(seedProgramFolder(target, shipped.file("missing"), &error));
-    EXPECT_NE(error.find(shipped.file("missing")), std::string::npos) << error;
+    EXPECT_EQ(error, FileFailureText("This folder could not be read:", shipped.file("missing"), SystemErrorText(ENOENT)));
 
     // A new installation: a folder missing, empty, or holding only the maps
     // a user prepares for the first start.

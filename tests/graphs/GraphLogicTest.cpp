@@ -749,13 +749,15 @@ TEST_F(BuildFixture, ATestRefusedForAFileIsNamedOnceInEachGraph)
         fs::rename(path, kept);
         fs::copy_file(kept, path);
         c.put(path);
+        // A file that is not there is named as the test's files are spelt.
+        const std::string named = NativeTestFile(s, s.report.GraphTestPath, c.file);
         for (int time = 0; time < 2; ++time) {
             SCOPED_TRACE(time);
             dialogs.shown.clear();
             EXPECT_EQ(BuildGraph(s, dialogs, w, {}), GraphBuilt::NothingRead);
             const auto texts = dialogs.texts();
             ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
-            EXPECT_NE(texts[0].find(ShownPath(path)), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find(ShownPath(named)), std::string::npos) << texts[0];
             EXPECT_NE(texts[0].find(c.said), std::string::npos) << texts[0];
             if (time == 1) EXPECT_NE(texts[0].find("No test data could be graphed."), std::string::npos) << texts[0];
         }

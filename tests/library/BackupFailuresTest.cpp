@@ -11,6 +11,7 @@
 
 #include "core/ShownPath.h"
 #include "library/BackupRig.h"
+#include "core/SystemError.h"
 
 namespace zl {
 namespace {
@@ -125,8 +126,9 @@ TEST(BackupFailures, AFolderThatCanNotBeRemovedIsNamedAtTheEnd)
     };
     r.answers({Yes, OK, No, Yes, Yes, OK});
     r.backup();
-    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\\r\rThis folder could not be removed from the media: " + r.stick1 +
-                                "/ZLG37-Backup.old (Device or resource busy)");
+    EXPECT_EQ(r.lastText(), "4 Files backed up to E:\\\r\r" + FileFailureText("This folder could not be removed from the media:",
+                                                                   r.stick1 + "/ZLG37-Backup.old",
+                                                                   SystemErrorText(EBUSY)));
     const auto onStick = filesBelow(r.stick1);
     EXPECT_EQ(onStick.at("ZLG37-Backup/A/run1.cfg"), "new spec");
     EXPECT_EQ(onStick.at("ZLG37-Backup.old/ZLG37-Backup/A/run1.cfg"), "old spec");

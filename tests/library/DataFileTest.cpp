@@ -243,13 +243,6 @@ TEST(LoggerFormatChannels, LoggerTypeGivesChannelCountAndIdentity)
     }
 }
 
-TEST(DataFile, DataPathOfATestReplacesItsCfgEnding)
-{
-    EXPECT_EQ(TestFileOf("C:\\ZLG\\zlgdata\\Bob\\run1.CFG", ".DAT"), "C:\\ZLG\\zlgdata\\Bob\\run1.DAT");
-    EXPECT_EQ(TestFileOf("/home/z/zlgdata/Bob/run1.cfg ", ".DAT"), "/home/z/zlgdata/Bob/run1.DAT");
-    EXPECT_EQ(TestFileOf("/home/z/run1", ".DAT"), "/home/z/run1.DAT");
-}
-
 // ---- whole files ---------------------------------------------------------------
 
 TEST(DataFileWriter, Version1ChannelsFollowEachOtherWithTheirValueCount)

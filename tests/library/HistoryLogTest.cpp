@@ -231,7 +231,7 @@ TEST_F(HistoryFixture, MissingLapFileIsSaidOnceAndCountsNoRuns)
     AddTestToHistory(s, d, 1);
     AddTestToHistory(s, d, 1);
     ASSERT_EQ(d.shown.size(), 1u);
-    EXPECT_EQ(d.shown[0].text, LapFileUnreadText(dir.file("Bob/nolap.LAP"), FileLookOf(ENOENT)));
+    EXPECT_EQ(d.shown[0].text, LapFileUnreadText(dir.file("Bob/nolap.lap"), FileLookOf(ENOENT)));
     EXPECT_EQ(s.history.HistRunNo[0], "0");
 }
 

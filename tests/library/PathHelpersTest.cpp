@@ -263,17 +263,52 @@ TEST(TestNames, TrailingDigitsAndNextName)
         EXPECT_EQ(NextTestName(name), next) << name;
 }
 
+// A program folder with an empty test folder "zlgdata/Cust".
+struct TestFolder {
+    TempFolder home;
+    ProgramState s;
+    std::string folder = home.file("zlgdata/Cust");
+    TestFolder()
+    {
+        s.programFolder = home.path();
+        std::filesystem::create_directories(folder);
+    }
+};
+
+// The file of a test with another extension replaces its ".cfg" ending by
+// the extension as the test's files spell it: as its file of that kind is
+// spelt on the disk, else in the case of the test's own extension.
+TEST(TestNames, AFileOfATestIsSpeltAsTheTestsFiles)
+{
+    TestFolder tf;
+    const ProgramState& s = tf.s;
+    const std::string& f = tf.folder;
+    for (const char* name : {"ex.cfg", "ex.dat", "Run2.CFG", "run3.cfg", "RUN3.DAT"}) writeFile(f + "/" + name, "x");
+    const struct {
+        std::string test, ext, file;
+    } cases[] = {
+        {f + "/ex.cfg", ".LAP", f + "/ex.lap"},
+        {f + "/ex.cfg ", ".DAT", f + "/ex.dat"},
+        {f + "/Run2.CFG", ".DAT", f + "/Run2.DAT"},
+        {f + "/run3.cfg", ".DAT", f + "/run3.DAT"},
+        {f + "/run3.cfg", ".LAP", f + "/run3.lap"},
+        {"C:\\ZLG\\zlgdata\\Bob\\run1.CFG", ".DAT", "C:\\ZLG\\zlgdata\\Bob\\run1.DAT"},
+        {"/home/z/run1", ".DAT", "/home/z/run1.DAT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestFileOf(s, c.test, c.ext), c.file) << c.test << c.ext;
+    EXPECT_EQ(NativeTestFile(s, f + "/run3.cfg", ".DAT"), f + "/RUN3.DAT");
+}
+
 // The name offered for a new test passes over every test that is there
 // (by any of its files, in any case) and every test the command made, and
 // never comes round to one of them: past the last number of its digits it
 // grows a digit.
 TEST(TestNames, TheNameOfferedForANewTestIsFree)
 {
-    TempFolder home;
-    ProgramState s;
-    s.programFolder = home.path();
-    const std::string folder = home.file("zlgdata/Cust");
-    std::filesystem::create_directories(folder);
+    TestFolder tf;
+    const ProgramState& s = tf.s;
+    const std::string& folder = tf.folder;
     writeFile(folder + "/RUN3.DAT", "x");   // a test known by its data file only
     writeFile(folder + "/run4.lap", "x");
     for (int n = 0; n < 100; ++n)

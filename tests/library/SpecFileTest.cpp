@@ -880,6 +880,9 @@ TEST_F(SpecFileTest, CopiedCompanionsShowTipEightWhileItsFlagIsClear)
     std::vector<int> tips;
     w.showInfoTip = [&](int tip) {
         tips.push_back(tip);
+        // Shown once the files it names are in place.
+        EXPECT_EQ(readFile(file("zlgdata/Cust/run2.dat")), "DATA");
+        EXPECT_TRUE(std::filesystem::exists(file("zlgdata/Cust/run2.cfg")));
         return 0;
     };
     s.files.SpecFileKind = 0;

@@ -2,11 +2,14 @@
 // names they refuse.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "core/Cp1252.h"
 #include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
+#include "core/SystemError.h"
 #include "core/VbText.h"
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
@@ -173,6 +176,39 @@ TEST(TestBrowser, DeletingAChosenFileOfEachKind)
     EXPECT_FALSE(gone.removed);
     EXPECT_EQ(gone.path, f.path("VEHICLE/nothing.veh"));
     EXPECT_FALSE(gone.error.empty());
+}
+
+// A file or folder command that fails names what it failed on and gives the
+// reason by the system's error number, in the program's words.
+TEST(TestBrowser, AFailedFileOrFolderCommandNamesItAndTheReason)
+{
+    LibraryFixture f;
+    f.d.autoOk = true;   // the messages are expected
+    const std::string missing = SystemErrorText(ENOENT);
+    const LibraryFileDeletion gone = DeleteLibraryFile(f.s, kKindVehicle, "\\VEHICLE", "nothing.veh");
+    EXPECT_EQ(gone.error, missing);
+    const LibraryFileDeletion goneTest = DeleteLibraryFile(f.s, kKindTest, "My-Tests", "nothing.cfg");
+    EXPECT_EQ(goneTest.error, missing);
+
+    const struct {
+        const char* what;
+        std::function<bool(std::string&)> command;
+        std::string lead, path;
+    } cases[] = {
+        {"copy", [&](std::string& n) { return CopyCustomerFolder(f.s, f.d, "Gone", n); },
+         "Error encountered making Copy of Customer:", f.path("zlgdata/Other")},
+        {"rename", [&](std::string& n) { return RenameCustomerFolder(f.s, f.d, "Gone", n); },
+         "Error encountered renaming Gone:", f.path("zlgdata/Gone")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.d.shown.clear();
+        std::string name = "Other";
+        EXPECT_FALSE(c.command(name));
+        ASSERT_EQ(f.d.shown.size(), 1u);
+        EXPECT_EQ(f.d.shown[0].text, FileFailureText(c.lead, c.path, missing));
+        EXPECT_FALSE(f.exists("zlgdata/Other"));
+    }
 }
 
 TEST(TestBrowser, SaveFolderIsMadeAndTheSavedFileBecomesCurrent)

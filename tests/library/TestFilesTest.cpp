@@ -61,8 +61,8 @@ TEST(TestFilesMayBeWritten, SaysWhyTheFileMayNotBeWrittenAndEndsWithTheConsequen
         s.programFolder = home.path();
         const std::string folder = home.file("zlgdata/Cust");
         fs::create_directories(folder);
-        s.test.CurrentTestPath = folder + "/run1.cfg";
-        const std::string paths[] = {folder + "/run1.cfg", folder + "/run1.DAT", folder + "/run1.LAP"};
+        s.test.CurrentTestPath = folder + "/run1.CFG";
+        const std::string paths[] = {folder + "/run1.CFG", folder + "/run1.DAT", folder + "/run1.LAP"};
         for (const std::string& p : paths)
             test::writeFile(p, "bytes");
         const std::string& placed = paths[static_cast<int>(row.place)];
@@ -160,7 +160,7 @@ TEST(TestFilesMayBeWritten, RefusesEveryFileThatIsThereButDoesNotReadOrMayNotBeW
         s.layout = dynoEditionSpecLayout();
         const std::string folder = home.file("zlgdata/Cust");
         fs::create_directories(folder);
-        s.test.CurrentTestPath = folder + "/run1.cfg";
+        s.test.CurrentTestPath = folder + "/run1.CFG";
         const std::string spec = s.test.CurrentTestPath;
         const std::string data = folder + "/run1.DAT";
         const std::string lap = folder + "/run1.LAP";

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/ProgramState.h"
 #include "library/LibraryWindows.h"
 #include "library/QueryQuit.h"
 #include "comms/UsbBox.h"
+#include "core/PrefFiles.h"
 #include "core/PrefIndex.h"
+#include "core/SystemError.h"
 #include "shell/ExitSequence.h"
 #include "support/FakeServices.h"
 
@@ -53,6 +56,30 @@ TEST(ExitSequence, NoAndCancelKeepTheProgramAndWriteNothing)
         EXPECT_FALSE(RunExitSequence(s, fake.dialogs, "note", {}));
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
         EXPECT_EQ(fake.dialogs.shown.size(), 1u);
+    }
+}
+
+// Preferences whose save failed are asked about again at exit, naming the
+// file and the reason: No keeps the program, with nothing written.
+TEST(ExitSequence, PreferencesThatCouldNotBeSavedAreAskedAboutAgain)
+{
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        TempFolder folder;
+        FakeServices fake;
+        ProgramState s;
+        s.programFolder = folder.file("gone");
+        EXPECT_FALSE(LoadSavePrefs(s, 2));
+        std::filesystem::create_directories(s.programFolder);
+        fake.dialogs.answer(MsgAnswer::Yes);   // quit?
+        fake.dialogs.answer(answer);
+        EXPECT_EQ(RunExitSequence(s, fake.dialogs, "note", {}), answer == MsgAnswer::Yes);
+        ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+        const auto& q = fake.dialogs.shown[1];
+        EXPECT_EQ(q.title, "Preferences Not Saved");
+        EXPECT_EQ(q.defaultButton, 1);
+        EXPECT_NE(q.text.find(folder.file("gone/pref")), std::string::npos) << q.text;
+        EXPECT_NE(q.text.find(SystemErrorText(ENOENT)), std::string::npos) << q.text;
+        EXPECT_EQ(std::filesystem::exists(folder.file("gone/~~ok~~.kvo")), answer == MsgAnswer::Yes);
     }
 }
 

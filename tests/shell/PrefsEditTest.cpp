@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "core/PrefFiles.h"
 #include "core/ProgramState.h"
+#include "core/ShownPath.h"
+#include "core/SystemError.h"
 #include "shell/PrefsEdit.h"
 #include "support/FakeServices.h"
 
 namespace zl {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(PrefsEdit, EmailBoxesAreChecked)
 {
@@ -114,14 +121,25 @@ TEST(PrefsEdit, FailedWriteKeepsTheStoredValues)
     PrefInputs in = LoadPref(s.prefs);
     in.list[kPrefTqHpDecimals] = 4;
     in.text[kPrefTextHeading1] = "Shop";
-    PrefOkHooks hooks;
-    hooks.writeFiles = [](ProgramState&) { return false; };
-    EXPECT_EQ(PrefOk(s, fake.dialogs, in, hooks), PrefOkResult::WriteFailed);
+    // The program folder is gone: the write fails, and the message names
+    // the file and the reason.
+    test::TempFolder home;
+    s.programFolder = home.file("gone");
+    EXPECT_EQ(PrefOk(s, fake.dialogs, in, {}), PrefOkResult::WriteFailed);
     ASSERT_EQ(fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(fake.dialogs.shown[0].title, "Preferences Not Saved");
+    const std::string& text = fake.dialogs.shown[0].text;
+    EXPECT_NE(text.find("\r\r    " + ShownPath(home.file("gone/pref")) + "\r\r"), std::string::npos) << text;
+    EXPECT_NE(text.find(SystemErrorText(ENOENT)), std::string::npos) << text;
     EXPECT_EQ(s.prefs.Pref, before.Pref);
     EXPECT_EQ(s.prefs.PrintoutHeading, before.PrintoutHeading);
     EXPECT_EQ(s.prefs.TqHpFormat, before.TqHpFormat);
+    // The change the window holds is not in the files: that is kept in mind
+    // until a write succeeds.
+    EXPECT_EQ(s.prefs.NotSavedFile, home.file("gone/pref"));
+    fs::create_directories(home.file("gone"));
+    EXPECT_EQ(PrefOk(s, fake.dialogs, in, {}), PrefOkResult::Saved);
+    EXPECT_EQ(s.prefs.NotSavedFile, "");
 }
 
 } // namespace

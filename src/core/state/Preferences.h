@@ -64,6 +64,12 @@ struct Preferences {
     // but was not read whole holds the user's settings, not these values:
     // nothing writes over it until a read finds it whole (or gone).
     std::array<FileLook, 2> PrefFilesRead{};
+
+    // Set when a write of the files failed: the file that was not written
+    // (native) and why. The preferences in use (or a change the Preferences
+    // window still holds) are then not in the files; the program does not
+    // end over them without asking. Cleared by a write that succeeds.
+    std::string NotSavedFile, NotSavedReason;
 };
 
 } // namespace zl

@@ -19,6 +19,7 @@
 #include "core/ShownPath.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "core/SystemError.h"
 #include "library/PathHelpers.h"
 #include "library/SpecFile.h"
 #include "library/TestFiles.h"
@@ -423,7 +424,7 @@ void Rtrvfile::openChosen(bool advanced)
         // The data file must open for reading, as its reader opens it; one
         // that does not is said by what is there.
         const std::string refusal =
-            DataFileRefusalText(s_, "\\zlgdata\\" + p.Folder + "\\" + p.BaseName + ".dat");
+            DataFileRefusalText(s_, TestFileOf(s_, "\\zlgdata\\" + p.Folder + "\\" + p.FileName, ".DAT"));
         if (!refusal.empty()) {
             message(refusal);
             return;
@@ -527,7 +528,7 @@ void Rtrvfile::deleteChosen()
         return;
     const LibraryFileDeletion deleted = DeleteLibraryFile(s_, kind_, listedFolder_, file);
     if (!deleted.removed)
-        message("The file could not be deleted:\r\r    " + ShownPath(deleted.path) + "\r\r" + deleted.error);
+        message(FileFailureText("The file could not be deleted:", deleted.path, deleted.error));
     listFiles();
     if (row > 0 && row - 1 < files_->count())
         clickFile(row - 1);

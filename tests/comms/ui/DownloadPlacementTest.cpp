@@ -70,7 +70,7 @@ TEST(DownloadPlacement, TheDownloadsWindowsAndMessagesShowClearOfTheMenus)
     s.programFolder = home.home.path();
     const std::string folder = home.home.path() + "/zlgdata/My-Tests";
     std::filesystem::create_directories(folder);
-    s.comms.NewTestDataPath = folder + "/NEW1.cfg";
+    s.comms.NewTestDataPath = folder + "/NEW1.CFG";
     s.comms.SelectedTestFolder = "My-Tests";
     s.channels.ChannelType[1] = "8 Cylinder,  4 Stroke";
     s.prefs.Pref[kPrefAutoEditNoise] = 0;   // noise spikes: counted and asked about

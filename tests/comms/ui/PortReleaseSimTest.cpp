@@ -119,7 +119,7 @@ TEST_F(PortRelease, LoggerIIWindowsOneAfterAnother)
     s.prefs.Pref[kPrefAutoEditNoise] = 0;   // noise spikes: counted and asked about
     const std::string folder = home.home.path() + "/zlgdata/My-Tests";
     std::filesystem::create_directories(folder);
-    s.comms.NewTestDataPath = folder + "/NEW1.cfg";
+    s.comms.NewTestDataPath = folder + "/NEW1.CFG";
     s.comms.SelectedTestFolder = "My-Tests";
     dialogs.autoOk = true;   // the boxes' reports are looked at below
     boxOnCom1({"--mode", "box", "--recording", test::sourcePath("tests/fixtures/comms/logger2.rec")});

@@ -59,7 +59,7 @@ struct UsbReadings : test::SimWindowTest {
         s.channels.ChannelName[1] = "Engine RPM";
         folder = home.home.path() + "/zlgdata/My-Tests";
         std::filesystem::create_directories(folder);
-        s.comms.NewTestDataPath = folder + "/NEW1.cfg";
+        s.comms.NewTestDataPath = folder + "/NEW1.CFG";
         s.comms.SelectedTestFolder = "My-Tests";
         s.prefs.Pref[kPrefAutoEditNoise] = 0;
     }
@@ -218,7 +218,7 @@ TEST_F(UsbReadings, ClicksBeforeTheStreamIsUpEndTheTakeAndNothingIsSaved)
         EXPECT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
         EXPECT_TRUE(!texts.empty() && texts[0].rfind("No data was recorded in the Current Readings screen", 0) == 0)
             << ::testing::PrintToString(texts);
-        for (const char* name : {"/NEW1.DAT", "/NEW1.cfg"}) {
+        for (const char* name : {"/NEW1.DAT", "/NEW1.CFG"}) {
             EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
             std::filesystem::remove(folder + name);
         }

@@ -38,7 +38,7 @@ struct DownloadWindow : test::SimWindowTest {
         s.programFolder = home.home.path();
         folder = home.home.path() + "/zlgdata/My-Tests";
         std::filesystem::create_directories(folder);
-        testPath = folder + "/NEW1.cfg";
+        testPath = folder + "/NEW1.CFG";
         s.comms.NewTestDataPath = testPath;
         s.comms.SelectedTestFolder = "My-Tests";
         s.channels.ChannelType[1] = "8 Cylinder,  4 Stroke";
@@ -195,7 +195,7 @@ TEST_F(DownloadWindow, LoggerIIBecomesANewTest)
     EXPECT_EQ(s.flags.RedrawPending, 1);
     EXPECT_EQ(s.comms.DownloadStarted, 0);
     EXPECT_EQ(s.test.TestLoaded, 1);
-    EXPECT_EQ(s.test.CurrentTestName, "NEW1.cfg");
+    EXPECT_EQ(s.test.CurrentTestName, "NEW1.CFG");
     EXPECT_EQ(s.dat.DatIsV2, 1);
     EXPECT_GE(captions, 1);
 }
@@ -339,7 +339,7 @@ TEST_F(DownloadWindow, UsbBoxRecordingBecomesANewTest)
     EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 20), 100 + 20);
     EXPECT_EQ(datWord(dat, h->Analog.Strt[1], 21), 100 + 21);
     EXPECT_TRUE(std::filesystem::exists(testPath));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.raw"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/NEW1.RAW"));
     EXPECT_TRUE(std::filesystem::exists(home.home.path() + "/TempNMB.txt"));
     EXPECT_EQ(s.channels.ChannelType[13], "Board Temp (.01) (corr: 1.5)");
     EXPECT_EQ(s.flags.RedrawPending, 1);
@@ -404,14 +404,14 @@ TEST_P(TakeDownloads, ATakeBecomesOneTestAndTheNextRecordingAnother)
     // Nothing recorded since: told, and nothing made.
     dialogs.shown.clear();
     s.flags.RedrawPending = 0;
-    testPath = folder + "/NEW2.cfg";
+    testPath = folder + "/NEW2.CFG";
     s.comms.NewTestDataPath = testPath;
     run();
     ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
     EXPECT_EQ(dialogs.shown[0].title, "Nothing New Recorded");
     EXPECT_NE(dialogs.shown[0].text.find("already saved as the test My-Tests\\NEW1,"), std::string::npos)
         << dialogs.shown[0].text;
-    for (const char* file : {"/NEW2.DAT", "/NEW2.cfg", "/NEW2.LAP"})
+    for (const char* file : {"/NEW2.DAT", "/NEW2.CFG", "/NEW2.LAP"})
         EXPECT_FALSE(std::filesystem::exists(folder + file)) << file;
     EXPECT_EQ(s.comms.NewTestSaved, 0);
     EXPECT_EQ(s.flags.RedrawPending, 0);
