@@ -124,4 +124,10 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
 // for the focus for itself after a command that opened another.
 bool OpensAWindow(const std::function<void()>& command);
 
+// The activation work of `window` ran at its showing, before the window
+// system made it active (the command that showed it ran it at once): the
+// window system's activation of that showing, coming late (after the
+// windows the work opened), is no second visit.
+void VisitedAtShowing(const QWidget& window);
+
 } // namespace zl

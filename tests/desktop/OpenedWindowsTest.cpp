@@ -70,6 +70,8 @@ struct Opened : test::ProgramDesktop {
     // The program folder as shipped, the USB box on Com 1 played by the
     // simulator (the master specs' logger too), and the main window on the
     // generated test.
+    // The tips the user has not seen yet (the intro notes were seen).
+    std::vector<int> tipsNotSeen;
     void Start()
     {
         ASSERT_TRUE(test::seedTestProgramFolder(t.folder.path()));
@@ -82,6 +84,7 @@ struct Opened : test::ProgramDesktop {
         services = std::make_unique<Services>(Services{questions, clock, processes, printer, ports.get()});
         ProgramState& s = t.s;
         s.config.InfoTipFlags.fill(1);   // the intro notes were seen
+        for (int tip : tipsNotSeen) s.config.InfoTipFlags[static_cast<size_t>(tip)] = 0;
         s.history.HistFile[0] = t.cfg;
         ASSERT_TRUE(SaveLoadConfig(s, t.fake.dialogs, 1));
         main = test::StartedMainWindow(s, *services);
@@ -97,13 +100,20 @@ struct Opened : test::ProgramDesktop {
         auto* poll = new QTimer(main.get());
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, poll, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("zlAnswered").toBool() || !box->windowHandle() ||
-                !box->windowHandle()->isExposed())
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->property("zlAnswered").toBool() || !modal->windowHandle() ||
+                !modal->windowHandle()->isExposed())
                 return;
-            box->setProperty("zlAnswered", true);
-            const std::string title = box->windowTitle().toStdString();
+            modal->setProperty("zlAnswered", true);
+            const std::string title = modal->windowTitle().toStdString();
             asked.push_back(title);
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                // An information tip: its OK, the default button.
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->isDefault()) XClick(*b, b->rect().center());
+                return;
+            }
             const auto it = answers.find(title);
             QAbstractButton* b = box->button(it != answers.end() ? it->second : QMessageBox::No);
             if (b) XClick(*b, b->rect().center());
@@ -169,12 +179,18 @@ struct Opened : test::ProgramDesktop {
     }
 };
 
-// Start Dyno Run: the new-test window opens Current Readings as it comes
-// up; Current Readings is above it with the keyboard, and so again after
-// both were left by Escape and the run is started once more.
+// Start Dyno Run, the first time in the program folder (the new-test
+// window's tips not seen yet) and the main window maximised as the program
+// starts it: the new-test window opens Current Readings as it comes up;
+// Current Readings is above it with the keyboard and stays, no tip comes
+// over it, and so again after both were left by Escape and the run is
+// started once more.
 TEST_P(Opened, StartDynoRunBringsCurrentReadingsUpEveryTime)
 {
+    tipsNotSeen = {18, 21};
     Start();
+    main->showMaximized();
+    TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         QPushButton* start = main->runTabs()->startDynoRunButton();
@@ -183,6 +199,10 @@ TEST_P(Opened, StartDynoRunBringsCurrentReadingsUpEveryTime)
         ASSERT_TRUE(readings);
         QPointer<QWidget> newTest = main->newTestWindow();
         ASSERT_TRUE(newTest);
+        Settle(1500);
+        EXPECT_EQ(asked, std::vector<std::string>{}) << "a tip came over Current Readings";
+        ASSERT_TRUE(readings && readings->isVisible()) << "Current Readings closed itself";
+        EXPECT_TRUE(KeepsKeyboard(readings)) << Where();
         EXPECT_TRUE(Above(*readings, *newTest));
         XKey("Escape");
         ASSERT_TRUE(Gone(readings)) << Where();
