@@ -10,6 +10,7 @@
 
 #include "core/StepGate.h"
 #include "platform/CommandWatch.h"
+#include "platform/LeaveRule.h"
 
 namespace zl {
 
@@ -63,6 +64,7 @@ void ActivationWork::queue()
     if (queued_ || running_)
         return;
     queued_ = true;
+    queuedActive_ = window_.isActiveWindow();
     ActivationLater(gate_, &window_, name_, [this, queuedAs = ++queuedAs_] {
         // Run (or passed over) since it was queued: not again.
         if (queuedAs == queuedAs_) run();
@@ -75,8 +77,10 @@ void ActivationWork::runNow()
         return;
     // The work queued before is done by this run.
     ++queuedAs_;
-    queued_ = false;
+    queued_ = queuedActive_ = false;
     running_ = true;
+    if (!window_.isActiveWindow())
+        VisitedAtShowing(window_);
     struct Done {
         ActivationWork& a;
         ~Done()
@@ -101,6 +105,8 @@ void ActivationWork::run()
     // the one the user works in: its activation comes again as that window
     // closes, and the work runs then.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_.window())
+        return;
+    if (std::exchange(queuedActive_, false) && !window_.isActiveWindow() && LeftFor(window_))
         return;
     runNow();
 }

@@ -51,7 +51,12 @@ void ActivationLater(StepGate& gate, QWidget* window, std::string name, std::fun
 // question) are passed over up to the event loop's next turn after it, so
 // it never runs inside itself. Nothing runs for a window gone or hidden
 // meanwhile, nor under a modal window other than itself (the window is
-// activated again as that one closes). A member of the window it works for.
+// activated again as that one closes), nor for an activation that has
+// passed: the window, active when it was queued, left for another window
+// of the program before it ran (as when the window manager carries out,
+// late, an activation the program asked for before it brought up a window
+// this one opened); the user's coming back is a visit again. A member of
+// the window it works for.
 class ActivationWork {
 public:
     ActivationWork(StepGate& gate, QWidget& window, std::string name, std::function<void()> work);
@@ -74,6 +79,7 @@ private:
     std::string name_;
     std::function<void()> work_;
     bool queued_ = false;
+    bool queuedActive_ = false;   // queued while the window was active
     bool running_ = false;
     // The number of the last queueing; the queued call runs only when no
     // run has come since.

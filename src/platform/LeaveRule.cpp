@@ -97,6 +97,14 @@ public:
         return it != seen_.end() && it->second.passing;
     }
 
+    // The visit of `window`'s showing was made before the window system
+    // made it active (VisitedAtShowing).
+    void visitedAtShowing(QWidget* window)
+    {
+        if (const auto it = seen_.find(window); it != seen_.end() && it->second.shown && !it->second.active)
+            it->second.visitedAtShowing = true;
+    }
+
     // What answers for the X server's pointer while the rule's tests put
     // their own in place (FrameClickProbe).
     std::function<bool()> frameClickProbe;
@@ -114,8 +122,10 @@ protected:
             // Shown by the program: its next activation is a visit. Shown
             // again by the window system: a restore.
             seen(w).known = true;
-            if (!e->spontaneous())
+            if (!e->spontaneous()) {
                 seen(w).shown = true;
+                seen(w).visitedAtShowing = false;
+            }
             else if (away_)
                 restored_ = true;
             break;
@@ -144,6 +154,7 @@ private:
         bool known = false;     // its showing or an activation seen
         bool returning = false; // given the keyboard back after a restore
         bool passing = false;   // made active in passing (PassedThrough)
+        bool visitedAtShowing = false; // its showing's visit already made
         bool visit = true;
     };
 
@@ -178,7 +189,9 @@ private:
         s.passing = false;
         const bool restore = away_ && restored_;
         if (s.shown || !s.known)
-            s.visit = true;
+            // The showing's visit, unless the command that showed it made
+            // that visit already.
+            s.visit = !std::exchange(s.visitedAtShowing, false);
         else if (returning || restore)
             s.visit = false;
         else if (away_)
@@ -539,6 +552,12 @@ void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOp
                 w->close();
         });
     });
+}
+
+void VisitedAtShowing(const QWidget& window)
+{
+    if (ComeBackWatch* watch = ComeBackWatch::mutableInstance())
+        watch->visitedAtShowing(window.window());
 }
 
 } // namespace zl

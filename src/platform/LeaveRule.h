@@ -123,4 +123,10 @@ void WhenActiveOrLeft(QWidget& window, std::function<void()> active, std::functi
 void CloseWhenLeft(StepGate& gate, QWidget& window, std::function<bool()> keepOpen = {},
                    std::function<void()> close = {});
 
+// The activation work of `window` ran at its showing, before the window
+// system made it active (the command that showed it ran it at once): the
+// window system's activation of that showing, coming late (after the
+// windows the work opened), is no second visit.
+void VisitedAtShowing(const QWidget& window);
+
 } // namespace zl

@@ -408,7 +408,14 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     // The layout, the comparison button, the titles and the run tabs.
     trap.run([&] { LayOutMainView(s, view, port.stripWidthTwips(), port.windowHeightTwips(), port.gridChromeTwips()); });
 
-    // The table.
+    // The table. Drawn again for the same run of the same test (the main
+    // window come back to, the test reloaded after its specs were saved),
+    // it keeps the cell the user chose; another test or run starts at its
+    // first data cell.
+    const MainGrid chosen = view.grid;
+    const bool sameRun = view.gridTest == s.test.CurrentTestPath && view.gridRun == s.runs.CurrentRun;
+    view.gridTest = s.test.CurrentTestPath;
+    view.gridRun = s.runs.CurrentRun;
     trap.run([&] { SetUpMainGrid(s, view.grid); });
 
     // The comments and the summary labels.
@@ -430,6 +437,11 @@ void UpdateMainScreen(ProgramState& s, Services& services, MainScreenPort& port,
     view.grid.row = 1;
     view.grid.col = 1;
     view.grid.topRow = 1;
+    if (sameRun && chosen.row < view.grid.rows && chosen.col < view.grid.cols) {
+        view.grid.row = chosen.row;
+        view.grid.col = chosen.col;
+        view.grid.topRow = std::clamp(chosen.topRow, 1, std::max(view.grid.rows - 1, 1));
+    }
 
     // The notes on possible problems read the table and the summary only:
     // the screen is presented once, whole. A test that was just downloaded

@@ -105,6 +105,10 @@ struct MainScreenView {
     int FirstRunTab = 0;
 
     MainGrid grid;
+    // The test and run the table was drawn for: drawn again for them, it
+    // keeps the cell the user chose.
+    std::string gridTest;
+    int gridRun = -1;
     SummaryLabels labels;
     std::string comments;
 

@@ -61,6 +61,9 @@ struct Opened : test::ProgramDesktop {
     std::unique_ptr<Services> boxServices;
     std::unique_ptr<test::DevSim> box;
 
+    // The tips the user has not seen yet (the intro notes were seen).
+    std::vector<int> tipsNotSeen;
+
     // The program folder as shipped, the USB box on Com 1 played by the
     // simulator (the master specs' logger too), and the main window on the
     // generated test, its questions answered by the fixture.
@@ -77,6 +80,7 @@ struct Opened : test::ProgramDesktop {
         services = boxServices.get();
         ProgramState& s = t.s;
         s.config.InfoTipFlags.fill(1);   // the intro notes were seen
+        for (int tip : tipsNotSeen) s.config.InfoTipFlags[static_cast<size_t>(tip)] = 0;
         ASSERT_NO_FATAL_FAILURE(OpenMain());
         // The test the main window loaded was recorded with this logger,
         // which is the master's too.
@@ -139,12 +143,18 @@ struct Opened : test::ProgramDesktop {
     }
 };
 
-// Start Dyno Run: the new-test window opens Current Readings as it comes
-// up; Current Readings is above it with the keyboard, and so again after
-// both were left by Escape and the run is started once more.
+// Start Dyno Run, the first time in the program folder (the new-test
+// window's tips not seen yet) and the main window maximised as the program
+// starts it: the new-test window opens Current Readings as it comes up;
+// Current Readings is above it with the keyboard and stays, no tip comes
+// over it, and so again after both were left by Escape and the run is
+// started once more.
 TEST_P(Opened, StartDynoRunBringsCurrentReadingsUpEveryTime)
 {
+    tipsNotSeen = {18, 21};
     Start();
+    main->showMaximized();
+    TakeKeyboard(main.get(), QPoint(5, main->height() - 5));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         QPushButton* start = main->runTabs()->startDynoRunButton();
@@ -153,6 +163,10 @@ TEST_P(Opened, StartDynoRunBringsCurrentReadingsUpEveryTime)
         ASSERT_TRUE(readings);
         QPointer<QWidget> newTest = main->newTestWindow();
         ASSERT_TRUE(newTest);
+        Settle(1500);
+        EXPECT_EQ(asked, std::vector<std::string>{}) << "a tip came over Current Readings";
+        ASSERT_TRUE(readings && readings->isVisible()) << "Current Readings closed itself";
+        EXPECT_TRUE(KeepsKeyboard(readings)) << Where();
         EXPECT_TRUE(Above(*readings, *newTest));
         XKey("Escape");
         ASSERT_TRUE(Gone(readings)) << Where();

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include "core/StepGate.h"
+#include "platform/CommandLater.h"
+#include "platform/CommandWatch.h"
 #include "platform/LeaveRule.h"
 #include "support/qt/FocusSteps.h"
 
@@ -111,5 +114,71 @@ TEST(ComeBackRule, AWindowThatRefreshesOnComingRefreshesOnVisitsOnly)
     EXPECT_EQ(refreshes, 2);
 }
 
+// A window with its own work on becoming active, queued at each of its
+// activations that is a visit, and another window of the program.
+struct WorkingWindow {
+    StepGate gate;
+    CommandWatch watch{gate};
+    QWidget window, other;
+    int runs = 0;
+    ActivationWork work{gate, window, "activation", [this] { ++runs; }};
+    struct OnVisit : QObject {
+        ActivationWork& work;
+        explicit OnVisit(ActivationWork& w) : work(w) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowActivate && IsVisit(*static_cast<QWidget*>(o))) work.queue();
+            return false;
+        }
+    } onVisit{work};
+    WorkingWindow() { window.installEventFilter(&onVisit); }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+
+// A window whose activation the opening command runs at once, before the
+// window system has made it active (the new-test window opening Current
+// Readings): the window system's activation of its showing, coming late
+// (under a window manager after the window it opened), is no second visit;
+// the user's coming back from that window later is one.
+TEST(ComeBackRule, TheActivationRunAtTheShowingIsTheShowingsVisit)
+{
+    WorkingWindow w;
+    w.window.show();
+    w.work.runNow();
+    focusTo(&w.window);
+    w.settle();
+    EXPECT_EQ(w.runs, 1);
+    w.other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.other));
+    focusTo(&w.other);
+    focusTo(&w.window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.runs == 2; }, 2000));
+}
+
+// An activation that has passed before its work could run (the window
+// left for another window of the program meanwhile, as when the window
+// manager carries out late an activation asked for before the program
+// brought up another window) runs nothing; the user's coming back runs it.
+TEST(ComeBackRule, AnActivationPassedBeforeItsWorkRanRunsNothing)
+{
+    WorkingWindow w;
+    w.other.show();
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    {
+        // A command runs: the work waits for it.
+        StepGate::Command command(w.gate, "another command", &w.other);
+        focusTo(&w.window);
+        focusTo(&w.other);
+    }
+    w.settle();
+    EXPECT_EQ(w.runs, 0);
+    focusTo(&w.window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.runs == 1; }, 2000));
+}
 } // namespace
 } // namespace zl

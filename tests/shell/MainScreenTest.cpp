@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -348,6 +350,49 @@ TEST(UpdateMainScreen, DrawsTheCurrentRunOfTheTest)
     EXPECT_EQ(view.graph.leftTitle, "Corr Tq");
     EXPECT_EQ(view.titleColors, (std::array<int, 2>{3, 4}));
     EXPECT_FALSE(view.notesLinkShown);
+}
+
+// The cell the user chose in the table stays chosen when the same run of
+// the same test is drawn again (the main window come back to, the test
+// reloaded); another run or another test starts at the first data cell.
+TEST(UpdateMainScreen, KeepsTheChosenCellOfTheSameRunOfTheSameTest)
+{
+    const struct {
+        const char* name;
+        std::function<void(ProgramState&)> between;
+        int row, col, topRow;
+    } cases[] = {
+        {"the same run drawn again", [](ProgramState&) {}, 12, 3, 3},
+        {"another run", [](ProgramState& s) { s.runs.CurrentRun = 2; }, 1, 1, 1},
+        {"another test",
+         [](ProgramState& s) {
+             // A copy of the test under another name, opened.
+             namespace fs = std::filesystem;
+             const fs::path cfg = s.test.CurrentTestPath;
+             for (const char* ext : {".cfg", ".DAT", ".LAP"})
+                 fs::copy_file(fs::path(cfg).replace_extension(ext),
+                               cfg.parent_path() / (std::string("copy") + ext));
+             s.test.CurrentTestPath = (cfg.parent_path() / "copy.cfg").string();
+             s.test.CurrentTestName = "copy.cfg";
+         },
+         1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratedDynoTest t(3);
+        RecordingPort port;
+        MainScreenView view;
+        t.s.runs.CurrentRun = 1;
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        ASSERT_GT(view.grid.rows, 12);
+        SelectGridPoint(view.grid, 12, 3);
+        ASSERT_EQ(view.grid.topRow, 3);
+        c.between(t.s);
+        UpdateMainScreen(t.s, t.fake.services, port, view);
+        EXPECT_EQ(view.grid.row, c.row);
+        EXPECT_EQ(view.grid.col, c.col);
+        EXPECT_EQ(view.grid.topRow, c.topRow);
+    }
 }
 
 // A redraw reads the test's run list, its runs and its summary: each of

@@ -289,6 +289,7 @@ private:
     // The main screen.
     MainScreenView view_;
     bool presented_ = false;
+    bool presenting_ = false;   // the screen is being presented
     MainGrid shownGrid_;
     QFrame* frame3D2_ = nullptr;
     QFrame* frame3D3_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -253,6 +254,18 @@ void frmMain::buildDataPanel(QWidget* area)
     grid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid1_->setTextElideMode(Qt::ElideNone);
     grid1_->setWordWrap(false);
+    // The cell the user chooses and where the table is scrolled to are the
+    // view's: a redraw of the same run keeps them (not the program's own
+    // changes while it presents the screen).
+    connect(grid1_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (!presenting_ && row >= 0 && column >= 0) {
+            view_.grid.row = row + 1;
+            view_.grid.col = column;
+        }
+    });
+    connect(grid1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
+        if (!presenting_) view_.grid.topRow = top + 1;
+    });
     // The table keeps the main screen's face: its columns hold the widest
     // cell ("453.44 Pk") and its title row two lines of its titles in it,
     // and a size of its own would be one more face to set up before the
@@ -564,6 +577,7 @@ void frmMain::showGridSelection(const MainGrid& g)
 
 void frmMain::present(const MainScreenView& v)
 {
+    const QScopedValueRollback<bool> presenting(presenting_, true);
     presented_ = true;
     placeAreas();
     // Placed before they are shown: a control shown with no place of its
@@ -669,6 +683,7 @@ void frmMain::clickGraphPoint(int series, int point, bool extra)
     const int column = extra && c.extras[static_cast<size_t>(series)] != 0 ? c.extras[static_cast<size_t>(series)]
                                                                             : c.values[static_cast<size_t>(series)];
     SelectGridPoint(view_.grid, point + 1, column);
+    const QScopedValueRollback<bool> presenting(presenting_, true);
     showGridSelection(view_.grid);
 }
 

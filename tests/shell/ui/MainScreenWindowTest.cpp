@@ -378,6 +378,41 @@ TEST(MainScreenWindow, RunTabsComparisonButtonAndGraphClick)
     EXPECT_EQ(t.w()->mainView().grid.topRow, k + 1 - 9);
 }
 
+// The cell the user chose in the table stays chosen as the screen is
+// drawn again for the same test: laid out anew for another size, and
+// redrawn as the user comes back to it from another window of the program.
+TEST(MainScreenWindow, TheChosenCellStaysAsTheScreenIsDrawnAgain)
+{
+    StartedOnGenerated t(3);
+    t.w()->show();
+    QApplication::processEvents();
+    t.w()->updateMainScreen();
+    ASSERT_TRUE(test::activationSettled());
+    QTableWidget* grid = t.w()->dataGrid();
+    ASSERT_GT(grid->rowCount(), 12);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(7, 2)).center());
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->currentRow(), 8);
+    const int top = grid->verticalScrollBar()->value();
+
+    t.w()->resize(t.w()->width() + 40, t.w()->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 8) << "laid out anew";
+    EXPECT_EQ(grid->currentColumn(), 2);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.close();
+    t.w()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.w()));
+    ASSERT_TRUE(test::activationSettled());
+    EXPECT_EQ(grid->currentRow(), 8) << "redrawn on coming back";
+    EXPECT_EQ(grid->currentColumn(), 2);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), top);
+}
+
 TEST(MainScreenWindow, NotesLinkEstimateAndLargePeaks)
 {
     StartedOnGenerated t(1);
