@@ -274,17 +274,10 @@ RecordedDataResult ConvertSampleTable(const UsbSampleTable& t, int sampleCount, 
     std::vector<long> T(static_cast<size_t>(std::max(K, 1)), 0);
     std::vector<char> gapAt(T.size(), kNoGap);
     for (int k = 1; k < K; ++k) {
-        long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
-        if (step < 0) step += 256;
-        long allowed = 1;
-        if (timed && step > 1) {
-            long ms = t.at(kUsbTimerRow, k) - t.at(kUsbTimerRow, k - 1);
-            if (ms < 0) ms += 65536;
-            allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
-        }
+        long jump = 0;
+        const long step = UsbColumnSamples(t, k, timed, rate, &jump);
         // Column 1 only sets the start: a jump into it is no gap of the test.
-        if (k > 1 && step > 1) gapAt[static_cast<size_t>(k)] = step > allowed ? kGapCapped : kGapFilled;
-        step = std::min(step, allowed);
+        if (k > 1 && jump > 1) gapAt[static_cast<size_t>(k)] = jump > step ? kGapCapped : kGapFilled;
         T[static_cast<size_t>(k)] = T[static_cast<size_t>(k - 1)] + step;
     }
     int columns = K;

@@ -127,7 +127,10 @@ int TakeUsbFrames(ProgramState& s, SerialPort& port, UsbReceiver& rx, const std:
         if (rx.type() == kUsbPacketData) {
             // A full take keeps what it holds: the live readings' next pass
             // stops the recording.
-            if (o.recordingStarted != 1 || !LiveTakeFull(s)) ParseUSBRecord(s.usb, rx.payload(), o);
+            if (o.recordingStarted != 1 || !LiveTakeFull(s)) {
+                ParseUSBRecord(s.usb, rx.payload(), o);
+                if (o.recordingStarted == 1) CountUsbTake(s.usb, s.live.SampleRate);
+            }
             ++data;
             if (afterData && !afterData()) break;
         } else if (rx.type() == kUsbPacketText && o.rxMode == kUsbTextMode) {

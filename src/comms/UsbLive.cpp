@@ -167,6 +167,7 @@ LiveStep UsbBackend::start(LiveContext& c)
         }
     s.usb.UsbSamples.clear();
     s.usb.UsbSampleCount = 0;
+    s.usb.TakeSpan = {};
     s.live.UsbCommsShown = 0;
     if (c.display()) c.display()->armUsbWatchdog(0, {});
     if (!clearBox(c, *p)) {

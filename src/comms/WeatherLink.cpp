@@ -46,11 +46,13 @@ public:
           eventsHeld_(s.live.UsbEventsHeld)
     {
         std::swap(samples_, s.usb.UsbSamples);
+        std::swap(span_, s.usb.TakeSpan);
         s.usb.UsbSampleCount = 0;
     }
     ~LentLoggerState()
     {
         std::swap(samples_, s_.usb.UsbSamples);
+        std::swap(span_, s_.usb.TakeSpan);
         s_.usb.UsbSampleCount = count_;
         s_.dat.LoggerSubModel = subModel_;
         s_.live.UsbCommsShown = commsShown_;
@@ -62,6 +64,7 @@ public:
 private:
     ProgramState& s_;
     UsbSampleTable samples_;
+    UsbTakeSpan span_;
     int count_, subModel_, commsShown_, eventsHeld_;
 };
 

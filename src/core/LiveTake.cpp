@@ -1,6 +1,7 @@
 #include "core/LiveTake.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/DatHeader.h"
 #include "core/ProgramState.h"
@@ -40,11 +41,47 @@ bool LiveTakeFull(const ProgramState& s)
     const long limit = s.comms.TakeSampleLimit;
     switch (s.dat.LoggerFamily) {
     case kEzFamily: return false;
-    // The first column only starts the time base.
-    case kUsbBoxFamily: return s.usb.UsbSampleCount - 1 >= limit;
+    // Samples a channel, not records: a record after a jump of the box's
+    // counter brings the samples it missed.
+    case kUsbBoxFamily: return UsbTakeSamples(s.usb) >= limit;
     // Records of LivePacketLength bytes, each after its two-byte marker.
     default: return s.comms.StreamTakeBytes / (std::max(s.comms.LivePacketLength, 0) + 2) >= limit;
     }
+}
+
+long UsbColumnSamples(const UsbSampleTable& t, int k, bool timed, int rate, long* jump)
+{
+    if (rate < 1) rate = 50;
+    long step = t.at(kUsbCounterRow, k) - t.at(kUsbCounterRow, k - 1);
+    if (step < 0) step += 256;
+    if (jump) *jump = step;
+    long allowed = 1;
+    if (timed && step > 1) {
+        long ms = t.at(kUsbTimerRow, k) - t.at(kUsbTimerRow, k - 1);
+        if (ms < 0) ms += 65536;
+        allowed = std::max(1L, std::lround(static_cast<double>(ms) * rate / 1000.0));
+    }
+    return std::min(step, allowed);
+}
+
+void CountUsbTake(UsbState& usb, int rate)
+{
+    UsbTakeSpan& span = usb.TakeSpan;
+    if (usb.UsbSampleCount < span.columns) span = {};
+    for (int k = span.columns; k <= usb.UsbSampleCount; ++k) {
+        span.timerSeen = span.timerSeen || usb.UsbSamples.at(kUsbTimerRow, k) != 0;
+        // Column 1 only sets the start.
+        if (k >= 2) {
+            span.timed += UsbColumnSamples(usb.UsbSamples, k, true, rate);
+            span.untimed += UsbColumnSamples(usb.UsbSamples, k, false, rate);
+        }
+    }
+    span.columns = usb.UsbSampleCount + 1;
+}
+
+long UsbTakeSamples(const UsbState& usb)
+{
+    return usb.TakeSpan.timerSeen ? usb.TakeSpan.timed : usb.TakeSpan.untimed;
 }
 
 std::string TakeBoundText(int rate)

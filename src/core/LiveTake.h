@@ -8,6 +8,8 @@
 namespace zl {
 
 struct ProgramState;
+struct UsbState;
+class UsbSampleTable;
 class Dialogs;
 
 // The take holds records: the EZ box's sound blocks, two columns of the
@@ -21,6 +23,21 @@ void NoTakeRecordedMessage(Dialogs& dialogs);
 // A new take begins (Start Recording on the PC): the stream starts again
 // at line 1 and the take is no test's yet.
 void BeginLiveTake(ProgramState& s);
+
+// What column `k` (from 1 on) of the USB box's sample table adds to the
+// time base of the test made from it: the jump of the box's record counter
+// from column k - 1, where the take carries the box's timer (`timed`) no
+// more samples than the box records at `rate` in the time between the two,
+// without it one. `jump` gets the counter's jump itself.
+long UsbColumnSamples(const UsbSampleTable& t, int k, bool timed, int rate, long* jump = nullptr);
+
+// Brings UsbTakeSpan up to the columns recorded (UsbSampleCount); a table
+// started again starts it again.
+void CountUsbTake(UsbState& usb, int rate);
+
+// The samples a channel of the test made from the USB take as it stands
+// (after column 1, which only starts the time base).
+long UsbTakeSamples(const UsbState& usb);
 
 // The take holds as many samples as a test's channel can (TakeSampleLimit
 // of the state; the EZ box's capture keeps its own bound of sound blocks):

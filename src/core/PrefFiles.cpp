@@ -1,5 +1,7 @@
 #include "core/PrefFiles.h"
 
+#include <cmath>
+
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/FileReplace.h"
@@ -16,6 +18,24 @@
 namespace zl {
 namespace {
 
+// The list index `text` holds for entry `entry`, or nothing when the text
+// is a number its list does not hold (1e300, -1, one past the last choice).
+std::optional<int16_t> listIndexOf(int entry, const std::string& text)
+{
+    const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
+    const double v = Val(text);
+    if (!std::isfinite(v) || v < -0.5 || v > static_cast<double>(list.choices.size()))
+        return std::nullopt;
+    const int16_t index = CInt(v);
+    if (index < 0 || index >= static_cast<int>(list.choices.size()))
+        return std::nullopt;
+    return index;
+}
+
+// Every entry is read as an index of its choice list: one its list does not
+// hold is taken as the list's default (what Restore Defaults sets), so that
+// no use of an entry meets a value the window could never have stored. The
+// text read is kept to name the value as the file holds it.
 void readEntries(TextReader& in, Preferences& p, int first, int last)
 {
     for (int i = first; i <= last; ++i) {
@@ -23,20 +43,22 @@ void readEntries(TextReader& in, Preferences& p, int first, int last)
         p.PrefTextRead[static_cast<size_t>(i)].clear();
         if (!in.readLineField(text))
             continue;
-        p.Pref[static_cast<size_t>(i)] = CInt(Val(text));
+        p.Pref[static_cast<size_t>(i)] = listIndexOf(i, text).value_or(
+            static_cast<int16_t>(PreferenceTable()[static_cast<size_t>(i)].defaultIndex));
         p.PrefTextRead[static_cast<size_t>(i)] = Trim(text);
     }
 }
 
-// An entry as the file holds it: the text read, while the entry still holds
-// what was read from it; else the whole number it holds.
-std::string entryText(const Preferences& p, int entry)
+// An entry as the file holds it: the text read when its list does not hold
+// it; else the whole number the entry holds when its list does not.
+std::optional<std::string> outsideText(const Preferences& p, int entry)
 {
     const std::string& read = p.PrefTextRead[static_cast<size_t>(entry)];
-    const int16_t held = p.Pref[static_cast<size_t>(entry)];
-    if (!read.empty() && CInt(Val(read)) == held)
+    if (!read.empty() && !listIndexOf(entry, read))
         return read;
-    return Trim(Str(static_cast<long long>(held)));
+    if (PrefChoice(p, entry) != p.Pref[static_cast<size_t>(entry)])
+        return Trim(Str(static_cast<long long>(p.Pref[static_cast<size_t>(entry)])));
+    return std::nullopt;
 }
 
 void writeEntries(TextWriter& w, const Preferences& p, int first, int last)
@@ -354,12 +376,13 @@ std::string PrefValuesOutsideText(const ProgramState& s)
     // The values of each file ("pref", then "pref2") that can not be used.
     std::array<std::vector<std::string>, 2> values;
     bool choices = false, figures = false;
-    for (int entry : kPrefNumberEntries) {
-        if (PrefChoice(p, entry) == p.Pref[static_cast<size_t>(entry)])
+    for (int entry = 0; entry < kPrefEntries; ++entry) {
+        const std::optional<std::string> held = outsideText(p, entry);
+        if (!held)
             continue;
         const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
         values[entry < kFirstPref2Entry ? 0 : 1].push_back(
-            list.caption + " = " + entryText(p, entry) +
+            list.caption + " = " + *held +
             ".  The choice must be one of its list; \"" + list.choices[static_cast<size_t>(list.defaultIndex)] +
             "\" is used.");
         choices = true;

@@ -15,6 +15,12 @@ struct ProgramState;
 // The lists in use.
 constexpr const char* kVehicleDescriptionList = "VehDesc";
 constexpr const char* kEmailAddressList = "emails";
+// The files of the program folder that hold the vehicle descriptions and
+// the customer list (specs/CustomerList.h), as the program spells them.
+constexpr const char* kVehicleDescriptionFile = "\\VehDesc.kvo";
+constexpr const char* kCustomerFile = "\\customer.kvo";
+static_assert(std::string_view(kVehicleDescriptionFile)
+              == "\\" + std::string(kVehicleDescriptionList) + ".kvo");
 
 // The combo box a list fills: its items and the text typed in it.
 struct RememberedCombo {

@@ -19,11 +19,18 @@
 #include "core/Drives.h"
 #include "core/FreeName.h"
 #include "core/ProgramFolder.h"
+#include "core/ConfigFile.h"
+#include "core/PrefFiles.h"
 #include "core/ProgramState.h"
+#include "core/RememberEntries.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "library/EngineNumbers.h"
+#include "library/MasterSpecs.h"
 #include "library/MediaCopy.h"
 #include "library/PathHelpers.h"
+#include "library/SpecFileRead.h"
+#include "library/WeatherCal.h"
 
 namespace zl {
 
@@ -479,8 +486,10 @@ void BackupRun::buildGroups()
                 passedOver_.push_back(path);
             continue;
         }
+        // The copy keeps the name the file has here (found without regard
+        // to case): a set never holds a second spelling of one file.
         settings.sources.push_back(path);
-        settings.names.push_back(std::string(file).substr(1));
+        settings.names.push_back(fs::path(path).filename().string());
     }
     s_.files.WorkFilePath = workKept;
     groups_.push_back(std::move(settings));
@@ -1166,9 +1175,11 @@ void BackupRun::fail(int error, const std::string& description, const std::strin
 
 const std::array<const char*, 10>& BackupSettingsFiles()
 {
+    // Each as the program spells it where it reads and writes it: a restore
+    // into a folder without the file makes it under this name.
     static constexpr std::array<const char*, 10> kFiles{
-        "\\CUSTOMER.KVO", "\\VehDesc.KVO", "\\StdZlg.KVO", "\\StdIDyno.KVO", "\\Pref",
-        "\\Pref2", "\\WethrCal.kvo", "\\headnum.kvo", "\\ZGConFig.kvo", "\\ZGCurDat.kvo"};
+        kCustomerFile, kVehicleDescriptionFile, kMasterLoggerSpecFile, kMasterDynoSpecFile, kPrefFile,
+        kPref2File,    kWeatherCalFile,         kEngineNumberFile,     kConfigFile,         kWorkingCopy};
     return kFiles;
 }
 
@@ -1266,11 +1277,6 @@ double FileBytes(const std::vector<std::string>& paths)
     return bytes;
 }
 
-std::vector<std::string> FilesToCopy(const std::string& folder)
-{
-    return ListFilesToCopy(folder).names;
-}
-
 namespace {
 
 // `names` taken from `folder`; every other entry of it passed over, in the
@@ -1325,7 +1331,7 @@ std::string PathLines(const std::vector<std::string>& paths)
     return text;
 }
 
-std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb)
+std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb, const std::string& rule)
 {
     if (paths.empty())
         return {};
@@ -1333,7 +1339,7 @@ std::string PassedOverNote(const std::vector<std::string>& paths, const std::str
     for (const auto& p : paths)
         shown.push_back(ShownPath(p));
     return kParagraphBreak + std::to_string(paths.size()) + (paths.size() == 1 ? " entry was not " : " entries were not ")
-           + verb + ": a backup holds only the files directly inside its folders, not folders, links or other entries:"
+           + verb + ": " + rule + " only the files directly inside its folders, not folders, links or other entries:"
            + "\r" + PathLines(shown);
 }
 

@@ -123,10 +123,6 @@ void OfferDriveNextTime(ProgramState& s, const std::string& drive);
 // formatted "###,##0".
 std::string NeededKilobytes(double bytes);
 
-// The regular files of a folder (sorted, names matched without regard to
-// case), leaving out what a write cut short left behind.
-std::vector<std::string> FilesToCopy(const std::string& folder);
-
 // A folder of a backup set or of the program folder as a copy of the set
 // sees it: the names it takes (the regular files, or the real sub-folders)
 // and the native paths of every other entry, which the copy passes over
@@ -140,9 +136,11 @@ struct SetListing {
 SetListing ListFilesToCopy(const std::string& folder);
 SetListing ListSetFolders(const std::string& folder);
 
-// The end message's note on the entries a backup or a restore passed over,
-// each named (`verb` "backed up", "restored"); empty for none.
-std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb);
+// The end message's note on the entries a backup, a restore or an import
+// passed over, each named (`verb` "backed up", "restored", "copied"; `rule`
+// what takes only the files directly inside its folders); empty for none.
+std::string PassedOverNote(const std::vector<std::string>& paths, const std::string& verb,
+                           const std::string& rule = "a backup holds");
 
 // Paths as the lines of a message: indented, each cut to what a message
 // can show, at most ten of them.

@@ -21,8 +21,8 @@ public:
     // ZEPHLOG_DIALOG_ANSWERS say.
     // `programFolder` holds ComPorts.txt, the serial port map, and
     // DriveMap.txt, the drive letters. Qt's own settings (the file
-    // dialog's folder history in "QtProject.conf") are kept there too, so
-    // that nothing of the program is written outside its folder.
+    // dialog's folder history, "QtProject.conf") are kept nowhere: its
+    // dialogs write no file the user did not ask for.
     explicit QtServices(std::string programTitle, std::string programFolder = {});
     QtServices(const QtServices&) = delete;
     QtServices& operator=(const QtServices&) = delete;

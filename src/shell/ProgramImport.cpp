@@ -13,8 +13,12 @@
 #include "core/ProgramState.h"
 #include "core/Services.h"
 #include "core/VbText.h"
+#include "core/RememberEntries.h"
 #include "library/Backup.h"
+#include "library/EngineNumbers.h"
+#include "library/MasterSpecs.h"
 #include "library/MediaCopy.h"
+#include "library/WeatherCal.h"
 #include "shell/Documents.h"
 #include "shell/Startup.h"
 
@@ -25,8 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kAlreadyMarkers[] = {"YAM-1000.LAP", "TQ-HP3.CFG", kImportMarkerFile};
-constexpr std::array<const char*, 8> kImportSettings{"CUSTOMER.KVO", "VEHDESC.KVO", "STDZLG.KVO", "PREF",
-                                                     "PREF2",        "STDIDYNO.KVO", "HEADNUM.KVO", "WETHRCAL.KVO"};
+// The settings files an import takes, as the program spells them: one the
+// program folder lacks is made under that name.
+constexpr std::array<const char*, 8> kImportSettings{kCustomerFile,     kVehicleDescriptionFile, kMasterLoggerSpecFile,
+                                                     kPrefFile,         kPref2File,              kMasterDynoSpecFile,
+                                                     kEngineNumberFile, kWeatherCalFile};
 constexpr const char* kSeekAborted = "~~-99~~";
 
 class ImportRun : public std::enable_shared_from_this<ImportRun> {
@@ -85,6 +92,7 @@ private:
     bool errorMet_ = false;
     bool ended_ = false;
     RefusedNames refused_;
+    std::vector<std::string> passedOver_;   // the entries of the older folders that are no files to copy
 };
 bool ImportRun::checksPassed()
 {
@@ -134,7 +142,9 @@ void ImportRun::run()
     if (frame_.show) frame_.show(true);
 
     const std::string olderLibrary = resolveProgramPath(from_, "\\ZLGDATA");
-    for (const auto& folder : subFolders(olderLibrary)) {
+    SetListing library = ListSetFolders(olderLibrary);
+    passedOver_ = std::move(library.passedOver);
+    for (const auto& folder : library.names) {
         if (EqualsNoCase(folder, "EXAMPLES"))
             folders_.push_back({OlderFolder::Kind::Examples, {}, {}, {}, {}});
         else
@@ -181,7 +191,9 @@ bool ImportRun::beginFolder(OlderFolder& folder)
         errorMet_ = true;
         return false;
     }
-    folder.files = FilesToCopy(folder.from);
+    SetListing listing = ListFilesToCopy(folder.from);
+    folder.files = std::move(listing.names);
+    passedOver_.insert(passedOver_.end(), listing.passedOver.begin(), listing.passedOver.end());
     return true;
 }
 
@@ -280,7 +292,7 @@ void ImportRun::copySettings()
         std::error_code ec;
         if (!fs::is_regular_file(fs::symlink_status(from, ec)))
             continue;
-        const CopyResult r = replaced_.copyOver(copier_, from, s_.path(std::string("\\") + name));
+        const CopyResult r = replaced_.copyOver(copier_, from, s_.path(name));
         if (!r.ok() && r.status != CopyStatus::NotRegular && r.status != CopyStatus::SameTarget)
             d_.message(FileFailureText(r.description, r.path, {}));
     }
@@ -300,7 +312,8 @@ void ImportRun::end(ImportEnd how, const std::string& text)
     copier_.flush();
     if (frame_.setBusy) frame_.setBusy(false);
     if (frame_.show) frame_.show(false);
-    d_.message(text + refused_.notes("copied") + ReplacedFilesNote(replaced_));
+    d_.message(text + refused_.notes("copied") + PassedOverNote(passedOver_, "copied", "an import copies")
+               + ReplacedFilesNote(replaced_));
     if (done_) done_(how);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/RememberEntries.h"
+
 namespace zl {
 
 struct ProgramState;
-
-inline constexpr const char* kCustomerFile = "\\customer.kvo";
 
 // The entries of the engine screen's customer choice: the stored customer
 // first, then every line of the list that is not blank and not the stored

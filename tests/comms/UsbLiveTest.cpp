@@ -385,6 +385,73 @@ TEST_F(UsbLive, ARecordingStopsAtItsBoundAndSaysSo)
     EXPECT_EQ(h->Analog.Pts[1], 40);
 }
 
+// The bound is on the samples a channel of the test the take makes, not on
+// its records: a record after a jump of the box's counter brings the samples
+// it missed (as many as the box's timer allows), so a take of such records
+// stops at the record that reaches the bound, and one without the timer
+// counts a sample a record. (The bound is lowered to keep the takes small.)
+TEST(UsbLiveTake, StopsWhereItsSamplesAChannelReachTheBound)
+{
+    // Lines stepping the counter by `step`, the timer by `ms` (0: no timer).
+    const auto lines = [](std::vector<int> steps, long ms, size_t n) {
+        std::vector<devsim::UsbRecordLine> l(n);
+        long timer = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int step = steps[i % steps.size()];
+            timer += ms * step;
+            l[i].rows = {{1, 1250}, {4, 100}};
+            if (ms > 0) l[i].rows[kUsbTimerRow] = timer % 65536;
+            l[i].step = step;
+        }
+        return l;
+    };
+    struct Case {
+        const char* name;
+        std::vector<devsim::UsbRecordLine> lines;
+        long limit;
+        long minSamples, maxSamples;   // the test made of the take
+    };
+    const Case cases[] = {
+        {"a sample a record", lines({1}, 0, 1), 40, 40, 40},
+        {"jumps without the timer: a sample a record", lines({255}, 0, 1), 40, 40, 40},
+        {"jumps the timer caps at one sample", lines({8}, 2, 4096), 40, 40, 40},
+        // 126 ms a record at 50 a second: six samples each.
+        {"six samples a record, at the bound", lines({6}, 128 / 6, 400), 600, 600, 600},
+        {"six samples a record, one past", lines({6}, 128 / 6, 400), 601, 606, 606},
+        {"records of 1, 7 and 250 samples", lines({1, 7, 250}, 20, 300), 2000, 2000, 2249},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh box and program for each take.
+        struct Take : UsbLive {
+            void TestBody() override {}
+        } f;
+        ProgramState& s = f.s;
+        test::FakeServices& fx = f.fx;
+        s.comms.TakeSampleLimit = c.limit;
+        fx.dialogs.shown.clear();
+        fx.dialogs.autoOk = true;
+        f.boxOn(5, {}, c.lines);
+        s.channels.ChannelInUse[4] = 1;
+        ReadCurrentValues(s, f.services, f.windows, f.divisors, kLiveModeScreen, 0);
+        s.flags.StartRecordingRequest = 1;
+        f.streamFor(4.0);   // 200 records
+        EXPECT_EQ(s.flags.StopReadings, 1);
+        EXPECT_EQ(s.comms.RecordingStarted, 1);
+        ASSERT_EQ(fx.dialogs.shown.size(), 1u);
+        EXPECT_EQ(fx.dialogs.shown[0].title, "Recording Stopped");
+        RecordedDataInput in;
+        in.channelMask = s.live.ChannelMask;
+        in.sampleRate = 50;
+        const RecordedDataResult r = ConvertSampleTable(s.usb.UsbSamples, s.usb.UsbSampleCount, in);
+        ASSERT_TRUE(r.ok);
+        const auto h = readDatHeader2(r.fileBytes);
+        ASSERT_TRUE(h);
+        EXPECT_GE(h->Analog.Pts[1], c.minSamples);
+        EXPECT_LE(h->Analog.Pts[1], c.maxSamples);
+    }
+}
+
 TEST_F(UsbLive, ABoxThatNeverStopsAndASilentCalibrationRead)
 {
     // A box still streaming from an earlier run that ignores the stop: given up after 5 s.

@@ -19,7 +19,9 @@ namespace {
 
 void fillDistinctPrefs(Preferences& p)
 {
-    for (int i = 0; i < kPrefEntries; ++i) p.Pref[i] = static_cast<int16_t>(i % 7 == 6 ? -1 : i % 7);
+    // Each entry a choice of its list (one outside it is read as the default).
+    for (int i = 0; i < kPrefEntries; ++i)
+        p.Pref[i] = static_cast<int16_t>(i % 7 % static_cast<int>(PreferenceTable()[static_cast<size_t>(i)].choices.size()));
     p.PrintoutHeading = {"Smith Racing Engines", "Phone 555-0100, ext. 2"};
     p.PrefReservedText = "reserved, kept";
     p.TestFolderWord = "Engine";
@@ -225,17 +227,23 @@ TEST(PrefFiles, DerivedValuesFollowTheEntries)
     }
 }
 
-// An entry the program counts with (an increment, a width, a time), read
-// from a file as any text: a value its list does not hold is used as the
-// list's default, and the file holding it is named with the value as the
-// file holds it (1e300, not the whole number it was taken for); the file
-// itself is not rewritten.
-TEST(PrefFiles, ANumberEntryOutsideItsListIsUsedAsItsDefaultAndItsFileNamed)
+// Every entry, read from a file as any text: a value its list does not hold
+// is taken as the list's default (every use meets a choice of its list),
+// and the file holding it is named with the value as the file holds it
+// (1e300, not the whole number it was taken for); the file itself is not
+// rewritten.
+TEST(PrefFiles, AnEntryOutsideItsListIsTakenAsItsDefaultAndItsFileNamed)
 {
-    const char* texts[] = {"1e300", "-1e300", "nan", "inf", "0", "-1", "1e11", "99999999999", "abc", "14", "2"};
-    for (int entry : kPrefNumberEntries) {
+    for (int entry = 0; entry < kPrefEntries; ++entry) {
         const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
-        for (const char* text : texts) {
+        const int last = static_cast<int>(list.choices.size()) - 1;
+        // A text and the list index it holds (-1: none of the list).
+        const std::pair<std::string, int> texts[] = {
+            {"1e300", -1}, {"-1e300", -1}, {"1e11", -1}, {"99999999999", -1}, {"-1", -1}, {"32768", -1},
+            {std::to_string(last + 1), -1}, {"nan", 0}, {"abc", 0}, {"0", 0}, {"1", 1},
+            {std::to_string(last), last}, {" 1.4 ", 1},
+        };
+        for (const auto& [text, index] : texts) {
             SCOPED_TRACE(list.caption + " = " + text);
             test::TempFolder folder;
             ProgramState s;
@@ -255,15 +263,18 @@ TEST(PrefFiles, ANumberEntryOutsideItsListIsUsedAsItsDefaultAndItsFileNamed)
 
             ASSERT_TRUE(LoadSavePrefs(s, 1));
             const int stored = s.prefs.Pref[static_cast<size_t>(entry)];
-            const bool inList = stored >= 0 && stored < static_cast<int>(list.choices.size());
-            EXPECT_EQ(PrefChoice(s.prefs, entry), inList ? stored : list.defaultIndex);
+            EXPECT_EQ(stored, index >= 0 ? index : list.defaultIndex);
+            EXPECT_EQ(PrefChoice(s.prefs, entry), stored);
             const std::string named = PrefValuesOutsideText(s);
-            if (inList) {
+            if (index >= 0) {
                 EXPECT_EQ(named, "");
             } else {
                 // (Each path as the message ends it: "pref" begins "pref2".)
                 EXPECT_NE(named.find(ShownPath(file) + "\r"), std::string::npos) << named;
-                EXPECT_NE(named.find(list.caption + " = " + text + "."), std::string::npos) << named;
+                EXPECT_NE(named.find(list.caption + " = " + text + ".  The choice must be one of its list; \""
+                                     + list.choices[static_cast<size_t>(list.defaultIndex)] + "\" is used."),
+                          std::string::npos)
+                    << named;
                 EXPECT_EQ(named.find(ShownPath(folder.file(second ? "pref" : "pref2")) + "\r"), std::string::npos)
                     << named;
             }

@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 
+#include "core/VbText.h"
 #include "library/BackupRig.h"
 
 namespace zl {
@@ -497,7 +498,12 @@ void runOne(unsigned seed, Reached& reached)
                 // A restore takes one of two names that differ only in case.
                 if (place.find("TWIN NAME") != std::string::npos || place.find("Twin Name") != std::string::npos)
                     continue;
-                EXPECT_EQ(restored.count(place) ? restored.at(place) : "<not restored>", bytes) << place;
+                // A settings file comes back under the name the program reads it by.
+                std::string back = "<not restored>";
+                for (const auto& [rel, got] : restored)
+                    if (rel == place || (std::count(place.begin(), place.end(), '/') == 1 && UCase(rel) == UCase(place)))
+                        back = got;
+                EXPECT_EQ(back, bytes) << place;
             }
         }
     } else {

@@ -8,10 +8,16 @@
 
 #include "core/ConfigFile.h"
 #include "core/PrefFiles.h"
+#include "core/RememberEntries.h"
 #include "core/ShownPath.h"
+#include "core/VbText.h"
+#include "library/EngineNumbers.h"
+#include "library/MasterSpecs.h"
 #include "library/BackupRig.h"
 #include "library/QueryQuit.h"
 #include "library/SpecFile.h"
+#include "library/SpecFileRead.h"
+#include "library/WeatherCal.h"
 
 namespace zl {
 namespace {
@@ -77,7 +83,7 @@ TEST(Restore, OneFileBringsAWholeTestAndRefusesWhatIsNoPartOfTheSet)
         {"zlgdata/a/run1.cfg", "spec"},
         {"zlgdata/a/RUN1.DAT", "data"},
         {"zlgdata/a/run1.lap", "laps"},
-        {"Pref", "backed-up prefs"},
+        {"pref", "backed-up prefs"},   // under the name the program reads it by
         {"ENGINE/e2.eng", "engine"},
         {"Replaced Files/2026-12-14 12-00-00/zlgdata/a/run1.cfg", "my own spec"},
     };
@@ -202,6 +208,56 @@ TEST(Restore, EverythingWithTheSettingsAfterTheLibraryWasLost)
     EXPECT_EQ(r.redraws, 1);
 }
 
+// The names of the settings files on a disk that tells case apart: a set
+// holds each under the name it has in the program folder, and a restore
+// puts it back over the file the program reads (whatever its spelling), or
+// under the name the program's readers use when there is none.
+TEST(Restore, SettingsFilesKeepOneNameEachThroughBackupAndRestore)
+{
+    const char* const programNames[] = {kCustomerFile,        kVehicleDescriptionFile, kMasterLoggerSpecFile,
+                                        kMasterDynoSpecFile,  kPrefFile,               kPref2File,
+                                        kWeatherCalFile,      kEngineNumberFile,       kConfigFile,
+                                        kWorkingCopy};
+    // Every file the program folder holds whose name is `name` without
+    // regard to case.
+    const auto spellings = [](const std::string& folder, const std::string& name) {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (UCase(e.path().filename().string()) == UCase(name))
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    for (const char* program : programNames) {
+        const std::string own = program + 1;
+        for (const std::string& onDisk : {own, UCase(own)}) {
+            SCOPED_TRACE(onDisk);
+            BackupRig r;
+            r.put(onDisk, "kept");
+            r.yesToEverything();
+            r.backup();
+            EXPECT_EQ(spellings(r.stick1 + "/ZLG37-Backup", own), std::vector<std::string>{onDisk});
+
+            // Back over the one the program reads, whatever its spelling ...
+            r.put(onDisk, "changed since");
+            r.d.shown.clear();
+            r.d.onShow = [&r](const test::ShownDialog& x) {
+                if (x.buttons != MsgButtons::OK)
+                    r.d.answer(x.title == "Restore All Program Settings?" ? No : Yes);
+            };
+            r.restore(0);
+            EXPECT_EQ(spellings(r.prog, own), std::vector<std::string>{onDisk});
+            EXPECT_EQ(test::readFile(r.prog + "/" + onDisk), "kept");
+
+            // ... and, where there is none, under the program's own name.
+            fs::remove(r.prog + "/" + onDisk);
+            fs::remove_all(r.prog + "/Replaced Files");
+            r.restore(0);
+            EXPECT_EQ(spellings(r.prog, own), std::vector<std::string>{own});
+            EXPECT_EQ(r.s.path(program), r.prog + "/" + own);
+        }
+    }
+}
+
 TEST(Restore, OneFileOfATestWithoutAllItsFilesBringsWhatIsThere)
 {
     BackupRig r;
@@ -322,7 +378,7 @@ TEST(Restore, SettingsThatNameFilesOutsideTheProgramFolderAreDropped)
     // The configuration in the program folder holds no path outside either.
     ProgramState read;
     read.programFolder = r.prog;
-    ASSERT_TRUE(ReadConfigBytes(read, test::readFile(r.prog + "/ZGConFig.kvo")));
+    ASSERT_TRUE(ReadConfigBytes(read, test::readFile(r.s.path(kConfigFile))));
     EXPECT_EQ(read.history.HistFile[0], r.prog + "/zlgdata/A/run1.cfg");
     EXPECT_EQ(read.history.HistTitle[0], "kept row");
     EXPECT_EQ(read.history.HistFile[1], r.prog + "/zlgdata/A/run1.cfg");
@@ -487,7 +543,7 @@ TEST(Restore, WhatItLeavesOutIsNamedAtTheEndAndTheCountsAgree)
 
     EXPECT_EQ(filesBelow(r.prog), (std::map<std::string, std::string>{{"zlgdata/A/run1.cfg", "spec"},
                                                                      {"ENGINE/e.eng", "engine"},
-                                                                     {"Pref", "pref\r\n"}}));
+                                                                     {"pref", "pref\r\n"}}));
     const std::string asked = r.textTitled("Continue?");
     EXPECT_NE(asked.find(" for these 3 files."), std::string::npos) << asked;
     const auto texts = r.d.texts();

@@ -274,9 +274,13 @@ TEST(HostileNames, ImportAllRefusesEachAndCopiesTheRest)
             << h.what << "\n" << ::testing::PrintToString(refusals);
     }
     EXPECT_EQ(static_cast<int>(refusals.size()), named);
+    // The link and the folder among the files are no names from outside:
+    // they are passed over, and named as such.
     EXPECT_EQ(f.d.texts().back(), "Earlier Version files copied to this program.\r\r" + std::to_string(named)
                                       + " files or folders were not copied: their names point outside the program "
-                                        "folder.");
+                                        "folder.\r\r2 entries were not copied: an import copies only the files "
+                                        "directly inside its folders, not folders, links or other entries:\r    "
+                                      + f.older + "/ZLGDATA/Linked\r    " + f.older + "/ZLGDATA/My-Tests/dir.cfg");
 }
 
 TEST(HostileNames, ATestFromTheExternalDriveIsRefusedByItsPathAndAGoodOneArrives)

@@ -2,6 +2,7 @@
 // and the rest of the Import/Export menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -131,6 +132,36 @@ TEST(ImportAllFiles, CopiesTheOlderLibraryButNotItsExamplesAndReadsItsPreference
     // The same minute as the first import: a folder of its own all the same.
     EXPECT_EQ(readFile(o.prog + "/Replaced Files/2026-12-14 12-00-00 (2)/zlgdata/Smith/t1.dat"), "t1 data");
     EXPECT_NE(o.d.texts().back().find("/Replaced Files/2026-12-14 12-00-00 (2)"), std::string::npos);
+}
+
+// What the older installation holds that is no file to copy (a folder in a
+// customer folder, a link, a file loose in the library) is named in the
+// one end message; settings files the program folder lacks come in under
+// the names the program reads them by.
+TEST(ImportAllFiles, NamesWhatItPassesOverAndTakesSettingsUnderTheProgramsNames)
+{
+    Older o;
+    putFile(o.older + "/ZLGDATA/Smith/Old Runs/t0.cfg", "in a folder");
+    putFile(o.older + "/ZLGDATA/loose.cfg", "loose");
+    fs::create_symlink(o.older + "/ZLGDATA/Smith/t1.cfg", o.older + "/ZLGDATA/Smith/link.cfg");
+    fs::create_symlink(o.older + "/ENGINE/v8.eng", o.older + "/ENGINE/v8 link.eng");
+    putFile(o.older + "/STDZLG.KVO", "master logger specs");
+    putFile(o.older + "/CUSTOMER.KVO", "Smith\r\n");
+    o.answers({Yes, OK});
+    EXPECT_EQ(o.import(), ImportEnd::Completed);
+    EXPECT_EQ(o.d.texts().back(),
+              "Earlier Version files copied to this program.\r\r4 entries were not copied: an import copies only the "
+              "files directly inside its folders, not folders, links or other entries:\r    "
+                  + o.older + "/ZLGDATA/loose.cfg\r    " + o.older + "/ZLGDATA/Smith/link.cfg\r    " + o.older
+                  + "/ZLGDATA/Smith/Old Runs\r    " + o.older + "/ENGINE/v8 link.eng");
+    EXPECT_FALSE(fs::exists(o.prog + "/zlgdata/Smith/Old Runs"));
+    EXPECT_FALSE(fs::exists(o.prog + "/zlgdata/Smith/link.cfg"));
+    std::vector<std::string> settings;
+    for (const auto& e : fs::directory_iterator(o.prog))
+        if (e.is_regular_file())
+            settings.push_back(e.path().filename().string());
+    std::sort(settings.begin(), settings.end());
+    EXPECT_EQ(settings, (std::vector<std::string>{"customer.kvo", "pref", "pref2", "stdZLG.kvo"}));
 }
 
 // Between its files the import returns to the event loop's top and goes on

@@ -53,9 +53,19 @@ private:
     std::vector<Column> columns_;
 };
 
+// The samples a channel of the take so far, as the conversion's time base
+// counts them (UsbTakeSamples): the columns counted, whether one of them
+// carried the box's timer, and the span from column 1 on both ways.
+struct UsbTakeSpan {
+    int columns = 0;
+    bool timerSeen = false;
+    long timed = 0, untimed = 0;
+};
+
 struct UsbState {
     UsbSampleTable UsbSamples;
     int UsbSampleCount = 0;           // the current column
+    UsbTakeSpan TakeSpan;
     // Text mode of the service commands: the version text or the
     // calibration lines collected, and the box's RPM configuration byte.
     std::string UsbVersionText;

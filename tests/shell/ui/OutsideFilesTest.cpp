@@ -440,8 +440,9 @@ std::string withLine(std::string bytes, size_t line, const std::string& text)
 }
 
 // The numbers the program counts with at its start, as any text a file can
-// hold: every preference entry it counts with (an RPM increment, a
-// filtering level, a printed width, a time) and the current test's logger
+// hold: every preference entry (each a choice of its list, and some counted
+// with: an RPM increment, a filtering level, a printed width, a time) and
+// the current test's logger
 // type, run type, correction standard and dyno type. The program starts
 // with the test open; a preference file that holds a number outside its
 // list is named once, with each such entry, and no file is rewritten.
@@ -460,7 +461,7 @@ TEST_F(OutsideValues, NumbersOutsideTheirRangeNeitherStopTheStartNorGoUnnamed)
         // Entries 0 to 19 are lines 3 to 22 of "pref"; 20 to 39 lines 1 to
         // 20 of "pref2" and 40 to 59 lines 26 to 45.
         std::string first = pref, second = pref2;
-        for (int entry : kPrefNumberEntries) {
+        for (int entry = 0; entry < kPrefEntries; ++entry) {
             if (entry < 20) first = withLine(first, static_cast<size_t>(entry) + 3, text);
             else second = withLine(second, static_cast<size_t>(entry < 40 ? entry - 19 : entry - 14), text);
         }
@@ -486,7 +487,7 @@ TEST_F(OutsideValues, NumbersOutsideTheirRangeNeitherStopTheStartNorGoUnnamed)
         if (outside) {
             ASSERT_EQ(naming.size(), 1u);
             EXPECT_NE(naming[0].find(ShownPath(home.file("pref2"))), std::string::npos) << naming[0];
-            for (int entry : kPrefNumberEntries)
+            for (int entry = 0; entry < kPrefEntries; ++entry)
                 EXPECT_NE(naming[0].find(PreferenceTable()[static_cast<size_t>(entry)].caption + " = "), std::string::npos)
                     << naming[0];
         } else {
