@@ -19,8 +19,10 @@ constexpr const char* kEmailAddressList = "emails";
 // the customer list (specs/CustomerList.h), as the program spells them.
 constexpr const char* kVehicleDescriptionFile = "\\VehDesc.kvo";
 constexpr const char* kCustomerFile = "\\customer.kvo";
-static_assert(std::string_view(kVehicleDescriptionFile)
-              == "\\" + std::string(kVehicleDescriptionList) + ".kvo");
+static_assert(std::string_view(kVehicleDescriptionFile).starts_with('\\') &&
+              std::string_view(kVehicleDescriptionFile).substr(1).starts_with(kVehicleDescriptionList) &&
+              std::string_view(kVehicleDescriptionFile).substr(1 + std::string_view(kVehicleDescriptionList).size()) ==
+                  ".kvo");
 
 // The combo box a list fills: its items and the text typed in it.
 struct RememberedCombo {
