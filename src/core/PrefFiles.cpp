@@ -1,6 +1,7 @@
 #include "core/PrefFiles.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
@@ -18,24 +19,29 @@
 namespace zl {
 namespace {
 
-// The list index `text` holds for entry `entry`, or nothing when the text
-// is a number its list does not hold (1e300, -1, one past the last choice).
-std::optional<int16_t> listIndexOf(int entry, const std::string& text)
+// Whether `entry` is one the program counts with (kPrefNumberEntries).
+bool countedWith(int entry)
 {
-    const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
-    const double v = Val(text);
-    if (!std::isfinite(v) || v < -0.5 || v > static_cast<double>(list.choices.size()))
-        return std::nullopt;
-    const int16_t index = CInt(v);
-    if (index < 0 || index >= static_cast<int>(list.choices.size()))
-        return std::nullopt;
-    return index;
+    for (int counted : kPrefNumberEntries)
+        if (counted == entry)
+            return true;
+    return false;
 }
 
-// Every entry is read as an index of its choice list: one its list does not
-// hold is taken as the list's default (what Restore Defaults sets), so that
-// no use of an entry meets a value the window could never have stored. The
-// text read is kept to name the value as the file holds it.
+// Whether `text` is a number an entry can hold (a 16-bit whole number, as
+// the file's writer writes it): 1e300 or 99999999999 is not.
+bool entryHolds(const std::string& text)
+{
+    const double v = Val(text);
+    return std::isfinite(v) && v >= -32768.5 && v < 32767.5;
+}
+
+// Every entry is read as the whole number its text holds: a value its list
+// does not hold stays as read, and each use takes it as its "any other"
+// choice (the decimals, the units), or through PrefChoice where the program
+// counts with it. A number no entry can hold is taken as the list's default
+// (what Restore Defaults sets). The text read is kept to name the value as
+// the file holds it.
 void readEntries(TextReader& in, Preferences& p, int first, int last)
 {
     for (int i = first; i <= last; ++i) {
@@ -43,22 +49,28 @@ void readEntries(TextReader& in, Preferences& p, int first, int last)
         p.PrefTextRead[static_cast<size_t>(i)].clear();
         if (!in.readLineField(text))
             continue;
-        p.Pref[static_cast<size_t>(i)] = listIndexOf(i, text).value_or(
-            static_cast<int16_t>(PreferenceTable()[static_cast<size_t>(i)].defaultIndex));
+        p.Pref[static_cast<size_t>(i)] =
+            entryHolds(text) ? CInt(Val(text))
+                             : static_cast<int16_t>(PreferenceTable()[static_cast<size_t>(i)].defaultIndex);
         p.PrefTextRead[static_cast<size_t>(i)] = Trim(text);
     }
 }
 
-// An entry as the file holds it: the text read when its list does not hold
-// it; else the whole number the entry holds when its list does not.
+// An entry the program can not use as the file holds it, as the file holds
+// it: a number no entry can hold (any entry), or a value outside its list
+// of an entry the program counts with (the text read while the entry still
+// holds it, else the whole number it holds); nothing for an entry it can use.
 std::optional<std::string> outsideText(const Preferences& p, int entry)
 {
     const std::string& read = p.PrefTextRead[static_cast<size_t>(entry)];
-    if (!read.empty() && !listIndexOf(entry, read))
+    if (!read.empty() && !entryHolds(read))
         return read;
-    if (PrefChoice(p, entry) != p.Pref[static_cast<size_t>(entry)])
-        return Trim(Str(static_cast<long long>(p.Pref[static_cast<size_t>(entry)])));
-    return std::nullopt;
+    const int16_t held = p.Pref[static_cast<size_t>(entry)];
+    if (!countedWith(entry) || PrefChoice(p, entry) == held)
+        return std::nullopt;
+    if (!read.empty() && CInt(Val(read)) == held)
+        return read;
+    return Trim(Str(static_cast<long long>(held)));
 }
 
 void writeEntries(TextWriter& w, const Preferences& p, int first, int last)

@@ -85,8 +85,9 @@ inline constexpr int kPrefNumberEntries[] = {
 int PrefChoice(const Preferences& p, int entry);
 
 // The message naming each preference file that holds a value the program
-// can not use: an entry outside its list (read as the default choice, which
-// is used instead) or a drag-race figure the estimate can not use
+// can not use: a number no entry can hold (read as the default choice,
+// which is used instead), an entry the program counts with outside its
+// list (the default choice is used) or a drag-race figure the estimate can not use
 // (no estimate is shown), with each value; empty when every value can be
 // used. Nothing is written back: the file keeps its values until the
 // Preferences are saved.

@@ -227,23 +227,27 @@ TEST(PrefFiles, DerivedValuesFollowTheEntries)
     }
 }
 
-// Every entry, read from a file as any text: a value its list does not hold
-// is taken as the list's default (every use meets a choice of its list),
-// and the file holding it is named with the value as the file holds it
-// (1e300, not the whole number it was taken for); the file itself is not
-// rewritten.
-TEST(PrefFiles, AnEntryOutsideItsListIsTakenAsItsDefaultAndItsFileNamed)
+// Every entry, read from a file as any text: a number no entry can hold
+// (1e300) is taken as the list's default and named with the value as the
+// file holds it; a whole number its list does not hold is kept as read (its
+// uses take it as their "any other" choice) and named only where the
+// program counts with the entry, whose uses take the default; the file
+// itself is not rewritten.
+TEST(PrefFiles, AnEntryNoUseCanTakeIsNamedAndANumberNoEntryHoldsIsTakenAsItsDefault)
 {
+    constexpr int kUnheld = -100000;   // the text is no number an entry holds
     for (int entry = 0; entry < kPrefEntries; ++entry) {
         const PrefChoiceList& list = PreferenceTable()[static_cast<size_t>(entry)];
         const int last = static_cast<int>(list.choices.size()) - 1;
-        // A text and the list index it holds (-1: none of the list).
+        const bool counted = std::find(std::begin(kPrefNumberEntries), std::end(kPrefNumberEntries), entry) !=
+                             std::end(kPrefNumberEntries);
+        // A text and the whole number it is read as.
         const std::pair<std::string, int> texts[] = {
-            {"1e300", -1}, {"-1e300", -1}, {"1e11", -1}, {"99999999999", -1}, {"-1", -1}, {"32768", -1},
-            {std::to_string(last + 1), -1}, {"nan", 0}, {"abc", 0}, {"0", 0}, {"1", 1},
-            {std::to_string(last), last}, {" 1.4 ", 1},
+            {"1e300", kUnheld}, {"-1e300", kUnheld}, {"1e11", kUnheld}, {"99999999999", kUnheld},
+            {"32768", kUnheld}, {"-1", -1}, {std::to_string(last + 1), last + 1}, {"nan", 0}, {"abc", 0},
+            {"0", 0}, {"1", 1}, {std::to_string(last), last}, {" 1.4 ", 1},
         };
-        for (const auto& [text, index] : texts) {
+        for (const auto& [text, value] : texts) {
             SCOPED_TRACE(list.caption + " = " + text);
             test::TempFolder folder;
             ProgramState s;
@@ -263,10 +267,11 @@ TEST(PrefFiles, AnEntryOutsideItsListIsTakenAsItsDefaultAndItsFileNamed)
 
             ASSERT_TRUE(LoadSavePrefs(s, 1));
             const int stored = s.prefs.Pref[static_cast<size_t>(entry)];
-            EXPECT_EQ(stored, index >= 0 ? index : list.defaultIndex);
-            EXPECT_EQ(PrefChoice(s.prefs, entry), stored);
+            EXPECT_EQ(stored, value == kUnheld ? list.defaultIndex : value);
+            const bool inList = stored >= 0 && stored <= last;
+            EXPECT_EQ(PrefChoice(s.prefs, entry), inList ? stored : list.defaultIndex);
             const std::string named = PrefValuesOutsideText(s);
-            if (index >= 0) {
+            if (value != kUnheld && (inList || !counted)) {
                 EXPECT_EQ(named, "");
             } else {
                 // (Each path as the message ends it: "pref" begins "pref2".)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -440,12 +441,12 @@ std::string withLine(std::string bytes, size_t line, const std::string& text)
 }
 
 // The numbers the program counts with at its start, as any text a file can
-// hold: every preference entry (each a choice of its list, and some counted
-// with: an RPM increment, a filtering level, a printed width, a time) and
-// the current test's logger
-// type, run type, correction standard and dyno type. The program starts
-// with the test open; a preference file that holds a number outside its
-// list is named once, with each such entry, and no file is rewritten.
+// hold: every preference entry (a number no entry can hold, and outside its
+// list one the program counts with: an RPM increment, a filtering level, a
+// printed width, a time) and the current test's logger type, run type,
+// correction standard and dyno type. The program starts with the test open;
+// a preference file that holds such a number is named once, with each such
+// entry, and no file is rewritten.
 TEST_F(OutsideValues, NumbersOutsideTheirRangeNeitherStopTheStartNorGoUnnamed)
 {
     const std::string cfg = home.file(std::string(kFirstExample) + ".cfg");
@@ -487,9 +488,17 @@ TEST_F(OutsideValues, NumbersOutsideTheirRangeNeitherStopTheStartNorGoUnnamed)
         if (outside) {
             ASSERT_EQ(naming.size(), 1u);
             EXPECT_NE(naming[0].find(ShownPath(home.file("pref2"))), std::string::npos) << naming[0];
-            for (int entry = 0; entry < kPrefEntries; ++entry)
-                EXPECT_NE(naming[0].find(PreferenceTable()[static_cast<size_t>(entry)].caption + " = "), std::string::npos)
+            // Every entry where no entry holds the number, else those the
+            // program counts with.
+            const double v = Val(text);
+            const bool held = std::isfinite(v) && v > -32768.5 && v < 32767.5;
+            for (int entry = 0; entry < kPrefEntries; ++entry) {
+                const bool counted = std::find(std::begin(kPrefNumberEntries), std::end(kPrefNumberEntries), entry) !=
+                                     std::end(kPrefNumberEntries);
+                EXPECT_EQ(naming[0].find(PreferenceTable()[static_cast<size_t>(entry)].caption + " = ") != std::string::npos,
+                          !held || counted)
                     << naming[0];
+            }
         } else {
             EXPECT_EQ(naming, std::vector<std::string>{});
         }
