@@ -522,8 +522,17 @@ bool DeleteCustomerFolder(ProgramState& s, Dialogs& dialogs, const std::string& 
         if (a != MsgAnswer::Yes)
             return false;
     }
+    // A folder that could not be removed whole is said, naming it, and
+    // stays in the list: what is left of it is still on the disk.
+    const fs::path native = CustomerFolderNative(s, folder);
     std::error_code ec;
-    fs::remove_all(CustomerFolderNative(s, folder), ec);
+    fs::remove_all(native, ec);
+    std::error_code left;
+    if (ec || fs::exists(fs::symlink_status(native, left))) {
+        showFolderError(dialogs, "Error encountered deleting " + folder, native.string(),
+                        ec ? ec : std::make_error_code(std::errc::directory_not_empty));
+        return false;
+    }
     dialogs.message(folder + " Deleted.", MsgButtons::OK, MsgIcon::None, "");
     return true;
 }

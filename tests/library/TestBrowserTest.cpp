@@ -14,6 +14,7 @@
 #include "library/LibraryFixture.h"
 #include "library/TestBrowser.h"
 #include "library/TestFilter.h"
+#include "support/FileStates.h"
 
 namespace zl {
 namespace {
@@ -328,6 +329,32 @@ TEST(TestBrowser, DeletingAFolderAsksTwiceWithTheCountOfEveryTest)
     EXPECT_NE(f.d.shown[1].text.find("delete ALL 4 TESTS"), std::string::npos);
     EXPECT_EQ(f.d.texts().back(), "Shop Deleted.");
     EXPECT_FALSE(f.exists("zlgdata/Shop"));
+
+    // A folder the user may not remove (its library folder read-only, as
+    // an unprivileged user): said with the folder and the reason, never
+    // "Deleted", and it stays.
+    f.addShop();
+    for (const std::string& p : {f.home.path(), f.path("zlgdata"), f.path("zlgdata/Shop")})
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(f.path("zlgdata"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    f.d.shown.clear();
+    f.d.answer(MsgAnswer::Yes);
+    f.d.answer(MsgAnswer::Yes);
+    const int refused = test::RunUnprivileged([&] {
+        const bool deleted = DeleteCustomerFolder(f.s, f.d, "Shop", 4);
+        const std::string said = f.d.texts().empty() ? "" : f.d.texts().back();
+        return !deleted && said.find("Error encountered deleting Shop:") == 0 &&
+                       said.find(f.path("zlgdata/Shop")) != std::string::npos &&
+                       said.find(SystemErrorText(EACCES)) != std::string::npos
+                   ? 0
+                   : 1;
+    });
+    fs::permissions(f.path("zlgdata"), fs::perms::owner_write, fs::perm_options::add);
+    f.d.dropUnusedAnswers();   // the questions were answered in the child
+    EXPECT_EQ(refused, 0) << "the refused deletion was said as done or named nothing";
+    EXPECT_TRUE(f.exists("zlgdata/Shop"));
 
     f.d.shown.clear();
     EXPECT_FALSE(DeleteCustomerFolder(f.s, f.d, "examples", 6));
